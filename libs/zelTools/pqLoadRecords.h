@@ -44,8 +44,14 @@ struct pqLoadComb
 
 enum pqCoordSystem : int32_t { COORD_LOCAL = 0, COORD_GLOBAL = 1, COORD_PROJECTED = 2 };
 
-// Distances of point and line loads, both measured from the member's start.
-enum pqDistanceType : int32_t { DISTANCE_ABSOLUTE = 0, DISTANCE_RELATIVE = 1 };
+// Distances of point and line loads, both measured from the member's start: 0 a fraction of
+// the member length, any other value a length.
+enum pqDistanceType : int32_t { DISTANCE_RELATIVE = 0, DISTANCE_ABSOLUTE = 1 };
+
+inline bool pqIsAbsoluteDistance(int32_t distanceType)
+{
+    return distanceType != DISTANCE_RELATIVE;
+}
 
 enum pqAreaLoadDistribution : int32_t
 {
