@@ -151,7 +151,12 @@ void CMainDoc::NotifySteelInputChanged(int hint)
 
 int CMainDoc::LoadSnapshot(CpqStruct& snapshot)
 {
-    copy_input(snapshot);
+    // Results stay when the snapshot restores the input they were computed from (an undo right
+    // after a run); on any other input they would be another model's.
+    if (HasSameInput(snapshot))
+        CopyInputKeepingResults(snapshot);
+    else
+        copy_input(snapshot);
     return 1;
 }
 

@@ -1,7 +1,9 @@
 #include "libs/zelFEM/CpqStruct.h"
 
 #include <algorithm>
+#include <iterator>
 #include <thread>
+#include <type_traits>
 
 CpqStruct::CpqStruct() = default;
 
@@ -23,70 +25,162 @@ void CpqStruct::OnLoadCombinationsChanged()
     CombinationResults.resize(LoadCombinations.size());
 }
 
+namespace {
+
+// Every input field of the model, once: copying and comparing input both walk this list, so
+// a field added here is copied and compared alike.
+template <class To, class From, class Visit>
+void ForEachInput(To& a, From& b, Visit&& f)
+{
+    f(a.Nodes, b.Nodes);
+    f(a.Beams, b.Beams);
+    f(a.Shell3s, b.Shell3s);
+    f(a.Shell4s, b.Shell4s);
+    f(a.Bricks, b.Bricks);
+
+    f(a.Materials, b.Materials);
+    f(a.Sections, b.Sections);
+    f(a.Thicknesses, b.Thicknesses);
+    f(a.Levels, b.Levels);
+    f(a.BeamRcCriteria, b.BeamRcCriteria);
+    f(a.ColumnRcCriteria, b.ColumnRcCriteria);
+    f(a.PlateRcCriteria, b.PlateRcCriteria);
+    f(a.SteelCriteria, b.SteelCriteria);
+    f(a.SteelSectionPool, b.SteelSectionPool);
+
+    f(a.Supports, b.Supports);
+    f(a.NodalSprings, b.NodalSprings);
+    f(a.CoupledSprings, b.CoupledSprings);
+    f(a.LineSprings, b.LineSprings);
+    f(a.Shell3Springs, b.Shell3Springs);
+    f(a.Shell4Springs, b.Shell4Springs);
+    f(a.Releases, b.Releases);
+    f(a.Diaphragms, b.Diaphragms);
+    f(a.MultiDofConstraints, b.MultiDofConstraints);
+
+    f(a.LoadCases, b.LoadCases);
+    f(a.CaseLoads, b.CaseLoads);
+    f(a.LoadCombinations, b.LoadCombinations);
+    f(a.Masses, b.Masses);
+
+    f(a.GroupList, b.GroupList);
+    f(a.ResultantGroupList, b.ResultantGroupList);
+    f(a.NamedViews, b.NamedViews);
+
+    f(a.Units, b.Units);
+    f(a.AnalysisOptions, b.AnalysisOptions);
+    f(a.DataOptions, b.DataOptions);
+    f(a.FrequencyOptions, b.FrequencyOptions);
+    f(a.GravitySettings, b.GravitySettings);
+    f(a.ConcreteDesignOptions, b.ConcreteDesignOptions);
+    f(a.SteelDesignOptions, b.SteelDesignOptions);
+    f(a.ResponseSpectrumSettings, b.ResponseSpectrumSettings);
+    f(a.EnvelopeReportSettings, b.EnvelopeReportSettings);
+    f(a.GeneralInfoTexts, b.GeneralInfoTexts);
+    f(a.MeshModel, b.MeshModel);
+    f(a.MeshParameters, b.MeshParameters);
+
+    f(a.CurrentLoadCase, b.CurrentLoadCase);
+    f(a.CurrentMaterial, b.CurrentMaterial);
+    f(a.CurrentSection, b.CurrentSection);
+    f(a.CurrentThickness, b.CurrentThickness);
+    f(a.CurrentRcCriteria, b.CurrentRcCriteria);
+    f(a.CurrentSteelCriteria, b.CurrentSteelCriteria);
+    f(a.ModelLocked, b.ModelLocked);
+    f(a.VerticalAxis, b.VerticalAxis);
+    f(a.GeneralSetting3, b.GeneralSetting3);
+    f(a.GeneralSetting4, b.GeneralSetting4);
+    // Found from the model type and the vertical axis when a file is read; a copy keeps them.
+    f(a.SuppressedDofs, b.SuppressedDofs);
+}
+
+struct CopyField {
+    template <class T>
+    void operator()(T& to, const T& from) const
+    {
+        if constexpr (std::is_array_v<T>)
+            std::copy(std::begin(from), std::end(from), std::begin(to));
+        else
+            to = from;
+    }
+};
+
+constexpr uint32_t kViewMarks = RECORD_SELECTED | RECORD_FROZEN;
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+bool SameRecord(const pqCaseLoad& a, const pqCaseLoad& b);
+
+template <class R>
+bool SameRecord(const R& a, const R& b)
+{
+    if constexpr (requires { a.Flags; }) {
+        if (((a.Flags ^ b.Flags) & ~kViewMarks) != 0)
+            return false;
+        R marked = a;
+        marked.Flags = b.Flags;
+        return marked == b;
+    } else {
+        return a == b;
+    }
+}
+
+template <class R>
+bool SameList(const std::vector<R>& a, const std::vector<R>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const R& x, const R& y) { return SameRecord(x, y); });
+}
+
+bool SameRecord(const pqCaseLoad& a, const pqCaseLoad& b)
+{
+    return SameList(a.NodalLoads, b.NodalLoads) && SameList(a.PointLoads, b.PointLoads)
+           && SameList(a.LineLoads, b.LineLoads) && SameList(a.MemberThermalLoads, b.MemberThermalLoads)
+           && SameList(a.Shell4ThermalLoads, b.Shell4ThermalLoads)
+           && SameList(a.BrickThermalLoads, b.BrickThermalLoads) && SameList(a.Shell3Loads, b.Shell3Loads)
+           && SameList(a.Shell4Loads, b.Shell4Loads) && SameList(a.AreaLoads, b.AreaLoads);
+}
+
+struct CompareField {
+    bool Same = true;
+    template <class T>
+    void operator()(const T& a, const T& b)
+    {
+        if (!Same)
+            return;
+        if constexpr (std::is_array_v<T>)
+            Same = std::equal(std::begin(a), std::end(a), std::begin(b));
+        else if constexpr (IsVector<T>::value)
+            Same = SameList(a, b);
+        else
+            Same = a == b;
+    }
+};
+
+}  // namespace
+
 void CpqStruct::copy_input(const CpqStruct& o)
 {
     if (&o == this)
         return;
-    Nodes = o.Nodes;
-    Beams = o.Beams;
-    Shell3s = o.Shell3s;
-    Shell4s = o.Shell4s;
-    Bricks = o.Bricks;
-
-    Materials = o.Materials;
-    Sections = o.Sections;
-    Thicknesses = o.Thicknesses;
-    Levels = o.Levels;
-    BeamRcCriteria = o.BeamRcCriteria;
-    ColumnRcCriteria = o.ColumnRcCriteria;
-    PlateRcCriteria = o.PlateRcCriteria;
-    SteelCriteria = o.SteelCriteria;
-    SteelSectionPool = o.SteelSectionPool;
-
-    Supports = o.Supports;
-    NodalSprings = o.NodalSprings;
-    CoupledSprings = o.CoupledSprings;
-    LineSprings = o.LineSprings;
-    Shell3Springs = o.Shell3Springs;
-    Shell4Springs = o.Shell4Springs;
-    Releases = o.Releases;
-    Diaphragms = o.Diaphragms;
-    MultiDofConstraints = o.MultiDofConstraints;
-
-    LoadCases = o.LoadCases;
-    CaseLoads = o.CaseLoads;
-    LoadCombinations = o.LoadCombinations;
-    Masses = o.Masses;
-
-    GroupList = o.GroupList;
-    ResultantGroupList = o.ResultantGroupList;
-    NamedViews = o.NamedViews;
-
-    Units = o.Units;
-    AnalysisOptions = o.AnalysisOptions;
-    DataOptions = o.DataOptions;
-    FrequencyOptions = o.FrequencyOptions;
-    GravitySettings = o.GravitySettings;
-    ConcreteDesignOptions = o.ConcreteDesignOptions;
-    SteelDesignOptions = o.SteelDesignOptions;
-    ResponseSpectrumSettings = o.ResponseSpectrumSettings;
-    EnvelopeReportSettings = o.EnvelopeReportSettings;
-    std::copy(std::begin(o.GeneralInfoTexts), std::end(o.GeneralInfoTexts), GeneralInfoTexts);
-    MeshModel = o.MeshModel;
-    MeshParameters = o.MeshParameters;
-
-    CurrentLoadCase = o.CurrentLoadCase;
-    CurrentMaterial = o.CurrentMaterial;
-    CurrentSection = o.CurrentSection;
-    CurrentThickness = o.CurrentThickness;
-    std::copy(std::begin(o.CurrentRcCriteria), std::end(o.CurrentRcCriteria), CurrentRcCriteria);
-    CurrentSteelCriteria = o.CurrentSteelCriteria;
-    ModelLocked = o.ModelLocked;
-    VerticalAxis = o.VerticalAxis;
-    GeneralSetting3 = o.GeneralSetting3;
-    GeneralSetting4 = o.GeneralSetting4;
-
+    CopyInputKeepingResults(o);
     ClearResult();
+}
+
+void CpqStruct::CopyInputKeepingResults(const CpqStruct& o)
+{
+    if (&o != this)
+        ForEachInput(*this, o, CopyField{});
+}
+
+bool CpqStruct::HasSameInput(const CpqStruct& o) const
+{
+    CompareField compare;
+    ForEachInput(*this, o, compare);
+    return compare.Same;
 }
 
 void CpqStruct::ClearStaticResult()

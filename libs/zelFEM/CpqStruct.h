@@ -149,6 +149,11 @@ public:
     // Copies the input of another model (lists and settings, not results) and drops this
     // model's results, which no longer match.
     void copy_input(const CpqStruct& other);
+    // The same, keeping this model's results: for a caller that knows they still match.
+    void CopyInputKeepingResults(const CpqStruct& other);
+    // True when the other model's input equals this one's, apart from the selection and
+    // freeze marks, which no analysis reads.
+    bool HasSameInput(const CpqStruct& other) const;
 
     void ClearResult();                 // every result
     void ClearStaticResult();

@@ -136,14 +136,14 @@ void ConvertMass(pqNdLoad& r, const pqUnitScale& s)
 
 void ConvertRecord(pqPtLoad& r, const pqUnitScale& s)
 {
-    if (r.DistanceType == DISTANCE_ABSOLUTE)
+    if (pqIsAbsoluteDistance(r.DistanceType))
         r.Distance *= s.Length();
     r.Value *= s.NodalLoad(r.Direction);
 }
 
 void ConvertRecord(pqLnLoad& r, const pqUnitScale& s)
 {
-    if (r.DistanceType == DISTANCE_ABSOLUTE) {
+    if (pqIsAbsoluteDistance(r.DistanceType)) {
         r.Distance[0] *= s.Length();
         r.Distance[1] *= s.Length();
     }

@@ -19,6 +19,7 @@ struct pqSupt
     pqDofCode Restraint = "111111";              // '1' supported, '0' free
     double Displacement[6] = {0, 0, 0, 0, 0, 0}; // prescribed displacements and rotations
 
+    bool operator==(const pqSupt&) const = default;
     static const char* name() { return "support"; }
 };
 
@@ -36,6 +37,7 @@ struct pqSpring
     double K[6] = {0, 0, 0, 0, 0, 0};  // Kx, Ky, Kz, Kox, Koy, Koz
     pqDofCode Nonlinear = "000000";
 
+    bool operator==(const pqSpring&) const = default;
     static const char* name() { return "spring"; }
 };
 
@@ -47,6 +49,7 @@ struct pqCoupledSpring
     uint32_t Flags = 0;
     double K[TermCount] = {};          // upper triangle of the symmetric 6x6 matrix, row by row
 
+    bool operator==(const pqCoupledSpring&) const = default;
     static const char* name() { return "coupled spring"; }
 };
 
@@ -59,6 +62,7 @@ struct pqRels
     double StartCoef[6] = {0, 0, 0, 0, 0, 0};
     double EndCoef[6] = {0, 0, 0, 0, 0, 0};
 
+    bool operator==(const pqRels&) const = default;
     static const char* name() { return "release"; }
 };
 
@@ -73,6 +77,7 @@ struct pqDiaphragm
     int32_t Type = DIAPHRAGM_GENERIC;
     int32_t Nodes[NodeCount] = {0, 0, 0, 0};
 
+    bool operator==(const pqDiaphragm&) const = default;
     static const char* name() { return "diaphragm"; }
 };
 
@@ -86,5 +91,6 @@ struct pqMultiDofConstraint
     int32_t Dofs[NodeCount] = {0, 0};  // the constrained DOF at each node (direction codes)
     double Values[2] = {0.0, 0.0};
 
+    bool operator==(const pqMultiDofConstraint&) const = default;
     static const char* name() { return "multi-DOF constraint"; }
 };

@@ -17,6 +17,7 @@ struct pqNd
     double z = 0.0;
     int32_t StoryDrift = 0;
 
+    bool operator==(const pqNd&) const = default;
     static const char* name() { return "node"; }
 };
 
@@ -48,6 +49,7 @@ struct pqBm
     int32_t SelfWeightExcluded = 0;
     double StiffnessFactors[BM_STIFFNESS_FACTOR_COUNT] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
 
+    bool operator==(const pqBm&) const = default;
     static const char* name() { return "member"; }
 };
 
@@ -73,6 +75,7 @@ struct pqShell3
     int32_t SelfWeightExcluded = 0;
     double StiffnessFactors[SH_STIFFNESS_FACTOR_COUNT] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
 
+    bool operator==(const pqShell3&) const = default;
     static const char* name() { return "shell3"; }
 };
 
@@ -94,6 +97,7 @@ struct pqShell4
     int32_t SelfWeightExcluded = 0;
     double StiffnessFactors[SH_STIFFNESS_FACTOR_COUNT] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
 
+    bool operator==(const pqShell4&) const = default;
     static const char* name() { return "shell4"; }
 };
 
@@ -109,5 +113,6 @@ struct pqBrick
     int32_t Inactive = 0;
     int32_t SelfWeightExcluded = 0;
 
+    bool operator==(const pqBrick&) const = default;
     static const char* name() { return "brick"; }
 };

@@ -17,6 +17,7 @@ struct pqLoadCase
     std::string Description{};           // the case's second text, carried unchanged
     int32_t Flag = 0;
 
+    bool operator==(const pqLoadCase&) const = default;
     static const char* name() { return "load case"; }
 };
 
@@ -24,6 +25,8 @@ struct pqLoadCombTerm
 {
     std::string Name{};                  // label of a load case, at most 128 characters
     double Factor = 1.0;
+
+    bool operator==(const pqLoadCombTerm&) const = default;
 };
 
 struct pqLoadComb
@@ -39,13 +42,20 @@ struct pqLoadComb
     double RsFactor = 0.0;             // response spectrum load factor
     std::vector<pqLoadCombTerm> Terms{};
 
+    bool operator==(const pqLoadComb&) const = default;
     static const char* name() { return "load combination"; }
 };
 
 enum pqCoordSystem : int32_t { COORD_LOCAL = 0, COORD_GLOBAL = 1, COORD_PROJECTED = 2 };
 
-// Distances of point and line loads, both measured from the member's start.
-enum pqDistanceType : int32_t { DISTANCE_ABSOLUTE = 0, DISTANCE_RELATIVE = 1 };
+// Distances of point and line loads, both measured from the member's start: 0 a fraction of
+// the member length, any other value a length.
+enum pqDistanceType : int32_t { DISTANCE_RELATIVE = 0, DISTANCE_ABSOLUTE = 1 };
+
+inline bool pqIsAbsoluteDistance(int32_t distanceType)
+{
+    return distanceType != DISTANCE_RELATIVE;
+}
 
 enum pqAreaLoadDistribution : int32_t
 {
@@ -62,6 +72,7 @@ struct pqNdLoad
     int32_t Direction = DIR_X;
     double Value = 0.0;
 
+    bool operator==(const pqNdLoad&) const = default;
     static const char* name() { return "nodal load"; }
 };
 
@@ -75,6 +86,7 @@ struct pqPtLoad
     double Distance = 0.0;
     double Value = 0.0;
 
+    bool operator==(const pqPtLoad&) const = default;
     static const char* name() { return "point load"; }
 };
 
@@ -88,6 +100,7 @@ struct pqLnLoad
     double Distance[2] = {0.0, 1.0};   // start, end
     double Value[2] = {0.0, 0.0};      // at start, at end
 
+    bool operator==(const pqLnLoad&) const = default;
     static const char* name() { return "line load"; }
 };
 
@@ -100,6 +113,7 @@ struct pqShellLoad
     int32_t Direction = DIR_X;
     double Value = 0.0;
 
+    bool operator==(const pqShellLoad&) const = default;
     static const char* name() { return "surface load"; }
 };
 
@@ -115,6 +129,7 @@ struct pqAreaload
     int32_t Distribution = AREA_TWO_WAY;
     double Value = 0.0;
 
+    bool operator==(const pqAreaload&) const = default;
     static const char* name() { return "area load"; }
 };
 
@@ -125,6 +140,7 @@ struct pqThermalLoad
     uint32_t Flags = 0;
     double Temperature = 0.0;          // temperature increase
 
+    bool operator==(const pqThermalLoad&) const = default;
     static const char* name() { return "thermal load"; }
 };
 
@@ -148,5 +164,6 @@ struct pqSteelLoad
     int32_t Id = -1;
     double Values[7] = {0, 0, 0, 0, 0, 0, 0};
 
+    bool operator==(const pqSteelLoad&) const = default;
     static const char* name() { return "steel load"; }
 };

@@ -20,6 +20,7 @@ struct pqMeshPoint
     double y = 0.0;
     double z = 0.0;
 
+    bool operator==(const pqMeshPoint&) const = default;
     static const char* name() { return "mesh point"; }
 };
 
@@ -34,6 +35,7 @@ struct pqMeshCurve
     double STEP = 0.0;                 // element size along the curve
     std::vector<int32_t> PointIds{};     // 2 for a line; start, middle, end for an arc
 
+    bool operator==(const pqMeshCurve&) const = default;
     static const char* name() { return "mesh curve"; }
 };
 
@@ -45,6 +47,7 @@ struct pqMeshHole
     int32_t Option = 0;                // carried unchanged
     std::vector<std::string> CurveNames{};
 
+    bool operator==(const pqMeshHole&) const = default;
     static const char* name() { return "mesh hole"; }
 };
 
@@ -55,6 +58,7 @@ struct pqMeshTree
     int32_t Option = 0;                // carried unchanged
     std::vector<std::string> CurveNames{};
 
+    bool operator==(const pqMeshTree&) const = default;
     static const char* name() { return "mesh tree"; }
 };
 
@@ -70,6 +74,7 @@ struct pqMeshInternalPoint
     double STEP = 0.0;
     double RAD = 0.0;
 
+    bool operator==(const pqMeshInternalPoint&) const = default;
     static const char* name() { return "mesh internal point"; }
 };
 
@@ -88,6 +93,7 @@ struct pqMeshRegion
     int32_t getNextHoleId() const;
     int32_t getNextTreeId() const;
 
+    bool operator==(const pqMeshRegion&) const = default;
     static const char* name() { return "mesh region"; }
 };
 
@@ -113,5 +119,6 @@ struct pqMesh
         RegionMap.clear();
     }
 
+    bool operator==(const pqMesh&) const = default;
     static const char* name() { return "mesh"; }
 };

@@ -18,6 +18,7 @@ struct pqNamedSelection
     std::vector<int32_t> Shell4s{};
     std::vector<int32_t> Bricks{};
 
+    bool operator==(const pqNamedSelection&) const = default;
     static const char* name() { return "group"; }
 };
 
@@ -31,6 +32,7 @@ struct pqResultantGroup
     double y = 0.0;
     double z = 0.0;
 
+    bool operator==(const pqResultantGroup&) const = default;
     static const char* name() { return "resultant group"; }
 };
 
@@ -43,6 +45,7 @@ struct pqComment
     int32_t Alignment = 0;
     std::string Text{};                  // at most 255 characters
 
+    bool operator==(const pqComment&) const = default;
     static const char* name() { return "comment"; }
 };
 
@@ -58,6 +61,7 @@ struct pqNamedView
     double Scale = 1.0;
     double HalfSize = 1.0;
 
+    bool operator==(const pqNamedView&) const = default;
     static const char* name() { return "named view"; }
 };
 
@@ -67,6 +71,7 @@ struct pqEnvelopeReport
     std::vector<std::string> Texts{};
     int32_t Settings[3] = {0, 0, 0};   // carried unchanged
 
+    bool operator==(const pqEnvelopeReport&) const = default;
     static const char* name() { return "envelope report"; }
 };
 
@@ -94,6 +99,7 @@ struct pqReport
 {
     std::array<int32_t, REPORT_WORD_COUNT> Words = pqDefaultReportWords();
 
+    bool operator==(const pqReport&) const = default;
     static const char* name() { return "report options"; }
 };
 

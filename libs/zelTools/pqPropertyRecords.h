@@ -21,6 +21,7 @@ struct pqMat
     double fy = 60000.0;             // yield strength of flexural reinforcement
     double fys = 60000.0;            // yield strength of shear reinforcement
 
+    bool operator==(const pqMat&) const = default;
     static const char* name() { return "material"; }
 };
 
@@ -38,6 +39,7 @@ struct pqSect
     double Width = 12.0;             // shape dimensions, dimension unit
     double Depth = 12.0;
 
+    bool operator==(const pqSect&) const = default;
     static const char* name() { return "section"; }
 };
 
@@ -47,6 +49,7 @@ struct pqThick
     std::string Label = "Default";
     double fThick = 6.0;
 
+    bool operator==(const pqThick&) const = default;
     static const char* name() { return "thickness"; }
 };
 
@@ -56,6 +59,7 @@ struct pqLevel
     std::string Label = "Default";
     double fElevation = 0.0;
 
+    bool operator==(const pqLevel&) const = default;
     static const char* name() { return "level"; }
 };
 
@@ -68,6 +72,7 @@ struct pqBmRcCrit
     int32_t StirrupLegs = 2;
     int32_t StirrupBarIndex = 1;     // into the rebar database
 
+    bool operator==(const pqBmRcCrit&) const = default;
     static const char* name() { return "beam concrete criteria"; }
 };
 
@@ -89,6 +94,7 @@ struct pqColRcCrit
     int32_t ColBarEndIndex = 8;
     int32_t Confinement = CONFINEMENT_TIED;
 
+    bool operator==(const pqColRcCrit&) const = default;
     static const char* name() { return "column concrete criteria"; }
 };
 
@@ -101,6 +107,7 @@ struct pqPlateRcCrit
     double CoverXTop = 1.0;
     double CoverYTop = 1.5;
 
+    bool operator==(const pqPlateRcCrit&) const = default;
     static const char* name() { return "plate concrete criteria"; }
 };
 
@@ -115,5 +122,6 @@ struct pqSteelCrit
     double K[3] = {1.0, 1.0, 1.0};
     double Cm[2] = {1.0, 1.0};
 
+    bool operator==(const pqSteelCrit&) const = default;
     static const char* name() { return "steel criteria"; }
 };

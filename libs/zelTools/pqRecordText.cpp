@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -536,9 +537,35 @@ std::ostream& operator<<(std::ostream& out, const pqRels& r)
 {
     return LineWriter().i(r.Id).code(r.StartRelease).code(r.EndRelease).ds(r.StartCoef).ds(r.EndCoef).u(r.Flags).End(out);
 }
+// The comment line names one coefficient per end, the writer spells out all six: a line may
+// give the six of each end, one for all six DOFs of each end, or none (all 0).
 std::istream& operator>>(std::istream& in, pqRels& r)
 {
-    LineReader(in).Req(r.Id).Req(r.StartRelease).Req(r.EndRelease).Req(r.StartCoef).Req(r.EndCoef).Opt(r.Flags);
+    LineReader(in).Req(r.Id).Req(r.StartRelease).Req(r.EndRelease);
+    std::vector<std::string> rest;
+    for (std::string token; !in.fail() && rest.size() <= 13 && pqSkipBlanks(in);)
+        if (pqReadField(in, token))
+            rest.push_back(token);
+    if (in.fail())
+        return in;
+    const std::size_t coefficients = rest.size() >= 12 ? 12 : rest.size() >= 2 ? 2 : 0;
+    const std::size_t flags = rest.size() - coefficients;
+    std::vector<double> values(coefficients);
+    bool ok = flags <= 1 && rest.size() != 1;
+    for (std::size_t i = 0; ok && i < coefficients; ++i)
+        ok = pqParseDouble(rest[i], values[i]);
+    uint32_t flagWord = r.Flags;
+    if (ok && flags == 1)
+        ok = pqParseUnsigned(rest.back(), flagWord);
+    if (!ok) {
+        SetFail(in);
+        return in;
+    }
+    for (int k = 0; k < 6 && coefficients > 0; ++k) {
+        r.StartCoef[k] = coefficients == 2 ? values[0] : values[static_cast<std::size_t>(k)];
+        r.EndCoef[k] = coefficients == 2 ? values[1] : values[static_cast<std::size_t>(6 + k)];
+    }
+    r.Flags = flagWord;
     return in;
 }
 

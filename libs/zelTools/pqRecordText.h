@@ -11,6 +11,8 @@
 // - A line may end after its named columns, or after any further field: the fields it lacks
 //   keep the values of a new record of that type (the record's default member values). A
 //   line that ends before its last named column, or holds a field that does not parse, fails.
+// - A release line may give each end's six coefficients, one coefficient per end (for all six
+//   DOFs of that end, as the comment line names them), or none (all 0).
 // - Integers are decimal ("-12", "+3" accepted). Flags words are unsigned decimal.
 // - Doubles are written in the shortest form that reads back to the same double ("0.1",
 //   "3605000", "1e-07", "inf", "nan"); any decimal or exponent form reads ("2.", ".5", "1E3").

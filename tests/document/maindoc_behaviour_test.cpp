@@ -154,6 +154,36 @@ TEST_F(MainDocTest, UndoAndRedoRoundTripTheInput)
     EXPECT_EQ(doc.Nodes.size(), 2u);
 }
 
+// A run checkpoints the input it solved: undoing back to that same input keeps the results,
+// undoing to any other input drops them.
+TEST_F(MainDocTest, UndoKeepsResultsOnlyOnTheInputTheyCameFrom)
+{
+    doc.Nodes.push_back(MakeNode(1, 0, 0, 0));
+    doc.NotifyModelChanged(0);
+    doc.Nodes.push_back(MakeNode(2, 5, 0, 0));
+    doc.NotifyModelChanged(0);
+    GiveStaticResults();  // the run
+    doc.EigenResults.resize(1);
+    doc.CheckPoint();     // its checkpoint
+    doc.Nodes[0].Flags |= RECORD_SELECTED;  // selecting takes no checkpoint
+
+    doc.Undo();
+    EXPECT_TRUE(doc.HasStaticSolution());
+    EXPECT_EQ(doc.EigenResults.size(), 1u);
+    EXPECT_EQ(doc.Nodes[0].Flags, 0u) << "the snapshot's marks are restored";
+    doc.Redo();
+    EXPECT_TRUE(doc.HasStaticSolution());
+
+    doc.Undo();
+    doc.Undo();  // one node: another model
+    EXPECT_EQ(doc.Nodes.size(), 1u);
+    EXPECT_FALSE(doc.HasStaticSolution());
+    EXPECT_TRUE(doc.EigenResults.empty());
+    doc.Redo();
+    EXPECT_EQ(doc.Nodes.size(), 2u);
+    EXPECT_FALSE(doc.HasStaticSolution()) << "dropped results never come back";
+}
+
 TEST_F(MainDocTest, UndoLevelsBoundTheHistory)
 {
     doc.SetUndoLevels(2);

@@ -2,11 +2,14 @@
 // leaves the document as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "document/CMainDoc.h"
+#include "libs/zelFEM/StaticAnalysisAdapter.h"
 #include "model_file_fixture.h"
 
 namespace {
@@ -43,6 +46,25 @@ TEST_F(DocumentFile, FullModelRewritesByteIdentically)
     std::ostringstream out;
     ASSERT_TRUE(doc.WriteModelFile(out));
     EXPECT_EQ(out.str(), text);
+}
+
+TEST_F(DocumentFile, APlaneFrameReadByTheDocumentHasItsSuppressedDofs)
+{
+    for (int vertical : {0, 1}) {
+        CMainDoc written;
+        written.DeleteContents();
+        written.AnalysisOptions.ModelType = MODEL_2D_FRAME;
+        written.VerticalAxis = vertical;
+        std::ostringstream out;
+        ASSERT_TRUE(written.WriteModelFile(out));
+
+        CMainDoc doc;
+        std::istringstream in(out.str());
+        ASSERT_TRUE(doc.ReadModelFile(in));
+        const std::array<bool, 6> expected = FindSuppressedDofs(MODEL_2D_FRAME, vertical != 0);
+        EXPECT_EQ(std::count(expected.begin(), expected.end(), true), 3);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), std::begin(doc.SuppressedDofs))) << vertical;
+    }
 }
 
 TEST_F(DocumentFile, FailedReadLeavesTheDocumentAsItWas)

@@ -61,6 +61,7 @@ TEST(ModelFileHandWritten, NamedColumnsOnly)
     ASSERT_EQ(m.CaseLoads.size(), 2u);
     EXPECT_EQ(m.CaseLoads[0].NodalLoads.size(), 1u);
     EXPECT_EQ(m.CaseLoads[0].PointLoads[0].Distance, 0.5);
+    EXPECT_EQ(m.CaseLoads[0].PointLoads[0].DistanceType, DISTANCE_RELATIVE);
     EXPECT_EQ(m.CaseLoads[0].LineLoads[0].Value[1], -0.1);
     EXPECT_EQ(m.CaseLoads[0].MemberThermalLoads[0].Temperature, 30);
     ASSERT_EQ(m.CaseLoads[1].NodalLoads.size(), 1u);

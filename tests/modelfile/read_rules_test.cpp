@@ -333,7 +333,7 @@ TEST(ModelFileRead, LoadSetsFollowTheVersion)
     // A missing header: the line at its place is taken and the sub-sections after it are out
     // of step and skipped; the main loop passes over the rest.
     std::string set = LoadSet(true, true);
-    set.replace(set.find("[Point Load Block]\n"), std::string("[Point Load Block]\n").size(), "1 0 0 2 48 -2\n");
+    set.replace(set.find("[Point Load Block]\n"), std::string("[Point Load Block]\n").size(), "1 0 1 2 48 -2\n");
     auto missing = ReadFromString(Current() + cases + "[Load Block]\n" + set + LoadSet(true, true) + "End [Load Block]\n");
     EXPECT_EQ(missing->Model->CaseLoads[0].NodalLoads.size(), 1u);
     EXPECT_TRUE(missing->Model->CaseLoads[0].Shell4Loads.empty());

@@ -150,4 +150,53 @@ TEST(RecordText, NamedColumnsFirstAndDefaultsAfter)
     EXPECT_EQ(out.str().back(), '\n');
 }
 
+TEST(RecordText, ReleaseLinesWithOneCoefficientPerEndOrNone)
+{
+    struct Case {
+        const char* line;
+        bool ok;
+        double start[6];
+        double end[6];
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {"3 000011 000000", true, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, 0},
+        {"3 000011 000000 0 0", true, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, 0},
+        {"3 000011 000000 0.5 2", true, {.5, .5, .5, .5, .5, .5}, {2, 2, 2, 2, 2, 2}, 0},
+        {"3 000011 000000 0.5 2 1", true, {.5, .5, .5, .5, .5, .5}, {2, 2, 2, 2, 2, 2}, 1},
+        {"3 000011 000000 1 2 3 4 5 6 7 8 9 10 11 12", true, {1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}, 0},
+        {"3 000011 000000 1 2 3 4 5 6 7 8 9 10 11 12 1", true, {1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}, 1},
+        {"3 000011", false, {}, {}, 0},
+        {"3 000011 000000 0.5", false, {}, {}, 0},
+        {"3 000011 000000 1 2 3 4 5 6", false, {}, {}, 0},
+        {"3 000011 000000 1 2 3 4 5 6 7 8 9 10 11", false, {}, {}, 0},
+        {"3 000011 000000 1 2 3 4 5 6 7 8 9 10 11 12 1 1", false, {}, {}, 0},
+        {"3 000011 000000 0 x", false, {}, {}, 0},
+        {"3 000011 000000 0 0 1.5", false, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        pqRels r;
+        std::istringstream in(c.line);
+        in >> r;
+        EXPECT_EQ(!in.fail(), c.ok) << c.line;
+        if (!c.ok || in.fail())
+            continue;
+        EXPECT_EQ(r.Id, 3);
+        EXPECT_STREQ(r.StartRelease, "000011");
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_EQ(r.StartCoef[k], c.start[k]) << c.line;
+            EXPECT_EQ(r.EndCoef[k], c.end[k]) << c.line;
+        }
+        EXPECT_EQ(r.Flags, c.flags) << c.line;
+    }
+
+    // The written form is unchanged: every coefficient spelled out.
+    pqRels r;
+    r.Id = 3;
+    r.EndCoef[5] = 0.25;
+    std::ostringstream out;
+    out << r;
+    EXPECT_EQ(out.str(), "3 000000 000000 0 0 0 0 0 0 0 0 0 0 0 0.25 0\n");
+}
+
 } // namespace

@@ -77,6 +77,9 @@ TEST(ModelFileRoundTrip, WriterLayout)
     EXPECT_NE(text.find("[Point Load Block]\n//beam_no, coordinate_type(local, global, projected), distance_type\t=>\n"
                         "//direction, distance, value\n"),
               std::string::npos);
+    // Distance type 1: a length of 48; a new line load's type 0: fractions 0 to 1.
+    EXPECT_NE(text.find("\n1 0 1 2 48 -2 0\nEnd [Point Load Block]\n"), std::string::npos);
+    EXPECT_NE(text.find("\n2 1 0 0 0 1 -0.1 -0.2 0\nEnd [Line Load Block]\n"), std::string::npos);
     EXPECT_NE(text.find("\n\"Roof beams\" 2 0 0 0 1  0 0 0 0 0 0 0 0 0 0 0\n2 0 0 0\n4 0 0 0\n3 0 0 0\n"), std::string::npos);
     EXPECT_NE(text.find("\n\"1.2DL + 1.6LL\" 1 1 1 3 0.5 1 0 0.25  0 0 0 0 0 0 0 0 0 0 0\n2\nDL 1.2  0"), std::string::npos);
     EXPECT_NE(text.find("\n2 \"Stahl \\\"S355\\\" \\x5BEN] ü\" 29000000.123456787 "), std::string::npos);

@@ -129,6 +129,53 @@ TEST(ModelStaticAnalysis, CantileverInModelUnits) {
     EXPECT_NEAR(r.MemberEndForces[0].Values[1], P, 1e-7);
 }
 
+// Distance type 0 takes distances as fractions of the member, any other value as lengths. The
+// codes are written as numbers on purpose: a swapped enum must fail here.
+TEST(ModelStaticAnalysis, MemberLoadDistancesFollowTheirType) {
+    struct Case {
+        bool line;
+        int32_t type;
+        double a, b;
+        double force, arm;  // total load (kN, before the factor 1.5) and its distance from the root
+    };
+    const Case cases[] = {
+        {true, 0, 0, 1, 60, 3},     // the whole 6 m member
+        {true, 1, 0, 1, 10, 0.5},   // its first metre
+        {true, 2, 0, 1, 10, 0.5},   // any non-zero type is a length
+        {false, 0, 0.5, 0, 10, 3},  // mid-span
+        {false, 1, 0.5, 0, 10, 0.5},
+    };
+    for (const Case& c : cases) {
+        Cantilever t;
+        t.m.Nodes[1].x = 6;
+        t.m.CaseLoads[0].NodalLoads.clear();
+        if (c.line) {
+            pqLnLoad l;
+            l.Id = 7;
+            l.DistanceType = c.type;
+            l.Direction = DIR_Z;
+            l.Distance[0] = c.a;
+            l.Distance[1] = c.b;
+            l.Value[0] = l.Value[1] = -10;
+            t.m.CaseLoads[0].LineLoads = {l};
+        } else {
+            pqPtLoad p;
+            p.Id = 7;
+            p.DistanceType = c.type;
+            p.Direction = DIR_Z;
+            p.Distance = c.a;
+            p.Value = -10;
+            t.m.CaseLoads[0].PointLoads = {p};
+        }
+        t.m.ExecuteStatic();
+        ASSERT_TRUE(t.m.HasStaticSolution());
+        const pqResult6Val& root = t.m.CombinationResults[0].SupportReactions[0];
+        SCOPED_TRACE(std::string(c.line ? "line" : "point") + " load, type " + std::to_string(c.type));
+        EXPECT_NEAR(root.Values[2], 1.5 * c.force, 1e-7);
+        EXPECT_NEAR(root.Values[4], -1.5 * c.force * c.arm, 1e-7);
+    }
+}
+
 TEST(ModelStaticAnalysis, SelfWeightSpringsSettlementAndReleases) {
     Cantilever t;
     t.m.CaseLoads[0].NodalLoads.clear();

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -36,6 +38,48 @@ TEST(ModelOperations, CopyInputTakesInputOnlyAndDropsOwnResults)
     EXPECT_TRUE(b.SteelResults.empty());
     EXPECT_EQ(b.CombinationResults.size(), b.LoadCombinations.size());
     EXPECT_TRUE(b.ModelBasePath.empty());  // a path is no input
+}
+
+TEST(ModelOperations, CopyInputKeepsTheSuppressedDofs)
+{
+    CpqStruct a, b;
+    a.AnalysisOptions.ModelType = MODEL_2D_FRAME;
+    a.FindSuppressedDofs();
+    b.copy_input(a);
+    EXPECT_TRUE(std::equal(std::begin(a.SuppressedDofs), std::end(a.SuppressedDofs), std::begin(b.SuppressedDofs)));
+    EXPECT_TRUE(std::count(std::begin(b.SuppressedDofs), std::end(b.SuppressedDofs), true) == 3);
+}
+
+// Input is the same apart from selection and freeze marks; any other field makes it differ,
+// down to a load deep in a load set and a setting.
+TEST(ModelOperations, SameInputIgnoresOnlyTheMarks)
+{
+    CpqStruct a, b;
+    BuildFullModel(a);
+    b.copy_input(a);
+    b.CombinationResults[0].NodalDisplacements.resize(3);  // results are no input
+    EXPECT_TRUE(a.HasSameInput(b));
+    b.Nodes[0].Flags |= RECORD_SELECTED | RECORD_FROZEN;
+    b.CaseLoads[0].LineLoads[0].Flags |= RECORD_SELECTED;
+    EXPECT_TRUE(a.HasSameInput(b));
+
+    const std::vector<std::pair<const char*, std::function<void(CpqStruct&)>>> changes = {
+        {"node", [](CpqStruct& m) { m.Nodes[0].x += 1e-9; }},
+        {"other flag bit", [](CpqStruct& m) { m.Nodes[0].Flags |= 0x4; }},
+        {"line load distance type", [](CpqStruct& m) { m.CaseLoads[0].LineLoads[0].DistanceType = 1; }},
+        {"member removed", [](CpqStruct& m) { m.Beams.pop_back(); }},
+        {"model type", [](CpqStruct& m) { m.AnalysisOptions.ModelType = MODEL_2D_FRAME; }},
+        {"combination factor", [](CpqStruct& m) { m.LoadCombinations[0].Terms[0].Factor = 1.1; }},
+        {"mesh point", [](CpqStruct& m) { m.MeshModel.PointMap["P1"].z += 1; }},
+        {"info text", [](CpqStruct& m) { m.GeneralInfoTexts[0] += "x"; }},
+    };
+    for (const auto& [name, change] : changes) {
+        CpqStruct c;
+        c.copy_input(a);
+        change(c);
+        EXPECT_FALSE(a.HasSameInput(c)) << name;
+        EXPECT_FALSE(c.HasSameInput(a)) << name;
+    }
 }
 
 TEST(ModelOperations, ClearFamilyDropsOnlyItsKind)

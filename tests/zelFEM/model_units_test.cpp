@@ -142,6 +142,31 @@ TEST(ModelUnits, DistributedSpringReactionsAndStationPositions)
     EXPECT_EQ(r.MemberForces[0].Stations[0].Values[0], 0.25);
 }
 
+// Distance type 0 is a fraction of the member and keeps its value; any other type is a length.
+TEST(ModelUnits, MemberLoadDistancesConvertOnlyWhenTheyAreLengths)
+{
+    const pqUnitScale toMetric(pqUnit(), Metric());
+    const double in = 0.0254;
+    for (int32_t type : {0, 1, 2}) {
+        const double factor = type == 0 ? 1.0 : in;
+        pqPtLoad p;
+        p.DistanceType = type;
+        p.Distance = 0.4;
+        ConvertRecord(p, toMetric);
+        EXPECT_NEAR(p.Distance, 0.4 * factor, 1e-15) << "type " << type;
+        pqLnLoad l;
+        l.DistanceType = type;
+        l.Distance[0] = 0.25;
+        l.Distance[1] = 0.75;
+        ConvertRecord(l, toMetric);
+        EXPECT_NEAR(l.Distance[0], 0.25 * factor, 1e-15) << "type " << type;
+        EXPECT_NEAR(l.Distance[1], 0.75 * factor, 1e-15) << "type " << type;
+    }
+    // A new load measures its distances as fractions.
+    EXPECT_EQ(pqPtLoad{}.DistanceType, 0);
+    EXPECT_EQ(pqLnLoad{}.DistanceType, 0);
+}
+
 TEST(ModelSuppressedDofs, FollowTheModelTypeAndTheVerticalAxis)
 {
     CpqStruct m;
