@@ -1,0 +1,188 @@
+#include "docwriter/Document.h"
+
+#include "docwriter/DocError.h"
+#include "docwriter/DocumentBuilder.h"
+#include "docwriter/DocxWriter.h"
+#include "docwriter/Layout.h"
+#include "docwriter/PdfWriter.h"
+#include "docwriter/TextShaper.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dw {
+
+Document::Document()
+{
+    Font normal;  // a word processor's default: Times New Roman 12
+    styles_[StyleId::Normal] = {"Normal", normal, 0, 0};
+    for (int level = 1; level <= 9; ++level) {
+        Font f = normal;
+        f.bold = true;
+        f.size = level == 1 ? 16 : level == 2 ? 13 : 12;
+        styles_[level] = {"Heading" + std::to_string(level), f, level == 1 ? 12.0 : 6.0, 3.0};
+    }
+    for (int id = StyleId::Toc1; id <= StyleId::Toc9; ++id) styles_[id] = {"TOC" + std::to_string(id - StyleId::Toc1 + 1), normal, 0, 0};
+    fonts.Intern(normal);
+    paragraphFormats.Intern(ParagraphFormat{});
+    cellFormats.Intern(CellFormat{});
+    rowFormats.Intern(RowFormat{});
+}
+
+Story& Document::GetStory(StoryType type)
+{
+    return type == StoryType::Body ? body_ : type == StoryType::FooterPrimary ? footerPrimary_ : footerFirst_;
+}
+
+const Story& Document::GetStory(StoryType type) const
+{
+    return type == StoryType::Body ? body_ : type == StoryType::FooterPrimary ? footerPrimary_ : footerFirst_;
+}
+
+Style& Document::GetStyle(int styleId)
+{
+    auto it = styles_.find(styleId);
+    if (it == styles_.end()) throw DocError("Unknown style identifier " + std::to_string(styleId));
+    return it->second;
+}
+
+const Style& Document::GetStyle(int styleId) const
+{
+    return const_cast<Document*>(this)->GetStyle(styleId);
+}
+
+void Document::Flush()
+{
+    if (builder_) builder_->Flush();
+}
+
+namespace {
+
+// The heading levels a contents field lists: its \o "a-b" switch, all nine without one.
+std::pair<int, int> TocLevels(const std::string& instruction)
+{
+    static const std::regex re(R"re(\\o\s*"(\d)-(\d)")re");
+    std::smatch m;
+    if (std::regex_search(instruction, m, re)) return {std::stoi(m[1]), std::stoi(m[2])};
+    return {1, 9};
+}
+
+}  // namespace
+
+void Document::UpdateFields()
+{
+    Flush();
+    std::vector<TocField*> fields;
+    for (Block& b : body_.blocks)
+        if (auto* p = std::get_if<Paragraph>(&b))
+            for (Inline& item : p->items)
+                if (auto* toc = std::get_if<TocField>(&item)) fields.push_back(toc);
+
+    // Bookmark every heading a field lists, in document order.
+    int sequence = 0;
+    for (Block& b : body_.blocks)
+        if (auto* p = std::get_if<Paragraph>(&b)) {
+            p->bookmark.clear();
+            int level = HeadingLevel(paragraphFormats[p->format].style);
+            if (level == 0 || ParagraphText(*p).empty()) continue;
+            for (TocField* f : fields) {
+                auto [lo, hi] = TocLevels(f->instruction);
+                if (level >= lo && level <= hi) {
+                    p->bookmark = "_Toc" + std::to_string(100000 + ++sequence);
+                    break;
+                }
+            }
+        }
+    for (TocField* f : fields) {
+        auto [lo, hi] = TocLevels(f->instruction);
+        f->entries.clear();
+        for (Block& b : body_.blocks)
+            if (auto* p = std::get_if<Paragraph>(&b)) {
+                int level = HeadingLevel(paragraphFormats[p->format].style);
+                if (!p->bookmark.empty() && level >= lo && level <= hi)
+                    f->entries.push_back({ParagraphText(*p), level, 0, p->bookmark});
+            }
+    }
+    // The contents take room themselves: lay out until the page numbers stand still.
+    TextShaper shaper(*this);
+    for (int pass = 0; pass < 4; ++pass) {
+        LayoutResult layout = LayoutEngine(*this, shaper).Run();
+        std::map<std::string, int> pageOf;
+        for (const HeadingInfo& h : layout.headings)
+            if (!h.paragraph->bookmark.empty()) pageOf.emplace(h.paragraph->bookmark, h.page);
+        bool changed = false;
+        for (TocField* f : fields)
+            for (TocEntry& e : f->entries) {
+                int page = pageOf.count(e.bookmark) ? pageOf[e.bookmark] : 0;
+                changed |= page != e.page;
+                e.page = page;
+            }
+        if (!changed) break;
+    }
+    fieldsUpdated_ = true;
+}
+
+int Document::PageCount()
+{
+    TextShaper shaper(*this);
+    return static_cast<int>(LayoutEngine(*this, shaper).Run().pages.size());
+}
+
+namespace {
+
+std::string Lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+}  // namespace
+
+void Document::Save(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    Flush();
+    std::string ext = Lower(fs::path(path).extension().string());
+    if (ext != ".docx" && ext != ".pdf")
+        throw DocError("Cannot save " + path + ": unknown format \"" + ext + "\" (use .docx or .pdf).");
+    fs::path target(path);
+    fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::string tmpl = (folder / ("." + target.filename().string() + ".tmpXXXXXX")).string();
+    int fd = mkstemp(tmpl.data());
+    if (fd < 0)
+        throw DocError("Cannot save " + path + ": the folder " + folder.string() + " cannot be written (" +
+                       std::strerror(errno) + ").");
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    close(fd);
+    try {
+        if (ext == ".docx") {
+            WriteDocx(*this, tmpl);
+        } else {
+            TextShaper shaper(*this);
+            LayoutResult layout = LayoutEngine(*this, shaper).Run();
+            WritePdf(*this, layout, shaper, tmpl);
+        }
+        int f = open(tmpl.c_str(), O_RDONLY);
+        if (f >= 0) {
+            fsync(f);
+            close(f);
+        }
+        if (std::rename(tmpl.c_str(), path.c_str()) != 0)
+            throw DocError("Cannot save " + path + ": " + std::strerror(errno) + ".");
+    } catch (...) {
+        std::remove(tmpl.c_str());
+        throw;
+    }
+}
+
+}  // namespace dw

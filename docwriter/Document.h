@@ -1,0 +1,64 @@
+#pragma once
+// A document of one section: page set-up, three stories, styles and the format pools.
+// UpdateFields fills the contents from the layout's page numbers; Save writes .docx or .pdf by
+// the path's suffix through a temporary file beside the target.
+
+#include "docwriter/DocModel.h"
+
+#include <map>
+#include <string>
+
+namespace dw {
+
+class DocumentBuilder;
+
+class Document {
+public:
+    Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    PageSetup& GetPageSetup() { return pageSetup_; }
+    const PageSetup& GetPageSetup() const { return pageSetup_; }
+    Story& GetStory(StoryType type);
+    const Story& GetStory(StoryType type) const;
+    // Styles by identifier (0 Normal, 1..9 headings, 19..27 contents levels).
+    Style& GetStyle(int styleId);
+    const Style& GetStyle(int styleId) const;
+
+    FormatPool<Font> fonts;
+    FormatPool<ParagraphFormat> paragraphFormats;
+    FormatPool<CellFormat> cellFormats;
+    FormatPool<RowFormat> rowFormats;
+
+    // Fills every contents field with the headings of its levels and their page numbers and
+    // bookmarks the headings. Without it the contents field stays empty, as a word processor
+    // shows a field that was never updated.
+    void UpdateFields();
+    bool FieldsUpdated() const { return fieldsUpdated_; }
+
+    // Format by suffix, ".docx" or ".pdf" (any case). Throws DocError; on failure nothing is
+    // left behind and an existing target is untouched.
+    void Save(const std::string& path);
+
+    // Pages of the current layout.
+    int PageCount();
+
+    // The builder that writes into this document ends its open paragraph and cell before the
+    // document is laid out or saved.
+    void AttachBuilder(DocumentBuilder* b) { builder_ = b; }
+    void DetachBuilder(DocumentBuilder* b)
+    {
+        if (builder_ == b) builder_ = nullptr;
+    }
+    void Flush();
+
+private:
+    PageSetup pageSetup_;
+    Story body_, footerPrimary_, footerFirst_;
+    std::map<int, Style> styles_;
+    DocumentBuilder* builder_ = nullptr;
+    bool fieldsUpdated_ = false;
+};
+
+}  // namespace dw

@@ -1,0 +1,442 @@
+#include "docwriter/Layout.h"
+
+#include "docwriter/Document.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace dw {
+
+namespace {
+
+constexpr double kRuleGap = 1.5;  // space above and below a rule's stroke
+constexpr double kHeavyRule = 5.0;
+constexpr double kLightRule = 0.75;
+constexpr double kTocIndent = 11.0;  // per contents level
+constexpr double kTocNumberGap = 6.0;
+
+double RuleHeight(const Rule& r)
+{
+    return (r.heavy ? kHeavyRule : kLightRule) + 2 * kRuleGap;
+}
+
+}  // namespace
+
+std::string ParagraphText(const Paragraph& p)
+{
+    std::string text;
+    for (const Inline& item : p.items)
+        if (const Run* r = std::get_if<Run>(&item)) text += r->text;
+    return text;
+}
+
+struct LayoutEngine::Segment {
+    enum class Kind { Text, Image, Rule, TocEntry, Break } kind = Kind::Text;
+    Align align = Align::Left;
+    std::shared_ptr<TextSpec> spec;  // Text, TocEntry title
+    std::vector<LineBox> lines;  // Text
+    const Picture* picture = nullptr;
+    Rule rule;
+    const TocEntry* entry = nullptr;
+    std::uint32_t tocFont = 0;
+    double indent = 0;
+    double height = 0;
+};
+
+struct LayoutEngine::Frame {
+    LaidOutPage* page = nullptr;
+    int pageNumber = 0;
+    double top = 0, bottom = 0, left = 0, width = 0, y = 0;
+    bool AtTop() const { return y <= top + 1e-6; }
+};
+
+struct LayoutEngine::RowGeometry {
+    struct VCell {
+        std::size_t first = 0, count = 1;
+        double x = 0, w = 0, contentHeight = 0;
+        std::vector<Segment> segs;
+    };
+    std::vector<VCell> cells;
+    double height = 0;
+};
+
+LayoutEngine::LayoutEngine(Document& doc, TextShaper& shaper) : doc_(doc), shaper_(shaper) {}
+
+std::vector<LayoutEngine::Segment> LayoutEngine::Segments(const Paragraph& p, double width, int pageNumber)
+{
+    const ParagraphFormat& fmt = doc_.paragraphFormats[p.format];
+    std::vector<Segment> segs;
+    auto spec = std::make_shared<TextSpec>();
+    auto flushText = [&] {
+        if (spec->text.empty()) return;
+        spec->markFont = spec->spans.front().font;
+        spec->align = fmt.alignment;
+        spec->width = width;
+        Segment s;
+        s.kind = Segment::Kind::Text;
+        s.align = fmt.alignment;
+        if (shaper_.FitsOnOneLine(*spec)) {
+            s.lines.push_back(LineBox{0, shaper_.LineHeight(spec->markFont), 0, 0});
+        } else {
+            LayoutPtr layout = shaper_.Make(*spec);
+            s.lines = TextShaper::Lines(layout.get());
+        }
+        s.height = s.lines.empty() ? 0 : s.lines.back().top + s.lines.back().height;
+        s.spec = std::move(spec);
+        segs.push_back(std::move(s));
+        spec = std::make_shared<TextSpec>();
+    };
+    auto append = [&](const std::string& text, std::uint32_t font) {
+        auto start = static_cast<std::uint32_t>(spec->text.size());
+        spec->text += text;
+        spec->spans.push_back({start, static_cast<std::uint32_t>(spec->text.size()), font});
+    };
+    for (const Inline& item : p.items) {
+        if (const dw::Run* r = std::get_if<dw::Run>(&item)) {
+            append(r->text, r->font);
+        } else if (const PageField* pf = std::get_if<PageField>(&item)) {
+            append(std::to_string(pageNumber), pf->font);
+        } else if (const TocField* toc = std::get_if<TocField>(&item)) {
+            flushText();
+            for (const TocEntry& e : toc->entries) {
+                Segment s;
+                s.kind = Segment::Kind::TocEntry;
+                s.entry = &e;
+                s.tocFont = doc_.fonts.Intern(doc_.GetStyle(StyleId::Toc1 + std::clamp(e.level, 1, 9) - 1).font);
+                s.indent = (e.level - 1) * kTocIndent;
+                double numberWidth = shaper_.TextWidth(std::to_string(e.page), s.tocFont);
+                s.spec = std::make_shared<TextSpec>();
+                s.spec->text = e.text;
+                s.spec->spans.push_back({0, static_cast<std::uint32_t>(e.text.size()), s.tocFont});
+                s.spec->markFont = s.tocFont;
+                s.spec->width = std::max(10.0, width - s.indent - numberWidth - kTocNumberGap);
+                LayoutPtr layout = shaper_.Make(*s.spec);
+                auto lines = TextShaper::Lines(layout.get());
+                s.height = lines.empty() ? shaper_.LineHeight(s.tocFont) : lines.back().top + lines.back().height;
+                segs.push_back(std::move(s));
+            }
+        } else if (const PictureRef* pic = std::get_if<PictureRef>(&item)) {
+            flushText();
+            Segment s;
+            s.kind = Segment::Kind::Image;
+            s.align = fmt.alignment;
+            s.picture = pic->picture.get();
+            s.height = std::max(0.0, pic->picture->height);
+            segs.push_back(std::move(s));
+        } else if (const Rule* rule = std::get_if<Rule>(&item)) {
+            flushText();
+            Segment s;
+            s.kind = Segment::Kind::Rule;
+            s.rule = *rule;
+            s.height = RuleHeight(*rule);
+            segs.push_back(std::move(s));
+        } else if (std::holds_alternative<PageBreak>(item)) {
+            flushText();
+            Segment s;
+            s.kind = Segment::Kind::Break;
+            segs.push_back(std::move(s));
+        }
+    }
+    flushText();
+    bool hasContent = std::any_of(segs.begin(), segs.end(), [](const Segment& s) { return s.kind != Segment::Kind::Break; });
+    bool endsInBreak = !segs.empty() && segs.back().kind == Segment::Kind::Break;
+    if (!hasContent && !endsInBreak) {
+        // An empty paragraph is one line of the font its mark carries.
+        Segment s;
+        s.kind = Segment::Kind::Text;
+        s.spec = std::make_shared<TextSpec>();
+        s.spec->markFont = p.markFont;
+        s.spec->width = width;
+        LayoutPtr layout = shaper_.Make(*s.spec);
+        s.lines = TextShaper::Lines(layout.get());
+        s.height = s.lines.empty() ? 0 : s.lines.back().top + s.lines.back().height;
+        segs.insert(segs.begin(), std::move(s));
+    }
+    return segs;
+}
+
+void LayoutEngine::NewPage(Frame& f)
+{
+    result_.pages.emplace_back();
+    f.page = &result_.pages.back();
+    f.page->items.reserve(1024);
+    ++f.pageNumber;
+    f.y = f.top;
+}
+
+namespace {
+
+double AlignedX(Align a, double x, double width, double w)
+{
+    if (a == Align::Center) return x + (width - w) / 2;
+    if (a == Align::Right) return x + width - w;
+    return x;
+}
+
+void PlaceRule(const Rule& r, double x, double y, double width, std::vector<PlacedItem>& out)
+{
+    if (r.heavy) {
+        // Triple stroke: three lines of a fifth of the weight with equal gaps.
+        double t = kHeavyRule / 5;
+        for (int k = 0; k < 3; ++k) {
+            double cy = y + kRuleGap + t * (2 * k) + t / 2;
+            out.push_back(PlacedLine{x, cy, x + width, cy, t, r.color, LineStyle::Single});
+        }
+    } else {
+        double cy = y + kRuleGap + kLightRule / 2;
+        out.push_back(PlacedLine{x, cy, x + width, cy, kLightRule, r.color, LineStyle::Single});
+    }
+}
+
+}  // namespace
+
+double LayoutEngine::PlaceSegments(const std::vector<Segment>& segs, double x, double y, double width,
+                                   std::vector<PlacedItem>& out)
+{
+    double y0 = y;
+    for (const Segment& s : segs) {
+        switch (s.kind) {
+        case Segment::Kind::Text:
+            if (!s.spec->text.empty())
+                out.push_back(PlacedText{s.spec, x, y, 0, static_cast<int>(s.lines.size())});
+            break;
+        case Segment::Kind::Image:
+            out.push_back(PlacedImage{s.picture->path, AlignedX(s.align, x, width, s.picture->width), y,
+                                      s.picture->width, s.picture->height});
+            break;
+        case Segment::Kind::Rule:
+            PlaceRule(s.rule, x, y, width, out);
+            break;
+        case Segment::Kind::TocEntry:
+            out.push_back(PlacedTocEntry{s.spec, std::to_string(s.entry->page), s.tocFont, s.entry->bookmark,
+                                         x + s.indent, y, x + width, s.height});
+            break;
+        case Segment::Kind::Break:
+            break;
+        }
+        y += s.height;
+    }
+    return y - y0;
+}
+
+void LayoutEngine::FlowParagraph(const Paragraph& p, Frame& f)
+{
+    const ParagraphFormat& fmt = doc_.paragraphFormats[p.format];
+    const Style& style = doc_.GetStyle(fmt.style);
+    if (!f.AtTop()) f.y += style.spaceBefore;
+    std::vector<Segment> segs = Segments(p, f.width, f.pageNumber);
+    bool first = true;
+    auto markPlaced = [&] {
+        if (!first) return;
+        first = false;
+        if (int level = HeadingLevel(fmt.style)) {
+            result_.headings.push_back({&p, ParagraphText(p), level, f.pageNumber, f.y});
+            if (!p.bookmark.empty()) f.page->items.push_back(PlacedDest{p.bookmark, f.left, f.y});
+        }
+    };
+    for (const Segment& s : segs) {
+        if (s.kind == Segment::Kind::Break) {
+            markPlaced();
+            NewPage(f);
+            continue;
+        }
+        if (s.kind == Segment::Kind::Text) {
+            // Split between lines where the page ends.
+            std::size_t i = 0;
+            while (i < s.lines.size()) {
+                std::size_t j = i;
+                double used = 0;
+                while (j < s.lines.size() && (f.y + used + s.lines[j].height <= f.bottom + 1e-6 || (j == i && f.AtTop()))) {
+                    used += s.lines[j].height;
+                    ++j;
+                }
+                if (j == i) {
+                    NewPage(f);
+                    continue;
+                }
+                markPlaced();
+                if (!s.spec->text.empty())
+                    f.page->items.push_back(PlacedText{s.spec, f.left, f.y, static_cast<int>(i), static_cast<int>(j - i)});
+                f.y += used;
+                i = j;
+            }
+            continue;
+        }
+        if (f.y + s.height > f.bottom + 1e-6 && !f.AtTop()) NewPage(f);
+        markPlaced();
+        bool tooTall = f.y + s.height > f.bottom + 1e-6;
+        if (tooTall) f.page->items.push_back(ClipBegin{0, f.top, result_.width, f.bottom - f.top});
+        PlaceSegments(std::vector<Segment>{s}, f.left, f.y, f.width, f.page->items);
+        if (tooTall) {
+            f.page->items.push_back(ClipEnd{});
+            f.y = f.bottom;
+        } else {
+            f.y += s.height;
+        }
+    }
+    markPlaced();
+    f.y += style.spaceAfter;
+}
+
+void LayoutEngine::PlaceRow(const Table& t, const RowGeometry& g, std::size_t row, double y, Frame& f)
+{
+    const Row& r = t.rows[row];
+    auto& out = f.page->items;
+    for (const RowGeometry::VCell& vc : g.cells) {
+        const CellFormat& cf = doc_.cellFormats[r.cells[vc.first].format];
+        const CellFormat& last = doc_.cellFormats[r.cells[vc.first + vc.count - 1].format];
+        if (cf.shaded) out.push_back(PlacedFill{vc.x, y, vc.w, g.height, cf.shading});
+        double inner = g.height - cf.topPadding - cf.bottomPadding;
+        double cy = y + cf.topPadding;
+        if (cf.verticalAlignment == VAlign::Center) cy += (inner - vc.contentHeight) / 2;
+        else if (cf.verticalAlignment == VAlign::Bottom) cy += inner - vc.contentHeight;
+        PlaceSegments(vc.segs, vc.x + cf.leftPadding, cy, std::max(1.0, vc.w - cf.leftPadding - cf.rightPadding), out);
+        auto line = [&](const Border& b, double x1, double y1, double x2, double y2) {
+            if (b.Visible()) out.push_back(PlacedLine{x1, y1, x2, y2, b.width, b.color, b.style});
+        };
+        line(cf.borders.top, vc.x, y, vc.x + vc.w, y);
+        line(cf.borders.bottom, vc.x, y + g.height, vc.x + vc.w, y + g.height);
+        line(cf.borders.left, vc.x, y, vc.x, y + g.height);
+        line(last.borders.right, vc.x + vc.w, y, vc.x + vc.w, y + g.height);
+    }
+}
+
+void LayoutEngine::FlowTable(const Table& t, Frame& f)
+{
+    // One scale for the whole table: a preferred width in percent is that share of the text
+    // width, the widest row's cells scaled to it.
+    double widest = 0;
+    for (const Row& r : t.rows) {
+        double total = 0;
+        for (const Cell& c : r.cells) total += doc_.cellFormats[c.format].width;
+        widest = std::max(widest, total);
+    }
+    double scale = 1;
+    if (t.preferredWidthPercent > 0 && widest > 0) scale = t.preferredWidthPercent / 100 * f.width / widest;
+    double x0 = f.left + t.leftIndent;
+
+    auto geometry = [&](std::size_t row) {
+        RowGeometry g;
+        const Row& r = t.rows[row];
+        double x = x0;
+        for (std::size_t c = 0; c < r.cells.size();) {
+            RowGeometry::VCell vc;
+            vc.first = c;
+            vc.x = x;
+            double w = doc_.cellFormats[r.cells[c].format].width;
+            std::size_t n = 1;
+            if (doc_.cellFormats[r.cells[c].format].horizontalMerge == HMerge::First)
+                while (c + n < r.cells.size() && doc_.cellFormats[r.cells[c + n].format].horizontalMerge == HMerge::Previous)
+                    w += doc_.cellFormats[r.cells[c + n++].format].width;
+            vc.count = n;
+            vc.w = w * scale;
+            x += vc.w;
+            const CellFormat& cf = doc_.cellFormats[r.cells[c].format];
+            double inner = std::max(1.0, vc.w - cf.leftPadding - cf.rightPadding);
+            for (std::size_t k = c; k < c + n; ++k) {
+                const Cell& cell = r.cells[k];
+                for (const Paragraph& p : cell.paragraphs) {
+                    if (k > c && p.items.empty()) continue;  // merged cells add only what they hold
+                    for (Segment& s : Segments(p, inner, f.pageNumber)) {
+                        vc.contentHeight += s.height;
+                        vc.segs.push_back(std::move(s));
+                    }
+                }
+            }
+            g.height = std::max(g.height, vc.contentHeight + cf.topPadding + cf.bottomPadding);
+            g.cells.push_back(std::move(vc));
+            c += n;
+        }
+        g.height = std::max(g.height, doc_.rowFormats[r.format].height);
+        return g;
+    };
+
+    std::size_t headerRows = 0;
+    while (headerRows < t.rows.size() && doc_.rowFormats[t.rows[headerRows].format].headingFormat) ++headerRows;
+    std::vector<RowGeometry> header;
+    double headerHeight = 0;
+    for (std::size_t r = 0; r < headerRows; ++r) {
+        header.push_back(geometry(r));
+        headerHeight += header.back().height;
+    }
+    auto repeatHeader = [&] {
+        for (std::size_t r = 0; r < headerRows; ++r) {
+            PlaceRow(t, header[r], r, f.y, f);
+            f.y += header[r].height;
+        }
+    };
+
+    double pageTopForRows = f.top;  // where rows start on the current page (below a repeated header)
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+        RowGeometry g = r < headerRows ? header[r] : geometry(r);
+        bool atTop = f.y <= pageTopForRows + 1e-6;
+        if (f.y + g.height > f.bottom + 1e-6 && !atTop) {
+            NewPage(f);
+            if (r >= headerRows) repeatHeader();
+            pageTopForRows = f.y;
+        }
+        if (f.y + g.height > f.bottom + 1e-6) {
+            // Taller than what a page holds: a page of its own, cut at its foot.
+            f.page->items.push_back(ClipBegin{0, f.y, result_.width, f.bottom - f.y});
+            PlaceRow(t, g, r, f.y, f);
+            f.page->items.push_back(ClipEnd{});
+            f.y = f.bottom;
+            continue;
+        }
+        PlaceRow(t, g, r, f.y, f);
+        f.y += g.height;
+    }
+    (void)headerHeight;
+}
+
+void LayoutEngine::PlaceFooter(int pageNumber, LaidOutPage& page)
+{
+    const PageSetup& ps = doc_.GetPageSetup();
+    StoryType type = ps.differentFirstPageHeaderFooter && pageNumber == 1 ? StoryType::FooterFirst : StoryType::FooterPrimary;
+    const Story& story = doc_.GetStory(type);
+    double width = ps.TextWidth();
+    std::vector<Segment> all;
+    double total = 0;
+    for (const Block& b : story.blocks) {
+        const Paragraph* p = std::get_if<Paragraph>(&b);
+        if (!p) continue;
+        if (p->items.empty() && &b == &story.blocks.back() && story.blocks.size() > 1) continue;
+        for (Segment& s : Segments(*p, width, pageNumber)) {
+            if (s.kind == Segment::Kind::Break) continue;
+            total += s.height;
+            all.push_back(std::move(s));
+        }
+    }
+    if (all.empty()) return;
+    PlaceSegments(all, ps.leftMargin, ps.Height() - ps.footerDistance - total, width, page.items);
+}
+
+LayoutResult LayoutEngine::Run()
+{
+    doc_.Flush();
+    const PageSetup& ps = doc_.GetPageSetup();
+    result_ = LayoutResult{};
+    result_.width = ps.Width();
+    result_.height = ps.Height();
+    Frame f;
+    f.top = ps.topMargin;
+    f.bottom = ps.Height() - ps.bottomMargin;
+    f.left = ps.leftMargin;
+    f.width = ps.TextWidth();
+    if (f.bottom - f.top < 20 || f.width < 20) f.bottom = f.top + 20;  // margins beyond the page
+    NewPage(f);
+    const Story& body = doc_.GetStory(StoryType::Body);
+    for (std::size_t i = 0; i < body.blocks.size(); ++i) {
+        const Block& b = body.blocks[i];
+        if (const Paragraph* p = std::get_if<Paragraph>(&b)) {
+            FlowParagraph(*p, f);
+        } else {
+            FlowTable(*std::get<std::unique_ptr<Table>>(b), f);
+        }
+    }
+    for (std::size_t i = 0; i < result_.pages.size(); ++i) PlaceFooter(static_cast<int>(i + 1), result_.pages[i]);
+    return std::move(result_);
+}
+
+}  // namespace dw

@@ -1,0 +1,102 @@
+#pragma once
+// The layout engine: flows the body over A4 pages (paragraphs split between lines, tables
+// between rows with their header rows repeated, a row taller than a page on a page of its own
+// and cut there), then sets each page's footer with its page number. The result is a list of
+// placed items per page that the PDF writer draws and the contents field reads its page
+// numbers from.
+
+#include "docwriter/DocModel.h"
+#include "docwriter/TextShaper.h"
+
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace dw {
+
+class Document;
+
+struct PlacedText {
+    std::shared_ptr<const TextSpec> spec;
+    double x = 0, y = 0;  // top left of the first line drawn
+    int firstLine = 0, lineCount = 0;
+};
+struct PlacedFill {
+    double x, y, w, h;
+    Color color;
+};
+struct PlacedLine {
+    double x1, y1, x2, y2, width;
+    Color color;
+    LineStyle style;
+};
+struct PlacedImage {
+    std::string path;
+    double x, y, w, h;
+};
+struct PlacedDest {  // a heading's bookmark
+    std::string name;
+    double x, y;
+};
+struct PlacedTocEntry {
+    std::shared_ptr<const TextSpec> title;  // one line wide up to the number
+    std::string number;
+    std::uint32_t font;
+    std::string dest;
+    double x, y, right, height;
+};
+struct ClipBegin {
+    double x, y, w, h;
+};
+struct ClipEnd {};
+
+using PlacedItem =
+    std::variant<PlacedText, PlacedFill, PlacedLine, PlacedImage, PlacedDest, PlacedTocEntry, ClipBegin, ClipEnd>;
+
+struct LaidOutPage {
+    std::vector<PlacedItem> items;
+};
+
+struct HeadingInfo {
+    const Paragraph* paragraph;
+    std::string text;
+    int level;
+    int page;  // from 1
+    double y;
+};
+
+struct LayoutResult {
+    double width = 0, height = 0;
+    std::vector<LaidOutPage> pages;
+    std::vector<HeadingInfo> headings;
+};
+
+// The plain text of a paragraph's runs.
+std::string ParagraphText(const Paragraph& p);
+
+class LayoutEngine {
+public:
+    LayoutEngine(Document& doc, TextShaper& shaper);
+    LayoutResult Run();
+
+private:
+    struct Frame;
+    struct Segment;
+    struct RowGeometry;
+
+    std::vector<Segment> Segments(const Paragraph& p, double width, int pageNumber);
+    void FlowParagraph(const Paragraph& p, Frame& f);
+    void FlowTable(const Table& t, Frame& f);
+    double PlaceSegments(const std::vector<Segment>& segs, double x, double y, double width,
+                         std::vector<PlacedItem>& out);
+    void PlaceRow(const Table& t, const RowGeometry& g, std::size_t row, double y, Frame& f);
+    void PlaceFooter(int pageNumber, LaidOutPage& page);
+    void NewPage(Frame& f);
+
+    Document& doc_;
+    TextShaper& shaper_;
+    LayoutResult result_;
+};
+
+}  // namespace dw

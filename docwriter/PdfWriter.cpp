@@ -1,0 +1,202 @@
+#include "docwriter/PdfWriter.h"
+
+#include "docwriter/DocError.h"
+#include "docwriter/Document.h"
+#include "docwriter/TextShaper.h"
+
+#include <cairo-pdf.h>
+#include <pango/pangocairo.h>
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace dw {
+
+namespace {
+
+void SetColor(cairo_t* cr, const Color& c)
+{
+    cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
+}
+
+class PdfPainter {
+public:
+    PdfPainter(const Document& doc, TextShaper& shaper, cairo_t* cr) : doc_(doc), shaper_(shaper), cr_(cr) {}
+    ~PdfPainter()
+    {
+        for (auto& [path, s] : images_) cairo_surface_destroy(s);
+    }
+
+    void Draw(const PlacedItem& item) { std::visit([this](const auto& i) { Paint(i); }, item); }
+
+private:
+    void Paint(const PlacedText& t)
+    {
+        LayoutPtr layout = shaper_.Make(*t.spec);
+        std::vector<LineBox> lines = TextShaper::Lines(layout.get());
+        if (t.firstLine >= static_cast<int>(lines.size())) return;
+        double offset = lines[t.firstLine].top;
+        SetColor(cr_, Colors::Black);
+        for (int i = t.firstLine; i < t.firstLine + t.lineCount && i < static_cast<int>(lines.size()); ++i) {
+            PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), i);
+            cairo_move_to(cr_, t.x + lines[i].x, t.y + lines[i].baseline - offset);
+            pango_cairo_show_layout_line(cr_, line);
+        }
+    }
+    void Paint(const PlacedFill& f)
+    {
+        SetColor(cr_, f.color);
+        cairo_rectangle(cr_, f.x, f.y, f.w, f.h);
+        cairo_fill(cr_);
+    }
+    void Paint(const PlacedLine& l)
+    {
+        SetColor(cr_, l.color);
+        cairo_set_line_width(cr_, l.width);
+        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+        static const double dot[] = {1.0, 1.0};
+        static const double dotDash[] = {3.0, 1.5, 1.0, 1.5};
+        if (l.style == LineStyle::Dot) cairo_set_dash(cr_, dot, 2, 0);
+        else if (l.style == LineStyle::DotDash) cairo_set_dash(cr_, dotDash, 4, 0);
+        else cairo_set_dash(cr_, nullptr, 0, 0);
+        cairo_move_to(cr_, l.x1, l.y1);
+        cairo_line_to(cr_, l.x2, l.y2);
+        cairo_stroke(cr_);
+        cairo_set_dash(cr_, nullptr, 0, 0);
+    }
+    void Paint(const PlacedImage& i)
+    {
+        cairo_surface_t* s = Image(i.path);
+        int pw = cairo_image_surface_get_width(s), ph = cairo_image_surface_get_height(s);
+        if (pw <= 0 || ph <= 0 || i.w <= 0 || i.h <= 0) return;
+        cairo_save(cr_);
+        cairo_translate(cr_, i.x, i.y);
+        cairo_scale(cr_, i.w / pw, i.h / ph);
+        cairo_set_source_surface(cr_, s, 0, 0);
+        cairo_paint(cr_);
+        cairo_restore(cr_);
+    }
+    void Paint(const PlacedDest& d)
+    {
+        char attrs[256];
+        std::snprintf(attrs, sizeof attrs, "name='%s' x=%g y=%g", d.name.c_str(), d.x, d.y);
+        cairo_tag_begin(cr_, CAIRO_TAG_DEST, attrs);
+        cairo_tag_end(cr_, CAIRO_TAG_DEST);
+    }
+    void Paint(const PlacedTocEntry& e)
+    {
+        LayoutPtr title = shaper_.Make(*e.title);
+        std::vector<LineBox> lines = TextShaper::Lines(title.get());
+        SetColor(cr_, Colors::Black);
+        cairo_move_to(cr_, e.x, e.y);
+        pango_cairo_show_layout(cr_, title.get());
+        // Dot leader from the end of the title's last line to the right-aligned number.
+        TextSpec number;
+        number.text = e.number;
+        number.spans.push_back({0, static_cast<std::uint32_t>(e.number.size()), e.font});
+        number.markFont = e.font;
+        LayoutPtr num = shaper_.Make(number);
+        int nw, nh;
+        pango_layout_get_size(num.get(), &nw, &nh);
+        double numberWidth = nw / double(PANGO_SCALE);
+        const LineBox& last = lines.back();
+        PangoRectangle ink, logical;
+        pango_layout_line_get_extents(pango_layout_get_line_readonly(title.get(), static_cast<int>(lines.size()) - 1), &ink, &logical);
+        double textEnd = e.x + last.x + logical.width / double(PANGO_SCALE);
+        double dotWidth = shaper_.TextWidth(".", e.font);
+        double from = textEnd + 2, to = e.right - numberWidth - 2;
+        if (dotWidth > 0 && to > from) {
+            int count = static_cast<int>((to - from) / dotWidth);
+            TextSpec dots;
+            dots.text.assign(count, '.');
+            dots.spans.push_back({0, static_cast<std::uint32_t>(count), e.font});
+            dots.markFont = e.font;
+            LayoutPtr d = shaper_.Make(dots);
+            cairo_move_to(cr_, to - count * dotWidth, e.y + last.top);
+            pango_cairo_show_layout(cr_, d.get());
+        }
+        cairo_move_to(cr_, e.right - numberWidth, e.y + last.top);
+        pango_cairo_show_layout(cr_, num.get());
+        if (!e.dest.empty()) {
+            char attrs[256];
+            std::snprintf(attrs, sizeof attrs, "rect=[%g %g %g %g] dest='%s'", e.x, e.y, e.right - e.x, e.height,
+                          e.dest.c_str());
+            cairo_tag_begin(cr_, CAIRO_TAG_LINK, attrs);
+            cairo_tag_end(cr_, CAIRO_TAG_LINK);
+        }
+    }
+    void Paint(const ClipBegin& c)
+    {
+        cairo_save(cr_);
+        cairo_rectangle(cr_, c.x, c.y, c.w, c.h);
+        cairo_clip(cr_);
+    }
+    void Paint(const ClipEnd&) { cairo_restore(cr_); }
+
+    cairo_surface_t* Image(const std::string& path)
+    {
+        auto it = images_.find(path);
+        if (it != images_.end()) return it->second;
+        cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+            std::string why = cairo_status_to_string(cairo_surface_status(s));
+            cairo_surface_destroy(s);
+            throw DocError("Picture " + path + ": " + why);
+        }
+        images_[path] = s;
+        return s;
+    }
+
+    const Document& doc_;
+    TextShaper& shaper_;
+    cairo_t* cr_;
+    std::map<std::string, cairo_surface_t*> images_;
+};
+
+void AddOutline(cairo_surface_t* surface, const LayoutResult& layout)
+{
+    std::vector<std::pair<int, int>> parents;  // level, outline id
+    for (const HeadingInfo& h : layout.headings) {
+        if (h.text.empty()) continue;
+        while (!parents.empty() && parents.back().first >= h.level) parents.pop_back();
+        int parent = parents.empty() ? CAIRO_PDF_OUTLINE_ROOT : parents.back().second;
+        char attrs[128];
+        std::snprintf(attrs, sizeof attrs, "page=%d pos=[%g %g]", h.page, 0.0, h.y);
+        int id = cairo_pdf_surface_add_outline(surface, parent, h.text.c_str(), attrs, CAIRO_PDF_OUTLINE_FLAG_OPEN);
+        parents.push_back({h.level, id});
+    }
+}
+
+}  // namespace
+
+void WritePdf(const Document& doc, const LayoutResult& layout, TextShaper& shaper, const std::string& path)
+{
+    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), layout.width, layout.height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        std::string why = cairo_status_to_string(cairo_surface_status(surface));
+        cairo_surface_destroy(surface);
+        throw DocError("Cannot write " + path + ": " + why);
+    }
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Trelvo");
+    cairo_t* cr = cairo_create(surface);
+    try {
+        PdfPainter painter(doc, shaper, cr);
+        for (const LaidOutPage& page : layout.pages) {
+            for (const PlacedItem& item : page.items) painter.Draw(item);
+            cairo_show_page(cr);
+        }
+    } catch (...) {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        throw;
+    }
+    AddOutline(surface, layout);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_status_t status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) throw DocError("Cannot write " + path + ": " + cairo_status_to_string(status));
+}
+
+}  // namespace dw

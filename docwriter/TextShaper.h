@@ -1,0 +1,70 @@
+#pragma once
+// Text shaping on pango at 72 units per inch without hinting, so that what the layout measures
+// is what the PDF draws. The layout engine and the PDF writer share one shaper.
+
+#include "docwriter/DocModel.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoFontMap PangoFontMap;
+
+namespace dw {
+
+class Document;
+
+// Runs of text in fonts of the document's pool, as one paragraph piece.
+struct TextSpan {
+    std::uint32_t start = 0, end = 0;  // byte offsets
+    std::uint32_t font = 0;
+};
+struct TextSpec {
+    std::string text;
+    std::vector<TextSpan> spans;
+    std::uint32_t markFont = 0;  // sets the height of an empty piece
+    Align align = Align::Left;
+    double width = 0;
+};
+
+struct LayoutUnref {
+    void operator()(PangoLayout* l) const;
+};
+using LayoutPtr = std::unique_ptr<PangoLayout, LayoutUnref>;
+
+struct LineBox {
+    double top = 0, height = 0, baseline = 0, x = 0;  // relative to the layout's top left
+};
+
+class TextShaper {
+public:
+    // Throws DocError when "Arial" does not resolve to Liberation Sans.
+    explicit TextShaper(const Document& doc);
+    ~TextShaper();
+    TextShaper(const TextShaper&) = delete;
+    TextShaper& operator=(const TextShaper&) = delete;
+
+    LayoutPtr Make(const TextSpec& spec);
+    static std::vector<LineBox> Lines(PangoLayout* layout);
+    double LineHeight(std::uint32_t font);
+    // True when the piece is plainly one line of one font within its width: printable ASCII
+    // whose advances add up well inside the width. Table cells of numbers take this path and
+    // skip shaping while the layout measures them.
+    bool FitsOnOneLine(const TextSpec& spec);
+    double TextWidth(const std::string& text, std::uint32_t font);
+
+private:
+    const PangoFontDescription* Description(std::uint32_t font);
+
+    const Document& doc_;
+    PangoFontMap* fontMap_ = nullptr;
+    PangoContext* context_ = nullptr;
+    std::vector<PangoFontDescription*> descriptions_;
+    std::vector<double> lineHeights_;
+    std::vector<std::vector<double>> advances_;  // per font, printable ASCII
+};
+
+}  // namespace dw

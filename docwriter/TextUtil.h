@@ -1,0 +1,13 @@
+#pragma once
+// Text as the writers can use it: valid UTF-8, control characters other than the tab shown as
+// U+FFFD (XML 1.0 cannot hold them).
+
+#include <string>
+#include <string_view>
+
+namespace dw {
+
+std::string SanitizeText(std::string_view text);
+std::string XmlEscape(std::string_view text);
+
+}  // namespace dw
