@@ -16,26 +16,38 @@ if(TRELVO_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# trelvo_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [TIMEOUT <s>])
-# One test binary is one CTest entry; its working directory is its own build folder.
+# trelvo_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [TIMEOUT <s>]
+#             [ENVIRONMENT <VAR=value...>])
+# One test binary; each of its tests is its own CTest entry (found by listing the binary after
+# the build), so that a failure shows its name and -j spreads the work. The working directory
+# is the binary's own build folder; TIMEOUT applies to each test.
 function(trelvo_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   find_package(GTest REQUIRED)
+  include(GoogleTest)
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} trelvoTestSupport GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     TRELVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TRELVO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     TRELVO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  set(props TIMEOUT ${T_TIMEOUT})
   if(T_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+    list(APPEND props LABELS "${T_LABELS}")
   endif()
+  if(T_ENVIRONMENT)
+    list(APPEND props ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
+  # The listing runs at build time on a loaded machine: give it room.
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ${props})
 endfunction()
 
 # Includes are written from the repository root: "libs/zelTools/...", "framework/core/...".
@@ -63,11 +75,13 @@ function(trelvo_glob_library name)
   endif()
 endfunction()
 
-# trelvo_glob_test(<name> LIBS <targets...>): one test binary of every .cpp in the calling folder.
+# trelvo_glob_test(<name> LIBS <targets...> [TIMEOUT, LABELS, ENVIRONMENT as trelvo_test]): one
+# test binary of every .cpp in the calling folder.
 function(trelvo_glob_test name)
-  cmake_parse_arguments(G "" "TIMEOUT" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(G "" "TIMEOUT" "LIBS;LABELS;ENVIRONMENT" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
-    trelvo_test(${name} SOURCES ${srcs} LIBS ${G_LIBS} TIMEOUT ${G_TIMEOUT} LABELS ${G_LABELS})
+    trelvo_test(${name} SOURCES ${srcs} LIBS ${G_LIBS} TIMEOUT ${G_TIMEOUT} LABELS ${G_LABELS}
+                ENVIRONMENT ${G_ENVIRONMENT})
   endif()
 endfunction()

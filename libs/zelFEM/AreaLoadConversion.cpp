@@ -89,212 +89,262 @@ double Jacobian(const V3* X, double u, double v) {
     return xu.cross(xv).norm();
 }
 
+// The model's nodes by id, and what every area load needs of them.
+struct ConversionContext {
+    CpqStruct& m;
+    pqCaseLoad& cl;
+    std::unordered_map<int, int> nodeIndex;
+    std::vector<std::string>& messages;
+    V3 pos(int i) const { return V3(m.Nodes[i].x, m.Nodes[i].y, m.Nodes[i].z); }
+};
+
+// The corners of one area load and the plane they span.
+struct Area {
+    std::vector<int> corner;  // node indices
+    std::vector<V3> P;
+    V3 N;  // unit normal
+    double area = 0;
+    double perimeter = 0;
+    int n() const { return static_cast<int>(corner.size()); }
+};
+
+// False (with the reason) when the load has fewer than three existing nodes or they span no
+// area.
+bool AreaOf(ConversionContext& cx, const pqAreaload& al, const std::string& who, Area& g) {
+    bool missing = false;
+    for (int id : al.Nodes) {
+        if (id <= 0) continue;
+        auto it = cx.nodeIndex.find(id);
+        if (it == cx.nodeIndex.end()) missing = true;
+        else g.corner.push_back(it->second);
+    }
+    if (missing || g.corner.size() < 3) {
+        cx.messages.push_back(who + ": it needs three or four existing nodes.");
+        return false;
+    }
+    const int n = g.n();
+    for (int c : g.corner) g.P.push_back(cx.pos(c));
+    g.N = V3::Zero();
+    for (int i = 0; i < n; ++i) g.N += g.P[i].cross(g.P[(i + 1) % n]);
+    g.area = g.N.norm() / 2;
+    for (int i = 0; i < n; ++i) g.perimeter += (g.P[(i + 1) % n] - g.P[i]).norm();
+    if (!(g.area > 1e-12 * g.perimeter * g.perimeter)) {
+        cx.messages.push_back(who + ": its nodes span no area.");
+        return false;
+    }
+    g.N.normalize();
+    return true;
+}
+
+// Force per area in global axes; local axes: x along the first side, z the area's normal.
+V3 LoadPerArea(const pqAreaload& al, const Area& g) {
+    V3 e = V3::Zero();
+    if (al.CoordSystem == COORD_LOCAL) {
+        V3 x = (g.P[1] - g.P[0]).normalized();
+        V3 y = g.N.cross(x);
+        e = al.Direction == 0 ? x : al.Direction == 1 ? y : g.N;
+    } else {
+        e(al.Direction) = 1;
+    }
+    return al.Value * e;
+}
+
+// Nodal loads statically equivalent to the total load at the area's centroid.
+void LoadCornersAtCentroid(ConversionContext& cx, const Area& g, const V3& load) {
+    const int n = g.n();
+    const std::vector<V3>& P = g.P;
+    V3 c = V3::Zero();
+    double a2 = 0;
+    for (int i = 1; i + 1 < n; ++i) {
+        double t = (P[i] - P[0]).cross(P[i + 1] - P[0]).dot(g.N);
+        c += t * (P[0] + P[i] + P[i + 1]) / 3;
+        a2 += t;
+    }
+    c /= a2;
+    std::vector<double> weight(n, 1.0 / n);
+    if (n == 4) {
+        double u = 0.5, v = 0.5;
+        for (int it = 0; it < 30; ++it) {
+            V3 r = Bilinear(P.data(), u, v) - c;
+            V3 xu = (1 - v) * (P[1] - P[0]) + v * (P[2] - P[3]);
+            V3 xv = (1 - u) * (P[3] - P[0]) + u * (P[2] - P[1]);
+            Eigen::Matrix<double, 3, 2> Jm;
+            Jm << xu, xv;
+            Eigen::Vector2d du = Jm.colPivHouseholderQr().solve(-r);
+            u += du(0);
+            v += du(1);
+            if (du.norm() < 1e-14) break;
+        }
+        weight = {(1 - u) * (1 - v), u * (1 - v), u * v, (1 - u) * v};
+    }
+    for (int i = 0; i < n; ++i)
+        for (int d = 0; d < 3; ++d) {
+            double f = load(d) * g.area * weight[i];
+            if (f == 0) continue;
+            pqNdLoad nl;
+            nl.Id = cx.m.Nodes[g.corner[i]].Id;
+            nl.Direction = d;
+            nl.Value = f;
+            cx.cl.NodalLoads.push_back(nl);
+        }
+}
+
+// Tributary width of every side by the load's distribution. Returns false when the load
+// cannot be spread at all; ok turns false for a load that is only partly spread.
+bool SideWidths(ConversionContext& cx, const pqAreaload& al, const Area& g, const std::string& who,
+                std::vector<Width>& width, bool& ok) {
+    const int n = g.n();
+    const std::vector<V3>& P = g.P;
+    width.assign(n, Width{});
+    const int dist = al.Distribution;
+    if (dist == AREA_TWO_WAY) {
+        for (int i = 0; i < n; ++i) {
+            V3 turn = (P[(i + 1) % n] - P[i]).cross(P[(i + 2) % n] - P[(i + 1) % n]);
+            if (turn.dot(g.N) < -1e-12 * g.perimeter * g.perimeter) {
+                cx.messages.push_back(who + ": a two-way area load needs a convex area.");
+                ok = false;
+                width.clear();
+                break;
+            }
+        }
+        for (int i = 0; i < static_cast<int>(width.size()); ++i) width[i] = TwoWayWidth(P, g.N, i);
+    } else if (dist == AREA_CIRCUMFERENCE) {
+        for (int i = 0; i < n; ++i) {
+            double len = (P[(i + 1) % n] - P[i]).norm();
+            width[i] = {{0, g.area / g.perimeter}, {len, g.area / g.perimeter}};
+        }
+    } else {
+        if (n != 4) {
+            cx.messages.push_back(who + ": a one-way area load needs four nodes.");
+            ok = false;
+            return false;
+        }
+        int pair = dist == AREA_SIDES_AB_CD ? 0 : dist == AREA_SIDES_BC_AD ? 1 : -1;
+        if (pair < 0) {
+            double m0 = (P[1] - P[0]).norm() + (P[3] - P[2]).norm();
+            double m1 = (P[2] - P[1]).norm() + (P[0] - P[3]).norm();
+            bool shortIs0 = m0 <= m1;
+            pair = (dist == AREA_SHORT_SIDES) == shortIs0 ? 0 : 1;
+        }
+        // Corners so that the loaded sides are X0-X1 (v = 0) and X3-X2 (v = 1).
+        V3 X[4];
+        for (int k = 0; k < 4; ++k) X[k] = P[(k + pair) % 4];
+        const int sideLow = pair, sideHigh = (pair + 2) % 4;
+        const double lLow = (X[1] - X[0]).norm(), lHigh = (X[2] - X[3]).norm();
+        // Side X0-X1 runs with u; side X2-X3 (the polygon's side from X2 to X3) against it.
+        width[sideLow] = {{0, 0.5 * Jacobian(X, 0, 0.25) / lLow}, {lLow, 0.5 * Jacobian(X, 1, 0.25) / lLow}};
+        width[sideHigh] = {{0, 0.5 * Jacobian(X, 1, 0.75) / lHigh}, {lHigh, 0.5 * Jacobian(X, 0, 0.75) / lHigh}};
+    }
+    return true;
+}
+
+// The members along one side take its load as line loads, split at the width's kinks. False
+// when some of the side has no member under it.
+bool LoadSideMembers(ConversionContext& cx, const Area& g, int sIdx, const Width& w, const V3& load, double tol) {
+    const int n = g.n();
+    const V3 a = g.P[sIdx], b = g.P[(sIdx + 1) % n];
+    const double len = (b - a).norm();
+    const V3 d = (b - a) / len;
+    struct Piece {
+        double s0, s1, t1, t2;
+        int member;
+    };
+    std::vector<Piece> pieces;
+    for (const pqBm& bm : cx.m.Beams) {
+        if (bm.Inactive) continue;
+        auto i1 = cx.nodeIndex.find(bm.Nodes[0]), i2 = cx.nodeIndex.find(bm.Nodes[1]);
+        if (i1 == cx.nodeIndex.end() || i2 == cx.nodeIndex.end()) continue;
+        V3 p1 = cx.pos(i1->second), p2 = cx.pos(i2->second);
+        double t1 = (p1 - a).dot(d), t2 = (p2 - a).dot(d);
+        if ((p1 - a - t1 * d).norm() > tol || (p2 - a - t2 * d).norm() > tol) continue;
+        double s0 = std::max(std::min(t1, t2), 0.0), s1 = std::min(std::max(t1, t2), len);
+        if (s1 - s0 <= tol || std::abs(t2 - t1) <= tol) continue;
+        pieces.push_back({s0, s1, t1, t2, bm.Id});
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& x, const Piece& y) { return x.s0 < y.s0; });
+    double cursor = 0;
+    bool gap = false;
+    for (const Piece& pc : pieces) {
+        if (pc.s0 > cursor + tol) gap = true;
+        double from = std::max(pc.s0, cursor);
+        if (pc.s1 <= from + tol) continue;
+        // Split at the width function's kinks.
+        std::vector<double> cuts{from, pc.s1};
+        for (const auto& k : w)
+            if (k.first > from && k.first < pc.s1) cuts.push_back(k.first);
+        std::sort(cuts.begin(), cuts.end());
+        for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+            double x0 = cuts[k], x1 = cuts[k + 1];
+            double r0 = (x0 - pc.t1) / (pc.t2 - pc.t1), r1 = (x1 - pc.t1) / (pc.t2 - pc.t1);
+            double h0 = WidthAt(w, x0), h1 = WidthAt(w, x1);
+            if (r0 > r1) {
+                std::swap(r0, r1);
+                std::swap(h0, h1);
+            }
+            for (int c = 0; c < 3; ++c) {
+                if (load(c) == 0 || (h0 == 0 && h1 == 0)) continue;
+                pqLnLoad ln;
+                ln.Id = pc.member;
+                ln.CoordSystem = COORD_GLOBAL;
+                ln.DistanceType = DISTANCE_RELATIVE;
+                ln.Direction = c;
+                ln.Distance[0] = std::clamp(r0, 0.0, 1.0);
+                ln.Distance[1] = std::clamp(r1, 0.0, 1.0);
+                ln.Value[0] = load(c) * h0;
+                ln.Value[1] = load(c) * h1;
+                cx.cl.LineLoads.push_back(ln);
+            }
+        }
+        cursor = std::max(cursor, pc.s1);
+    }
+    return !(gap || cursor < len - tol);
+}
+
+// One area load onto the members along its sides (or its corners); false when some of it
+// could not be placed (the reasons go to messages).
+bool ConvertOne(ConversionContext& cx, const pqAreaload& al, double modelTol) {
+    const std::string who = Describe(al);
+    Area g;
+    if (!AreaOf(cx, al, who, g)) return false;
+    if (al.Direction < 0 || al.Direction > 2) {
+        cx.messages.push_back(who + ": only forces can be spread over an area.");
+        return false;
+    }
+    const V3 load = LoadPerArea(al, g);  // force per area
+    const double tol = std::max(modelTol, 1e-9 * g.perimeter);
+    if (al.Distribution == AREA_CENTROID) {
+        LoadCornersAtCentroid(cx, g, load);
+        return true;
+    }
+    bool ok = true;
+    std::vector<Width> width;
+    if (!SideWidths(cx, al, g, who, width, ok)) return ok;
+    const int n = g.n();
+    for (int sIdx = 0; sIdx < static_cast<int>(width.size()); ++sIdx) {
+        if (width[sIdx].empty()) continue;
+        if (!LoadSideMembers(cx, g, sIdx, width[sIdx], load, tol)) {
+            char b[160];
+            std::snprintf(b, sizeof b, "%s: no member along all of the side from node %d to node %d; that part of the load is lost.",
+                          who.c_str(), cx.m.Nodes[g.corner[sIdx]].Id, cx.m.Nodes[g.corner[(sIdx + 1) % n]].Id);
+            cx.messages.push_back(b);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 }  // namespace
 
 bool ConvertAreaLoadsToLineLoads(CpqStruct& m, int caseIndex, std::vector<std::string>& messages) {
     if (caseIndex < 0 || caseIndex >= static_cast<int>(m.CaseLoads.size())) return true;
     pqCaseLoad& cl = m.CaseLoads[caseIndex];
     if (cl.AreaLoads.empty()) return true;
-    bool ok = true;
-    std::unordered_map<int, int> nodeIndex;
-    for (size_t i = 0; i < m.Nodes.size(); ++i) nodeIndex[m.Nodes[i].Id] = static_cast<int>(i);
-    auto pos = [&](int i) { return V3(m.Nodes[i].x, m.Nodes[i].y, m.Nodes[i].z); };
+    ConversionContext cx{m, cl, {}, messages};
+    for (size_t i = 0; i < m.Nodes.size(); ++i) cx.nodeIndex[m.Nodes[i].Id] = static_cast<int>(i);
     const double modelTol = std::max(m.DataOptions.ModelTolerance, 0.0);
-
-    for (const pqAreaload& al : cl.AreaLoads) {
-        const std::string who = Describe(al);
-        std::vector<int> corner;
-        bool missing = false;
-        for (int id : al.Nodes) {
-            if (id <= 0) continue;
-            auto it = nodeIndex.find(id);
-            if (it == nodeIndex.end()) missing = true;
-            else corner.push_back(it->second);
-        }
-        if (missing || corner.size() < 3) {
-            messages.push_back(who + ": it needs three or four existing nodes.");
-            ok = false;
-            continue;
-        }
-        const int n = static_cast<int>(corner.size());
-        std::vector<V3> P;
-        for (int c : corner) P.push_back(pos(c));
-        V3 N = V3::Zero();
-        for (int i = 0; i < n; ++i) N += P[i].cross(P[(i + 1) % n]);
-        const double area = N.norm() / 2;
-        double perimeter = 0;
-        for (int i = 0; i < n; ++i) perimeter += (P[(i + 1) % n] - P[i]).norm();
-        if (!(area > 1e-12 * perimeter * perimeter)) {
-            messages.push_back(who + ": its nodes span no area.");
-            ok = false;
-            continue;
-        }
-        N.normalize();
-        if (al.Direction < 0 || al.Direction > 2) {
-            messages.push_back(who + ": only forces can be spread over an area.");
-            ok = false;
-            continue;
-        }
-        V3 e = V3::Zero();
-        if (al.CoordSystem == COORD_LOCAL) {
-            V3 x = (P[1] - P[0]).normalized();
-            V3 y = N.cross(x);
-            e = al.Direction == 0 ? x : al.Direction == 1 ? y : N;
-        } else {
-            e(al.Direction) = 1;
-        }
-        const V3 load = al.Value * e;  // force per area
-        const double tol = std::max(modelTol, 1e-9 * perimeter);
-
-        if (al.Distribution == AREA_CENTROID) {
-            // Nodal loads statically equivalent to the total load at the area's centroid.
-            V3 c = V3::Zero();
-            double a2 = 0;
-            for (int i = 1; i + 1 < n; ++i) {
-                double t = (P[i] - P[0]).cross(P[i + 1] - P[0]).dot(N);
-                c += t * (P[0] + P[i] + P[i + 1]) / 3;
-                a2 += t;
-            }
-            c /= a2;
-            std::vector<double> weight(n, 1.0 / n);
-            if (n == 4) {
-                double u = 0.5, v = 0.5;
-                for (int it = 0; it < 30; ++it) {
-                    V3 r = Bilinear(P.data(), u, v) - c;
-                    V3 xu = (1 - v) * (P[1] - P[0]) + v * (P[2] - P[3]);
-                    V3 xv = (1 - u) * (P[3] - P[0]) + u * (P[2] - P[1]);
-                    Eigen::Matrix<double, 3, 2> Jm;
-                    Jm << xu, xv;
-                    Eigen::Vector2d du = Jm.colPivHouseholderQr().solve(-r);
-                    u += du(0);
-                    v += du(1);
-                    if (du.norm() < 1e-14) break;
-                }
-                weight = {(1 - u) * (1 - v), u * (1 - v), u * v, (1 - u) * v};
-            }
-            for (int i = 0; i < n; ++i)
-                for (int d = 0; d < 3; ++d) {
-                    double f = load(d) * area * weight[i];
-                    if (f == 0) continue;
-                    pqNdLoad nl;
-                    nl.Id = m.Nodes[corner[i]].Id;
-                    nl.Direction = d;
-                    nl.Value = f;
-                    cl.NodalLoads.push_back(nl);
-                }
-            continue;
-        }
-
-        // Tributary width of every side.
-        std::vector<Width> width(n);
-        const int dist = al.Distribution;
-        if (dist == AREA_TWO_WAY) {
-            for (int i = 0; i < n; ++i) {
-                V3 turn = (P[(i + 1) % n] - P[i]).cross(P[(i + 2) % n] - P[(i + 1) % n]);
-                if (turn.dot(N) < -1e-12 * perimeter * perimeter) {
-                    messages.push_back(who + ": a two-way area load needs a convex area.");
-                    ok = false;
-                    width.clear();
-                    break;
-                }
-            }
-            for (int i = 0; i < static_cast<int>(width.size()); ++i) width[i] = TwoWayWidth(P, N, i);
-        } else if (dist == AREA_CIRCUMFERENCE) {
-            for (int i = 0; i < n; ++i) {
-                double len = (P[(i + 1) % n] - P[i]).norm();
-                width[i] = {{0, area / perimeter}, {len, area / perimeter}};
-            }
-        } else {
-            if (n != 4) {
-                messages.push_back(who + ": a one-way area load needs four nodes.");
-                ok = false;
-                continue;
-            }
-            int pair = dist == AREA_SIDES_AB_CD ? 0 : dist == AREA_SIDES_BC_AD ? 1 : -1;
-            if (pair < 0) {
-                double m0 = (P[1] - P[0]).norm() + (P[3] - P[2]).norm();
-                double m1 = (P[2] - P[1]).norm() + (P[0] - P[3]).norm();
-                bool shortIs0 = m0 <= m1;
-                pair = (dist == AREA_SHORT_SIDES) == shortIs0 ? 0 : 1;
-            }
-            // Corners so that the loaded sides are X0-X1 (v = 0) and X3-X2 (v = 1).
-            V3 X[4];
-            for (int k = 0; k < 4; ++k) X[k] = P[(k + pair) % 4];
-            const int sideLow = pair, sideHigh = (pair + 2) % 4;
-            const double lLow = (X[1] - X[0]).norm(), lHigh = (X[2] - X[3]).norm();
-            // Side X0-X1 runs with u; side X2-X3 (the polygon's side from X2 to X3) against it.
-            width[sideLow] = {{0, 0.5 * Jacobian(X, 0, 0.25) / lLow}, {lLow, 0.5 * Jacobian(X, 1, 0.25) / lLow}};
-            width[sideHigh] = {{0, 0.5 * Jacobian(X, 1, 0.75) / lHigh}, {lHigh, 0.5 * Jacobian(X, 0, 0.75) / lHigh}};
-        }
-
-        // The members along each side take its load.
-        for (int sIdx = 0; sIdx < static_cast<int>(width.size()); ++sIdx) {
-            const Width& w = width[sIdx];
-            if (w.empty()) continue;
-            const V3 a = P[sIdx], b = P[(sIdx + 1) % n];
-            const double len = (b - a).norm();
-            const V3 d = (b - a) / len;
-            struct Piece {
-                double s0, s1, t1, t2;
-                int member;
-            };
-            std::vector<Piece> pieces;
-            for (const pqBm& bm : m.Beams) {
-                if (bm.Inactive) continue;
-                auto i1 = nodeIndex.find(bm.Nodes[0]), i2 = nodeIndex.find(bm.Nodes[1]);
-                if (i1 == nodeIndex.end() || i2 == nodeIndex.end()) continue;
-                V3 p1 = pos(i1->second), p2 = pos(i2->second);
-                double t1 = (p1 - a).dot(d), t2 = (p2 - a).dot(d);
-                if ((p1 - a - t1 * d).norm() > tol || (p2 - a - t2 * d).norm() > tol) continue;
-                double s0 = std::max(std::min(t1, t2), 0.0), s1 = std::min(std::max(t1, t2), len);
-                if (s1 - s0 <= tol || std::abs(t2 - t1) <= tol) continue;
-                pieces.push_back({s0, s1, t1, t2, bm.Id});
-            }
-            std::sort(pieces.begin(), pieces.end(), [](const Piece& x, const Piece& y) { return x.s0 < y.s0; });
-            double cursor = 0;
-            bool gap = false;
-            for (const Piece& pc : pieces) {
-                if (pc.s0 > cursor + tol) gap = true;
-                double from = std::max(pc.s0, cursor);
-                if (pc.s1 <= from + tol) continue;
-                // Split at the width function's kinks.
-                std::vector<double> cuts{from, pc.s1};
-                for (const auto& k : w)
-                    if (k.first > from && k.first < pc.s1) cuts.push_back(k.first);
-                std::sort(cuts.begin(), cuts.end());
-                for (size_t k = 0; k + 1 < cuts.size(); ++k) {
-                    double x0 = cuts[k], x1 = cuts[k + 1];
-                    double r0 = (x0 - pc.t1) / (pc.t2 - pc.t1), r1 = (x1 - pc.t1) / (pc.t2 - pc.t1);
-                    double h0 = WidthAt(w, x0), h1 = WidthAt(w, x1);
-                    if (r0 > r1) {
-                        std::swap(r0, r1);
-                        std::swap(h0, h1);
-                    }
-                    for (int c = 0; c < 3; ++c) {
-                        if (load(c) == 0 || (h0 == 0 && h1 == 0)) continue;
-                        pqLnLoad ln;
-                        ln.Id = pc.member;
-                        ln.CoordSystem = COORD_GLOBAL;
-                        ln.DistanceType = DISTANCE_RELATIVE;
-                        ln.Direction = c;
-                        ln.Distance[0] = std::clamp(r0, 0.0, 1.0);
-                        ln.Distance[1] = std::clamp(r1, 0.0, 1.0);
-                        ln.Value[0] = load(c) * h0;
-                        ln.Value[1] = load(c) * h1;
-                        cl.LineLoads.push_back(ln);
-                    }
-                }
-                cursor = std::max(cursor, pc.s1);
-            }
-            if (gap || cursor < len - tol) {
-                char b[160];
-                std::snprintf(b, sizeof b, "%s: no member along all of the side from node %d to node %d; that part of the load is lost.",
-                              who.c_str(), m.Nodes[corner[sIdx]].Id, m.Nodes[corner[(sIdx + 1) % n]].Id);
-                messages.push_back(b);
-                ok = false;
-            }
-        }
-    }
+    bool ok = true;
+    for (const pqAreaload& al : cl.AreaLoads)
+        if (!ConvertOne(cx, al, modelTol)) ok = false;
     cl.AreaLoads.clear();
     auto byId = [](const auto& x, const auto& y) { return x.Id < y.Id; };
     std::stable_sort(cl.LineLoads.begin(), cl.LineLoads.end(), byId);

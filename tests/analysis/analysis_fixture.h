@@ -1,8 +1,6 @@
 #pragma once
 // A model document for run tests: its own settings store and folder, a recording dialog host
 // and view, and a small frame model that the static solver can run.
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,26 +10,14 @@
 #include "document/CMainDoc.h"
 #include "framework/core/DialogHost.h"
 #include "framework/core/View.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/StructBuilder.h"
 
-class RunFolder {
+// A folder of the test's own, which the settings store points into.
+class RunFolder : public trelvo::test::Sandbox {
 public:
-    RunFolder()
-    {
-        Dir = std::filesystem::temp_directory_path()
-              / ("trelvo_analysis_" + std::to_string(::getpid()) + "_" + std::to_string(s_count++));
-        std::filesystem::remove_all(Dir);
-        std::filesystem::create_directories(Dir / "settings");
-        ::setenv("TRELVO_SETTINGS_DIR", (Dir / "settings").c_str(), 1);
-    }
-    ~RunFolder()
-    {
-        ::unsetenv("TRELVO_SETTINGS_DIR");
-        std::filesystem::remove_all(Dir);
-    }
-    std::filesystem::path Dir;
-
-private:
-    static inline int s_count = 0;
+    RunFolder() : Sandbox("analysis", SettingsOnly), Dir(Root()) {}
+    const std::filesystem::path Dir;
 };
 
 class HintView : public CView {
@@ -59,56 +45,30 @@ inline void BuildPortalFrame(CMainDoc& d)
     u.UnitIds[UNIT_MODULUS] = 78;
     u.UnitIds[UNIT_WEIGHT_DENSITY] = 94;
     d.VerticalAxis = 1;
-    auto node = [](int id, double x, double z) {
-        pqNd n;
-        n.Id = id;
-        n.x = x;
-        n.z = z;
-        return n;
-    };
-    d.Nodes = {node(1, 0, 0), node(2, 0, 3), node(3, 4, 3), node(4, 4, 0)};
-    pqMat m;
-    m.Id = 1;
-    m.E = 200e6;
-    m.Density = 78.5;
-    d.Materials = {m};
-    pqSect s;
-    s.Id = 1;
-    s.A = 1e4;
+    d.Nodes.clear();
+    d.Materials.clear();
+    d.Sections.clear();
+    d.Beams.clear();
+    d.Supports.clear();
+    d.LoadCases.clear();
+    d.CaseLoads.clear();
+    d.LoadCombinations.clear();
+    trelvo::test::StructBuilder b(d);
+    b.Node(1, 0, 0, 0);
+    b.Node(2, 0, 0, 3);
+    b.Node(3, 4, 0, 3);
+    b.Node(4, 4, 0, 0);
+    b.Material(1, 200e6, 78.5);
+    pqSect& s = b.Section(1, 1e4, 8e7, 2e7, 1e6);
     s.Ax = 5e3;
     s.Ay = 5e3;
-    s.Ix = 8e7;
-    s.Iy = 2e7;
-    s.J = 1e6;
-    d.Sections = {s};
-    auto member = [](int id, int a, int b) {
-        pqBm b_;
-        b_.Id = id;
-        b_.Nodes[0] = a;
-        b_.Nodes[1] = b;
-        return b_;
-    };
-    d.Beams = {member(1, 1, 2), member(2, 2, 3), member(3, 3, 4)};
-    pqSupt fixed;
-    fixed.Id = 1;
-    pqSupt fixed4 = fixed;
-    fixed4.Id = 4;
-    d.Supports = {fixed, fixed4};
-    pqLoadCase lc;
-    lc.Id = 1;
-    lc.Label = "Wind";
-    d.LoadCases = {lc};
-    d.CaseLoads.assign(1, pqCaseLoad{});
-    pqNdLoad p;
-    p.Id = 2;
-    p.Direction = DIR_X;
-    p.Value = 10;
-    d.CaseLoads[0].NodalLoads = {p};
-    pqLoadComb c;
-    c.Label = "W";
-    c.Terms = {{"Wind", 1.0}};
-    d.LoadCombinations = {c};
-    d.OnLoadCombinationsChanged();
+    b.Beam(1, 1, 2);
+    b.Beam(2, 2, 3);
+    b.Beam(3, 3, 4);
+    b.Support(1);
+    b.Support(4);
+    b.NodalLoad("Wind", 2, DIR_X, 10);
+    b.Combination("W", {{"Wind", 1.0}});
 }
 
 // An area load, which the run must convert to line loads first.

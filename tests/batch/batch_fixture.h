@@ -1,9 +1,6 @@
 #pragma once
 // A folder with copies of the example frame (and variants of it) for batch runs, its own
 // settings store, and a reader of the static text results.
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +12,7 @@
 
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/CpqStructFile.h"
+#include "tests/support/Sandbox.h"
 
 namespace fs = std::filesystem;
 
@@ -23,21 +21,10 @@ inline fs::path ExampleModel()
     return fs::path(TRELVO_SOURCE_DIR) / "examples" / "frame3d.trv";
 }
 
-class BatchFolder {
+class BatchFolder : public trelvo::test::Sandbox {
 public:
-    BatchFolder()
-    {
-        Dir = fs::temp_directory_path() / ("trelvo_batch_" + std::to_string(::getpid()) + "_" + std::to_string(s_count++));
-        fs::remove_all(Dir);
-        fs::create_directories(Dir / "m");
-        fs::create_directories(Dir / "settings");
-        ::setenv("TRELVO_SETTINGS_DIR", (Dir / "settings").c_str(), 1);
-    }
-    ~BatchFolder()
-    {
-        ::unsetenv("TRELVO_SETTINGS_DIR");
-        fs::remove_all(Dir);
-    }
+    BatchFolder() : Sandbox("batch", SettingsOnly), Dir(Root()) { fs::create_directories(Dir / "m"); }
+    const fs::path Dir;
     // A copy of the example at `relative` under the folder.
     fs::path CopyExample(const std::string& relative) const
     {
@@ -59,10 +46,6 @@ public:
         SaveModelFile(to.string(), model, extras, hooks);
         return to;
     }
-    fs::path Dir;
-
-private:
-    static inline int s_count = 0;
 };
 
 inline std::string ReadFile(const fs::path& path)

@@ -1,7 +1,5 @@
 #pragma once
 // A model document in a settings store of its own, with a recording view.
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,29 +9,12 @@
 #include "document/ModelRegistry.h"
 #include "document/ModelView.h"
 #include "framework/core/View.h"
+#include "tests/support/Sandbox.h"
 
 // Points the settings store at an empty folder for the test's lifetime.
-class SettingsSandbox {
+class SettingsSandbox : public trelvo::test::Sandbox {
 public:
-    SettingsSandbox()
-    {
-        m_dir = std::filesystem::temp_directory_path()
-                / ("trelvo_maindoc_" + std::to_string(::getpid()) + "_" + std::to_string(s_count++));
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-        ::setenv("TRELVO_SETTINGS_DIR", m_dir.c_str(), 1);
-        ::setenv("TRELVO_DATA_DIR", (m_dir / "data").c_str(), 1);
-    }
-    ~SettingsSandbox()
-    {
-        ::unsetenv("TRELVO_SETTINGS_DIR");
-        ::unsetenv("TRELVO_DATA_DIR");
-        std::filesystem::remove_all(m_dir);
-    }
-
-private:
-    static inline int s_count = 0;
-    std::filesystem::path m_dir;
+    SettingsSandbox() : Sandbox("maindoc", SettingsAndData, true) {}
 };
 
 // A view that keeps its own settings and the hints it was sent.

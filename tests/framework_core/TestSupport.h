@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,32 +15,13 @@
 #include "framework/core/FrameWnd.h"
 #include "framework/core/View.h"
 #include "framework/core/WinApp.h"
+#include "tests/support/Sandbox.h"
 
 // Points the settings store at a fresh temporary folder for the test's lifetime.
-class TempSettingsDir {
+class TempSettingsDir : public trelvo::test::Sandbox {
  public:
-  TempSettingsDir() {
-    char tmpl[] = "/tmp/trelvo-settings-XXXXXX";
-    m_path = ::mkdtemp(tmpl);
-    const char* old = std::getenv("TRELVO_SETTINGS_DIR");
-    m_hadOld = old != nullptr;
-    if (old) m_old = old;
-    ::setenv("TRELVO_SETTINGS_DIR", m_path.c_str(), 1);
-  }
-  ~TempSettingsDir() {
-    if (m_hadOld)
-      ::setenv("TRELVO_SETTINGS_DIR", m_old.c_str(), 1);
-    else
-      ::unsetenv("TRELVO_SETTINGS_DIR");
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-  }
-  const std::filesystem::path& Path() const { return m_path; }
-
- private:
-  std::filesystem::path m_path;
-  std::string m_old;
-  bool m_hadOld = false;
+  TempSettingsDir() : Sandbox("settings", SettingsOnly, true) {}
+  const std::filesystem::path& Path() const { return SettingsDir(); }
 };
 
 // Everything a test's classes log, in order.

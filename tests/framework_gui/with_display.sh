@@ -1,5 +1,9 @@
 #!/bin/sh
-# Runs a widget test on the current display, or on a virtual one when there is none.
+# Runs a widget test on the current display, or on a virtual one when there is none. Listing
+# the tests (at build time) needs no display.
+for a in "$@"; do
+  [ "$a" = "--gtest_list_tests" ] && exec "$@"
+done
 if [ -n "$DISPLAY" ] || [ -n "$WAYLAND_DISPLAY" ] || [ -n "$QT_QPA_PLATFORM" ]; then
   exec "$@"
 fi

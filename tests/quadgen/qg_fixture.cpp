@@ -15,13 +15,6 @@ namespace qgtest {
 
 namespace {
 
-std::string captured;
-
-void capture(const char* text)
-{
-    captured += text;
-}
-
 template <size_t N>
 void set(char (&field)[N], const std::string& text)
 {
@@ -34,22 +27,6 @@ double cross(double au, double av, double bu, double bv)
 }
 
 }  // namespace
-
-MessageCapture::MessageCapture()
-{
-    captured.clear();
-    tessaline::message_callback = capture;
-}
-
-MessageCapture::~MessageCapture()
-{
-    tessaline::message_callback = nullptr;
-}
-
-const std::string& MessageCapture::text() const
-{
-    return captured;
-}
 
 void Fixture::point(const std::string& name, double u, double v)
 {

@@ -5,19 +5,15 @@
 #include <vector>
 
 #include "meshgen/quadgen/QUAD_GEN.h"
+#include "tests/support/MessageCapture.h"
+#include "tests/support/Polygon.h"
 
 namespace qgtest {
 
 using namespace tessaline;
 
 // Collects every message of the library while alive.
-class MessageCapture {
-public:
-    MessageCapture();
-    ~MessageCapture();
-    const std::string& text() const;
-    bool contains(const std::string& s) const { return text().find(s) != std::string::npos; }
-};
+using MessageCapture = trelvo::test::MessageCapture;
 
 struct Quality {
     double min_scaled_jacobian = 0;
@@ -43,6 +39,18 @@ public:
     void arc(const std::string& name, const std::string& a, const std::string& b, const std::string& centre, bool ccw,
              int steps);
     void subregion(const std::string& name, const std::vector<std::string>& entity_names, double ref = 0);
+    // A closed polygon: points P1..Pn, then lines L1..Ln (Li from Pi to the next corner), with
+    // steps[i] divisions on Li or divisions of about step; returns the line names.
+    std::vector<std::string> polygon(const std::vector<trelvo::test::Corner>& corners, const std::vector<int>& steps)
+    {
+        return trelvo::test::AddPolygon(*this, corners, [&](const std::string& name, const std::string& a,
+                                                            const std::string& b, int i) { line(name, a, b, steps[i]); });
+    }
+    std::vector<std::string> polygon_by_step(const std::vector<trelvo::test::Corner>& corners, double step)
+    {
+        return trelvo::test::AddPolygon(*this, corners, [&](const std::string& name, const std::string& a,
+                                                            const std::string& b, int) { line_by_step(name, a, b, step); });
+    }
     void clear_subregions()
     {
         subregions.resize(1);

@@ -19,15 +19,7 @@ void report(const char* fixture, const Mesh& mesh, const Quality& q)
 Fixture square_16()
 {
     Fixture f;
-    f.point("P1", 0, 0);
-    f.point("P2", 4, 0);
-    f.point("P3", 4, 4);
-    f.point("P4", 0, 4);
-    f.line("L1", "P1", "P2", 4);
-    f.line("L2", "P2", "P3", 4);
-    f.line("L3", "P3", "P4", 4);
-    f.line("L4", "P4", "P1", 4);
-    f.subregion("R1", {"L1", "L2", "L3", "L4"});
+    f.subregion("R1", f.polygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {4, 4, 4, 4}));
     return f;
 }
 
@@ -55,14 +47,7 @@ TEST(QuadGenEndToEnd, RectangleOfUnequalSides)
 {
     MessageCapture messages;
     Fixture f;
-    f.point("P1", 0, 0);
-    f.point("P2", 6, 0);
-    f.point("P3", 6, 2);
-    f.point("P4", 0, 2);
-    f.line_by_step("L1", "P1", "P2", 0.5);
-    f.line_by_step("L2", "P2", "P3", 0.5);
-    f.line_by_step("L3", "P3", "P4", 0.5);
-    f.line_by_step("L4", "P4", "P1", 0.5);
+    f.polygon_by_step({{0, 0}, {6, 0}, {6, 2}, {0, 2}}, 0.5);
     f.subregion("R1", {"L3", "L1", "L4", "L2"});
     Mesh mesh = f.run();
     ASSERT_EQ(mesh.ok, 1) << messages.text();
@@ -74,19 +59,7 @@ TEST(QuadGenEndToEnd, LShape)
 {
     MessageCapture messages;
     Fixture f;
-    f.point("P1", 0, 0);
-    f.point("P2", 4, 0);
-    f.point("P3", 4, 2);
-    f.point("P4", 2, 2);
-    f.point("P5", 2, 4);
-    f.point("P6", 0, 4);
-    f.line_by_step("L1", "P1", "P2", 0.25);
-    f.line_by_step("L2", "P2", "P3", 0.25);
-    f.line_by_step("L3", "P3", "P4", 0.25);
-    f.line_by_step("L4", "P4", "P5", 0.25);
-    f.line_by_step("L5", "P5", "P6", 0.25);
-    f.line_by_step("L6", "P6", "P1", 0.25);
-    f.subregion("R1", {"L1", "L2", "L3", "L4", "L5", "L6"});
+    f.subregion("R1", f.polygon_by_step({{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}}, 0.25));
     Mesh mesh = f.run();
     ASSERT_EQ(mesh.ok, 1) << messages.text();
     report("L-shape", mesh, f.check(mesh));
@@ -146,21 +119,7 @@ TEST(QuadGenEndToEnd, ReflexCornerOf330Degrees)
     MessageCapture messages;
     Fixture f;
     const double c30 = std::cos(M_PI / 6) * 4, s30 = std::sin(M_PI / 6) * 4;
-    f.point("P1", 0, 0);
-    f.point("P2", 4, 0);
-    f.point("P3", 4, 4);
-    f.point("P4", -4, 4);
-    f.point("P5", -4, -4);
-    f.point("P6", 4, -4);
-    f.point("P7", c30, -s30);
-    f.line_by_step("L1", "P1", "P2", 0.4);
-    f.line_by_step("L2", "P2", "P3", 0.4);
-    f.line_by_step("L3", "P3", "P4", 0.4);
-    f.line_by_step("L4", "P4", "P5", 0.4);
-    f.line_by_step("L5", "P5", "P6", 0.4);
-    f.line_by_step("L6", "P6", "P7", 0.4);
-    f.line_by_step("L7", "P7", "P1", 0.4);
-    f.subregion("R1", {"L1", "L2", "L3", "L4", "L5", "L6", "L7"});
+    f.subregion("R1", f.polygon_by_step({{0, 0}, {4, 0}, {4, 4}, {-4, 4}, {-4, -4}, {4, -4}, {c30, -s30}}, 0.4));
     Mesh mesh = f.run();
     ASSERT_EQ(mesh.ok, 1) << messages.text();
     report("reflex 330", mesh, f.check(mesh));
@@ -173,15 +132,7 @@ TEST(QuadGenEndToEnd, NarrowStrip)
     for (double width : {0.3, 0.5, 0.6}) {
         MessageCapture messages;
         Fixture f;
-        f.point("P1", 0, 0);
-        f.point("P2", 10, 0);
-        f.point("P3", 10, width);
-        f.point("P4", 0, width);
-        f.line("L1", "P1", "P2", 24);
-        f.line("L2", "P2", "P3", 2);
-        f.line("L3", "P3", "P4", 20);
-        f.line("L4", "P4", "P1", 2);
-        f.subregion("R1", {"L1", "L2", "L3", "L4"});
+        f.subregion("R1", f.polygon({{0, 0}, {10, 0}, {10, width}, {0, width}}, {24, 2, 20, 2}));
         Mesh mesh = f.run();
         ASSERT_EQ(mesh.ok, 1) << messages.text();
         char label[40];
@@ -254,13 +205,7 @@ TEST(QuadGenEndToEnd, SixNodeBoundary)
 {
     MessageCapture messages;
     Fixture f;
-    f.point("P1", 0, 0);
-    f.point("P2", 2, 0);
-    f.point("P3", 1, std::sqrt(3.0));
-    f.line("L1", "P1", "P2", 2);
-    f.line("L2", "P2", "P3", 2);
-    f.line("L3", "P3", "P1", 2);
-    f.subregion("R1", {"L1", "L2", "L3"});
+    f.subregion("R1", f.polygon({{0, 0}, {2, 0}, {1, std::sqrt(3.0)}}, {2, 2, 2}));
     Mesh mesh = f.run();
     ASSERT_EQ(mesh.ok, 1) << messages.text();
     report("triangle of six nodes", mesh, f.check(mesh));

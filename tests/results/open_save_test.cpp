@@ -5,42 +5,28 @@
 #include "framework/core/FrameWnd.h"
 #include "framework/core/View.h"
 #include "framework/core/WinApp.h"
+#include "tests/support/Sandbox.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class Sandbox : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() / ("trelvo_opensave_" + std::to_string(::getpid()));
-        fs::create_directories(m_dir);
-        ::setenv("TRELVO_SETTINGS_DIR", (m_dir / "settings").c_str(), 1);
-        ::setenv("TRELVO_DATA_DIR", (m_dir / "data").c_str(), 1);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+const auto* const g_sandbox =
+    ::testing::AddGlobalTestEnvironment(new trelvo::test::SandboxEnvironment("opensave"));
+
+struct Sandbox {
     static std::string Folder(const std::string& name)
     {
-        fs::path p = fs::temp_directory_path() / ("trelvo_opensave_" + std::to_string(::getpid())) / name;
-        fs::create_directories(p);
-        return p.string();
+        return trelvo::test::SandboxEnvironment::Current().Folder(name).string();
     }
-
-private:
-    fs::path m_dir;
 };
-
-const auto* const g_sandbox = ::testing::AddGlobalTestEnvironment(new Sandbox);
 
 std::string Text(const std::string& path)
 {

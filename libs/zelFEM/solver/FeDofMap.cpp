@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 
 #include "libs/zelFEM/solver/FeElement.h"
 #include "libs/zelFEM/solver/FeError.h"
@@ -44,46 +45,47 @@ struct Equation {
     DofMap::Kind kind;
 };
 
-}  // namespace
+void CheckNode(int node, int nodeCount, const std::string& what) {
+    if (node < 0 || node >= nodeCount) throw Error(what + " refers to a node that does not exist");
+}
 
-void DofMap::Build(const Model& model, std::span<const Element* const> elements) {
+// The DOFs some element stiffens.
+std::vector<char> UsedDofs(const Model& model, std::span<const Element* const> elements) {
     const int nn = static_cast<int>(model.nodes.size());
-    const int nFull = 6 * nn;
-    kind_.assign(nFull, Unused);
-    notes_.clear();
-    redundantSlots_.assign(6 * model.supports.size(), 0);
-    supportOfNode_.assign(nn, -1);
-
-    auto checkNode = [&](int node, const char* what) {
-        if (node < 0 || node >= nn) throw Error(std::string(what) + " refers to a node that does not exist");
-    };
-
-    std::vector<char> used(nFull, 0);
+    std::vector<char> used(6 * nn, 0);
     for (const Element* e : elements) {
         unsigned mask = e->DofMask();
         for (int n : e->Nodes()) {
-            checkNode(n, e->KindName());
+            CheckNode(n, nn, e->KindName());
             for (int d = 0; d < 6; ++d)
                 if (mask & (1u << d)) used[6 * n + d] = 1;
         }
     }
+    return used;
+}
 
-    // Equations in the order that decides which DOF is eliminated: fixed DOFs first.
-    std::vector<Equation> eqs;
-    const int nSlots = 6 * static_cast<int>(model.supports.size());
+void AddSuppressionEquations(const Model& model, std::vector<Equation>& eqs) {
+    const int nn = static_cast<int>(model.nodes.size());
     for (int n = 0; n < nn; ++n)
         for (int d = 0; d < 6; ++d)
-            if (model.suppressedDofs[d]) eqs.push_back({{{6 * n + d, 1.0}}, 6 * n + d, Suppressed});
+            if (model.suppressedDofs[d]) eqs.push_back({{{6 * n + d, 1.0}}, 6 * n + d, DofMap::Suppressed});
+}
+
+// One equation per fixed component; its prescribed-displacement slot (a variable past the
+// DOFs) carries the support's displacement of a load case.
+void AddSupportEquations(const Model& model, std::vector<int>& supportOfNode, std::vector<Equation>& eqs) {
+    const int nn = static_cast<int>(model.nodes.size());
+    const int nFull = 6 * nn;
     for (size_t si = 0; si < model.supports.size(); ++si) {
         const Support& s = model.supports[si];
-        checkNode(s.node, "A support");
-        if (supportOfNode_[s.node] >= 0)
+        CheckNode(s.node, nn, "A support");
+        if (supportOfNode[s.node] >= 0)
             throw Error("Node " + std::to_string(model.nodes[s.node].id) + " has two supports",
                         model.nodes[s.node].id);
-        supportOfNode_[s.node] = static_cast<int>(si);
+        supportOfNode[s.node] = static_cast<int>(si);
         for (int c = 0; c < 6; ++c) {
             if (!s.fixed[c]) continue;
-            Equation e{{}, 6 * s.node + c, Restrained};
+            Equation e{{}, 6 * s.node + c, DofMap::Restrained};
             if (!s.inclined) {
                 e.terms.emplace_back(6 * s.node + c, 1.0);
             } else {
@@ -105,10 +107,16 @@ void DofMap::Build(const Model& model, std::span<const Element* const> elements)
             eqs.push_back(std::move(e));
         }
     }
+}
+
+// Each node of a diaphragm follows the master in the plane: two in-plane translations and
+// the rotation about the normal.
+void AddDiaphragmEquations(const Model& model, std::vector<Equation>& eqs) {
+    const int nn = static_cast<int>(model.nodes.size());
     for (const Diaphragm& dg : model.diaphragms) {
         if (dg.nodes.empty()) continue;
         int m = dg.master >= 0 ? dg.master : dg.nodes.front();
-        checkNode(m, "A diaphragm");
+        CheckNode(m, nn, "A diaphragm");
         Eigen::Vector3d nrm(dg.normal[0], dg.normal[1], dg.normal[2]);
         if (!(nrm.norm() > 0)) throw Error("Diaphragm " + std::to_string(dg.id) + " has no plane");
         nrm.normalize();
@@ -121,14 +129,14 @@ void DofMap::Build(const Model& model, std::span<const Element* const> elements)
         eb = nrm.cross(ea);
         const Eigen::Vector3d xm(model.nodes[m].x[0], model.nodes[m].x[1], model.nodes[m].x[2]);
         for (int s : dg.nodes) {
-            checkNode(s, "A diaphragm");
+            CheckNode(s, nn, "A diaphragm");
             if (s == m) continue;
             Eigen::Vector3d r = Eigen::Vector3d(model.nodes[s].x[0], model.nodes[s].x[1],
                                                 model.nodes[s].x[2]) - xm;
             Eigen::Vector3d nxr = nrm.cross(r);
             for (const Eigen::Vector3d& e : {ea, eb}) {
                 // e.u_s - e.u_m - (e . (n x r)) (n . theta_m) = 0
-                Equation q{{}, 0, Constrained};
+                Equation q{{}, 0, DofMap::Constrained};
                 int best = 0;
                 for (int i = 0; i < 3; ++i) {
                     if (std::abs(e(i)) > std::abs(e(best))) best = i;
@@ -142,7 +150,7 @@ void DofMap::Build(const Model& model, std::span<const Element* const> elements)
                 q.preferred = 6 * s + best;
                 eqs.push_back(std::move(q));
             }
-            Equation q{{}, 6 * s + 3 + k, Constrained};
+            Equation q{{}, 6 * s + 3 + k, DofMap::Constrained};
             for (int i = 0; i < 3; ++i)
                 if (nrm(i) != 0) {
                     q.terms.emplace_back(6 * s + 3 + i, nrm(i));
@@ -151,11 +159,15 @@ void DofMap::Build(const Model& model, std::span<const Element* const> elements)
             eqs.push_back(std::move(q));
         }
     }
+}
+
+void AddConstraintEquations(const Model& model, std::vector<Equation>& eqs) {
+    const int nn = static_cast<int>(model.nodes.size());
     for (const Constraint& c : model.constraints) {
-        Equation q{{}, -1, Constrained};
+        Equation q{{}, -1, DofMap::Constrained};
         double best = 0;
         for (const ConstraintTerm& t : c.terms) {
-            checkNode(t.node, "A multi-DOF constraint");
+            CheckNode(t.node, nn, "A multi-DOF constraint");
             if (t.dof < 0 || t.dof > 5)
                 throw Error("Multi-DOF constraint " + std::to_string(c.id) + " names no DOF");
             if (t.coef == 0) continue;
@@ -168,33 +180,109 @@ void DofMap::Build(const Model& model, std::span<const Element* const> elements)
         if (q.terms.empty()) continue;
         eqs.push_back(std::move(q));
     }
+}
 
-    // Elimination. expr[v] holds the expression of an eliminated DOF in the remaining DOFs and
-    // the prescribed-displacement slots; users[v] the eliminated DOFs whose expression uses v.
-    std::vector<Sparse> expr(nFull);
-    std::vector<char> isSlave(nFull, 0);
-    std::vector<std::vector<int>> users(nFull);
+// expr[v] holds the expression of an eliminated DOF in the remaining DOFs and the
+// prescribed-displacement slots; users[v] the eliminated DOFs whose expression uses v.
+struct Elimination {
+    std::vector<Sparse> expr;
+    std::vector<char> isSlave;
+    std::vector<std::vector<int>> users;
+};
+
+// The equation's terms merged and written in the DOFs still free; scale is its largest
+// coefficient.
+Sparse Reduce(Equation& q, const Elimination& el, int nFull, double& scale) {
+    std::sort(q.terms.begin(), q.terms.end());
+    Sparse merged;
+    for (auto& t : q.terms) {
+        if (!merged.empty() && merged.back().first == t.first)
+            merged.back().second += t.second;
+        else
+            merged.push_back(t);
+    }
+    scale = 0;
+    for (auto& t : merged) scale = std::max(scale, std::abs(t.second));
+    const double drop = 1e-13 * scale;
+    Sparse v;
+    for (auto& t : merged) {
+        if (t.first < nFull && el.isSlave[t.first])
+            Axpy(v, t.second, el.expr[t.first], drop);
+        else
+            Axpy(v, t.second, Sparse{{t.first, 1.0}}, drop);
+    }
+    return v;
+}
+
+// The preferred DOF when its coefficient is not too small, else the largest.
+int ChooseSlave(const Equation& q, const Sparse& v, const Elimination& el, int nFull, double big) {
+    if (q.preferred >= 0 && q.preferred < nFull && !el.isSlave[q.preferred] &&
+        std::abs(CoefOf(v, q.preferred)) >= 0.1 * big)
+        return q.preferred;
+    for (auto& t : v)
+        if (t.first < nFull && std::abs(t.second) == big) return t.first;
+    return -1;
+}
+
+// Makes slave an expression e of the others and substitutes it where it is used.
+void EliminateDof(int slave, Sparse e, Elimination& el, int nFull) {
+    for (int s : el.users[slave]) {
+        double c = CoefOf(el.expr[s], slave);
+        if (c == 0) continue;
+        Axpy(el.expr[s], -c, Sparse{{slave, 1.0}}, 0);
+        el.expr[s].erase(std::remove_if(el.expr[s].begin(), el.expr[s].end(),
+                                        [&](auto& t) { return t.first == slave; }),
+                         el.expr[s].end());
+        Axpy(el.expr[s], c, e, 1e-13 * std::abs(c));
+        for (auto& t : e)
+            if (t.first < nFull) el.users[t.first].push_back(s);
+    }
+    el.users[slave].clear();
+    for (auto& t : e)
+        if (t.first < nFull) el.users[t.first].push_back(slave);
+    el.expr[slave] = std::move(e);
+    el.isSlave[slave] = 1;
+}
+
+// Free DOFs that something uses: used DOFs themselves and those the used slaves depend on.
+std::vector<char> NeededDofs(const std::vector<char>& used, const Elimination& el, int nFull) {
+    std::vector<char> needed(nFull, 0);
+    for (int i = 0; i < nFull; ++i) {
+        if (!used[i]) continue;
+        if (el.isSlave[i]) {
+            for (auto& t : el.expr[i])
+                if (t.first < nFull) needed[t.first] = 1;
+        } else {
+            needed[i] = 1;
+        }
+    }
+    return needed;
+}
+
+}  // namespace
+
+void DofMap::Build(const Model& model, std::span<const Element* const> elements) {
+    const int nn = static_cast<int>(model.nodes.size());
+    const int nFull = 6 * nn;
+    kind_.assign(nFull, Unused);
+    notes_.clear();
+    redundantSlots_.assign(6 * model.supports.size(), 0);
+    supportOfNode_.assign(nn, -1);
+
+    const std::vector<char> used = UsedDofs(model, elements);
+
+    // Equations in the order that decides which DOF is eliminated: fixed DOFs first.
+    std::vector<Equation> eqs;
+    AddSuppressionEquations(model, eqs);
+    AddSupportEquations(model, supportOfNode_, eqs);
+    AddDiaphragmEquations(model, eqs);
+    AddConstraintEquations(model, eqs);
+
+    Elimination el{std::vector<Sparse>(nFull), std::vector<char>(nFull, 0),
+                   std::vector<std::vector<int>>(nFull)};
     for (Equation& q : eqs) {
-        std::sort(q.terms.begin(), q.terms.end());
-        // merge duplicates
-        Sparse merged;
-        for (auto& t : q.terms) {
-            if (!merged.empty() && merged.back().first == t.first)
-                merged.back().second += t.second;
-            else
-                merged.push_back(t);
-        }
         double scale = 0;
-        for (auto& t : merged) scale = std::max(scale, std::abs(t.second));
-        const double drop = 1e-13 * scale;
-        Sparse v;
-        for (auto& t : merged) {
-            if (t.first < nFull && isSlave[t.first])
-                Axpy(v, t.second, expr[t.first], drop);
-            else
-                Axpy(v, t.second, Sparse{{t.first, 1.0}}, drop);
-        }
-        int slave = -1;
+        const Sparse v = Reduce(q, el, nFull, scale);
         double big = 0;
         for (auto& t : v)
             if (t.first < nFull && std::abs(t.second) > big) big = std::abs(t.second);
@@ -205,52 +293,20 @@ void DofMap::Build(const Model& model, std::span<const Element* const> elements)
                     if (t.first >= nFull) redundantSlots_[t.first - nFull] = 1;
             continue;
         }
-        if (q.preferred >= 0 && q.preferred < nFull && !isSlave[q.preferred] &&
-            std::abs(CoefOf(v, q.preferred)) >= 0.1 * big) {
-            slave = q.preferred;
-        } else {
-            for (auto& t : v)
-                if (t.first < nFull && std::abs(t.second) == big) {
-                    slave = t.first;
-                    break;
-                }
-        }
+        const int slave = ChooseSlave(q, v, el, nFull, big);
         const double cs = CoefOf(v, slave);
         Sparse e;
         for (auto& t : v)
             if (t.first != slave) e.emplace_back(t.first, -t.second / cs);
-        // Substitute into the expressions that use the new slave.
-        for (int s : users[slave]) {
-            double c = CoefOf(expr[s], slave);
-            if (c == 0) continue;
-            Axpy(expr[s], -c, Sparse{{slave, 1.0}}, 0);
-            expr[s].erase(std::remove_if(expr[s].begin(), expr[s].end(),
-                                         [&](auto& t) { return t.first == slave; }),
-                          expr[s].end());
-            Axpy(expr[s], c, e, 1e-13 * std::abs(c));
-            for (auto& t : e)
-                if (t.first < nFull) users[t.first].push_back(s);
-        }
-        users[slave].clear();
-        for (auto& t : e)
-            if (t.first < nFull) users[t.first].push_back(slave);
-        expr[slave] = std::move(e);
-        isSlave[slave] = 1;
+        EliminateDof(slave, std::move(e), el, nFull);
         kind_[slave] = q.kind;
-        (void)nSlots;
     }
+    NumberEquations(NeededDofs(used, el, nFull), el.isSlave, el.expr);
+}
 
-    // Free DOFs that something uses get equations.
-    std::vector<char> needed(nFull, 0);
-    for (int i = 0; i < nFull; ++i) {
-        if (!used[i]) continue;
-        if (isSlave[i]) {
-            for (auto& t : expr[i])
-                if (t.first < nFull) needed[t.first] = 1;
-        } else {
-            needed[i] = 1;
-        }
-    }
+void DofMap::NumberEquations(const std::vector<char>& needed, const std::vector<char>& isSlave,
+                             const std::vector<std::vector<std::pair<int, double>>>& expr) {
+    const int nFull = static_cast<int>(needed.size());
     std::vector<int> eqOf(nFull, -1);
     eqDof_.clear();
     for (int i = 0; i < nFull; ++i)

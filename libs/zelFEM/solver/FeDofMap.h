@@ -2,9 +2,14 @@
 // Numbering of the equations: supports, suppressed DOFs, diaphragms and multi-DOF constraints
 // are eliminated exactly, each constrained DOF becoming a linear expression in the free ones
 // (u_full = T u + g, g from the prescribed displacements of a load case).
+//
+// Failures: Build and AddPrescribed throw fe::Error for a reference to a missing node, two
+// supports on one node, an inclined support or a diaphragm without axes, a constraint naming
+// no DOF, or a displacement prescribed where nothing restrains.
 
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "libs/zelFEM/solver/FeModel.h"
@@ -46,6 +51,10 @@ public:
     const std::vector<std::string>& Notes() const { return notes_; }
 
 private:
+    // Numbers the needed free DOFs and writes every DOF's expansion in the equations.
+    void NumberEquations(const std::vector<char>& needed, const std::vector<char>& isSlave,
+                         const std::vector<std::vector<std::pair<int, double>>>& expr);
+
     struct SlotTerm {
         int dof;
         int slot;

@@ -19,4 +19,11 @@ private:
     int dof_;
 };
 
+// Thrown for an element that cannot be formed (degenerate or badly distorted geometry,
+// non-positive thickness or modulus). The caller adds the element's id to the message.
+class ElementError : public Error {
+public:
+    explicit ElementError(const std::string& message) : Error(message) {}
+};
+
 }  // namespace fe

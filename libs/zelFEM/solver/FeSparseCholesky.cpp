@@ -1,5 +1,7 @@
 #include "libs/zelFEM/solver/FeSparseCholesky.h"
 
+#include "libs/zelFEM/solver/FeError.h"
+
 #include <cholmod.h>
 #include <dlfcn.h>
 
@@ -7,7 +9,6 @@
 #include <cmath>
 #include <thread>
 #include <cstring>
-#include <stdexcept>
 
 namespace fe {
 
@@ -63,7 +64,7 @@ void SparseCholesky::SetPattern(int n, const std::vector<long>& colStart, const 
     if (m.A) cholmod_l_free_sparse(&m.A, c);
     const size_t nz = rows.size();
     m.A = cholmod_l_allocate_sparse(n, n, nz, 1, 1, 1, CHOLMOD_REAL, c);
-    if (!m.A) throw std::runtime_error("Not enough memory for the stiffness matrix");
+    if (!m.A) throw Error("Not enough memory for the stiffness matrix");
     std::memcpy(m.A->p, colStart.data(), (n + 1) * sizeof(long));
     if (nz) std::memcpy(m.A->i, rows.data(), nz * sizeof(long));
     m.n = n;
@@ -101,12 +102,12 @@ int SparseCholesky::Factorize(double pivotTolerance) {
     const long n = m.n;
     if (!m.L) {
         m.L = cholmod_l_analyze(m.A, c);
-        if (!m.L) throw std::runtime_error("Not enough memory to order the stiffness matrix");
+        if (!m.L) throw Error("Not enough memory to order the stiffness matrix");
     }
     SetBlasThreads(n);
     cholmod_l_factorize(m.A, m.L, c);
     if (c->status == CHOLMOD_OUT_OF_MEMORY)
-        throw std::runtime_error("Not enough memory to factorise the stiffness matrix");
+        throw Error("Not enough memory to factorise the stiffness matrix");
     const long* perm = static_cast<const long*>(m.L->Perm);
     if (c->status == CHOLMOD_NOT_POSDEF) {
         long k = static_cast<long>(m.L->minor);
@@ -142,11 +143,11 @@ void SparseCholesky::Solve(std::vector<double>& b, int count) const {
     Impl& m = *impl_;
     cholmod_common* c = &m.c;
     cholmod_dense* B = cholmod_l_allocate_dense(m.n, count, m.n, CHOLMOD_REAL, c);
-    if (!B) throw std::runtime_error("Not enough memory to solve");
+    if (!B) throw Error("Not enough memory to solve");
     std::memcpy(B->x, b.data(), sizeof(double) * m.n * count);
     cholmod_dense* X = cholmod_l_solve(CHOLMOD_A, m.L, B, c);
     cholmod_l_free_dense(&B, c);
-    if (!X) throw std::runtime_error("Not enough memory to solve");
+    if (!X) throw Error("Not enough memory to solve");
     std::memcpy(b.data(), X->x, sizeof(double) * m.n * count);
     cholmod_l_free_dense(&X, c);
 }

@@ -3,6 +3,9 @@
 // ordering). The matrix is assembled in place into a fixed pattern (upper triangle, compressed
 // columns), so that assembly needs no more memory than the matrix itself; the ordering and
 // symbolic analysis are kept while the pattern stays.
+//
+// Failures: running out of memory in the factorisation library throws fe::Error; a vanishing
+// pivot is not an exception but Factorize's answer, for the caller to name the node.
 
 #include <cstddef>
 #include <memory>

@@ -2,6 +2,7 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -263,181 +264,233 @@ struct StaticSolver::Impl {
         }
     }
 
-    LoadSetResult Solve(const LoadSet& ls, const std::string& name, bool pDelta) {
-        const LoadCase& lc = *ls.lc;
-        const int nFull = dofs.FullCount();
-        const int ne = static_cast<int>(all.size());
+    // The right-hand side of one load set on the full DOFs.
+    struct LoadVectors {
+        std::vector<double> g;  // prescribed displacements
+        bool anyG = false;
+        std::vector<double> nodal;
+        std::vector<double> equiv;  // element loads as equivalent nodal loads
+        std::vector<double> equivBase;  // equiv with every element on
+    };
+
+    // Where the iteration of one load set stands.
+    struct Iterate {
+        std::vector<unsigned> states;
+        std::vector<ElementResult> results;
+        std::vector<double> u, uPrev;
+        std::array<double, 6> pdMoment{};  // moment of the P-Delta forces
+        int it = 0;
+    };
+
+    bool AnyNonlinear() const {
         bool nonlinear = false;
         for (const Element* e : all) nonlinear |= e->Nonlinear();
+        return nonlinear;
+    }
 
-        // Prescribed displacements and loads.
-        std::vector<double> g(nFull, 0.0);
-        for (const NodalValue& v : dofs.AddPrescribed(model, lc, 1.0, g))
+    // Prescribed displacements and loads; a load on a DOF that nothing holds is an instability.
+    LoadVectors FormLoads(const LoadSet& ls, const std::string& name) {
+        const LoadCase& lc = *ls.lc;
+        const int nFull = dofs.FullCount();
+        LoadVectors f;
+        f.g.assign(nFull, 0.0);
+        for (const NodalValue& v : dofs.AddPrescribed(model, lc, 1.0, f.g))
             Log(name + ": the prescribed displacement at node " + std::to_string(model.nodes[v.node].id) +
                 ", DOF " + DofName(v.dof) + " is not applied: the DOF is held otherwise");
-        bool anyG = std::any_of(g.begin(), g.end(), [](double v) { return v != 0; });
-        std::vector<double> Fnodal(nFull, 0.0), Fequiv(nFull, 0.0), Fbase;
-        for (const NodalValue& v : lc.nodalLoads) Fnodal[6 * v.node + v.dof] += v.value;
+        f.anyG = std::any_of(f.g.begin(), f.g.end(), [](double v) { return v != 0; });
+        f.nodal.assign(nFull, 0.0);
+        f.equiv.assign(nFull, 0.0);
+        for (const NodalValue& v : lc.nodalLoads) f.nodal[6 * v.node + v.dof] += v.value;
         Eigen::VectorXd fe;
-        for (int e = 0; e < ne; ++e) {
+        for (int e = 0; e < static_cast<int>(all.size()); ++e) {
             if (ls.perElement[e].empty()) continue;
             all[e]->LoadVector(model, ls.perElement[e], fe);
-            for (size_t a = 0; a < elemDofs[e].size(); ++a) Fequiv[elemDofs[e][a]] += fe(a);
+            for (size_t a = 0; a < elemDofs[e].size(); ++a) f.equiv[elemDofs[e][a]] += fe(a);
         }
         for (int i = 0; i < nFull; ++i) {
-            double f = Fnodal[i] + Fequiv[i];
-            if (f != 0 && dofs.KindOf(i) == DofMap::Unused && std::abs(f) > 0) Unstable(i);
+            double v = f.nodal[i] + f.equiv[i];
+            if (v != 0 && dofs.KindOf(i) == DofMap::Unused && std::abs(v) > 0) Unstable(i);
         }
+        return f;
+    }
 
-        std::vector<unsigned> states(ne, 0);
-        std::vector<ElementResult> results(ne);
-        std::vector<double> u(nFull, 0.0), uPrev;
-        std::array<double, 6> pdMoment{};
+    // Refactorises when the element states changed or the geometric stiffness takes part.
+    void FactorForIteration(const Iterate& s, bool useKg, const std::string& name) {
+        if (factored && factoredStates == s.states && !useKg && !factoredWithGeometric) return;
+        try {
+            AssembleAndFactor(s.states, useKg ? &s.results : nullptr);
+        } catch (const Error& e) {
+            if (s.it == 1) throw;
+            // Say what made a stable structure unstable.
+            std::string why = useKg ? " under P-Delta: the axial forces reach a buckling load"
+                                    : " once the tension/compression-only elements that went slack are out";
+            throw Error(std::string(e.what()) + why + " (" + name + ")", e.NodeId(), e.Dof());
+        }
+    }
+
+    // Elements switched off bring their loads differently (no self-strain).
+    void ApplyStateLoads(const LoadSet& ls, const Iterate& s, LoadVectors& f) {
+        if (f.equivBase.empty()) f.equivBase = f.equiv;
+        f.equiv = f.equivBase;
+        Eigen::VectorXd f0, f1;
+        for (int e = 0; e < static_cast<int>(all.size()); ++e) {
+            if (!s.states[e] || ls.perElement[e].empty()) continue;
+            all[e]->LoadVector(model, ls.perElement[e], f0);
+            all[e]->StateLoadVector(model, s.states[e], ls.perElement[e], f1);
+            for (size_t a = 0; a < elemDofs[e].size(); ++a) f.equiv[elemDofs[e][a]] += f1(a) - f0(a);
+        }
+    }
+
+    // Loads on the equations, less the forces of the prescribed displacements.
+    std::vector<double> RightHandSide(const LoadVectors& f, const Iterate& s, bool useKg) {
+        const int nFull = dofs.FullCount();
+        std::vector<double> rhs(dofs.EquationCount(), 0.0);
+        for (int i = 0; i < nFull; ++i) {
+            double v = f.nodal[i] + f.equiv[i];
+            if (v == 0) continue;
+            for (const DofTerm& t : dofs.Expansion(i)) rhs[t.eq] += t.coef * v;
+        }
+        if (!f.anyG) return rhs;
+        Eigen::MatrixXd k, kg;
+        for (int e = 0; e < static_cast<int>(all.size()); ++e) {
+            const auto& ed = elemDofs[e];
+            Eigen::VectorXd ge(ed.size());
+            bool nz = false;
+            for (size_t a = 0; a < ed.size(); ++a) nz |= (ge(a) = f.g[ed[a]]) != 0;
+            if (!nz) continue;
+            all[e]->Stiffness(model, s.states[e], k);
+            if (useKg && all[e]->GeometricStiffness(model, s.results[e], kg)) k += kg;
+            Eigen::VectorXd kgv = k * ge;
+            for (size_t a = 0; a < ed.size(); ++a)
+                for (const DofTerm& t : dofs.Expansion(ed[a])) rhs[t.eq] -= t.coef * kgv(a);
+        }
+        return rhs;
+    }
+
+    // Solves the equations and expands them to every DOF.
+    void SolveDisplacements(std::vector<double>& rhs, const LoadVectors& f, Iterate& s) {
+        const int nFull = dofs.FullCount();
+        if (dofs.EquationCount() > 0) chol.Solve(rhs);
+        s.uPrev.swap(s.u);
+        s.u.assign(nFull, 0.0);
+        for (int i = 0; i < nFull; ++i) {
+            double v = f.g[i];
+            for (const DofTerm& t : dofs.Expansion(i)) v += t.coef * rhs[t.eq];
+            s.u[i] = v;
+        }
+    }
+
+    // Moment of the P-Delta forces of one element: they balance the moment of the loads about
+    // the displaced structure.
+    void AddPDeltaMoment(int e, const Eigen::VectorXd& ue, const ElementResult& previous,
+                         std::array<double, 6>& pdMoment) {
+        Eigen::MatrixXd kg;
+        if (!all[e]->GeometricStiffness(model, previous, kg)) return;
+        const auto& ed = elemDofs[e];
+        Eigen::VectorXd f = kg * ue;
+        for (size_t a = 0; a < ed.size(); ++a) {
+            int n = ed[a] / 6, d = ed[a] % 6;
+            const Vec3& x = model.nodes[n].x;
+            if (d >= 3) {
+                pdMoment[d] += f(a);
+            } else {
+                Eigen::Vector3d fv = Eigen::Vector3d::Zero();
+                fv(d) = f(a);
+                Eigen::Vector3d m = Eigen::Vector3d(x[0], x[1], x[2]).cross(fv);
+                for (int c = 0; c < 3; ++c) pdMoment[3 + c] += m(c);
+            }
+        }
+    }
+
+    // Element forces from the displacements; returns the states the elements ask for next.
+    std::vector<unsigned> RecoverElements(const LoadSet& ls, bool useKg, Iterate& s) {
+        const int ne = static_cast<int>(all.size());
+        std::vector<unsigned> next(ne, 0);
+        Eigen::VectorXd ue;
+        std::vector<ElementResult> previous;
+        if (useKg) previous = s.results;
+        s.pdMoment = {};
+        for (int e = 0; e < ne; ++e) {
+            const auto& ed = elemDofs[e];
+            ue.resize(ed.size());
+            for (size_t a = 0; a < ed.size(); ++a) ue(a) = s.u[ed[a]];
+            if (useKg) {
+                all[e]->RecoverGeometric(model, s.states[e], ue, ls.perElement[e], previous[e], s.results[e]);
+                AddPDeltaMoment(e, ue, previous[e], s.pdMoment);
+            } else {
+                all[e]->Recover(model, s.states[e], ue, ls.perElement[e], s.results[e]);
+            }
+            if (all[e]->Nonlinear()) next[e] = all[e]->NextState(model, ue, ls.perElement[e]);
+        }
+        return next;
+    }
+
+    // The largest change of a displacement within the tolerance of the largest displacement.
+    bool PDeltaConverged(const Iterate& s) const {
+        if (s.it == 1) return false;
+        double du = 0, um = 0;
+        for (size_t i = 0; i < s.u.size(); ++i) {
+            du = std::max(du, std::abs(s.u[i] - s.uPrev[i]));
+            um = std::max(um, std::abs(s.u[i]));
+        }
+        return du <= model.options.pDeltaTolerance / 100 * um;
+    }
+
+    // Solves, recovers and repeats until the element states and the P-Delta displacements
+    // settle; returns whether they did.
+    bool IterateToEquilibrium(const LoadSet& ls, const std::string& name, bool pDelta, bool nonlinear,
+                              LoadVectors& f, Iterate& s) {
+        const int ne = static_cast<int>(all.size());
         const int maxIt = std::max(1, model.options.maxIterations);
-        int it = 0;
-        bool converged = !(nonlinear || pDelta);
         for (;;) {
-            ++it;
-            const bool useKg = pDelta && it > 1;
-            if (!factored || factoredStates != states || useKg || factoredWithGeometric) {
-                try {
-                    AssembleAndFactor(states, useKg ? &results : nullptr);
-                } catch (const Error& e) {
-                    if (it == 1) throw;
-                    // Say what made a stable structure unstable.
-                    std::string why = useKg ? " under P-Delta: the axial forces reach a buckling load"
-                                            : " once the tension/compression-only elements that went slack are out";
-                    throw Error(std::string(e.what()) + why + " (" + name + ")", e.NodeId(), e.Dof());
-                }
-            }
+            ++s.it;
+            const bool useKg = pDelta && s.it > 1;
+            FactorForIteration(s, useKg, name);
             auto t0 = Clock::now();
-            if (nonlinear) {
-                // Elements switched off bring their loads differently (no self-strain).
-                if (Fbase.empty()) Fbase = Fequiv;
-                Fequiv = Fbase;
-                Eigen::VectorXd f0, f1;
-                for (int e = 0; e < ne; ++e) {
-                    if (!states[e] || ls.perElement[e].empty()) continue;
-                    all[e]->LoadVector(model, ls.perElement[e], f0);
-                    all[e]->StateLoadVector(model, states[e], ls.perElement[e], f1);
-                    for (size_t a = 0; a < elemDofs[e].size(); ++a) Fequiv[elemDofs[e][a]] += f1(a) - f0(a);
-                }
-            }
-            const int neq = dofs.EquationCount();
-            std::vector<double> rhs(neq, 0.0);
-            for (int i = 0; i < nFull; ++i) {
-                double f = Fnodal[i] + Fequiv[i];
-                if (f == 0) continue;
-                for (const DofTerm& t : dofs.Expansion(i)) rhs[t.eq] += t.coef * f;
-            }
-            if (anyG) {
-                Eigen::MatrixXd k, kg;
-                for (int e = 0; e < ne; ++e) {
-                    const auto& ed = elemDofs[e];
-                    Eigen::VectorXd ge(ed.size());
-                    bool nz = false;
-                    for (size_t a = 0; a < ed.size(); ++a) nz |= (ge(a) = g[ed[a]]) != 0;
-                    if (!nz) continue;
-                    all[e]->Stiffness(model, states[e], k);
-                    if (useKg && all[e]->GeometricStiffness(model, results[e], kg)) k += kg;
-                    Eigen::VectorXd kgv = k * ge;
-                    for (size_t a = 0; a < ed.size(); ++a)
-                        for (const DofTerm& t : dofs.Expansion(ed[a])) rhs[t.eq] -= t.coef * kgv(a);
-                }
-            }
-            if (neq > 0) chol.Solve(rhs);
-            uPrev.swap(u);
-            u.assign(nFull, 0.0);
-            for (int i = 0; i < nFull; ++i) {
-                double v = g[i];
-                for (const DofTerm& t : dofs.Expansion(i)) v += t.coef * rhs[t.eq];
-                u[i] = v;
-            }
-            // Recovery
-            std::vector<unsigned> next(ne, 0);
-            Eigen::VectorXd ue;
-            std::vector<ElementResult> previous;
-            if (useKg) previous = results;
-            pdMoment = {};
-            for (int e = 0; e < ne; ++e) {
-                const auto& ed = elemDofs[e];
-                ue.resize(ed.size());
-                for (size_t a = 0; a < ed.size(); ++a) ue(a) = u[ed[a]];
-                if (useKg) {
-                    all[e]->RecoverGeometric(model, states[e], ue, ls.perElement[e], previous[e],
-                                             results[e]);
-                    Eigen::MatrixXd kg;
-                    if (all[e]->GeometricStiffness(model, previous[e], kg)) {
-                        // Moment of the P-Delta forces: they balance the moment of the loads
-                        // about the displaced structure.
-                        Eigen::VectorXd f = kg * ue;
-                        for (size_t a = 0; a < ed.size(); ++a) {
-                            int n = ed[a] / 6, d = ed[a] % 6;
-                            const Vec3& x = model.nodes[n].x;
-                            if (d >= 3) {
-                                pdMoment[d] += f(a);
-                            } else {
-                                Eigen::Vector3d fv = Eigen::Vector3d::Zero();
-                                fv(d) = f(a);
-                                Eigen::Vector3d m = Eigen::Vector3d(x[0], x[1], x[2]).cross(fv);
-                                for (int c = 0; c < 3; ++c) pdMoment[3 + c] += m(c);
-                            }
-                        }
-                    }
-                } else {
-                    all[e]->Recover(model, states[e], ue, ls.perElement[e], results[e]);
-                }
-                if (all[e]->Nonlinear()) next[e] = all[e]->NextState(model, ue, ls.perElement[e]);
-            }
+            if (nonlinear) ApplyStateLoads(ls, s, f);
+            std::vector<double> rhs = RightHandSide(f, s, useKg);
+            SolveDisplacements(rhs, f, s);
+            std::vector<unsigned> next = RecoverElements(ls, useKg, s);
             owner.stats_.solveSeconds += Since(t0);
-            if (!nonlinear && !pDelta) break;
-            bool statesSame = next == states;
-            bool pdConverged = true;
-            if (pDelta) {
-                if (it == 1) {
-                    pdConverged = false;
-                } else {
-                    double du = 0, um = 0;
-                    for (int i = 0; i < nFull; ++i) {
-                        du = std::max(du, std::abs(u[i] - uPrev[i]));
-                        um = std::max(um, std::abs(u[i]));
-                    }
-                    pdConverged = du <= model.options.pDeltaTolerance / 100 * um;
-                }
-            }
-            if (statesSame && pdConverged) {
-                converged = true;
-                break;
-            }
-            if (it >= maxIt) break;
+            if (!nonlinear && !pDelta) return true;
+            const bool statesSame = next == s.states;
+            const bool pdConverged = !pDelta || PDeltaConverged(s);
+            if (statesSame && pdConverged) return true;
+            if (s.it >= maxIt) return false;
             if (!statesSame) {
                 int changed = 0;
-                for (int e = 0; e < ne; ++e) changed += next[e] != states[e];
-                Progress(name + ": iteration " + std::to_string(it) + ", " + std::to_string(changed) +
+                for (int e = 0; e < ne; ++e) changed += next[e] != s.states[e];
+                Progress(name + ": iteration " + std::to_string(s.it) + ", " + std::to_string(changed) +
                          " element(s) change state");
             }
-            states = next;
+            s.states = next;
         }
-        if (!converged) {
-            std::string what = pDelta ? "P-Delta" : "Tension/compression-only";
-            throw Error(what + " iteration did not converge in " + std::to_string(maxIt) +
-                        " iterations for " + name);
-        }
-        if (nonlinear || pDelta)
-            Log(name + ": converged in " + std::to_string(it) + " iteration(s)");
+    }
 
-        // Reactions and constraint forces.
+    // Nodal forces of the elements less the nodal loads: reactions where the structure is
+    // held.
+    std::vector<double> ResidualForces(const LoadVectors& f, const Iterate& s) const {
+        const int nFull = dofs.FullCount();
         std::vector<double> r(nFull, 0.0);
-        for (int i = 0; i < nFull; ++i) r[i] = -Fnodal[i];
-        for (int e = 0; e < ne; ++e) {
+        for (int i = 0; i < nFull; ++i) r[i] = -f.nodal[i];
+        for (size_t e = 0; e < all.size(); ++e) {
             if (all[e]->Grounded()) continue;
             const auto& ed = elemDofs[e];
-            const auto& nf = results[e].nodalForces;
+            const auto& nf = s.results[e].nodalForces;
             for (size_t a = 0; a < ed.size() && a < nf.size(); ++a) r[ed[a]] += nf[a];
         }
+        return r;
+    }
+
+    // Splits the residual forces into reactions and constraint forces and checks that the
+    // reactions balance the loads; logs the sums.
+    void ReactionsAndEquilibrium(const std::string& name, bool pDelta, const LoadVectors& f, const Iterate& s,
+                                 LoadSetResult& out) {
+        const int nFull = dofs.FullCount();
+        const std::vector<double> r = ResidualForces(f, s);
         const int nn = static_cast<int>(model.nodes.size());
         std::vector<char> supported(nn, 0), constrained(nn, 0);
-        for (const Support& s : model.supports) supported[s.node] = 1;
+        for (const Support& sp : model.supports) supported[sp.node] = 1;
         for (const Element* e : all)
             if (e->Grounded())
                 for (int n : e->Nodes()) supported[n] = 1;
@@ -447,30 +500,26 @@ struct StaticSolver::Impl {
         }
         for (const Constraint& c : model.constraints)
             for (const ConstraintTerm& t : c.terms) constrained[t.node] = 1;
-        LoadSetResult out;
-        out.name = name;
-        out.iterations = it;
-        out.displacements = u;
         out.reactions.assign(nFull, 0.0);
         out.constraintForces.assign(nFull, 0.0);
         std::array<double, 6> sumR{}, sumF{}, absR{}, absF{};
-        auto addMoment = [&](int n, const double* f, std::array<double, 6>& sum,
+        auto addMoment = [&](int n, const double* fv, std::array<double, 6>& sum,
                              std::array<double, 6>& absSum) {
             const Vec3& x = model.nodes[n].x;
-            double m[3] = {x[1] * f[2] - x[2] * f[1], x[2] * f[0] - x[0] * f[2],
-                           x[0] * f[1] - x[1] * f[0]};
+            double m[3] = {x[1] * fv[2] - x[2] * fv[1], x[2] * fv[0] - x[0] * fv[2],
+                           x[0] * fv[1] - x[1] * fv[0]};
             for (int c = 0; c < 3; ++c) {
-                sum[c] += f[c];
-                absSum[c] += std::abs(f[c]);
-                sum[3 + c] += m[c] + f[3 + c];
-                absSum[3 + c] += std::abs(m[c]) + std::abs(f[3 + c]);
+                sum[c] += fv[c];
+                absSum[c] += std::abs(fv[c]);
+                sum[3 + c] += m[c] + fv[3 + c];
+                absSum[3 + c] += std::abs(m[c]) + std::abs(fv[3 + c]);
             }
         };
         for (int n = 0; n < nn; ++n) {
             double fa[6];
             bool any = false;
             for (int d = 0; d < 6; ++d) {
-                fa[d] = Fnodal[6 * n + d] + Fequiv[6 * n + d];
+                fa[d] = f.nodal[6 * n + d] + f.equiv[6 * n + d];
                 any |= fa[d] != 0;
             }
             if (any) addMoment(n, fa, sumF, absF);
@@ -487,7 +536,7 @@ struct StaticSolver::Impl {
             addMoment(n, rs, sumR, absR);
         }
         std::array<double, 6> held = sumR;
-        for (int c = 3; c < 6; ++c) held[c] -= pdMoment[c];
+        for (int c = 3; c < 6; ++c) held[c] -= s.pdMoment[c];
         double err = 0;
         for (int c = 0; c < 6; ++c) {
             int base = c < 3 ? 0 : 3;
@@ -502,14 +551,37 @@ struct StaticSolver::Impl {
             Num(sumF[2]) + "; " + Num(sumF[3]) + ", " + Num(sumF[4]) + ", " + Num(sumF[5]) +
             "), reactions (" + Num(sumR[0]) + ", " + Num(sumR[1]) + ", " + Num(sumR[2]) + "; " +
             Num(sumR[3]) + ", " + Num(sumR[4]) + ", " + Num(sumR[5]) + ")" +
-            (pDelta ? ", P-Delta moment (" + Num(pdMoment[3]) + ", " + Num(pdMoment[4]) + ", " +
-                          Num(pdMoment[5]) + ")"
+            (pDelta ? ", P-Delta moment (" + Num(s.pdMoment[3]) + ", " + Num(s.pdMoment[4]) + ", " +
+                          Num(s.pdMoment[5]) + ")"
                     : std::string()) +
             ", relative error " + Num(err));
+    }
 
-        out.members.assign(results.begin() + memberBase, results.begin() + springBase);
-        out.springs.assign(results.begin() + springBase, results.begin() + otherBase);
-        out.elements.assign(results.begin() + otherBase, results.end());
+    LoadSetResult Solve(const LoadSet& ls, const std::string& name, bool pDelta) {
+        const int nFull = dofs.FullCount();
+        const int ne = static_cast<int>(all.size());
+        const bool nonlinear = AnyNonlinear();
+        LoadVectors f = FormLoads(ls, name);
+        Iterate s;
+        s.states.assign(ne, 0);
+        s.results.resize(ne);
+        s.u.assign(nFull, 0.0);
+        const bool converged = IterateToEquilibrium(ls, name, pDelta, nonlinear, f, s);
+        if (!converged) {
+            std::string what = pDelta ? "P-Delta" : "Tension/compression-only";
+            throw Error(what + " iteration did not converge in " +
+                        std::to_string(std::max(1, model.options.maxIterations)) + " iterations for " + name);
+        }
+        if (nonlinear || pDelta) Log(name + ": converged in " + std::to_string(s.it) + " iteration(s)");
+
+        LoadSetResult out;
+        out.name = name;
+        out.iterations = s.it;
+        out.displacements = s.u;
+        ReactionsAndEquilibrium(name, pDelta, f, s, out);
+        out.members.assign(s.results.begin() + memberBase, s.results.begin() + springBase);
+        out.springs.assign(s.results.begin() + springBase, s.results.begin() + otherBase);
+        out.elements.assign(s.results.begin() + otherBase, s.results.end());
         return out;
     }
 };

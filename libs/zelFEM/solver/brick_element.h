@@ -11,7 +11,7 @@
 
 #include <array>
 
-#include "libs/zelFEM/solver/shell_element.h"  // ElementError
+#include "libs/zelFEM/solver/FeError.h"
 
 namespace fe {
 

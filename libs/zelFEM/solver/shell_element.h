@@ -28,13 +28,6 @@
 
 namespace fe {
 
-// Thrown for an element that cannot be formed (degenerate or badly distorted geometry,
-// non-positive thickness or modulus). The caller adds the element's id to the message.
-class ElementError : public Error {
-public:
-    explicit ElementError(const std::string& message) : Error(message) {}
-};
-
 struct ShellMaterial {
     double E = 0;       // modulus of elasticity
     double nu = 0;      // Poisson's ratio

@@ -1,0 +1,113 @@
+#pragma once
+// Builds a CpqStruct model in a test's own words:
+//   StructBuilder b(doc);
+//   b.Node(1, 0, 0, 0); b.Beam(1, 1, 2); b.Support(1, "111000"); b.NodalLoad("H", 4, DIR_X, 10);
+// Load cases are made on first mention (ids in order) and keep their load lists one per case.
+// Records come back by reference for the fields a test sets beyond these.
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "libs/zelFEM/CpqStruct.h"
+
+namespace trelvo::test {
+
+class StructBuilder {
+public:
+    explicit StructBuilder(CpqStruct& model) : m_model(model) {}
+
+    pqNd& Node(int id, double x, double y, double z)
+    {
+        pqNd n;
+        n.Id = id;
+        n.x = x;
+        n.y = y;
+        n.z = z;
+        m_model.Nodes.push_back(n);
+        return m_model.Nodes.back();
+    }
+
+    pqBm& Beam(int id, int node1, int node2)
+    {
+        pqBm b;
+        b.Id = id;
+        b.Nodes[0] = node1;
+        b.Nodes[1] = node2;
+        m_model.Beams.push_back(b);
+        return m_model.Beams.back();
+    }
+
+    // restraint: six characters, '1' held, '0' free.
+    pqSupt& Support(int node, const char* restraint = "111111")
+    {
+        pqSupt s;
+        s.Id = node;
+        std::snprintf(s.Restraint, sizeof s.Restraint, "%s", restraint);
+        m_model.Supports.push_back(s);
+        return m_model.Supports.back();
+    }
+
+    pqMat& Material(int id, double E, double density)
+    {
+        pqMat m;
+        m.Id = id;
+        m.E = E;
+        m.Density = density;
+        m_model.Materials.push_back(m);
+        return m_model.Materials.back();
+    }
+
+    pqSect& Section(int id, double A, double Ix, double Iy, double J)
+    {
+        pqSect s;
+        s.Id = id;
+        s.A = A;
+        s.Ix = Ix;
+        s.Iy = Iy;
+        s.J = J;
+        m_model.Sections.push_back(s);
+        return m_model.Sections.back();
+    }
+
+    // Index of the load case of that label, made when missing.
+    int LoadCase(const std::string& label)
+    {
+        for (size_t i = 0; i < m_model.LoadCases.size(); ++i)
+            if (m_model.LoadCases[i].Label == label)
+                return static_cast<int>(i);
+        pqLoadCase lc;
+        lc.Id = static_cast<int>(m_model.LoadCases.size()) + 1;
+        lc.Label = label;
+        m_model.LoadCases.push_back(lc);
+        m_model.CaseLoads.resize(m_model.LoadCases.size());
+        return static_cast<int>(m_model.LoadCases.size()) - 1;
+    }
+
+    pqNdLoad& NodalLoad(const std::string& loadCase, int node, int direction, double value)
+    {
+        pqNdLoad p;
+        p.Id = node;
+        p.Direction = direction;
+        p.Value = value;
+        auto& loads = m_model.CaseLoads[LoadCase(loadCase)].NodalLoads;
+        loads.push_back(p);
+        return loads.back();
+    }
+
+    pqLoadComb& Combination(const std::string& label, std::vector<pqLoadCombTerm> terms)
+    {
+        pqLoadComb c;
+        c.Label = label;
+        c.Terms = std::move(terms);
+        m_model.LoadCombinations.push_back(c);
+        m_model.OnLoadCombinationsChanged();
+        return m_model.LoadCombinations.back();
+    }
+
+private:
+    CpqStruct& m_model;
+};
+
+}  // namespace trelvo::test
