@@ -145,13 +145,13 @@ std::vector<pqNdLoad> LoadMasses(const CpqStruct& model, const fe::Model& fm, in
 
 int CpqStruct::ExecuteFrequency(bool forMassTable)
 {
+    CheckOptions(*this, forMassTable);
     if (!forMassTable)
         ClearFrequencyResult();
     list_msg(forMassTable ? "Calculated masses" : "Frequency analysis", "...");
     std::ostream* log = SolverLog.is_open() ? &SolverLog : nullptr;
     if (log)
         *log << (forMassTable ? "Calculated masses\n" : "Frequency analysis\n");
-    CheckOptions(*this, forMassTable);
     const pqFrequencyOptions& fo = FrequencyOptions;
 
     try {
