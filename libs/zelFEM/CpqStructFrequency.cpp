@@ -109,6 +109,16 @@ pqEigenResult StoreMode(const CpqStruct& m, const fe::EigenMode& mode, const pqU
     return r;
 }
 
+// As the tables name it: force-sec^2/length.
+std::string MassUnitName(const pqUnit& u)
+{
+    auto name = [&](int slot) {
+        const int id = u.UnitIds[slot];
+        return id >= 0 && id < UNIT_COUNT ? std::string(UnitNameTable[id]) : std::string("?");
+    };
+    return name(UNIT_FORCE) + "-sec^2/" + name(UNIT_LENGTH);
+}
+
 }  // namespace
 
 fe::Vec3 GravitySense(const CpqStruct& model)
@@ -202,6 +212,8 @@ int CpqStruct::ExecuteFrequency(bool forMassTable)
         options.krylovSize = static_cast<int>(std::min<uint32_t>(fo.IterationVectors, 1u << 30));
         options.maxRestarts = static_cast<int>(std::min<uint32_t>(fo.MaximumSubspaceIterations, 1u << 30));
         options.tolerance = fo.EigenTolerance > 0 ? fo.EigenTolerance : 1e-6;
+        options.massFactor = back.Mass(0);
+        options.massUnit = MassUnitName(Units);
         const fe::EigenResults results = solver.Run(options);
 
         std::vector<pqEigenResult> modes;

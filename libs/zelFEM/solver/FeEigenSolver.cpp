@@ -165,6 +165,22 @@ private:
     mutable long operations_ = 0;
 };
 
+// The largest translation (else rotation) becomes +1, so that participation factors read as
+// they do for the stored shapes.
+void NormaliseShape(std::vector<double>& u) {
+    auto peak = [&](int first) {
+        double v = 0;
+        for (size_t i = 0; i < u.size(); i += 6)
+            for (int d = first; d < first + 3; ++d)
+                if (std::abs(u[i + d]) > std::abs(v)) v = u[i + d];
+        return v;
+    };
+    double p = peak(0);
+    if (p == 0) p = peak(3);
+    if (p != 0)
+        for (double& v : u) v /= p;
+}
+
 }  // namespace
 
 struct EigenSolver::Impl {
@@ -423,6 +439,7 @@ EigenResults EigenSolver::Run(const EigenOptions& options) {
         const double rn = (kp - lambda * mp).norm();
         mode.error = kn > 0 ? rn / kn : rn;
         mode.shape = s.Expand(phi);
+        NormaliseShape(mode.shape);
         double mg = 0;
         std::array<double, 3> l{};
         for (int node = 0; node < nn; ++node)
@@ -443,7 +460,10 @@ EigenResults EigenSolver::Run(const EigenOptions& options) {
     stats_.recoverySeconds = Since(t3);
 
     // Log: masses, then per mode its period, frequency, participation and the running sums.
-    s.Log(Fmt("Total mass: X %.6g, Y %.6g, Z %.6g", out.totalMass[0], out.totalMass[1], out.totalMass[2]));
+    const double mf = options.massFactor;
+    s.Log(Fmt("Total mass: X %.6g, Y %.6g, Z %.6g", mf * out.totalMass[0], mf * out.totalMass[1],
+              mf * out.totalMass[2]) +
+          (options.massUnit.empty() ? "" : " " + options.massUnit));
     s.Log(std::to_string(n) + " equations, shift " + Fmt("%.6g", sigma));
     s.Log("Mode  Eigenvalue  Period  Frequency  GammaX  GammaY  GammaZ  MassX  MassY  MassZ  SumX  SumY  SumZ");
     std::array<double, 3> sum{};
@@ -463,9 +483,9 @@ EigenResults EigenSolver::Run(const EigenOptions& options) {
     static const char* const axis[] = {"X", "Y", "Z"};
     for (int d = 0; d < 3; ++d)
         if (out.totalMass[d] > 0 && sum[d] < 0.9)
-            s.Log(Fmt("Warning: the modes found carry %.1f%% of the mass along ", 100 * sum[d]) + axis[d] +
+            s.Log(Fmt("Warning: the modes found carry %.2f%% of the mass along ", 100 * sum[d]) + axis[d] +
                   "; more modes are needed to reach 90%.");
-    s.Progress(100, "Frequency analysis completed");
+    s.Progress(100, std::to_string(out.modes.size()) + " mode(s) found");
     return out;
 }
 

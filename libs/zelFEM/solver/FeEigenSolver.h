@@ -21,13 +21,15 @@ struct EigenOptions {
     double tolerance = 1e-6;
     // Up to this many equations the reduced problem is solved densely.
     int denseLimit = 200;
-    double gravity = 386.0886;  // for the log's weights only
+    // The log shows masses times this factor, followed by the unit's name.
+    double massFactor = 1;
+    std::string massUnit;
 };
 
 struct EigenMode {
     double eigenvalue = 0;  // (rad/s)^2
     double error = 0;       // |K phi - lambda M phi| / |K phi|
-    std::vector<double> shape;  // 6 per node, global axes, as solved (M-normalised)
+    std::vector<double> shape;  // 6 per node, global axes; the largest translation (else rotation) +1
     std::array<double, 3> participation{};   // Gamma along global x, y, z
     std::array<double, 3> massRatio{};       // effective modal mass / total mass
 };
