@@ -4,6 +4,7 @@
 #include <Eigen/Sparse>
 #include <Spectra/SymEigsSolver.h>
 #include <cholmod.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <numbers>
 #include <ostream>
+#include <thread>
 
 #include "libs/zelFEM/solver/FeDofMap.h"
 #include "libs/zelFEM/solver/FeElement.h"
@@ -30,6 +32,17 @@ double Since(Clock::time_point t) {
 }
 
 using SparseUpper = Eigen::SparseMatrix<double, Eigen::ColMajor, long>;
+
+// As for the static factorisation: BLAS threads only pay on large models, and on a busy
+// machine they cost a lot.
+void SetBlasThreads(long n) {
+    using SetThreads = void (*)(int);
+    static SetThreads set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
+    if (!set) return;
+    int want = 1;
+    if (n >= 150000) want = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
+    set(want);
+}
 
 std::string Fmt(const char* format, double a, double b = 0, double c = 0) {
     char buf[160];
@@ -80,6 +93,7 @@ public:
 
     // -1, or the equation whose pivot vanished (below tolerance times its diagonal).
     long Factorize(const SparseUpper& A, double pivotTolerance) {
+        SetBlasThreads(n_);
         L_ = cholmod_l_analyze(&view_, &c_);
         if (!L_) throw Error("Not enough memory to order the stiffness matrix");
         cholmod_l_factorize(&view_, L_, &c_);
