@@ -5,6 +5,7 @@
 #include <Spectra/SymEigsSolver.h>
 #include <cholmod.h>
 #include <dlfcn.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <numbers>
 #include <ostream>
-#include <thread>
 
 #include "libs/zelFEM/solver/FeDofMap.h"
 #include "libs/zelFEM/solver/FeElement.h"
@@ -40,7 +40,11 @@ void SetBlasThreads(long n) {
     static SetThreads set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
     if (!set) return;
     int want = 1;
-    if (n >= 150000) want = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
+    if (n >= 150000) {
+        cpu_set_t cpus;
+        const int usable = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+        want = std::clamp(usable / 2, 1, 4);
+    }
     set(want);
 }
 
