@@ -274,6 +274,9 @@ struct EigenSolver::Impl {
     void Assemble() {
         const long neq = dofs.EquationCount();
         std::vector<Eigen::Triplet<double, long>> t;
+        size_t estimate = static_cast<size_t>(neq);
+        for (const auto& ed : elemDofs) estimate += ed.size() * (ed.size() + 1) / 2;
+        t.reserve(estimate);
         Eigen::MatrixXd k;
         for (size_t e = 0; e < all.size(); ++e) {
             all[e]->Stiffness(model, 0, k);
