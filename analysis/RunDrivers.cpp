@@ -158,9 +158,12 @@ void UpdateViews(CMainDoc& doc)
 
 // The failure ladder of every run: a failure of the model library shows its text and then
 // repairs the model (analyses) or clears the run's results (designs); a framework error shows
-// "*ERROR*: ..." and clears; anything else shows the run's own message and clears.
+// "*ERROR*: ..." and clears; anything else shows the run's own message and clears, the
+// frequency run clearing before its box.
+enum class ClearOrder { AfterBox, BeforeBox };
+
 void ReportFailure(CMainDoc& doc, const Outcome& outcome, bool repairOnModelFailure, void (CpqStruct::*clear)(),
-                   const char* abnormal)
+                   const char* abnormal, ClearOrder order = ClearOrder::AfterBox)
 {
     switch (outcome.Kind) {
     case Failure::None:
@@ -177,10 +180,33 @@ void ReportFailure(CMainDoc& doc, const Outcome& outcome, bool repairOnModelFail
         (doc.*clear)();
         break;
     case Failure::Other:
+        if (order == ClearOrder::BeforeBox)
+            (doc.*clear)();
         AfxMessageBox(abnormal, SystemModalOk);
-        (doc.*clear)();
+        if (order == ClearOrder::AfterBox)
+            (doc.*clear)();
         break;
     }
+}
+
+// Solver 2 shows a progress window, started by the model library's first progress call; the
+// callback stays installed after the run but starts no thread once another solver is chosen.
+void InstallProgress(CMainDoc& doc)
+{
+    if (doc.GetSolver() != SOLVER_SPARSE_64)
+        return;
+    doc.ProgressWindow = InstallProgressWindow(doc);
+    doc.ProgressCallback = [&doc, show = std::move(doc.ProgressCallback)](int percent, const std::string& text) {
+        if (doc.GetSolver() == SOLVER_SPARSE_64)
+            show(percent, text);
+    };
+}
+
+// After any run: a progress thread that a callback started, whichever run it was, ends here.
+void QuitProgress(CMainDoc& doc)
+{
+    if (doc.ProgressWindow && doc.ProgressWindow->ThreadId != 0)
+        QuitProgressWindow(*doc.ProgressWindow);
 }
 
 // Runs an analysis on the model with its area loads converted for the run; the loads as they
@@ -228,9 +254,7 @@ bool RunStaticAnalysis(CMainDoc* document, bool checkpoint)
     CMainDoc& doc = *document;
     StopSolverWindow(&doc);
     StartSolverWindow(&doc);
-    std::shared_ptr<ProgressWindowState> progress;
-    if (doc.GetSolver() == SOLVER_SPARSE_64)
-        progress = InstallProgressWindow(doc);
+    InstallProgress(doc);
     if (!OpenLog(doc))
         return false;
 
@@ -254,8 +278,7 @@ bool RunStaticAnalysis(CMainDoc* document, bool checkpoint)
     if (checkpoint)
         doc.CheckPoint();
     UpdateViews(doc);
-    if (progress && doc.GetSolver() == SOLVER_SPARSE_64)
-        QuitProgressWindow(*progress);
+    QuitProgress(doc);
     return outcome.Kind == Failure::None;
 }
 
@@ -263,7 +286,6 @@ bool RunFrequencyAnalysis(CMainDoc* document, bool checkpoint, bool forMassTable
 {
     CMainDoc& doc = *document;
     StopSolverWindow(&doc);
-    std::shared_ptr<ProgressWindowState> progress;
     if (!forMassTable) {
         if (doc.ResponseSpectrumSettings.ResponseSpectrumRun == 0 && doc.BatchMode == 0) {
             pqFrequencyOptions& options = doc.FrequencyOptions;
@@ -290,8 +312,7 @@ bool RunFrequencyAnalysis(CMainDoc* document, bool checkpoint, bool forMassTable
             }
         }
         StartSolverWindow(&doc);
-        if (doc.GetSolver() == SOLVER_SPARSE_64)
-            progress = InstallProgressWindow(doc);
+        InstallProgress(doc);
     }
     if (!OpenLog(doc))
         return false;
@@ -311,7 +332,8 @@ bool RunFrequencyAnalysis(CMainDoc* document, bool checkpoint, bool forMassTable
     std::vector<pqCaseLoad> keptCaseLoads;
     const Outcome outcome = RunWithConvertedAreaLoads(doc, keptCaseLoads, convertedAreaLoads,
                                                       [&] { doc.ExecuteFrequency(forMassTable); });
-    ReportFailure(doc, outcome, true, &CpqStruct::ClearFrequencyResult, "Frequency Solver terminated abnormally.");
+    ReportFailure(doc, outcome, true, &CpqStruct::ClearFrequencyResult, "Frequency Solver terminated abnormally.",
+                  ClearOrder::BeforeBox);
 
     ConvertUnitsBack(doc, pqUnit());
     if (truss)
@@ -324,8 +346,7 @@ bool RunFrequencyAnalysis(CMainDoc* document, bool checkpoint, bool forMassTable
         doc.CheckPoint();
     doc.SetModifiedFlag(TRUE);
     UpdateViews(doc);
-    if (progress && doc.GetSolver() == SOLVER_SPARSE_64)
-        QuitProgressWindow(*progress);
+    QuitProgress(doc);
     return outcome.Kind == Failure::None;
 }
 

@@ -21,6 +21,7 @@
 
 class CWnd;
 class CMainDoc;
+struct ProgressWindowState;
 
 // What the document needs of the application, which sits above it. The application sets
 // these at start-up; without them a document uses the fallbacks noted.
@@ -119,6 +120,9 @@ public:
     DWORD SolverThreadId = 0;
     CThreadHandle SolverThreadHandle;
     CEvent SolverReadyEvent;             // not valid until a solver window thread starts
+    // The progress window thread of solver 2 (its id and handle): the run drivers end it
+    // after every run.
+    std::shared_ptr<ProgressWindowState> ProgressWindow;
     ::ViewSetting ViewSetting;
     double ModelExtents[6] = {0, 0, 0, 0, 0, 0};
 

@@ -72,11 +72,6 @@ int CpqStruct::ExecuteStatic()
     return 0;
 }
 
-int CpqStruct::ExecuteFrequency(bool /*forMassTable*/)
-{
-    throw pqException("Frequency analysis is not available in this build.");
-}
-
 int CpqStruct::ExecuteConcreteDesign()
 {
     throw pqException("Concrete design is not available in this build.");

@@ -249,23 +249,68 @@ TEST_F(DriverRun, TrussMembersArePinnedForTheRunAndTheirReleasesComeBack)
 TEST_F(DriverRun, FrequencyRunHoldsSupportsForMassAndPutsThemBack)
 {
     std::copy_n("111000", 7, Doc.Supports[0].Restraint);
+    Doc.GravitySettings.Multiplier = -1;  // the members' own mass
     AddAreaLoad(Doc);
     std::string during;
     SetAreaLoadConverter([&](CpqStruct& m, int, bool, bool) {
         during = m.Supports[0].Restraint;
+        m.CaseLoads[0].AreaLoads.clear();
         return true;
     });
     Doc.BatchMode = 1;
     Doc.SetModifiedFlag(FALSE);
-    EXPECT_FALSE(RunFrequencyAnalysis(&Doc, false, false, true));
+    EXPECT_TRUE(RunFrequencyAnalysis(&Doc, false, false, true));
     EXPECT_EQ(during, "222000");
     EXPECT_STREQ(Doc.Supports[0].Restraint, "111000");
     EXPECT_STREQ(Doc.Supports[1].Restraint, "111111");
     EXPECT_TRUE(Doc.IsModified());
-    // The frequency solver's own failure, after the conversion went well.
-    const auto boxes = MessageBoxTexts(Host);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].Find("Frequency"), -1);
+    EXPECT_EQ(Doc.EigenResults.size(), 3u);
+    EXPECT_EQ(Doc.CaseLoads[0].AreaLoads.size(), 1u);
+    EXPECT_TRUE(MessageBoxTexts(Host).empty());
+    EXPECT_EQ(Doc.UnitsConverted, 0);
+}
+
+// Remembers whether the model still had eigen results when each box came up.
+class ResultWatchingHost : public HeadlessDialogHost {
+public:
+    const CpqStruct* Model = nullptr;
+    std::vector<bool> HadResults;
+    int MessageBox(const CString& text, const CString& caption, UINT type) override
+    {
+        HadResults.push_back(Model && !Model->EigenResults.empty());
+        return HeadlessDialogHost::MessageBox(text, caption, type);
+    }
+};
+
+TEST_F(DriverRun, FrequencyFailureLadderClearsBeforeTheAbnormalEndBox)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        const char* message;
+        bool resultsAtBox;
+    };
+    const std::vector<Case> cases = {
+        {"framework", [] { throw std::runtime_error("disk full"); }, "*ERROR*: disk full", true},
+        {"anything else", [] { throw 42; }, "Frequency Solver terminated abnormally.", false},
+    };
+    AddAreaLoad(Doc);
+    Doc.BatchMode = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResultWatchingHost host;
+        ScopedDialogHost use(host);
+        host.Model = &Doc;
+        Doc.EigenResults.assign(2, pqEigenResult{});
+        SetAreaLoadConverter([&](CpqStruct&, int, bool, bool) -> bool {
+            c.fail();
+            return true;
+        });
+        EXPECT_FALSE(RunFrequencyAnalysis(&Doc, false, false, true));
+        EXPECT_EQ(MessageBoxTexts(host), std::vector<CString>{c.message});
+        EXPECT_EQ(host.HadResults, std::vector<bool>{c.resultsAtBox});
+        EXPECT_TRUE(Doc.EigenResults.empty());
+    }
 }
 
 TEST_F(DriverRun, FrequencyOptionsDialog)

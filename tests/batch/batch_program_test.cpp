@@ -7,10 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "analysis/RunDrivers.h"
 #include "batch_fixture.h"
+#include "document/CMainDoc.h"
 
 extern char** environ;
 
@@ -149,4 +153,66 @@ TEST(BatchProgram, ExitCodesAndMessagesOnStandardError)
     // The failing analysis says why on standard error.
     const ProgramRun run = RunProgram(folder, {"/[batch]", "/[file]", loose.string()});
     EXPECT_FALSE(run.err.empty());
+}
+
+TEST(BatchProgram, FrequencyTextOfTheModalExampleIsTheSolversAnswerAndTheDocumentKeepsIt)
+{
+    BatchFolder folder;
+    const fs::path model = folder.Dir / "m" / "modal_frame.trv";
+    fs::copy_file(fs::path(TRELVO_SOURCE_DIR) / "examples" / "modal_frame.trv", model);
+    const ProgramRun run = RunProgram(folder, {"/[batch]", "/[freq]", "/[file]", model.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(ReadFile(folder.Dir / "m" / "modal_frame.log").find("Total mass"), std::string::npos);
+
+    // The solver's answer for the same file, in this process, through the document.
+    CMainDoc doc;
+    ASSERT_EQ(doc.LoadModelForBatch(model.string().c_str()), 1);
+    doc.BatchMode = 1;
+    ASSERT_TRUE(RunFrequencyAnalysis(&doc, false, false, true));
+    ASSERT_EQ(doc.EigenResults.size(), static_cast<size_t>(doc.FrequencyOptions.EigenNumber));
+
+    std::ifstream text(folder.Dir / "m" / "modal_frame.trv.txt");
+    std::string line;
+    auto numbers = [](const std::string& l) {  // the values before the bracketed note
+        std::vector<double> v;
+        std::stringstream s(l.substr(0, l.find('[')));
+        std::string field;
+        while (std::getline(s, field, ','))
+            if (field.find_first_not_of(' ') != std::string::npos)
+                v.push_back(std::stod(field));
+        return v;
+    };
+    ASSERT_TRUE(std::getline(text, line));
+    EXPECT_EQ(numbers(line), std::vector<double>{static_cast<double>(doc.EigenResults.size())});
+    for (const pqEigenResult& mode : doc.EigenResults) {
+        std::getline(text, line);  // empty
+        ASSERT_TRUE(std::getline(text, line));
+        const std::vector<double> head = numbers(line);
+        ASSERT_EQ(head.size(), 2u) << line;
+        EXPECT_NEAR(head[0], mode.Eigenvalue, 1e-6 * mode.Eigenvalue);
+        ASSERT_TRUE(std::getline(text, line));
+        ASSERT_EQ(numbers(line).at(0), static_cast<double>(doc.Nodes.size()));
+        for (const pqResult6Val& node : mode.ModeShape) {
+            ASSERT_TRUE(std::getline(text, line));
+            const std::vector<double> v = numbers(line);
+            ASSERT_EQ(v.size(), 7u) << line;
+            EXPECT_EQ(v[0], node.Id);
+            for (int k = 0; k < 6; ++k)
+                EXPECT_NEAR(v[k + 1], node.Values[k], 1e-6) << "node " << node.Id;
+        }
+    }
+
+    // Saved and opened again, the document has the same modes (".dyn").
+    const fs::path saved = folder.Dir / "m" / "saved.trv";
+    doc.DataOptions.SaveResults = 1;
+    ASSERT_TRUE(doc.OnSaveDocument(saved.string().c_str()));
+    EXPECT_TRUE(fs::is_regular_file(folder.Dir / "m" / "saved.dyn"));
+    CMainDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(saved.string().c_str()));
+    ASSERT_EQ(again.EigenResults.size(), doc.EigenResults.size());
+    for (size_t k = 0; k < doc.EigenResults.size(); ++k) {
+        EXPECT_EQ(again.EigenResults[k].Eigenvalue, doc.EigenResults[k].Eigenvalue);
+        ASSERT_EQ(again.EigenResults[k].ModeShape.size(), doc.EigenResults[k].ModeShape.size());
+        EXPECT_EQ(again.EigenResults[k].ModeShape[12].Values[1], doc.EigenResults[k].ModeShape[12].Values[1]);
+    }
 }

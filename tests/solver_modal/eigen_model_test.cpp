@@ -1,0 +1,144 @@
+// The eigen solver on whole models: participation, diaphragms, rigid-body modes, failures.
+#include <string>
+
+#include "modal_fixture.h"
+
+namespace {
+
+// A one-storey frame of four columns with masses on the floor (and the columns' own mass).
+modal::Model Storey(bool diaphragm)
+{
+    modal::Model md;
+    md.Material(2e11, 0.3, 7850);
+    md.Section(0.01, 2e-5, 3e-5, 1e-10);  // torsion of the columns is no part of the comparison
+    const double xy[4][2] = {{0, 0}, {6, 0}, {6, 4}, {0, 4}};
+    for (auto& p : xy) md.Node(p[0], p[1], 0);
+    for (auto& p : xy) md.Node(p[0], p[1], 3);
+    for (int i = 0; i < 4; ++i) {
+        md.Fix(i, "111111");
+        md.Member(i, i + 4);
+        for (int d = 0; d < 3; ++d) md.mass[6 * (i + 4) + d] = 1000.0 * (i + 1);
+    }
+    if (diaphragm) {
+        fe::Diaphragm dg;
+        dg.id = 1;
+        dg.nodes = {4, 5, 6, 7};
+        dg.master = 4;
+        md.m.diaphragms.push_back(dg);
+    } else {
+        // Very stiff pinned beams and braces in the floor plane; no mass of their own.
+        md.Material(2e16, 0.3, 0);
+        md.Section(1, 1, 1, 1);
+        const int pairs[6][2] = {{4, 5}, {5, 6}, {6, 7}, {7, 4}, {4, 6}, {5, 7}};
+        for (auto& p : pairs) md.Member(p[0], p[1], 1, 1, true);
+    }
+    return md;
+}
+
+}  // namespace
+
+TEST(EigenModel, EffectiveMassesOfAllModesSumToOne)
+{
+    modal::Model md = Storey(false);
+    md.mass[6 * 5 + 3] = 50;  // a rotational inertia too
+    // Every massed DOF: all modes.
+    const fe::EigenResults r = md.Run(100);
+    std::array<double, 3> sum{};
+    for (const fe::EigenMode& m : r.modes)
+        for (int d = 0; d < 3; ++d) sum[d] += m.massRatio[d];
+    for (int d = 0; d < 3; ++d) {
+        EXPECT_GT(r.totalMass[d], 10000);
+        EXPECT_NEAR(sum[d], 1.0, 1e-10) << d;
+    }
+}
+
+TEST(EigenModel, DiaphragmMatchesAFloorOfVeryStiffMembers)
+{
+    modal::Model rigid = Storey(true), braced = Storey(false);
+    const fe::EigenResults a = rigid.Run(3), b = braced.Run(3);
+    ASSERT_EQ(a.modes.size(), 3u);
+    ASSERT_EQ(b.modes.size(), 3u);
+    for (int j = 0; j < 3; ++j)
+        EXPECT_NEAR(a.modes[j].eigenvalue, b.modes[j].eigenvalue, 1e-4 * b.modes[j].eigenvalue) << j + 1;
+}
+
+TEST(EigenModel, UnsupportedModelShowsRigidBodyModes)
+{
+    modal::Model md;
+    md.Keep("100000");
+    md.Material(1000, 0.3, 0);
+    md.Section(1, 1, 1, 1);
+    md.Node(0, 0, 0);
+    md.Node(1, 0, 0);
+    md.Member(0, 1, 0, 0, true);
+    md.mass[0] = md.mass[6] = 1;
+    const fe::EigenResults r = md.Run(2);
+    ASSERT_EQ(r.modes.size(), 2u);
+    EXPECT_EQ(r.modes[0].eigenvalue, 0.0);
+    EXPECT_NEAR(r.modes[1].eigenvalue, 2000, 1e-6);
+}
+
+TEST(EigenModel, FailuresSayWhy)
+{
+    {
+        modal::Model md = Storey(false);
+        md.m.materials[0].massDensity = 0;
+        std::fill(md.mass.begin(), md.mass.end(), 0.0);
+        try {
+            md.Run(3);
+            FAIL();
+        } catch (const fe::Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "The model has no mass. Add nodal masses, use self weight, or let the frequency analysis "
+                      "convert the loads of a load combination to masses.");
+        }
+    }
+    {
+        // A column pinned at both ends of a massless mechanism: the top can sway freely.
+        modal::Model md;
+        md.Keep("101010");
+        md.Material(2e11, 0.3, 0);
+        md.Section(0.01, 1e-5, 1e-5, 1e-6);
+        md.Node(0, 0, 0);
+        md.Node(0, 0, 3);
+        md.Node(4, 0, 3);
+        md.Member(0, 1, 0, 0, true);
+        md.Member(1, 2, 0, 0, true);
+        md.Fix(0, "111000");
+        md.Fix(2, "001000");
+        md.mass[6 * 1 + 2] = 10;
+        try {
+            md.Run(1);
+            FAIL();
+        } catch (const fe::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("unstable at node"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(EigenModel, NoConvergenceWithinTheIterationLimit)
+{
+    modal::Model md;
+    md.Keep("001110");
+    md.Material(2e11, 0.3, 7850);
+    modal::Plate(md, 12, 1, 0.01);
+    for (int i = 0; i <= 12; ++i) md.Fix(i, "111111");
+    fe::EigenSolver s(md.m, md.mass);
+    fe::EigenOptions o;
+    o.modes = 12;
+    o.krylovSize = 13;
+    o.maxRestarts = 1;
+    o.tolerance = 1e-14;
+    o.denseLimit = 0;
+    try {
+        s.Run(o);
+        FAIL();
+    } catch (const fe::Error& e) {
+        const std::string text = e.what();
+        EXPECT_EQ(text.rfind("Frequency analysis: only ", 0), 0u) << text;
+        EXPECT_NE(text.find(" of 12 modes converged within 1 iterations; raise the iteration limit or the "
+                            "number of iteration vectors."),
+                  std::string::npos)
+            << text;
+    }
+}
