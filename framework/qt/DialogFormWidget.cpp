@@ -38,6 +38,7 @@ struct CQtDialogForm::Snapshot {
     std::variant<std::monostate, int, double, float, CString, bool> Value;
     std::shared_ptr<void> Table;                  // a table's rows, by its own save
     std::vector<std::vector<CString>> Cells;      // or as text, when it has none
+    std::vector<CDialogTableModel::KeptCell> Edited;  // only the cells edited, when no row changed
 };
 
 namespace {
@@ -404,7 +405,9 @@ std::vector<CQtDialogForm::Snapshot> CQtDialogForm::TakeSnapshot() const
         // Only a table about to be written is kept: the others are not touched.
         if (editor.Table && editor.Table->IsEdited() && !field.readOnly) {
             const DialogTable& t = *field.table;
-            if (t.save && t.restore) {
+            if (!editor.Table->RowsWereChanged()) {
+                s.Edited = editor.Table->CellsBeforeCommit();
+            } else if (t.save && t.restore) {
                 s.Table = t.save();
             } else {
                 for (std::size_t r = 0; r < t.rowCount(); ++r) {
@@ -440,7 +443,12 @@ void CQtDialogForm::RestoreSnapshot(const std::vector<Snapshot>& saved)
         if (!field.table)
             continue;
         const DialogTable& t = *field.table;
-        if (s.Table) {
+        if (!s.Edited.empty()) {
+            for (const CDialogTableModel::KeptCell& cell : s.Edited) {
+                if (const auto& set = t.columns[static_cast<std::size_t>(cell.Column)].set)
+                    set(cell.Row, cell.Text, nullptr);
+            }
+        } else if (s.Table) {
             t.restore(s.Table);
         } else if (!s.Cells.empty() || (Editors[i].Table && Editors[i].Table->IsEdited())) {
             if (t.resize)

@@ -399,6 +399,18 @@ void CDialogTableModel::Commit()
     }
 }
 
+std::vector<CDialogTableModel::KeptCell> CDialogTableModel::CellsBeforeCommit() const
+{
+    std::vector<KeptCell> cells;
+    const std::size_t columns = Table.columns.size();
+    for (const auto& entry : Edits) {
+        const Key key = static_cast<Key>(entry.first / columns);
+        const int c = static_cast<int>(entry.first % columns);
+        cells.push_back({key, c, ToCString(SourceText(key, c))});
+    }
+    return cells;
+}
+
 std::size_t CDialogTableModel::RowCount() const
 {
     return static_cast<std::size_t>(Rows);

@@ -48,6 +48,16 @@ public:
     // Writes the rows and the edited cells into the dialog's table.
     void Commit();
 
+    // What Commit overwrites when no row was added or deleted: the table's row, column and
+    // text of each edited cell.
+    struct KeptCell {
+        std::size_t Row;
+        int Column;
+        CString Text;
+    };
+    bool RowsWereChanged() const { return RowsChanged; }
+    std::vector<KeptCell> CellsBeforeCommit() const;
+
 private:
     using Key = std::size_t;  // a row's identity: the table's row, or past them a new row
 
