@@ -58,6 +58,7 @@ class DialogTable {
     std::function<CString(size_t row)> get;
     std::function<bool(size_t row, const CString& text, CString* error)> set;
     bool readOnly = false;
+    std::function<CString()> blank;  // a new record's cell; empty: "" for texts, else "0"
   };
   std::vector<Column> columns;
   std::function<size_t()> rowCount;
@@ -96,6 +97,7 @@ class RecordTableBuilder {
     std::vector<T>* rows = &m_rows;
     DialogTable::Column c{std::move(name), std::move(label), kind, std::move(choices), nullptr, nullptr};
     c.get = [rows, member](size_t r) { return DialogValueText((*rows)[r].*member); };
+    c.blank = [member] { return DialogValueText(T{}.*member); };
     c.set = [rows, member, kind, n = c.choices.size()](size_t r, const CString& t, CString* error) {
       int v = 0;
       bool b = false;
@@ -118,6 +120,7 @@ class RecordTableBuilder {
     std::vector<T>* rows = &m_rows;
     DialogTable::Column c{std::move(name), std::move(label), DialogField::Kind::Real, {}, nullptr, nullptr};
     c.get = [rows, member](size_t r) { return DialogValueText((*rows)[r].*member); };
+    c.blank = [member] { return DialogValueText(T{}.*member); };
     c.set = [rows, member](size_t r, const CString& t, CString* error) {
       double v = 0;
       if (!DialogParseReal(t, v)) {
@@ -148,6 +151,7 @@ class RecordTableBuilder {
     std::vector<T>* rows = &m_rows;
     DialogTable::Column c{std::move(name), std::move(label), DialogField::Kind::Text, {}, nullptr, nullptr};
     c.get = [rows, member](size_t r) { return (*rows)[r].*member; };
+    c.blank = [member] { return T{}.*member; };
     c.set = [rows, member](size_t r, const CString& t, CString*) {
       (*rows)[r].*member = t;
       return true;

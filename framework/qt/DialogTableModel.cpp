@@ -16,6 +16,8 @@ namespace {
 
 QString BlankText(const DialogTable::Column& column)
 {
+    if (column.blank)
+        return ToQString(column.blank());
     return column.kind == Kind::Text ? QString() : QStringLiteral("0");
 }
 

@@ -27,7 +27,7 @@ struct Record {
     int Id = 0;
     int Node = 0;
     double Fx = 0;
-    int Direction = 0;
+    int Direction = 2;  // a new record's own default, not the form's
     int Fixed = 0;
     bool Selected = false;
 };
@@ -157,6 +157,7 @@ TEST(DialogTable, RowsAddedAndDeletedAreWrittenOnOkOnly)
     EXPECT_DOUBLE_EQ(dlg.Rows[2].Fx, 4.5);  // the edit followed its row
     EXPECT_EQ(dlg.Rows[4].Node, 77);
     EXPECT_EQ(dlg.Rows[3].Node, 0);
+    EXPECT_EQ(dlg.Rows[3].Direction, 2);
 }
 
 TEST(DialogTable, BadCellsAndRefusedOkLeaveTheMembersAndKeepTheEdits)
