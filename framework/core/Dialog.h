@@ -95,7 +95,7 @@ class RecordTableBuilder {
                              DialogField::Kind kind = DialogField::Kind::Integer,
                              std::vector<CString> choices = {}) {
     std::vector<T>* rows = &m_rows;
-    DialogTable::Column c{std::move(name), std::move(label), kind, std::move(choices), nullptr, nullptr};
+    DialogTable::Column c{std::move(name), std::move(label), kind, std::move(choices), nullptr, nullptr, false, nullptr};
     c.get = [rows, member](size_t r) { return DialogValueText((*rows)[r].*member); };
     c.blank = [member] { return DialogValueText(T{}.*member); };
     c.set = [rows, member, kind, n = c.choices.size()](size_t r, const CString& t, CString* error) {
@@ -118,7 +118,7 @@ class RecordTableBuilder {
   }
   RecordTableBuilder& Column(std::string name, CString label, double T::*member) {
     std::vector<T>* rows = &m_rows;
-    DialogTable::Column c{std::move(name), std::move(label), DialogField::Kind::Real, {}, nullptr, nullptr};
+    DialogTable::Column c{std::move(name), std::move(label), DialogField::Kind::Real, {}, nullptr, nullptr, false, nullptr};
     c.get = [rows, member](size_t r) { return DialogValueText((*rows)[r].*member); };
     c.blank = [member] { return DialogValueText(T{}.*member); };
     c.set = [rows, member](size_t r, const CString& t, CString* error) {
@@ -149,7 +149,7 @@ class RecordTableBuilder {
   }
   RecordTableBuilder& Column(std::string name, CString label, CString T::*member) {
     std::vector<T>* rows = &m_rows;
-    DialogTable::Column c{std::move(name), std::move(label), DialogField::Kind::Text, {}, nullptr, nullptr};
+    DialogTable::Column c{std::move(name), std::move(label), DialogField::Kind::Text, {}, nullptr, nullptr, false, nullptr};
     c.get = [rows, member](size_t r) { return (*rows)[r].*member; };
     c.blank = [member] { return T{}.*member; };
     c.set = [rows, member](size_t r, const CString& t, CString*) {
