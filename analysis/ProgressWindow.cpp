@@ -6,21 +6,29 @@
 #include <system_error>
 
 #include "document/CMainDoc.h"
+#include "framework/core/LongJob.h"
 
 void CProgressDlg::DescribeFields(DialogForm& form)
 {
-    form.AddInteger("Percent", "Progress (%)", Percent, 0, 100);
-    form.AddText("Text", "", Text);
+    form.AddProgress("Percent", "", Percent);
+    form.AddText("Text", "", Text).readOnly = true;
+    form.SetButtons(DialogForm::Buttons::None);
+}
+
+BOOL CProgressDlg::OnInitDialog()
+{
+    SetWindowText("Progress");
+    ShowWindow(SW_SHOW);
+    return TRUE;
 }
 
 void CProgressDlg::SetProgress(int percent, const std::string& text)
 {
     Percent = std::clamp(percent, 0, 100);
     Text = text;
-    if (GetPeer()) {
+    if (GetPeer())
         Invalidate(FALSE);
-        UpdateWindow();
-    }
+    KeepWindowsAlive();
 }
 
 unsigned ProgressDialogThread(std::shared_ptr<ProgressWindowState> state)

@@ -15,6 +15,8 @@ class CProgressDlg : public CDialog {
 public:
     CProgressDlg() : CDialog(0, nullptr) {}
     void DescribeFields(DialogForm& form) override;
+    // The window shows itself once made: the program never shows it.
+    BOOL OnInitDialog() override;
     void SetProgress(int percent, const std::string& text);
 
     int Percent = 0;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "document/CMainDoc.h"
+#include "framework/core/LongJob.h"
 #include "framework/core/Threads.h"
 
 namespace {
@@ -30,7 +31,8 @@ CSolverDlg::~CSolverDlg() = default;
 
 void CSolverDlg::DescribeFields(DialogForm& form)
 {
-    form.AddTable("Messages", "", m_lines, false).Column("Text", "Message", &SolverMessageLine::Text);
+    form.AddList("Messages", "", m_lines);
+    form.SetButtons(DialogForm::Buttons::Close);
 }
 
 void CSolverDlg::ShowMessage(const std::string& text, const std::string& tail)
@@ -38,13 +40,12 @@ void CSolverDlg::ShowMessage(const std::string& text, const std::string& tail)
     std::string line = text;
     if (!tail.empty())
         line += (line.empty() ? "" : " ") + tail;
-    m_lines.push_back({CString(line)});
+    m_lines.Append(CString(line));
     if (const auto& receiver = LineReceiver())
         receiver(line);
-    if (GetPeer()) {
+    if (GetPeer())
         Invalidate(FALSE);
-        UpdateWindow();
-    }
+    KeepWindowsAlive();
 }
 
 unsigned SolverWindowThread(CMainDoc* document, DWORD windowThread)

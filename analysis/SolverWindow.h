@@ -9,15 +9,13 @@
 #include <vector>
 
 #include "framework/core/Dialog.h"
+#include "framework/core/LiveList.h"
 #include "libs/zelFEM/CpqStruct.h"
 
 class CMainDoc;
 
-struct SolverMessageLine {
-    CString Text;
-};
-
-// The modeless window that shows the model library's progress and message lines.
+// The modeless window that shows the model library's progress and message lines. The run holds
+// the GUI thread, so each line also lets the windows repaint (KeepWindowsAlive).
 class CSolverDlg : public CDialog, public ISolverMessageSink {
 public:
     CSolverDlg();
@@ -26,10 +24,10 @@ public:
     void DescribeFields(DialogForm& form) override;
     void ShowMessage(const std::string& text, const std::string& tail) override;
 
-    const std::vector<SolverMessageLine>& Lines() const { return m_lines; }
+    const CLiveList& Lines() const { return m_lines; }
 
 private:
-    std::vector<SolverMessageLine> m_lines;
+    CLiveList m_lines;
 };
 
 // Every line any solver window shows also goes here (batch mode prints them, tests record

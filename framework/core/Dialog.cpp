@@ -102,6 +102,9 @@ bool DialogField::SetText(const CString& text, CString* error) const {
     }
     case Kind::Table:
       return fail("a table takes rows and cells, not one value");
+    case Kind::List:
+    case Kind::Progress:
+      return fail("shown only, not set");
   }
   return false;
 }
@@ -110,6 +113,21 @@ const DialogTable::Column* DialogTable::FindColumn(const std::string& name) cons
   for (const Column& c : columns)
     if (c.name == name) return &c;
   return nullptr;
+}
+
+int DialogTable::ColumnIndex(const std::string& name) const {
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (columns[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+std::vector<size_t> DialogTable::ShownRows() const {
+  const size_t n = rowCount ? rowCount() : 0;
+  std::vector<size_t> rows;
+  rows.reserve(rowFilter ? 0 : n);
+  for (size_t r = 0; r < n; ++r)
+    if (!rowFilter || rowFilter(r)) rows.push_back(r);
+  return rows;
 }
 
 DialogField& DialogForm::Add(std::string name, CString label, DialogField::Kind kind) {
@@ -169,6 +187,23 @@ DialogField& DialogForm::AddChoice(std::string name, CString label, int& index, 
   DialogField& f = Add(std::move(name), std::move(label), DialogField::Kind::Choice);
   f.target = &index;
   f.choices = std::move(choices);
+  return f;
+}
+
+DialogField& DialogForm::AddList(std::string name, CString label, CLiveList& list) {
+  DialogField& f = Add(std::move(name), std::move(label), DialogField::Kind::List);
+  f.list = &list;
+  f.readOnly = true;
+  return f;
+}
+
+DialogField& DialogForm::AddProgress(std::string name, CString label, int& percent) {
+  DialogField& f = Add(std::move(name), std::move(label), DialogField::Kind::Progress);
+  f.target = &percent;
+  f.hasRange = true;
+  f.minimum = 0;
+  f.maximum = 100;
+  f.readOnly = true;
   return f;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Dialog classes: plain classes with public members and DoModal, which hands the dialog to the
 // active DialogHost. DescribeFields tells a generic form engine (and the headless script) which
-// members to show and edit: numbers, texts, checks, choices and record tables.
+// members to show and edit: numbers, texts, checks, choices and record tables, and which to
+// show only: live lists of lines and progress.
 
 #include <functional>
 #include <memory>
@@ -9,12 +10,13 @@
 #include <variant>
 #include <vector>
 
+#include "framework/core/LiveList.h"
 #include "framework/core/Wnd.h"
 
 class DialogTable;
 
 struct DialogField {
-  enum class Kind { Integer, Real, Text, Check, Choice, Table };
+  enum class Kind { Integer, Real, Text, Check, Choice, Table, List, Progress };
   using Target = std::variant<std::monostate, int*, double*, float*, CString*, bool*>;
 
   std::string name;  // the member's name, used by scripts
@@ -24,8 +26,9 @@ struct DialogField {
   std::vector<CString> choices;  // Choice: the texts; the member holds the index
   bool hasRange = false;
   double minimum = 0, maximum = 0;
-  bool readOnly = false;
+  bool readOnly = false;                // shown, never edited
   std::shared_ptr<DialogTable> table;  // Table
+  CLiveList* list = nullptr;           // List
 
   // Text form of the member's value ("1"/"0" for checks, the index for choices).
   CString GetText() const;
@@ -34,7 +37,17 @@ struct DialogField {
   bool SetText(const CString& text, CString* error = nullptr) const;
 };
 
-// Rows of records with typed columns. Cells are read and written as text through the columns.
+// The rows of a table as they are being edited: what a new-row hook reads and fills in.
+class DialogTableRows {
+ public:
+  virtual ~DialogTableRows() = default;
+  virtual size_t RowCount() const = 0;
+  virtual CString Cell(size_t row, const std::string& column) const = 0;
+  virtual bool SetCell(size_t row, const std::string& column, const CString& text) = 0;
+};
+
+// Rows of records with typed columns. Cells are read and written as text through the columns;
+// a form reads only the rows it shows and writes only the cells that were edited.
 class DialogTable {
  public:
   struct Column {
@@ -44,12 +57,27 @@ class DialogTable {
     std::vector<CString> choices;
     std::function<CString(size_t row)> get;
     std::function<bool(size_t row, const CString& text, CString* error)> set;
+    bool readOnly = false;
+    std::function<CString()> blank;  // a new record's cell; empty: "" for texts, else "0"
   };
   std::vector<Column> columns;
   std::function<size_t()> rowCount;
   std::function<void(size_t count)> resize;  // empty: the row count is fixed
+  // Called for each row added by the user or a script (the program gives it its id).
+  std::function<void(DialogTableRows& rows, size_t row)> newRow;
+  // Only the rows it accepts are shown and edited; rows cannot then be added or deleted.
+  std::function<bool(size_t row)> rowFilter;
+  // After rows were deleted or added: row i becomes old row order[i], or a new record for npos.
+  std::function<void(const std::vector<size_t>& order)> reorder;
+  // The whole table kept and put back (a refused OK).
+  std::function<std::shared_ptr<void>()> save;
+  std::function<void(const std::shared_ptr<void>&)> restore;
 
   const Column* FindColumn(const std::string& name) const;
+  int ColumnIndex(const std::string& name) const;
+  bool CanResize() const { return resize && !rowFilter; }
+  // The table's rows that show, in order (every row without a filter).
+  std::vector<size_t> ShownRows() const;
 };
 
 // Text conversions shared by fields and table columns.
@@ -67,8 +95,9 @@ class RecordTableBuilder {
                              DialogField::Kind kind = DialogField::Kind::Integer,
                              std::vector<CString> choices = {}) {
     std::vector<T>* rows = &m_rows;
-    DialogTable::Column c{std::move(name), std::move(label), kind, std::move(choices), nullptr, nullptr};
+    DialogTable::Column c{std::move(name), std::move(label), kind, std::move(choices), nullptr, nullptr, false, nullptr};
     c.get = [rows, member](size_t r) { return DialogValueText((*rows)[r].*member); };
+    c.blank = [member] { return DialogValueText(T{}.*member); };
     c.set = [rows, member, kind, n = c.choices.size()](size_t r, const CString& t, CString* error) {
       int v = 0;
       bool b = false;
@@ -89,8 +118,9 @@ class RecordTableBuilder {
   }
   RecordTableBuilder& Column(std::string name, CString label, double T::*member) {
     std::vector<T>* rows = &m_rows;
-    DialogTable::Column c{std::move(name), std::move(label), DialogField::Kind::Real, {}, nullptr, nullptr};
+    DialogTable::Column c{std::move(name), std::move(label), DialogField::Kind::Real, {}, nullptr, nullptr, false, nullptr};
     c.get = [rows, member](size_t r) { return DialogValueText((*rows)[r].*member); };
+    c.blank = [member] { return DialogValueText(T{}.*member); };
     c.set = [rows, member](size_t r, const CString& t, CString* error) {
       double v = 0;
       if (!DialogParseReal(t, v)) {
@@ -103,10 +133,25 @@ class RecordTableBuilder {
     m_table.columns.push_back(std::move(c));
     return *this;
   }
+  // The last column added is shown only.
+  RecordTableBuilder& ReadOnly() {
+    m_table.columns.back().readOnly = true;
+    return *this;
+  }
+  RecordTableBuilder& OnNewRow(std::function<void(DialogTableRows& rows, size_t row)> hook) {
+    m_table.newRow = std::move(hook);
+    return *this;
+  }
+  RecordTableBuilder& ShowOnly(std::function<bool(const T& record)> keep) {
+    std::vector<T>* rows = &m_rows;
+    m_table.rowFilter = [rows, keep = std::move(keep)](size_t r) { return keep((*rows)[r]); };
+    return *this;
+  }
   RecordTableBuilder& Column(std::string name, CString label, CString T::*member) {
     std::vector<T>* rows = &m_rows;
-    DialogTable::Column c{std::move(name), std::move(label), DialogField::Kind::Text, {}, nullptr, nullptr};
+    DialogTable::Column c{std::move(name), std::move(label), DialogField::Kind::Text, {}, nullptr, nullptr, false, nullptr};
     c.get = [rows, member](size_t r) { return (*rows)[r].*member; };
+    c.blank = [member] { return T{}.*member; };
     c.set = [rows, member](size_t r, const CString& t, CString*) {
       (*rows)[r].*member = t;
       return true;
@@ -131,16 +176,34 @@ class DialogForm {
   DialogField& AddCheck(std::string name, CString label, int& member);
   DialogField& AddCheck(std::string name, CString label, bool& member);
   DialogField& AddChoice(std::string name, CString label, int& index, std::vector<CString> choices);
+  // Lines shown as they are appended.
+  DialogField& AddList(std::string name, CString label, CLiveList& list);
+  // A percentage shown as a bar.
+  DialogField& AddProgress(std::string name, CString label, int& percent);
   template <class T>
   RecordTableBuilder<T> AddTable(std::string name, CString label, std::vector<T>& rows, bool resizable = true) {
     auto table = std::make_shared<DialogTable>();
     std::vector<T>* p = &rows;
     table->rowCount = [p] { return p->size(); };
     if (resizable) table->resize = [p](size_t n) { p->resize(n); };
+    table->reorder = [p](const std::vector<size_t>& order) {
+      std::vector<T> out;
+      out.reserve(order.size());
+      for (size_t i : order) out.push_back(i < p->size() ? std::move((*p)[i]) : T{});
+      *p = std::move(out);
+    };
+    table->save = [p]() -> std::shared_ptr<void> { return std::make_shared<std::vector<T>>(*p); };
+    table->restore = [p](const std::shared_ptr<void>& kept) { *p = *std::static_pointer_cast<std::vector<T>>(kept); };
     DialogField& f = Add(std::move(name), std::move(label), DialogField::Kind::Table);
     f.table = table;
     return RecordTableBuilder<T>(*table, rows);
   }
+
+  // The buttons under the fields: OK and Cancel (and Apply when modeless), a Close button
+  // (windows that only show), or none (a window the program takes down).
+  enum class Buttons { OkCancel, Close, None };
+  void SetButtons(Buttons buttons) { m_buttons = buttons; }
+  Buttons GetButtons() const { return m_buttons; }
 
   const std::vector<DialogField>& Fields() const { return m_fields; }
   const DialogField* Find(const std::string& name) const;
@@ -148,6 +211,7 @@ class DialogForm {
  private:
   DialogField& Add(std::string name, CString label, DialogField::Kind kind);
   std::vector<DialogField> m_fields;
+  Buttons m_buttons = Buttons::OkCancel;
 };
 
 class CDialog : public CWnd {

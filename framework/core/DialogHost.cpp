@@ -1,5 +1,6 @@
 #include "framework/core/DialogHost.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -15,47 +16,74 @@ HeadlessDialogHost& DefaultHost() {
   return host;
 }
 
-// The members a dialog describes, kept as text so a refused script can be undone.
+// The members a dialog describes, kept so that a refused script can be undone.
 struct FormSnapshot {
   std::vector<CString> values;
-  std::vector<std::vector<std::vector<CString>>> tables;
-  std::vector<size_t> rowCounts;
+  std::vector<std::shared_ptr<void>> tables;
 
   explicit FormSnapshot(const DialogForm& form) {
     for (const DialogField& f : form.Fields()) {
-      values.push_back(f.kind == DialogField::Kind::Table ? CString() : f.GetText());
-      std::vector<std::vector<CString>> cells;
-      size_t rows = 0;
-      if (f.table) {
-        rows = f.table->rowCount();
-        for (size_t r = 0; r < rows; ++r) {
-          std::vector<CString> row;
-          for (const auto& c : f.table->columns) row.push_back(c.get(r));
-          cells.push_back(std::move(row));
-        }
-      }
-      tables.push_back(std::move(cells));
-      rowCounts.push_back(rows);
+      const bool shownOnly = f.kind == DialogField::Kind::List || f.kind == DialogField::Kind::Progress;
+      values.push_back(f.kind == DialogField::Kind::Table || shownOnly ? CString() : f.GetText());
+      tables.push_back(f.table ? SaveTable(*f.table) : nullptr);
     }
   }
 
   void Restore(const DialogForm& form) const {
     size_t i = 0;
     for (const DialogField& f : form.Fields()) {
-      if (f.kind != DialogField::Kind::Table) {
+      if (f.table)
+        RestoreTable(*f.table, tables[i]);
+      else if (f.kind != DialogField::Kind::List && f.kind != DialogField::Kind::Progress)
         f.SetText(values[i]);
-      } else if (f.table) {
-        if (f.table->resize) f.table->resize(rowCounts[i]);
-        const size_t rows = std::min(rowCounts[i], f.table->rowCount());
-        for (size_t r = 0; r < rows; ++r)
-          for (size_t c = 0; c < f.table->columns.size(); ++c) f.table->columns[c].set(r, tables[i][r][c], nullptr);
-      }
       ++i;
     }
   }
+
+ private:
+  using Cells = std::vector<std::vector<CString>>;
+
+  static std::shared_ptr<void> SaveTable(const DialogTable& t) {
+    if (t.save && t.restore) return t.save();
+    auto cells = std::make_shared<Cells>();
+    for (size_t r = 0; r < t.rowCount(); ++r) {
+      std::vector<CString> row;
+      for (const auto& c : t.columns) row.push_back(c.get(r));
+      cells->push_back(std::move(row));
+    }
+    return cells;
+  }
+
+  static void RestoreTable(const DialogTable& t, const std::shared_ptr<void>& kept) {
+    if (t.save && t.restore) return t.restore(kept);
+    const Cells& cells = *std::static_pointer_cast<Cells>(kept);
+    if (t.resize) t.resize(cells.size());
+    const size_t rows = std::min(cells.size(), t.rowCount());
+    for (size_t r = 0; r < rows; ++r)
+      for (size_t c = 0; c < t.columns.size(); ++c) t.columns[c].set(r, cells[r][c], nullptr);
+  }
 };
 
-// Applies one scripted value: "Member", "Table.rows" or "Table[row].Column".
+// A new-row hook of a script works on the table itself.
+class DirectRows : public DialogTableRows {
+ public:
+  explicit DirectRows(const DialogTable& table) : m_table(table) {}
+  size_t RowCount() const override { return m_table.rowCount(); }
+  CString Cell(size_t row, const std::string& column) const override {
+    const DialogTable::Column* c = m_table.FindColumn(column);
+    return c && row < RowCount() ? c->get(row) : CString();
+  }
+  bool SetCell(size_t row, const std::string& column, const CString& text) override {
+    const DialogTable::Column* c = m_table.FindColumn(column);
+    return c && row < RowCount() && c->set(row, text, nullptr);
+  }
+
+ private:
+  const DialogTable& m_table;
+};
+
+// Applies one scripted value: "Member", "Table.rows" or "Table[row].Column". Rows are counted
+// as the form shows them (with a row filter, the shown rows only).
 void ApplyValue(const DialogForm& form, const CString& dialogClass, const std::string& key, const CString& text) {
   auto error = [&](const std::string& why) {
     return DialogScriptError("dialog " + dialogClass.str() + ": " + why);
@@ -75,23 +103,32 @@ void ApplyValue(const DialogForm& form, const CString& dialogClass, const std::s
   if (key == fieldName + ".rows") {
     int rows = 0;
     if (!DialogParseInt(text, rows) || rows < 0) throw error("row count \"" + text.str() + "\" is not a whole number");
-    if (!table.resize) {
-      if (static_cast<size_t>(rows) != table.rowCount()) throw error("table \"" + fieldName + "\" has a fixed row count");
+    const size_t old = table.rowCount();
+    if (!table.CanResize() || field->readOnly) {
+      if (static_cast<size_t>(rows) != old) throw error("table \"" + fieldName + "\" has a fixed row count");
       return;
     }
     table.resize(static_cast<size_t>(rows));
+    if (table.newRow) {
+      DirectRows direct(table);
+      for (size_t r = old; r < static_cast<size_t>(rows); ++r) table.newRow(direct, r);
+    }
     return;
   }
   const size_t close = key.find(']', bracket);
   if (bracket == std::string::npos || close == std::string::npos || close + 1 >= key.size() || key[close + 1] != '.')
     throw error("\"" + key + "\" is not Table[row].Column");
   int row = -1;
+  const std::vector<size_t> shown = table.rowFilter ? table.ShownRows() : std::vector<size_t>();
+  const size_t count = table.rowFilter ? shown.size() : table.rowCount();
   if (!DialogParseInt(CString(key.substr(bracket + 1, close - bracket - 1)), row) || row < 0 ||
-      static_cast<size_t>(row) >= table.rowCount())
+      static_cast<size_t>(row) >= count)
     throw error("row of \"" + key + "\" is outside the table");
   const DialogTable::Column* column = table.FindColumn(key.substr(close + 2));
   if (!column) throw error("table \"" + fieldName + "\" has no column \"" + key.substr(close + 2) + "\"");
-  if (!column->set(static_cast<size_t>(row), text, &why)) throw error(key + ": " + why.str());
+  if (column->readOnly || field->readOnly) throw error(key + ": the column is shown only");
+  const size_t target = table.rowFilter ? shown[static_cast<size_t>(row)] : static_cast<size_t>(row);
+  if (!column->set(target, text, &why)) throw error(key + ": " + why.str());
 }
 
 }  // namespace

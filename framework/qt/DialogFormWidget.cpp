@@ -1,17 +1,24 @@
 #include "framework/qt/DialogFormWidget.h"
 
+#include "framework/qt/DialogTableModel.h"
+#include "framework/qt/LiveListModel.h"
 #include "framework/qt/QtStrings.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QScrollBar>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <type_traits>
@@ -24,11 +31,14 @@ using Kind = DialogField::Kind;
 struct CQtDialogForm::Editor {
     const DialogField* Field = nullptr;
     QWidget* Widget = nullptr;
+    CDialogTableModel* Table = nullptr;
 };
 
 struct CQtDialogForm::Snapshot {
     std::variant<std::monostate, int, double, float, CString, bool> Value;
-    std::vector<std::vector<CString>> Cells;  // tables
+    std::shared_ptr<void> Table;                  // a table's rows, by its own save
+    std::vector<std::vector<CString>> Cells;      // or as text, when it has none
+    std::vector<CDialogTableModel::KeptCell> Edited;  // only the cells edited, when no row changed
 };
 
 namespace {
@@ -51,88 +61,53 @@ bool ProbeFieldText(const DialogField& field, const CString& text, CString* erro
     return probe.SetText(text, error);
 }
 
-bool ProbeCellText(const DialogTable::Column& column, const CString& text, CString* error)
+bool IsShownOnly(const DialogField& field)
 {
-    int i = 0;
-    double d = 0;
-    bool b = false;
-    switch (column.kind) {
-    case Kind::Integer:
-        if (DialogParseInt(text, i))
-            return true;
-        break;
-    case Kind::Real:
-        if (DialogParseReal(text, d))
-            return true;
-        break;
-    case Kind::Check:
-        if (DialogParseCheck(text, b))
-            return true;
-        break;
-    case Kind::Choice:
-        if (DialogParseInt(text, i) && i >= 0 && static_cast<std::size_t>(i) < column.choices.size())
-            return true;
-        break;
-    default:
-        return true;
-    }
-    if (error)
-        *error = "\"" + text + "\" does not fit";
-    return false;
+    return field.kind == Kind::List || field.kind == Kind::Progress;
 }
 
-QString CellTextOf(const QTableWidget& table, const DialogTable::Column& column, int row, int col)
+// Read-only values are shown as text that can be selected, not as a greyed editor.
+bool ShownAsLabel(const DialogField& field)
 {
-    if (column.kind == Kind::Choice) {
-        if (auto* combo = qobject_cast<QComboBox*>(table.cellWidget(row, col)))
-            return QString::number(combo->currentIndex());
-        return QString();
-    }
-    const QTableWidgetItem* item = table.item(row, col);
-    if (!item)
-        return QString();
-    if (column.kind == Kind::Check)
-        return item->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0");
-    return item->text();
+    return field.readOnly && (field.kind == Kind::Integer || field.kind == Kind::Real || field.kind == Kind::Text);
 }
 
-void SetCell(QTableWidget& table, const DialogTable::Column& column, int row, int col, const QString& text)
+QString ColumnLabel(const DialogTable::Column& column)
 {
-    if (column.kind == Kind::Choice) {
-        auto* combo = qobject_cast<QComboBox*>(table.cellWidget(row, col));
-        if (!combo) {
-            combo = new QComboBox;
-            for (const CString& choice : column.choices)
-                combo->addItem(ToQString(choice));
-            table.setCellWidget(row, col, combo);
-        }
-        bool ok = false;
-        const int index = text.toInt(&ok);
-        combo->setCurrentIndex(ok ? index : combo->findText(text));
-        return;
-    }
-    auto* item = table.item(row, col);
-    if (!item) {
-        item = new QTableWidgetItem;
-        table.setItem(row, col, item);
-    }
-    if (column.kind == Kind::Check) {
-        item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
-        bool on = false;
-        DialogParseCheck(ToCString(text), on);
-        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    } else {
-        item->setText(text);
-    }
+    return ToQString(column.label.IsEmpty() ? CString(column.name) : column.label);
 }
 
-int ColumnIndex(const DialogTable& table, const std::string& name)
+QTableView* MakeTableView(const DialogTable& table, CDialogTableModel* model)
 {
-    for (std::size_t i = 0; i < table.columns.size(); ++i) {
-        if (table.columns[i].name == name)
-            return static_cast<int>(i);
-    }
-    return -1;
+    auto* view = new QTableView;
+    view->setModel(model);
+    view->setItemDelegate(new CDialogTableDelegate(table, view));
+    view->setWordWrap(false);
+    view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    // Rows of one height: the view then never measures rows it does not show.
+    QHeaderView* rows = view->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(view->fontMetrics().height() + 8);
+    QHeaderView* columns = view->horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setStretchLastSection(true);
+    for (int c = 0; c < model->columnCount(); ++c)
+        columns->resizeSection(c, std::max(80, view->fontMetrics().horizontalAdvance(ColumnLabel(table.columns[static_cast<std::size_t>(c)])) + 24));
+    view->setMinimumSize(480, 240);
+    return view;
+}
+
+std::vector<int> SelectedRows(const QTableView& view)
+{
+    std::vector<int> rows;
+    for (const QModelIndex& i : view.selectionModel()->selectedIndexes())
+        rows.push_back(i.row());
+    if (rows.empty() && view.currentIndex().isValid())
+        rows.push_back(view.currentIndex().row());
+    return rows;
 }
 
 }  // namespace
@@ -151,75 +126,113 @@ CQtDialogForm::CQtDialogForm(CDialog& dialog, QWidget* parent, bool modeless)
 
 CQtDialogForm::~CQtDialogForm() = default;
 
+QWidget* CQtDialogForm::MakeEditor(const DialogField& field, QVBoxLayout* outer)
+{
+    const QString label = ToQString(field.label);
+    if (ShownAsLabel(field)) {
+        auto* text = new QLabel;
+        text->setTextFormat(Qt::PlainText);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return text;
+    }
+    switch (field.kind) {
+    case Kind::Integer:
+    case Kind::Real:
+    case Kind::Text:
+        return new QLineEdit;
+    case Kind::Check:
+        return new QCheckBox(label);
+    case Kind::Choice: {
+        auto* combo = new QComboBox;
+        for (const CString& choice : field.choices)
+            combo->addItem(ToQString(choice));
+        return combo;
+    }
+    case Kind::Progress: {
+        auto* bar = new QProgressBar;
+        bar->setRange(static_cast<int>(field.minimum), static_cast<int>(field.maximum));
+        bar->setMinimumWidth(320);
+        return bar;
+    }
+    case Kind::List: {
+        auto* view = new QListView;
+        auto* model = new CLiveListModel(*field.list, view);
+        view->setModel(model);
+        view->setUniformItemSizes(true);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        view->setMinimumSize(560, 320);
+        // New lines are followed while the last one is in sight; a reader who scrolled up
+        // keeps his place.
+        auto atEnd = std::make_shared<bool>(true);
+        connect(model, &QAbstractItemModel::rowsAboutToBeInserted, view, [view, atEnd] {
+            const QScrollBar* bar = view->verticalScrollBar();
+            *atEnd = bar->value() >= bar->maximum();
+        });
+        connect(model, &QAbstractItemModel::rowsInserted, view, [view, atEnd] {
+            if (*atEnd)
+                view->scrollToBottom();
+        });
+        if (!label.isEmpty())
+            outer->addWidget(new QLabel(label));
+        return view;
+    }
+    case Kind::Table: {
+        const DialogTable& table = *field.table;
+        auto* model = new CDialogTableModel(table, field.readOnly, this);
+        auto* view = MakeTableView(table, model);
+        if (!label.isEmpty())
+            outer->addWidget(new QLabel(label));
+        return view;
+    }
+    }
+    return new QWidget;
+}
+
 void CQtDialogForm::Build()
 {
     auto* outer = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     outer->addLayout(form);
     for (const DialogField& field : Form.Fields()) {
-        QWidget* widget = nullptr;
-        const QString label = ToQString(field.label);
-        switch (field.kind) {
-        case Kind::Integer:
-        case Kind::Real:
-        case Kind::Text:
-            widget = new QLineEdit;
-            break;
-        case Kind::Check:
-            widget = new QCheckBox(label);
-            break;
-        case Kind::Choice: {
-            auto* combo = new QComboBox;
-            for (const CString& choice : field.choices)
-                combo->addItem(ToQString(choice));
-            widget = combo;
-            break;
-        }
-        case Kind::Table: {
-            auto* table = new QTableWidget;
-            QStringList headers;
-            for (const auto& column : field.table->columns)
-                headers << ToQString(column.label.IsEmpty() ? CString(column.name) : column.label);
-            table->setColumnCount(static_cast<int>(field.table->columns.size()));
-            table->setHorizontalHeaderLabels(headers);
-            table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-            widget = table;
-            break;
-        }
-        }
+        const bool wide = field.kind == Kind::Table || field.kind == Kind::List;
+        QWidget* widget = MakeEditor(field, wide ? outer : nullptr);
         widget->setObjectName(QString::fromStdString(field.name));
-        widget->setEnabled(!field.readOnly);
-        Editors.push_back({&field, widget});
-        if (field.kind == Kind::Table) {
-            outer->addWidget(new QLabel(label));
-            outer->addWidget(widget);
-            if (field.table->resize && !field.readOnly) {
-                auto* row = new QHBoxLayout;
-                auto* add = new QPushButton(tr("Add Row"));
-                auto* remove = new QPushButton(tr("Delete Row"));
-                auto* table = static_cast<QTableWidget*>(widget);
-                const DialogTable* description = field.table.get();
-                connect(add, &QPushButton::clicked, this, [table, description] {
-                    const int r = table->rowCount();
-                    table->setRowCount(r + 1);
-                    for (int c = 0; c < table->columnCount(); ++c)
-                        SetCell(*table, description->columns[static_cast<std::size_t>(c)], r, c,
-                                description->columns[static_cast<std::size_t>(c)].kind == Kind::Text
-                                    ? QString() : QStringLiteral("0"));
-                });
-                connect(remove, &QPushButton::clicked, this, [table] {
-                    const int r = table->currentRow();
-                    table->removeRow(r >= 0 ? r : table->rowCount() - 1);
-                });
-                row->addWidget(add);
-                row->addWidget(remove);
-                row->addStretch(1);
-                outer->addLayout(row);
-            }
+        if (field.readOnly && !ShownAsLabel(field) && !wide && !IsShownOnly(field))
+            widget->setEnabled(false);
+        Editor editor{&field, widget, nullptr};
+        if (field.kind == Kind::Table)
+            editor.Table = static_cast<CDialogTableModel*>(static_cast<QTableView*>(widget)->model());
+        Editors.push_back(editor);
+        if (wide) {
+            outer->addWidget(widget, 1);
         } else if (field.kind == Kind::Check) {
             form->addRow(QString(), widget);
         } else {
-            form->addRow(label, widget);
+            form->addRow(ToQString(field.label), widget);
+        }
+        if (editor.Table && editor.Table->CanChangeRows()) {
+            auto* row = new QHBoxLayout;
+            auto* add = new QPushButton(tr("Add Row"));
+            auto* remove = new QPushButton(tr("Delete Row"));
+            auto* view = static_cast<QTableView*>(widget);
+            CDialogTableModel* model = editor.Table;
+            connect(add, &QPushButton::clicked, this, [view, model] {
+                if (model->AppendRows(1))
+                    view->setCurrentIndex(model->index(model->rowCount() - 1, 0));
+            });
+            auto deleteRows = [view, model] { model->DeleteRows(SelectedRows(*view)); };
+            connect(remove, &QPushButton::clicked, this, deleteRows);
+            // Delete on the table itself (not in a cell being edited) deletes the chosen rows.
+            auto* del = new QAction(view);
+            del->setShortcut(QKeySequence::Delete);
+            del->setShortcutContext(Qt::WidgetShortcut);
+            connect(del, &QAction::triggered, this, deleteRows);
+            view->addAction(del);
+            row->addWidget(add);
+            row->addWidget(remove);
+            row->addStretch(1);
+            outer->addLayout(row);
         }
     }
     ErrorLabel = new QLabel;
@@ -229,62 +242,88 @@ void CQtDialogForm::Build()
     ErrorLabel->hide();
     outer->addWidget(ErrorLabel);
 
-    auto buttons = QDialogButtonBox::Ok | QDialogButtonBox::Cancel;
-    if (Modeless)
-        buttons |= QDialogButtonBox::Apply;
-    Buttons = new QDialogButtonBox(buttons);
-    connect(Buttons, &QDialogButtonBox::accepted, this, &CQtDialogForm::accept);
-    connect(Buttons, &QDialogButtonBox::rejected, this, &CQtDialogForm::reject);
-    if (QPushButton* apply = Buttons->button(QDialogButtonBox::Apply))
-        connect(apply, &QPushButton::clicked, this, [this] { Apply(); });
-    outer->addWidget(Buttons);
+    switch (Form.GetButtons()) {
+    case DialogForm::Buttons::OkCancel: {
+        auto buttons = QDialogButtonBox::Ok | QDialogButtonBox::Cancel;
+        if (Modeless)
+            buttons |= QDialogButtonBox::Apply;
+        Buttons = new QDialogButtonBox(buttons);
+        break;
+    }
+    case DialogForm::Buttons::Close:
+        Buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+        break;
+    case DialogForm::Buttons::None:
+        break;
+    }
+    if (Buttons) {
+        connect(Buttons, &QDialogButtonBox::accepted, this, &CQtDialogForm::accept);
+        connect(Buttons, &QDialogButtonBox::rejected, this, &CQtDialogForm::reject);
+        if (QPushButton* apply = Buttons->button(QDialogButtonBox::Apply))
+            connect(apply, &QPushButton::clicked, this, [this] { Apply(); });
+        outer->addWidget(Buttons);
+    }
+}
+
+void CQtDialogForm::LoadField(const Editor& editor)
+{
+    const DialogField& field = *editor.Field;
+    if (ShownAsLabel(field)) {
+        static_cast<QLabel*>(editor.Widget)->setText(ToQString(field.GetText()));
+        return;
+    }
+    switch (field.kind) {
+    case Kind::Integer:
+    case Kind::Real:
+    case Kind::Text:
+        static_cast<QLineEdit*>(editor.Widget)->setText(ToQString(field.GetText()));
+        break;
+    case Kind::Check: {
+        bool on = false;
+        DialogParseCheck(field.GetText(), on);
+        static_cast<QCheckBox*>(editor.Widget)->setChecked(on);
+        break;
+    }
+    case Kind::Choice: {
+        int index = -1;
+        DialogParseInt(field.GetText(), index);
+        static_cast<QComboBox*>(editor.Widget)->setCurrentIndex(index);
+        break;
+    }
+    case Kind::Progress: {
+        int percent = 0;
+        DialogParseInt(field.GetText(), percent);
+        static_cast<QProgressBar*>(editor.Widget)->setValue(percent);
+        break;
+    }
+    case Kind::Table:
+        editor.Table->Reload();
+        break;
+    case Kind::List:
+        break;
+    }
 }
 
 void CQtDialogForm::LoadFromMembers()
 {
-    for (const Editor& editor : Editors) {
-        const DialogField& field = *editor.Field;
-        switch (field.kind) {
-        case Kind::Integer:
-        case Kind::Real:
-        case Kind::Text:
-            static_cast<QLineEdit*>(editor.Widget)->setText(ToQString(field.GetText()));
-            break;
-        case Kind::Check: {
-            bool on = false;
-            DialogParseCheck(field.GetText(), on);
-            static_cast<QCheckBox*>(editor.Widget)->setChecked(on);
-            break;
-        }
-        case Kind::Choice: {
-            int index = -1;
-            DialogParseInt(field.GetText(), index);
-            static_cast<QComboBox*>(editor.Widget)->setCurrentIndex(index);
-            break;
-        }
-        case Kind::Table: {
-            auto* table = static_cast<QTableWidget*>(editor.Widget);
-            const DialogTable& description = *field.table;
-            const int rows = static_cast<int>(description.rowCount ? description.rowCount() : 0);
-            table->clearContents();
-            table->setRowCount(rows);
-            for (int r = 0; r < rows; ++r) {
-                for (int c = 0; c < table->columnCount(); ++c) {
-                    const auto& column = description.columns[static_cast<std::size_t>(c)];
-                    SetCell(*table, column, r, c, column.get ? ToQString(column.get(static_cast<std::size_t>(r))) : QString());
-                }
-            }
-            break;
-        }
-        }
-    }
+    for (const Editor& editor : Editors)
+        LoadField(editor);
     ErrorLabel->hide();
     ErrorLabel->clear();
-    TakeSnapshot();
+}
+
+void CQtDialogForm::RefreshShownFields()
+{
+    for (const Editor& editor : Editors) {
+        if (editor.Field->readOnly && editor.Field->kind != Kind::Table)
+            LoadField(editor);
+    }
 }
 
 QString CQtDialogForm::EditorText(const Editor& editor) const
 {
+    if (ShownAsLabel(*editor.Field))
+        return static_cast<QLabel*>(editor.Widget)->text();
     switch (editor.Field->kind) {
     case Kind::Integer:
     case Kind::Real:
@@ -294,31 +333,13 @@ QString CQtDialogForm::EditorText(const Editor& editor) const
         return static_cast<QCheckBox*>(editor.Widget)->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     case Kind::Choice:
         return QString::number(static_cast<QComboBox*>(editor.Widget)->currentIndex());
+    case Kind::Progress:
+        return QString::number(static_cast<QProgressBar*>(editor.Widget)->value());
     case Kind::Table:
+    case Kind::List:
         break;
     }
     return QString();
-}
-
-bool CQtDialogForm::ValidateTable(const Editor& editor, QString* error) const
-{
-    const auto* table = static_cast<const QTableWidget*>(editor.Widget);
-    const DialogTable& description = *editor.Field->table;
-    for (int r = 0; r < table->rowCount(); ++r) {
-        for (int c = 0; c < table->columnCount(); ++c) {
-            const auto& column = description.columns[static_cast<std::size_t>(c)];
-            CString why;
-            if (!ProbeCellText(column, ToCString(CellTextOf(*table, column, r, c)), &why)) {
-                if (error)
-                    *error = tr("%1, row %2, %3: %4")
-                                 .arg(ToQString(editor.Field->label), QString::number(r + 1),
-                                      ToQString(column.label.IsEmpty() ? CString(column.name) : column.label),
-                                      ToQString(why));
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 bool CQtDialogForm::StoreToMembers(QString* error)
@@ -330,9 +351,20 @@ bool CQtDialogForm::StoreToMembers(QString* error)
             continue;
         QString why;
         bool ok = true;
-        if (field.kind == Kind::Table) {
-            ok = ValidateTable(editor, &why);
-        } else {
+        if (editor.Table) {
+            int row = 0;
+            int column = 0;
+            QString reason;
+            ok = editor.Table->Validate(&row, &column, &reason);
+            if (!ok) {
+                why = tr("%1, row %2, %3: %4")
+                          .arg(ToQString(field.label), QString::number(row + 1),
+                               ColumnLabel(field.table->columns[static_cast<std::size_t>(column)]), reason);
+                auto* view = static_cast<QTableView*>(editor.Widget);
+                view->setCurrentIndex(editor.Table->index(row, column));
+                view->scrollTo(view->currentIndex());
+            }
+        } else if (!IsShownOnly(field)) {
             CString reason;
             ok = ProbeFieldText(field, ToCString(EditorText(editor)), &reason);
             why = ToQString(field.label) + QStringLiteral(": ") + ToQString(reason);
@@ -344,67 +376,60 @@ bool CQtDialogForm::StoreToMembers(QString* error)
             return false;
         }
     }
+    Written = TakeSnapshot();
     for (const Editor& editor : Editors) {
         const DialogField& field = *editor.Field;
-        if (field.readOnly)
+        if (field.readOnly || IsShownOnly(field))
             continue;
-        if (field.kind != Kind::Table) {
+        if (editor.Table)
+            editor.Table->Commit();
+        else
             field.SetText(ToCString(EditorText(editor)));
-            continue;
-        }
-        auto* table = static_cast<QTableWidget*>(editor.Widget);
-        const DialogTable& description = *field.table;
-        const std::size_t rows = static_cast<std::size_t>(table->rowCount());
-        if (description.resize && description.rowCount && description.rowCount() != rows)
-            description.resize(rows);
-        for (int r = 0; r < table->rowCount(); ++r) {
-            for (int c = 0; c < table->columnCount(); ++c) {
-                const auto& column = description.columns[static_cast<std::size_t>(c)];
-                if (column.set)
-                    column.set(static_cast<std::size_t>(r), ToCString(CellTextOf(*table, column, r, c)), nullptr);
-            }
-        }
     }
-    Written = true;
     ErrorLabel->hide();
-    ErrorLabel->clear();
     return true;
 }
 
-void CQtDialogForm::TakeSnapshot()
+std::vector<CQtDialogForm::Snapshot> CQtDialogForm::TakeSnapshot() const
 {
-    Saved.clear();
+    std::vector<Snapshot> saved;
     for (const Editor& editor : Editors) {
-        Snapshot s;
         const DialogField& field = *editor.Field;
+        Snapshot s;
         std::visit(
             [&](auto target) {
-                using P = decltype(target);
-                if constexpr (!std::is_same_v<P, std::monostate>)
+                if constexpr (!std::is_same_v<decltype(target), std::monostate>)
                     s.Value = *target;
             },
             field.target);
-        if (field.kind == Kind::Table && field.table->rowCount) {
+        // Only a table about to be written is kept: the others are not touched.
+        if (editor.Table && editor.Table->IsEdited() && !field.readOnly) {
             const DialogTable& t = *field.table;
-            for (std::size_t r = 0; r < t.rowCount(); ++r) {
-                std::vector<CString> row;
-                for (const auto& column : t.columns)
-                    row.push_back(column.get ? column.get(r) : CString());
-                s.Cells.push_back(std::move(row));
+            if (!editor.Table->RowsWereChanged()) {
+                s.Edited = editor.Table->CellsBeforeCommit();
+            } else if (t.save && t.restore) {
+                s.Table = t.save();
+            } else {
+                for (std::size_t r = 0; r < t.rowCount(); ++r) {
+                    std::vector<CString> row;
+                    for (const auto& c : t.columns)
+                        row.push_back(c.get ? c.get(r) : CString());
+                    s.Cells.push_back(std::move(row));
+                }
             }
         }
-        Saved.push_back(std::move(s));
+        saved.push_back(std::move(s));
     }
-    Written = false;
+    return saved;
 }
 
-void CQtDialogForm::RestoreSnapshot()
+void CQtDialogForm::RestoreSnapshot(const std::vector<Snapshot>& saved)
 {
-    if (Saved.size() != Editors.size())
-        return;
-    for (std::size_t i = 0; i < Editors.size(); ++i) {
+    for (std::size_t i = 0; i < Editors.size() && i < saved.size(); ++i) {
         const DialogField& field = *Editors[i].Field;
-        const Snapshot& s = Saved[i];
+        const Snapshot& s = saved[i];
+        if (field.readOnly)
+            continue;
         std::visit(
             [&](auto target) {
                 using P = decltype(target);
@@ -415,8 +440,17 @@ void CQtDialogForm::RestoreSnapshot()
                 }
             },
             field.target);
-        if (field.kind == Kind::Table && !field.readOnly) {
-            const DialogTable& t = *field.table;
+        if (!field.table)
+            continue;
+        const DialogTable& t = *field.table;
+        if (!s.Edited.empty()) {
+            for (const CDialogTableModel::KeptCell& cell : s.Edited) {
+                if (const auto& set = t.columns[static_cast<std::size_t>(cell.Column)].set)
+                    set(cell.Row, cell.Text, nullptr);
+            }
+        } else if (s.Table) {
+            t.restore(s.Table);
+        } else if (!s.Cells.empty() || (Editors[i].Table && Editors[i].Table->IsEdited())) {
             if (t.resize)
                 t.resize(s.Cells.size());
             const std::size_t rows = t.rowCount ? std::min(t.rowCount(), s.Cells.size()) : 0;
@@ -428,7 +462,6 @@ void CQtDialogForm::RestoreSnapshot()
             }
         }
     }
-    Written = false;
 }
 
 void CQtDialogForm::ShowError(const QString& text, QWidget* focus)
@@ -450,24 +483,24 @@ void CQtDialogForm::accept()
         return;
     CString reason;
     if (!Dialog.OnAccept(&reason)) {
+        // The members go back at once; the edits stay in the form to be mended.
+        RestoreSnapshot(Written);
+        Written.clear();
         ShowError(reason.IsEmpty() ? tr("The values cannot be accepted.") : ToQString(reason), nullptr);
         return;
     }
+    Written.clear();
     if (Modeless) {
         Dialog.OnApply();
-        TakeSnapshot();
+        LoadFromMembers();
         hide();
         return;
     }
-    Written = false;
     QDialog::accept();
 }
 
 void CQtDialogForm::reject()
 {
-    // OK wrote the members and the dialog refused them: Cancel puts them back.
-    if (Written)
-        RestoreSnapshot();
     if (Modeless) {
         hide();
         return;
@@ -479,8 +512,9 @@ bool CQtDialogForm::Apply()
 {
     if (!StoreToMembers())
         return false;
+    Written.clear();
     Dialog.OnApply();
-    TakeSnapshot();
+    LoadFromMembers();
     return true;
 }
 
@@ -499,16 +533,28 @@ QWidget* CQtDialogForm::FieldEditor(const std::string& name) const
     return editor ? editor->Widget : nullptr;
 }
 
-QTableWidget* CQtDialogForm::TableEditor(const std::string& name) const
+QTableView* CQtDialogForm::TableEditor(const std::string& name) const
 {
     const Editor* editor = Find(name);
-    return editor && editor->Field->kind == Kind::Table ? static_cast<QTableWidget*>(editor->Widget) : nullptr;
+    return editor && editor->Table ? static_cast<QTableView*>(editor->Widget) : nullptr;
+}
+
+CDialogTableModel* CQtDialogForm::TableModel(const std::string& name) const
+{
+    const Editor* editor = Find(name);
+    return editor ? editor->Table : nullptr;
+}
+
+QListView* CQtDialogForm::ListEditor(const std::string& name) const
+{
+    const Editor* editor = Find(name);
+    return editor && editor->Field->kind == Kind::List ? static_cast<QListView*>(editor->Widget) : nullptr;
 }
 
 bool CQtDialogForm::SetFieldText(const std::string& name, const QString& text)
 {
     const Editor* editor = Find(name);
-    if (!editor)
+    if (!editor || editor->Field->readOnly)
         return false;
     switch (editor->Field->kind) {
     case Kind::Integer:
@@ -535,6 +581,8 @@ bool CQtDialogForm::SetFieldText(const std::string& name, const QString& text)
         return true;
     }
     case Kind::Table:
+    case Kind::List:
+    case Kind::Progress:
         break;
     }
     return false;
@@ -543,56 +591,38 @@ bool CQtDialogForm::SetFieldText(const std::string& name, const QString& text)
 QString CQtDialogForm::FieldText(const std::string& name) const
 {
     const Editor* editor = Find(name);
-    return editor && editor->Field->kind != Kind::Table ? EditorText(*editor) : QString();
+    return editor && !editor->Table && editor->Field->kind != Kind::List ? EditorText(*editor) : QString();
 }
 
 bool CQtDialogForm::SetRowCount(const std::string& name, int rows)
 {
-    const Editor* editor = Find(name);
-    if (!editor || editor->Field->kind != Kind::Table || rows < 0)
+    CDialogTableModel* model = TableModel(name);
+    if (!model)
         return false;
-    auto* table = static_cast<QTableWidget*>(editor->Widget);
-    const DialogTable& description = *editor->Field->table;
-    if (!description.resize && rows != table->rowCount())
-        return false;
-    const int old = table->rowCount();
-    table->setRowCount(rows);
-    for (int r = old; r < rows; ++r) {
-        for (int c = 0; c < table->columnCount(); ++c) {
-            const auto& column = description.columns[static_cast<std::size_t>(c)];
-            SetCell(*table, column, r, c, column.kind == Kind::Text ? QString() : QStringLiteral("0"));
-        }
-    }
-    return true;
+    if (rows == model->rowCount())
+        return true;
+    return model->CanChangeRows() && model->SetRowCountTo(rows);
 }
 
 bool CQtDialogForm::SetCellText(const std::string& name, int row, const std::string& columnName, const QString& text)
 {
     const Editor* editor = Find(name);
-    if (!editor || editor->Field->kind != Kind::Table || row < 0)
+    if (!editor || !editor->Table || row < 0)
         return false;
-    auto* table = static_cast<QTableWidget*>(editor->Widget);
-    const DialogTable& description = *editor->Field->table;
-    const int c = ColumnIndex(description, columnName);
-    if (c < 0)
+    const int c = editor->Field->table->ColumnIndex(columnName);
+    if (c < 0 || editor->Field->readOnly || editor->Field->table->columns[static_cast<std::size_t>(c)].readOnly)
         return false;
-    if (row >= table->rowCount() && !SetRowCount(name, row + 1))
+    if (row >= editor->Table->rowCount() && !SetRowCount(name, row + 1))
         return false;
-    SetCell(*table, description.columns[static_cast<std::size_t>(c)], row, c, text);
-    return true;
+    return editor->Table->SetCellText(row, c, text);
 }
 
 QString CQtDialogForm::CellText(const std::string& name, int row, const std::string& columnName) const
 {
     const Editor* editor = Find(name);
-    if (!editor || editor->Field->kind != Kind::Table)
+    if (!editor || !editor->Table)
         return QString();
-    auto* table = static_cast<QTableWidget*>(editor->Widget);
-    const DialogTable& description = *editor->Field->table;
-    const int c = ColumnIndex(description, columnName);
-    if (c < 0 || row < 0 || row >= table->rowCount())
-        return QString();
-    return CellTextOf(*table, description.columns[static_cast<std::size_t>(c)], row, c);
+    return editor->Table->CellText(row, editor->Field->table->ColumnIndex(columnName));
 }
 
 }  // namespace fwqt

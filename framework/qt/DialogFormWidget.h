@@ -1,21 +1,27 @@
 #pragma once
 // The generic dialog form: one window built from a dialog's field description (numbers, texts,
-// checks, choices, record tables) with OK, Cancel and, for modeless dialogs, Apply. Edits stay
-// in the editors until OK or Apply; a value that does not fit is shown in the form and no
-// member changes.
+// checks, choices, record tables, live lists, progress) with OK and Cancel (and Apply when
+// modeless), a Close button, or none. Edits stay in the editors until OK or Apply; a value
+// that does not fit is shown in the form and no member changes. Record tables are views over
+// the dialog's rows that keep their edits aside until then.
 
 #include <QDialog>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/core/Dialog.h"
 
 class QLabel;
-class QTableWidget;
+class QTableView;
+class QListView;
 class QDialogButtonBox;
+class QVBoxLayout;
 
 namespace fwqt {
+
+class CDialogTableModel;
 
 class CQtDialogForm : public QDialog {
     Q_OBJECT
@@ -25,6 +31,8 @@ public:
 
     // Reloads every editor from the dialog's members.
     void LoadFromMembers();
+    // Reloads the fields that are shown only (progress, read-only values) from the members.
+    void RefreshShownFields();
     // Checks every editor, then writes the members. On a value that does not fit: false, the
     // reason in *error and no member changed.
     bool StoreToMembers(QString* error = nullptr);
@@ -32,12 +40,14 @@ public:
     // The editor of a field, by the member's name (null when there is none). Editors are also
     // found by object name, which is the member's name.
     QWidget* FieldEditor(const std::string& name) const;
-    QTableWidget* TableEditor(const std::string& name) const;
+    QTableView* TableEditor(const std::string& name) const;
+    CDialogTableModel* TableModel(const std::string& name) const;
+    QListView* ListEditor(const std::string& name) const;
     // Puts text into a field's editor as a user would (checks: "1"/"0"; choices: the index or
     // the choice's text). False when the field is unknown or the text is not a choice.
     bool SetFieldText(const std::string& name, const QString& text);
     QString FieldText(const std::string& name) const;
-    // Table cells, by row and column name; rows are added when the table may grow.
+    // Table cells, by shown row and column name; rows are added when the table may grow.
     bool SetCellText(const std::string& table, int row, const std::string& column, const QString& text);
     QString CellText(const std::string& table, int row, const std::string& column) const;
     bool SetRowCount(const std::string& table, int rows);
@@ -45,7 +55,8 @@ public:
     // The message shown under the fields after a refused OK or Apply; empty otherwise.
     QString ErrorText() const;
 
-    // OK as the button does it: members written, the dialog's acceptance asked.
+    // OK as the button does it: members written, the dialog's acceptance asked; when it
+    // refuses, the members are put back and the form stays with the edits.
     void accept() override;
     void reject() override;
     // Apply: members written, then the dialog's OnApply.
@@ -56,19 +67,19 @@ private:
     struct Snapshot;
 
     void Build();
+    QWidget* MakeEditor(const DialogField& field, QVBoxLayout* outer);
+    void LoadField(const Editor& editor);
     QString EditorText(const Editor& editor) const;
-    bool ValidateTable(const Editor& editor, QString* error) const;
     void ShowError(const QString& text, QWidget* focus);
-    void TakeSnapshot();
-    void RestoreSnapshot();
+    std::vector<Snapshot> TakeSnapshot() const;
+    void RestoreSnapshot(const std::vector<Snapshot>& saved);
     const Editor* Find(const std::string& name) const;
 
     CDialog& Dialog;
     DialogForm Form;
     bool Modeless;
     std::vector<Editor> Editors;
-    std::vector<Snapshot> Saved;
-    bool Written = false;
+    std::vector<Snapshot> Written;  // the members as they were before the last write
     QLabel* ErrorLabel = nullptr;
     QDialogButtonBox* Buttons = nullptr;
 };

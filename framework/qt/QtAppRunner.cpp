@@ -3,12 +3,14 @@
 #include "framework/core/Clipboard.h"
 #include "framework/core/DialogHost.h"
 #include "framework/core/HeadlessPeers.h"
+#include "framework/core/LongJob.h"
 #include "framework/core/Wnd.h"
 #include "framework/core/Threads.h"
 #include "framework/core/Timers.h"
 #include "framework/core/WinApp.h"
 #include "framework/qt/QtApplication.h"
 #include "framework/qt/QtDialogHost.h"
+#include "framework/qt/QtLongJobPump.h"
 #include "framework/qt/QtPrintBackend.h"
 #include "framework/qt/QtStrings.h"
 #include "framework/qt/QtWindowBackend.h"
@@ -56,6 +58,11 @@ void CQtMessagePump::Pump()
     PumpQueued = false;
     if (Quitting)
         return;
+    // Work on this thread lets windows repaint; posted messages and timers wait for its end.
+    if (LongJobPumping()) {
+        NextTimer.start(KeepAliveIntervalMs);
+        return;
+    }
     if (!App.PumpPending()) {
         Quitting = true;
         NextTimer.stop();
@@ -160,6 +167,7 @@ int RunApplicationLoop(CWinApp& app)
     ScopedDialogHost useHost(host);
     CQtPrintBackend printing;
     SetPrintBackend(&printing);
+    CQtLongJobPump longJobs;
     InstallClipboard();
     int exitCode = 0;
     {

@@ -42,15 +42,20 @@ public:
         Form->raise();
     }
     bool IsVisible() const override { return Form && Form->isVisible(); }
+    // The dialog changed what it shows (progress, read-only values): the form takes it now.
     void Invalidate(bool) override
     {
-        if (Form)
-            Form->update();
+        if (!Form)
+            return;
+        Form->RefreshShownFields();
+        Form->update();
     }
     void UpdateNow() override
     {
-        if (Form)
-            Form->repaint();
+        if (!Form)
+            return;
+        Form->RefreshShownFields();
+        Form->repaint();
     }
     CSize GetClientSize() const override { return Form ? CSize{Form->width(), Form->height()} : CSize{}; }
     void SetFocus() override
@@ -245,7 +250,7 @@ int CQtDialogHost::MessageBox(const CString& text, const CString& caption, UINT 
 
 std::unique_ptr<IWindowPeer> CQtDialogHost::CreateModeless(CDialog& dialog)
 {
-    dialog.OnInitDialog();
+    // CDialog::Create calls OnInitDialog once the window exists.
     return std::make_unique<ModelessPeer>(dialog, QApplication::activeWindow());
 }
 

@@ -37,8 +37,8 @@ TEST(SolverWindow, StartHandsTheWindowOverAndStopEndsTheThread)
     EXPECT_EQ(host.Records().back().name, "CSolverDlg");
 
     doc.list_msg("Assembling", "...");
-    ASSERT_EQ(window->Lines().size(), 1u);
-    EXPECT_EQ(window->Lines()[0].Text, "Assembling ...");
+    ASSERT_EQ(window->Lines().Count(), 1u);
+    EXPECT_EQ(window->Lines().Line(0), "Assembling ...");
 
     // Only the quit message ends the thread.
     CThreadHandle thread = doc.SolverThreadHandle;

@@ -1,6 +1,8 @@
 // Dialogs and message boxes through the headless host: scripted OK and Cancel, scripts that do
 // not fit, and message boxes that never block.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "framework/core/Dialog.h"
@@ -215,3 +217,87 @@ TEST_F(Dialogs, ModelessDialogIsCreatedOnceAndShown) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SupportRow {
+  int id = 0;
+  int node = 0;
+  int fixed = 0;
+  bool selected = false;
+};
+
+// A table whose ids the program assigns, a column shown only, and optionally selected rows only.
+class CSupportDlg : public CDialog {
+ public:
+  std::vector<SupportRow> Rows{{1, 10, 0, false}, {2, 20, 1, true}, {5, 30, 0, true}};
+  bool SelectedOnly = false;
+  CLiveList Messages;
+  int Percent = 0;
+
+  void DescribeFields(DialogForm& form) override {
+    auto table = form.AddTable("Supports", "Supports", Rows)
+                     .Column("Id", "Id", &SupportRow::id)
+                     .ReadOnly()
+                     .Column("Node", "Node", &SupportRow::node)
+                     .Column("Fixed", "Fixed", &SupportRow::fixed, DialogField::Kind::Check)
+                     .OnNewRow([](DialogTableRows& rows, size_t row) {
+                       int largest = 0;
+                       for (size_t r = 0; r < rows.RowCount(); ++r) {
+                         int id = 0;
+                         if (DialogParseInt(rows.Cell(r, "Id"), id)) largest = std::max(largest, id);
+                       }
+                       rows.SetCell(row, "Id", DialogValueText(largest + 1));
+                     });
+    if (SelectedOnly) table.ShowOnly([](const SupportRow& r) { return r.selected; });
+    form.AddList("Messages", "", Messages);
+    form.AddProgress("Percent", "", Percent);
+  }
+};
+
+}  // namespace
+
+TEST_F(Dialogs, ScriptedTablesKeepTheFormsRules) {
+  // New rows get their ids from the program; rows are counted as the form shows them.
+  m_host.ExpectOk("CSupportDlg", {{"Supports.rows", "5"}, {"Supports[3].Node", "40"}});
+  CSupportDlg grown;
+  ASSERT_EQ(grown.DoModal(), IDOK);
+  ASSERT_EQ(grown.Rows.size(), 5u);
+  EXPECT_EQ(grown.Rows[3].id, 6);
+  EXPECT_EQ(grown.Rows[4].id, 7);
+  EXPECT_EQ(grown.Rows[3].node, 40);
+
+  CSupportDlg selected;
+  selected.SelectedOnly = true;
+  m_host.ExpectOk("CSupportDlg", {{"Supports[1].Node", "33"}, {"Supports[0].Fixed", "0"}});
+  ASSERT_EQ(selected.DoModal(), IDOK);
+  EXPECT_EQ(selected.Rows[0].node, 10);  // hidden: as it was
+  EXPECT_EQ(selected.Rows[1].fixed, 0);
+  EXPECT_EQ(selected.Rows[2].node, 33);
+
+  struct Case {
+    HeadlessDialogHost::Values values;
+    const char* says;
+  };
+  const Case refused[] = {
+      {{{"Supports[0].Id", "9"}}, "shown only"},
+      {{{"Supports.rows", "4"}}, "fixed row count"},       // selected rows only
+      {{{"Supports[2].Node", "1"}}, "outside the table"},  // two rows show
+      {{{"Messages", "x"}}, "shown only"},
+      {{{"Percent", "50"}}, "shown only"},
+  };
+  for (const Case& c : refused) {
+    CSupportDlg dlg;
+    dlg.SelectedOnly = true;
+    m_host.ExpectOk("CSupportDlg", c.values);
+    try {
+      dlg.DoModal();
+      ADD_FAILURE() << c.says;
+    } catch (const DialogScriptError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(dlg.Rows.size(), 3u);
+    EXPECT_EQ(dlg.Rows[0].id, 1);
+    m_host.ClearScript();
+  }
+}
