@@ -347,3 +347,43 @@ TEST(PlaneEndToEnd, FailuresStopWithTheirMessagesAndNoMesh)
         }
     }
 }
+
+TEST(PlaneEndToEnd, TwoRunsInOneProcessGiveTheSameMesh)
+{
+    const std::string sur = "L-shape\nSTEP LINEAR\n" +
+                            points_text({{"P1", {0, 0, 0}},
+                                         {"P2", {2, 0, 0}},
+                                         {"P3", {2, 1, 0}},
+                                         {"P4", {1, 1, 0}},
+                                         {"P5", {1, 2, 0}},
+                                         {"P6", {0, 2, 0}}}) +
+                            "PINT1 0.5 0.5 0\n"
+                            "CURVES\nQL1 P1 P2 STEP 0.2\nQL2 P2 P3 STEP 0.2\nQL3 P3 P4 STEP 0.2\n"
+                            "QL4 P4 P5 STEP 0.2\nQL5 P5 P6 STEP 0.2\nQL6 P6 P1 STEP 0.2\n"
+                            "SUBREGIONS\nR1 PLANE QL1 QL2 QL3 QL4 QL5 QL6 REF 0.25\nEND\n";
+    const std::string& text = sur;
+    MeshRun first = mesh("again", text);
+    ASSERT_EQ(first.result, 0) << first.messages;
+    const std::string a = read_text(first.m3d);
+    MeshRun second = mesh("again", text);
+    ASSERT_EQ(second.result, 0);
+    EXPECT_EQ(read_text(second.m3d), a);
+}
+
+TEST(PlaneEndToEnd, InternalPointWithStepAndRadiusGetsItsSquareThenWaitsForHoleRemoval)
+{
+    const std::string sur = "Refined\nSTEP LINEAR\n" +
+                            points_text({{"P1", {0, 0, 0}}, {"P2", {4, 0, 0}}, {"P3", {4, 4, 0}}, {"P4", {0, 4, 0}}}) +
+                            "PINT1 2 2 0 R1 STEP 0.1 RAD 1\n"
+                            "CURVES\nQL1 P1 P2 STEP 0.5\nQL2 P2 P3 STEP 0.5\nQL3 P3 P4 STEP 0.5\nQL4 P4 P1 STEP 0.5\n"
+                            "SUBREGIONS\nR1 PLANE QL1 QL2 QL3 QL4 REF 0.25\nEND\n";
+    MeshRun r = mesh("refined", sur);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_FALSE(r.has_m3d);
+    EXPECT_NE(r.messages.find("\nEntering MULT_C11\n\n"), std::string::npos);
+    // The square subregion passes through the same stages as its parent.
+    EXPECT_NE(r.messages.find("In QUAD_ESD: performing additional \n subdivisions of boundary and/or internal \n "
+                              "('tree') entities (if any) for subregion RH@00002\n"),
+              std::string::npos);
+    EXPECT_NE(r.messages.find("Unsuccessful return from MC_planar_processing() into TESSALIN\n"), std::string::npos);
+}
