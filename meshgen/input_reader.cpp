@@ -273,6 +273,7 @@ int readPoints(SurScanner& in, int* num_points, Point* points, std::string& keyw
             }
             p.rad_input = p.PINT_rad;
             p.is_PINT = 1;
+            p.read_with_step_and_rad = 1;
         } else if (next[0] == 'P' || next[0] == 'C' || next[0] == '*') {
             in.push_back(next);
         } else {
@@ -773,6 +774,13 @@ int read_input_data(char* title, int* num_points, Point* points, int* num_curves
                 return 0;
             have_patches = true;
         } else if (keyword == "END" && have_points && have_curves && have_patches) {
+            // Words after END are refused here as they are after a subregion's last line.
+            std::string extra;
+            if (in.word(extra)) {
+                std::string rest = in.rest_of_line();
+                print_formatted("Illegal input line after END:\n%s%s", extra.c_str(), rest.c_str());
+                return 0;
+            }
             return 1;
         } else {
             print_message("END keyword prematurely encountered.\n");

@@ -50,6 +50,7 @@ struct Point {
     char name_original[12];
     double u, v;        // parameter-plane coordinates of a mesh node
     int32_t is_PINT;    // 0 ordinary, 1 internal, 2 placed, 3 ignored, 4 pulled, 5 placed by name
+    int32_t read_with_step_and_rad;  // an internal point given with STEP and RAD, whatever their values
 };
 
 struct Curve {

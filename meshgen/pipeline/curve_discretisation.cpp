@@ -41,10 +41,10 @@ double norm(const double a[3]) { return std::sqrt(dot(a, a)); }
 
 bool starts_with_pint(const char* name) { return std::strncmp(name, "PINT", 4) == 0; }
 
-// An internal point read with its subregion, STEP and RAD.
+// An internal point read with its subregion, STEP and RAD: the reader's flag, not the values.
 bool has_pint_parameters(const Point& p)
 {
-    return starts_with_pint(p.name) && p.subregion_input[0] != '\0' && p.step_input > 0;
+    return starts_with_pint(p.name) && p.read_with_step_and_rad != 0;
 }
 
 // Tangent at the first point A of a run from A, B and C (the last point is the same, mirrored).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -196,6 +197,66 @@ private:
     std::unordered_map<unsigned long long, std::vector<int>> grid_;
 };
 
+// The global nodes present when a PLANE subregion is merged, by name and by original name, so
+// that each local node finds the first global node a scan in global order would find.
+class PlaneNameIndex {
+public:
+    PlaneNameIndex(int entry_count, const Point* nodes3D) : nodes_(nodes3D)
+    {
+        for (int l = 1; l <= entry_count; ++l) {
+            by_name_[nodes3D[l].name].insert(l);
+            by_original_[nodes3D[l].name_original].insert(l);
+        }
+    }
+
+    // First l with: the node's internal-point name as its original name; or the node's name or
+    // original name shared and (a P-node of the subregion, or within 1e-4).
+    int first_match(const Point& node, bool by_name_alone) const
+    {
+        int best = 0;
+        auto consider = [&](int l) {
+            if (best == 0 || l < best)
+                best = l;
+        };
+        if (node.match_name[0] != '\0')
+            if (auto it = by_original_.find(node.match_name); it != by_original_.end() && !it->second.empty())
+                consider(*it->second.begin());
+        auto scan = [&](const std::set<int>* set) {
+            if (set == nullptr)
+                return;
+            for (int l : *set) {
+                if (best != 0 && l >= best)
+                    return;
+                if (by_name_alone || distance(nodes_[l], node) < 1e-4) {
+                    consider(l);
+                    return;
+                }
+            }
+        };
+        scan(find(by_name_, node.name));
+        scan(find(by_original_, node.name_original));
+        return best;
+    }
+
+    void rename(int l, const char* name)
+    {
+        auto it = by_name_.find(nodes_[l].name);
+        if (it != by_name_.end())
+            it->second.erase(l);
+        by_name_[name].insert(l);
+    }
+
+private:
+    static const std::set<int>* find(const std::unordered_map<std::string, std::set<int>>& map, const char* key)
+    {
+        auto it = map.find(key);
+        return it == map.end() ? nullptr : &it->second;
+    }
+    const Point* nodes_;
+    std::unordered_map<std::string, std::set<int>> by_name_;
+    std::unordered_map<std::string, std::set<int>> by_original_;
+};
+
 bool append_node(const Point& node, const QuadGenNode* node2d, bool keep_original, int* num_global, Point* nodes3D,
                  const char* where, const char* internal_error)
 {
@@ -333,25 +394,18 @@ int add_to_global_plane(Patch& patch, int num_curves, Curve* curves, const Point
         unprocessed[static_cast<size_t>(k)] = local_nodes[k].match_name[0] != '\0';
 
     const int entry_count = *num_global_nodes;
+    PlaneNameIndex index(entry_count, nodes3D);
     for (int i = 1; i <= total; ++i) {
         bool is_local = i <= num_local_nodes;
         Point& node = is_local ? local_nodes[i] : pending[i - num_local_nodes];
-        int match = 0;
-        for (int l = 1; l <= entry_count; ++l) {
-            Point& g = nodes3D[l];
-            if (node.match_name[0] != '\0' && same(node.match_name, g.name_original)) {
-                g.x = node.x, g.y = node.y, g.z = node.z;
-                copy_name(g.name, node.name);
-                node.match_name[0] = '\0';
-                match = l;
-                break;
-            }
-            if (same(node.name, g.name) || same(node.name_original, g.name_original)) {
-                if ((is_local && nodes2d[i].name[0] == 'P') || distance(g, node) < 1e-4) {
-                    match = l;
-                    break;
-                }
-            }
+        const bool by_name_alone = is_local && nodes2d[i].name[0] == 'P';
+        int match = index.first_match(node, by_name_alone);
+        if (match != 0 && node.match_name[0] != '\0' && same(node.match_name, nodes3D[match].name_original)) {
+            Point& g = nodes3D[match];
+            g.x = node.x, g.y = node.y, g.z = node.z;
+            index.rename(match, node.name);
+            copy_name(g.name, node.name);
+            node.match_name[0] = '\0';
         }
         if (match == 0) {
             if (!append_node(node, is_local ? &nodes2d[i] : nullptr, true, num_global_nodes, nodes3D, "QUAD_QGI.C",

@@ -133,46 +133,64 @@ int restore_original_names(int num_points, const Point* points, int num_curves, 
 void register_planar_stages(const PlanarStages& stages) { stage_slot() = stages; }
 const PlanarStages& planar_stages() { return stage_slot(); }
 
-int Tessaline(const char* infile, const char* title, int num_points_in, Point* points, int* num_curves, Curve* curves,
-              int* num_patches, Patch* patches, int* num_nodes, Point* nodes3D, int* num_elements,
-              Quad4Element* elements, int /*unused*/)
-{
-    int num_points = num_points_in;
-    const PlanarStages& planar = planar_stages();
-    PipelineState st;
-    st.num_curves = num_curves;
-    st.curves = curves;
+namespace {
 
-    // 1-2.
+// One call of the pipeline: its arguments and what it allocates, passed from step to step.
+struct PipelineRun {
+    const char* infile;
+    const char* title;
+    int num_points;
+    Point* points;
+    int* num_curves;
+    Curve* curves;
+    int* num_patches;
+    Patch* patches;
+    int* num_nodes;
+    Point* nodes3D;
+    int* num_elements;
+    Quad4Element* elements;
+    const PlanarStages& planar;
+    PipelineState st;
+    Point* new_points = nullptr;
+};
+
+// Steps 1-2: run state reset, internal points flagged, the big work tables allocated.
+bool start_run(PipelineRun& run)
+{
     singular_elements_repaired = 1;
-    st.num_pending = 0;
-    int num_pint = 0;
-    for (int i = 1; i <= num_points; ++i) {
-        points[i].is_PINT = std::strncmp(points[i].name, "PINT", 4) == 0 ? 1 : 0;
-        num_pint += points[i].is_PINT;
-    }
+    run.st.num_pending = 0;
+    for (int i = 1; i <= run.num_points; ++i)
+        run.points[i].is_PINT = std::strncmp(run.points[i].name, "PINT", 4) == 0 ? 1 : 0;
     try {
         // Room for the copies of the internal points too, so step 14 cannot overflow.
-        st.new_points.assign(static_cast<size_t>(NEW_POINTS_SLOTS + MAX_CONTROL_POINTS), Point{});
-        st.pending.assign(static_cast<size_t>(PENDING_PINT_CAPACITY) + 1, Point{});
+        run.st.new_points.assign(static_cast<size_t>(NEW_POINTS_SLOTS + MAX_CONTROL_POINTS), Point{});
+        run.st.pending.assign(static_cast<size_t>(PENDING_PINT_CAPACITY) + 1, Point{});
     } catch (const std::bad_alloc&) {
         print_message(" Out of memory for new_points[] in Tessaline().\n");
-        return 0;
+        return false;
     }
-    Point* new_points = st.new_points.data();
+    run.new_points = run.st.new_points.data();
+    return true;
+}
 
-    // 3.
+// Step 3: integrity of the input.
+bool check_integrity(PipelineRun& run)
+{
     print_message(" Checking integrity of the input data ...\n");
-    if (!check_input_data(num_points, points, *num_curves, curves, *num_patches, patches)) {
+    if (!check_input_data(run.num_points, run.points, *run.num_curves, run.curves, *run.num_patches, run.patches)) {
         print_message(" Input data inconsistent.\n");
-        return 0;
+        return false;
     }
     print_message(" ... complete.\n");
+    return true;
+}
 
-    // 4.
+// Step 4: the model's extent.
+void report_model_limits(const PipelineRun& run)
+{
     double lo[3] = {1e32, 1e32, 1e32}, hi[3] = {-1e32, -1e32, -1e32};
-    for (int i = 1; i <= num_points; ++i) {
-        const double v[3] = {points[i].x, points[i].y, points[i].z};
+    for (int i = 1; i <= run.num_points; ++i) {
+        const double v[3] = {run.points[i].x, run.points[i].y, run.points[i].z};
         for (int k = 0; k < 3; ++k) {
             lo[k] = std::min(lo[k], v[k]);
             hi[k] = std::max(hi[k], v[k]);
@@ -181,300 +199,349 @@ int Tessaline(const char* infile, const char* title, int num_points_in, Point* p
     print_formatted(" Model geometrical limits:\n[Xmin,Xmax]=[%10.3lf, %10.3lf]   dX=%10.3lf\n[Ymin,Ymax]=[%10.3lf, "
                     "%10.3lf]   dY=%10.3lf\n[Zmin,Zmax]=[%10.3lf, %10.3lf]   dZ=%10.3lf\n",
                     lo[0], hi[0], hi[0] - lo[0], lo[1], hi[1], hi[1] - lo[1], lo[2], hi[2], hi[2] - lo[2]);
+}
 
-    // 5-10.
+bool run_preprocessor(PipelineRun& run, const char* heading)
+{
+    print_message(heading);
+    if (!input_data_preprocessor(run.num_points, run.points, *run.num_patches, run.patches, *run.num_curves,
+                                 run.curves)) {
+        print_message(" Unsuccessful return from input_data_preprocessor()\n");
+        return false;
+    }
+    print_message(" ... complete.\n");
+    return true;
+}
+
+// Steps 5-10: curves restored, patches ordered, two- and three-edged patches converted.
+bool preprocess_curves_and_patches(PipelineRun& run)
+{
     print_message(" Initial preprocessing of the curves data...\n");
-    if (!restore_curves(num_points, points, *num_curves, curves, *num_patches, patches)) {
+    if (!restore_curves(run.num_points, run.points, *run.num_curves, run.curves, *run.num_patches, run.patches)) {
         print_message(" Unsuccessful return from restore_curves().\n");
-        return 0;
+        return false;
     }
     print_message(" ... complete.\n");
-    auto preprocess = [&](const char* heading) {
-        print_message(heading);
-        if (!input_data_preprocessor(num_points, points, *num_patches, patches, *num_curves, curves)) {
-            print_message(" Unsuccessful return from input_data_preprocessor()\n");
-            return false;
-        }
-        print_message(" ... complete.\n");
-        return true;
-    };
-    if (!preprocess("\n First run of the general preprocessor...\n"))
-        return 0;
+    if (!run_preprocessor(run, "\n First run of the general preprocessor...\n"))
+        return false;
     print_message(" Preprocessing 2- and 3-edged patches...\n");
-    if (!prepro23(&num_points, points, num_curves, curves, *num_patches, patches)) {
+    if (!prepro23(&run.num_points, run.points, run.num_curves, run.curves, *run.num_patches, run.patches)) {
         print_message(" Unsuccessful return from prepro23()\n");
-        return 0;
+        return false;
     }
     print_message(" ... complete.\n");
-    if (!preprocess("\n Second run of the general preprocessor...\n"))
-        return 0;
+    if (!run_preprocessor(run, "\n Second run of the general preprocessor...\n"))
+        return false;
     print_message(" Preprocessing of 2-edged SHPERE-type patches...\n");
-    if (!transform_2edged_SPHEREs(&num_points, points, num_curves, curves, num_patches, patches)) {
+    if (!transform_2edged_SPHEREs(&run.num_points, run.points, run.num_curves, run.curves, run.num_patches,
+                                  run.patches)) {
         print_message(" Unsuccessful return from transform_2edged_SPHEREs()\n");
-        return 0;
+        return false;
     }
     print_message(" ... complete.\n");
-    if (!preprocess("\n Third run of the general preprocessor ...\n"))
-        return 0;
+    return run_preprocessor(run, "\n Third run of the general preprocessor ...\n");
+}
 
-    // 11.
-    for (int p = 1; p <= *num_patches; ++p) {
-        if (patches[p].type != PATCH_PLANE)
+// Step 11: PLANE subregions recognised from their input points; internal points with a step
+// and radius prepared (their squares are visited by the same loop).
+bool prepare_plane_subregions(PipelineRun& run)
+{
+    for (int p = 1; p <= *run.num_patches; ++p) {
+        if (run.patches[p].type != PATCH_PLANE)
             continue;
         double plane[4] = {0, 0, 0, 0};
         int is_plane = 0;
-        if (planar.recognize_plane_patch_using_control_points == nullptr ||
-            !planar.recognize_plane_patch_using_control_points(num_points, points, *num_curves, curves, patches[p],
-                                                               plane, &is_plane)) {
+        if (run.planar.recognize_plane_patch_using_control_points == nullptr ||
+            !run.planar.recognize_plane_patch_using_control_points(run.num_points, run.points, *run.num_curves,
+                                                                   run.curves, run.patches[p], plane, &is_plane)) {
             print_message("Unsuccessful return from recognize_plane_patch_using_control_points()\n into TESSALIN\n");
-            return 0;
+            return false;
         }
         if (!is_plane) {
             print_formatted("Subregion %s isn't planar whereas it is declared PLANE;\n  or a PINT-point doesn't belong "
                             "to it despite declared as such.\n",
-                            patches[p].name);
-            return 0;
+                            run.patches[p].name);
+            return false;
         }
-        if (planar.preprocess_nonzero_PINTs == nullptr ||
-            !planar.preprocess_nonzero_PINTs(&num_points, points, num_curves, curves, num_patches, patches, p, plane)) {
+        if (run.planar.preprocess_nonzero_PINTs == nullptr ||
+            !run.planar.preprocess_nonzero_PINTs(&run.num_points, run.points, run.num_curves, run.curves,
+                                                 run.num_patches, run.patches, p, plane)) {
             print_message("Unsuccessful return from preprocess_nonzero_PINTs()\n");
-            return 0;
+            return false;
         }
     }
+    return true;
+}
 
-    // 12.
+// Step 12: long curves of PLANE boundaries, holes and trees cut.
+bool subdivide_entities(PipelineRun& run)
+{
     auto has_holes_or_trees = [](const Patch& pt) { return pt.num_holes > 0 || pt.num_trees > 0; };
-    if (planar.activate_entities_subdivisions != nullptr) {
-        if (!planar.activate_entities_subdivisions(&num_points, num_curves, points, curves, *num_patches, patches)) {
+    if (run.planar.activate_entities_subdivisions != nullptr) {
+        if (!run.planar.activate_entities_subdivisions(&run.num_points, run.num_curves, run.points, run.curves,
+                                                       *run.num_patches, run.patches)) {
             print_message("Unsuccessful return to Tessaline()\n  from activate_entities_subdivisions().\n");
-            return 0;
+            return false;
         }
-    } else if (any_patch(*num_patches, patches, has_holes_or_trees)) {
+    } else if (any_patch(*run.num_patches, run.patches, has_holes_or_trees)) {
         print_message("Unsuccessful return to Tessaline()\n  from activate_entities_subdivisions().\n");
-        return 0;
+        return false;
     }
+    return true;
+}
 
-    // 13.
+// Steps 13-14: points along the curves, then copies of the internal points.
+bool discretise_curves(PipelineRun& run)
+{
     print_message(" Generating points along curves ...\n");
-    if (!generatePointsAlongCurves(num_points, points, *num_curves, curves, MAX_NEW_POINTS, &st.num_new_points,
-                                   new_points, &st.first_aux_count, &st.first_aux, *num_patches, patches)) {
+    if (!generatePointsAlongCurves(run.num_points, run.points, *run.num_curves, run.curves, MAX_NEW_POINTS,
+                                   &run.st.num_new_points, run.new_points, &run.st.first_aux_count, &run.st.first_aux,
+                                   *run.num_patches, run.patches)) {
         print_message("Unsuccessful return from generatePointsAlongCurves() to tessalin\n");
-        return 0;
+        return false;
     }
     print_message(" ... complete.\n");
-
-    // 14.
-    for (int i = 1; i <= num_points; ++i) {
-        if (std::strncmp(points[i].name, "PINT", 4) != 0)
+    for (int i = 1; i <= run.num_points; ++i) {
+        if (std::strncmp(run.points[i].name, "PINT", 4) != 0)
             continue;
-        int idx = ++st.num_new_points;
-        new_points[idx] = points[i];
-        new_points[idx].index = idx;
+        int idx = ++run.st.num_new_points;
+        run.new_points[idx] = run.points[i];
+        run.new_points[idx].index = idx;
     }
+    return true;
+}
 
-    // 15-17.
+// Steps 15-17: boundary point lists, the saved patches, the first plane recognition.
+bool finish_preprocessing(PipelineRun& run)
+{
     print_message(" Final preprocessing of the subregions ...\n");
-    if (!final_preprocessing_of_patches(curves, *num_patches, patches)) {
+    if (!final_preprocessing_of_patches(run.curves, *run.num_patches, run.patches)) {
         print_message(" Unsuccessful return from final_preprocessing_of_patches()\n");
-        return 0;
+        return false;
     }
     print_message(" ... complete.\n");
-    print_formatted("nPatches_old=%i\n", *num_patches);
-    if (!save_original_patches(*num_patches, patches)) {
+    print_formatted("nPatches_old=%i\n", *run.num_patches);
+    if (!save_original_patches(*run.num_patches, run.patches)) {
         print_message("Unsuccessful return from save_original_patches() to tessalin\n");
-        return 0;
+        return false;
     }
-    if (planar.recognize_plane_patch != nullptr) {
-        for (int p = 1; p <= *num_patches; ++p) {
+    if (run.planar.recognize_plane_patch != nullptr) {
+        for (int p = 1; p <= *run.num_patches; ++p) {
             print_message("First call of PLANE_P1 from TESSALIN:\n");
             double plane[4] = {0, 0, 0, 0};
             int is_plane = 0;
-            if (!planar.recognize_plane_patch(st.num_new_points, new_points, *num_curves, curves, patches[p], plane,
-                                              &is_plane)) {
+            if (!run.planar.recognize_plane_patch(run.st.num_new_points, run.new_points, *run.num_curves, run.curves,
+                                                  run.patches[p], plane, &is_plane)) {
                 print_message("Unsuccessful return from \trecognize_plane_patch() (1)\n into TESSALIN\n");
-                return 0;
+                return false;
             }
         }
     }
+    return true;
+}
 
-    // 18. Trees and holes, until none is left.
+// Step 18: trees and holes removed, pass after pass, until none is left.
+bool remove_trees_and_holes(PipelineRun& run)
+{
+    const PlanarStages& planar = run.planar;
     int all_trees_processed = 1, all_holes_processed = 1;
     int iteration = 0;
     if (planar.merge_trees != nullptr)
-        planar.merge_trees(curves, *num_patches, patches);
+        planar.merge_trees(run.curves, *run.num_patches, run.patches);
     while (true) {
         ++iteration;
-        int patches_before = *num_patches;
+        int patches_before = *run.num_patches;
         print_message("Before internal_segments_and_curves_processing()...\n");
         auto has_trees = [](const Patch& pt) { return pt.num_trees > 0; };
         auto has_holes = [](const Patch& pt) { return pt.num_holes > 0; };
         if (planar.internal_segments_and_curves_processing != nullptr) {
-            if (!planar.internal_segments_and_curves_processing(&st.num_new_points, new_points, num_curves, curves,
-                                                                num_patches, patches, &all_trees_processed)) {
+            if (!planar.internal_segments_and_curves_processing(&run.st.num_new_points, run.new_points, run.num_curves,
+                                                                run.curves, run.num_patches, run.patches,
+                                                                &all_trees_processed)) {
                 print_message("Unsuccessful return from internal_segments_and_curves_processing() into TESSALIN\n");
-                return 0;
+                return false;
             }
-        } else if (any_patch(*num_patches, patches, has_trees)) {
+        } else if (any_patch(*run.num_patches, run.patches, has_trees)) {
             print_message("Unsuccessful return from internal_segments_and_curves_processing() into TESSALIN\n");
-            return 0;
+            return false;
         }
         print_message("Returned from WALLTREE to TESSALIN\n");
         if (planar.MC_planar_processing != nullptr) {
-            if (!planar.MC_planar_processing(&st.num_new_points, new_points, num_curves, curves, num_patches, patches,
-                                             &all_holes_processed)) {
+            if (!planar.MC_planar_processing(&run.st.num_new_points, run.new_points, run.num_curves, run.curves,
+                                             run.num_patches, run.patches, &all_holes_processed)) {
                 print_message("Unsuccessful return from MC_planar_processing() into TESSALIN\n");
-                return 0;
+                return false;
             }
-        } else if (any_patch(*num_patches, patches, has_holes)) {
+        } else if (any_patch(*run.num_patches, run.patches, has_holes)) {
             print_message("Unsuccessful return from MC_planar_processing() into TESSALIN\n");
-            return 0;
+            return false;
         }
         print_formatted(" all_trees_processed=%i  (TRUE=1, FALSE=0)\n", all_trees_processed);
         print_formatted(" all_holes_processed=%i  (TRUE=1, FALSE=0)\n", all_holes_processed);
         if (all_trees_processed == 1 && all_holes_processed == 1) {
             print_formatted("All trees and holes have been processed in %i iteration(s).\n", iteration);
-            break;
+            return true;
         }
-        if (*num_patches == patches_before) {
+        if (*run.num_patches == patches_before) {
             print_message("The model can't be processed\n   (nPatches didn't decrease over the last\n   WALLTREE-and-"
                           "MULT_CON iteration).\n");
-            return 0;
+            return false;
         }
     }
+}
 
-    // 19-20. Every subregion through the mesher of its type.
+MesherCall mesher_call(PipelineRun& run, Patch& pt)
+{
+    MesherCall call;
+    call.infile = run.infile;
+    call.title = run.title;
+    call.num_new_points = run.st.num_new_points;
+    call.new_points = run.new_points;
+    call.first_aux_count = &run.st.first_aux_count;
+    call.first_aux = &run.st.first_aux;
+    call.num_curves = *run.num_curves;
+    call.curves = run.curves;
+    call.num_patches = *run.num_patches;
+    call.patch = &pt;
+    call.num_nodes = run.num_nodes;
+    call.nodes3D = run.nodes3D;
+    call.second_aux_count = &run.st.second_aux_count;
+    call.second_aux = &run.st.second_aux;
+    call.num_elements = run.num_elements;
+    call.elements = run.elements;
+    call.num_pending_pints = &run.st.num_pending;
+    call.pending_pints = run.st.pending.data();
+    return call;
+}
+
+// Step 20 for one subregion: the mesher of its type, a plane one through the PLANE mesher.
+bool mesh_subregion(PipelineRun& run, int p)
+{
+    Patch& pt = run.patches[p];
+    print_formatted("\n ** Meshing subregion %s  (id=%i).\n\n", pt.name, pt.index);
+    MesherCall call = mesher_call(run, pt);
+    SubregionMesher curved = SubregionMesher::Patch;
+    bool try_plane = false;
+    if (pt.type == PATCH_REV) {
+        print_message(" Subregion type: REV.\n");
+        print_formatted("infile=%s\n", run.infile);
+        print_formatted("problem_name=%s\n", run.title);
+        print_formatted("patches[%i]=%s\n", p, pt.name);
+        print_message("Calling process_REV_patch() from TESSALIN\n");
+        curved = SubregionMesher::Rev;
+    } else if (pt.type == PATCH_REV2) {
+        print_message(" Subregion type: REV2.\n");
+        curved = SubregionMesher::Rev2;
+    } else if (pt.type == PATCH_CYLINDER) {
+        print_message(" Subregion type: CYLINDER.\n");
+        curved = SubregionMesher::Cylinder;
+    } else if (pt.type == PATCH_BILINEAR) {
+        if (pt.num_edges != 4) {
+            print_formatted(" Input data error: BILINEAR patch %s: \n    must have 4 edges  not %i\n    (after the "
+                            "preprocessing ).\n",
+                            pt.name, pt.num_edges);
+            return false;
+        }
+        print_message(" Subregion type: BILINEAR .\n");
+    } else if (pt.type == PATCH_SPHERE && pt.num_edges == 4) {
+        print_message(" Subregion type: SPHERE .\n");
+    } else if (pt.num_edges == 4 || ((pt.type == PATCH_TRIANGULAR || pt.type == PATCH_SPHERE) && pt.num_edges == 3) ||
+               (pt.type == PATCH_PLANE && pt.num_edges == 1)) {
+        if (pt.type == PATCH_TRIANGULAR)
+            print_message(" Subregion type: TRIANGULAR.\n");
+        else if (pt.type == PATCH_PLANE)
+            print_message(" Subregion type: PLANE.\n");
+        else if (pt.type == PATCH_SPHERE)
+            print_message(" Subregion type: SPHERE.\n");
+        try_plane = true;
+    } else {
+        print_formatted(" Error: patch %s has %i edges;\n    4 edges only are allowed.\n", pt.name, pt.num_edges);
+        return false;
+    }
+
+    int result = -1;
+    if (try_plane) {
+        print_message("Second call of PLANE_P1 from TESSALIN:\n");
+        int is_plane = 0;
+        if (run.planar.recognize_plane_patch != nullptr) {
+            if (!run.planar.recognize_plane_patch(run.st.num_new_points, run.new_points, *run.num_curves, run.curves,
+                                                  pt, call.plane, &is_plane)) {
+                print_message("Unsuccessful return from \trecognize_plane_patch()\n into TESSALIN\n");
+                return false;
+            }
+        } else if (pt.type == PATCH_PLANE) {
+            print_formatted(" Subregion %s: processing unsuccessful.\n", pt.name);
+            return false;
+        }
+        if (is_plane) {
+            print_message(" This subregion is recognized as PLANAR.\n");
+            int planar_result = run_mesher(SubregionMesher::Plane, call);
+            if (*run.num_nodes < 4 || *run.num_elements < 4) {
+                print_formatted(" Subregion %s processing unsuccessful:\n", pt.name);
+                print_formatted("num_nodes=%i   num_elements=%i\n", *run.num_nodes, *run.num_elements);
+                return false;
+            }
+            if (planar_result != 0)
+                result = planar_result;
+            else if (pt.type == PATCH_PLANE) {
+                print_formatted(" Subregion %s: processing unsuccessful.\n", pt.name);
+                return false;
+            }
+        } else if (pt.type == PATCH_PLANE) {
+            print_message("In TESSALIN: either insufficent RAM or\n");
+            print_message(" input data error:\n");
+            print_formatted(" subregion %s: is NOT plane, although declared as such.\n", pt.name);
+            return false;
+        }
+        if (result < 0) {
+            if (pt.type == PATCH_TRIANGULAR || (pt.type == PATCH_SPHERE && pt.num_edges == 3)) {
+                print_message("Meshing triangular.\n");
+                curved = SubregionMesher::Triangular;
+            } else {
+                curved = SubregionMesher::Patch;
+            }
+        }
+    }
+    if (result < 0)
+        result = run_mesher(curved, call);
+    if (result == 0) {
+        print_message(" Unsuccessful return from the  meshing procedure.\n");
+        return false;
+    }
+    print_formatted("\n ** Meshing of subregion %s  successful.\n", pt.name);
+    return true;
+}
+
+// Steps 19-20: every subregion through the mesher of its type.
+bool mesh_subregions(PipelineRun& run)
+{
     print_message("RESULT.SUR file created\n");
     print_message("\n ************* Meshing begins. **************\n");
-    *num_nodes = 0;
-    *num_elements = 0;
-    for (int p = 1; p <= *num_patches; ++p) {
-        Patch& pt = patches[p];
-        print_formatted("\n ** Meshing subregion %s  (id=%i).\n\n", pt.name, pt.index);
-        MesherCall call;
-        call.infile = infile;
-        call.title = title;
-        call.num_new_points = st.num_new_points;
-        call.new_points = new_points;
-        call.first_aux_count = &st.first_aux_count;
-        call.first_aux = &st.first_aux;
-        call.num_curves = *num_curves;
-        call.curves = curves;
-        call.num_patches = *num_patches;
-        call.patch = &pt;
-        call.num_nodes = num_nodes;
-        call.nodes3D = nodes3D;
-        call.second_aux_count = &st.second_aux_count;
-        call.second_aux = &st.second_aux;
-        call.num_elements = num_elements;
-        call.elements = elements;
-        call.num_pending_pints = &st.num_pending;
-        call.pending_pints = st.pending.data();
+    *run.num_nodes = 0;
+    *run.num_elements = 0;
+    for (int p = 1; p <= *run.num_patches; ++p)
+        if (!mesh_subregion(run, p))
+            return false;
+    return true;
+}
 
-        SubregionMesher curved = SubregionMesher::Patch;
-        bool try_plane = false;
-        if (pt.type == PATCH_REV) {
-            print_message(" Subregion type: REV.\n");
-            print_formatted("infile=%s\n", infile);
-            print_formatted("problem_name=%s\n", title);
-            print_formatted("patches[%i]=%s\n", p, pt.name);
-            print_message("Calling process_REV_patch() from TESSALIN\n");
-            curved = SubregionMesher::Rev;
-        } else if (pt.type == PATCH_REV2) {
-            print_message(" Subregion type: REV2.\n");
-            curved = SubregionMesher::Rev2;
-        } else if (pt.type == PATCH_CYLINDER) {
-            print_message(" Subregion type: CYLINDER.\n");
-            curved = SubregionMesher::Cylinder;
-        } else if (pt.type == PATCH_BILINEAR) {
-            if (pt.num_edges != 4) {
-                print_formatted(" Input data error: BILINEAR patch %s: \n    must have 4 edges  not %i\n    (after the "
-                                "preprocessing ).\n",
-                                pt.name, pt.num_edges);
-                return 0;
-            }
-            print_message(" Subregion type: BILINEAR .\n");
-        } else if (pt.type == PATCH_SPHERE && pt.num_edges == 4) {
-            print_message(" Subregion type: SPHERE .\n");
-        } else if (pt.num_edges == 4 || ((pt.type == PATCH_TRIANGULAR || pt.type == PATCH_SPHERE) && pt.num_edges == 3) ||
-                   (pt.type == PATCH_PLANE && pt.num_edges == 1)) {
-            if (pt.type == PATCH_TRIANGULAR)
-                print_message(" Subregion type: TRIANGULAR.\n");
-            else if (pt.type == PATCH_PLANE)
-                print_message(" Subregion type: PLANE.\n");
-            else if (pt.type == PATCH_SPHERE)
-                print_message(" Subregion type: SPHERE.\n");
-            try_plane = true;
-        } else {
-            print_formatted(" Error: patch %s has %i edges;\n    4 edges only are allowed.\n", pt.name, pt.num_edges);
-            return 0;
-        }
-
-        int result = -1;
-        if (try_plane) {
-            print_message("Second call of PLANE_P1 from TESSALIN:\n");
-            int is_plane = 0;
-            if (planar.recognize_plane_patch != nullptr) {
-                if (!planar.recognize_plane_patch(st.num_new_points, new_points, *num_curves, curves, pt, call.plane,
-                                                  &is_plane)) {
-                    print_message("Unsuccessful return from \trecognize_plane_patch()\n into TESSALIN\n");
-                    return 0;
-                }
-            } else if (pt.type == PATCH_PLANE) {
-                print_formatted(" Subregion %s: processing unsuccessful.\n", pt.name);
-                return 0;
-            }
-            if (is_plane) {
-                print_message(" This subregion is recognized as PLANAR.\n");
-                int planar_result = run_mesher(SubregionMesher::Plane, call);
-                if (*num_nodes < 4 || *num_elements < 4) {
-                    print_formatted(" Subregion %s processing unsuccessful:\n", pt.name);
-                    print_formatted("num_nodes=%i   num_elements=%i\n", *num_nodes, *num_elements);
-                    return 0;
-                }
-                if (planar_result != 0)
-                    result = planar_result;
-                else if (pt.type == PATCH_PLANE) {
-                    print_formatted(" Subregion %s: processing unsuccessful.\n", pt.name);
-                    return 0;
-                }
-            } else if (pt.type == PATCH_PLANE) {
-                print_message("In TESSALIN: either insufficent RAM or\n");
-                print_message(" input data error:\n");
-                print_formatted(" subregion %s: is NOT plane, although declared as such.\n", pt.name);
-                return 0;
-            }
-            if (result < 0) {
-                if (pt.type == PATCH_TRIANGULAR || (pt.type == PATCH_SPHERE && pt.num_edges == 3)) {
-                    print_message("Meshing triangular.\n");
-                    curved = SubregionMesher::Triangular;
-                } else {
-                    curved = SubregionMesher::Patch;
-                }
-            }
-        }
-        if (result < 0)
-            result = run_mesher(curved, call);
-        if (result == 0) {
-            print_message(" Unsuccessful return from the  meshing procedure.\n");
-            return 0;
-        }
-        print_formatted("\n ** Meshing of subregion %s  successful.\n", pt.name);
-    }
-
-    // 21-22. Input names back.
-    print_formatted("num_nodes=%i  num_elements=%i\n", *num_nodes, *num_elements);
+// Steps 21-22: input names back on nodes and elements.
+bool restore_input_names(PipelineRun& run)
+{
+    print_formatted("num_nodes=%i  num_elements=%i\n", *run.num_nodes, *run.num_elements);
     print_message("\n Postprocessing begins...");
-    if (!restore_original_names(num_points, points, *num_curves, curves, *num_patches, patches, *num_nodes, nodes3D)) {
+    if (!restore_original_names(run.num_points, run.points, *run.num_curves, run.curves, *run.num_patches, run.patches,
+                                *run.num_nodes, run.nodes3D)) {
         print_message(" Unsuccessful return from restore_original_names()\n");
-        return 0;
+        return false;
     }
     print_message("\n");
-    for (int e = 1; e <= *num_elements; ++e) {
-        Quad4Element& el = elements[e];
+    for (int e = 1; e <= *run.num_elements; ++e) {
+        Quad4Element& el = run.elements[e];
         const Patch* found = nullptr;
-        for (int p = 1; p <= *num_patches && !found; ++p)
-            if (same(patches[p].name, el.name))
-                found = &patches[p];
+        for (int p = 1; p <= *run.num_patches && !found; ++p)
+            if (same(run.patches[p].name, el.name))
+                found = &run.patches[p];
         if (found)
             copy_name(el.name, found->name_original);
         else
@@ -482,25 +549,30 @@ int Tessaline(const char* infile, const char* title, int num_points_in, Point* p
                             el.name);
     }
     print_message(" ... complete.\n");
+    return true;
+}
 
-    // 23.
-    if (!PINT_out(num_points, points, *num_curves, curves, *num_nodes, nodes3D)) {
+// Step 23: internal points named on their nodes, renumbering, refinement corners named,
+// coordinates below the noise level set to 0.
+bool finish_mesh(PipelineRun& run)
+{
+    if (!PINT_out(run.num_points, run.points, *run.num_curves, run.curves, *run.num_nodes, run.nodes3D)) {
         print_message("Unsuccessful return from PINT_out into TESSALIN\n");
-        return 0;
+        return false;
     }
     print_message("\n 3D/QUAD4 bandwidth minimization begins.\n");
-    if (!minb_3d(*num_nodes, nodes3D, *num_elements, elements)) {
+    if (!minb_3d(*run.num_nodes, run.nodes3D, *run.num_elements, run.elements)) {
         print_message("Unsuccessful return from minband_3D()\n");
-        return 0;
+        return false;
     }
     print_message(" 3D/QUAD4 bandwidth minimization complete.\n");
-    print_formatted("num_nodes=%i  num_elements=%i   (2)\n", *num_nodes, *num_elements);
-    for (int l = 1; l <= *num_nodes; ++l) {
-        Point& node = nodes3D[l];
+    print_formatted("num_nodes=%i  num_elements=%i   (2)\n", *run.num_nodes, *run.num_elements);
+    for (int l = 1; l <= *run.num_nodes; ++l) {
+        Point& node = run.nodes3D[l];
         if (node.name[1] == '*' && node.name[2] == '*') {
-            for (int i = 1; i <= num_points; ++i)
-                if (same(points[i].name, node.name)) {
-                    copy_name(node.name, points[i].name_original);
+            for (int i = 1; i <= run.num_points; ++i)
+                if (same(run.points[i].name, node.name)) {
+                    copy_name(node.name, run.points[i].name_original);
                     break;
                 }
         }
@@ -509,7 +581,27 @@ int Tessaline(const char* infile, const char* title, int num_points_in, Point* p
             if (std::fabs(*c) < SQRT_EPSILON)
                 *c = 0.0;
     }
-    return 1;
+    return true;
+}
+
+}  // namespace
+
+int Tessaline(const char* infile, const char* title, int num_points_in, Point* points, int* num_curves, Curve* curves,
+              int* num_patches, Patch* patches, int* num_nodes, Point* nodes3D, int* num_elements,
+              Quad4Element* elements, int /*unused*/)
+{
+    PipelineRun run{infile,    title,    num_points_in, points,       num_curves, curves,          num_patches,
+                    patches,   num_nodes, nodes3D,      num_elements, elements,   planar_stages(), {},
+                    nullptr};
+    run.st.num_curves = num_curves;
+    run.st.curves = curves;
+    if (!start_run(run) || !check_integrity(run))
+        return 0;
+    report_model_limits(run);
+    bool ok = preprocess_curves_and_patches(run) && prepare_plane_subregions(run) && subdivide_entities(run) &&
+              discretise_curves(run) && finish_preprocessing(run) && remove_trees_and_holes(run) &&
+              mesh_subregions(run) && restore_input_names(run) && finish_mesh(run);
+    return ok ? 1 : 0;
 }
 
 }  // namespace tessaline

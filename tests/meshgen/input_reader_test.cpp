@@ -245,8 +245,10 @@ TEST(SurReader, StoresWhatItReads)
     EXPECT_STREQ(pint1.subregion, "R1");
     EXPECT_STREQ(pint1.subregion_input, "R1");
     EXPECT_EQ(pint1.is_PINT, 1);
+    EXPECT_EQ(pint1.read_with_step_and_rad, 1);
     EXPECT_EQ(m.points[5].step, 0.0);
     EXPECT_EQ(m.points[5].is_PINT, 0);
+    EXPECT_EQ(m.points[5].read_with_step_and_rad, 0);
     EXPECT_STREQ(m.points[5].subregion, "R1");
     EXPECT_STREQ(m.points[6].subregion, "");
     EXPECT_STREQ(m.points[8].name, "P5");
@@ -365,4 +367,28 @@ TEST(SurReader, MissingEdgeWordIsOnlyAWarning)
     EXPECT_EQ(m.patches[1].num_edges, 3);
     EXPECT_EQ(m.patches[1].num_curves, 3);
     EXPECT_STREQ(m.patches[1].curves_name[1], "QL1");
+}
+
+TEST(SurReader, WordsAfterTheLastEndAreRefusedWithOrWithoutSubregions)
+{
+    struct Case {
+        const char* subregions;
+        const char* after_end;
+        int result;
+    } cases[] = {
+        {"", "", 1},
+        {"", "foo bar\n", 0},
+        {"R1 PLANE QL1 QL2 QL3 QL4 REF 0.2\n", "", 1},
+        {"R1 PLANE QL1 QL2 QL3 QL4 REF 0.2\n", "foo bar\n", 0},
+        {"R1 PLANE QL1 QL2 QL3 QL4 REF 0.2\n", "END\nfoo bar\n", 0},
+    };
+    for (const Case& c : cases) {
+        MessageCapture messages;
+        SurModel m;
+        std::string text = std::string("Square\n") + SQUARE_POINTS_AND_CURVES + "SUBREGIONS\n" + c.subregions +
+                           "END\n" + c.after_end;
+        EXPECT_EQ(m.read(text), c.result) << text << MessageCapture::text();
+        if (c.result == 0)
+            EXPECT_NE(MessageCapture::text().find("foo bar"), std::string::npos) << MessageCapture::text();
+    }
 }

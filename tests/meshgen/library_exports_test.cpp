@@ -57,11 +57,12 @@ TEST(LibraryExports, LoadedByNameAndRun)
     set_callback(&collect);
     char* argv[] = {const_cast<char*>("tessaline"), path.data(), nullptr};
     std::fflush(stdout);
-    EXPECT_EQ(generate(2, argv), 1);
+    EXPECT_EQ(generate(2, argv), 0);  // a flat four-edged subregion goes through the PLANE mesher
     set_callback(nullptr);
     EXPECT_NE(loaded_messages.find(" MAX_SUBREGIONS          =     250\n"), std::string::npos);
     EXPECT_NE(loaded_messages.find("Warning : MAX_NODEL_3D=5000 - can be too low !\n"), std::string::npos);
-    EXPECT_EQ(loaded_messages.substr(loaded_messages.size() - 20), "Fatal error occurred");
+    EXPECT_NE(loaded_messages.find(" This subregion is recognized as PLANAR.\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(path.substr(0, path.size() - 3) + "m3d"));
     EXPECT_EQ(tessaline_test::read_text(path.substr(0, path.size() - 3) + "LOG"), "Tessaline:  log file. \n");
     dlclose(library);
 }

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -146,4 +149,70 @@ TEST(SurMutations, DamagedFilesFailCleanly)
     }
     EXPECT_GT(cases, 1000);
     EXPECT_GT(whole_runs, 80);
+}
+
+// The damage classes of outside files, each through the whole library on a PLANE model that
+// meshes: every run ends as a mesh or as a failure with a message, in bounded time and memory.
+TEST(SurMutations, DamageClassesThroughTheWholeRun)
+{
+    const std::string good = "Plane square\nSTEP LINEAR\nPOINTS\nP1 0 0 0\nP2 1 0 0\nP3 1 1 0\nP4 0 1 0\n"
+                             "CURVES\nQL1 P1 P2 STEP 0.25\nQL2 P2 P3 STEP 0.25\nQL3 P3 P4 STEP 0.25\nQL4 P4 P1 STEP 0.25\n"
+                             "SUBREGIONS\nR1 PLANE QL1 QL2 QL3 QL4 REF 0.25\nEND\n";
+    auto with = [&](const std::string& from, const std::string& to) {
+        std::string t = good;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"as given", good},
+        {"negative REF", with("REF 0.25", "REF -1")},
+        {"REF out of range", with("REF 0.25", "REF 7")},
+        {"negative step", with("QL2 P2 P3 STEP 0.25", "QL2 P2 P3 STEP -0.25")},
+        {"zero step", with("QL2 P2 P3 STEP 0.25", "QL2 P2 P3 STEP 0")},
+        {"huge count of steps", with("QL2 P2 P3 STEP 0.25", "QL2 P2 P3 STEP 1e-300")},
+        {"huge count of steps everywhere", with("STEP 0.25\nQL2", "STEP 1e-9\nQL2")},
+        {"nan step", with("QL2 P2 P3 STEP 0.25", "QL2 P2 P3 STEP nan")},
+        {"inf step", with("QL2 P2 P3 STEP 0.25", "QL2 P2 P3 STEP inf")},
+        {"nan coordinate", with("P3 1 1 0", "P3 nan 1 0")},
+        {"inf coordinate", with("P3 1 1 0", "P3 1 inf 0")},
+        {"overflowing coordinate", with("P3 1 1 0", "P3 1 1e400 0")},
+        {"huge coordinate", with("P3 1 1 0", "P3 1e300 1 0")},
+        {"negative code word", with("R1 PLANE", "R1 -4")},
+        {"internal point with negative radius", with("CURVES", "PINT1 0.5 0.5 0 R1 STEP 0.1 RAD -1\nCURVES")},
+        {"internal point with huge radius", with("CURVES", "PINT1 0.5 0.5 0 R1 STEP 0.1 RAD 1e300\nCURVES")},
+        {"internal point with zero step", with("CURVES", "PINT1 0.5 0.5 0 R1 STEP 0 RAD 0.2\nCURVES")},
+        {"trailing bytes", good + "\x01\x02 garbage"},
+        {"trailing text", good + "R2 PLANE QL1 REF 0.1\n"},
+        {"doubled file", good + good},
+    };
+    tessaline_test::MessageCapture messages;
+    QuietStdout quiet;
+    auto run = [&](const std::string& label, std::string path) {
+        tessaline_test::MessageCapture::text().clear();
+        char* argv[] = {const_cast<char*>("tessaline"), path.data(), nullptr};
+        auto t0 = std::chrono::steady_clock::now();
+        int result = GenerateQuads(2, argv);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_TRUE(result == 0 || result == 1) << label;
+        if (result == 1)
+            EXPECT_FALSE(tessaline_test::MessageCapture::text().empty()) << label;
+        EXPECT_LT(seconds, 20.0) << label;
+        struct rusage ru {};
+        getrusage(RUSAGE_SELF, &ru);
+        EXPECT_LT(ru.ru_maxrss, 3L * 1024 * 1024) << label;  // kB
+        return result;
+    };
+    for (const Case& c : cases)
+        run(c.name, tessaline_test::write_file("damaged.sur", c.text));
+    EXPECT_EQ(run("as given", tessaline_test::write_file("good.sur", good)), 0);
+
+    const std::string folder = tessaline_test::scratch_folder();
+    std::filesystem::create_directories(folder + "/folder.sur");
+    EXPECT_EQ(run("a directory", folder + "/folder.sur"), 1);
+    const std::string fifo = folder + "/pipe.sur";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(run("a FIFO", fifo), 1);  // refused, not waited on
 }

@@ -233,3 +233,24 @@ TEST(EdgePoints, CurvesThatDoNotJoinAreReported)
     EXPECT_EQ(generatePointsOnEdge(m.patches[p], 1, m.new_points.data(), m.curves, 3, params, out), 0);
     EXPECT_TRUE(messages.contains(" Internal error in generatePointsOnEdge():\n icur=1  !=  nCurves=2\n"));
 }
+
+TEST(CurveDiscretisation, InternalPointReadWithStepAndRadTakesTheCurveWhateverTheValues)
+{
+    // The reader's flag decides, so STEP 0 and a negative STEP count as given.
+    for (double step : {0.0, -1.0, 0.5}) {
+        for (int read_with_parameters : {0, 1}) {
+            MeshModel m;
+            MessageCapture messages;
+            m.point("PA", 0, 0);
+            m.point("PM", 1, 0);
+            m.point("PB", 4, 0);
+            int pint = m.point("PINT1", 1, 0);
+            m.points[pint].step = m.points[pint].step_input = step;
+            m.points[pint].read_with_step_and_rad = read_with_parameters;
+            tessaline::copy_name(m.points[pint].subregion_input, "R1");
+            int cv = m.curve("Q1", {"PA", "PM", "PB"}, 1.0);
+            ASSERT_EQ(m.discretise(), 1) << messages.text();
+            EXPECT_EQ(m.points[pint].curve, read_with_parameters ? cv : 0) << "step " << step;
+        }
+    }
+}

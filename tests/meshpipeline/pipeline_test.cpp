@@ -117,9 +117,10 @@ TEST(Pipeline, PlaneSubregionsNeedThePlanarStages)
     m.curve("QL3", {"P3", "P1"}, 0.5);
     m.patch("R1", PATCH_PLANE, {{"QL1", "QL2", "QL3"}});
     Arrays out;
-    if (planar_stages().recognize_plane_patch_using_control_points != nullptr)
-        GTEST_SKIP() << "planar stages are registered";
+    const PlanarStages saved = planar_stages();
+    register_planar_stages(PlanarStages{});
     EXPECT_EQ(run(m, out), 0);
+    register_planar_stages(saved);
     EXPECT_TRUE(messages.contains("Unsuccessful return from recognize_plane_patch_using_control_points()\n into "
                                   "TESSALIN\n"));
 }

@@ -1,0 +1,139 @@
+// divide_line_to_2_on_MC_boundary: a long straight boundary curve of a PLANE subregion cut
+// four mesh steps from its start; the rest becomes a new curve at the end of the list.
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "meshgen/input_checks.h"
+#include "meshgen/library_state.h"
+#include "meshgen/plane/PLANE.h"
+
+namespace tessaline {
+
+int curve_step_count(double length, double step)
+{
+    if (!(step > 0) || !std::isfinite(length) || !std::isfinite(step))
+        return 0;
+    double ratio = length * 1.0000001 / step;
+    if (!(ratio < 1e9))
+        return 1000000000;
+    int n = static_cast<int>(ratio);
+    if (std::fabs(n - length / step) >= 1e-5)
+        ++n;
+    if (n % 2 != 0)
+        ++n;
+    return n;
+}
+
+int append_piece_to_boundary(Patch& patch, int boundary, int signed_old, int new_curve, const Curve* curves)
+{
+    const int sign = signed_old < 0 ? -1 : 1;
+    if (boundary >= 1) {
+        Hole& h = patch.holes[boundary];
+        if (h.num_curves + 1 > MAX_CURVES_PER_HOLE) {
+            print_formatted("Increase MAX_CURVES_PER_HOLE(currently %i)\n", MAX_CURVES_PER_HOLE);
+            return 0;
+        }
+        h.curves_id[++h.num_curves] = sign * new_curve;
+        return 1;
+    }
+    if (patch.num_curves + 1 > MAX_CURVES_PER_SUBREGION) {
+        print_formatted("Increase MAX_CURVES_PER_EDGE(currently %i)\n", MAX_CURVES_PER_EDGE);
+        return 0;
+    }
+    patch.num_edges = 1;
+    ++patch.curves_per_edge[1];
+    ++patch.num_curves;
+    copy_name(patch.curves_name[patch.num_curves], curves[new_curve].name);
+    patch.curves_id[patch.num_curves] = sign * new_curve;
+    return 1;
+}
+
+// The first steps of a straight cut, shared with the tree cut: the point at `steps` mesh steps.
+int cut_straight_curve(int curve, int cut_above, int steps, const char* point_pattern, const char* point_limit_message,
+                       int* num_points, Point* points, int* num_curves, Curve* curves, int* divided)
+{
+    Curve& c = curves[curve];
+    if (c.name[0] != 'Q' || c.name[1] != 'L')
+        return 1;
+    if (*num_points > MAX_CONTROL_POINTS) {
+        print_formatted(point_limit_message, MAX_CONTROL_POINTS);
+        return 0;
+    }
+    const Point& A = points[c.points_id[1]];
+    const Point& B = points[c.points_id[c.num_points]];
+    const double L = std::sqrt((B.x - A.x) * (B.x - A.x) + (B.y - A.y) * (B.y - A.y) + (B.z - A.z) * (B.z - A.z));
+    c.length = L;
+    const int N = curve_step_count(L, c.step);
+    if (N <= cut_above) {
+        *divided = 0;
+        return 1;
+    }
+    if (*num_points + 1 >= MAX_CONTROL_POINTS - 1) {
+        print_formatted("Increase MAX_CONTROL_POINTS(currently %i)\n(detected in MULT_CO5)\n", MAX_CONTROL_POINTS);
+        return 0;
+    }
+    if (*num_curves + 1 > MAX_CURVES) {
+        print_formatted("Increase MAX_CURVES (now=%i) in TESSALIN\n   (MULT_CO5)\n", MAX_CURVES);
+        return 0;
+    }
+    const double s = L * 1.000001 / N;
+    const double f = steps * s / L;
+    const int ip = ++*num_points;
+    const int ib = c.points_id[c.num_points];
+    Point& P = points[ip];
+    P = Point{};
+    P.x = A.x + f * (B.x - A.x);
+    P.y = A.y + f * (B.y - A.y);
+    P.z = A.z + f * (B.z - A.z);
+    char name[16];
+    std::snprintf(name, sizeof name, point_pattern, ip);
+    copy_name(P.name, name);
+    P.index = ip;
+    copy_name(P.name_original, c.name_original);
+
+    c.num_points = 2;
+    c.points_id[2] = ip;
+    copy_name(c.points_name[2], P.name);
+    c.step = s;
+
+    const int ic = ++*num_curves;
+    Curve& c2 = curves[ic];
+    const Curve& first = curves[curve];
+    std::memset(&c2, 0, sizeof c2);
+    std::snprintf(name, sizeof name, "QLq%05i", ic);
+    copy_name(c2.name, name);
+    copy_name(c2.name_original, first.name_original);
+    c2.index = ic;
+    c2.num_points = 2;
+    c2.points_id[1] = ip;
+    c2.points_id[2] = ib;
+    copy_name(c2.points_name[1], points[ip].name);
+    copy_name(c2.points_name[2], points[ib].name);
+    c2.step = s;
+    c2.centre[0] = c2.centre[1] = c2.centre[2] = UNSET_COORDINATE;
+    *divided = 1;
+    return 1;
+}
+
+int divide_line_to_2_on_MC_boundary(int patch, int curve, int* num_points, Point* points, int* num_curves,
+                                    Curve* curves, int num_patches, Patch* patches, int boundary, int* divided)
+{
+    int cut = 0;
+    if (!cut_straight_curve(std::abs(curve), 4, 4, "P@H%05i", "Increase MAX_CONTROL_POINTS (curr.%i) (MULT_CO5)\n",
+                            num_points, points, num_curves, curves, &cut))
+        return 0;
+    if (!cut) {
+        if (curves[std::abs(curve)].name[0] == 'Q' && curves[std::abs(curve)].name[1] == 'L')
+            *divided = 0;
+        return 1;
+    }
+    if (!append_piece_to_boundary(patches[patch], boundary, curve, *num_curves, curves))
+        return 0;
+    insert_split_curve_into_patches(curve, num_curves, curves, patch, num_patches, patches);
+    *divided = 1;
+    return 1;
+}
+
+}  // namespace tessaline

@@ -1,0 +1,310 @@
+#include "tests/m3dcheck/m3d_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+
+namespace m3dcheck {
+
+namespace {
+
+Vec sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec cross(const Vec& a, const Vec& b)
+{
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
+
+// Distance of p from a segment (line piece or arc of a circle).
+double distance_to(const Segment& s, const Vec& p)
+{
+    if (!s.arc) {
+        Vec d = sub(s.b, s.a);
+        double t = dot(sub(p, s.a), d) / dot(d, d);
+        t = std::clamp(t, 0.0, 1.0);
+        Vec q = {s.a[0] + t * d[0], s.a[1] + t * d[1], s.a[2] + t * d[2]};
+        return norm(sub(p, q));
+    }
+    double r = norm(sub(s.a, s.centre));
+    double off_circle = std::fabs(norm(sub(p, s.centre)) - r);
+    // On the circle; the arc's extent is left to the neighbouring segments' ends.
+    double chord = norm(sub(s.b, s.a));
+    if (norm(sub(p, s.a)) > 2 * r + chord)
+        return 1e300;
+    return off_circle;
+}
+
+std::string fmt(const char* f, double a, double b = 0, double c = 0)
+{
+    char buf[256];
+    std::snprintf(buf, sizeof buf, f, a, b, c);
+    return buf;
+}
+
+}  // namespace
+
+Segment line(Vec a, Vec b) { return {a, b, false, {}}; }
+Segment arc(Vec a, Vec b, Vec centre) { return {a, b, true, centre}; }
+std::vector<Segment> polygon(const std::vector<Vec>& corners)
+{
+    std::vector<Segment> out;
+    for (size_t i = 0; i < corners.size(); ++i)
+        out.push_back(line(corners[i], corners[(i + 1) % corners.size()]));
+    return out;
+}
+
+std::string Report::text() const
+{
+    std::string t;
+    for (const auto& e : errors)
+        t += e + "\n";
+    return t;
+}
+
+std::string Report::quality() const
+{
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "scaled Jacobian min %.3f mean %.3f, angles %.1f-%.1f degrees", min_scaled_jacobian,
+                  mean_scaled_jacobian, min_angle, max_angle);
+    return buf;
+}
+
+std::string read_m3d(const std::string& path, Mesh* mesh)
+{
+    std::ifstream in(path);
+    if (!in)
+        return "cannot open " + path;
+    *mesh = Mesh{};
+    std::string line;
+    if (!std::getline(in, mesh->title))
+        return "no title line";
+    if (!std::getline(in, line) || line != "NODES")
+        return "line 2 is not NODES";
+    while (std::getline(in, line) && line != "END_OF_NODES") {
+        int number = 0;
+        double x, y, z;
+        char name[64] = "";
+        if (std::sscanf(line.c_str(), "Node : %d %lf %lf %lf %63s", &number, &x, &y, &z, name) < 4)
+            return "bad node line: " + line;
+        if (number != static_cast<int>(mesh->nodes.size()) + 1)
+            return "node numbers out of order: " + line;
+        mesh->nodes.push_back({x, y, z});
+        mesh->node_names.push_back(name);
+    }
+    if (line != "END_OF_NODES" || !std::getline(in, line) || line != "ELEMENTS")
+        return "no ELEMENTS block";
+    while (std::getline(in, line) && line != "END_OF_ELEMENTS") {
+        int number = 0, n[4];
+        char name[64] = "";
+        if (std::sscanf(line.c_str(), "Element : %d %d %d %d %d %63s", &number, &n[0], &n[1], &n[2], &n[3], name) < 5)
+            return "bad element line: " + line;
+        if (number != static_cast<int>(mesh->elements.size()) + 1)
+            return "element numbers out of order: " + line;
+        std::array<int, 4> e{};
+        for (int k = 0; k < 4; ++k) {
+            if (n[k] < 1 || n[k] > static_cast<int>(mesh->nodes.size()))
+                return "element node out of range: " + line;
+            e[static_cast<size_t>(k)] = n[k] - 1;
+        }
+        mesh->elements.push_back(e);
+        mesh->element_names.push_back(name);
+    }
+    if (line != "END_OF_ELEMENTS" || !std::getline(in, line) || line != "END")
+        return "no END";
+    if (std::getline(in, line))
+        return "data after END";
+    return "";
+}
+
+int boundary_edges_on(const Mesh& mesh, const Segment& segment, double tolerance)
+{
+    std::map<std::pair<int, int>, int> count;
+    for (const auto& e : mesh.elements)
+        for (int k = 0; k < 4; ++k) {
+            int a = e[static_cast<size_t>(k)], b = e[static_cast<size_t>((k + 1) % 4)];
+            ++count[{std::min(a, b), std::max(a, b)}];
+        }
+    int n = 0;
+    for (const auto& [edge, c] : count) {
+        if (c != 1)
+            continue;
+        const Vec& p = mesh.nodes[static_cast<size_t>(edge.first)];
+        const Vec& q = mesh.nodes[static_cast<size_t>(edge.second)];
+        Vec mid = {(p[0] + q[0]) / 2, (p[1] + q[1]) / 2, (p[2] + q[2]) / 2};
+        if (distance_to(segment, p) < tolerance && distance_to(segment, q) < tolerance &&
+            (segment.arc || distance_to(segment, mid) < tolerance))
+            ++n;
+    }
+    return n;
+}
+
+Report check(const Mesh& mesh, const Region& region)
+{
+    Report r;
+    auto error = [&](const std::string& e) {
+        if (r.errors.size() < 30)
+            r.errors.push_back(e);
+    };
+    const Vec n = [&] {
+        Vec v = region.normal;
+        double l = norm(v);
+        return Vec{v[0] / l, v[1] / l, v[2] / l};
+    }();
+    double size = 0;
+    for (const auto& b : region.boundaries)
+        for (const auto& s : b)
+            size = std::max({size, norm(s.a), norm(s.b), norm(sub(s.a, s.b))});
+    const double tol = region.tolerance * std::max(size, 1.0);
+    if (mesh.elements.empty())
+        error("no elements");
+
+    // Elements: four distinct nodes, strictly convex, counter-clockwise about the normal.
+    double sj_sum = 0;
+    r.min_scaled_jacobian = 1e300;
+    r.min_angle = 1e300;
+    r.max_angle = -1e300;
+    std::vector<char> used(mesh.nodes.size(), 0);
+    std::map<std::pair<int, int>, std::vector<int>> directed;  // (from, to) -> elements
+    for (size_t e = 0; e < mesh.elements.size(); ++e) {
+        const auto& el = mesh.elements[e];
+        std::array<int, 4> s = el;
+        std::sort(s.begin(), s.end());
+        if (std::adjacent_find(s.begin(), s.end()) != s.end()) {
+            error("element " + std::to_string(e + 1) + " repeats a node");
+            continue;
+        }
+        double sj_min = 1e300;
+        for (int k = 0; k < 4; ++k) {
+            const Vec& p = mesh.nodes[static_cast<size_t>(el[static_cast<size_t>(k)])];
+            const Vec& next = mesh.nodes[static_cast<size_t>(el[static_cast<size_t>((k + 1) % 4)])];
+            const Vec& prev = mesh.nodes[static_cast<size_t>(el[static_cast<size_t>((k + 3) % 4)])];
+            Vec e1 = sub(next, p), e2 = sub(prev, p);
+            double sj = dot(cross(e1, e2), n) / (norm(e1) * norm(e2));
+            sj_min = std::min(sj_min, sj);
+            double ang = std::acos(std::clamp(dot(e1, e2) / (norm(e1) * norm(e2)), -1.0, 1.0)) * 180.0 / M_PI;
+            if (sj < 0)
+                ang = 360.0 - ang;
+            r.min_angle = std::min(r.min_angle, ang);
+            r.max_angle = std::max(r.max_angle, ang);
+            used[static_cast<size_t>(el[static_cast<size_t>(k)])] = 1;
+            directed[{el[static_cast<size_t>(k)], el[static_cast<size_t>((k + 1) % 4)]}].push_back(static_cast<int>(e));
+        }
+        if (!(sj_min > 0))
+            error("element " + std::to_string(e + 1) + " is not strictly convex and counter-clockwise" +
+                  fmt(" (scaled Jacobian %g)", sj_min));
+        r.min_scaled_jacobian = std::min(r.min_scaled_jacobian, sj_min);
+        sj_sum += sj_min;
+        // Area about the normal.
+        const Vec& p0 = mesh.nodes[static_cast<size_t>(el[0])];
+        const Vec& p1 = mesh.nodes[static_cast<size_t>(el[1])];
+        const Vec& p2 = mesh.nodes[static_cast<size_t>(el[2])];
+        const Vec& p3 = mesh.nodes[static_cast<size_t>(el[3])];
+        r.area += 0.5 * dot(cross(sub(p2, p0), sub(p3, p1)), n);
+    }
+    if (!mesh.elements.empty())
+        r.mean_scaled_jacobian = sj_sum / static_cast<double>(mesh.elements.size());
+    if (std::fabs(r.area - region.area) > 1e-6 * std::max(1.0, region.area))
+        error(fmt("area %.12g, region %.12g", r.area, region.area));
+
+    // Edges: interior ones twice in opposite directions, the rest on the boundary.
+    std::map<int, int> boundary_next;  // boundary edges as from -> to
+    for (const auto& [edge, list] : directed) {
+        if (list.size() > 1)
+            error("edge " + std::to_string(edge.first + 1) + "-" + std::to_string(edge.second + 1) +
+                  " runs the same way in two elements");
+        if (directed.count({edge.second, edge.first}))
+            continue;
+        const Vec& p = mesh.nodes[static_cast<size_t>(edge.first)];
+        const Vec& q = mesh.nodes[static_cast<size_t>(edge.second)];
+        Vec mid = {(p[0] + q[0]) / 2, (p[1] + q[1]) / 2, (p[2] + q[2]) / 2};
+        bool on = false;
+        for (const auto& b : region.boundaries)
+            for (const auto& s : b)
+                if (distance_to(s, p) < tol && distance_to(s, q) < tol && (s.arc || distance_to(s, mid) < tol))
+                    on = true;
+        if (!on)
+            error("one-element edge " + std::to_string(edge.first + 1) + "-" + std::to_string(edge.second + 1) +
+                  " is not on the boundary");
+        if (boundary_next.count(edge.first))
+            error("boundary branches at node " + std::to_string(edge.first + 1));
+        boundary_next[edge.first] = edge.second;
+    }
+    std::map<int, char> seen;
+    for (const auto& [start, next] : boundary_next) {
+        if (seen.count(start))
+            continue;
+        int at = start;
+        int steps = 0;
+        while (!seen.count(at) && steps <= static_cast<int>(boundary_next.size())) {
+            seen[at] = 1;
+            auto it = boundary_next.find(at);
+            if (it == boundary_next.end()) {
+                error("boundary loop open at node " + std::to_string(at + 1));
+                break;
+            }
+            at = it->second;
+            ++steps;
+        }
+        ++r.boundary_loops;
+    }
+    if (r.boundary_loops != static_cast<int>(region.boundaries.size()))
+        error("boundary loops " + std::to_string(r.boundary_loops) + ", region " +
+              std::to_string(region.boundaries.size()));
+    for (const auto& s : region.inner_lines) {
+        // Every mesh node on the line splits it; the pieces between must be element edges.
+        std::vector<std::pair<double, int>> on;
+        Vec d = sub(s.b, s.a);
+        for (size_t i = 0; i < mesh.nodes.size(); ++i)
+            if (distance_to(s, mesh.nodes[i]) < tol)
+                on.push_back({dot(sub(mesh.nodes[i], s.a), d), static_cast<int>(i)});
+        std::sort(on.begin(), on.end());
+        for (size_t k = 1; k < on.size(); ++k) {
+            int a = on[k - 1].second, b = on[k].second;
+            if (!directed.count({a, b}) && !directed.count({b, a}))
+                error("inner line piece " + std::to_string(a + 1) + "-" + std::to_string(b + 1) + " is not an element edge");
+        }
+    }
+
+    // Nodes: none coincident, none unused, boundary nodes on their lines.
+    std::unordered_map<long long, std::vector<int>> grid;
+    const double cell = std::max(tol * 10, 1e-12);
+    auto key = [&](const Vec& p, int dx, int dy, int dz) {
+        long long i = static_cast<long long>(std::floor(p[0] / cell)) + dx;
+        long long j = static_cast<long long>(std::floor(p[1] / cell)) + dy;
+        long long k = static_cast<long long>(std::floor(p[2] / cell)) + dz;
+        return (i * 73856093LL) ^ (j * 19349663LL) ^ (k * 83492791LL);
+    };
+    for (size_t i = 0; i < mesh.nodes.size(); ++i) {
+        const Vec& p = mesh.nodes[i];
+        if (!used[i])
+            error("node " + std::to_string(i + 1) + " " + mesh.node_names[i] + " is in no element");
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dz = -1; dz <= 1; ++dz) {
+                    auto it = grid.find(key(p, dx, dy, dz));
+                    if (it == grid.end())
+                        continue;
+                    for (int j : it->second)
+                        if (norm(sub(mesh.nodes[static_cast<size_t>(j)], p)) < tol)
+                            error("nodes " + std::to_string(j + 1) + " and " + std::to_string(i + 1) + " coincide");
+                }
+        grid[key(p, 0, 0, 0)].push_back(static_cast<int>(i));
+    }
+    for (const auto& [name, at] : region.named_points) {
+        bool found = false;
+        for (size_t i = 0; i < mesh.nodes.size() && !found; ++i)
+            found = mesh.node_names[i] == name && norm(sub(mesh.nodes[i], at)) < tol;
+        if (!found)
+            error("no node " + name + " at its point");
+    }
+    if (mesh.elements.empty())
+        r.min_scaled_jacobian = r.min_angle = r.max_angle = 0;
+    return r;
+}
+
+}  // namespace m3dcheck

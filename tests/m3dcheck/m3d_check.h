@@ -1,0 +1,59 @@
+#pragma once
+// Reads a .m3d file by its published layout (never through the mesh library's records) and
+// judges the mesh against a region the test describes in its own terms.
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace m3dcheck {
+
+using Vec = std::array<double, 3>;
+
+// A piece of a boundary or of a line that must be made of element edges.
+struct Segment {
+    Vec a{}, b{};
+    bool arc = false;
+    Vec centre{};  // arcs: the circle's centre; a and b are its ends (either way round)
+};
+
+struct Region {
+    Vec normal{0, 0, 1};                  // elements must run counter-clockwise about it
+    std::vector<std::vector<Segment>> boundaries;  // one closed loop of boundary edges each
+    std::vector<Segment> inner_lines;     // must be element edges
+    std::vector<std::pair<std::string, Vec>> named_points;
+    double area = 0;                      // with arcs: the area of the boundary nodes' polygon
+    double tolerance = 1e-7;              // relative to the region's size
+};
+
+struct Mesh {
+    std::string title;
+    std::vector<Vec> nodes;                     // 0-based here; file numbers are 1-based
+    std::vector<std::string> node_names;
+    std::vector<std::array<int, 4>> elements;   // 0-based node indexes
+    std::vector<std::string> element_names;
+};
+
+struct Report {
+    std::vector<std::string> errors;
+    double area = 0;
+    double min_scaled_jacobian = 0, mean_scaled_jacobian = 0;
+    double min_angle = 0, max_angle = 0;  // degrees
+    int boundary_loops = 0;
+    bool ok() const { return errors.empty(); }
+    std::string text() const;  // errors, one a line
+    std::string quality() const;
+};
+
+// Empty string when the file reads; else what is wrong with its layout.
+std::string read_m3d(const std::string& path, Mesh* mesh);
+Report check(const Mesh& mesh, const Region& region);
+// Number of one-element edges lying on a segment.
+int boundary_edges_on(const Mesh& mesh, const Segment& segment, double tolerance);
+
+// Helpers for describing regions.
+Segment line(Vec a, Vec b);
+Segment arc(Vec a, Vec b, Vec centre);
+std::vector<Segment> polygon(const std::vector<Vec>& corners);  // closed
+
+}  // namespace m3dcheck
