@@ -40,7 +40,7 @@ CQtMainWindow::CQtMainWindow(QWidget* parent) : QMainWindow(parent)
 
 void CQtMainWindow::OnIdle()
 {
-    if (!Router || ToolBars.empty())
+    if (!Router)
         return;
     const qint64 elapsed = SinceToolBarUpdate.elapsed();
     if (elapsed < ToolBarUpdateMs) {
@@ -371,6 +371,7 @@ void CQtMainWindow::UpdateToolBars()
         if (!bar->isHidden())
             UpdateToolBarActions(*bar, *Router);
     }
+    Router->UpdatePanes();
 }
 
 void CQtMainWindow::OnSubWindowActivated(QMdiSubWindow* window)
