@@ -341,6 +341,27 @@ CQtPaneContent::CQtPaneContent(CWnd* pane, QWidget* parent)
 {
 }
 
+QSize CQtPaneContent::sizeHint() const
+{
+    int bottom = 0;
+    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isHidden())
+            bottom = std::max(bottom, child->y() + child->height());
+    }
+    return QSize(minimumSizeHint().width(), bottom).expandedTo(QSize(120, 60));
+}
+
+QSize CQtPaneContent::minimumSizeHint() const
+{
+    // The height is the user's: panes whose controls follow the height must be able to shrink.
+    int width = 0;
+    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isHidden())
+            width = std::max(width, child->sizeHint().width() + 2 * child->x());
+    }
+    return QSize(width, 0);
+}
+
 void CQtPaneContent::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

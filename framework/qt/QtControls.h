@@ -28,6 +28,9 @@ class CQtPaneContent : public QWidget {
     Q_OBJECT
 public:
     explicit CQtPaneContent(CWnd* pane, QWidget* parent = nullptr);
+    // Room for the widest control as it would like to be (a column of buttons).
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
