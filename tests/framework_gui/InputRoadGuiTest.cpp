@@ -2,6 +2,7 @@
 // PreTranslateMessage (Esc to the view), the frame's accelerators and the edit's own editing;
 // bar buttons, toolbar combo boxes and cursors go through core as well.
 
+#include "GuiSession.h"
 #include "GuiTestMain.h"
 
 #include "framework/core/Controls.h"
@@ -14,7 +15,15 @@
 #include "framework/qt/MainWindow.h"
 #include "framework/qt/QtWindowBackend.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QToolBar>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QListView>
@@ -22,6 +31,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -40,7 +50,15 @@ class KeyView : public CView {
 public:
     void OnDraw(CDC*) override {}
     void OnKeyDown(UINT ch, UINT, UINT) override { Keys.push_back(ch); }
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override
+    {
+        if (!Cross)
+            return CView::OnSetCursor(wnd, hitTest, message);
+        ::SetCursor(LoadStandardCursor(CCursorDesc::Shape::Cross));
+        return TRUE;
+    }
     std::vector<UINT> Keys;
+    bool Cross = false;
 };
 
 // A bar with a history list over a command line, and the key rules of one: Enter sends the
@@ -239,6 +257,98 @@ TEST_F(InputRoadGui, BarButtonsCombosAndListsWorkThroughCore)
     Frame->Bar.List.SetTopIndex(40);
     guitest::ProcessEvents();
     EXPECT_GT(Frame->Bar.List.GetTopIndex(), 0);
+}
+
+TEST_F(InputRoadGui, CursorsPopupsAndToolbarImages)
+{
+    // The view chooses its cursor on WM_SETCURSOR as the mouse moves over it.
+    QWidget* viewWidget = fwqt::CQtWindowBackend::ViewWidgetOf(View->GetViewPeer());
+    ASSERT_NE(viewWidget, nullptr);
+    const auto moveTo = [viewWidget](QPointF at) {
+        QMouseEvent move(QEvent::MouseMove, at, viewWidget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewWidget, &move);
+    };
+    View->Cross = true;
+    moveTo(QPointF(20, 20));
+    EXPECT_EQ(viewWidget->cursor().shape(), Qt::CrossCursor);
+    View->Cross = false;
+    moveTo(QPointF(30, 30));
+    EXPECT_NE(viewWidget->cursor().shape(), Qt::CrossCursor);
+
+    // A pop-up menu at a point: disabled items greyed, the chosen one posted to the owner.
+    QTimer::singleShot(200, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            EXPECT_FALSE(menu->actions().at(1)->isEnabled());
+            menu->setActiveAction(menu->actions().at(0));
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+    });
+    const CMenuItemDesc context = CMenuItemDesc::Popup(
+        "&Context", {CMenuItemDesc::Command(kMaterials, "&Materials"), CMenuItemDesc::Command(kStatic, "&Run")});
+    EXPECT_EQ(View->TrackPopupMenu(context, TPM_RIGHTBUTTON, 100, 100, Frame), kMaterials);
+    EXPECT_TRUE(Frame->Ran.empty());  // posted
+    App->PumpPending();
+    EXPECT_EQ(Frame->Ran, std::vector<UINT>{kMaterials});
+
+    // A toolbar button with a picture shows it, and keeps its text as the tooltip.
+    const QString image = QDir::temp().filePath(QStringLiteral("trelvo-button.png"));
+    QImage red(24, 24, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(image));
+    ASSERT_TRUE(Frame->AddToolBar({33194, "Edit and Run", CToolBarDesc::Side::Left,
+                                   {CToolBarButtonDesc::Button(kMaterials, "Fast V && M", CString(image.toStdString()))}}));
+    auto* bar = qobject_cast<QToolBar*>(Window->FindPane(33194));
+    ASSERT_NE(bar, nullptr);
+    QAction* action = bar->actions().at(0);
+    EXPECT_FALSE(action->icon().isNull());
+    EXPECT_EQ(action->toolTip(), QStringLiteral("Fast V & M"));
+    QFile::remove(image);
+}
+
+// An application whose InitInstance brings up the test frame, started as a program starts.
+class InputApp : public CWinApp {
+public:
+    InputApp() : CWinApp("InputRoad") {}
+    BOOL InitInstance() override
+    {
+        auto frame = std::make_unique<InputFrame>();
+        if (!frame->LoadFrame("Input Road"))
+            return FALSE;
+        InputFrame* shown = frame.get();
+        SetMainWnd(std::move(frame));
+        shown->ShowWindow(SW_SHOWMAXIMIZED);
+        return TRUE;
+    }
+};
+
+TEST(GuiSessionHelper, FindsWidgetsByIdTypesClicksAndSavesTheWindow)
+{
+    InputApp app;
+    guitest::GuiSession session(app);
+    ASSERT_TRUE(session.Started());
+    ASSERT_TRUE(session.Activate());
+    auto* frame = static_cast<InputFrame*>(session.Frame());
+
+    QWidget* edit = session.FindControl(kBar, kEdit);
+    ASSERT_NE(qobject_cast<QLineEdit*>(edit), nullptr);
+    EXPECT_NE(qobject_cast<QListView*>(session.FindControl(kBar, kList)), nullptr);
+    EXPECT_EQ(session.FindControl(kBar, 4242), nullptr);
+    frame->Bar.Edit.SetFocus();
+    session.Type("run");
+    EXPECT_EQ(frame->Bar.Edit.GetWindowText(), "run");
+    session.PressKey(Qt::Key_Return);
+    EXPECT_TRUE(frame->Ran.empty());  // Static Analysis is disabled
+
+    QWidget* materials = session.FindCommandWidget(kMaterials);
+    ASSERT_NE(qobject_cast<QPushButton*>(materials), nullptr);
+    session.Click(materials);
+    EXPECT_EQ(frame->Ran, std::vector<UINT>{kMaterials});
+    EXPECT_NE(session.FindCommandWidget(kStatic), nullptr);  // the toolbar's button
+    EXPECT_NE(session.FindPane(33195), nullptr);
+
+    const std::string path = guitest::OutputFolder() + "/input-road.png";
+    EXPECT_TRUE(session.SaveScreenshot(path));
+    EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ bool GuiSession::Activate()
     window->activateWindow();
     QApplication::setActiveWindow(window);
     const bool active = QTest::qWaitForWindowActive(window, 2000);
-    Process();
+    // Long enough for a maximised window to take the screen where no window manager sizes it.
+    Process(150);
     return active;
 }
 
