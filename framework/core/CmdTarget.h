@@ -40,6 +40,9 @@ class CCmdUI {
   virtual void SetCheck(int check = 1) { m_check = check; m_checkChanged = true; }
   virtual void SetRadio(BOOL on = TRUE) { SetCheck(on ? 1 : 0); }
   virtual void SetText(const char* text) { m_text = text; m_textChanged = true; }
+  // Hides or shows the menu item (items of a list that is shorter than its room, such as the
+  // recent files); toolbar buttons ignore it.
+  virtual void SetVisible(BOOL on = TRUE) { m_visible = on != 0; m_visibleChanged = true; }
   void ContinueRouting() { m_continueRouting = true; }
 
   // Asks the chain of 'target' for this command's state. Without an update handler the
@@ -53,6 +56,8 @@ class CCmdUI {
   bool m_checkChanged = false;
   CString m_text;
   bool m_textChanged = false;
+  bool m_visible = true;
+  bool m_visibleChanged = false;
   bool m_continueRouting = false;
 };
 

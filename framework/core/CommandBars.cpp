@@ -10,6 +10,12 @@ CMenuItemDesc CMenuItemDesc::Command(UINT id, const CString& text) {
   return item;
 }
 
+std::vector<CMenuItemDesc> CMenuItemDesc::RecentFiles() {
+  std::vector<CMenuItemDesc> items;
+  for (UINT id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_LAST; ++id) items.push_back(Command(id, "Recent File"));
+  return items;
+}
+
 CMenuItemDesc CMenuItemDesc::Separator() {
   CMenuItemDesc item;
   item.kind = Kind::Separator;

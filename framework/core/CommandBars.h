@@ -23,6 +23,8 @@ struct CMenuItemDesc {
   std::vector<CMenuItemDesc> items;  // popups only
 
   static CMenuItemDesc Command(UINT id, const CString& text);
+  // The ten recent-file items; update-UI gives their texts and hides the unused ones.
+  static std::vector<CMenuItemDesc> RecentFiles();
   static CMenuItemDesc Separator();
   static CMenuItemDesc Popup(const CString& text, std::vector<CMenuItemDesc> items);
 };
@@ -44,11 +46,30 @@ struct CToolBarButtonDesc {
   CString text;  // the tooltip ("Fast V && M Diagrams"), shown as the button's text without an image
   // A drop-down button: clicking opens this menu instead of running the button's command.
   std::vector<CMenuItemDesc> dropDown;
+  // The button's picture (an SVG or PNG file); empty: the text is shown.
+  CString image;
+  // Above 0: a drop-down list of this width (pixels) in place of a button. The frame fills it
+  // (CMDIFrameWnd::FindToolBarCombo) and hears of a choice (OnToolBarComboNotify).
+  int comboWidth = 0;
 
-  static CToolBarButtonDesc Button(UINT id, const CString& text) { return {id, text, {}}; }
+  static CToolBarButtonDesc Button(UINT id, const CString& text, const CString& image = CString()) {
+    CToolBarButtonDesc b;
+    b.id = id;
+    b.text = text;
+    b.image = image;
+    return b;
+  }
   static CToolBarButtonDesc Separator() { return {}; }
-  static CToolBarButtonDesc DropDown(UINT id, const CString& text, std::vector<CMenuItemDesc> menu) {
-    return {id, text, std::move(menu)};
+  static CToolBarButtonDesc DropDown(UINT id, const CString& text, std::vector<CMenuItemDesc> menu,
+                                     const CString& image = CString()) {
+    CToolBarButtonDesc b = Button(id, text, image);
+    b.dropDown = std::move(menu);
+    return b;
+  }
+  static CToolBarButtonDesc ComboBox(UINT id, const CString& text, int width) {
+    CToolBarButtonDesc b = Button(id, text);
+    b.comboWidth = width;
+    return b;
   }
 };
 

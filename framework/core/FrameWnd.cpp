@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "framework/core/Controls.h"
 #include "framework/core/Document.h"
 #include "framework/core/View.h"
 #include "framework/core/WinApp.h"
+#include "framework/core/WndInput.h"
 
 // ---------------------------------------------------------------------------------------------
 // CFrameWnd
@@ -86,7 +88,7 @@ CDockPane::~CDockPane() {
 }
 
 BOOL CDockPane::Create(CWnd* parentFrame, UINT id, const CString& caption, Side side, const CString& kind) {
-  m_id = id;
+  SetDlgCtrlID(id);
   m_side = side;
   m_kind = kind;
   SetParent(parentFrame);
@@ -101,6 +103,68 @@ BOOL CDockPane::Create(CWnd* parentFrame, UINT id, const CString& caption, Side 
     main->m_dockPanes.push_back(this);
   }
   return TRUE;
+}
+
+namespace {
+constexpr int kColumnMargin = 4;
+constexpr int kColumnButtonHeight = 26;
+constexpr int kColumnGap = 8;  // a separator
+}  // namespace
+
+BOOL CDockPane::CreateButtonColumn(const std::vector<CToolBarButtonDesc>& buttons) {
+  m_buttons.clear();
+  for (const CToolBarButtonDesc& desc : buttons) {
+    if (desc.id == 0) {
+      m_buttons.push_back(nullptr);
+      continue;
+    }
+    auto button = std::make_unique<CButton>();
+    // "M&&V" on a button shows "M&V", as a toolbar's tooltip does.
+    if (!button->Create(desc.text, 0, CRect{}, this, desc.id)) {
+      m_buttons.clear();
+      return FALSE;
+    }
+    m_buttons.push_back(std::move(button));
+  }
+  CRect client;
+  GetClientRect(&client);
+  OnSize(0, client.Width(), client.Height());
+  return TRUE;
+}
+
+void CDockPane::OnSize(UINT type, int cx, int cy) {
+  int y = kColumnMargin;
+  for (const auto& button : m_buttons) {
+    if (!button) {
+      y += kColumnGap;
+      continue;
+    }
+    button->MoveWindow(kColumnMargin, y, std::max(cx - 2 * kColumnMargin, 0), kColumnButtonHeight);
+    y += kColumnButtonHeight + 2;
+  }
+}
+
+void CDockPane::UpdateButtonStates(CCmdTarget* target) {
+  for (const auto& button : m_buttons) {
+    if (!button) continue;
+    CCmdUI state(button->GetDlgCtrlID());
+    state.DoUpdate(target, true);
+    if (state.m_enabled != (button->IsWindowEnabled() != FALSE)) button->EnableWindow(state.m_enabled);
+  }
+}
+
+BOOL CDockPane::OnCommand(WPARAM wParam, LPARAM lParam) {
+  CWnd* sender = CWnd::FromHandle(reinterpret_cast<HWND>(lParam));
+  const bool ownButton = sender && sender->GetParent() == this && HIWORD(wParam) == BN_CLICKED;
+  CWnd* frame = GetParent();
+  if (ownButton && frame) {
+    // As a toolbar button: a command without a control, so a state that update-UI has
+    // changed since the last idle update cannot run a disabled command.
+    frame->SendMessage(WM_COMMAND, LOWORD(wParam), 0);
+    return TRUE;
+  }
+  if (frame && lParam != 0) return frame->SendMessage(WM_COMMAND, wParam, lParam) != 0 ? TRUE : FALSE;
+  return CWnd::OnCommand(wParam, lParam);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -121,6 +185,7 @@ BOOL CMDIFrameWnd::LoadFrame(const CString& title) {
   AttachPeer(std::move(peer));
   SetWindowText(title);
   m_installedAccelerators = CAcceleratorTable();
+  m_installedMenu = nullptr;
   InstallAccelerators();
   if (OnCreate() == -1) {
     ReleasePeer();
@@ -141,6 +206,7 @@ void CMDIFrameWnd::MDIActivate(CMDIChildWnd* child) {
     if (CView* v = child->GetActiveView()) v->OnActivateView(TRUE, v, v);
   }
   InstallAccelerators();
+  InstallMenu();
   m_activating = false;
 }
 
@@ -159,6 +225,25 @@ CDocument* CMDIFrameWnd::GetActiveDocument() {
 BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (m_activeChild && m_activeChild->OnCommand(wParam, lParam)) return TRUE;
   return CFrameWnd::OnCommand(wParam, lParam);
+}
+
+BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
+  if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+  UINT modifiers = 0;
+  if (GetKeyState(VK_SHIFT) < 0) modifiers |= FSHIFT;
+  if (GetKeyState(VK_CONTROL) < 0) modifiers |= FCONTROL;
+  if (GetKeyState(VK_MENU) < 0 || msg->message == WM_SYSKEYDOWN) modifiers |= FALT;
+  const UINT id = GetAcceleratorsInForce().Find(static_cast<UINT>(msg->wParam), modifiers);
+  if (id == 0) return FALSE;
+  CCmdUI state(id);
+  state.DoUpdate(this, true);
+  if (state.m_enabled) SendMessage(WM_COMMAND, MAKEWPARAM(id, 1), 0);
+  return TRUE;
+}
+
+void CMDIFrameWnd::UpdateDockPaneButtons() {
+  for (CDockPane* pane : std::vector<CDockPane*>(m_dockPanes))
+    if (pane->IsVisible()) pane->UpdateButtonStates(this);
 }
 
 BOOL CMDIFrameWnd::OnCmdMsg(UINT id, int code, void* extra, CmdHandlerInfo* info) {
@@ -198,10 +283,12 @@ void CMDIFrameWnd::AddChild(CMDIChildWnd* child) { m_children.push_back(child); 
 
 void CMDIFrameWnd::RemoveChild(CMDIChildWnd* child) {
   std::erase(m_children, child);
+  if (child->GetMenu() && m_installedMenu == child->GetMenu()) m_installedMenu = nullptr;
   if (m_activeChild == child) {
     m_activeChild = nullptr;
     if (!m_children.empty()) MDIActivate(m_children.back());
     InstallAccelerators();
+    InstallMenu();
   }
   CWnd::DeleteLater(child);
 }
@@ -209,8 +296,28 @@ void CMDIFrameWnd::RemoveChild(CMDIChildWnd* child) {
 BOOL CMDIFrameWnd::SetMenuBar(const CMenuDesc& menu) {
   IMainFramePeer* peer = GetMainPeer();
   if (!peer) return FALSE;
-  peer->SetMenuBar(menu);
+  m_menu = menu;
+  m_installedMenu = nullptr;
+  InstallMenu();
   return TRUE;
+}
+
+const CMenuDesc& CMDIFrameWnd::GetMenuInForce() const {
+  if (m_activeChild && m_activeChild->GetMenu()) return *m_activeChild->GetMenu();
+  return m_menu;
+}
+
+void CMDIFrameWnd::InstallMenu() {
+  IMainFramePeer* peer = GetMainPeer();
+  const CMenuDesc* wanted = &GetMenuInForce();
+  if (!peer || wanted == m_installedMenu) return;
+  m_installedMenu = wanted;
+  peer->SetMenuBar(*wanted);
+}
+
+IComboBoxPeer* CMDIFrameWnd::FindToolBarCombo(UINT id) const {
+  IMainFramePeer* peer = GetMainPeer();
+  return peer ? peer->FindToolBarCombo(id) : nullptr;
 }
 
 BOOL CMDIFrameWnd::AddToolBar(const CToolBarDesc& bar) {
@@ -306,6 +413,15 @@ void CMDIChildWnd::MDIActivate() {
 void CMDIChildWnd::SetAccelerators(const CAcceleratorTable& table) {
   m_accelerators = table;
   if (m_main) m_main->InstallAccelerators();
+}
+
+void CMDIChildWnd::SetMenu(const CMenuDesc& menu) {
+  m_menu = menu;
+  m_hasMenu = true;
+  if (m_main && m_main->MDIGetActive() == this) {
+    m_main->m_installedMenu = nullptr;
+    m_main->InstallMenu();
+  }
 }
 
 void CMDIChildWnd::ActivateFrame(int showCommand) {

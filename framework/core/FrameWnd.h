@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/core/Controls.h"
 #include "framework/core/Wnd.h"
 
 class CView;
@@ -66,14 +67,23 @@ class CDockPane : public CWnd {
   enum class Side { Left, Top, Right, Bottom };
   ~CDockPane() override;
   BOOL Create(CWnd* parentFrame, UINT id, const CString& caption, Side side, const CString& kind);
-  UINT GetDlgCtrlID() const { return m_id; }
   Side GetDockSide() const { return m_side; }
   const CString& GetPaneKind() const { return m_kind; }
   BOOL IsVisible() const { return IsWindowVisible(); }
   void ShowPane(BOOL show, BOOL delay = FALSE, BOOL activate = TRUE) { ShowWindow(show ? SW_SHOW : SW_HIDE); }
 
+  // A column of push buttons, top to bottom, each sending its command to the frame as a
+  // toolbar button does (update-UI enables them; a disabled one never runs). Separators
+  // (id 0) leave a gap. FALSE when a button cannot be made.
+  BOOL CreateButtonColumn(const std::vector<CToolBarButtonDesc>& buttons);
+  // Enables each button of the column as update-UI says for 'target' (the frame at idle).
+  void UpdateButtonStates(CCmdTarget* target);
+  void OnSize(UINT type, int cx, int cy) override;
+  // A button of the pane clicked: its command goes to the frame.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
  private:
-  UINT m_id = 0;
+  std::vector<std::unique_ptr<CButton>> m_buttons;
   Side m_side = Side::Bottom;
   CString m_kind;
   friend class CMDIFrameWnd;
@@ -102,6 +112,11 @@ class CMDIFrameWnd : public CFrameWnd {
 
   // The active child handles WM_COMMAND first; only then this frame's own routing runs.
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // Translates the keys of the accelerator table in force into their commands (a key whose
+  // command update-UI disables is consumed and runs nothing).
+  BOOL PreTranslateMessage(MSG* msg) override;
+  // Update-UI for the dock panes' buttons; the backend calls it at idle.
+  void UpdateDockPaneButtons();
   BOOL OnCmdMsg(UINT id, int code, void* extra, CmdHandlerInfo* info) override;
   // Saves and closes every document (prompting), destroys the frame and ends the loop.
   void OnClose() override;
@@ -118,8 +133,14 @@ class CMDIFrameWnd : public CFrameWnd {
 
   // The bars OnCreate builds. FALSE while the frame has no window, or for a toolbar whose id
   // is taken or that the window system cannot make.
+  // The frame's menu: shown while no child window with a menu of its own is active.
   BOOL SetMenuBar(const CMenuDesc& menu);
+  const CMenuDesc& GetMenuInForce() const;
   BOOL AddToolBar(const CToolBarDesc& bar);
+  // The combo box of a toolbar button of that id (the first found), or null.
+  IComboBoxPeer* FindToolBarCombo(UINT id) const;
+  // The user chose in a toolbar combo box (code CBN_SELCHANGE); TRUE when handled.
+  virtual BOOL OnToolBarComboNotify(UINT id, UINT code, IComboBoxPeer& combo) { return FALSE; }
   // The frame's keyboard accelerators: in force while no child window is active, or while the
   // active child has no table of its own.
   void SetAccelerators(const CAcceleratorTable& table);
@@ -137,7 +158,10 @@ class CMDIFrameWnd : public CFrameWnd {
   friend class CDockPane;
   friend class CStatusBar;
   void InstallAccelerators();
+  void InstallMenu();
   CDockPane* FindDockPane(UINT id) const;
+  CMenuDesc m_menu;
+  const CMenuDesc* m_installedMenu = nullptr;
   std::vector<CDockPane*> m_dockPanes;  // not owned; they leave the list when destroyed
   CStatusBar* m_statusBar = nullptr;
   CAcceleratorTable m_accelerators;
@@ -178,9 +202,14 @@ class CMDIChildWnd : public CFrameWnd {
   // document with its own table); an empty table falls back to the main frame's.
   void SetAccelerators(const CAcceleratorTable& table);
   const CAcceleratorTable& GetAccelerators() const { return m_accelerators; }
+  // A menu bar of this child's own, shown in the main frame while the child is active.
+  void SetMenu(const CMenuDesc& menu);
+  const CMenuDesc* GetMenu() const { return m_hasMenu ? &m_menu : nullptr; }
 
  private:
   friend class CDocument;
+  CMenuDesc m_menu;
+  bool m_hasMenu = false;
   CAcceleratorTable m_accelerators;
   CMDIFrameWnd* m_main = nullptr;
   std::unique_ptr<CView> m_view;

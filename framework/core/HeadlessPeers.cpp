@@ -1,9 +1,13 @@
 #include "framework/core/HeadlessPeers.h"
 
+#include <algorithm>
 #include <filesystem>
 
+#include "framework/core/Controls.h"
 #include "framework/core/FrameWnd.h"
 #include "framework/core/View.h"
+#include "framework/core/WinApp.h"
+#include "framework/core/WndInput.h"
 
 void HeadlessWindowPeer::Show(int showCommand) {
   m_lastShow = showCommand;
@@ -24,6 +28,8 @@ void HeadlessStatusBarPeer::SetPaneText(int index, const CString& text) {
 bool HeadlessMainFramePeer::AddToolBar(const CToolBarDesc& bar) {
   if (FindToolBar(bar.id)) return false;
   m_toolBars.push_back({bar, true});
+  for (const CToolBarButtonDesc& button : bar.buttons)
+    if (button.comboWidth > 0) m_combos.emplace_back(button.id, std::make_unique<HeadlessComboBoxPeer>(m_window));
   return true;
 }
 
@@ -46,16 +52,6 @@ bool HeadlessMainFramePeer::IsToolBarVisible(UINT id) const {
   for (const ToolBar& bar : m_toolBars)
     if (bar.desc.id == id) return bar.visible;
   return false;
-}
-
-BOOL HeadlessMainFramePeer::PressKey(UINT key, UINT modifiers) {
-  const UINT id = m_accelerators.Find(key, modifiers);
-  if (id == 0) return FALSE;
-  if (!m_window || m_destroyed) return TRUE;
-  CCmdUI state(id);
-  state.DoUpdate(m_window, true);
-  if (state.m_enabled) m_window->SendMessage(WM_COMMAND, id | (1u << 16), 0);
-  return TRUE;
 }
 
 std::vector<CCmdUI> HeadlessMainFramePeer::OpenPopup(const std::vector<CString>& path) {
@@ -93,4 +89,200 @@ std::unique_ptr<IWindowPeer> HeadlessWindowBackend::CreateImageWindow(CWnd& wind
   auto peer = std::make_unique<HeadlessWindowPeer>(&window);
   peer->m_visible = true;
   return peer;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input, controls and pop-ups
+
+namespace {
+// What the window system's key translation would type for the key, 0 for nothing.
+UINT CharacterOf(UINT key, UINT modifiers) {
+  if (modifiers & FALT) return 0;
+  const bool ctrl = modifiers & FCONTROL;
+  const bool shift = modifiers & FSHIFT;
+  if (key >= 'A' && key <= 'Z') return ctrl ? key - 'A' + 1 : (shift ? key : key - 'A' + 'a');
+  if (ctrl) return 0;
+  if (key >= '0' && key <= '9') return key;
+  switch (key) {
+    case VK_SPACE: return ' ';
+    case VK_RETURN: return '\r';
+    case VK_BACK: return '\b';
+    case VK_ESCAPE: return 0x1B;
+    case VK_TAB: return '\t';
+    default: return 0;
+  }
+}
+
+void Deliver(const MSG& msg) {
+  if (CWinApp* app = AfxGetApp()) {
+    app->ProcessInputMessage(msg);
+    return;
+  }
+  CWnd::MessageScope scope;
+  MSG copy = msg;
+  if (CWnd::WalkPreTranslateTree(nullptr, &copy)) return;
+  if (CWnd* w = CWnd::FromHandle(copy.hwnd)) w->SendMessage(copy.message, copy.wParam, copy.lParam);
+}
+
+bool IsWithin(CWnd* wnd, CWnd* ancestor) {
+  for (CWnd* w = wnd; w; w = w->GetParent())
+    if (w == ancestor) return true;
+  return false;
+}
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+}  // namespace
+
+bool HeadlessWindowPeer::HasFocus() const {
+  if (!m_window) return m_focus;
+  return CWnd::GetFocus() == m_window;
+}
+
+void HeadlessWindowPeer::SetGeometry(const CRect& rect) {
+  m_rect = rect;
+  m_size = CSize{rect.Width(), rect.Height()};
+  if (m_window && !m_destroyed) m_window->SendMessage(WM_SIZE, 0, static_cast<LPARAM>((rect.Width() & 0xFFFF) | ((rect.Height() & 0xFFFF) << 16)));
+}
+
+UINT HeadlessWindowPeer::TrackPopupMenu(const CMenuItemDesc& popup, CPoint screen, CCmdTarget* state) {
+  m_popups.push_back({popup, screen, QueryPopupState(popup, state)});
+  if (m_popupAnswers.empty()) return 0;
+  const UINT id = m_popupAnswers.front();
+  m_popupAnswers.erase(m_popupAnswers.begin());
+  // A disabled item cannot be chosen.
+  for (const CCmdUI& item : m_popups.back().states)
+    if (item.m_nID == id) return item.m_enabled ? id : 0;
+  return 0;
+}
+
+BOOL HeadlessMainFramePeer::PressKey(UINT key, UINT modifiers) {
+  const BOOL inTable = m_accelerators.Find(key, modifiers) != 0 ? TRUE : FALSE;
+  if (!m_window || m_destroyed) return inTable;
+  CWnd* target = CWnd::GetFocus();
+  if (!IsWithin(target, m_window)) target = m_window;
+  const HWND hwnd = target->GetSafeHwnd();
+  const bool alt = modifiers & FALT;
+  SetKeyStateDown(VK_SHIFT, modifiers & FSHIFT);
+  SetKeyStateDown(VK_CONTROL, modifiers & FCONTROL);
+  SetKeyStateDown(VK_MENU, alt);
+  SetKeyStateDown(key, true);
+  Deliver({hwnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, 1});
+  if (const UINT ch = CharacterOf(key, modifiers)) Deliver({hwnd, WM_CHAR, ch, 1});
+  SetKeyStateDown(key, false);
+  Deliver({hwnd, alt ? WM_SYSKEYUP : WM_KEYUP, key, LPARAM(1) | (LPARAM(3) << 30)});
+  SetKeyStateDown(VK_SHIFT, false);
+  SetKeyStateDown(VK_CONTROL, false);
+  SetKeyStateDown(VK_MENU, false);
+  return inTable;
+}
+
+void HeadlessMainFramePeer::TypeText(const CString& text) {
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char c = text.GetAt(i);
+    if (c >= 'a' && c <= 'z') PressKey(static_cast<UINT>(c - 'a' + 'A'), 0);
+    else if (c >= 'A' && c <= 'Z') PressKey(static_cast<UINT>(c), FSHIFT);
+    else if ((c >= '0' && c <= '9') || c == ' ') PressKey(static_cast<UINT>(c), 0);
+    else if (m_window && !m_destroyed) {
+      CWnd* target = CWnd::GetFocus();
+      if (!IsWithin(target, m_window)) target = m_window;
+      Deliver({target->GetSafeHwnd(), WM_CHAR, static_cast<unsigned char>(c), 1});
+    }
+  }
+}
+
+IComboBoxPeer* HeadlessMainFramePeer::FindToolBarCombo(UINT id) {
+  for (auto& [comboId, combo] : m_combos)
+    if (comboId == id) return combo.get();
+  return nullptr;
+}
+
+void HeadlessComboBoxPeer::Choose(int index) {
+  m_sel = index;
+  auto* frame = dynamic_cast<CMDIFrameWnd*>(m_window);
+  if (!frame) return;
+  for (auto& [id, combo] : dynamic_cast<HeadlessMainFramePeer&>(*frame->GetMainPeer()).m_combos)
+    if (combo.get() == this) frame->OnToolBarComboNotify(id, CBN_SELCHANGE, *this);
+}
+
+int HeadlessComboBoxPeer::AddString(const CString& text) {
+  m_items.push_back(text);
+  return static_cast<int>(m_items.size()) - 1;
+}
+
+void HeadlessEditPeer::SetText(const CString& text) {
+  m_text = text;
+  m_selStart = m_selEnd = text.GetLength();
+}
+
+void HeadlessEditPeer::SetSel(int start, int end) {
+  const int length = m_text.GetLength();
+  if (end < 0) end = length;
+  m_selStart = Clamp(start < 0 ? length : start, 0, length);
+  m_selEnd = Clamp(end, 0, length);
+  if (m_selStart > m_selEnd) std::swap(m_selStart, m_selEnd);
+}
+
+void HeadlessEditPeer::ReplaceSel(const CString& text) {
+  m_text = m_text.Left(m_selStart) + text + m_text.Mid(m_selEnd);
+  m_selStart = m_selEnd = m_selStart + text.GetLength();
+}
+
+LRESULT HeadlessEditPeer::DefaultProc(UINT message, WPARAM wParam, LPARAM) {
+  const int length = m_text.GetLength();
+  const bool selection = m_selStart != m_selEnd;
+  if (message == WM_KEYDOWN) {
+    switch (wParam) {
+      case VK_LEFT: SetSel(selection ? m_selStart : m_selStart - 1, selection ? m_selStart : m_selStart - 1); break;
+      case VK_RIGHT: SetSel(selection ? m_selEnd : m_selEnd + 1, selection ? m_selEnd : m_selEnd + 1); break;
+      case VK_HOME: SetSel(0, 0); break;
+      case VK_END: SetSel(length, length); break;
+      case VK_DELETE:
+        if (!selection) SetSel(m_selStart, m_selStart + 1);
+        ReplaceSel(CString());
+        break;
+      default: break;
+    }
+  } else if (message == WM_CHAR) {
+    if (wParam == '\b') {
+      if (!selection) SetSel(m_selStart - 1, m_selStart);
+      ReplaceSel(CString());
+    } else if (wParam >= 0x20 && wParam != 0x7F && wParam < 0x80) {
+      ReplaceSel(CString(std::string(1, static_cast<char>(wParam))));
+    }
+  }
+  return 0;
+}
+
+int HeadlessListBoxPeer::AddString(const CString& text) {
+  m_items.push_back(text);
+  return static_cast<int>(m_items.size()) - 1;
+}
+
+CString HeadlessListBoxPeer::GetText(int index) const {
+  return index >= 0 && index < GetCount() ? m_items[static_cast<size_t>(index)] : CString();
+}
+
+void HeadlessListBoxPeer::SetTopIndex(int index) { m_top = Clamp(index, 0, std::max(GetCount() - 1, 0)); }
+
+LRESULT HeadlessListBoxPeer::DefaultProc(UINT message, WPARAM wParam, LPARAM) {
+  if (message != WM_KEYDOWN || GetCount() == 0) return 0;
+  if (wParam == VK_UP) m_sel = std::max(m_sel - 1, 0);
+  if (wParam == VK_DOWN) m_sel = std::min(m_sel + 1, GetCount() - 1);
+  return 0;
+}
+
+LRESULT HeadlessButtonPeer::DefaultProc(UINT message, WPARAM, LPARAM) {
+  if (message == WM_LBUTTONUP && m_enabled)
+    if (auto* button = dynamic_cast<CButton*>(m_window)) button->NotifyClicked();
+  return 0;
+}
+
+std::unique_ptr<IWindowPeer> HeadlessWindowBackend::CreateControl(CWnd& control, ControlKind kind, CWnd& parent) {
+  if (!parent.GetPeer()) return nullptr;
+  switch (kind) {
+    case ControlKind::Edit: return std::make_unique<HeadlessEditPeer>(&control);
+    case ControlKind::ListBox: return std::make_unique<HeadlessListBoxPeer>(&control);
+    case ControlKind::Button: return std::make_unique<HeadlessButtonPeer>(&control);
+  }
+  return nullptr;
 }

@@ -2,6 +2,8 @@
 // The window system without windows: peers that keep what they were told, for tests and batch
 // runs. UpdateNow paints (calls the window's OnPaint) when something invalidated it.
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "framework/core/CmdTarget.h"
@@ -17,8 +19,14 @@ class HeadlessWindowPeer : public virtual IWindowPeer {
   void UpdateNow() override;
   CSize GetClientSize() const override { return m_size; }
   void SetFocus() override { m_focus = true; }
-  bool HasFocus() const override { return m_focus; }
+  bool HasFocus() const override;
   void Destroy() override { m_destroyed = true; m_visible = false; }
+  void SetGeometry(const CRect& rect) override;
+  void Enable(bool enable) override { m_enabled = enable; }
+  void SetCapture(bool capture) override { m_captured = capture; }
+  void SetCursorShape(HCURSOR cursor) override { m_cursor = cursor; }
+  // Answers from m_popupAnswers (front first; 0 when empty) and records the popup.
+  UINT TrackPopupMenu(const CMenuItemDesc& popup, CPoint screen, CCmdTarget* state) override;
 
   CWnd* m_window;
   CString m_text;
@@ -28,8 +36,81 @@ class HeadlessWindowPeer : public virtual IWindowPeer {
   int m_invalidateCount = 0;
   int m_paintCount = 0;
   CSize m_size{800, 600};
+  CRect m_rect{0, 0, 800, 600};
   bool m_focus = false;
   bool m_destroyed = false;
+  bool m_enabled = true;
+  bool m_captured = false;
+  HCURSOR m_cursor = nullptr;
+  struct Popup {
+    CMenuItemDesc menu;
+    CPoint at;
+    std::vector<CCmdUI> states;  // as update-UI gave them when it opened
+  };
+  std::vector<Popup> m_popups;
+  std::vector<UINT> m_popupAnswers;
+};
+
+// A one-line edit that keeps its text and selection and edits them as a line edit does for
+// the key and character messages core leaves to it (Left, Right, Home, End, Delete,
+// Backspace, printable characters).
+class HeadlessEditPeer : public HeadlessWindowPeer, public IEditPeer {
+ public:
+  using HeadlessWindowPeer::HeadlessWindowPeer;
+  void SetText(const CString& text) override;
+  CString GetText() const override { return m_text; }
+  void GetSel(int& start, int& end) const override { start = m_selStart; end = m_selEnd; }
+  void SetSel(int start, int end) override;
+  void ReplaceSel(const CString& text) override;
+  LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  int m_selStart = 0;
+  int m_selEnd = 0;
+};
+
+class HeadlessListBoxPeer : public HeadlessWindowPeer, public IListBoxPeer {
+ public:
+  using HeadlessWindowPeer::HeadlessWindowPeer;
+  int AddString(const CString& text) override;
+  void ResetContent() override { m_items.clear(); m_top = 0; m_sel = -1; }
+  int GetCount() const override { return static_cast<int>(m_items.size()); }
+  CString GetText(int index) const override;
+  void SetTopIndex(int index) override;
+  int GetTopIndex() const override { return m_top; }
+  int GetItemHeight() const override { return 16; }
+  int GetCurSel() const override { return m_sel; }
+  void SetCurSel(int index) override { m_sel = index; }
+  LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  std::vector<CString> m_items;
+  int m_top = 0;
+  int m_sel = -1;
+};
+
+// Clicks on a left-button release that core left to it.
+class HeadlessButtonPeer : public HeadlessWindowPeer, public IButtonPeer {
+ public:
+  using HeadlessWindowPeer::HeadlessWindowPeer;
+  LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+class HeadlessComboBoxPeer : public HeadlessWindowPeer, public IComboBoxPeer {
+ public:
+  using HeadlessWindowPeer::HeadlessWindowPeer;
+  void ResetContent() override { m_items.clear(); m_sel = -1; }
+  int AddString(const CString& text) override;
+  int GetCount() const override { return static_cast<int>(m_items.size()); }
+  int GetCurSel() const override { return m_sel; }
+  void SetCurSel(int index) override { m_sel = index; }
+  void SetDroppedWidth(int pixels) override { m_droppedWidth = pixels; }
+  void SetMinVisible(int items) override { m_minVisible = items; }
+  // The user's choice: selects and tells the frame.
+  void Choose(int index);
+
+  std::vector<CString> m_items;
+  int m_sel = -1;
+  int m_droppedWidth = 0;
+  int m_minVisible = 0;
 };
 
 class HeadlessViewPeer : public HeadlessWindowPeer, public IViewPeer {
@@ -78,9 +159,14 @@ class HeadlessMainFramePeer : public HeadlessWindowPeer, public IMainFramePeer {
   void SetAccelerators(const CAcceleratorTable& table) override { m_accelerators = table; }
 
   const CToolBarDesc* FindToolBar(UINT id) const;
-  // A key press: the command of the installed table's entry, sent unless update-UI disables
-  // it. TRUE when the table has the key (a disabled command swallows it).
+  IComboBoxPeer* FindToolBarCombo(UINT id) override;
+  // A key press as the window system delivers it: key-down (and the character it types) to
+  // the window with the focus (the frame when the focus is outside it) through
+  // CWinApp::ProcessInputMessage, so PreTranslateMessage and the accelerators run as in the
+  // real window. TRUE when the table in force has the key (a disabled command swallows it).
   BOOL PressKey(UINT key, UINT modifiers);
+  // The text typed character by character, each as PressKey does it.
+  void TypeText(const CString& text);
   // The popup at 'path' opening: update-UI state of its commands, or empty for no such popup.
   std::vector<CCmdUI> OpenPopup(const std::vector<CString>& path);
 
@@ -93,6 +179,7 @@ class HeadlessMainFramePeer : public HeadlessWindowPeer, public IMainFramePeer {
     bool visible = true;
   };
   std::vector<ToolBar> m_toolBars;
+  std::vector<std::pair<UINT, std::unique_ptr<HeadlessComboBoxPeer>>> m_combos;  // by button id
   CAcceleratorTable m_accelerators;
 };
 
@@ -117,6 +204,7 @@ class HeadlessWindowBackend : public IWindowBackend {
   std::unique_ptr<IDockPanePeer> CreateDockPane(CDockPane& pane, IMainFramePeer* main) override;
   // Made when the image file exists.
   std::unique_ptr<IWindowPeer> CreateImageWindow(CWnd& window, const CString& imagePath, IMainFramePeer* main) override;
+  std::unique_ptr<IWindowPeer> CreateControl(CWnd& control, ControlKind kind, CWnd& parent) override;
 
   // A failing backend for tests of creation failures.
   bool m_failViews = false;

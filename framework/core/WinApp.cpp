@@ -105,14 +105,7 @@ void CWinApp::SetMainWnd(std::unique_ptr<CWnd> wnd) {
 
 int CWinApp::ExitInstance() { return m_exitCode; }
 
-BOOL CWinApp::PreTranslateMessage(MSG* msg) {
-  if (!msg) return FALSE;
-  for (CWnd* w = CWnd::FromHandle(msg->hwnd); w; w = w->GetParent()) {
-    if (w->PreTranslateMessage(msg)) return TRUE;
-    if (w == m_pMainWnd) break;
-  }
-  return FALSE;
-}
+BOOL CWinApp::PreTranslateMessage(MSG* msg) { return CWnd::WalkPreTranslateTree(m_pMainWnd, msg); }
 
 BOOL CWinApp::ProcessInputMessage(MSG msg) {
   CWnd::MessageScope scope;
@@ -328,9 +321,29 @@ const CommandMap& CWinApp::GetCommandMap() const {
       HandleCommand(ID_FILE_NEW, &CWinApp::OnFileNew),
       HandleCommand(ID_FILE_OPEN, &CWinApp::OnFileOpen),
       HandleCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, &CWinApp::OnRecentFileCommand),
+      HandleUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, &CWinApp::OnUpdateRecentFileMenu),
       HandleCommand(ID_APP_EXIT, &CWinApp::OnAppExit),
   });
   return map;
 }
 
 void CWinApp::OnRecentFileCommand(UINT id) { OnOpenRecentFile(id); }
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* ui) {
+  const int index = static_cast<int>(ui->m_nID - ID_FILE_MRU_FILE1);
+  const int count = m_recentFiles ? static_cast<int>(m_recentFiles->GetFiles().size()) : 0;
+  if (index >= count) {
+    const bool placeholder = index == 0;
+    ui->SetVisible(placeholder);
+    if (placeholder) ui->SetText("Recent File");
+    ui->Enable(FALSE);
+    return;
+  }
+  CString path = m_recentFiles->GetFiles()[static_cast<size_t>(index)];
+  path.Replace("&", "&&");
+  CString text;
+  text.Format("&%d %s", (index + 1) % 10, path.c_str());
+  ui->SetVisible(TRUE);
+  ui->SetText(text);
+  ui->Enable(TRUE);
+}

@@ -113,6 +113,9 @@ class CWinApp : public CCmdTarget {
   virtual void OnFileOpen();
   BOOL OnOpenRecentFile(UINT id);
   void OnRecentFileCommand(UINT id);
+  // The recent-file items of a menu (ID_FILE_MRU_FILE1 ... ID_FILE_MRU_LAST): one per file,
+  // "&1 <path>", the rest hidden; with no files the first shows "Recent File", disabled.
+  void OnUpdateRecentFileMenu(CCmdUI* ui);
   void OnAppExit();
   const CommandMap& GetCommandMap() const override;
 

@@ -31,6 +31,16 @@ class CMDIFrameWnd;
 class CMDIChildWnd;
 class CStatusBar;
 class CDockPane;
+class CCmdTarget;
+
+// A mouse cursor: one of the window system's shapes or an image of the program's own.
+struct CCursorDesc {
+  enum class Shape { Arrow, IBeam, Wait, Cross, SizeAll, SizeNS, SizeWE, Hand, No, Image };
+  Shape shape = Shape::Arrow;
+  CString imagePath;      // Image only
+  CPoint hotSpot{0, 0};   // Image only
+};
+using HCURSOR = const CCursorDesc*;
 
 // Common to every window peer.
 class IWindowPeer {
@@ -45,6 +55,53 @@ class IWindowPeer {
   virtual void SetFocus() = 0;
   virtual bool HasFocus() const = 0;
   virtual void Destroy() = 0;
+  // The window system's own handling of a message core left to the default (CWnd::DefWindowProc).
+  virtual LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) { return 0; }
+  // Position and size in the parent's client coordinates.
+  virtual void SetGeometry(const CRect& rect) {}
+  virtual void Enable(bool enable) {}
+  virtual void SetCapture(bool capture) {}
+  // The cursor shown while the mouse is over the window (null: the window's default).
+  virtual void SetCursorShape(HCURSOR cursor) {}
+  // Shows the popup's items at a screen point, with their state asked of 'state' as it
+  // opens; the chosen command, 0 for none. The base chooses nothing.
+  virtual UINT TrackPopupMenu(const CMenuItemDesc& popup, CPoint screen, CCmdTarget* state) { return 0; }
+};
+
+// Child controls of a pane or dialog bar. Their text is the peer's (the user edits it).
+class IEditPeer : public virtual IWindowPeer {
+ public:
+  virtual CString GetText() const = 0;
+  virtual void GetSel(int& start, int& end) const = 0;
+  virtual void SetSel(int start, int end) = 0;  // -1 as end: to the end of the text
+  virtual void ReplaceSel(const CString& text) = 0;
+};
+
+class IListBoxPeer : public virtual IWindowPeer {
+ public:
+  virtual int AddString(const CString& text) = 0;
+  virtual void ResetContent() = 0;
+  virtual int GetCount() const = 0;
+  virtual CString GetText(int index) const = 0;
+  virtual void SetTopIndex(int index) = 0;
+  virtual int GetTopIndex() const = 0;
+  virtual int GetItemHeight() const = 0;
+  virtual int GetCurSel() const = 0;
+  virtual void SetCurSel(int index) = 0;
+};
+
+// A push button; also the combo box of a toolbar, whose text is its items.
+class IButtonPeer : public virtual IWindowPeer {};
+
+class IComboBoxPeer : public virtual IWindowPeer {
+ public:
+  virtual void ResetContent() = 0;
+  virtual int AddString(const CString& text) = 0;
+  virtual int GetCount() const = 0;
+  virtual int GetCurSel() const = 0;
+  virtual void SetCurSel(int index) = 0;  // no notification
+  virtual void SetDroppedWidth(int pixels) = 0;
+  virtual void SetMinVisible(int items) = 0;
 };
 
 // A view's client window. What widget to make is given by CView::GetViewKind (plain, OpenGL,
@@ -85,7 +142,8 @@ class IStatusBarPeer {
 };
 
 // A docking pane of the main frame (command bar, input and output bars). Its content is
-// built by the backend from the pane's kind (CDockPane::GetPaneKind).
+// built by the backend from the pane's kind (CDockPane::GetPaneKind); a kind without content
+// of its own is an empty panel for child controls, which the pane places in OnSize.
 class IDockPanePeer : public virtual IWindowPeer {};
 
 // The MDI main window: menu bar, toolbars, MDI area, status bar and docking panes.
@@ -102,9 +160,14 @@ class IMainFramePeer : public virtual IWindowPeer {
   // False for an id no toolbar has.
   virtual bool ShowToolBar(UINT id, bool show) = 0;
   virtual bool IsToolBarVisible(UINT id) const = 0;
-  // The keys in force from now on (replacing the earlier table). A key sends its command as
-  // WM_COMMAND to the main frame unless update-UI disables the command at that moment.
+  // The keys in force from now on (replacing the earlier table), for the key texts a backend
+  // may show. The keys themselves are translated by CMDIFrameWnd::PreTranslateMessage: backends
+  // deliver every key of the frame's windows to core as messages.
   virtual void SetAccelerators(const CAcceleratorTable& table) = 0;
+  // The toolbar combo box of a button description, made when its toolbar was added.
+  virtual IComboBoxPeer* FindToolBarCombo(UINT id) { return nullptr; }
+  // Asked again for the update-UI state of toolbars and panes (after a command ran).
+  virtual void UpdateCommandUI() {}
 };
 
 // The factory a backend installs.
@@ -121,6 +184,12 @@ class IWindowBackend {
   // need not reach core. The base makes none.
   virtual std::unique_ptr<IWindowPeer> CreateImageWindow(CWnd& window, const CString& imagePath,
                                                          IMainFramePeer* main) {
+    return nullptr;
+  }
+  // A child control (edit, list box, push button) inside 'parent''s client area; null when the
+  // parent has no window or the backend makes no controls.
+  enum class ControlKind { Edit, ListBox, Button };
+  virtual std::unique_ptr<IWindowPeer> CreateControl(CWnd& control, ControlKind kind, CWnd& parent) {
     return nullptr;
   }
 };

@@ -7,6 +7,7 @@
 #include "framework/core/FrameWnd.h"
 #include "framework/core/Threads.h"
 #include "framework/core/Timers.h"
+#include "framework/core/WndInput.h"
 
 namespace {
 thread_local int t_sendDepth = 0;
@@ -15,6 +16,10 @@ thread_local std::vector<std::unique_ptr<CWnd>> t_deferred;
 std::mutex g_handlesMutex;
 std::unordered_map<HWND, CWnd*> g_handles;
 std::uintptr_t g_nextHandle = 0x10;
+
+// GUI-thread state: the window with the keyboard focus and the one capturing the mouse.
+HWND g_focus = nullptr;
+HWND g_capture = nullptr;
 }  // namespace
 
 CWnd::MessageScope::MessageScope() { ++t_sendDepth; }
@@ -39,6 +44,10 @@ CWnd::CWnd() : m_ownerThread(GetCurrentThreadId()) {
 CWnd::~CWnd() {
   for (AliveMark* m = m_aliveMarks; m; m = m->outer) m->alive = false;
   KillAllWindowTimers(m_hWnd);
+  if (m_parent) std::erase(m_parent->m_children, this);
+  for (CWnd* child : m_children) child->m_parent = nullptr;
+  if (g_focus == m_hWnd) g_focus = nullptr;
+  if (g_capture == m_hWnd) g_capture = nullptr;
   {
     std::lock_guard lock(g_handlesMutex);
     g_handles.erase(m_hWnd);
@@ -88,6 +97,11 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     default:
       break;
+  }
+  if (message == WM_SETCURSOR) {
+    m_current = CurrentMessage{message, wParam, lParam, false, 0};
+    return OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(static_cast<std::uintptr_t>(lParam)),
+                       HIWORD(static_cast<std::uintptr_t>(lParam)));
   }
   const UINT key = static_cast<UINT>(wParam);
   const UINT repeat = LOWORD(static_cast<std::uintptr_t>(lParam));
@@ -150,9 +164,24 @@ BOOL CWnd::OnMouseWheel(UINT, short, CPoint) {
 }
 void CWnd::OnSetFocus(CWnd*) { Default(); }
 void CWnd::OnKillFocus(CWnd*) { Default(); }
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) {
+  return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam) != 0 ? TRUE : FALSE;
+}
 
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
-  return OnCmdMsg(LOWORD(wParam), CN_COMMAND, nullptr, nullptr);
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  return m_peer ? m_peer->DefaultProc(message, wParam, lParam) : 0;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  if (lParam == 0) {
+    // A menu, key, typed or posted command: its state may have changed since the user saw it,
+    // so one that update-UI disables now is dropped (taken, nothing run).
+    CCmdUI state(id);
+    OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
+    if (state.m_enableChanged && !state.m_enabled) return TRUE;
+  }
+  return OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
 }
 
 void CWnd::OnClose() { DestroyWindow(); }
@@ -162,6 +191,11 @@ void CWnd::OnTimer(UINT_PTR) {}
 void CWnd::SetWindowText(const CString& text) {
   m_text = text;
   if (m_peer) m_peer->SetText(text);
+}
+
+CString CWnd::GetWindowText() const {
+  if (const auto* edit = dynamic_cast<const IEditPeer*>(m_peer.get())) return edit->GetText();
+  return m_text;
 }
 
 BOOL CWnd::ShowWindow(int showCommand) {
@@ -186,15 +220,100 @@ void CWnd::GetClientRect(CRect* rect) const {
   *rect = CRect{0, 0, size.cx, size.cy};
 }
 
-void CWnd::SetFocus() {
+CWnd* CWnd::SetFocus() {
+  CWnd* old = GetFocus();
   if (m_peer) m_peer->SetFocus();
+  NoteFocus(this);
+  return old;
 }
 
 bool CWnd::HasFocus() const { return m_peer && m_peer->HasFocus(); }
 
+CWnd* CWnd::GetFocus() { return FromHandle(g_focus); }
+
+void CWnd::NoteFocus(CWnd* wnd) {
+  const HWND next = wnd ? wnd->m_hWnd : nullptr;
+  if (next == g_focus) return;
+  const HWND old = g_focus;
+  g_focus = next;
+  if (CWnd* lost = FromHandle(old)) lost->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(next));
+  // The handler may have moved the focus on already.
+  if (g_focus != next) return;
+  if (CWnd* got = FromHandle(next)) got->SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(old));
+}
+
+void CWnd::MoveWindow(int x, int y, int width, int height, BOOL) {
+  if (m_peer) m_peer->SetGeometry(CRect{x, y, x + width, y + height});
+}
+
+BOOL CWnd::EnableWindow(BOOL enable) {
+  const BOOL wasDisabled = m_disabled ? TRUE : FALSE;
+  m_disabled = enable == FALSE;
+  if (m_peer) m_peer->Enable(!m_disabled);
+  return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const { return m_disabled ? FALSE : TRUE; }
+
+CWnd* CWnd::SetCapture() {
+  CWnd* old = GetCapture();
+  if (old == this) return old;
+  if (old) {
+    if (old->m_peer) old->m_peer->SetCapture(false);
+    old->SendMessage(WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(m_hWnd));
+  }
+  g_capture = m_hWnd;
+  if (m_peer) m_peer->SetCapture(true);
+  return old;
+}
+
+CWnd* CWnd::GetCapture() { return FromHandle(g_capture); }
+
+void CWnd::ReleaseCaptureOf() {
+  if (g_capture != m_hWnd) return;
+  g_capture = nullptr;
+  if (m_peer) m_peer->SetCapture(false);
+  SendMessage(WM_CAPTURECHANGED, 0, 0);
+}
+
+UINT CWnd::TrackPopupMenu(const CMenuItemDesc& popup, UINT flags, int x, int y, CWnd* owner) {
+  CWnd* target = owner ? owner : this;
+  IWindowPeer* peer = m_peer ? m_peer.get() : target->m_peer.get();
+  if (!peer) return 0;
+  const UINT id = peer->TrackPopupMenu(popup, CPoint{x, y}, target);
+  if (id == 0 || (flags & TPM_RETURNCMD)) return id;
+  // Posted, as the window system does: the command runs after the handler that opened the menu.
+  target->PostMessage(WM_COMMAND, id, 0);
+  return id;
+}
+
+void CWnd::SetParent(CWnd* parent) {
+  if (parent == m_parent) return;
+  if (m_parent) std::erase(m_parent->m_children, this);
+  m_parent = parent;
+  if (m_parent) m_parent->m_children.push_back(this);
+}
+
+CWnd* CWnd::GetDlgItem(UINT id) const {
+  for (CWnd* child : m_children)
+    if (child->m_nID == id) return child;
+  return nullptr;
+}
+
+BOOL CWnd::WalkPreTranslateTree(CWnd* last, MSG* msg) {
+  if (!msg) return FALSE;
+  for (CWnd* w = FromHandle(msg->hwnd); w; w = w->GetParent()) {
+    if (w->PreTranslateMessage(msg)) return TRUE;
+    if (w == last) break;
+  }
+  return FALSE;
+}
+
 BOOL CWnd::DestroyWindow() {
   if (!m_peer) return FALSE;
   KillAllWindowTimers(m_hWnd);
+  if (g_focus == m_hWnd) g_focus = nullptr;
+  if (g_capture == m_hWnd) g_capture = nullptr;
   OnDestroy();
   ReleasePeer();
   {

@@ -3,11 +3,13 @@
 // Post (through the owning thread's message queue) and the window messages the program handles.
 
 #include <memory>
+#include <vector>
 
 #include "framework/core/CmdTarget.h"
 #include "framework/core/WindowPeers.h"
 
 class CFrameWnd;
+struct CMenuItemDesc;
 
 class CWnd : public CCmdTarget {
  public:
@@ -55,6 +57,9 @@ class CWnd : public CCmdTarget {
   // Input on its way to this window or a child of it; TRUE consumes it (see
   // CWinApp::PreTranslateMessage).
   virtual BOOL PreTranslateMessage(MSG* msg) { return FALSE; }
+  // Offers the message to the PreTranslateMessage of its window and each parent in turn, up
+  // to 'last' (to the top when null); TRUE when one consumed it.
+  static BOOL WalkPreTranslateTree(CWnd* last, MSG* msg);
   // Input. An override handles the message (WindowProc returns 1); the base passes it to
   // OnMessage and returns what that returns. Points are client coordinates.
   virtual void OnKeyDown(UINT ch, UINT repeat, UINT flags);
@@ -73,19 +78,49 @@ class CWnd : public CCmdTarget {
   virtual BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
   virtual void OnSetFocus(CWnd* oldWnd);
   virtual void OnKillFocus(CWnd* newWnd);
-  // Messages without a dedicated virtual (and input left to the base); 0 when unhandled.
-  virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) { return 0; }
+  // WM_SETCURSOR: the mouse moved over 'wnd' (hit test HTCLIENT in the client area); TRUE when
+  // the handler set a cursor with ::SetCursor, FALSE leaves the window's default cursor.
+  virtual BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  // Messages without a dedicated virtual (and input left to the base); the base hands them to
+  // DefWindowProc.
+  virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(message, wParam, lParam);
+  }
+  // The window system's own handling of a message (an edit moves its caret on Left, a button
+  // clicks); 0 for windows that have none.
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
   // Window operations forwarded to the peer (no-ops while no peer exists).
   void SetWindowText(const CString& text);
-  CString GetWindowText() const { return m_text; }
+  // An edit's text is what the user typed; other windows give their caption.
+  CString GetWindowText() const;
   BOOL ShowWindow(int showCommand);
   BOOL IsWindowVisible() const;
   void Invalidate(BOOL erase = TRUE);
   void UpdateWindow();
   void GetClientRect(CRect* rect) const;
-  void SetFocus();
+  // Keyboard focus: the window that key messages go to. SetFocus sends WM_KILLFOCUS to the
+  // window that had it and WM_SETFOCUS to this one.
+  CWnd* SetFocus();
   bool HasFocus() const;
+  static CWnd* GetFocus();
+  // The window system tells core where the focus went (null: outside the program's windows).
+  static void NoteFocus(CWnd* wnd);
+  // Position and size in the parent's client coordinates.
+  void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
+  void MoveWindow(const CRect& rect, BOOL repaint = TRUE) {
+    MoveWindow(rect.left, rect.top, rect.Width(), rect.Height(), repaint);
+  }
+  BOOL EnableWindow(BOOL enable = TRUE);
+  BOOL IsWindowEnabled() const;
+  // Mouse capture: every mouse message goes to the capturing window until ReleaseCapture.
+  CWnd* SetCapture();
+  static CWnd* GetCapture();
+  // ::ReleaseCapture's work for the window that holds it.
+  void ReleaseCaptureOf();
+  // Shows 'popup' at a screen point and sends the chosen command to 'owner' (this window when
+  // null) as WM_COMMAND, or returns it with TPM_RETURNCMD; 0 when nothing was chosen.
+  UINT TrackPopupMenu(const CMenuItemDesc& popup, UINT flags, int x, int y, CWnd* owner = nullptr);
   virtual BOOL DestroyWindow();
 
   // Timers of this window, delivered as OnTimer on the owning thread's loop. SetTimer with an
@@ -94,7 +129,12 @@ class CWnd : public CCmdTarget {
   BOOL KillTimer(UINT_PTR id);
 
   CWnd* GetParent() const { return m_parent; }
-  void SetParent(CWnd* parent) { m_parent = parent; }
+  void SetParent(CWnd* parent);
+  // Child windows by control id (the first one with it), direct children only.
+  UINT GetDlgCtrlID() const { return m_nID; }
+  void SetDlgCtrlID(UINT id) { m_nID = id; }
+  CWnd* GetDlgItem(UINT id) const;
+  const std::vector<CWnd*>& GetChildren() const { return m_children; }
   CFrameWnd* GetParentFrame() const;
   IWindowPeer* GetPeer() const { return m_peer.get(); }
 
@@ -124,7 +164,10 @@ class CWnd : public CCmdTarget {
 
   HWND m_hWnd = nullptr;
   DWORD m_ownerThread = 0;
+  UINT m_nID = 0;
+  bool m_disabled = false;
   CWnd* m_parent = nullptr;
+  std::vector<CWnd*> m_children;  // not owned
   CString m_text;
   std::unique_ptr<IWindowPeer> m_peer;
 };

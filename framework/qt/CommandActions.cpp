@@ -25,6 +25,8 @@ QAction* MakeCommandAction(unsigned id, const QString& text, QObject* parent)
 void ApplyCommandState(QAction& action, const CommandState& state)
 {
     action.setEnabled(state.Enabled);
+    if (state.VisibleSet)
+        action.setVisible(state.Visible);
     // Only commands whose handlers speak of a check mark show one.
     if (state.CheckSet) {
         action.setCheckable(true);

@@ -19,6 +19,8 @@ struct CommandState {
     bool CheckSet = false;
     QString Text;
     bool TextSet = false;
+    bool Visible = true;
+    bool VisibleSet = false;
 };
 
 class CCommandRouter {
@@ -28,6 +30,8 @@ public:
     virtual bool ExecuteCommand(unsigned id) = 0;
     // Asks the handlers for the command's state.
     virtual CommandState QueryCommandState(unsigned id) = 0;
+    // Asks again for the state of controls outside toolbars and menus (bar buttons).
+    virtual void UpdatePanes() {}
 };
 
 // The command id an action carries, 0 for none.

@@ -1,8 +1,11 @@
 #include "framework/qt/CommandBarBuilder.h"
 
+#include "framework/qt/InputMessages.h"
 #include "framework/qt/MainWindow.h"
 #include "framework/qt/QtStrings.h"
 
+#include <QComboBox>
+#include <QIcon>
 #include <QMenu>
 #include <QToolBar>
 
@@ -39,34 +42,6 @@ Qt::ToolBarArea AreaOf(CToolBarDesc::Side side)
     return Qt::TopToolBarArea;
 }
 
-int QtKeyOf(UINT key)
-{
-    if (key >= 'A' && key <= 'Z')
-        return Qt::Key_A + static_cast<int>(key - 'A');
-    if (key >= '0' && key <= '9')
-        return Qt::Key_0 + static_cast<int>(key - '0');
-    if (key >= VK_F1 && key < VK_F1 + 24)
-        return Qt::Key_F1 + static_cast<int>(key - VK_F1);
-    switch (key) {
-    case VK_BACK: return Qt::Key_Backspace;
-    case VK_TAB: return Qt::Key_Tab;
-    case VK_RETURN: return Qt::Key_Return;
-    case VK_ESCAPE: return Qt::Key_Escape;
-    case VK_SPACE: return Qt::Key_Space;
-    case VK_PRIOR: return Qt::Key_PageUp;
-    case VK_NEXT: return Qt::Key_PageDown;
-    case VK_END: return Qt::Key_End;
-    case VK_HOME: return Qt::Key_Home;
-    case VK_LEFT: return Qt::Key_Left;
-    case VK_UP: return Qt::Key_Up;
-    case VK_RIGHT: return Qt::Key_Right;
-    case VK_DOWN: return Qt::Key_Down;
-    case VK_INSERT: return Qt::Key_Insert;
-    case VK_DELETE: return Qt::Key_Delete;
-    default: return 0;
-    }
-}
-
 }  // namespace
 
 void BuildMenuBar(CQtMainWindow& window, const CMenuDesc& menu)
@@ -81,14 +56,24 @@ bool BuildToolBar(CQtMainWindow& window, const CToolBarDesc& desc)
         return false;
     QToolBar* bar = window.AddToolBar(desc.id, ToQString(desc.caption), AreaOf(desc.side));
     for (const CToolBarButtonDesc& button : desc.buttons) {
+        const QIcon icon = button.image.IsEmpty() ? QIcon() : QIcon(ToQString(button.image));
         if (button.id == 0) {
             bar->addSeparator();
+        } else if (button.comboWidth > 0) {
+            auto* combo = new QComboBox(bar);
+            combo->setObjectName(QStringLiteral("Combo%1").arg(button.id));
+            combo->setFixedWidth(button.comboWidth);
+            combo->setToolTip(ToQString(button.text));
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+            bar->addWidget(combo);
         } else if (!button.dropDown.empty()) {
             QMenu* menu = window.CreatePopupMenu(ToQString(button.text));
             AddItems(window, menu, button.dropDown);
-            window.AddToolMenuButton(bar, button.id, ToQString(button.text), menu);
+            QAction* action = window.AddToolMenuButton(bar, button.id, ToQString(button.text), menu);
+            if (!icon.isNull())
+                action->setIcon(icon);
         } else {
-            window.AddToolCommand(bar, button.id, ToQString(button.text));
+            window.AddToolCommand(bar, button.id, ToQString(button.text), icon);
         }
     }
     return true;
@@ -96,7 +81,8 @@ bool BuildToolBar(CQtMainWindow& window, const CToolBarDesc& desc)
 
 QKeySequence KeySequenceOf(const CAccel& accel)
 {
-    const int key = QtKeyOf(accel.key);
+    // Modifier keys alone are no accelerators.
+    const int key = accel.key == VK_SHIFT || accel.key == VK_CONTROL || accel.key == VK_MENU ? 0 : QtKeyOfVirtualKey(accel.key);
     if (key == 0)
         return QKeySequence();
     Qt::KeyboardModifiers modifiers;

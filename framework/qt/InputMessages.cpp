@@ -1,12 +1,18 @@
 #include "framework/qt/InputMessages.h"
 
+#include "framework/core/FrameWnd.h"
+#include "framework/core/Threads.h"
 #include "framework/core/WinApp.h"
 #include "framework/core/Wnd.h"
+#include "framework/core/WndInput.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWheelEvent>
+#include <QWidget>
 
 namespace fwqt {
 
@@ -20,6 +26,86 @@ constexpr WPARAM KeyFlagRButton = 0x0002;
 constexpr WPARAM KeyFlagShift = 0x0004;
 constexpr WPARAM KeyFlagControl = 0x0008;
 constexpr WPARAM KeyFlagMButton = 0x0010;
+
+const char* const HwndProperty = "trelvoHwnd";
+const char* const RoleProperty = "trelvoInputRole";
+
+// The message the filter is translating now; a window's default handling of it lets the
+// native event through.
+struct Translation {
+    UINT Message = 0;
+    bool PassNative = false;
+};
+thread_local Translation* t_current = nullptr;
+// Events the framework delivers to widgets itself pass the filter untouched.
+thread_local int t_delivering = 0;
+
+class DeliveringScope {
+public:
+    DeliveringScope() { ++t_delivering; }
+    ~DeliveringScope() { --t_delivering; }
+    DeliveringScope(const DeliveringScope&) = delete;
+    DeliveringScope& operator=(const DeliveringScope&) = delete;
+};
+
+void NoteModifiers(Qt::KeyboardModifiers modifiers)
+{
+    SetKeyStateDown(VK_SHIFT, modifiers & Qt::ShiftModifier);
+    SetKeyStateDown(VK_CONTROL, modifiers & Qt::ControlModifier);
+    SetKeyStateDown(VK_MENU, modifiers & Qt::AltModifier);
+}
+
+void NoteButtons(Qt::MouseButtons buttons)
+{
+    SetKeyStateDown(VK_LBUTTON, buttons & Qt::LeftButton);
+    SetKeyStateDown(VK_RBUTTON, buttons & Qt::RightButton);
+    SetKeyStateDown(VK_MBUTTON, buttons & Qt::MiddleButton);
+}
+
+void NoteKey(const QKeyEvent& key, bool press)
+{
+    NoteModifiers(key.modifiers());
+    if (const UINT vk = VirtualKeyOf(key.key()))
+        SetKeyStateDown(vk, press);
+}
+
+Qt::KeyboardModifiers CurrentModifiers()
+{
+    Qt::KeyboardModifiers modifiers;
+    if (GetKeyState(VK_SHIFT) < 0)
+        modifiers |= Qt::ShiftModifier;
+    if (GetKeyState(VK_CONTROL) < 0)
+        modifiers |= Qt::ControlModifier;
+    if (GetKeyState(VK_MENU) < 0)
+        modifiers |= Qt::AltModifier;
+    return modifiers;
+}
+
+// PreTranslateMessage of the window and its parents, then (with dispatch) the window's
+// handlers; true when consumed or handled.
+bool ProcessMessage(MSG msg, bool dispatch)
+{
+    CWinApp* app = AfxGetApp();
+    if (dispatch && app)
+        return app->ProcessInputMessage(msg);
+    CWnd::MessageScope scope;
+    if (app ? app->PreTranslateMessage(&msg) : CWnd::WalkPreTranslateTree(nullptr, &msg))
+        return true;
+    return dispatch && DispatchMessage(&msg) != 0;
+}
+
+// Hands the event to its widget as Qt would have, the framework's filter out of the way;
+// parents get it when the widget ignores it. The event counts as taken afterwards, so that
+// it is not translated a second time on its way up.
+void DeliverNative(QWidget* widget, QEvent& event)
+{
+    QPointer<QWidget> alive(widget);
+    if (alive) {
+        DeliveringScope delivering;
+        QCoreApplication::sendEvent(alive, &event);
+    }
+    event.accept();
+}
 
 WPARAM MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
@@ -43,6 +129,37 @@ LPARAM PackPoint(int x, int y)
     const auto lo = static_cast<std::uint32_t>(static_cast<std::uint16_t>(x));
     const auto hi = static_cast<std::uint32_t>(static_cast<std::uint16_t>(y));
     return static_cast<LPARAM>(lo | (hi << 16));
+}
+
+int QtKeyOfVirtualKey(UINT key)
+{
+    if (key >= 'A' && key <= 'Z')
+        return Qt::Key_A + static_cast<int>(key - 'A');
+    if (key >= '0' && key <= '9')
+        return Qt::Key_0 + static_cast<int>(key - '0');
+    if (key >= VK_F1 && key < VK_F1 + 24)
+        return Qt::Key_F1 + static_cast<int>(key - VK_F1);
+    switch (key) {
+    case VK_BACK: return Qt::Key_Backspace;
+    case VK_TAB: return Qt::Key_Tab;
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_SHIFT: return Qt::Key_Shift;
+    case VK_CONTROL: return Qt::Key_Control;
+    case VK_MENU: return Qt::Key_Alt;
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_SPACE: return Qt::Key_Space;
+    case VK_PRIOR: return Qt::Key_PageUp;
+    case VK_NEXT: return Qt::Key_PageDown;
+    case VK_END: return Qt::Key_End;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_UP: return Qt::Key_Up;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_DOWN: return Qt::Key_Down;
+    case VK_INSERT: return Qt::Key_Insert;
+    case VK_DELETE: return Qt::Key_Delete;
+    default: return 0;
+    }
 }
 
 UINT VirtualKeyOf(int key)
@@ -157,11 +274,14 @@ bool ForwardInput(CWnd* window, QEvent& event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         const auto& key = static_cast<const QKeyEvent&>(event);
+        NoteKey(key, event.type() == QEvent::KeyPress);
         return SendMessages(window, KeyMessages(key, event.type() == QEvent::KeyPress));
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease: {
         const auto& mouse = static_cast<const QMouseEvent&>(event);
+        NoteModifiers(mouse.modifiers());
+        NoteButtons(mouse.buttons());
         const bool press = event.type() == QEvent::MouseButtonPress;
         UINT m = 0;
         switch (mouse.button()) {
@@ -178,15 +298,241 @@ bool ForwardInput(CWnd* window, QEvent& event)
         SendMessages(window, {MouseMessage(mouse, MouseDoubleClickMessage(mouse.button()))});
         return true;
     }
-    case QEvent::MouseMove:
-        SendMessages(window, {MouseMessage(static_cast<const QMouseEvent&>(event), WM_MOUSEMOVE)});
+    case QEvent::MouseMove: {
+        const auto& mouse = static_cast<const QMouseEvent&>(event);
+        NoteModifiers(mouse.modifiers());
+        NoteButtons(mouse.buttons());
+        // The window chooses its cursor before it hears of the move, as on the desktop.
+        const HWND hwnd = window->GetSafeHwnd();
+        ::SetCursor(nullptr);
+        const bool chosen = window->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd),
+                                                static_cast<LPARAM>(HTCLIENT | (WM_MOUSEMOVE << 16))) != 0;
+        if (CWnd* still = CWnd::FromHandle(hwnd)) {
+            if (IWindowPeer* peer = still->GetPeer())
+                peer->SetCursorShape(chosen ? GetCursor() : nullptr);
+            SendMessages(still, {MouseMessage(mouse, WM_MOUSEMOVE)});
+        }
         return true;
+    }
     case QEvent::Wheel:
         SendMessages(window, {WheelMessage(static_cast<const QWheelEvent&>(event))});
         return true;
     default:
         return false;
     }
+}
+
+}  // namespace fwqt
+
+namespace fwqt {
+
+void BindWidget(QWidget* widget, CWnd* window, WidgetRole role)
+{
+    if (!widget)
+        return;
+    const auto handle = reinterpret_cast<std::uintptr_t>(window ? window->GetSafeHwnd() : nullptr);
+    widget->setProperty(HwndProperty, QVariant::fromValue<qulonglong>(handle));
+    widget->setProperty(RoleProperty, static_cast<int>(role));
+}
+
+CWnd* BoundWindowOf(QWidget* widget, WidgetRole* role, QWidget** boundWidget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant handle = w->property(HwndProperty);
+        if (handle.isValid()) {
+            CWnd* window = CWnd::FromHandle(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(handle.toULongLong())));
+            if (role)
+                *role = static_cast<WidgetRole>(w->property(RoleProperty).toInt());
+            if (boundWidget)
+                *boundWidget = w;
+            return window;
+        }
+        // Menus, dialogs and other windows of their own are not the frame's.
+        if (w->isWindow())
+            return nullptr;
+    }
+    return nullptr;
+}
+
+void LetNativeEventThrough(UINT message)
+{
+    if (t_current && t_current->Message == message)
+        t_current->PassNative = true;
+}
+
+void DeliverDefaultKey(QWidget* widget, UINT message, WPARAM wParam, bool textInput)
+{
+    if (!widget)
+        return;
+    const auto vk = static_cast<UINT>(wParam);
+    QEvent::Type type = QEvent::KeyPress;
+    int key = 0;
+    Qt::KeyboardModifiers modifiers = CurrentModifiers();
+    QString text;
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        // A text field deletes on the Backspace character, not on the key.
+        if (textInput && vk == VK_BACK)
+            return;
+        key = QtKeyOfVirtualKey(vk);
+        type = message == WM_KEYUP || message == WM_SYSKEYUP ? QEvent::KeyRelease : QEvent::KeyPress;
+        break;
+    case WM_CHAR:
+        if (!textInput)
+            return;
+        if (vk == '\b') {
+            key = Qt::Key_Backspace;
+            modifiers = Qt::NoModifier;
+        } else if (vk >= 0x20 && vk != 0x7F && vk <= 0xFFFF) {
+            key = Qt::Key_unknown;
+            modifiers = Qt::NoModifier;
+            text = QString(QChar(static_cast<char16_t>(vk)));
+        }
+        break;
+    default:
+        return;
+    }
+    if (key == 0)
+        return;
+    QKeyEvent event(type, key, modifiers, text);
+    DeliveringScope delivering;
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+CInputFilter::CInputFilter(QObject* parent) : QObject(parent)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+CInputFilter::~CInputFilter()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+bool CInputFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (t_delivering > 0 || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (CWnd* window = BoundWindowOf(widget))
+            CWnd::NoteFocus(window);
+        return false;
+    case QEvent::ShortcutOverride:
+        return ShortcutIsAccelerator(widget, *event);
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return TranslateKey(widget, *event);
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return TranslateButton(widget, *event);
+    default:
+        return false;
+    }
+}
+
+bool CInputFilter::ShortcutIsAccelerator(QWidget* widget, QEvent& event)
+{
+    WidgetRole role = WidgetRole::Container;
+    CWnd* window = BoundWindowOf(widget, &role);
+    CMDIFrameWnd* frame = nullptr;
+    for (CWnd* w = window; w && !frame; w = w->GetParent())
+        frame = dynamic_cast<CMDIFrameWnd*>(w);
+    if (!frame)
+        return false;
+    const auto& key = static_cast<QKeyEvent&>(event);
+    UINT modifiers = 0;
+    if (key.modifiers() & Qt::ShiftModifier)
+        modifiers |= FSHIFT;
+    if (key.modifiers() & Qt::ControlModifier)
+        modifiers |= FCONTROL;
+    if (key.modifiers() & Qt::AltModifier)
+        modifiers |= FALT;
+    if (frame->GetAcceleratorsInForce().Find(VirtualKeyOf(key.key()), modifiers) == 0)
+        return false;
+    // The frame's key wins over a widget's shortcut (a menu mnemonic): it comes as a key press.
+    event.accept();
+    return true;
+}
+
+bool CInputFilter::TranslateKey(QWidget* widget, QEvent& event)
+{
+    WidgetRole role = WidgetRole::Container;
+    QWidget* bound = nullptr;
+    CWnd* target = BoundWindowOf(widget, &role, &bound);
+    if (!target || role == WidgetRole::View)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    const bool press = event.type() == QEvent::KeyPress;
+    NoteKey(key, press);
+    const std::vector<WindowMessage> messages = KeyMessages(key, press);
+    if (messages.empty())
+        return false;
+    // A child widget without a window of its own only lets core look at its keys.
+    const bool dispatch = widget == bound;
+    const HWND hwnd = target->GetSafeHwnd();
+    bool passNative = !dispatch;
+    for (const WindowMessage& m : messages) {
+        Translation translation{m.Message, false};
+        Translation* outer = t_current;
+        t_current = &translation;
+        const bool consumed = ProcessMessage(MSG{hwnd, m.Message, m.WParam, m.LParam}, dispatch);
+        t_current = outer;
+        if (!dispatch && consumed) {
+            passNative = false;
+            break;
+        }
+        if (dispatch)
+            passNative = passNative || translation.PassNative;
+    }
+    if (passNative)
+        DeliverNative(widget, event);
+    event.accept();
+    return true;
+}
+
+bool CInputFilter::TranslateButton(QWidget* widget, QEvent& event)
+{
+    WidgetRole role = WidgetRole::Container;
+    QWidget* bound = nullptr;
+    CWnd* target = BoundWindowOf(widget, &role, &bound);
+    if (!target || role == WidgetRole::View)
+        return false;
+    const auto& mouse = static_cast<const QMouseEvent&>(event);
+    NoteModifiers(mouse.modifiers());
+    NoteButtons(mouse.buttons());
+    UINT message = 0;
+    const bool press = event.type() == QEvent::MouseButtonPress;
+    switch (mouse.button()) {
+    case Qt::LeftButton: message = press ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
+    case Qt::RightButton: message = press ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+    case Qt::MiddleButton: message = press ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+    default: return false;
+    }
+    if (event.type() == QEvent::MouseButtonDblClick)
+        message = MouseDoubleClickMessage(mouse.button());
+    // A control's parts (a list's viewport) are the control; a frame's children are not.
+    const bool dispatch = role == WidgetRole::Control || widget == bound;
+    const QPoint at = widget == bound ? mouse.position().toPoint() : widget->mapTo(bound, mouse.position().toPoint());
+    WindowMessage m = MouseMessage(mouse, message);
+    m.LParam = PackPoint(at.x(), at.y());
+    Translation translation{m.Message, false};
+    Translation* outer = t_current;
+    t_current = &translation;
+    const bool consumed = ProcessMessage(MSG{target->GetSafeHwnd(), m.Message, m.WParam, m.LParam}, dispatch);
+    t_current = outer;
+    const bool passNative = dispatch ? translation.PassNative : !consumed;
+    if (passNative)
+        DeliverNative(widget, event);
+    event.accept();
+    return true;
 }
 
 }  // namespace fwqt

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -36,11 +37,39 @@ CQtMainWindow::CQtMainWindow(QWidget* parent) : QMainWindow(parent)
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CQtMainWindow::OnIdle);
     SinceToolBarUpdate.start();
+    FitTimer = new QTimer(this);
+    FitTimer->setSingleShot(true);
+    // A window manager maximises within moments; only when none did is the size ours to set.
+    FitTimer->setInterval(100);
+    connect(FitTimer, &QTimer::timeout, this, &CQtMainWindow::FitMaximisedToScreen);
+}
+
+void CQtMainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMaximized())
+        FitTimer->start();
+}
+
+void CQtMainWindow::FitMaximisedToScreen()
+{
+    QScreen* screen = this->screen();
+    if (!screen || !isMaximized() || !isVisible())
+        return;
+    const QRect available = screen->availableGeometry();
+    if (frameGeometry().width() >= available.width() && frameGeometry().height() >= available.height())
+        return;
+    // Setting the geometry counts as leaving the maximised state; the window is still meant
+    // to be maximised.
+    const Qt::WindowStates state = windowState();
+    setGeometry(available);
+    if (!isMaximized())
+        setWindowState(state);
 }
 
 void CQtMainWindow::OnIdle()
 {
-    if (!Router || ToolBars.empty())
+    if (!Router)
         return;
     const qint64 elapsed = SinceToolBarUpdate.elapsed();
     if (elapsed < ToolBarUpdateMs) {
@@ -371,6 +400,7 @@ void CQtMainWindow::UpdateToolBars()
         if (!bar->isHidden())
             UpdateToolBarActions(*bar, *Router);
     }
+    Router->UpdatePanes();
 }
 
 void CQtMainWindow::OnSubWindowActivated(QMdiSubWindow* window)

@@ -100,12 +100,16 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void ConnectAction(QAction* action);
     void HookMenuUpdate(QMenu* menu);
     void OnSubWindowActivated(QMdiSubWindow* window);
     void OnIdle();
+    // Without a window manager a maximised window keeps its old size: take the screen's
+    // available area then.
+    void FitMaximisedToScreen();
 
     CCommandRouter* Router = nullptr;
     std::function<bool()> CloseHandler;
@@ -115,6 +119,7 @@ private:
     std::vector<QToolBar*> ToolBars;
     std::vector<QAction*> TableAccelerators;
     QTimer* IdleTimer = nullptr;
+    QTimer* FitTimer = nullptr;
     QElapsedTimer SinceToolBarUpdate;
 };
 

@@ -12,10 +12,12 @@
 #include "framework/qt/InputMessages.h"
 #include "framework/qt/MainWindow.h"
 #include "framework/qt/QtApplication.h"
+#include "framework/qt/QtControls.h"
 #include "framework/qt/QtStrings.h"
 #include "framework/qt/ViewWidget.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QPageSetupDialog>
@@ -30,8 +32,48 @@ namespace {
 
 // What every widget-backed peer does alike.
 template <class Base>
-class WidgetPeer : public Base {
+class WidgetPeer : public Base, public IQtContainerPeer {
 public:
+    QWidget* ContainerWidget() const override { return ClientWidget(); }
+    LRESULT DefaultProc(UINT message, WPARAM, LPARAM) override
+    {
+        LetNativeEventThrough(message);
+        return 0;
+    }
+    void SetGeometry(const CRect& rect) override
+    {
+        if (Widget)
+            Widget->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    }
+    void Enable(bool enable) override
+    {
+        if (Widget)
+            Widget->setEnabled(enable);
+    }
+    void SetCapture(bool capture) override
+    {
+        QWidget* w = ClientWidget();
+        if (!w)
+            return;
+        if (capture)
+            w->grabMouse();
+        else
+            w->releaseMouse();
+    }
+    void SetCursorShape(HCURSOR cursor) override
+    {
+        QWidget* w = ClientWidget();
+        if (!w)
+            return;
+        if (cursor)
+            w->setCursor(CursorOf(*cursor));
+        else
+            w->unsetCursor();
+    }
+    UINT TrackPopupMenu(const CMenuItemDesc& popup, CPoint screen, CCmdTarget* state) override
+    {
+        return ExecPopupMenu(popup, QPoint(screen.x, screen.y), state, ClientWidget());
+    }
     void SetText(const CString& text) override
     {
         if (Widget)
@@ -124,6 +166,7 @@ public:
     {
         auto* window = new CQtMainWindow;
         Widget = window;
+        BindWidget(window, &frame, WidgetRole::Container);
         window->SetRouter(this);
         window->SetCloseHandler([this] {
             // The framework decides: it saves and closes the documents and destroys the frame.
@@ -153,7 +196,31 @@ public:
         if (Window())
             BuildMenuBar(*Window(), menu);
     }
-    bool AddToolBar(const CToolBarDesc& bar) override { return Window() && BuildToolBar(*Window(), bar); }
+    bool AddToolBar(const CToolBarDesc& bar) override
+    {
+        if (!Window() || !BuildToolBar(*Window(), bar))
+            return false;
+        for (const CToolBarButtonDesc& button : bar.buttons) {
+            if (button.comboWidth <= 0)
+                continue;
+            auto* combo = Window()->findChild<QComboBox*>(QStringLiteral("Combo%1").arg(button.id));
+            if (auto peer = MakeToolBarComboPeer(combo, Frame, button.id))
+                Combos.emplace_back(button.id, std::move(peer));
+        }
+        return true;
+    }
+    IComboBoxPeer* FindToolBarCombo(UINT id) override
+    {
+        for (auto& [comboId, combo] : Combos)
+            if (comboId == id)
+                return combo.get();
+        return nullptr;
+    }
+    void UpdateCommandUI() override
+    {
+        if (Window())
+            Window()->UpdateToolBars();
+    }
     bool ShowToolBar(UINT id, bool show) override
     {
         return Window() && qobject_cast<QToolBar*>(Window()->FindPane(id)) && Window()->ShowPane(id, show);
@@ -162,14 +229,12 @@ public:
     {
         return Window() && qobject_cast<QToolBar*>(Window()->FindPane(id)) && Window()->IsPaneVisible(id);
     }
-    void SetAccelerators(const CAcceleratorTable& table) override
-    {
-        if (Window())
-            InstallAccelerators(*Window(), table);
-    }
+    // The keys reach core through the input filter; the frame translates them.
+    void SetAccelerators(const CAcceleratorTable&) override {}
     void Destroy() override
     {
         Frame = nullptr;
+        Combos.clear();
         // The window outlives this peer until its deletion runs.
         QObject::disconnect(Activation);
         if (CQtMainWindow* window = Window()) {
@@ -201,7 +266,14 @@ public:
         state.TextSet = ui.m_textChanged;
         if (ui.m_textChanged)
             state.Text = ToQString(ui.m_text);
+        state.Visible = ui.m_visible;
+        state.VisibleSet = ui.m_visibleChanged;
         return state;
+    }
+    void UpdatePanes() override
+    {
+        if (Frame)
+            Frame->UpdateDockPaneButtons();
     }
 
     void Register(CQtChildWindow* window, CMDIChildWnd* child) { Children[window] = child; }
@@ -234,6 +306,7 @@ private:
 
     CMDIFrameWnd* Frame;
     std::map<CQtChildWindow*, CMDIChildWnd*> Children;
+    std::vector<std::pair<UINT, std::unique_ptr<IComboBoxPeer>>> Combos;
     QMetaObject::Connection Activation;
 };
 
@@ -241,6 +314,7 @@ ChildFramePeer::ChildFramePeer(CMDIChildWnd& child, MainFramePeer* main) : Child
 {
     auto* window = new CQtChildWindow;
     Widget = window;
+    BindWidget(window, &child, WidgetRole::Container);
     window->resize(640, 480);
     if (main && main->Window()) {
         main->Window()->MdiArea()->addSubWindow(window);
@@ -289,7 +363,11 @@ void DestroyWidget(QPointer<QWidget>& widget)
 
 class PlainViewPeer : public WidgetPeer<IViewPeer> {
 public:
-    explicit PlainViewPeer(CView& view) { Widget = new CQtViewWidget(&view); }
+    explicit PlainViewPeer(CView& view)
+    {
+        Widget = new CQtViewWidget(&view);
+        BindWidget(Widget, &view, WidgetRole::View);
+    }
     ~PlainViewPeer() override { Destroy(); }
     void Destroy() override
     {
@@ -336,6 +414,7 @@ public:
         widget->SetInputTarget(&view);
         widget->SetClient(&Client);
         Widget = widget;
+        BindWidget(widget, &view, WidgetRole::View);
     }
     ~GLViewPeer() override { Destroy(); }
 
@@ -485,7 +564,11 @@ private:
 
 class DockPanePeer : public WidgetPeer<IDockPanePeer> {
 public:
-    explicit DockPanePeer(QDockWidget* dock) { Widget = dock; }
+    DockPanePeer(QDockWidget* dock, CDockPane& pane)
+    {
+        Widget = dock;
+        BindWidget(dock, &pane, WidgetRole::Container);
+    }
     ~DockPanePeer() override { Destroy(); }
     void Destroy() override { DestroyWidget(Widget); }
 
@@ -509,6 +592,8 @@ Qt::DockWidgetArea DockArea(CDockPane::Side side)
 }
 
 }  // namespace
+
+CQtWindowBackend::CQtWindowBackend() : Filter(std::make_unique<CInputFilter>()) {}
 
 CQtWindowBackend::~CQtWindowBackend() = default;
 
@@ -570,10 +655,16 @@ std::unique_ptr<IDockPanePeer> CQtWindowBackend::CreateDockPane(CDockPane& pane,
     if (factory != PaneFactories.end() && factory->second)
         content = factory->second(pane);
     if (!content)
-        content = new QWidget;
+        content = new CQtPaneContent(&pane);
     QDockWidget* dock = window->AddDockPane(pane.GetDlgCtrlID(), ToQString(pane.GetWindowText()), content,
                                             DockArea(pane.GetDockSide()));
-    return std::make_unique<DockPanePeer>(dock);
+    return std::make_unique<DockPanePeer>(dock, pane);
+}
+
+std::unique_ptr<IWindowPeer> CQtWindowBackend::CreateControl(CWnd& control, ControlKind kind, CWnd& parent)
+{
+    const auto* container = dynamic_cast<const IQtContainerPeer*>(parent.GetPeer());
+    return CreateQtControl(control, kind, container ? container->ContainerWidget() : nullptr);
 }
 
 void CQtWindowBackend::RegisterPaneContent(const QString& kind, PaneContentFactory factory)

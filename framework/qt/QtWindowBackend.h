@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 class QWidget;
 
@@ -15,13 +16,16 @@ namespace fwqt {
 
 class CQtMainWindow;
 class CQtChildWindow;
+class CInputFilter;
 
 class CQtWindowBackend : public IWindowBackend {
 public:
     // Builds the content of a docking pane of a given kind ("CommandBar", ...).
     using PaneContentFactory = std::function<QWidget*(CDockPane& pane)>;
 
-    CQtWindowBackend() = default;
+    // Installs the application's input filter while the backend exists: keys and clicks in the
+    // framework's windows reach core as messages.
+    CQtWindowBackend();
     ~CQtWindowBackend() override;
 
     std::unique_ptr<IMainFramePeer> CreateMainFrame(CMDIFrameWnd& frame) override;
@@ -29,6 +33,7 @@ public:
     std::unique_ptr<IViewPeer> CreateView(CView& view, IChildFramePeer* frame) override;
     std::unique_ptr<IStatusBarPeer> CreateStatusBar(CStatusBar& bar, IMainFramePeer* main) override;
     std::unique_ptr<IDockPanePeer> CreateDockPane(CDockPane& pane, IMainFramePeer* main) override;
+    std::unique_ptr<IWindowPeer> CreateControl(CWnd& control, ControlKind kind, CWnd& parent) override;
 
     // A pane kind without a factory gets an empty panel.
     void RegisterPaneContent(const QString& kind, PaneContentFactory factory);
@@ -40,6 +45,7 @@ public:
 
 private:
     std::map<QString, PaneContentFactory> PaneFactories;
+    std::unique_ptr<CInputFilter> Filter;
 };
 
 }  // namespace fwqt

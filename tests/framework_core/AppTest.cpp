@@ -215,6 +215,7 @@ TEST(App, InputReachesItsHandlersAndAHandlerMayCloseItsWindow) {
   const HWND hwnd = view->GetSafeHwnd();
 
   EXPECT_EQ(view->SendMessage(WM_KEYDOWN, 'A', 1), 1);
+  view->others.clear();  // WM_SETFOCUS when the view took the focus
   EXPECT_EQ(view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, PackPointForTest(-5, 7)), 0);  // left to the base
   EXPECT_EQ(view->others, std::vector<UINT>{WM_MOUSEMOVE});
   const WPARAM wheelParam = (static_cast<WPARAM>(static_cast<WORD>(-WHEEL_DELTA)) << 16) | MK_CONTROL;
