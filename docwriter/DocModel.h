@@ -164,6 +164,8 @@ struct Table {
     double preferredWidthPercent = 0;  // 0: the cells' own widths
     bool bordersCleared = false;
     std::vector<Row> rows;
+    // The table draws no lines of its own; its cells draw theirs.
+    void ClearBorders() { bordersCleared = true; }
 };
 
 using Block = std::variant<Paragraph, std::unique_ptr<Table>>;

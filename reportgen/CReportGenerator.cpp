@@ -1,0 +1,103 @@
+#include "reportgen/CReportGenerator.h"
+
+#include "framework/core/WinApp.h"
+#include "libs/zelFEM/CpqStruct.h"
+#include "reportgen/ReportHelpers.h"
+
+#include <cstdio>
+#include <exception>
+
+std::shared_ptr<IReportGenerator> IReportGenerator::CreateReportGenerator()
+{
+    return std::make_shared<CReportGenerator>();
+}
+
+CReportGenerator::CReportGenerator()
+    : document_(std::make_unique<dw::Document>()), builder_(std::make_unique<dw::DocumentBuilder>(*document_))
+{
+}
+
+CReportGenerator::~CReportGenerator()
+{
+    builder_.reset();
+    document_.reset();
+}
+
+void CReportGenerator::SetReportData(const ReportSettings& settings)
+{
+    settings_ = settings;
+    hasData_ = true;
+}
+
+bool CReportGenerator::ConfirmOutputFile()
+{
+    if (is_file_writable(settings_.outputPath)) return true;
+    CString text;
+    text.Format("File %s cannot be opened for writing.  Please close the file if it is open.  Do you want to continue?",
+                settings_.outputPath.GetString());
+    return ask_yes_no(nullptr, text, "Warning") == IDYES;
+}
+
+void CReportGenerator::WriteContents(CReportDocumentLayer& layer)
+{
+    dw::Font& font = builder_->GetFont();
+    double keep = font.size;
+    font.size = sizes_.contentsTitleSize;
+    builder_->Writeln("Table of Contents\n");
+    layer.WriteTableOfContents();
+    font.size = keep;
+}
+
+void CReportGenerator::WriteBody(CReportDocumentLayer&)
+{
+    // The sections of input data and results join here as their table writers are built.
+}
+
+void CReportGenerator::WritePageNumbers()
+{
+    builder_->MoveToHeaderFooter(dw::StoryType::FooterPrimary);
+    builder_->GetParagraphFormat().alignment = dw::Align::Center;
+    builder_->InsertField("PAGE");
+}
+
+bool CReportGenerator::Save()
+{
+    CpqStruct* model = settings_.model;
+    try {
+        model->list_msg("Saving report", "...");
+        document_->Save(to_system_string(settings_.outputPath));
+        model->list_msg("Report saved", "...");
+        return true;
+    } catch (const std::exception& e) {
+        CString text;
+        text.Format("Error saving %s: %s", settings_.outputPath.GetString(), e.what());
+        model->list_msg(text.GetString(), "...");
+        AfxMessageBox(text.GetString(), 0x1000);
+    } catch (...) {
+        const char* text = "Error occured while saving the report file";
+        model->list_msg(text, "...");
+        AfxMessageBox(text, 0x1000);
+    }
+    return false;
+}
+
+bool CReportGenerator::Generate()
+{
+    if (!hasData_ || !settings_.model) return false;
+    if (!ConfirmOutputFile()) return false;
+    sizes_.SetFromOption(settings_.fontSizeOption);
+    CReportDocumentLayer layer(*document_, *builder_, settings_.options, sizes_, settings_.model);
+    layer.SetupPage();
+    layer.WriteTitlePage(to_system_string(settings_.titleLine), to_system_string(settings_.subtitle));
+    bool contents = settings_.options.Words[REPORT_TABLE_OF_CONTENTS] != 0;
+    if (contents) WriteContents(layer);
+    WriteBody(layer);
+    WritePageNumbers();
+    if (contents) {
+        CpqStruct* model = settings_.model;
+        model->list_msg("Updating document fields, this may take a while", "...");
+        document_->UpdateFields();
+        model->list_msg("Document fields updated", "...");
+    }
+    return Save();
+}

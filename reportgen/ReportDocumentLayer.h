@@ -1,0 +1,52 @@
+#pragma once
+// The layer between a report's content and the document: page set-up, title page, rules,
+// contents, headings, the data table, the key/value table and the tables per load
+// combination, and the number rule of every report table. Both report generators write
+// through it; each operation leaves the builder's formatting as the next one expects.
+
+#include "docwriter/Document.h"
+#include "docwriter/DocumentBuilder.h"
+#include "libs/zelTools/pqModelRecords.h"
+#include "reportgen/ReportTypes.h"
+
+#include <functional>
+#include <string>
+
+class CpqStruct;
+
+class CReportDocumentLayer {
+public:
+    // The header shade of every table.
+    static const dw::Color HeaderShade;
+
+    CReportDocumentLayer(dw::Document& doc, dw::DocumentBuilder& builder, const pqReport& options,
+                         const ReportFontSizes& sizes, const CpqStruct* model);
+
+    void SetupPage();
+    // The title page; notice and disclaimer are the report's own texts.
+    void WriteTitlePage(const std::string& title, const std::string& subtitle);
+    void InsertHorizontalRule(bool light);
+    void WriteTableOfContents();
+    void WriteHeading1(const std::string& text);
+    void WriteHeading2(const std::string& text);
+    void WriteTable(const ReportTable& table);
+    void WriteKeyValueTable(const ReportKeyValueTable& table);
+    // A heading 1, then for each load combination whose report flag is set a heading 2
+    // "Load Combination %d: %s" and the table fill makes for its index, then note.
+    void WriteLoadCombinationTables(const std::string& title, const std::function<ReportTable(int)>& fill,
+                                    const std::function<void()>& note);
+    // A number of unit slot `slot` in the model's display precision of that slot.
+    std::string FormatReportNumber(double value, int slot) const;
+
+    static const char* const CopyrightNotice;
+    static const char* const Disclaimer;
+
+private:
+    void WriteHeading(int style, int size, const std::string& text);
+
+    dw::Document& doc_;
+    dw::DocumentBuilder& b_;
+    const pqReport& options_;
+    const ReportFontSizes& sizes_;
+    const CpqStruct* model_;
+};

@@ -1,0 +1,102 @@
+#include "reportgen/ReportHelpers.h"
+
+#include "framework/core/DialogHost.h"
+#include "framework/core/WinApp.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+std::string to_system_string(const CString& text)
+{
+    return std::string(text.GetString());
+}
+
+CString to_cstring(const std::string& text)
+{
+    return CString(text);
+}
+
+namespace {
+
+std::string Printf(const char* format, int precision, double value)
+{
+    char buf[2560];
+    std::snprintf(buf, sizeof buf, format, precision, value);
+    return buf;
+}
+
+}  // namespace
+
+std::string format_g(double value)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", value);
+    return buf;
+}
+
+std::string format_double(double value)
+{
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+std::string format_fixed(double value, int decimals)
+{
+    return Printf("%.*f", decimals < 0 ? 0 : decimals, value);
+}
+
+std::string format_fixed_unit(double value, int decimals, const CString& unit)
+{
+    return format_fixed(value, decimals) + " " + to_system_string(unit);
+}
+
+std::string format_significant(double value, int digits)
+{
+    return Printf("%.*g", digits, value);
+}
+
+std::string format_int(int value)
+{
+    return std::to_string(value);
+}
+
+bool is_file_writable(const CString& path)
+{
+    namespace fs = std::filesystem;
+    fs::path p(to_system_string(path));
+    std::error_code ec;
+    fs::file_status st = fs::status(p, ec);
+    if (ec) {
+        int e = ec.value();
+        if (ec.category() == std::generic_category() || ec.category() == std::system_category()) {
+            if (e == ENOENT || e == ENOTDIR || e == ENAMETOOLONG) return true;
+        }
+        throw fs::filesystem_error("exists", p, ec);
+    }
+    if (!fs::exists(st)) return true;
+    if (fs::is_directory(st)) return false;
+    int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    bool locked = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    if (locked) return false;
+    // A word processor that has the file open marks it with a lock file beside it.
+    fs::path marker = p.parent_path() / (".~lock." + p.filename().string() + "#");
+    return !fs::exists(marker, ec);
+}
+
+int ask_yes_no(CWnd* owner, const CString& text, const CString& caption)
+{
+    constexpr UINT kType = 0x1044;  // MB_SYSTEMMODAL | MB_ICONINFORMATION | MB_YESNO
+    if (owner) return DialogHost::Active().MessageBox(text, caption, kType);
+    return AfxMessageBox(text.GetString(), kType);
+}
