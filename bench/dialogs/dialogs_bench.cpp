@@ -80,13 +80,25 @@ int main(int argc, char** argv)
     const int rows = argc > 1 ? std::atoi(argv[1]) : 200000;
     const char* screenshot = argc > 2 ? argv[2] : nullptr;
 
+    // The process's first form loads fonts and style: timed apart from the table's own cost.
+    auto t = Clock::now();
+    {
+        CLoadTableDlg small;
+        small.Rows.resize(10);
+        fwqt::CQtDialogForm warm(small, nullptr, true);
+        warm.show();
+        Settle();
+        warm.repaint();
+    }
+    const double firstFormMs = Ms(t);
+
     CLoadTableDlg dlg;
     dlg.Rows.resize(static_cast<size_t>(rows));
     for (int i = 0; i < rows; ++i)
         dlg.Rows[static_cast<size_t>(i)] = LoadRow{i + 1, 1000 + i, 0.5 * i, -1.25, 10.0, i % 4, i % 2, (i % 100) ? "" : "check"};
     const double rssRows = RssMb();
 
-    auto t = Clock::now();
+    t = Clock::now();
     auto* form = new fwqt::CQtDialogForm(dlg, nullptr, true);
     form->resize(900, 600);
     form->show();
@@ -125,6 +137,7 @@ int main(int argc, char** argv)
     const double closeMs = Ms(t);
 
     std::printf("rows x columns        %d x 8\n", rows);
+    std::printf("first form (Qt start) %.1f ms (10 rows)\n", firstFormMs);
     std::printf("open (built, shown)   %.1f ms\n", openMs);
     std::printf("scroll middle + end   %.1f ms\n", scrollMs);
     std::printf("1000 cell edits       %.1f ms (%zu cells kept)\n", editMs, edited);
