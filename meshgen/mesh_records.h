@@ -55,12 +55,14 @@ struct Point {
 
 struct Curve {
     char name[9];
+    // Set or read for every slot when the table is made and released: kept on the record's first page.
+    double centre[3];
+    int32_t* indexes_of_nodes;  // allocated with new[]; free_curves releases what is left
     char points_name[1010][9];
     int32_t num_points;
     double step;
     double bbox[6];  // min x, y, z, max x, y, z
     double length;
-    double centre[3];
     double radius;
     double plane[4];
     double second_point[3];
@@ -70,7 +72,6 @@ struct Curve {
     int32_t points_id[1001];
     int32_t num_nodes;       // points placed along it, both ends included
     int32_t nodes_id[1011];  // in new_points, first to last point
-    int32_t* indexes_of_nodes;  // allocated with new[]; free_curves releases what is left
 };
 
 struct Hole {

@@ -327,6 +327,11 @@ TEST(PlaneEndToEnd, FailuresStopWithTheirMessagesAndNoMesh)
              "PINT1 0.5 0.5 0.3 R1 STEP 0.05 RAD 0.2\n" + rest4,
          {"Point PINT1 doesn't belong to subregion R1\n   although declared as such.\n",
           "Subregion R1 isn't planar whereas it is declared PLANE;"}},
+        {"boundary crossing itself",
+         "Bow tie\nSTEP LINEAR\n" +
+             points_text({{"P1", {0, 0, 0}}, {"P2", {1, 1, 0}}, {"P3", {1, 0.0001, 0}}, {"P4", {0, 1, 0}}}) + rest4,
+         {"Internal error: PLANE-patch boundary direction has been incorrect:\n",
+          "Unsuccessful return from parameterize_plane_patch() (PLANE_P3)\n"}},
         {"internal point step too small",
          "Tiny\nSTEP LINEAR\n" +
              points_text({{"P1", {0, 0, 0}}, {"P2", {1, 0, 0}}, {"P3", {1, 1, 0}}, {"P4", {0, 1, 0}}}) +
@@ -334,6 +339,7 @@ TEST(PlaneEndToEnd, FailuresStopWithTheirMessagesAndNoMesh)
          {"Input data error: for PINT-point PINT1  STEP=5e-07 (too small)\n",
           "Unsuccessful return from preprocess_nonzero_PINTs()\n"}},
     };
+    std::filesystem::remove(scratch() + "/plane_uv.err");
     for (const Case& c : cases) {
         MeshRun r = mesh(c.name, c.sur);
         EXPECT_EQ(r.result, 1) << c.name;
@@ -346,6 +352,9 @@ TEST(PlaneEndToEnd, FailuresStopWithTheirMessagesAndNoMesh)
                 at = found + m.size();
         }
     }
+    // The boundary's (u,v) listing goes beside the input, where the log is.
+    EXPECT_TRUE(std::filesystem::exists(scratch() + "/plane_uv.err"));
+    EXPECT_FALSE(std::filesystem::exists("plane_uv.err"));
 }
 
 TEST(PlaneEndToEnd, TwoRunsInOneProcessGiveTheSameMesh)
