@@ -34,10 +34,14 @@ double Since(Clock::time_point t) {
 using SparseUpper = Eigen::SparseMatrix<double, Eigen::ColMajor, long>;
 
 // As for the static factorisation: BLAS threads only pay on large models, and on a busy
-// machine they cost a lot.
-void SetBlasThreads(long n) {
-    using SetThreads = void (*)(int);
-    static SetThreads set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
+// machine they cost a lot. The factorisation's OpenMP regions are small too: their spinning
+// threads cost far more than they bring there, so the runtime may give them the idle cores only.
+void SetThreads(long n) {
+    using SetDynamic = void (*)(int);
+    static SetDynamic dynamic = reinterpret_cast<SetDynamic>(dlsym(RTLD_DEFAULT, "omp_set_dynamic"));
+    if (dynamic) dynamic(1);
+    using SetCount = void (*)(int);
+    static SetCount set = reinterpret_cast<SetCount>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
     if (!set) return;
     int want = 1;
     if (n >= 150000) {
@@ -97,7 +101,7 @@ public:
 
     // -1, or the equation whose pivot vanished (below tolerance times its diagonal).
     long Factorize(const SparseUpper& A, double pivotTolerance) {
-        SetBlasThreads(n_);
+        SetThreads(n_);
         L_ = cholmod_l_analyze(&view_, &c_);
         if (!L_) throw Error("Not enough memory to order the stiffness matrix");
         cholmod_l_factorize(&view_, L_, &c_);
