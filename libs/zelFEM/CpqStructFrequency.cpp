@@ -146,9 +146,9 @@ int CpqStruct::ExecuteFrequency(bool forMassTable)
         if (forMassTable || fo.ConvertLoadToMass) {
             int ignored = 0;
             calculated = LoadMasses(work, fm, fo.MassCombinationIndex, ignored);
-            const std::string line = std::to_string(calculated.size()) + " mass(es) from the loads of load combination " +
-                                     LoadCombinations[fo.MassCombinationIndex].Label + "; " + std::to_string(ignored) +
-                                     " load(s) against or across gravity are no mass";
+            const std::string line = std::to_string(calculated.size()) + " mass(es) from the loads of load combination "
+                                     + LoadCombinations[fo.MassCombinationIndex].Label + "; " + std::to_string(ignored)
+                                     + " load(s) against or across gravity are no mass";
             list_msg(line, "");
             if (log)
                 *log << line << '\n';

@@ -8,7 +8,7 @@ fe::Vec3 GravitySense(const CpqStruct& model)
     int axis = gs.Direction;
     if (axis < 0 || axis > 2)
         axis = model.VerticalAxis != 0 ? 2 : 1;
-    fe::Vec3 g{0, 0, 0};
+    fe::Vec3 g {0, 0, 0};
     g[axis] = gs.Multiplier > 0 ? 1.0 : -1.0;
     return g;
 }

@@ -14,10 +14,13 @@ TEST(EigenClosedForm, ChainOfTenMassesAndSprings)
     md.Keep("100000");
     md.Material(k, 0.3, 0);  // EA / L = k with A = L = 1
     md.Section(1, 1, 1, 1);
-    for (int i = 0; i <= 10; ++i) md.Node(i, 0, 0);
-    for (int i = 0; i < 10; ++i) md.Member(i, i + 1, 0, 0, true);
+    for (int i = 0; i <= 10; ++i)
+        md.Node(i, 0, 0);
+    for (int i = 0; i < 10; ++i)
+        md.Member(i, i + 1, 0, 0, true);
     md.Fix(0, "111111");
-    for (int i = 1; i <= 10; ++i) md.mass[6 * i] = m;
+    for (int i = 1; i <= 10; ++i)
+        md.mass[6 * i] = m;
     for (int dense : {200, 0}) {
         SCOPED_TRACE(dense);
         const int modes = dense ? 10 : 6;
@@ -40,7 +43,8 @@ TEST(EigenClosedForm, TwoStoreyShearBuilding)
     md.Material(1, 0.3, 0);
     md.Section(2 * k, 1, 1, 1);
     md.Section(k, 1, 1, 1);
-    for (int i = 0; i <= 2; ++i) md.Node(0, 0, i);
+    for (int i = 0; i <= 2; ++i)
+        md.Node(0, 0, i);
     md.Member(0, 1, 0, 0, true);
     md.Member(1, 2, 0, 1, true);
     md.Fix(0, "111111");
@@ -75,8 +79,10 @@ TEST(EigenClosedForm, CantileverAndSimplySupportedBeams)
         md.Keep("101010");
         md.Material(E, 0.3, rho);
         md.Section(A, I, I, 1e-6);
-        for (int i = 0; i <= 20; ++i) md.Node(L * i / 20, 0, 0);
-        for (int i = 0; i < 20; ++i) md.Member(i, i + 1);
+        for (int i = 0; i <= 20; ++i)
+            md.Node(L * i / 20, 0, 0);
+        for (int i = 0; i < 20; ++i)
+            md.Member(i, i + 1);
         md.Fix(0, cs.start);
         md.Fix(20, cs.end);
         const fe::EigenResults r = md.Run(3, 0);
@@ -101,7 +107,8 @@ TEST(EigenClosedForm, SquarePlatesSimplySupportedAndClamped)
         modal::Plate(md, n, a, t);
         for (int j = 0; j <= n; ++j)
             for (int i = 0; i <= n; ++i)
-                if (i == 0 || j == 0 || i == n || j == n) md.Fix(j * (n + 1) + i, clamped ? "111111" : "111000");
+                if (i == 0 || j == 0 || i == n || j == n)
+                    md.Fix(j * (n + 1) + i, clamped ? "111111" : "111000");
         const fe::EigenResults r = md.Run(1);
         ASSERT_EQ(r.modes.size(), 1u);
         const double lambda2 = clamped ? 35.99 : 2 * kPi * kPi;
@@ -135,7 +142,8 @@ TEST(EigenClosedForm, NafemsPinEndedDoubleCross)
     ASSERT_EQ(r.modes.size(), 16u);
     const double expected[16] = {11.336, 17.709, 17.709, 17.709, 17.709, 17.709, 17.709, 17.709,
                                  45.345, 57.390, 57.390, 57.390, 57.390, 57.390, 57.390, 57.390};
-    for (int j = 0; j < 16; ++j) EXPECT_NEAR(modal::Hz(r.modes[j]), expected[j], 0.01 * expected[j]) << j + 1;
+    for (int j = 0; j < 16; ++j)
+        EXPECT_NEAR(modal::Hz(r.modes[j]), expected[j], 0.01 * expected[j]) << j + 1;
 }
 
 TEST(EigenClosedForm, SquareTubeCantileverHasTwoEqualBendingModes)
@@ -144,8 +152,10 @@ TEST(EigenClosedForm, SquareTubeCantileverHasTwoEqualBendingModes)
     md.Material(2e11, 0.3, 7850);
     const double I = (std::pow(0.1, 4) - std::pow(0.09, 4)) / 12;
     md.Section(0.1 * 0.1 - 0.09 * 0.09, I, I, 2 * I);
-    for (int i = 0; i <= 10; ++i) md.Node(0, 0, 0.3 * i);
-    for (int i = 0; i < 10; ++i) md.Member(i, i + 1);
+    for (int i = 0; i <= 10; ++i)
+        md.Node(0, 0, 0.3 * i);
+    for (int i = 0; i < 10; ++i)
+        md.Member(i, i + 1);
     md.Fix(0, "111111");
     const fe::EigenResults r = md.Run(4, 0);
     ASSERT_EQ(r.modes.size(), 4u);

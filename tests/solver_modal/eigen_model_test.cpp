@@ -1,6 +1,7 @@
 // The eigen solver on whole models: participation, diaphragms, rigid-body modes, failures.
 #include <string>
 
+#include "libs/zelFEM/solver/FeLoadMass.h"
 #include "modal_fixture.h"
 
 namespace {
@@ -12,12 +13,15 @@ modal::Model Storey(bool diaphragm)
     md.Material(2e11, 0.3, 7850);
     md.Section(0.01, 2e-5, 3e-5, 1e-10);  // torsion of the columns is no part of the comparison
     const double xy[4][2] = {{0, 0}, {6, 0}, {6, 4}, {0, 4}};
-    for (auto& p : xy) md.Node(p[0], p[1], 0);
-    for (auto& p : xy) md.Node(p[0], p[1], 3);
+    for (auto& p : xy)
+        md.Node(p[0], p[1], 0);
+    for (auto& p : xy)
+        md.Node(p[0], p[1], 3);
     for (int i = 0; i < 4; ++i) {
         md.Fix(i, "111111");
         md.Member(i, i + 4);
-        for (int d = 0; d < 3; ++d) md.mass[6 * (i + 4) + d] = 1000.0 * (i + 1);
+        for (int d = 0; d < 3; ++d)
+            md.mass[6 * (i + 4) + d] = 1000.0 * (i + 1);
     }
     if (diaphragm) {
         fe::Diaphragm dg;
@@ -30,7 +34,8 @@ modal::Model Storey(bool diaphragm)
         md.Material(2e16, 0.3, 0);
         md.Section(1, 1, 1, 1);
         const int pairs[6][2] = {{4, 5}, {5, 6}, {6, 7}, {7, 4}, {4, 6}, {5, 7}};
-        for (auto& p : pairs) md.Member(p[0], p[1], 1, 1, true);
+        for (auto& p : pairs)
+            md.Member(p[0], p[1], 1, 1, true);
     }
     return md;
 }
@@ -43,9 +48,10 @@ TEST(EigenModel, EffectiveMassesOfAllModesSumToOne)
     md.mass[6 * 5 + 3] = 50;  // a rotational inertia too
     // Every massed DOF: all modes.
     const fe::EigenResults r = md.Run(100);
-    std::array<double, 3> sum{};
+    std::array<double, 3> sum {};
     for (const fe::EigenMode& m : r.modes)
-        for (int d = 0; d < 3; ++d) sum[d] += m.massRatio[d];
+        for (int d = 0; d < 3; ++d)
+            sum[d] += m.massRatio[d];
     for (int d = 0; d < 3; ++d) {
         EXPECT_GT(r.totalMass[d], 10000);
         EXPECT_NEAR(sum[d], 1.0, 1e-10) << d;
@@ -122,7 +128,8 @@ TEST(EigenModel, NoConvergenceWithinTheIterationLimit)
     md.Keep("001110");
     md.Material(2e11, 0.3, 7850);
     modal::Plate(md, 12, 1, 0.01);
-    for (int i = 0; i <= 12; ++i) md.Fix(i, "111111");
+    for (int i = 0; i <= 12; ++i)
+        md.Fix(i, "111111");
     fe::EigenSolver s(md.m, md.mass);
     fe::EigenOptions o;
     o.modes = 12;
@@ -141,4 +148,62 @@ TEST(EigenModel, NoConvergenceWithinTheIterationLimit)
                   std::string::npos)
             << text;
     }
+}
+
+TEST(EigenModel, GravityLoadsGatherAtTheNodes)
+{
+    // A member along x (node 0 to 1) and a 2 x 2 Shell4 beside it; Z up, weight along -Z.
+    modal::Model md;
+    md.m.options.verticalAxis = 2;
+    md.Material(2e11, 0.3, 0);
+    md.Section(0.01, 1e-5, 1e-5, 1e-6);
+    md.Node(0, 0, 0);
+    md.Node(4, 0, 0);
+    for (auto [x, y] : {std::pair {10.0, 0.0}, {12.0, 0.0}, {12.0, 2.0}, {10.0, 2.0}})
+        md.Node(x, y, 0);
+    md.Member(0, 1);
+    fe::ShellData d;
+    d.id = 1;
+    d.thickness = 0.1;
+    d.nodes = {2, 3, 4, 5};
+    md.m.elements.push_back(std::make_unique<fe::ShellElement>(d));
+    fe::LoadCase lc;
+    fe::ElementLoad point;
+    point.element = 0;
+    point.kind = fe::LoadKind::Point;
+    point.direction = 2;
+    point.relative = true;
+    point.a = 0.25;
+    point.v1 = -10;
+    lc.memberLoads.push_back(point);
+    fe::ElementLoad local;  // local y of a horizontal member points up
+    local.element = 0;
+    local.kind = fe::LoadKind::Line;
+    local.axes = fe::LoadAxes::Local;
+    local.direction = 1;
+    local.relative = true;
+    local.a = 0;
+    local.b = 1;
+    local.v1 = local.v2 = -3;
+    lc.memberLoads.push_back(local);
+    fe::ElementLoad pressure;
+    pressure.element = 0;
+    pressure.kind = fe::LoadKind::Surface;
+    pressure.axes = fe::LoadAxes::Global;
+    pressure.direction = 2;
+    pressure.v1 = -2;
+    lc.elementLoads.push_back(pressure);
+    lc.nodalLoads.push_back({1, 5, 7.0});  // a moment: no weight
+    lc.nodalLoads.push_back({1, 0, 7.0});  // across gravity
+    lc.nodalLoads.push_back({0, 2, 4.0});  // against gravity
+    md.m.loadCases.push_back(lc);
+    fe::Combination c;
+    c.name = "Mass";
+    c.terms = {{0, 2.0}};
+    const fe::GravityLoadAtNodes w = fe::GatherGravityLoads(md.m, c, {0, 0, -1});
+    EXPECT_NEAR(w.weight[0], 2 * (7.5 + 6), 1e-12);
+    EXPECT_NEAR(w.weight[1], 2 * (2.5 + 6), 1e-12);
+    for (int n = 2; n < 6; ++n)
+        EXPECT_NEAR(w.weight[n], 2 * 2.0, 1e-12) << n;
+    EXPECT_EQ(w.ignored, 3);
 }

@@ -62,7 +62,7 @@ void BuildPortal(CpqStruct& m)
     lc.Id = 1;
     lc.Label = "Dead";
     m.LoadCases = {lc};
-    m.CaseLoads.assign(1, pqCaseLoad{});
+    m.CaseLoads.assign(1, pqCaseLoad {});
     pqLoadComb c;
     c.Label = "Mass";
     c.Terms = {{"Dead", 1.0}};
@@ -101,10 +101,10 @@ TEST(FrequencyModel, LoadsOfTheMassCombinationBecomeMassAlongGravityOnly)
     BuildPortal(m);
     AddLineLoad(m, 2, DIR_Z, -20.0);  // down: weight
     AddLineLoad(m, 2, DIR_Z, 5.0);    // up: no mass
-    AddLineLoad(m, 2, DIR_X, 1.0);   // across: no mass
+    AddLineLoad(m, 2, DIR_X, 1.0);    // across: no mass
     m.GravitySettings.Multiplier = -1;
     m.FrequencyOptions.ConvertLoadToMass = 0;  // the table's masses come whatever the flag
-    m.EigenResults.assign(2, pqEigenResult{});
+    m.EigenResults.assign(2, pqEigenResult {});
     m.ExecuteFrequency(true);
     EXPECT_EQ(m.EigenResults.size(), 2u) << "the masses run keeps the eigen results";
     const double perEnd = 20.0 * 240 / 2 / FrequencyGravity;
@@ -150,14 +150,16 @@ TEST(FrequencyModel, ModeShapesOnePerNodeWithTheLargestTranslationOne)
     ASSERT_EQ(m.EigenResults.size(), 3u);
     for (size_t k = 0; k < m.EigenResults.size(); ++k) {
         const pqEigenResult& r = m.EigenResults[k];
-        if (k > 0) EXPECT_LE(m.EigenResults[k - 1].Eigenvalue, r.Eigenvalue);
+        if (k > 0)
+            EXPECT_LE(m.EigenResults[k - 1].Eigenvalue, r.Eigenvalue);
         EXPECT_LT(r.Error, 1e-6);
         ASSERT_EQ(r.ModeShape.size(), m.Nodes.size());
         double peak = 0;
         for (size_t n = 0; n < m.Nodes.size(); ++n) {
             EXPECT_EQ(r.ModeShape[n].Id, m.Nodes[n].Id);
             for (int d = 0; d < 3; ++d)
-                if (std::abs(r.ModeShape[n].Values[d]) > std::abs(peak)) peak = r.ModeShape[n].Values[d];
+                if (std::abs(r.ModeShape[n].Values[d]) > std::abs(peak))
+                    peak = r.ModeShape[n].Values[d];
         }
         EXPECT_EQ(peak, 1.0);
     }
@@ -210,7 +212,8 @@ TEST(FrequencyModel, RestraintTwoHoldsAsOneInFramesAndTrusses)
         }
         for (pqSupt& s : two.Supports)
             for (int d = 0; d < 6; ++d)
-                if (s.Restraint[d] == '1') s.Restraint[d] = '2';
+                if (s.Restraint[d] == '1')
+                    s.Restraint[d] = '2';
         one.ExecuteFrequency(false);
         two.ExecuteFrequency(false);
         ASSERT_FALSE(one.EigenResults.empty());
@@ -227,8 +230,9 @@ TEST(FrequencyModel, FailuresLeaveTheModelAndNoHalfResult)
         void (*change)(CpqStruct&);
         const char* text;
     } cases[] = {
-        {"no mass", [](CpqStruct&) {}, "The model has no mass. Add nodal masses, use self weight, or let the "
-                                       "frequency analysis convert the loads of a load combination to masses."},
+        {"no mass", [](CpqStruct&) {},
+         "The model has no mass. Add nodal masses, use self weight, or let the "
+         "frequency analysis convert the loads of a load combination to masses."},
         {"no mode asked", [](CpqStruct& m) { m.FrequencyOptions.EigenNumber = 0; }, "at least 1"},
         {"mass combination outside",
          [](CpqStruct& m) {

@@ -20,13 +20,15 @@ struct Model {
     fe::Model m;
     std::vector<double> mass;  // 6 per node
 
-    int Node(double x, double y, double z) {
+    int Node(double x, double y, double z)
+    {
         m.nodes.push_back({static_cast<int>(m.nodes.size()) + 1, {x, y, z}});
         mass.resize(6 * m.nodes.size(), 0.0);
         return static_cast<int>(m.nodes.size()) - 1;
     }
     // E, weight density 0, mass density rho.
-    int Material(double E, double nu, double rho) {
+    int Material(double E, double nu, double rho)
+    {
         fe::Material mt;
         mt.id = static_cast<int>(m.materials.size()) + 1;
         mt.E = E;
@@ -35,11 +37,13 @@ struct Model {
         m.materials.push_back(mt);
         return mt.id - 1;
     }
-    int Section(double A, double Iy, double Iz, double J) {
+    int Section(double A, double Iy, double Iz, double J)
+    {
         m.sections.push_back({static_cast<int>(m.sections.size()) + 1, A, 0, 0, Iy, Iz, J});
         return static_cast<int>(m.sections.size()) - 1;
     }
-    int Member(int n1, int n2, int mat = 0, int sec = 0, bool truss = false) {
+    int Member(int n1, int n2, int mat = 0, int sec = 0, bool truss = false)
+    {
         fe::Member b;
         b.id = static_cast<int>(m.members.size()) + 1;
         b.node1 = n1;
@@ -50,34 +54,45 @@ struct Model {
         m.members.push_back(b);
         return static_cast<int>(m.members.size()) - 1;
     }
-    void Fix(int node, const char* code) {
+    void Fix(int node, const char* code)
+    {
         fe::Support s;
         s.node = node;
-        for (int d = 0; d < 6; ++d) s.fixed[d] = code[d] == '1';
+        for (int d = 0; d < 6; ++d)
+            s.fixed[d] = code[d] == '1';
         m.supports.push_back(s);
     }
     // Keep only the DOFs marked '1'.
-    void Keep(const char* code) {
-        for (int d = 0; d < 6; ++d) m.suppressedDofs[d] = code[d] != '1';
+    void Keep(const char* code)
+    {
+        for (int d = 0; d < 6; ++d)
+            m.suppressedDofs[d] = code[d] != '1';
     }
-    fe::EigenResults Run(int modes, int denseLimit = 200, fe::EigenStatistics* stats = nullptr) {
+    fe::EigenResults Run(int modes, int denseLimit = 200, fe::EigenStatistics* stats = nullptr)
+    {
         fe::EigenSolver s(m, mass);
         fe::EigenOptions o;
         o.modes = modes;
         o.tolerance = 1e-10;
         o.denseLimit = denseLimit;
         fe::EigenResults r = s.Run(o);
-        if (stats) *stats = s.Statistics();
+        if (stats)
+            *stats = s.Statistics();
         return r;
     }
 };
 
-inline double Hz(const fe::EigenMode& m) { return std::sqrt(m.eigenvalue) / (2 * kPi); }
+inline double Hz(const fe::EigenMode& m)
+{
+    return std::sqrt(m.eigenvalue) / (2 * kPi);
+}
 
 // A flat n x n grid of Shell4s over [0, a]^2 in the XY plane; node (i, j) is j (n + 1) + i.
-inline void Plate(Model& md, int n, double a, double t) {
+inline void Plate(Model& md, int n, double a, double t)
+{
     for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) md.Node(a * i / n, a * j / n, 0);
+        for (int i = 0; i <= n; ++i)
+            md.Node(a * i / n, a * j / n, 0);
     int id = 1;
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i) {

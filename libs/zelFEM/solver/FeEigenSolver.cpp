@@ -27,18 +27,26 @@ namespace fe {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Since(Clock::time_point t) {
+double Since(Clock::time_point t)
+{
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
 using SparseUpper = Eigen::SparseMatrix<double, Eigen::ColMajor, long>;
 
 // As for the static factorisation: BLAS threads only pay on large models, and on a busy
-// machine they cost a lot.
-void SetBlasThreads(long n) {
-    using SetThreads = void (*)(int);
-    static SetThreads set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
-    if (!set) return;
+// machine they cost a lot. The factorisation's OpenMP regions are small too: their spinning
+// threads cost far more than they bring there, so the runtime may give them the idle cores only.
+void SetThreads(long n)
+{
+    using SetDynamic = void (*)(int);
+    static SetDynamic dynamic = reinterpret_cast<SetDynamic>(dlsym(RTLD_DEFAULT, "omp_set_dynamic"));
+    if (dynamic)
+        dynamic(1);
+    using SetCount = void (*)(int);
+    static SetCount set = reinterpret_cast<SetCount>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
+    if (!set)
+        return;
     int want = 1;
     if (n >= 150000) {
         cpu_set_t cpus;
@@ -48,17 +56,21 @@ void SetBlasThreads(long n) {
     set(want);
 }
 
-std::string Fmt(const char* format, double a, double b = 0, double c = 0) {
+std::string Fmt(const char* format, double a, double b = 0, double c = 0)
+{
     char buf[160];
     std::snprintf(buf, sizeof buf, format, a, b, c);
     return buf;
 }
 
-bool SelfWeightExcluded(const Model& model, const Element* e) {
+bool SelfWeightExcluded(const Model& model, const Element* e)
+{
     if (auto* m = dynamic_cast<const FrameMember*>(e))
         return model.members[m->MemberIndex()].selfWeightExcluded;
-    if (auto* s = dynamic_cast<const ShellElement*>(e)) return s->Data().selfWeightExcluded;
-    if (auto* b = dynamic_cast<const BrickElement*>(e)) return b->Data().selfWeightExcluded;
+    if (auto* s = dynamic_cast<const ShellElement*>(e))
+        return s->Data().selfWeightExcluded;
+    if (auto* b = dynamic_cast<const BrickElement*>(e))
+        return b->Data().selfWeightExcluded;
     return false;
 }
 
@@ -68,7 +80,8 @@ class ShiftInvert {
 public:
     using Scalar = double;
 
-    ShiftInvert(const SparseUpper& A, const SparseUpper& M) : M_(M), n_(A.rows()) {
+    ShiftInvert(const SparseUpper& A, const SparseUpper& M) : M_(M), n_(A.rows())
+    {
         cholmod_l_start(&c_);
         c_.supernodal = CHOLMOD_SUPERNODAL;
         c_.final_ll = 1;  // L L', so that L and L' can be applied apart
@@ -88,18 +101,22 @@ public:
         view_.sorted = 1;
         view_.packed = 1;
     }
-    ~ShiftInvert() {
-        if (L_) cholmod_l_free_factor(&L_, &c_);
+    ~ShiftInvert()
+    {
+        if (L_)
+            cholmod_l_free_factor(&L_, &c_);
         cholmod_l_finish(&c_);
     }
     ShiftInvert(const ShiftInvert&) = delete;
     ShiftInvert& operator=(const ShiftInvert&) = delete;
 
     // -1, or the equation whose pivot vanished (below tolerance times its diagonal).
-    long Factorize(const SparseUpper& A, double pivotTolerance) {
-        SetBlasThreads(n_);
+    long Factorize(const SparseUpper& A, double pivotTolerance)
+    {
+        SetThreads(n_);
         L_ = cholmod_l_analyze(&view_, &c_);
-        if (!L_) throw Error("Not enough memory to order the stiffness matrix");
+        if (!L_)
+            throw Error("Not enough memory to order the stiffness matrix");
         cholmod_l_factorize(&view_, L_, &c_);
         if (c_.status == CHOLMOD_OUT_OF_MEMORY)
             throw Error("Not enough memory to factorise the stiffness matrix");
@@ -108,7 +125,8 @@ public:
             long k = static_cast<long>(L_->minor);
             return k < n_ ? perm[k] : 0;
         }
-        if (!L_->is_super) return -1;
+        if (!L_->is_super)
+            return -1;
         const long* super = static_cast<const long*>(L_->super);
         const long* pi = static_cast<const long*>(L_->pi);
         const long* px = static_cast<const long*>(L_->px);
@@ -135,7 +153,8 @@ public:
     long rows() const { return n_; }
     long cols() const { return n_; }
 
-    void perform_op(const double* in, double* out) const {
+    void perform_op(const double* in, double* out) const
+    {
         ++operations_;
         Apply(CHOLMOD_Lt, in, work_);
         Apply(CHOLMOD_Pt, work_.data(), work_);
@@ -148,7 +167,8 @@ public:
     }
 
     // phi = P' L^-T y
-    Eigen::VectorXd Recover(const double* y) const {
+    Eigen::VectorXd Recover(const double* y) const
+    {
         std::vector<double> t;
         Apply(CHOLMOD_Lt, y, t);
         Apply(CHOLMOD_Pt, t.data(), t);
@@ -158,7 +178,8 @@ public:
     long Operations() const { return operations_; }
 
 private:
-    void Apply(int system, const double* in, std::vector<double>& out) const {
+    void Apply(int system, const double* in, std::vector<double>& out) const
+    {
         cholmod_dense B;
         B.nrow = static_cast<size_t>(n_);
         B.ncol = 1;
@@ -169,7 +190,8 @@ private:
         B.xtype = CHOLMOD_REAL;
         B.dtype = CHOLMOD_DOUBLE;
         cholmod_dense* X = cholmod_l_solve(system, L_, &B, &c_);
-        if (!X) throw Error("Not enough memory for the frequency analysis");
+        if (!X)
+            throw Error("Not enough memory for the frequency analysis");
         out.assign(static_cast<const double*>(X->x), static_cast<const double*>(X->x) + n_);
         cholmod_l_free_dense(&X, &c_);
     }
@@ -177,7 +199,7 @@ private:
     const SparseUpper& M_;
     long n_;
     mutable cholmod_common c_;
-    cholmod_sparse view_{};
+    cholmod_sparse view_ {};
     cholmod_factor* L_ = nullptr;
     mutable std::vector<double> work_;
     mutable long operations_ = 0;
@@ -185,18 +207,22 @@ private:
 
 // The largest translation (else rotation) becomes +1, so that participation factors read as
 // they do for the stored shapes.
-void NormaliseShape(std::vector<double>& u) {
+void NormaliseShape(std::vector<double>& u)
+{
     auto peak = [&](int first) {
         double v = 0;
         for (size_t i = 0; i < u.size(); i += 6)
             for (int d = first; d < first + 3; ++d)
-                if (std::abs(u[i + d]) > std::abs(v)) v = u[i + d];
+                if (std::abs(u[i + d]) > std::abs(v))
+                    v = u[i + d];
         return v;
     };
     double p = peak(0);
-    if (p == 0) p = peak(3);
+    if (p == 0)
+        p = peak(3);
     if (p != 0)
-        for (double& v : u) v /= p;
+        for (double& v : u)
+            v /= p;
 }
 
 }  // namespace
@@ -212,25 +238,31 @@ struct EigenSolver::Impl {
     DofMap dofs;
     SparseUpper K, M;
 
-    Impl(const Model& m, EigenSolver& o) : model(m), owner(o) {}
+    Impl(const Model& m, EigenSolver& o) : model(m), owner(o) { }
 
-    void Log(const std::string& line) {
-        if (owner.log_) *owner.log_ << line << '\n';
+    void Log(const std::string& line)
+    {
+        if (owner.log_)
+            *owner.log_ << line << '\n';
     }
-    void Progress(int percent, const std::string& line) {
-        if (owner.progress_) owner.progress_(percent, line);
+    void Progress(int percent, const std::string& line)
+    {
+        if (owner.progress_)
+            owner.progress_(percent, line);
     }
 
-    [[noreturn]] void Unstable(int fullDof) const {
+    [[noreturn]] void Unstable(int fullDof) const
+    {
         const int id = model.nodes[fullDof / 6].id;
-        throw Error("The structure is unstable at node " + std::to_string(id) + ", DOF " +
-                        DofName(fullDof % 6),
-                    id, fullDof % 6);
+        throw Error("The structure is unstable at node " + std::to_string(id) + ", DOF " + DofName(fullDof % 6), id,
+                    fullDof % 6);
     }
 
-    void Setup() {
+    void Setup()
+    {
         const int nn = static_cast<int>(model.nodes.size());
-        if (nn == 0) throw Error("The model has no nodes");
+        if (nn == 0)
+            throw Error("The model has no nodes");
         members.reserve(model.members.size());
         for (size_t i = 0; i < model.members.size(); ++i) {
             const Member& m = model.members[i];
@@ -243,39 +275,50 @@ struct EigenSolver::Impl {
                 throw Error("A spring refers to a node that does not exist");
             springs.emplace_back(static_cast<int>(i), model);
         }
-        for (auto& m : members) all.push_back(&m);
-        for (auto& s : springs) all.push_back(&s);
-        for (auto& e : model.elements) all.push_back(e.get());
-        for (const Element* e : all) e->Check(model);
+        for (auto& m : members)
+            all.push_back(&m);
+        for (auto& s : springs)
+            all.push_back(&s);
+        for (auto& e : model.elements)
+            all.push_back(e.get());
+        for (const Element* e : all)
+            e->Check(model);
         elemDofs.resize(all.size());
         for (size_t e = 0; e < all.size(); ++e) {
             const unsigned mask = all[e]->DofMask();
             for (int n : all[e]->Nodes())
                 for (int d = 0; d < 6; ++d)
-                    if (mask & (1u << d)) elemDofs[e].push_back(6 * n + d);
+                    if (mask & (1u << d))
+                        elemDofs[e].push_back(6 * n + d);
         }
         dofs.Build(model, all);
-        for (const std::string& n : dofs.Notes()) Log(n);
+        for (const std::string& n : dofs.Notes())
+            Log(n);
     }
 
-    void LumpMasses() {
+    void LumpMasses()
+    {
         massFull.assign(6 * model.nodes.size(), 0.0);
         for (size_t i = 0; i < owner.nodalMass_.size() && i < massFull.size(); ++i)
             massFull[i] += owner.nodalMass_[i];
         Eigen::MatrixXd m;
         for (size_t e = 0; e < all.size(); ++e) {
-            if (all[e]->Grounded() || SelfWeightExcluded(model, all[e])) continue;
+            if (all[e]->Grounded() || SelfWeightExcluded(model, all[e]))
+                continue;
             all[e]->Mass(model, m);
-            for (size_t a = 0; a < elemDofs[e].size(); ++a) massFull[elemDofs[e][a]] += m(a, a);
+            for (size_t a = 0; a < elemDofs[e].size(); ++a)
+                massFull[elemDofs[e][a]] += m(a, a);
         }
     }
 
     // Upper triangles of the reduced K and M (M = T' diag(massFull) T).
-    void Assemble() {
+    void Assemble()
+    {
         const long neq = dofs.EquationCount();
         std::vector<Eigen::Triplet<double, long>> t;
         size_t estimate = static_cast<size_t>(neq);
-        for (const auto& ed : elemDofs) estimate += ed.size() * (ed.size() + 1) / 2;
+        for (const auto& ed : elemDofs)
+            estimate += ed.size() * (ed.size() + 1) / 2;
         t.reserve(estimate);
         Eigen::MatrixXd k;
         for (size_t e = 0; e < all.size(); ++e) {
@@ -284,26 +327,32 @@ struct EigenSolver::Impl {
             const int nd = static_cast<int>(ed.size());
             for (int a = 0; a < nd; ++a) {
                 auto ea = dofs.Expansion(ed[a]);
-                if (ea.empty()) continue;
+                if (ea.empty())
+                    continue;
                 for (int b = 0; b < nd; ++b) {
                     const double kab = k(a, b);
-                    if (kab == 0) continue;
+                    if (kab == 0)
+                        continue;
                     for (const DofTerm& ta : ea)
                         for (const DofTerm& tb : dofs.Expansion(ed[b]))
-                            if (ta.eq <= tb.eq) t.emplace_back(ta.eq, tb.eq, ta.coef * tb.coef * kab);
+                            if (ta.eq <= tb.eq)
+                                t.emplace_back(ta.eq, tb.eq, ta.coef * tb.coef * kab);
                 }
             }
         }
-        for (long q = 0; q < neq; ++q) t.emplace_back(q, q, 0.0);  // every diagonal present
+        for (long q = 0; q < neq; ++q)
+            t.emplace_back(q, q, 0.0);  // every diagonal present
         K.resize(neq, neq);
         K.setFromTriplets(t.begin(), t.end());
         t.clear();
         for (size_t i = 0; i < massFull.size(); ++i) {
-            if (massFull[i] == 0) continue;
+            if (massFull[i] == 0)
+                continue;
             auto ex = dofs.Expansion(static_cast<int>(i));
             for (const DofTerm& ta : ex)
                 for (const DofTerm& tb : ex)
-                    if (ta.eq <= tb.eq) t.emplace_back(ta.eq, tb.eq, ta.coef * tb.coef * massFull[i]);
+                    if (ta.eq <= tb.eq)
+                        t.emplace_back(ta.eq, tb.eq, ta.coef * tb.coef * massFull[i]);
         }
         M.resize(neq, neq);
         M.setFromTriplets(t.begin(), t.end());
@@ -311,7 +360,8 @@ struct EigenSolver::Impl {
 
     // DOFs with neither stiffness nor mass are held at zero, as the static run holds those
     // without stiffness.
-    void DropEmptyEquations() {
+    void DropEmptyEquations()
+    {
         const long neq = dofs.EquationCount();
         std::vector<char> drop(neq, 0);
         int count = 0;
@@ -324,25 +374,31 @@ struct EigenSolver::Impl {
                     first = "node " + std::to_string(model.nodes[fd / 6].id) + " DOF " + DofName(fd % 6);
                 }
             }
-        if (!count) return;
+        if (!count)
+            return;
         Log(std::to_string(count) + " DOF(s) without stiffness or mass held fixed (first: " + first + ")");
         dofs.DropEquations(drop);
         Assemble();
     }
 
-    std::vector<double> Expand(const Eigen::VectorXd& phi) const {
+    std::vector<double> Expand(const Eigen::VectorXd& phi) const
+    {
         std::vector<double> u(dofs.FullCount(), 0.0);
         for (int i = 0; i < dofs.FullCount(); ++i)
-            for (const DofTerm& t : dofs.Expansion(i)) u[i] += t.coef * phi(t.eq);
+            for (const DofTerm& t : dofs.Expansion(i))
+                u[i] += t.coef * phi(t.eq);
         return u;
     }
 };
 
 EigenSolver::EigenSolver(const Model& model, std::vector<double> nodalMass)
-    : model_(model), nodalMass_(std::move(nodalMass)) {}
+    : model_(model), nodalMass_(std::move(nodalMass))
+{ }
 
-EigenResults EigenSolver::Run(const EigenOptions& options) {
-    if (options.modes < 1) throw Error("The number of modes must be at least 1");
+EigenResults EigenSolver::Run(const EigenOptions& options)
+{
+    if (options.modes < 1)
+        throw Error("The number of modes must be at least 1");
     Impl s(model_, *this);
     auto t0 = Clock::now();
     s.Progress(0, "Assembling stiffness and mass");
@@ -372,14 +428,15 @@ EigenResults EigenSolver::Run(const EigenOptions& options) {
         double meanK = 0;
         long count = 0;
         for (long q = 0; q < n; ++q)
-            if (s.K.coeff(q, q) > 0) meanK += s.K.coeff(q, q), ++count;
+            if (s.K.coeff(q, q) > 0)
+                meanK += s.K.coeff(q, q), ++count;
         sigma = count ? -1e-6 * (meanK / count) / (sumM / massed) : -1.0;
     }
 
     int k = options.modes;
     if (k > massed) {
-        s.Log("Only " + std::to_string(massed) + " DOF(s) carry mass: " + std::to_string(massed) +
-              " mode(s) computed instead of " + std::to_string(k));
+        s.Log("Only " + std::to_string(massed) + " DOF(s) carry mass: " + std::to_string(massed)
+              + " mode(s) computed instead of " + std::to_string(k));
         k = static_cast<int>(massed);
     }
 
@@ -392,7 +449,8 @@ EigenResults EigenSolver::Run(const EigenOptions& options) {
     const long bad = op.Factorize(A, model_.options.pivotTolerance);
     stats_.factorSeconds = Since(t1);
     stats_.factorEntries = op.FactorEntries();
-    if (bad >= 0) s.Unstable(s.dofs.EquationDof(static_cast<int>(bad)));
+    if (bad >= 0)
+        s.Unstable(s.dofs.EquationDof(static_cast<int>(bad)));
 
     // Lanczos (or, for small problems, the dense operator).
     auto t2 = Clock::now();
@@ -400,7 +458,8 @@ EigenResults EigenSolver::Run(const EigenOptions& options) {
     Eigen::VectorXd mu;
     Eigen::MatrixXd Y;
     int ncv = options.krylovSize;
-    if (ncv <= k) ncv = static_cast<int>(std::min<long>(n, std::max(2 * k + 1, k + 20)));
+    if (ncv <= k)
+        ncv = static_cast<int>(std::min<long>(n, std::max(2 * k + 1, k + 20)));
     ncv = static_cast<int>(std::min<long>(ncv, n));
     const int maxRestarts = options.maxRestarts > 0 ? options.maxRestarts : 1000;
     if (n <= options.denseLimit || ncv >= n) {
@@ -446,13 +505,16 @@ EigenResults EigenSolver::Run(const EigenOptions& options) {
     const int nn = static_cast<int>(model_.nodes.size());
     for (int d = 0; d < 3; ++d)
         for (int node = 0; node < nn; ++node)
-            if (!s.dofs.Expansion(6 * node + d).empty()) out.totalMass[d] += s.massFull[6 * node + d];
+            if (!s.dofs.Expansion(6 * node + d).empty())
+                out.totalMass[d] += s.massFull[6 * node + d];
     for (int i = 0; i < k; ++i) {
         EigenMode mode;
-        if (!(mu(i) > 0)) continue;  // massless directions
+        if (!(mu(i) > 0))
+            continue;  // massless directions
         Eigen::VectorXd phi = op.Recover(Y.col(i).data());
         double lambda = sigma + 1 / mu(i);
-        if (lambda < 0) lambda = 0;  // rigid-body modes
+        if (lambda < 0)
+            lambda = 0;  // rigid-body modes
         mode.eigenvalue = lambda;
         Eigen::VectorXd kp = s.K.selfadjointView<Eigen::Upper>() * phi;
         Eigen::VectorXd mp = s.M.selfadjointView<Eigen::Upper>() * phi;
@@ -462,13 +524,14 @@ EigenResults EigenSolver::Run(const EigenOptions& options) {
         mode.shape = s.Expand(phi);
         NormaliseShape(mode.shape);
         double mg = 0;
-        std::array<double, 3> l{};
+        std::array<double, 3> l {};
         for (int node = 0; node < nn; ++node)
             for (int d = 0; d < 6; ++d) {
                 const double u = mode.shape[6 * node + d];
                 const double m = s.massFull[6 * node + d];
                 mg += m * u * u;
-                if (d < 3) l[d] += m * u;
+                if (d < 3)
+                    l[d] += m * u;
             }
         for (int d = 0; d < 3; ++d) {
             mode.participation[d] = mg > 0 ? l[d] / mg : 0;
@@ -482,30 +545,28 @@ EigenResults EigenSolver::Run(const EigenOptions& options) {
 
     // Log: masses, then per mode its period, frequency, participation and the running sums.
     const double mf = options.massFactor;
-    s.Log(Fmt("Total mass: X %.6g, Y %.6g, Z %.6g", mf * out.totalMass[0], mf * out.totalMass[1],
-              mf * out.totalMass[2]) +
-          (options.massUnit.empty() ? "" : " " + options.massUnit));
+    s.Log(Fmt("Total mass: X %.6g, Y %.6g, Z %.6g", mf * out.totalMass[0], mf * out.totalMass[1], mf * out.totalMass[2])
+          + (options.massUnit.empty() ? "" : " " + options.massUnit));
     s.Log(std::to_string(n) + " equations, shift " + Fmt("%.6g", sigma));
     s.Log("Mode  Eigenvalue  Period  Frequency  GammaX  GammaY  GammaZ  MassX  MassY  MassZ  SumX  SumY  SumZ");
-    std::array<double, 3> sum{};
+    std::array<double, 3> sum {};
     for (size_t i = 0; i < out.modes.size(); ++i) {
         const EigenMode& m = out.modes[i];
         const double w = std::sqrt(m.eigenvalue);
         const double f = w / (2 * std::numbers::pi);
-        for (int d = 0; d < 3; ++d) sum[d] += m.massRatio[d];
+        for (int d = 0; d < 3; ++d)
+            sum[d] += m.massRatio[d];
         char buf[400];
-        std::snprintf(buf, sizeof buf,
-                      "%4zu  %.6e  %.6g  %.6g  %.4g  %.4g  %.4g  %.4f  %.4f  %.4f  %.4f  %.4f  %.4f", i + 1,
-                      m.eigenvalue, w > 0 ? 1 / f : 0.0, f, m.participation[0], m.participation[1],
-                      m.participation[2], m.massRatio[0], m.massRatio[1], m.massRatio[2], sum[0], sum[1],
-                      sum[2]);
+        std::snprintf(buf, sizeof buf, "%4zu  %.6e  %.6g  %.6g  %.4g  %.4g  %.4g  %.4f  %.4f  %.4f  %.4f  %.4f  %.4f",
+                      i + 1, m.eigenvalue, w > 0 ? 1 / f : 0.0, f, m.participation[0], m.participation[1],
+                      m.participation[2], m.massRatio[0], m.massRatio[1], m.massRatio[2], sum[0], sum[1], sum[2]);
         s.Log(buf);
     }
     static const char* const axis[] = {"X", "Y", "Z"};
     for (int d = 0; d < 3; ++d)
         if (out.totalMass[d] > 0 && sum[d] < 0.9)
-            s.Log(Fmt("Warning: the modes found carry %.2f%% of the mass along ", 100 * sum[d]) + axis[d] +
-                  "; more modes are needed to reach 90%.");
+            s.Log(Fmt("Warning: the modes found carry %.2f%% of the mass along ", 100 * sum[d]) + axis[d]
+                  + "; more modes are needed to reach 90%.");
     s.Progress(100, std::to_string(out.modes.size()) + " mode(s) found");
     return out;
 }

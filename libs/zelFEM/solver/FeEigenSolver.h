@@ -16,8 +16,8 @@ namespace fe {
 
 struct EigenOptions {
     int modes = 3;
-    int krylovSize = 0;     // 0 or too small: min(n, max(2k + 1, k + 20))
-    int maxRestarts = 0;    // 0: 1000
+    int krylovSize = 0;   // 0 or too small: min(n, max(2k + 1, k + 20))
+    int maxRestarts = 0;  // 0: 1000
     double tolerance = 1e-6;
     // Up to this many equations the reduced problem is solved densely.
     int denseLimit = 200;
@@ -27,16 +27,16 @@ struct EigenOptions {
 };
 
 struct EigenMode {
-    double eigenvalue = 0;  // (rad/s)^2
-    double error = 0;       // |K phi - lambda M phi| / |K phi|
-    std::vector<double> shape;  // 6 per node, global axes; the largest translation (else rotation) +1
-    std::array<double, 3> participation{};   // Gamma along global x, y, z
-    std::array<double, 3> massRatio{};       // effective modal mass / total mass
+    double eigenvalue = 0;                   // (rad/s)^2
+    double error = 0;                        // |K phi - lambda M phi| / |K phi|
+    std::vector<double> shape;               // 6 per node, global axes; the largest translation (else rotation) +1
+    std::array<double, 3> participation {};  // Gamma along global x, y, z
+    std::array<double, 3> massRatio {};      // effective modal mass / total mass
 };
 
 struct EigenResults {
-    std::vector<EigenMode> modes;  // ascending eigenvalue
-    std::array<double, 3> totalMass{};  // mass free to move along x, y, z
+    std::vector<EigenMode> modes;        // ascending eigenvalue
+    std::array<double, 3> totalMass {};  // mass free to move along x, y, z
 };
 
 struct EigenStatistics {
@@ -58,9 +58,7 @@ public:
     EigenSolver(const Model& model, std::vector<double> nodalMass);
 
     void SetLog(std::ostream* log) { log_ = log; }
-    void SetProgress(std::function<void(int percent, const std::string&)> progress) {
-        progress_ = std::move(progress);
-    }
+    void SetProgress(std::function<void(int percent, const std::string&)> progress) { progress_ = std::move(progress); }
 
     // Throws fe::Error: no mass, an unstable structure, no convergence.
     EigenResults Run(const EigenOptions& options);

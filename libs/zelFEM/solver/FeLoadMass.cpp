@@ -11,27 +11,37 @@
 namespace fe {
 namespace {
 
-double Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec3 Plus(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-double Distance(const Vec3& a, const Vec3& b) {
-    const Vec3 d{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+double Dot(const Vec3& a, const Vec3& b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+Vec3 Plus(const Vec3& a, const Vec3& b)
+{
+    return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+}
+double Distance(const Vec3& a, const Vec3& b)
+{
+    const Vec3 d {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     return std::sqrt(Dot(d, d));
 }
 
 class Gatherer {
 public:
     Gatherer(const Model& model, const Vec3& gravity)
-        : model_(model), g_(gravity), out_{std::vector<double>(model.nodes.size(), 0.0), 0} {}
+        : model_(model), g_(gravity), out_ {std::vector<double>(model.nodes.size(), 0.0), 0}
+    { }
 
     // A force f (along gravity) at a node, when it is weight.
-    void AddAt(int node, double f) {
+    void AddAt(int node, double f)
+    {
         if (f > 0)
             out_.weight[node] += f;
         else
             ++out_.ignored;
     }
 
-    void Nodal(const NodalValue& v, double factor) {
+    void Nodal(const NodalValue& v, double factor)
+    {
         if (v.dof >= 3 || v.node < 0 || v.node >= static_cast<int>(model_.nodes.size())) {
             ++out_.ignored;
             return;
@@ -39,8 +49,10 @@ public:
         AddAt(v.node, factor * v.value * g_[v.dof]);
     }
 
-    void MemberLoad(const ElementLoad& l, double factor) {
-        if (l.kind != LoadKind::Point && l.kind != LoadKind::Line) return;
+    void MemberLoad(const ElementLoad& l, double factor)
+    {
+        if (l.kind != LoadKind::Point && l.kind != LoadKind::Line)
+            return;
         if (l.direction >= 3) {
             ++out_.ignored;
             return;
@@ -49,10 +61,11 @@ public:
         const Vec3 x1 = Plus(model_.nodes[m.node1].x, m.offset1);
         const Vec3 x2 = Plus(model_.nodes[m.node2].x, m.offset2);
         const double L = Distance(x1, x2);
-        if (L <= 0) return;
-        const auto axes = MemberAxes(model_.nodes[m.node1].x, model_.nodes[m.node2].x, m.angle,
-                                     model_.options.verticalAxis);
-        Vec3 e{};
+        if (L <= 0)
+            return;
+        const auto axes =
+            MemberAxes(model_.nodes[m.node1].x, model_.nodes[m.node2].x, m.angle, model_.options.verticalAxis);
+        Vec3 e {};
         double intensity = 1;
         if (l.axes == LoadAxes::Local) {
             e = axes[l.direction];
@@ -82,23 +95,27 @@ public:
         a = std::clamp(a, 0.0, L);
         b = std::clamp(b, 0.0, L);
         const double span = b - a;
-        if (span <= 0) return;
+        if (span <= 0)
+            return;
         // Two triangles: v1 falling to 0 and 0 rising to v2.
         point(a + span / 3, along * v1 * span / 2);
         point(a + 2 * span / 3, along * v2 * span / 2);
     }
 
-    void SurfaceLoad(const ElementLoad& l, double factor) {
-        if (l.kind != LoadKind::Surface) return;
+    void SurfaceLoad(const ElementLoad& l, double factor)
+    {
+        if (l.kind != LoadKind::Surface)
+            return;
         const auto* shell = dynamic_cast<const ShellElement*>(model_.elements.at(l.element).get());
         if (!shell || l.direction >= 3) {
             ++out_.ignored;
             return;
         }
-        Vec3 e{};
+        Vec3 e {};
         if (l.axes == LoadAxes::Local) {
             const ShellGeometry geometry = shell->Geometry(model_);
-            for (int c = 0; c < 3; ++c) e[c] = geometry.R(l.direction, c);  // local axis in global
+            for (int c = 0; c < 3; ++c)
+                e[c] = geometry.R(l.direction, c);  // local axis in global
         } else {
             e[l.direction] = 1;
         }
@@ -109,14 +126,16 @@ public:
             ++out_.ignored;
             return;
         }
-        for (size_t k = 0; k < nodes.size(); ++k) out_.weight[nodes[k]] += f * share[k];
+        for (size_t k = 0; k < nodes.size(); ++k)
+            out_.weight[nodes[k]] += f * share[k];
     }
 
     GravityLoadAtNodes Take() { return std::move(out_); }
 
 private:
     // Two end reactions of one load: weight when the load is.
-    void AddPair(int n1, double r1, int n2, double r2, double total) {
+    void AddPair(int n1, double r1, int n2, double r2, double total)
+    {
         if (total > 0) {
             out_.weight[n1] += r1;
             out_.weight[n2] += r2;
@@ -132,15 +151,19 @@ private:
 
 }  // namespace
 
-GravityLoadAtNodes GatherGravityLoads(const Model& model, const Combination& combination, const Vec3& gravity) {
+GravityLoadAtNodes GatherGravityLoads(const Model& model, const Combination& combination, const Vec3& gravity)
+{
     Gatherer g(model, gravity);
     for (const CombinationTerm& t : combination.terms) {
         if (t.loadCase < 0 || t.loadCase >= static_cast<int>(model.loadCases.size()))
             throw Error("Load combination " + combination.name + " refers to a load case that does not exist");
         const LoadCase& lc = model.loadCases[t.loadCase];
-        for (const NodalValue& v : lc.nodalLoads) g.Nodal(v, t.factor);
-        for (const ElementLoad& l : lc.memberLoads) g.MemberLoad(l, t.factor);
-        for (const ElementLoad& l : lc.elementLoads) g.SurfaceLoad(l, t.factor);
+        for (const NodalValue& v : lc.nodalLoads)
+            g.Nodal(v, t.factor);
+        for (const ElementLoad& l : lc.memberLoads)
+            g.MemberLoad(l, t.factor);
+        for (const ElementLoad& l : lc.elementLoads)
+            g.SurfaceLoad(l, t.factor);
     }
     return g.Take();
 }
