@@ -6,6 +6,10 @@
 // Values are stored in the model's current units (Units); ConvertUnits moves the whole model
 // to other units, using the one field-to-unit-slot table of pqUnitTable.h, which the solver
 // uses as well to bring the model into consistent units.
+//
+// Failures: pqException, a text for the user. The analysis entry points throw it for a model
+// the solver refuses or a run that fails (the solver's own errors become its text); renumbering
+// throws it before anything changes when the new numbers are invalid or collide.
 #include <cstdint>
 #include <fstream>
 #include <functional>

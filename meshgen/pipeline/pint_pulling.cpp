@@ -161,7 +161,7 @@ int PINT_out(int num_points, Point* points, int num_curves, Curve* curves, int n
         }
     }
 
-    // 4.
+    // 4. Every node numbered by its own position.
     for (int l = 1; l <= num_nodes; ++l)
         nodes3D[l].index = l;
 

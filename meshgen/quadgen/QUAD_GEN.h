@@ -99,6 +99,8 @@ constexpr int SIZE_GLUE_TABLES = 200100;
 // Written on every call; the curved four-edged mesher reads it.
 extern int max_nodes_declared;
 
+// Failures: Quad_Gen returns 1 with the mesh, or 0 after the reason went to the library's
+// message sink; quad_gen_main returns the code itself (1 done, 2 to 17 the known failures).
 int Quad_Gen(const QuadGenPoint* points, int num_points, const QuadGenEntity* entities, int num_entities,
              const QuadGenSubregion* subregions, int num_subregions, QuadGenNode** nodes, int* num_nodes,
              QuadGenElement** elements, int* num_elements);

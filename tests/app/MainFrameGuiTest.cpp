@@ -6,32 +6,21 @@
 
 #include "app/MainApp.h"
 #include "framework/qt/MainWindow.h"
+#include "tests/support/Sandbox.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
 
 class MainFrameGui : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char folder[] = "/tmp/trelvo-app-XXXXXX";
-        Settings = ::mkdtemp(folder);
-        ::setenv("TRELVO_SETTINGS_DIR", Settings.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        ::unsetenv("TRELVO_SETTINGS_DIR");
-        std::error_code ec;
-        std::filesystem::remove_all(Settings, ec);
-    }
-    std::filesystem::path Settings;
+    trelvo::test::Sandbox Sandbox{"app", trelvo::test::Sandbox::SettingsOnly, true};
+    const std::filesystem::path& Settings = Sandbox.SettingsDir();
 };
 
 TEST_F(MainFrameGui, StartsMaximisedOnTheScreenAndSavesAScreenshot)

@@ -15,15 +15,7 @@ namespace {
 Fixture unit_square(int steps = 4)
 {
     Fixture f;
-    f.point("P1", 0, 0);
-    f.point("P2", 1, 0);
-    f.point("P3", 1, 1);
-    f.point("P4", 0, 1);
-    f.line("L1", "P1", "P2", steps);
-    f.line("L2", "P2", "P3", steps);
-    f.line("L3", "P3", "P4", steps);
-    f.line("L4", "P4", "P1", steps);
-    f.subregion("R1", {"L1", "L2", "L3", "L4"});
+    f.subregion("R1", f.polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {steps, steps, steps, steps}));
     return f;
 }
 

@@ -13,6 +13,7 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/StaticAnalysisAdapter.h"
 #include "libs/zelTools/pqException.h"
+#include "tests/support/StructBuilder.h"
 
 namespace {
 
@@ -63,37 +64,15 @@ struct Cantilever {
     Cantilever() {
         SetKnM(m);
         m.VerticalAxis = 1;
-        m.Nodes = {Nd(1, 0, 0, 0), Nd(2, 4, 0, 0)};
-        pqMat mat;
-        mat.Id = 1;
-        mat.E = E;
-        mat.Poisson = 0.3;
-        mat.Density = 78.5;
-        m.Materials = {mat};
-        pqSect s;
-        s.Id = 1;
-        s.A = 1e4;
-        s.Ix = 8e7;
-        s.Iy = 2e7;
-        s.J = 1e7;
-        m.Sections = {s};
-        m.Beams = {Bm(7, 1, 2)};
-        m.Supports = {Fixed(1)};
-        pqLoadCase lc;
-        lc.Id = 1;
-        lc.Label = "Tip";
-        m.LoadCases = {lc};
-        m.CaseLoads.resize(1);
-        pqNdLoad p;
-        p.Id = 2;
-        p.Direction = DIR_Z;
-        p.Value = -10;
-        m.CaseLoads[0].NodalLoads = {p};
-        pqLoadComb c;
-        c.Label = "1.5 Tip";
-        c.Terms = {{"Tip", 1.5}};
-        m.LoadCombinations = {c};
-        m.OnLoadCombinationsChanged();
+        trelvo::test::StructBuilder b(m);
+        b.Node(1, 0, 0, 0);
+        b.Node(2, 4, 0, 0);
+        b.Material(1, E, 78.5).Poisson = 0.3;
+        b.Section(1, 1e4, 8e7, 2e7, 1e7);
+        b.Beam(7, 1, 2);
+        b.Support(1);
+        b.NodalLoad("Tip", 2, DIR_Z, -10);
+        b.Combination("1.5 Tip", {{"Tip", 1.5}});
     }
 };
 
