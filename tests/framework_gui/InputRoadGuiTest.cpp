@@ -10,6 +10,7 @@
 #include "framework/core/Document.h"
 #include "framework/core/FrameWnd.h"
 #include "framework/core/View.h"
+#include "framework/core/Threads.h"
 #include "framework/core/WinApp.h"
 #include "framework/core/WndInput.h"
 #include "framework/qt/MainWindow.h"
@@ -139,6 +140,10 @@ class InputRoadGui : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Earlier tests may have left their quit message in this thread's queue.
+        MSG stale;
+        while (PeekMessage(&stale)) {
+        }
         SetWindowBackend(&Backend);
         App = std::make_unique<CWinApp>("InputRoad");
         auto frame = std::make_unique<InputFrame>();
