@@ -179,34 +179,6 @@ void CQtMainWindow::AddAccelerator(unsigned id, const QKeySequence& key)
     ConnectAction(action);
 }
 
-void CQtMainWindow::SetAccelerators(const std::vector<std::pair<QKeySequence, unsigned>>& table)
-{
-    for (QAction* action : TableAccelerators) {
-        removeAction(action);
-        delete action;
-    }
-    TableAccelerators.clear();
-    QList<QKeySequence> taken;
-    for (const auto& [key, id] : table) {
-        // Two actions on one key would make Qt run neither.
-        if (key.isEmpty() || id == 0 || taken.contains(key))
-            continue;
-        taken.push_back(key);
-        QAction* action = MakeCommandAction(id, QString(), this);
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        connect(action, &QAction::triggered, this, [this, id] {
-            // Nothing asks update-UI for keys beforehand, so ask now: a disabled command's key
-            // does nothing, as its menu item would.
-            if (!Router || !Router->QueryCommandState(id).Enabled)
-                return;
-            ExecuteCommand(id);
-        });
-        TableAccelerators.push_back(action);
-    }
-}
-
 std::vector<QAction*> CQtMainWindow::FindCommandActions(unsigned id) const
 {
     std::vector<QAction*> found;

@@ -50,9 +50,6 @@ public:
     // A frame-wide key for a command; a key that a menu item already carries for the same
     // command is not added twice.
     void AddAccelerator(unsigned id, const QKeySequence& key);
-    // Replaces the table set before (keys added with AddAccelerator stay). The first entry for
-    // a key wins. A key runs its command unless update-UI disables it at that moment.
-    void SetAccelerators(const std::vector<std::pair<QKeySequence, unsigned>>& table);
     // Every action that carries the id (menu items, buttons, accelerators).
     std::vector<QAction*> FindCommandActions(unsigned id) const;
 
@@ -117,7 +114,6 @@ private:
     std::vector<QLabel*> Panes;
     std::map<unsigned, QWidget*> PaneWidgets;
     std::vector<QToolBar*> ToolBars;
-    std::vector<QAction*> TableAccelerators;
     QTimer* IdleTimer = nullptr;
     QTimer* FitTimer = nullptr;
     QElapsedTimer SinceToolBarUpdate;
