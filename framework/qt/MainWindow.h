@@ -34,6 +34,9 @@ public:
     CCommandRouter* GetRouter() const { return Router; }
     // Asked when the user closes the main window; false keeps it open.
     void SetCloseHandler(std::function<bool()> handler) { CloseHandler = std::move(handler); }
+    // Local files dragged over the window are taken while 'accepts' says so, and handed to
+    // 'dropped' when let go.
+    void SetDropHandlers(std::function<bool()> accepts, std::function<void(const QStringList&)> dropped);
 
     // Menus. The text after a tab ("&New\tCtrl+N") becomes the item's shortcut.
     QMenu* AddMenu(const QString& title, QMenu* parentMenu = nullptr);
@@ -98,6 +101,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void ConnectAction(QAction* action);
@@ -110,6 +115,8 @@ private:
 
     CCommandRouter* Router = nullptr;
     std::function<bool()> CloseHandler;
+    std::function<bool()> AcceptsDrops;
+    std::function<void(const QStringList&)> FilesDropped;
     QMdiArea* Mdi = nullptr;
     std::vector<QLabel*> Panes;
     std::map<unsigned, QWidget*> PaneWidgets;

@@ -23,6 +23,8 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QDockWidget>
@@ -305,6 +307,33 @@ TEST_F(InputRoadGui, CursorsPopupsAndToolbarImages)
     EXPECT_FALSE(action->icon().isNull());
     EXPECT_EQ(action->toolTip(), QStringLiteral("Fast V & M"));
     QFile::remove(image);
+}
+
+TEST_F(InputRoadGui, FilesDroppedOnTheFrameReachItWhileItAcceptsThem)
+{
+    struct DropFrame : InputFrame {
+        void OnDropFiles(const std::vector<CString>& paths) override { Dropped = paths; }
+        std::vector<CString> Dropped;
+    };
+    auto frame = std::make_unique<DropFrame>();
+    ASSERT_TRUE(frame->LoadFrame("Drops"));
+    auto* window = fwqt::CQtWindowBackend::MainWindowOf(frame->GetMainPeer());
+    ASSERT_NE(window, nullptr);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/models/a.trv")), QUrl(QStringLiteral("https://example.com/b.trv"))});
+    const auto drop = [&] {
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enter);
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &dropped);
+        return enter.isAccepted();
+    };
+    EXPECT_FALSE(drop());
+    EXPECT_TRUE(frame->Dropped.empty());
+    frame->DragAcceptFiles(TRUE);
+    EXPECT_TRUE(drop());
+    EXPECT_EQ(frame->Dropped, std::vector<CString>{"/models/a.trv"});  // local files only
+    frame->DestroyWindow();
 }
 
 // An application whose InitInstance brings up the test frame, started as a program starts.
