@@ -9,7 +9,12 @@
 // - A peer never deletes its core object. User actions come back into core through the core
 //   object's public entry points: CWnd::SendMessage(WM_COMMAND, id) for menu/toolbar/key
 //   commands, CMDIFrameWnd::MDIActivate for a child the user activated, WM_CLOSE through
-//   SendMessage for a close box, CWnd::OnSize / OnPaint / WindowProc for size, paint and input.
+//   SendMessage for a close box, CWnd::OnSize / OnPaint for size and paint.
+// - Key and mouse-button input of the frame's windows goes through CWinApp::ProcessInputMessage
+//   (PreTranslateMessage of the window and its parents, then its handlers); what a handler
+//   leaves to the default comes back as IWindowPeer::DefaultProc. Input aimed at the window
+//   system's own parts (a toolbar button, a title bar) passes PreTranslateMessage of the
+//   nearest core window first. GetKeyState's table is kept current on the way.
 // - Calls from core into a peer must not call back into the same core entry synchronously
 //   (core guards MDIActivate against re-entry, the others are not guarded).
 // - Interfaces derive virtually from IWindowPeer, so one class can implement the common part

@@ -95,12 +95,5 @@ QKeySequence KeySequenceOf(const CAccel& accel)
     return QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key)));
 }
 
-void InstallAccelerators(CQtMainWindow& window, const CAcceleratorTable& table)
-{
-    std::vector<std::pair<QKeySequence, unsigned>> keys;
-    for (const CAccel& accel : table.Entries())
-        keys.emplace_back(KeySequenceOf(accel), accel.id);
-    window.SetAccelerators(keys);
-}
 
 }  // namespace fwqt

@@ -1,6 +1,6 @@
 #pragma once
-// Builds the main window's menu bar, toolbars and accelerators from the framework's plain
-// descriptions. Every item carries its command id, so commands and update-UI run through the
+// Builds the main window's menu bar and toolbars from the framework's plain descriptions
+// (accelerators are translated in core, CMDIFrameWnd::PreTranslateMessage). Every item carries its command id, so commands and update-UI run through the
 // window's command router.
 
 #include "framework/core/CommandBars.h"
@@ -15,8 +15,6 @@ class CQtMainWindow;
 void BuildMenuBar(CQtMainWindow& window, const CMenuDesc& menu);
 // False when the window already has a pane with the bar's id.
 bool BuildToolBar(CQtMainWindow& window, const CToolBarDesc& bar);
-// Replaces the accelerator table set before.
-void InstallAccelerators(CQtMainWindow& window, const CAcceleratorTable& table);
 // The key of an accelerator; empty for a key code without a Qt key.
 QKeySequence KeySequenceOf(const CAccel& accel);
 

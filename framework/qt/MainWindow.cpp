@@ -4,6 +4,9 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMdiArea>
@@ -177,34 +180,6 @@ void CQtMainWindow::AddAccelerator(unsigned id, const QKeySequence& key)
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
     ConnectAction(action);
-}
-
-void CQtMainWindow::SetAccelerators(const std::vector<std::pair<QKeySequence, unsigned>>& table)
-{
-    for (QAction* action : TableAccelerators) {
-        removeAction(action);
-        delete action;
-    }
-    TableAccelerators.clear();
-    QList<QKeySequence> taken;
-    for (const auto& [key, id] : table) {
-        // Two actions on one key would make Qt run neither.
-        if (key.isEmpty() || id == 0 || taken.contains(key))
-            continue;
-        taken.push_back(key);
-        QAction* action = MakeCommandAction(id, QString(), this);
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        connect(action, &QAction::triggered, this, [this, id] {
-            // Nothing asks update-UI for keys beforehand, so ask now: a disabled command's key
-            // does nothing, as its menu item would.
-            if (!Router || !Router->QueryCommandState(id).Enabled)
-                return;
-            ExecuteCommand(id);
-        });
-        TableAccelerators.push_back(action);
-    }
 }
 
 std::vector<QAction*> CQtMainWindow::FindCommandActions(unsigned id) const
@@ -406,6 +381,44 @@ void CQtMainWindow::UpdateToolBars()
 void CQtMainWindow::OnSubWindowActivated(QMdiSubWindow* window)
 {
     emit ActiveChildChanged(qobject_cast<CQtChildWindow*>(window));
+}
+
+namespace {
+QStringList LocalFilesOf(const QMimeData* data)
+{
+    QStringList files;
+    if (!data)
+        return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            files.push_back(url.toLocalFile());
+    return files;
+}
+}  // namespace
+
+void CQtMainWindow::SetDropHandlers(std::function<bool()> accepts, std::function<void(const QStringList&)> dropped)
+{
+    AcceptsDrops = std::move(accepts);
+    FilesDropped = std::move(dropped);
+    setAcceptDrops(AcceptsDrops != nullptr);
+}
+
+void CQtMainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (AcceptsDrops && AcceptsDrops() && !LocalFilesOf(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CQtMainWindow::dropEvent(QDropEvent* event)
+{
+    const QStringList files = LocalFilesOf(event->mimeData());
+    if (files.isEmpty() || !AcceptsDrops || !AcceptsDrops())
+        return;
+    event->acceptProposedAction();
+    // A copy: opening a file may replace the handlers.
+    const auto dropped = FilesDropped;
+    if (dropped)
+        dropped(files);
 }
 
 void CQtMainWindow::closeEvent(QCloseEvent* event)

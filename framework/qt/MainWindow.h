@@ -34,6 +34,9 @@ public:
     CCommandRouter* GetRouter() const { return Router; }
     // Asked when the user closes the main window; false keeps it open.
     void SetCloseHandler(std::function<bool()> handler) { CloseHandler = std::move(handler); }
+    // Local files dragged over the window are taken while 'accepts' says so, and handed to
+    // 'dropped' when let go.
+    void SetDropHandlers(std::function<bool()> accepts, std::function<void(const QStringList&)> dropped);
 
     // Menus. The text after a tab ("&New\tCtrl+N") becomes the item's shortcut.
     QMenu* AddMenu(const QString& title, QMenu* parentMenu = nullptr);
@@ -50,9 +53,6 @@ public:
     // A frame-wide key for a command; a key that a menu item already carries for the same
     // command is not added twice.
     void AddAccelerator(unsigned id, const QKeySequence& key);
-    // Replaces the table set before (keys added with AddAccelerator stay). The first entry for
-    // a key wins. A key runs its command unless update-UI disables it at that moment.
-    void SetAccelerators(const std::vector<std::pair<QKeySequence, unsigned>>& table);
     // Every action that carries the id (menu items, buttons, accelerators).
     std::vector<QAction*> FindCommandActions(unsigned id) const;
 
@@ -101,6 +101,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void ConnectAction(QAction* action);
@@ -113,11 +115,12 @@ private:
 
     CCommandRouter* Router = nullptr;
     std::function<bool()> CloseHandler;
+    std::function<bool()> AcceptsDrops;
+    std::function<void(const QStringList&)> FilesDropped;
     QMdiArea* Mdi = nullptr;
     std::vector<QLabel*> Panes;
     std::map<unsigned, QWidget*> PaneWidgets;
     std::vector<QToolBar*> ToolBars;
-    std::vector<QAction*> TableAccelerators;
     QTimer* IdleTimer = nullptr;
     QTimer* FitTimer = nullptr;
     QElapsedTimer SinceToolBarUpdate;

@@ -411,11 +411,17 @@ QCursor CursorOf(const CCursorDesc& cursor)
     return QCursor(Qt::ArrowCursor);
 }
 
+std::unique_ptr<QMenu> BuildPopupMenu(const CMenuItemDesc& popup, CCmdTarget* state, QWidget* parent)
+{
+    auto menu = std::make_unique<QMenu>(parent);
+    AddPopupItems(menu.get(), popup.items, state);
+    return menu;
+}
+
 UINT ExecPopupMenu(const CMenuItemDesc& popup, QPoint screen, CCmdTarget* state, QWidget* parent)
 {
-    QMenu menu(parent);
-    AddPopupItems(&menu, popup.items, state);
-    QAction* chosen = menu.exec(screen);
+    const std::unique_ptr<QMenu> menu = BuildPopupMenu(popup, state, parent);
+    QAction* chosen = menu->exec(screen);
     return chosen && chosen->isEnabled() ? CommandIdOf(chosen) : 0;
 }
 

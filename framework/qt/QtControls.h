@@ -11,6 +11,7 @@
 #include <memory>
 
 class QComboBox;
+class QMenu;
 class CMDIFrameWnd;
 
 namespace fwqt {
@@ -46,6 +47,9 @@ std::unique_ptr<IWindowPeer> CreateQtControl(CWnd& control, IWindowBackend::Cont
 std::unique_ptr<IComboBoxPeer> MakeToolBarComboPeer(QComboBox* combo, CMDIFrameWnd* frame, UINT id);
 
 QCursor CursorOf(const CCursorDesc& cursor);
+
+// The popup as a Qt menu, its commands' state asked of 'state' (null: all enabled).
+std::unique_ptr<QMenu> BuildPopupMenu(const CMenuItemDesc& popup, CCmdTarget* state, QWidget* parent);
 
 // Shows the popup at a screen point, its commands' state asked of 'state' as it opens; the
 // chosen command id, 0 for none.

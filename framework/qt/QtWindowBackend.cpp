@@ -174,6 +174,14 @@ public:
                 Frame->SendMessage(WM_CLOSE);
             return false;
         });
+        window->SetDropHandlers([this] { return Frame && Frame->AcceptsDroppedFiles(); },
+                                [this](const QStringList& files) {
+                                    std::vector<CString> paths;
+                                    for (const QString& file : files)
+                                        paths.push_back(ToCString(file));
+                                    if (Frame)
+                                        Frame->OnDropFiles(paths);
+                                });
         Activation = QObject::connect(window, &CQtMainWindow::ActiveChildChanged, window,
                                       [this](CQtChildWindow* child) { OnUserActivated(child); });
     }
@@ -240,6 +248,7 @@ public:
         if (CQtMainWindow* window = Window()) {
             window->SetRouter(nullptr);
             window->SetCloseHandler({});
+            window->SetDropHandlers({}, {});
             window->hide();
             window->deleteLater();
         }

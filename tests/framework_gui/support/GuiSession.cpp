@@ -130,8 +130,10 @@ QWidget* GuiSession::KeyTarget(QWidget* target) const
 {
     if (target)
         return target;
-    QWidget* focus = QApplication::focusWidget();
-    return focus ? focus : static_cast<QWidget*>(Window());
+    // The window's own focus widget: it holds even while another window is the active one.
+    fwqt::CQtMainWindow* window = Window();
+    QWidget* focus = window ? window->focusWidget() : nullptr;
+    return focus ? focus : static_cast<QWidget*>(window);
 }
 
 void GuiSession::Type(const QString& text, QWidget* target)
