@@ -1,5 +1,7 @@
 #include "framework/core/Gdi.h"
 
+#include "framework/core/GdiImage.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -191,4 +193,11 @@ void RecordingDC::DrawPolyline(const std::vector<CPoint>& points, bool closed) {
   std::string op = closed ? "polygon" : "polyline";
   for (const CPoint& p : points) op += " " + std::to_string(p.x) + "," + std::to_string(p.y);
   m_ops.push_back(op + " " + PenText());
+}
+
+void RecordingDC::DrawImage(const CImage& image, const CRect& r) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "image %d,%d %d,%d %dx%d", r.left, r.top, r.right, r.bottom, image.GetWidth(),
+                image.GetHeight());
+  m_ops.push_back(buf);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Drawing on a page: a device context with the calls printed pages use (fonts, pens, brushes,
-// aligned text, lines, rectangles, ellipses, polylines) in device units with y growing
+// aligned text, lines, rectangles, ellipses, polylines, pictures: CImage::Draw) in device
+// units with y growing
 // downwards. A backend implements the Draw* primitives for its device (a printer page, a
 // preview); RecordingDC keeps them as text for tests.
 
@@ -9,6 +10,8 @@
 
 #include "framework/core/CString.h"
 #include "framework/core/WinTypes.h"
+
+class CImage;
 
 // GetDeviceCaps indices.
 inline constexpr int HORZRES = 8;
@@ -140,12 +143,15 @@ class CDC {
   UINT TextAlign() const { return m_textAlign; }
 
  protected:
+  friend class CImage;
   // Primitives with the current pen, brush, font, colour and alignment.
   virtual void DrawLine(CPoint from, CPoint to) = 0;
   virtual void DrawText(CPoint at, const CString& text) = 0;
   virtual void DrawRectangle(const CRect& rect) = 0;
   virtual void DrawEllipse(const CRect& rect) = 0;
   virtual void DrawPolyline(const std::vector<CPoint>& points, bool closed) = 0;
+  // The whole image stretched into the rectangle (never empty).
+  virtual void DrawImage(const CImage& image, const CRect& dest) = 0;
 
  private:
   CFont m_defaultFont;
@@ -175,7 +181,8 @@ class RecordingDC : public CDC {
   CSize GetTextExtent(const CString& text) const override;
 
   // "line x1,y1 x2,y2 pen=style/width/color", "text x,y align=A font=Face/height/weight/esc
-  // color=C 'text'", "rect l,t r,b", "ellipse l,t r,b", "polyline n" / "polygon n".
+  // color=C 'text'", "rect l,t r,b", "ellipse l,t r,b", "polyline n" / "polygon n",
+  // "image l,t r,b WxH".
   std::vector<std::string> m_ops;
 
  protected:
@@ -184,6 +191,7 @@ class RecordingDC : public CDC {
   void DrawRectangle(const CRect& rect) override;
   void DrawEllipse(const CRect& rect) override;
   void DrawPolyline(const std::vector<CPoint>& points, bool closed) override;
+  void DrawImage(const CImage& image, const CRect& dest) override;
 
  private:
   std::string PenText() const;

@@ -11,6 +11,7 @@
 #include "framework/core/FrameWnd.h"
 #include "framework/core/Timers.h"
 #include "framework/core/View.h"
+#include "framework/core/ViewPaint.h"
 
 namespace {
 CWinApp* g_app = nullptr;
@@ -21,6 +22,7 @@ CWinApp* AfxGetApp() { return g_app; }
 CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 
 int AfxMessageBox(const char* text, UINT type, UINT helpId) {
+  if (int answer = 0; DeferMessageBoxWhilePainting(text, type, helpId, &answer)) return answer;
   if (g_app) return g_app->DoMessageBox(text, type, helpId);
   return DialogHost::Active().MessageBox(text, CString(), type);
 }

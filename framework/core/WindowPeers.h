@@ -57,6 +57,10 @@ class IWindowPeer {
   virtual void Invalidate(bool erase) = 0;        // a repaint through the event loop
   virtual void UpdateNow() = 0;                   // paint now when a repaint is pending (CWnd::OnPaint)
   virtual CSize GetClientSize() const = 0;
+  // Screen coordinates are device pixels; client coordinates are those of GetClientSize and of
+  // the window's mouse messages. A window that is nowhere on screen maps one to one.
+  virtual CPoint ScreenToClient(CPoint screen) const { return screen; }
+  virtual CPoint ClientToScreen(CPoint client) const { return client; }
   virtual void SetFocus() = 0;
   virtual bool HasFocus() const = 0;
   virtual void Destroy() = 0;

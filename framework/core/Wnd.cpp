@@ -8,6 +8,7 @@
 #include "framework/core/Threads.h"
 #include "framework/core/Timers.h"
 #include "framework/core/WndInput.h"
+#include "framework/core/ViewPaint.h"
 
 namespace {
 thread_local int t_sendDepth = 0;
@@ -92,9 +93,11 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       OnSize(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)),
              HIWORD(static_cast<std::uintptr_t>(lParam)));
       return 0;
-    case WM_PAINT:
+    case WM_PAINT: {
+      const CPaintScope paint;
       OnPaint();
       return 0;
+    }
     default:
       break;
   }
@@ -218,6 +221,28 @@ void CWnd::GetClientRect(CRect* rect) const {
   if (!rect) return;
   const CSize size = m_peer ? m_peer->GetClientSize() : CSize{};
   *rect = CRect{0, 0, size.cx, size.cy};
+}
+
+void CWnd::ScreenToClient(CPoint* point) const {
+  if (point && m_peer) *point = m_peer->ScreenToClient(*point);
+}
+
+void CWnd::ScreenToClient(CRect* rect) const {
+  if (!rect || !m_peer) return;
+  const CPoint topLeft = m_peer->ScreenToClient({rect->left, rect->top});
+  const CPoint bottomRight = m_peer->ScreenToClient({rect->right, rect->bottom});
+  *rect = CRect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+void CWnd::ClientToScreen(CPoint* point) const {
+  if (point && m_peer) *point = m_peer->ClientToScreen(*point);
+}
+
+void CWnd::ClientToScreen(CRect* rect) const {
+  if (!rect || !m_peer) return;
+  const CPoint topLeft = m_peer->ClientToScreen({rect->left, rect->top});
+  const CPoint bottomRight = m_peer->ClientToScreen({rect->right, rect->bottom});
+  *rect = CRect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
 }
 
 CWnd* CWnd::SetFocus() {

@@ -99,6 +99,12 @@ class CWnd : public CCmdTarget {
   void Invalidate(BOOL erase = TRUE);
   void UpdateWindow();
   void GetClientRect(CRect* rect) const;
+  // Between screen and client coordinates, in the pixels of the window's client area (device
+  // pixels for OpenGL views). Unchanged while no peer exists.
+  void ScreenToClient(CPoint* point) const;
+  void ScreenToClient(CRect* rect) const;
+  void ClientToScreen(CPoint* point) const;
+  void ClientToScreen(CRect* rect) const;
   // Keyboard focus: the window that key messages go to. SetFocus sends WM_KILLFOCUS to the
   // window that had it and WM_SETFOCUS to this one.
   CWnd* SetFocus();

@@ -24,8 +24,11 @@ public:
     virtual ~GLContext() = default;
     virtual bool MakeCurrent() = 0;
     virtual void DoneCurrent() = 0;
+    // The drawable's size in device pixels.
     virtual int Width() const = 0;
     virtual int Height() const = 0;
+    // Device pixels per logical (layout) pixel of the window the context draws into.
+    virtual double DevicePixelRatio() const { return 1.0; }
 };
 
 // Makes a context current for one scope.

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace fwgl {
 
@@ -59,6 +60,18 @@ std::string EglErrorText(const char* what)
     char buf[64];
     std::snprintf(buf, sizeof buf, " (EGL error 0x%04X)", static_cast<unsigned>(eglGetError()));
     return std::string(what) + buf;
+}
+
+// Every offscreen context shares its lists and textures with this one, which lives as long as
+// the process: views then share one group whichever of them goes first, as on screen.
+EGLContext ShareGroupRoot(EGLDisplay display, EGLConfig config, const EGLint* attributes)
+{
+    static std::mutex lock;
+    static EGLContext root = EGL_NO_CONTEXT;
+    std::lock_guard<std::mutex> guard(lock);
+    if (root == EGL_NO_CONTEXT)
+        root = eglCreateContext(display, config, EGL_NO_CONTEXT, attributes);
+    return root;
 }
 
 }  // namespace
@@ -128,7 +141,8 @@ OffscreenContext::OffscreenContext(int width, int height) : D(std::make_unique<I
         EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
         EGL_NONE,
     };
-    D->Context = eglCreateContext(D->Display, config, EGL_NO_CONTEXT, contextAttributes);
+    D->Context = eglCreateContext(D->Display, config, ShareGroupRoot(D->Display, config, contextAttributes),
+                                  contextAttributes);
     if (D->Context == EGL_NO_CONTEXT) {
         Error = EglErrorText("The compatibility-profile OpenGL context could not be created");
         return;

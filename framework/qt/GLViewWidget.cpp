@@ -4,7 +4,9 @@
 #include "framework/qt/QtApplication.h"
 
 #include <QImage>
+#include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QWheelEvent>
 
 #include <GL/gl.h>
 
@@ -41,16 +43,11 @@ void CGLViewWidget::SetClient(fwgl::GLViewClient* client)
         Client->ContextDestroying(*this);
         doneCurrent();
     }
+    // The new client hears of the context and its size at the next paint.
     Client = client;
     ClientHasContext = false;
+    SizeSent = {};
     Fresh = false;
-    if (Client && context() && context()->isValid()) {
-        makeCurrent();
-        Client->ContextCreated(*this);
-        ClientHasContext = true;
-        Client->Resized(Width(), Height());
-        doneCurrent();
-    }
     update();
 }
 
@@ -64,15 +61,19 @@ void CGLViewWidget::RepaintNow()
 {
     // A widget repaint is not always synchronous; the frame is drawn into the widget's
     // framebuffer here, and the composition that follows shows it without drawing again.
-    if (isHidden() || !context() || !context()->isValid() || InPaint) {
+    if (InPaint) {
+        RepaintAfter = true;
+        return;
+    }
+    if (isHidden() || !context() || !context()->isValid()) {
         RequestRepaint();
         return;
     }
     makeCurrent();
     glViewport(0, 0, Width(), Height());
-    RenderFrame();
+    const bool stands = RenderFrame();
     doneCurrent();
-    Fresh = true;
+    Fresh = stands;
     update();
 }
 
@@ -92,7 +93,7 @@ fwgl::GLImage CGLViewWidget::GrabImage()
 
 bool CGLViewWidget::MakeCurrent()
 {
-    if (!context() || !context()->isValid())
+    if (!Painted || !context() || !context()->isValid())
         return false;
     makeCurrent();
     return QOpenGLContext::currentContext() == context();
@@ -117,9 +118,37 @@ int CGLViewWidget::Height() const
 
 bool CGLViewWidget::event(QEvent* event)
 {
-    if (ForwardInput(InputTarget, *event))
+    if (ForwardInDevicePixels(*event))
         return true;
     return QOpenGLWidget::event(event);
+}
+
+bool CGLViewWidget::ForwardInDevicePixels(QEvent& event)
+{
+    // The drawable is in device pixels; the view's points must be too, or a click at a high
+    // scale lands a scale's factor away from where it was made.
+    const qreal ratio = devicePixelRatioF();
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        const auto& mouse = static_cast<const QMouseEvent&>(event);
+        QMouseEvent scaled(mouse.type(), mouse.position() * ratio, mouse.scenePosition() * ratio,
+                           mouse.globalPosition() * ratio, mouse.button(), mouse.buttons(), mouse.modifiers(),
+                           mouse.pointingDevice());
+        return ForwardInput(InputTarget, scaled);
+    }
+    case QEvent::Wheel: {
+        const auto& wheel = static_cast<const QWheelEvent&>(event);
+        QWheelEvent scaled(wheel.position() * ratio, wheel.globalPosition() * ratio, wheel.pixelDelta(),
+                           wheel.angleDelta(), wheel.buttons(), wheel.modifiers(), wheel.phase(), wheel.inverted(),
+                           wheel.source(), wheel.pointingDevice());
+        return ForwardInput(InputTarget, scaled);
+    }
+    default:
+        return ForwardInput(InputTarget, event);
+    }
 }
 
 void CGLViewWidget::initializeGL()
@@ -130,10 +159,9 @@ void CGLViewWidget::initializeGL()
     disconnect(ContextEnding);
     ContextEnding = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
                             &CGLViewWidget::ReleaseContextResources);
-    if (Client) {
-        Client->ContextCreated(*this);
-        ClientHasContext = true;
-    }
+    // The client hears of the new context from the paint that first uses it.
+    ClientHasContext = false;
+    Painted = false;
 }
 
 void CGLViewWidget::ReleaseContextResources()
@@ -146,11 +174,14 @@ void CGLViewWidget::ReleaseContextResources()
     ClientHasContext = false;
 }
 
-void CGLViewWidget::resizeGL(int w, int h)
+void CGLViewWidget::resizeGL(int, int)
 {
     Fresh = false;
-    if (Client)
+    // Before the client has the context it hears of the size from the paint, after ContextCreated.
+    if (Client && ClientHasContext) {
+        SizeSent = {Width(), Height()};
         Client->Resized(Width(), Height());
+    }
 }
 
 void CGLViewWidget::paintGL()
@@ -162,20 +193,35 @@ void CGLViewWidget::paintGL()
     RenderFrame();
 }
 
-void CGLViewWidget::RenderFrame()
+bool CGLViewWidget::RenderFrame()
 {
-    if (Client && !ClientHasContext) {
+    if (InPaint) {
+        RepaintAfter = true;
+        return false;
+    }
+    Painted = true;
+    if (!Client) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return true;
+    }
+    InPaint = true;
+    if (!ClientHasContext) {
         Client->ContextCreated(*this);
         ClientHasContext = true;
     }
-    if (Client) {
-        InPaint = true;
-        Client->Paint(*this);
-        InPaint = false;
-        return;
+    if (Client && SizeSent != QSize(Width(), Height())) {
+        SizeSent = {Width(), Height()};
+        Client->Resized(Width(), Height());
     }
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (Client)
+        Client->Paint(*this);
+    InPaint = false;
+    if (!RepaintAfter)
+        return true;
+    RepaintAfter = false;
+    RequestRepaint();
+    return false;
 }
 
 }  // namespace fwqt

@@ -1,7 +1,8 @@
 #pragma once
 // The GL view peer on QOpenGLWidget: compatibility profile, depth buffer, legacy GL and
 // display lists. The context is current only inside a paint or between MakeCurrent and
-// DoneCurrent, as the view expects.
+// DoneCurrent, as the view expects. Keeps the contract of GLViewPeer.h: sizes and input points
+// in device pixels, context news only from the paint path.
 
 #include "framework/gl/GLViewPeer.h"
 
@@ -27,6 +28,7 @@ public:
     void DoneCurrent() override;
     int Width() const override;
     int Height() const override;
+    double DevicePixelRatio() const override { return devicePixelRatioF(); }
 
     // Key, mouse and wheel input go to this window as its messages (null: none).
     void SetInputTarget(CWnd* window) { InputTarget = window; }
@@ -42,13 +44,18 @@ protected:
 
 private:
     void ReleaseContextResources();
-    void RenderFrame();
+    // False when a repaint was asked for meanwhile: the frame does not stand.
+    bool RenderFrame();
+    bool ForwardInDevicePixels(QEvent& event);
 
     fwgl::GLViewClient* Client = nullptr;
     CWnd* InputTarget = nullptr;
     int Generation = 0;
     bool ClientHasContext = false;
+    bool Painted = false;     // a frame was drawn in the current context
+    QSize SizeSent;           // the drawable size the client last heard of
     bool InPaint = false;
+    bool RepaintAfter = false;  // a paint was asked for while one ran
     bool Fresh = false;  // the framebuffer holds a frame drawn by RepaintNow
     QMetaObject::Connection ContextEnding;
 };

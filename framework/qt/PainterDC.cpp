@@ -1,9 +1,11 @@
 #include "framework/qt/PainterDC.h"
 
+#include "framework/core/GdiImage.h"
 #include "framework/qt/QtStrings.h"
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QPolygon>
 
@@ -149,6 +151,17 @@ void CQtPainterDC::DrawPolyline(const std::vector<CPoint>& points, bool closed)
         Painter.drawPolygon(polygon);
     else
         Painter.drawPolyline(polygon);
+}
+
+void CQtPainterDC::DrawImage(const CImage& image, const CRect& r)
+{
+    Prepare(false);
+    const QImage picture(image.Rgba().data(), image.GetWidth(), image.GetHeight(), image.GetWidth() * 4,
+                         QImage::Format_RGBA8888);
+    Painter.save();
+    Painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    Painter.drawImage(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)), picture);
+    Painter.restore();
 }
 
 }  // namespace fwqt

@@ -1,5 +1,6 @@
 #pragma once
 // A device context that draws with QPainter on a printer page, a preview page or an image.
+// Pictures are stretched smoothly into their rectangle.
 // Device units are the paint device's pixels (printer dots), y downwards, as the pages expect.
 
 #include "framework/core/Gdi.h"
@@ -31,6 +32,7 @@ protected:
     void DrawRectangle(const CRect& rect) override;
     void DrawEllipse(const CRect& rect) override;
     void DrawPolyline(const std::vector<CPoint>& points, bool closed) override;
+    void DrawImage(const CImage& image, const CRect& dest) override;
 
 private:
     void Prepare(bool fill);

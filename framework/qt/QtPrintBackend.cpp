@@ -2,6 +2,7 @@
 
 #include "framework/core/View.h"
 #include "framework/qt/PainterDC.h"
+#include "framework/qt/QtImageCodec.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -13,7 +14,10 @@
 
 namespace fwqt {
 
-CQtPrintBackend::CQtPrintBackend() : ThePrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+CQtPrintBackend::CQtPrintBackend() : ThePrinter(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    InstallQtImageCodec();
+}
 
 CQtPrintBackend::~CQtPrintBackend() = default;
 

@@ -4,26 +4,33 @@
 #include "framework/core/Dialog.h"
 #include "framework/core/FrameWnd.h"
 #include "framework/core/View.h"
+#include "framework/core/ViewPaint.h"
 #include "framework/gl/GLViewPeer.h"
 #include "framework/qt/ChildWindow.h"
 #include "framework/qt/CommandBarBuilder.h"
 #include "framework/qt/GLViewWidget.h"
 #include "framework/qt/HtmlView.h"
+#include "framework/qt/ImageWindow.h"
 #include "framework/qt/InputMessages.h"
 #include "framework/qt/MainWindow.h"
 #include "framework/qt/QtApplication.h"
 #include "framework/qt/QtControls.h"
+#include "framework/qt/QtImageCodec.h"
 #include "framework/qt/QtStrings.h"
 #include "framework/qt/ViewWidget.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMdiArea>
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 #include <QToolBar>
 
 namespace fwqt {
@@ -120,6 +127,25 @@ public:
         const QWidget* w = ClientWidget();
         return w ? CSize{w->width(), w->height()} : CSize{};
     }
+    // Screen points are device pixels; a widget's client points are its logical ones.
+    CPoint ScreenToClient(CPoint screen) const override
+    {
+        const QWidget* w = ClientWidget();
+        if (!w)
+            return screen;
+        const qreal ratio = w->devicePixelRatioF();
+        const QPoint p = w->mapFromGlobal(QPointF(screen.x / ratio, screen.y / ratio)).toPoint();
+        return {p.x(), p.y()};
+    }
+    CPoint ClientToScreen(CPoint client) const override
+    {
+        const QWidget* w = ClientWidget();
+        if (!w)
+            return client;
+        const qreal ratio = w->devicePixelRatioF();
+        const QPointF p = w->mapToGlobal(QPointF(client.x, client.y)) * ratio;
+        return {qRound(p.x()), qRound(p.y())};
+    }
     void SetFocus() override
     {
         if (QWidget* w = ClientWidget())
@@ -136,6 +162,68 @@ public:
 protected:
     virtual QWidget* ClientWidget() const { return Widget; }
     QPointer<QWidget> Widget;
+};
+
+// Files dropped anywhere on the main window go to the frame while it accepts them. They are
+// opened from the event loop, not inside the drop: opening may ask the user something.
+class FileDropFilter : public QObject {
+public:
+    FileDropFilter(CMDIFrameWnd& frame, QWidget& window) : QObject(&window), Frame(frame.GetSafeHwnd())
+    {
+        window.setAcceptDrops(true);
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDropEvent*>(event);
+            if (!LocalFiles(*drag).empty() && TargetFrame()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+            return false;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            std::vector<CString> paths = LocalFiles(*drop);
+            if (paths.empty() || !TargetFrame())
+                return false;
+            drop->acceptProposedAction();
+            QTimer::singleShot(0, this, [this, paths = std::move(paths)] {
+                if (CMDIFrameWnd* frame = TargetFrame())
+                    frame->OnDropFiles(paths);
+            });
+            return true;
+        }
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+
+private:
+    // By handle: the frame may have gone by the time the drop is handled.
+    CMDIFrameWnd* TargetFrame() const
+    {
+        auto* frame = dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandle(Frame));
+        return frame && frame->AcceptsDroppedFiles() ? frame : nullptr;
+    }
+    static std::vector<CString> LocalFiles(const QDropEvent& event)
+    {
+        std::vector<CString> paths;
+        const QMimeData* data = event.mimeData();
+        if (!data || !data->hasUrls())
+            return paths;
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                paths.push_back(CString(url.toLocalFile().toUtf8().constData()));
+        return paths;
+    }
+
+    HWND Frame;
 };
 
 class MainFramePeer;
@@ -184,6 +272,7 @@ public:
                                 });
         Activation = QObject::connect(window, &CQtMainWindow::ActiveChildChanged, window,
                                       [this](CQtChildWindow* child) { OnUserActivated(child); });
+        new FileDropFilter(frame, *window);
     }
     ~MainFramePeer() override { Destroy(); }
 
@@ -378,6 +467,11 @@ public:
         BindWidget(Widget, &view, WidgetRole::View);
     }
     ~PlainViewPeer() override { Destroy(); }
+    void UpdateNow() override
+    {
+        if (auto* w = static_cast<CQtViewWidget*>(Widget.data()))
+            w->RepaintNow();
+    }
     void Destroy() override
     {
         if (auto* w = static_cast<CQtViewWidget*>(Widget.data()))
@@ -442,6 +536,26 @@ public:
     }
 
     void UpdateNow() override { RepaintNow(); }
+    // The GL window's client area is its drawable: device pixels.
+    CSize GetClientSize() const override { return Gl() ? CSize{Gl()->Width(), Gl()->Height()} : CSize{}; }
+    CPoint ScreenToClient(CPoint screen) const override
+    {
+        CGLViewWidget* w = Gl();
+        if (!w)
+            return screen;
+        const qreal ratio = w->devicePixelRatioF();
+        const QPointF p = w->mapFromGlobal(QPointF(screen.x / ratio, screen.y / ratio)) * ratio;
+        return {qRound(p.x()), qRound(p.y())};
+    }
+    CPoint ClientToScreen(CPoint client) const override
+    {
+        CGLViewWidget* w = Gl();
+        if (!w)
+            return client;
+        const qreal ratio = w->devicePixelRatioF();
+        const QPointF p = w->mapToGlobal(QPointF(client.x / ratio, client.y / ratio)) * ratio;
+        return {qRound(p.x()), qRound(p.y())};
+    }
 
     // fwgl::GLViewPeer: the client set here hears of context changes; paints stay the view's.
     void SetClient(fwgl::GLViewClient* client) override
@@ -475,6 +589,7 @@ public:
     }
     int Width() const override { return Gl() ? Gl()->Width() : 0; }
     int Height() const override { return Gl() ? Gl()->Height() : 0; }
+    double DevicePixelRatio() const override { return Gl() ? Gl()->DevicePixelRatio() : 1.0; }
 
 private:
     ViewGLClient Client;
@@ -589,6 +704,18 @@ protected:
     }
 };
 
+class ImageWindowPeer : public WidgetPeer<IWindowPeer> {
+public:
+    explicit ImageWindowPeer(CQtImageWindow* window) { Widget = window; }
+    ~ImageWindowPeer() override { Destroy(); }
+    void Destroy() override
+    {
+        if (auto* w = static_cast<CQtImageWindow*>(Widget.data()))
+            w->Detach();
+        DestroyWidget(Widget);
+    }
+};
+
 Qt::DockWidgetArea DockArea(CDockPane::Side side)
 {
     switch (side) {
@@ -602,9 +729,19 @@ Qt::DockWidgetArea DockArea(CDockPane::Side side)
 
 }  // namespace
 
-CQtWindowBackend::CQtWindowBackend() : Filter(std::make_unique<CInputFilter>()) {}
+CQtWindowBackend::CQtWindowBackend() : Filter(std::make_unique<CInputFilter>())
+{
+    InstallQtImageCodec();
+    // A message box asked for during a paint runs from the event loop once the paint is done.
+    SetAfterPaintPoster([](std::function<void()> work) {
+        QTimer::singleShot(0, qApp, std::move(work));
+    });
+}
 
-CQtWindowBackend::~CQtWindowBackend() = default;
+CQtWindowBackend::~CQtWindowBackend()
+{
+    SetAfterPaintPoster({});
+}
 
 std::unique_ptr<IMainFramePeer> CQtWindowBackend::CreateMainFrame(CMDIFrameWnd& frame)
 {
@@ -674,6 +811,17 @@ std::unique_ptr<IWindowPeer> CQtWindowBackend::CreateControl(CWnd& control, Cont
 {
     const auto* container = dynamic_cast<const IQtContainerPeer*>(parent.GetPeer());
     return CreateQtControl(control, kind, container ? container->ContainerWidget() : nullptr);
+}
+
+std::unique_ptr<IWindowPeer> CQtWindowBackend::CreateImageWindow(CWnd& window, const CString& imagePath,
+                                                                IMainFramePeer* main)
+{
+    const QImage image(ToQString(imagePath));
+    if (image.isNull())
+        return nullptr;
+    auto* widget = new CQtImageWindow(image, &window, MainWindowOf(main));
+    widget->show();
+    return std::make_unique<ImageWindowPeer>(widget);
 }
 
 void CQtWindowBackend::RegisterPaneContent(const QString& kind, PaneContentFactory factory)

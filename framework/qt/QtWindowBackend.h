@@ -34,6 +34,8 @@ public:
     std::unique_ptr<IStatusBarPeer> CreateStatusBar(CStatusBar& bar, IMainFramePeer* main) override;
     std::unique_ptr<IDockPanePeer> CreateDockPane(CDockPane& pane, IMainFramePeer* main) override;
     std::unique_ptr<IWindowPeer> CreateControl(CWnd& control, ControlKind kind, CWnd& parent) override;
+    std::unique_ptr<IWindowPeer> CreateImageWindow(CWnd& window, const CString& imagePath,
+                                                   IMainFramePeer* main) override;
 
     // A pane kind without a factory gets an empty panel.
     void RegisterPaneContent(const QString& kind, PaneContentFactory factory);

@@ -1,5 +1,7 @@
 #pragma once
 // A plain view's window: paints, sizes and input go to the framework view as window messages.
+// Its client points are logical pixels; the wheel's screen point is in device pixels, as all
+// screen points are.
 
 #include <QWidget>
 
@@ -13,6 +15,8 @@ public:
     explicit CQtViewWidget(CWnd* view, QWidget* parent = nullptr);
     // The view is going: no message reaches it any more.
     void Detach() { View = nullptr; }
+    // Paints before returning; asked for while the view paints, once that paint is done.
+    void RepaintNow();
 
 protected:
     bool event(QEvent* event) override;
@@ -21,6 +25,8 @@ protected:
 
 private:
     CWnd* View;
+    bool InPaint = false;
+    bool RepaintAfter = false;
 };
 
 }  // namespace fwqt

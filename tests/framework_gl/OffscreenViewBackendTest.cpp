@@ -2,6 +2,7 @@
 #include "framework/core/FrameWnd.h"
 #include "framework/core/View.h"
 #include "framework/gl/OffscreenViewBackend.h"
+#include "tests/framework_gl/GLViewContract.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -110,7 +111,8 @@ TEST_F(OffscreenViewBackendTest, ViewPaintsItsListWithoutADisplay)
     EXPECT_TRUE(view->PaintedInsidePaint);
     EXPECT_FALSE(view->Gl()->IsPainting());
     EXPECT_EQ(view->Contexts, 1);
-    const fwgl::GLImage image = view->Gl()->GrabImage();
+    const fwgl::GLImage image = view->Gl()->GrabImage();  // paints a frame of its own
+    EXPECT_EQ(view->Paints, 2);
     ASSERT_EQ(image.Width, 64);
     EXPECT_EQ(image.Pixel(2, 45) & 0xFFFFFF, 0xFFFF00u);  // lower-left: inside the triangle
     EXPECT_EQ(image.Pixel(61, 2) & 0xFFFFFF, 0x000000u);  // upper-right: outside
@@ -119,13 +121,13 @@ TEST_F(OffscreenViewBackendTest, ViewPaintsItsListWithoutADisplay)
     EXPECT_EQ(client.Width(), 64);
 
     view->UpdateWindow();  // nothing invalid: no paint
-    EXPECT_EQ(view->Paints, 1);
+    EXPECT_EQ(view->Paints, 2);
 
     auto* peer = dynamic_cast<fwgl::OffscreenViewPeer*>(view->GetViewPeer());
     ASSERT_TRUE(peer && peer->Resize(32, 32));
     EXPECT_EQ(view->Width, 32);
     view->UpdateWindow();
-    EXPECT_EQ(view->Paints, 2);
+    EXPECT_EQ(view->Paints, 3);
     EXPECT_EQ(view->Gl()->GrabImage().Width, 32);
 }
 
@@ -146,6 +148,7 @@ TEST_F(OffscreenViewBackendTest, FeedbackModeSeesWhatTheViewDraws)
 {
     CQuadView* view = Open();
     fwgl::GLViewPeer* gl = view->Gl();
+    gl->RepaintNow();
     ASSERT_TRUE(gl->MakeCurrent());
     std::vector<GLfloat> buffer(64);
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
@@ -162,6 +165,70 @@ TEST_F(OffscreenViewBackendTest, FeedbackModeSeesWhatTheViewDraws)
     EXPECT_FLOAT_EQ(buffer[3], 0.0f);
     EXPECT_FLOAT_EQ(buffer[4], 64.0f);
     EXPECT_FLOAT_EQ(buffer[7], 48.0f);
+}
+
+// The offscreen peer as the contract's harness: painting happens when asked, input comes
+// through the peer as a window system would send it.
+class OffscreenHarness : public glcontract::Harness {
+public:
+    explicit OffscreenHarness(double scale)
+    {
+        unsetenv("DISPLAY");
+        Backend.ViewWidth = 80;
+        Backend.ViewHeight = 60;
+        Backend.Scale = scale;
+        SetWindowBackend(&Backend);
+        EXPECT_TRUE(Frame.LoadFrame("Trelvo"));
+        Doc.m_bAutoDelete = false;
+    }
+    ~OffscreenHarness() override
+    {
+        Frame.DestroyWindow();
+        SetWindowBackend(nullptr);
+    }
+    glcontract::ContractView* Open() override
+    {
+        auto view = std::make_unique<glcontract::ContractView>();
+        glcontract::ContractView* raw = view.get();
+        auto* child = new CMDIChildWnd;
+        EXPECT_TRUE(child->Create(&Frame, std::move(view), &Doc));
+        child->ActivateFrame(SW_SHOW);
+        raw->ShowWindow(SW_SHOW);
+        if (auto* peer = Peer(*raw))
+            peer->SetScreenOrigin({300, 200});
+        return raw;
+    }
+    void Settle() override {}
+    CSize LogicalSize(glcontract::ContractView&) override { return {Backend.ViewWidth, Backend.ViewHeight}; }
+    void Click(glcontract::ContractView& view, CPoint logical) override
+    {
+        Peer(view)->SendMouse(WM_LBUTTONDOWN, logical, 0x0001);
+    }
+    void Wheel(glcontract::ContractView& view, CPoint logical, short delta) override
+    {
+        Peer(view)->SendWheel(delta, logical);
+    }
+
+private:
+    static fwgl::OffscreenViewPeer* Peer(CView& view)
+    {
+        return dynamic_cast<fwgl::OffscreenViewPeer*>(view.GetViewPeer());
+    }
+    fwgl::OffscreenWindowBackend Backend;
+    CMDIFrameWnd Frame;
+    CDocument Doc;
+};
+
+TEST(OffscreenGLViewContract, KeptAtScaleOne)
+{
+    OffscreenHarness harness(1.0);
+    glcontract::CheckContract(harness);
+}
+
+TEST(OffscreenGLViewContract, KeptAtScaleTwo)
+{
+    OffscreenHarness harness(2.0);
+    glcontract::CheckContract(harness);
 }
 
 }  // namespace

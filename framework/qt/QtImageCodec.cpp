@@ -1,0 +1,43 @@
+#include "framework/qt/QtImageCodec.h"
+
+#include "framework/core/GdiImage.h"
+#include "framework/qt/QtStrings.h"
+
+#include <QImage>
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace fwqt {
+
+namespace {
+
+class QtImageCodec : public IImageCodec {
+public:
+    bool Read(const CString& path, int* width, int* height, std::vector<std::uint8_t>* rgba) override
+    {
+        QImageReader reader(ToQString(path));
+        reader.setAutoTransform(true);
+        const QImage read = reader.read();
+        if (read.isNull())
+            return false;
+        const QImage image = read.convertToFormat(QImage::Format_RGBA8888);
+        *width = image.width();
+        *height = image.height();
+        const std::size_t row = static_cast<std::size_t>(image.width()) * 4;
+        rgba->resize(row * image.height());
+        for (int y = 0; y < image.height(); ++y)
+            std::copy_n(image.constScanLine(y), row, rgba->data() + row * y);
+        return true;
+    }
+};
+
+}  // namespace
+
+void InstallQtImageCodec()
+{
+    static QtImageCodec codec;
+    SetImageCodec(&codec);
+}
+
+}  // namespace fwqt
