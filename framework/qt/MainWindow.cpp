@@ -4,9 +4,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCloseEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMdiArea>
@@ -381,44 +378,6 @@ void CQtMainWindow::UpdateToolBars()
 void CQtMainWindow::OnSubWindowActivated(QMdiSubWindow* window)
 {
     emit ActiveChildChanged(qobject_cast<CQtChildWindow*>(window));
-}
-
-namespace {
-QStringList LocalFilesOf(const QMimeData* data)
-{
-    QStringList files;
-    if (!data)
-        return files;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            files.push_back(url.toLocalFile());
-    return files;
-}
-}  // namespace
-
-void CQtMainWindow::SetDropHandlers(std::function<bool()> accepts, std::function<void(const QStringList&)> dropped)
-{
-    AcceptsDrops = std::move(accepts);
-    FilesDropped = std::move(dropped);
-    setAcceptDrops(AcceptsDrops != nullptr);
-}
-
-void CQtMainWindow::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (AcceptsDrops && AcceptsDrops() && !LocalFilesOf(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-}
-
-void CQtMainWindow::dropEvent(QDropEvent* event)
-{
-    const QStringList files = LocalFilesOf(event->mimeData());
-    if (files.isEmpty() || !AcceptsDrops || !AcceptsDrops())
-        return;
-    event->acceptProposedAction();
-    // A copy: opening a file may replace the handlers.
-    const auto dropped = FilesDropped;
-    if (dropped)
-        dropped(files);
 }
 
 void CQtMainWindow::closeEvent(QCloseEvent* event)

@@ -36,7 +36,6 @@ public:
     void SetCloseHandler(std::function<bool()> handler) { CloseHandler = std::move(handler); }
     // Local files dragged over the window are taken while 'accepts' says so, and handed to
     // 'dropped' when let go.
-    void SetDropHandlers(std::function<bool()> accepts, std::function<void(const QStringList&)> dropped);
 
     // Menus. The text after a tab ("&New\tCtrl+N") becomes the item's shortcut.
     QMenu* AddMenu(const QString& title, QMenu* parentMenu = nullptr);
@@ -101,8 +100,6 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     void ConnectAction(QAction* action);
@@ -115,8 +112,6 @@ private:
 
     CCommandRouter* Router = nullptr;
     std::function<bool()> CloseHandler;
-    std::function<bool()> AcceptsDrops;
-    std::function<void(const QStringList&)> FilesDropped;
     QMdiArea* Mdi = nullptr;
     std::vector<QLabel*> Panes;
     std::map<unsigned, QWidget*> PaneWidgets;

@@ -262,14 +262,6 @@ public:
                 Frame->SendMessage(WM_CLOSE);
             return false;
         });
-        window->SetDropHandlers([this] { return Frame && Frame->AcceptsDroppedFiles(); },
-                                [this](const QStringList& files) {
-                                    std::vector<CString> paths;
-                                    for (const QString& file : files)
-                                        paths.push_back(ToCString(file));
-                                    if (Frame)
-                                        Frame->OnDropFiles(paths);
-                                });
         Activation = QObject::connect(window, &CQtMainWindow::ActiveChildChanged, window,
                                       [this](CQtChildWindow* child) { OnUserActivated(child); });
         new FileDropFilter(frame, *window);
@@ -337,7 +329,6 @@ public:
         if (CQtMainWindow* window = Window()) {
             window->SetRouter(nullptr);
             window->SetCloseHandler({});
-            window->SetDropHandlers({}, {});
             window->hide();
             window->deleteLater();
         }

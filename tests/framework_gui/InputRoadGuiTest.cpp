@@ -326,6 +326,8 @@ TEST_F(InputRoadGui, FilesDroppedOnTheFrameReachItWhileItAcceptsThem)
         QApplication::sendEvent(window, &enter);
         QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window, &dropped);
+        // The frame opens them from the event loop, after the drop.
+        QCoreApplication::processEvents();
         return enter.isAccepted();
     };
     EXPECT_FALSE(drop());
