@@ -381,6 +381,7 @@ void CpqStruct::CalcRcBeamEnvelop()
 
 int CpqStruct::ExecuteConcreteDesign()
 {
+    ClearConcreteResult();
     const int32_t code = ConcreteDesignOptions.DesignCode;
     if (!IsConcreteDesignCodeAvailable(code))
         throw pqException(Format("Concrete design code %d is not available.", code));
@@ -395,7 +396,6 @@ int CpqStruct::ExecuteConcreteDesign()
     const pqBarDatabase& db = RebarDatabaseList[dbIndex];
     CheckBarIndexes(*this, db);
 
-    ClearConcreteResult();
     list_msg("Concrete design", Format("(%s)", ConcreteDesignCodeName(code).c_str()));
     std::ostream* log = SolverLog.is_open() ? &SolverLog : nullptr;
     auto note = [&](const std::string& line) {

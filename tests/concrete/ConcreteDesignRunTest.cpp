@@ -12,6 +12,7 @@
 
 #include "document/ResultFiles.h"
 #include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelFEM/ConcreteChecks.h"
 #include "libs/zelFEM/CpqStructFile.h"
 #include "libs/zelTools/pqException.h"
 
@@ -236,7 +237,7 @@ TEST(ConcreteDesignRun, SupportFaceMoment)
     EXPECT_LT(f.Stations[0].Values[3], f.Stations[4].Values[3]);
 }
 
-TEST(ConcreteDesignRun, RefusalsStopBeforeAnyResult)
+TEST(ConcreteDesignRun, RefusalsLeaveNoResult)
 {
     struct Case {
         const char* what;
@@ -264,10 +265,11 @@ TEST(ConcreteDesignRun, RefusalsStopBeforeAnyResult)
         ASSERT_FALSE(t.m.BeamRcResults.empty());
         c.change(t.m);
         EXPECT_EQ(ThrownBy(t.m), c.message) << c.what;
-        // A refused run keeps what the last run made; CSA bars shift the indexes.
-        EXPECT_FALSE(t.m.BeamRcResults.empty()) << c.what;
+        // The results of the last run are gone: none stands for input it was not made from.
+        EXPECT_TRUE(t.m.BeamRcResults.empty()) << c.what;
+        EXPECT_TRUE(t.m.RcShearResults.empty()) << c.what;
     }
-    // The same stirrup index is fine in a database with more sizes... and #11 is index 8.
+    // The default column bars #6 to #11 (3 to 8) run past the eight CSA sizes.
     BeamModel t;
     t.m.ConcreteDesignOptions.RebarDatabaseIndex = 2;  // CSA: 8 bars, index 8 is outside
     t.Set(0, kVy, {1, 1, 1, 1, 1});
@@ -366,6 +368,43 @@ TEST(ConcreteDesignRun, FailuresSetTheStatusThatChecksRead)
     u.m.ExecuteConcreteDesign();
     EXPECT_EQ(u.m.RcShearResults[0].Status, 0);
     ExpectWithin(u.m.RcShearResults[0].Stations[0].Values[1], 0.012797);
+}
+
+TEST(ConcreteChecks, FailedDesignCountsAsRatio999)
+{
+    BeamModel t;
+    t.AddColumn();
+    t.Set(0, kMz, {0, 1e6, 1e6, 1e6, 0});
+    t.m.ExecuteConcreteDesign();
+    const pqBm beam = t.m.Beams[0];
+    const pqBm column = t.m.Beams[1];
+    // A designed beam passes with ratio 0 (no column result is looked up for it).
+    EXPECT_EQ(ConcreteUnityRatio(t.m, beam), 0.0);
+    // The column has its shear result but no column result yet: no ratio.
+    EXPECT_FALSE(ConcreteUnityRatio(t.m, column).has_value());
+    pqColRcResult cr;
+    cr.Id = 2;
+    cr.UnityCheck = 1.2;
+    t.m.ColumnRcResults.push_back(cr);
+    EXPECT_EQ(ConcreteUnityRatio(t.m, column), 1.2);
+    // Flexure bit 0x1 or 0x4, or shear bit 0x10000: 999.9, drawn red.
+    for (int32_t bits : {0x1, 0x4}) {
+        t.m.BeamRcResults[0].Status = bits | 0x8;
+        EXPECT_EQ(ConcreteUnityRatio(t.m, beam), RC_FAILED_RATIO) << bits;
+    }
+    t.m.BeamRcResults[0].Status = 0x2 | 0x8;  // compression steel, minimum steel: not failures
+    EXPECT_EQ(ConcreteUnityRatio(t.m, beam), 0.0);
+    t.m.RcShearResults[1].Status = 0x10000;
+    EXPECT_EQ(ConcreteUnityRatio(t.m, column), RC_FAILED_RATIO);
+    // Excluded, inactive or frozen members, or a beam without its shear result, have none.
+    pqBm excluded = beam;
+    excluded.RcExcluded = 1;
+    pqBm frozen = beam;
+    frozen.Flags |= RECORD_FROZEN;
+    EXPECT_FALSE(ConcreteUnityRatio(t.m, excluded).has_value());
+    EXPECT_FALSE(ConcreteUnityRatio(t.m, frozen).has_value());
+    t.m.RcShearResults.erase(t.m.RcShearResults.begin());
+    EXPECT_FALSE(ConcreteUnityRatio(t.m, beam).has_value());
 }
 
 TEST(ConcreteDesignRun, AxialForceSignAndColumnDirections)
