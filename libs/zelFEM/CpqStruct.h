@@ -149,7 +149,8 @@ public:
     // Derived from the concrete results and recomputed after reading them; never stored.
     IdSortedRecordVector<pqWoodArmerMoment> WoodArmerMoments;
     // Member force envelopes over the concrete design combinations (over all combinations
-    // when none is marked), one per member in id order; made after every static run.
+    // when none is marked), one per member in id order; made after every static run and
+    // after reading static results, cleared with them, never stored.
     IdSortedRecordVector<pqMaxBmVMD> BeamRcEnvelopes;
     void CalcRcBeamEnvelop();
     // The built-in rebar databases; ConcreteDesignOptions.RebarDatabaseIndex picks one.

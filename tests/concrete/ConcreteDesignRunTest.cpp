@@ -163,6 +163,14 @@ TEST(ConcreteEnvelope, MaximaMinimaAndGoverningCombinations)
     EXPECT_EQ(t.m.BeamRcEnvelopes[0].Stations[2].Values[13], 2);
     EXPECT_EQ(t.m.BeamRcEnvelopes[0].Stations[0].Values[14], 2);
 
+    // The envelopes go with the static results, not with the design's.
+    t.m.ClearConcreteResult();
+    EXPECT_EQ(t.m.BeamRcEnvelopes.size(), 1u);
+    t.m.ClearStaticResult();
+    EXPECT_TRUE(t.m.BeamRcEnvelopes.empty());
+    t.m.CombinationResults = BeamModel(3).m.CombinationResults;
+    t.m.CombinationResults[0].MemberForces[0].Stations[2].Values[kMz] = 99;
+
     // An inactive member keeps its record without stations.
     t.m.Beams[0].Inactive = 1;
     t.m.CalcRcBeamEnvelop();
