@@ -226,6 +226,7 @@ bool ReadStaticResults(CpqStruct& m, const std::string& path, double version, st
         }
     }
     m.CombinationResults = std::move(results);
+    m.CalcRcBeamEnvelop();
     return true;
 }
 

@@ -186,6 +186,7 @@ bool CpqStruct::HasSameInput(const CpqStruct& o) const
 void CpqStruct::ClearStaticResult()
 {
     CombinationResults.assign(LoadCombinations.size(), pqCombResult{});
+    BeamRcEnvelopes.clear();
 }
 
 void CpqStruct::ClearResponseSpectrumResult()
@@ -210,7 +211,6 @@ void CpqStruct::ClearConcreteResult()
     RcShearResults.clear();
     PlateRcResults.clear();
     WoodArmerMoments.clear();
-    BeamRcEnvelopes.clear();
 }
 
 void CpqStruct::ClearSteelResult()

@@ -19,6 +19,7 @@
 
 #include "libs/zelFEM/pqModelSettings.h"
 #include "libs/zelFEM/pqUnit.h"
+#include "libs/zelRC/RebarDatabase.h"
 #include "libs/zelTools/pqRecords.h"
 #include "libs/zelTools/pqText.h"
 
@@ -147,7 +148,13 @@ public:
     std::vector<pqSteelResult> SteelResults;
     // Derived from the concrete results and recomputed after reading them; never stored.
     IdSortedRecordVector<pqWoodArmerMoment> WoodArmerMoments;
-    IdSortedRecordVector<pqEnvelopeBmVMD> BeamRcEnvelopes;
+    // Member force envelopes over the concrete design combinations (over all combinations
+    // when none is marked), one per member in id order; made after every static run and
+    // after reading static results, cleared with them, never stored.
+    IdSortedRecordVector<pqMaxBmVMD> BeamRcEnvelopes;
+    void CalcRcBeamEnvelop();
+    // The built-in rebar databases; ConcreteDesignOptions.RebarDatabaseIndex picks one.
+    std::vector<pqBarDatabase> RebarDatabaseList = BuiltInRebarDatabases();
 
     // --- whole-model operations ---------------------------------------------------------------
     // Copies the input of another model (lists and settings, not results) and drops this

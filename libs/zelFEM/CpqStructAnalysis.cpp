@@ -62,6 +62,7 @@ int CpqStruct::ExecuteStatic()
         StoreCombinationResult(work, fm, map, results.combinations[i], CombinationResults[i]);
         ConvertCombinationResult(CombinationResults[i], working, Units);
     }
+    CalcRcBeamEnvelop();
     if (LoadCombinations.empty())
         list_msg("The model has no load combination: no static result is kept.", "");
     if (ProgressCallback)
@@ -70,11 +71,6 @@ int CpqStruct::ExecuteStatic()
     if (log)
         log->flush();
     return 0;
-}
-
-int CpqStruct::ExecuteConcreteDesign()
-{
-    throw pqException("Concrete design is not available in this build.");
 }
 
 int CpqStruct::ExecuteSteelDesign()

@@ -407,21 +407,21 @@ void ReadConcreteDesign(Reader& rd, CpqStruct& m)
     auto f = rd.NextFields();
     pqConcreteDesignOptions& o = m.ConcreteDesignOptions;
     o.DesignCode = f.I();
-    o.Setting2 = f.I();
-    o.Setting3 = f.I();
+    o.NeutralAxisSteps = f.I();
+    o.BiaxialAngleSteps = f.I();
     f.Is(m.CurrentRcCriteria);
-    o.Setting4 = f.U();
-    o.Setting5 = f.U();
-    o.Setting6 = f.U();
+    o.RebarDatabaseIndex = f.U();
+    o.ExcludeDisplacedConcrete = f.U();
+    o.DesignTorsion = f.U();
     o.Setting7 = f.I();
-    o.Setting8 = f.D();
-    o.Setting9 = f.D();
+    o.ColumnMinRatio = f.D();
+    o.ColumnMaxRatio = f.D();
     o.Setting10 = f.I();
     o.Setting11 = f.I();
     o.Setting12 = f.I();
     o.Setting13 = f.I();
     o.Setting14 = f.I();
-    o.Setting15 = f.D();
+    o.LightweightFactor = f.D();
     o.Setting16 = f.D();
     o.Setting17 = f.I();
     o.Setting18 = f.I();
@@ -987,9 +987,9 @@ void WriteSettings(Writer& w, const CpqStruct& m)
 
     w.Line(kConcreteDesign);
     const pqConcreteDesignOptions& c = m.ConcreteDesignOptions;
-    w.I(c.DesignCode).I(c.Setting2).I(c.Setting3).Is(m.CurrentRcCriteria).U(c.Setting4).U(c.Setting5).U(c.Setting6)
-        .I(c.Setting7).D(c.Setting8).D(c.Setting9).I(c.Setting10).I(c.Setting11).I(c.Setting12).I(c.Setting13)
-        .I(c.Setting14).D(c.Setting15).D(c.Setting16).I(c.Setting17).I(c.Setting18).I(c.Setting19).End(z20);
+    w.I(c.DesignCode).I(c.NeutralAxisSteps).I(c.BiaxialAngleSteps).Is(m.CurrentRcCriteria).U(c.RebarDatabaseIndex)
+        .U(c.ExcludeDisplacedConcrete).U(c.DesignTorsion).I(c.Setting7).D(c.ColumnMinRatio).D(c.ColumnMaxRatio).I(c.Setting10).I(c.Setting11).I(c.Setting12).I(c.Setting13)
+        .I(c.Setting14).D(c.LightweightFactor).D(c.Setting16).I(c.Setting17).I(c.Setting18).I(c.Setting19).End(z20);
     w.Line(std::string("End ") + kConcreteDesign);
 
     w.Line(kSteelDesign);

@@ -80,27 +80,39 @@ struct pqGravitySettings {
 };
 
 // Concrete design settings as the model file's concrete design block holds them, the three
-// current criteria indexes excepted (they live with the model).
+// current criteria indexes excepted (they live with the model). The reserved settings are
+// carried unchanged. Where a count or a ratio is not positive the design uses its default.
 struct pqConcreteDesignOptions {
-    int32_t DesignCode = 1;                       // 1..6
-    int32_t Setting2 = 0;
-    int32_t Setting3 = 0;
-    uint32_t Setting4 = 0;
-    uint32_t Setting5 = 0;
-    uint32_t Setting6 = 0;
+    int32_t DesignCode = 1;                       // 1 ACI 318-19, 2 ACI 318-14; 3..6 not built
+    int32_t NeutralAxisSteps = 30;                // column interaction: neutral-axis depths
+    int32_t BiaxialAngleSteps = 24;               // column interaction: angles, a multiple of 4
+    uint32_t RebarDatabaseIndex = 0;              // into the rebar database list
+    uint32_t ExcludeDisplacedConcrete = 1;        // compression steel: deduct 0.85 f'c
+    uint32_t DesignTorsion = 1;
     int32_t Setting7 = 0;
-    double Setting8 = 0.0;
-    double Setting9 = 0.0;
+    double ColumnMinRatio = 0.01;                 // longitudinal steel ratio limits of columns
+    double ColumnMaxRatio = 0.08;
     int32_t Setting10 = 0;
     int32_t Setting11 = 0;
     int32_t Setting12 = 0;
     int32_t Setting13 = 0;
     int32_t Setting14 = 0;
-    double Setting15 = 0.0;
+    double LightweightFactor = 1.0;               // lambda
     double Setting16 = 0.0;
     int32_t Setting17 = 0;
     int32_t Setting18 = 0;
     int32_t Setting19 = 0;
+
+    // The values the design uses: defaults in place of values that are not positive.
+    int32_t NeutralAxisStepsOrDefault() const { return NeutralAxisSteps > 0 ? NeutralAxisSteps : 30; }
+    int32_t BiaxialAngleStepsOrDefault() const
+    {
+        const int32_t n = BiaxialAngleSteps > 0 ? BiaxialAngleSteps : 24;
+        return (n + 3) / 4 * 4;
+    }
+    double ColumnMinRatioOrDefault() const { return ColumnMinRatio > 0 ? ColumnMinRatio : 0.01; }
+    double ColumnMaxRatioOrDefault() const { return ColumnMaxRatio > 0 ? ColumnMaxRatio : 0.08; }
+    double LightweightFactorOrDefault() const { return LightweightFactor > 0 ? LightweightFactor : 1.0; }
 
     bool operator==(const pqConcreteDesignOptions&) const = default;
 };

@@ -214,8 +214,8 @@ void BuildFullModel(LoadedModel& l)
 
     pqConcreteDesignOptions& cd = m.ConcreteDesignOptions;
     cd.DesignCode = 3;
-    cd.Setting4 = 4000000000u;
-    cd.Setting8 = 0.9;
+    cd.RebarDatabaseIndex = 4000000000u;
+    cd.ColumnMinRatio = 0.9;
     cd.Setting16 = 1.25;
     cd.Setting19 = -1;
     m.CurrentRcCriteria[2] = 1;

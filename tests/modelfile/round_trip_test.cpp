@@ -51,7 +51,7 @@ TEST(ModelFileRoundTrip, FullModelRewritesByteIdentically)
     EXPECT_EQ(m.CaseLoads.size(), 2u);
     EXPECT_EQ(m.CaseLoads[0].AreaLoads[0].Id, 7);
     EXPECT_EQ(m.GeneralInfoTexts[INFO_NOTES], "first line\n\n[Node Block]\nlast");
-    EXPECT_EQ(m.ConcreteDesignOptions.Setting4, 4000000000u);
+    EXPECT_EQ(m.ConcreteDesignOptions.RebarDatabaseIndex, 4000000000u);
     EXPECT_EQ(m.ConcreteDesignOptions.Setting19, -1);
     EXPECT_EQ(m.GeneralSetting3, 4294967295u);
     EXPECT_EQ(m.CurrentThickness, -1);

@@ -1,0 +1,493 @@
+// The concrete design run over the frame members and the member force envelopes it reads.
+//
+// The design works in lb and in (ACI's sqrt(f'c) is in psi) on copies of the records it
+// reads; the model itself is never converted, and results are stored in the model's units.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelFEM/pqUnitTable.h"
+#include "libs/zelRC/AciFlexure.h"
+#include "libs/zelRC/AciShearTorsion.h"
+#include "libs/zelRC/ConcreteCodes.h"
+#include "libs/zelTools/pqException.h"
+
+namespace {
+
+// Positions in a force station (pqVMD) and an envelope station (pqMaxVMD).
+constexpr int kN = 1, kVy = 2, kVz = 3, kT = 4, kMz = 6;
+constexpr int kForceCount = 6;
+constexpr int kMaxAt = 1, kMinAt = 7, kIndexAt = 13;
+
+// Beam flexure stations: x, Mu-, Mu+, top steel, bottom steel.
+enum { BM_X = 0, BM_MU_NEG, BM_MU_POS, BM_AS_TOP, BM_AS_BOTTOM };
+// Shear stations: x, Av/s + 2At/s, Vu max, Vu min, phi Vc, spacing, |Tu| max, Al.
+enum { SH_X = 0, SH_AV, SH_VU_MAX, SH_VU_MIN, SH_PHI_VC, SH_SPACING, SH_TU, SH_AL };
+
+std::vector<size_t> DesignCombinations(const CpqStruct& m, bool fallBackToAll)
+{
+    std::vector<size_t> list;
+    const size_t n = std::min(m.LoadCombinations.size(), m.CombinationResults.size());
+    for (size_t i = 0; i < n; ++i)
+        if (m.LoadCombinations[i].ConcreteDesign)
+            list.push_back(i);
+    if (list.empty() && fallBackToAll)
+        for (size_t i = 0; i < n; ++i)
+            list.push_back(i);
+    return list;
+}
+
+bool IsBeamType(const pqBm& b)
+{
+    return std::toupper(static_cast<unsigned char>(b.RcDesignType)) == 'B';
+}
+
+template <class Record>
+const Record* ByPosition(const std::vector<Record>& list, int32_t position)
+{
+    return position >= 1 && position <= static_cast<int32_t>(list.size()) ? &list[position - 1] : nullptr;
+}
+
+std::string Format(const char* fmt, auto... args)
+{
+    char buf[512];
+    std::snprintf(buf, sizeof buf, fmt, args...);
+    return buf;
+}
+
+// Everything the design needs of the model, in lb and in.
+struct DesignContext {
+    const CpqStruct& m;
+    aci::Edition edition;
+    pqUnitScale toWork;         // model units -> lb, in
+    const pqBarDatabase& bars;
+    std::vector<size_t> combinations;
+    bool excludeDisplaced;
+    bool torsion;
+    double lambda;
+    std::map<int32_t, double> columnDepthAtNode;   // in
+};
+
+// A member's concrete section, when it has one.
+bool ConcreteShape(const CpqStruct& m, const pqSect& s, aci::Shape& shape)
+{
+    if (m.SteelSectionPool.count(s.Label) || s.Depth <= 0)
+        return false;
+    shape.round = s.Width <= 0;
+    shape.b = shape.round ? s.Depth : s.Width;
+    shape.h = s.Depth;
+    return true;
+}
+
+bool TakesPart(const pqBm& b)
+{
+    return !b.Inactive && !b.RcExcluded;
+}
+
+const pqNd* FindNode(const CpqStruct& m, int32_t id)
+{
+    auto it = std::lower_bound(m.Nodes.begin(), m.Nodes.end(), id, [](const pqNd& n, int32_t v) { return n.Id < v; });
+    return it != m.Nodes.end() && it->Id == id ? &*it : nullptr;
+}
+
+double MemberLength(const CpqStruct& m, const pqBm& b)
+{
+    const pqNd* a = FindNode(m, b.Nodes[0]);
+    const pqNd* c = FindNode(m, b.Nodes[1]);
+    if (!a || !c) return 0.0;
+    return std::sqrt((a->x - c->x) * (a->x - c->x) + (a->y - c->y) * (a->y - c->y) + (a->z - c->z) * (a->z - c->z));
+}
+
+// Half the support width at each node: the deepest concrete column meeting there.
+std::map<int32_t, double> ColumnDepths(const DesignContext& c)
+{
+    std::map<int32_t, double> depth;
+    for (const pqBm& b : c.m.Beams) {
+        if (!TakesPart(b) || IsBeamType(b)) continue;
+        const pqSect* s = ByPosition(c.m.Sections, b.Sect);
+        aci::Shape shape;
+        if (!s || !ConcreteShape(c.m, *s, shape)) continue;
+        const double h = s->Depth * c.toWork.Dimension();
+        for (int32_t n : b.Nodes)
+            depth[n] = std::max(depth[n], h);
+    }
+    return depth;
+}
+
+// One value of a combination's station list at position x (a fraction of the length).
+double ValueAt(const std::vector<pqVMD>& st, double x, int k)
+{
+    if (st.empty()) return 0.0;
+    if (x <= st.front().Values[0]) return st.front().Values[k];
+    for (size_t i = 1; i < st.size(); ++i) {
+        const double x0 = st[i - 1].Values[0];
+        const double x1 = st[i].Values[0];
+        if (x <= x1) {
+            const double t = x1 > x0 ? (x - x0) / (x1 - x0) : 1.0;
+            return st[i - 1].Values[k] + t * (st[i].Values[k] - st[i - 1].Values[k]);
+        }
+    }
+    return st.back().Values[k];
+}
+
+struct MemberInput {
+    const pqBm* beam = nullptr;
+    size_t index = 0;           // position in Beams and in each combination's MemberForces
+    aci::Shape shape;           // in
+    aci::Materials mat;         // psi
+    double length = 0.0;        // in
+    std::string error;          // invalid input, reported by member
+};
+
+MemberInput ReadMember(const DesignContext& c, size_t index, const aci::Shape& modelShape)
+{
+    MemberInput in;
+    in.beam = &c.m.Beams[index];
+    in.index = index;
+    in.shape = modelShape;
+    in.shape.b *= c.toWork.Dimension();
+    in.shape.h *= c.toWork.Dimension();
+    in.length = MemberLength(c.m, *in.beam) * c.toWork.Length();
+    in.mat.lambda = c.lambda;
+    const pqMat* mat = ByPosition(c.m.Materials, in.beam->Mat);
+    if (!mat) {
+        in.error = Format("material %d does not exist", in.beam->Mat);
+        return in;
+    }
+    const double f = c.toWork[UNIT_STRESS];
+    in.mat.fc = mat->fc * f;
+    in.mat.fy = mat->fy * f;
+    in.mat.fys = mat->fys * f;
+    if (in.mat.fc <= 0 || in.mat.fy <= 0 || in.mat.fys <= 0)
+        in.error = Format("material %d needs positive f'c, fy and fys", in.beam->Mat);
+    return in;
+}
+
+// ---- beam flexure -----------------------------------------------------------------------------
+
+pqBmRcResult DesignBeamFlexure(const DesignContext& c, const MemberInput& in, const pqBmRcCrit* crit,
+                               std::string& error)
+{
+    pqBmRcResult r;
+    r.Id = in.beam->Id;
+    const pqUnitScale& s = c.toWork;
+    if (!crit && error.empty())
+        error = Format("beam design criteria %d does not exist", in.beam->RcCrit);
+    const double top = crit ? crit->TopCover * s.Dimension() : 0.0;
+    const double bottom = crit ? crit->BottomCover * s.Dimension() : 0.0;
+    if (crit && error.empty() && (top >= in.shape.h || bottom >= in.shape.h || top < 0 || bottom < 0))
+        error = Format("the covers of beam design criteria %d do not fit the section depth", in.beam->RcCrit);
+
+    // Support faces.
+    auto face = [&](int32_t node) {
+        auto it = c.columnDepthAtNode.find(node);
+        return it == c.columnDepthAtNode.end() ? 0.0 : it->second / 2.0;
+    };
+    double f1 = face(in.beam->Nodes[0]);
+    double f2 = face(in.beam->Nodes[1]);
+    if (in.length <= 0 || f1 + f2 >= in.length)
+        f1 = f2 = 0.0;
+    r.Values[0] = f1 / s.Length();
+    r.Values[1] = f2 / s.Length();
+    if (!error.empty()) {
+        r.Status |= aci::FLEXURE_INVALID_INPUT;
+        return r;
+    }
+
+    const std::vector<pqVMD>& first = c.m.CombinationResults[c.combinations.front()].MemberForces[in.index].Stations;
+    r.Stations.resize(first.size());
+    const double x1 = in.length > 0 ? f1 / in.length : 0.0;
+    const double x2 = in.length > 0 ? 1.0 - f2 / in.length : 1.0;
+    const double toMoment = s.Moment();
+    for (size_t k = 0; k < first.size(); ++k) {
+        pqBmRcStation& st = r.Stations[k];
+        const double x = first[k].Values[0];
+        st.Values[BM_X] = x;
+        double lo = 0.0;
+        double hi = 0.0;
+        for (size_t ci : c.combinations) {
+            const std::vector<pqVMD>& list = c.m.CombinationResults[ci].MemberForces[in.index].Stations;
+            if (k >= list.size()) continue;
+            // Inside a support the moment at the face is designed for.
+            const double Mz = x < x1 ? ValueAt(list, x1, kMz) : x > x2 ? ValueAt(list, x2, kMz) : list[k].Values[kMz];
+            lo = std::min(lo, Mz);
+            hi = std::max(hi, Mz);
+        }
+        st.Values[BM_MU_NEG] = lo;
+        st.Values[BM_MU_POS] = hi;
+        // Positive Mz stretches the bottom (local -y) face.
+        aci::FlexureInput neg{-lo * toMoment, in.shape.h - top, bottom, c.excludeDisplaced};
+        aci::FlexureInput pos{hi * toMoment, in.shape.h - bottom, top, c.excludeDisplaced};
+        const aci::FlexureResult rt = aci::DesignFlexure(c.edition, in.mat, in.shape, neg);
+        const aci::FlexureResult rb = aci::DesignFlexure(c.edition, in.mat, in.shape, pos);
+        // Compression steel of one face adds to the tension steel needed there.
+        const double d2 = s.Dimension() * s.Dimension();
+        st.Values[BM_AS_TOP] = std::max(rt.As, rb.AsComp) / d2;
+        st.Values[BM_AS_BOTTOM] = std::max(rb.As, rt.AsComp) / d2;
+        r.Status |= rt.status | rb.status;
+    }
+    return r;
+}
+
+// ---- shear and torsion ----------------------------------------------------------------------
+
+struct ShearDirection {
+    int force;          // kVy or kVz
+    double bw;          // in
+    double d;           // in
+};
+
+pqRcShearResult DesignShear(const DesignContext& c, const MemberInput& in, int legs, int barIndex,
+                            double cover, double stirrupCover, bool beam, const std::string& error)
+{
+    pqRcShearResult r;
+    r.Id = in.beam->Id;
+    if (!error.empty()) {
+        r.Status |= aci::SHEAR_SECTION_TOO_SMALL;
+        return r;
+    }
+    const pqUnitScale& s = c.toWork;
+    const double barArea = c.bars.Bars[static_cast<size_t>(barIndex)].Area;
+    // Round sections: bw the diameter, d 0.8 of it (22.5.2.2).
+    auto direction = [&](int force, double width, double depth) {
+        if (in.shape.round) return ShearDirection{force, in.shape.h, 0.8 * in.shape.h};
+        return ShearDirection{force, width, depth - cover};
+    };
+    std::vector<ShearDirection> dirs{direction(kVy, in.shape.b, in.shape.h)};
+    if (!beam)
+        dirs.push_back(direction(kVz, in.shape.h, in.shape.b));
+
+    const std::vector<pqVMD>& first = c.m.CombinationResults[c.combinations.front()].MemberForces[in.index].Stations;
+    r.Stations.resize(first.size());
+    const double d1 = s.Dimension();
+    for (size_t k = 0; k < first.size(); ++k) {
+        pqShearReinf& st = r.Stations[k];
+        st.Values[SH_X] = first[k].Values[0];
+        double best = -1.0;
+        for (const ShearDirection& dir : dirs) {
+            double need = 0.0, al = 0.0, phiVc = std::numeric_limits<double>::max(), spacing = 0.0;
+            double vmax = -std::numeric_limits<double>::max(), vmin = std::numeric_limits<double>::max();
+            double tmax = 0.0;
+            for (size_t ci : c.combinations) {
+                const std::vector<pqVMD>& list = c.m.CombinationResults[ci].MemberForces[in.index].Stations;
+                if (k >= list.size()) continue;
+                const double* v = list[k].Values;
+                const double V = v[dir.force] * s.Force();
+                const double T = std::abs(v[kT]) * s.Moment();
+                aci::ShearInput si{std::abs(V), -v[kN] * s.Force(), T, dir.bw, dir.d, stirrupCover, c.torsion};
+                const aci::ShearResult sr = aci::DesignShearTorsion(c.edition, in.mat, in.shape, si);
+                r.Status |= sr.status;
+                vmax = std::max(vmax, v[dir.force]);
+                vmin = std::min(vmin, v[dir.force]);
+                tmax = std::max(tmax, std::abs(v[kT]));
+                al = std::max(al, sr.Al);
+                const double sp = aci::StirrupSpacing(legs, barArea, sr.AvOverS, sr.maxSpacing);
+                if (sr.AvOverS > need || spacing == 0.0 || (sr.AvOverS == need && sp < spacing)) {
+                    need = sr.AvOverS;
+                    phiVc = sr.phiVc;
+                    spacing = sp;
+                }
+            }
+            if (need <= best) continue;
+            best = need;
+            st.Values[SH_AV] = need / d1;
+            st.Values[SH_VU_MAX] = vmax;
+            st.Values[SH_VU_MIN] = vmin;
+            st.Values[SH_PHI_VC] = phiVc / s.Force();
+            st.Values[SH_SPACING] = spacing / d1;
+            st.Values[SH_TU] = tmax;
+            st.Values[SH_AL] = al / (d1 * d1);
+        }
+    }
+    return r;
+}
+
+// ---- the run ----------------------------------------------------------------------------------
+
+void CheckBarIndexes(const CpqStruct& m, const pqBarDatabase& db)
+{
+    auto check = [&](const char* kind, size_t pos, const std::string& label, const char* field, int32_t index) {
+        if (!db.HasIndex(index))
+            throw pqException(Format("%s design criteria %d (%s): the %s %d is not in the rebar database %s.", kind,
+                                     static_cast<int>(pos + 1), label.c_str(), field, index, db.Name.c_str()));
+    };
+    for (size_t i = 0; i < m.BeamRcCriteria.size(); ++i)
+        check("Beam", i, m.BeamRcCriteria[i].Label, "stirrup bar index", m.BeamRcCriteria[i].StirrupBarIndex);
+    for (size_t i = 0; i < m.ColumnRcCriteria.size(); ++i) {
+        const pqColRcCrit& cc = m.ColumnRcCriteria[i];
+        check("Column", i, cc.Label, "stirrup bar index", cc.StirrupBarIndex);
+        check("Column", i, cc.Label, "first column bar index", cc.ColBarStartIndex);
+        check("Column", i, cc.Label, "last column bar index", cc.ColBarEndIndex);
+    }
+}
+
+}  // namespace
+
+void CpqStruct::CalcRcBeamEnvelop()
+{
+    BeamRcEnvelopes.clear();
+    if (!HasStaticSolution())
+        return;
+    const std::vector<size_t> combos = DesignCombinations(*this, true);
+    if (combos.empty())
+        return;
+    BeamRcEnvelopes.resize(Beams.size());
+    for (size_t i = 0; i < Beams.size(); ++i) {
+        pqMaxBmVMD& e = BeamRcEnvelopes[i];
+        e.Id = Beams[i].Id;
+        if (Beams[i].Inactive) continue;
+        const pqCombResult& r0 = CombinationResults[combos.front()];
+        if (i >= r0.MemberForces.size()) continue;
+        const std::vector<pqVMD>& first = r0.MemberForces[i].Stations;
+        e.Stations.resize(first.size());
+        for (size_t k = 0; k < first.size(); ++k) {
+            double* v = e.Stations[k].Values;
+            v[0] = first[k].Values[0];
+            bool any = false;
+            int at[kForceCount][2] = {};
+            for (size_t ci : combos) {
+                const pqCombResult& r = CombinationResults[ci];
+                if (i >= r.MemberForces.size() || k >= r.MemberForces[i].Stations.size()) continue;
+                const double* f = r.MemberForces[i].Stations[k].Values;
+                for (int c = 0; c < kForceCount; ++c) {
+                    const double x = f[1 + c];
+                    if (!any || x > v[kMaxAt + c]) {
+                        v[kMaxAt + c] = x;
+                        at[c][0] = static_cast<int>(ci);
+                    }
+                    if (!any || x < v[kMinAt + c]) {
+                        v[kMinAt + c] = x;
+                        at[c][1] = static_cast<int>(ci);
+                    }
+                }
+                any = true;
+            }
+            // Governing combinations of Mz, Vy and T, maximum then minimum.
+            const int governing[3] = {kMz - 1, kVy - 1, kT - 1};
+            for (int g = 0; g < 3; ++g) {
+                v[kIndexAt + 2 * g] = at[governing[g]][0];
+                v[kIndexAt + 2 * g + 1] = at[governing[g]][1];
+            }
+        }
+    }
+}
+
+int CpqStruct::ExecuteConcreteDesign()
+{
+    ClearConcreteResult();
+    const int32_t code = ConcreteDesignOptions.DesignCode;
+    if (!IsConcreteDesignCodeAvailable(code))
+        throw pqException(Format("Concrete design code %d is not available.", code));
+    if (!HasStaticSolution())
+        throw pqException("Run the static analysis before the concrete design.");
+    const std::vector<size_t> combos = DesignCombinations(*this, false);
+    if (combos.empty())
+        throw pqException("No load combination is marked for concrete design.");
+    const uint32_t dbIndex = ConcreteDesignOptions.RebarDatabaseIndex;
+    if (dbIndex >= RebarDatabaseList.size())
+        throw pqException(Format("The rebar database %u does not exist.", dbIndex));
+    const pqBarDatabase& db = RebarDatabaseList[dbIndex];
+    CheckBarIndexes(*this, db);
+
+    list_msg("Concrete design", Format("(%s)", ConcreteDesignCodeName(code).c_str()));
+    std::ostream* log = SolverLog.is_open() ? &SolverLog : nullptr;
+    auto note = [&](const std::string& line) {
+        if (log) *log << line << '\n';
+    };
+    note("Concrete design, " + ConcreteDesignCodeName(code) + ", rebar database " + db.Name);
+
+    DesignContext c{*this,
+                    code == RC_CODE_ACI318_14 ? aci::Edition::Aci318_14 : aci::Edition::Aci318_19,
+                    pqUnitScale(Units, pqUnit()),
+                    db,
+                    combos,
+                    ConcreteDesignOptions.ExcludeDisplacedConcrete != 0,
+                    ConcreteDesignOptions.DesignTorsion != 0,
+                    ConcreteDesignOptions.LightweightFactorOrDefault(),
+                    {}};
+    c.columnDepthAtNode = ColumnDepths(c);
+
+    std::vector<pqBmRcResult> beams;
+    std::vector<pqRcShearResult> shear;
+    std::set<std::string> skippedSections;
+    int designed = 0;
+    int failures = 0;
+    for (size_t i = 0; i < Beams.size(); ++i) {
+        const pqBm& b = Beams[i];
+        if (!TakesPart(b)) continue;
+        const pqSect* sect = ByPosition(Sections, b.Sect);
+        aci::Shape shape;
+        if (!sect || !ConcreteShape(*this, *sect, shape)) {
+            const std::string name = sect ? sect->Label : Format("%d", b.Sect);
+            if (skippedSections.insert(name).second) {
+                const std::string line =
+                    "Section " + name + " is not a rectangular or round concrete section: its members are not designed.";
+                note(line);
+                list_msg(line, "");
+            }
+            continue;
+        }
+        MemberInput in = ReadMember(c, i, shape);
+        std::string error = in.error;
+        const bool beam = IsBeamType(b);
+        int legs = 2;
+        int barIndex = 0;
+        double cover = 0.0;         // face to the steel that sets d, in
+        double stirrupCover = 0.0;  // face to the stirrups, in
+        if (beam) {
+            const pqBmRcCrit* crit = ByPosition(BeamRcCriteria, b.RcCrit);
+            pqBmRcResult flexure = DesignBeamFlexure(c, in, crit, error);
+            if (crit) {
+                legs = crit->StirrupLegs;
+                barIndex = crit->StirrupBarIndex;
+                stirrupCover = std::min(crit->TopCover, crit->BottomCover) * c.toWork.Dimension();
+                // Shear takes d of the shallower steel layer.
+                cover = std::max(crit->TopCover, crit->BottomCover) * c.toWork.Dimension();
+            }
+            pqRcShearResult sr = DesignShear(c, in, legs, barIndex, cover, stirrupCover, true, error);
+            const bool failed = (flexure.Status & RC_BEAM_FAILURE_BITS) || (sr.Status & RC_SHEAR_FAILURE_BIT);
+            failures += failed;
+            note(Format("Member %d (beam): %s, status 0x%X / 0x%X%s%s", b.Id, failed ? "failed" : "designed",
+                        flexure.Status, sr.Status, error.empty() ? "" : ": ", error.c_str()));
+            beams.push_back(std::move(flexure));
+            shear.push_back(std::move(sr));
+        } else {
+            const pqColRcCrit* crit = ByPosition(ColumnRcCriteria, b.RcCrit);
+            if (!crit && error.empty())
+                error = Format("column design criteria %d does not exist", b.RcCrit);
+            if (crit) {
+                legs = crit->StirrupLegs;
+                barIndex = crit->StirrupBarIndex;
+                cover = crit->Cover * c.toWork.Dimension();
+                stirrupCover = cover;
+                if (error.empty() && 2 * cover >= std::min(in.shape.b, in.shape.h))
+                    error = Format("the cover of column design criteria %d does not fit the section", b.RcCrit);
+            }
+            pqRcShearResult sr = DesignShear(c, in, legs, barIndex, cover, stirrupCover, false, error);
+            const bool failed = (sr.Status & RC_SHEAR_FAILURE_BIT) != 0;
+            failures += failed;
+            note(Format("Member %d (column shear): %s, status 0x%X%s%s", b.Id, failed ? "failed" : "designed",
+                        sr.Status, error.empty() ? "" : ": ", error.c_str()));
+            shear.push_back(std::move(sr));
+        }
+        if (!error.empty())
+            list_msg(Format("Member %d: %s.", b.Id, error.c_str()), "");
+        ++designed;
+    }
+
+    CalcRcBeamEnvelop();
+    BeamRcResults = std::move(beams);
+    RcShearResults = std::move(shear);
+    const std::string summary = Format("Concrete design completed: %d members, %d failed.", designed, failures);
+    note(summary);
+    list_msg(summary, "");
+    if (log) log->flush();
+    return 0;
+}
