@@ -1,5 +1,7 @@
 #include "libs/zelTools/pqRecordText.h"
 
+#include <cmath>
+
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -278,8 +280,13 @@ bool pqParseUnsigned(std::string_view token, uint32_t& value)
 bool pqParseDouble(std::string_view token, double& value)
 {
     token = WithoutPlus(token);
-    const auto [p, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
-    return !token.empty() && ec == std::errc() && p == token.data() + token.size();
+    double parsed = 0;
+    const auto [p, ec] = std::from_chars(token.data(), token.data() + token.size(), parsed);
+    // NaN passes every comparison a later check makes, so only finite numbers are taken.
+    if (token.empty() || ec != std::errc() || p != token.data() + token.size() || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
 }
 
 bool pqSkipBlanks(std::istream& in)
