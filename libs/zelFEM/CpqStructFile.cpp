@@ -15,20 +15,31 @@ void SaveModelFile(const std::string& path, CpqStruct& model, const pqModelFileE
     pqSafeFile file;
     if (!file.Open(path, true))
         throw pqException(file.Error());
-    WriteModelFile(file.Stream(), model, extras, hooks);
+    try {
+        WriteModelFile(file.Stream(), model, extras, hooks);
+    } catch (const pqException& e) {
+        throw pqException(path + ": " + e.GetText());
+    }
     if (!file.Commit())
         throw pqException(file.Error());
 }
 
 void RewriteModelFile(const std::string& inPath, const std::string& outPath)
 {
+    std::string reason;
+    if (!pqIsReadableFile(inPath, &reason))
+        throw pqException("The model file " + inPath + " cannot be opened: " + reason);
     std::ifstream in(inPath, std::ios::binary);
     if (!in)
         throw pqException("The model file " + inPath + " cannot be opened.");
     auto model = std::make_unique<CpqStruct>();
     pqModelFileExtras extras;
     pqModelFileHooks hooks;
-    ReadModelFile(in, *model, extras, hooks);
+    try {
+        ReadModelFile(in, *model, extras, hooks);
+    } catch (const pqException& e) {
+        throw pqException(inPath + ": " + e.GetText());
+    }
     SaveModelFile(outPath, *model, extras, hooks);
 }
 

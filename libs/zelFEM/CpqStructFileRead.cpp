@@ -129,15 +129,6 @@ public:
             value = std::min<long long>(value * 10 + (line[i] - '0'), std::numeric_limits<int32_t>::max());
         return negative ? -value : value;
     }
-    // A count that must not be negative (a list is sized from it).
-    long long NextSize()
-    {
-        const long long n = NextCCount();
-        if (n < 0)
-            throw LineFault{"negative count"};
-        return n;
-    }
-
     pqModelFileHooks& Hooks() { return m_hooks; }
 
 private:
@@ -146,6 +137,44 @@ private:
     int m_counter = 0;
     std::string m_line;
 };
+
+// How the count before a list is taken. The sections grew apart and files of every age rely on
+// their own section's rule, so each list names its rule.
+enum class CountRule {
+    KeepUnlessPositive, // a count below 1 leaves the list as a new model has it
+    RefuseNegative,     // a negative count is a damaged file
+    NegativeIsEmpty,    // a negative count reads no item
+};
+
+// Reads `count` items, one readItem(i) each; every item takes at least one line, so a count
+// beyond the file ends as "the file ends inside a section" rather than as an allocation.
+// False when the rule keeps the list as it was: the caller then leaves it alone.
+template <class ReadItem>
+bool ReadCountedList(long long count, CountRule rule, ReadItem&& readItem)
+{
+    if (count < 1 && rule == CountRule::KeepUnlessPositive)
+        return false;
+    if (count < 0 && rule == CountRule::RefuseNegative)
+        throw LineFault{"negative count"};
+    for (long long i = 0; i < count; ++i)
+        readItem(i);
+    return true;
+}
+
+// A setting that sizes memory or output: refused outside the range a user can need.
+template <class T>
+T Bounded(T value, long long lowest, long long highest, const char* what)
+{
+    const auto v = static_cast<long long>(value);
+    if (v < lowest || v > highest)
+        throw LineFault{std::string(what) + " " + std::to_string(v) + " is not in " + std::to_string(lowest) +
+                        " to " + std::to_string(highest)};
+    return value;
+}
+
+constexpr long long MaxMemberOutputSegments = 1000;
+constexpr long long MaxEigenNumber = 10000;
+constexpr long long MaxIterationVectors = 100000;
 
 bool IsCommentOrEmpty(const std::string& line)
 {
@@ -242,60 +271,55 @@ void ReadGrid(Reader& rd, pqModelFileExtras& x)
 
 void ReadPool(Reader& rd, CpqStruct& m)
 {
-    const long long n = rd.NextCCount();
-    if (n < 1)
-        return;
-    m.SteelSectionPool.clear();
-    for (long long i = 0; i < n; ++i) {
-        const std::string& name = rd.Next();
-        m.SteelSectionPool.emplace(name, name);
+    decltype(m.SteelSectionPool) pool;
+    if (ReadCountedList(rd.NextCCount(), CountRule::KeepUnlessPositive, [&](long long) {
+            const std::string& name = rd.Next();
+            pool.emplace(name, name);
+        }))
+        m.SteelSectionPool = std::move(pool);
+}
+
+pqLoadComb ReadCombination(Reader& rd)
+{
+    pqLoadComb c{};
+    auto f = rd.NextFields();
+    c.Label = pqTruncateText(f.L(), CombinationLabelLength);
+    // A line that ends after the label keeps the values of a new combination.
+    if (f.More()) {
+        c.PDelta = f.I();
+        c.SteelDesign = f.I();
+        c.ConcreteDesign = f.I();
+        c.Option = f.I();
+        c.SustainedFactor = f.D();
+        c.TotalDeflectionCheck = f.I();
+        c.LiveDeflectionCheck = f.I();
+        c.RsFactor = f.D();
     }
+    ReadCountedList(rd.NextCCount(), CountRule::RefuseNegative, [&](long long) {
+        auto t = rd.NextFields();
+        pqLoadCombTerm term;
+        term.Name = t.L();
+        term.Factor = t.D();
+        c.Terms.push_back(std::move(term));
+    });
+    return c;
 }
 
 void ReadCaseCombo(Reader& rd, CpqStruct& m)
 {
-    const long long cases = rd.NextCCount();
-    if (cases > 0) {
-        std::vector<pqLoadCase> list;
-        for (long long i = 0; i < cases; ++i) {
+    std::vector<pqLoadCase> cases;
+    if (ReadCountedList(rd.NextCCount(), CountRule::KeepUnlessPositive, [&](long long) {
             std::istringstream s(rd.Next());
             pqLoadCase c{};
             if (!(s >> c))
                 throw LineFault{};
-            list.push_back(std::move(c));
-        }
-        m.LoadCases = std::move(list);
-    }
-    const long long combos = rd.NextCCount();
-    if (combos > 0) {
-        std::vector<pqLoadComb> list;
-        for (long long i = 0; i < combos; ++i) {
-            pqLoadComb c{};
-            auto f = rd.NextFields();
-            c.Label = pqTruncateText(f.L(), CombinationLabelLength);
-            // A line that ends after the label keeps the values of a new combination.
-            if (f.More()) {
-                c.PDelta = f.I();
-                c.SteelDesign = f.I();
-                c.ConcreteDesign = f.I();
-                c.Option = f.I();
-                c.SustainedFactor = f.D();
-                c.TotalDeflectionCheck = f.I();
-                c.LiveDeflectionCheck = f.I();
-                c.RsFactor = f.D();
-            }
-            const long long terms = rd.NextSize();
-            for (long long k = 0; k < terms; ++k) {
-                auto t = rd.NextFields();
-                pqLoadCombTerm term;
-                term.Name = t.L();
-                term.Factor = t.D();
-                c.Terms.push_back(std::move(term));
-            }
-            list.push_back(std::move(c));
-        }
-        m.LoadCombinations = std::move(list);
-    }
+            cases.push_back(std::move(c));
+        }))
+        m.LoadCases = std::move(cases);
+    std::vector<pqLoadComb> combinations;
+    if (ReadCountedList(rd.NextCCount(), CountRule::KeepUnlessPositive,
+                        [&](long long) { combinations.push_back(ReadCombination(rd)); }))
+        m.LoadCombinations = std::move(combinations);
     m.CombinationResults.assign(m.LoadCombinations.size(), pqCombResult{});
 }
 
@@ -391,13 +415,12 @@ void ReadSpectrum(Reader& rd, CpqStruct& m)
         sp.Name = pqTruncateText(rd.Next(), NameLength);
         auto h = rd.NextFields();
         sp.bBuiltIn = h.I();
-        const int32_t points = h.I();
         sp.Points.clear();
-        for (int32_t i = 0; i < points; ++i) {
+        ReadCountedList(h.I(), CountRule::NegativeIsEmpty, [&](long long) {
             auto p = rd.NextFields();
             const double x = p.D();
             sp.Points.emplace_back(x, p.D());
-        }
+        });
     }
 }
 
@@ -424,7 +447,7 @@ void ReadMisc(Reader& rd, CpqStruct& m, double version)
     m.CurrentThickness = f.I();
     m.FrequencyOptions.MassCombinationIndex = f.I();
     m.FrequencyOptions.MaximumSubspaceIterations = f.U();
-    m.FrequencyOptions.IterationVectors = f.U();
+    m.FrequencyOptions.IterationVectors = Bounded(f.U(), 0, MaxIterationVectors, "The number of iteration vectors");
     m.FrequencyOptions.ConvertLoadToMass = f.I();
     double& oz = m.DataOptions.FictitiousOzFactor;
     oz = f.D();
@@ -439,12 +462,12 @@ void ReadMisc(Reader& rd, CpqStruct& m, double version)
     auto g = rd.NextFields();
     pqAnalysisOptions& a = m.AnalysisOptions;
     a.ConsiderBeamShearDeformation = g.I();
-    a.NumberOfSegmentsForBeamOutput = g.U();
+    a.NumberOfSegmentsForBeamOutput = Bounded(g.U(), 0, MaxMemberOutputSegments, "The number of member output segments");
     a.UseThinPlate = g.I();
     a.MaximumPDeltaIterations = g.U();
     a.PDeltaToleranceInPercentage = g.D();
     a.AverageStressMode = g.I();
-    m.FrequencyOptions.EigenNumber = g.I();
+    m.FrequencyOptions.EigenNumber = Bounded(g.I(), 0, MaxEigenNumber, "The number of eigenvalues");
     a.UseCompatibleModes = g.I();
     m.FrequencyOptions.EigenTolerance = g.D();
     a.ApplyStiffnessFactors = g.I();
@@ -455,13 +478,12 @@ void ReadMisc(Reader& rd, CpqStruct& m, double version)
     if (version >= VersionHasSecondInfoText)
         m.GeneralInfoTexts[INFO_SECOND] = rd.Next();
     m.GeneralInfoTexts[INFO_ENGINEER] = rd.Next();
-    const long long lines = rd.NextCCount();
     std::string notes;
-    for (long long i = 0; i < lines; ++i) {
+    ReadCountedList(rd.NextCCount(), CountRule::NegativeIsEmpty, [&](long long i) {
         if (i > 0)
             notes += '\n';
         notes += rd.Next();
-    }
+    });
     // The notes are appended to; a fresh model has none.
     m.GeneralInfoTexts[INFO_NOTES] += notes;
     m.FindSuppressedDofs();
@@ -471,10 +493,8 @@ void ReadEnvelope(Reader& rd, CpqStruct& m)
 {
     pqEnvelopeReport& e = m.EnvelopeReportSettings;
     e.Name = pqTruncateText(rd.Next(), NameLength);
-    const long long n = rd.NextSize();
     std::vector<std::string> texts;
-    for (long long i = 0; i < n; ++i)
-        texts.push_back(rd.Next());
+    ReadCountedList(rd.NextCCount(), CountRule::RefuseNegative, [&](long long) { texts.push_back(rd.Next()); });
     e.Texts = std::move(texts);
     auto f = rd.NextFields();
     f.Is(e.Settings);
@@ -501,70 +521,62 @@ void ReadReport(Reader& rd, pqModelFileExtras& x, double version)
     x.ReportFontSize = values[60];
 }
 
+pqNamedSelection ReadGroup(Reader& rd)
+{
+    pqNamedSelection group;
+    long long sizes[5];
+    {
+        auto f = rd.NextFields();
+        group.Name = f.L();
+        for (long long& size : sizes)
+            size = f.I();
+    }
+    std::vector<int32_t>* lists[5] = {&group.Nodes, &group.Beams, &group.Shell3s, &group.Shell4s, &group.Bricks};
+    for (int k = 0; k < 5; ++k)
+        ReadCountedList(sizes[k], CountRule::RefuseNegative,
+                        [&](long long) { lists[k]->push_back(rd.NextFields().I()); });
+    return group;
+}
+
 void ReadGroups(Reader& rd, CpqStruct& m)
 {
-    const long long n = rd.NextCCount();
-    if (n <= 0)
-        return;
     std::vector<pqNamedSelection> groups;
-    for (long long g = 0; g < n; ++g) {
-        pqNamedSelection group;
-        long long sizes[5];
-        {
-            auto f = rd.NextFields();
-            group.Name = f.L();
-            for (long long& s : sizes) {
-                s = f.I();
-                if (s < 0)
-                    throw LineFault{"negative count"};
-            }
-        }
-        std::vector<int32_t>* lists[5] = {&group.Nodes, &group.Beams, &group.Shell3s, &group.Shell4s, &group.Bricks};
-        for (int k = 0; k < 5; ++k)
-            for (long long i = 0; i < sizes[k]; ++i)
-                lists[k]->push_back(rd.NextFields().I());
-        groups.push_back(std::move(group));
-    }
-    m.GroupList = std::move(groups);
+    if (ReadCountedList(rd.NextCCount(), CountRule::KeepUnlessPositive,
+                        [&](long long) { groups.push_back(ReadGroup(rd)); }))
+        m.GroupList = std::move(groups);
 }
 
 void ReadResultantGroups(Reader& rd, CpqStruct& m)
 {
-    const long long n = rd.NextCCount();
-    if (n <= 0)
-        return;
     std::vector<pqResultantGroup> list;
-    for (long long i = 0; i < n; ++i) {
-        auto f = rd.NextFields();
-        pqResultantGroup r;
-        r.Id = f.I();
-        r.Name = f.L();
-        r.RefPointOption = f.I();
-        r.x = f.D();
-        r.y = f.D();
-        r.z = f.D();
-        list.push_back(std::move(r));
-    }
-    m.ResultantGroupList = std::move(list);
+    if (ReadCountedList(rd.NextCCount(), CountRule::KeepUnlessPositive, [&](long long) {
+            auto f = rd.NextFields();
+            pqResultantGroup r;
+            r.Id = f.I();
+            r.Name = f.L();
+            r.RefPointOption = f.I();
+            r.x = f.D();
+            r.y = f.D();
+            r.z = f.D();
+            list.push_back(std::move(r));
+        }))
+        m.ResultantGroupList = std::move(list);
 }
 
 void ReadComments(Reader& rd, pqModelFileExtras& x)
 {
-    const long long n = rd.NextCCount();
-    if (n <= 0)
-        return;
     std::vector<pqComment> list;
-    for (long long i = 0; i < n; ++i) {
-        auto f = rd.NextFields();
-        pqComment c;
-        c.x = f.D();
-        c.y = f.D();
-        c.z = f.D();
-        c.Alignment = f.I();
-        c.Text = pqTruncateText(rd.Next(), CommentLength);
-        list.push_back(std::move(c));
-    }
-    x.Comments = std::move(list);
+    if (ReadCountedList(rd.NextCCount(), CountRule::KeepUnlessPositive, [&](long long) {
+            auto f = rd.NextFields();
+            pqComment c;
+            c.x = f.D();
+            c.y = f.D();
+            c.z = f.D();
+            c.Alignment = f.I();
+            c.Text = pqTruncateText(rd.Next(), CommentLength);
+            list.push_back(std::move(c));
+        }))
+        x.Comments = std::move(list);
 }
 
 void ReadColors(Reader& rd, pqModelFileExtras& x, double version)
@@ -575,40 +587,35 @@ void ReadColors(Reader& rd, pqModelFileExtras& x, double version)
         if (version >= VersionHasSecondColorFlag)
             x.UseMaterialColorCue = f.I();
     }
-    const int32_t n = rd.NextFields().I();
-    for (int32_t i = 0; i < n; ++i) {
+    // Colours past the table's end are passed over.
+    ReadCountedList(rd.NextFields().I(), CountRule::NegativeIsEmpty, [&](long long i) {
         const std::string& line = rd.Next();
         if (i < ModelFileColorCount) {
             Reader::Fields f(line);
             x.ColorTable[i] = f.U();
         }
-    }
-    const int32_t cases = rd.NextFields().I();
-    if (cases < 0)
-        throw LineFault{"negative count"};
+    });
     std::vector<uint32_t> colors;
-    for (int32_t i = 0; i < cases; ++i)
-        colors.push_back(rd.NextFields().U());
+    ReadCountedList(rd.NextFields().I(), CountRule::RefuseNegative,
+                    [&](long long) { colors.push_back(rd.NextFields().U()); });
     x.CaseColors = std::move(colors);
 }
 
 void ReadViewImages(Reader& rd, pqModelFileExtras& x)
 {
-    const int32_t n = rd.NextFields().I();
-    for (int32_t i = 0; i < n; ++i) {
+    ReadCountedList(rd.NextFields().I(), CountRule::NegativeIsEmpty, [&](long long) {
         std::string suffix = rd.Next();
         x.ViewImages.emplace_back(std::move(suffix), rd.Next());
-    }
+    });
 }
 
 void ReadSteelLoads(Reader& rd, std::vector<pqSteelLoad>& loads)
 {
-    const int32_t n = rd.NextFields().I();
-    for (int32_t i = 0; i < n; ++i) {
+    ReadCountedList(rd.NextFields().I(), CountRule::NegativeIsEmpty, [&](long long) {
         pqSteelLoad load;
         rd.NextFields().Ds(load.Values);
         loads.push_back(load);
-    }
+    });
 }
 
 void ReadSteelCheck(Reader& rd, pqModelFileExtras& x)
@@ -652,18 +659,15 @@ void ReadConcreteTool(Reader& rd, pqModelFileExtras& x)
 
 std::vector<std::string> ReadNames(Reader& rd)
 {
-    const long long n = rd.NextCCount();
     std::vector<std::string> names;
-    for (long long i = 0; i < n; ++i)
-        names.push_back(rd.Next());
+    ReadCountedList(rd.NextCCount(), CountRule::NegativeIsEmpty, [&](long long) { names.push_back(rd.Next()); });
     return names;
 }
 
 template <class HoleOrTree>
 void ReadHolesOrTrees(Reader& rd, std::map<int32_t, HoleOrTree>& map)
 {
-    const long long n = rd.NextCCount();
-    for (long long i = 0; i < n; ++i) {
+    ReadCountedList(rd.NextCCount(), CountRule::NegativeIsEmpty, [&](long long) {
         HoleOrTree h;
         h.Name = rd.Next();
         auto f = rd.NextFields();
@@ -671,14 +675,57 @@ void ReadHolesOrTrees(Reader& rd, std::map<int32_t, HoleOrTree>& map)
         h.Option = f.I();
         h.CurveNames = ReadNames(rd);
         map.insert_or_assign(h.Id, std::move(h));
+    });
+}
+
+pqMeshCurve ReadMeshCurve(Reader& rd)
+{
+    pqMeshCurve c;
+    c.Name = rd.Next();
+    auto f = rd.NextFields();
+    c.Id = f.I();
+    c.Type = f.I();
+    c.Option = f.I();
+    c.STEP = f.D();
+    ReadCountedList(rd.NextCCount(), CountRule::NegativeIsEmpty,
+                    [&](long long) { c.PointIds.push_back(rd.NextFields().I()); });
+    return c;
+}
+
+pqMeshRegion ReadMeshRegion(Reader& rd)
+{
+    pqMeshRegion r;
+    r.Name = pqTruncateText(rd.Next(), NameLength);
+    {
+        auto f = rd.NextFields();
+        r.Id = f.I();
+        r.REF = f.D();
+        r.MeshInactive = static_cast<uint8_t>(f.I());
     }
+    r.BoundaryCurves = ReadNames(rd);
+    ReadHolesOrTrees(rd, r.Holes);
+    ReadHolesOrTrees(rd, r.Trees);
+    ReadCountedList(rd.NextCCount(), CountRule::NegativeIsEmpty, [&](long long) {
+        pqMeshInternalPoint p;
+        p.Name = rd.Next();
+        auto f = rd.NextFields();
+        p.Id = f.I();
+        p.Option = f.I();
+        p.x = f.D();
+        p.y = f.D();
+        p.z = f.D();
+        p.RegionId = f.I();
+        p.STEP = f.D();
+        p.RAD = f.D();
+        r.InternalPoints.push_back(std::move(p));
+    });
+    return r;
 }
 
 void ReadMesh(Reader& rd, CpqStruct& m)
 {
     pqMesh& mesh = m.MeshModel;
-    const long long points = rd.NextCCount();
-    for (long long i = 0; i < points; ++i) {
+    ReadCountedList(rd.NextCCount(), CountRule::NegativeIsEmpty, [&](long long) {
         pqMeshPoint p;
         p.Name = pqTruncateText(rd.Next(), NameLength);
         auto f = rd.NextFields();
@@ -688,53 +735,17 @@ void ReadMesh(Reader& rd, CpqStruct& m)
         p.y = f.D();
         p.z = f.D();
         mesh.PointMap.insert_or_assign(p.Name, p);
-    }
-    const long long curves = rd.NextCCount();
-    for (long long i = 0; i < curves; ++i) {
-        pqMeshCurve c;
-        c.Name = rd.Next();
-        auto f = rd.NextFields();
-        c.Id = f.I();
-        c.Type = f.I();
-        c.Option = f.I();
-        c.STEP = f.D();
-        const long long k = rd.NextCCount();
-        for (long long j = 0; j < k; ++j)
-            c.PointIds.push_back(rd.NextFields().I());
+    });
+    ReadCountedList(rd.NextCCount(), CountRule::NegativeIsEmpty, [&](long long) {
+        pqMeshCurve c = ReadMeshCurve(rd);
         std::string key = c.Name;
         mesh.CurveMap.insert_or_assign(std::move(key), std::move(c));
-    }
-    const long long regions = rd.NextCCount();
-    for (long long i = 0; i < regions; ++i) {
-        pqMeshRegion r;
-        r.Name = pqTruncateText(rd.Next(), NameLength);
-        {
-            auto f = rd.NextFields();
-            r.Id = f.I();
-            r.REF = f.D();
-            r.MeshInactive = static_cast<uint8_t>(f.I());
-        }
-        r.BoundaryCurves = ReadNames(rd);
-        ReadHolesOrTrees(rd, r.Holes);
-        ReadHolesOrTrees(rd, r.Trees);
-        const long long n = rd.NextCCount();
-        for (long long j = 0; j < n; ++j) {
-            pqMeshInternalPoint p;
-            p.Name = rd.Next();
-            auto f = rd.NextFields();
-            p.Id = f.I();
-            p.Option = f.I();
-            p.x = f.D();
-            p.y = f.D();
-            p.z = f.D();
-            p.RegionId = f.I();
-            p.STEP = f.D();
-            p.RAD = f.D();
-            r.InternalPoints.push_back(std::move(p));
-        }
+    });
+    ReadCountedList(rd.NextCCount(), CountRule::NegativeIsEmpty, [&](long long) {
+        pqMeshRegion r = ReadMeshRegion(rd);
         const int32_t id = r.Id;
         mesh.RegionMap.insert_or_assign(id, std::move(r));
-    }
+    });
 }
 
 void ReadMeshParameters(Reader& rd, CpqStruct& m)
@@ -744,6 +755,25 @@ void ReadMeshParameters(Reader& rd, CpqStruct& m)
     m.MeshParameters.MaxCurvesPerTree = f.I();
     m.MeshParameters.MaxPointsPerTree = f.I();
     m.MeshParameters.MaxGlobalNodes = f.I();
+}
+
+// Lists sorted by id; a second record of an id would shadow the first in every lookup.
+template <class Record>
+void RefuseDuplicateIds(const std::vector<Record>& list, const char* what, const char* keyword)
+{
+    std::vector<int32_t> ids;
+    for (std::size_t i = 1; i < list.size(); ++i)
+        if (list[i].Id == list[i - 1].Id && (ids.empty() || ids.back() != list[i].Id))
+            ids.push_back(list[i].Id);
+    if (ids.empty())
+        return;
+    std::string text = std::string("Error reading block ") + keyword + ": " + what + (ids.size() > 1 ? " ids " : " id ");
+    const std::size_t shown = std::min<std::size_t>(ids.size(), 10);
+    for (std::size_t i = 0; i < shown; ++i)
+        text += (i > 0 ? ", " : "") + std::to_string(ids[i]);
+    if (shown < ids.size())
+        text += " and " + std::to_string(ids.size() - shown) + " more";
+    throw pqException(text + (ids.size() > 1 ? " occur" : " occurs") + " more than once");
 }
 
 template <class Index>
@@ -883,12 +913,20 @@ pqModelFileInfo ReadModelFile(std::istream& in, CpqStruct& m, pqModelFileExtras&
         if (!f.Detail.empty())
             text += ": " + f.Detail;
         throw pqException(text);
+    } catch (const std::ios_base::failure& e) {
+        // A stream that cannot be read (a folder, a device error) throws from its buffer.
+        throw pqException("The model file could not be read: " + e.code().message());
     }
     if (in.bad())
         throw pqException("The model file could not be read.");
     // Taken for an empty model, a file of another kind would be overwritten by the next save.
     if (!sections)
         throw pqException("This is not a model file: it holds none of the model file's sections.");
+    RefuseDuplicateIds(m.Nodes, "node", kNode);
+    RefuseDuplicateIds(m.Beams, "member", kBeam);
+    RefuseDuplicateIds(m.Shell3s, "Shell3", kShell3);
+    RefuseDuplicateIds(m.Shell4s, "Shell4", kShell4);
+    RefuseDuplicateIds(m.Bricks, "brick", kBrick);
 
     // A file without loads keeps one load set per load case all the same.
     if (m.CaseLoads.size() != m.LoadCases.size())

@@ -2,6 +2,8 @@
 #include "libs/zelFEM/CpqStructFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -384,6 +386,7 @@ void pqModelFileHooks::WriteViewSetting(std::ostream& out, double)
 
 void WriteModelFile(std::ostream& out, CpqStruct& m, const pqModelFileExtras& x, pqModelFileHooks& hooks)
 {
+    errno = 0; // the reason of a failed write is told from it
     Writer w(out);
 
     w.Line(kVersion);
@@ -455,7 +458,10 @@ void WriteModelFile(std::ostream& out, CpqStruct& m, const pqModelFileExtras& x,
     w.Line("//end of file");
 
     out.flush();
-    if (!out)
-        throw pqException("The model file could not be written.");
+    if (!out) {
+        const int reason = errno;
+        throw pqException(std::string("The model file could not be written") +
+                          (reason != 0 ? ": " + std::string(std::strerror(reason)) : std::string(".")));
+    }
 }
 
