@@ -695,13 +695,13 @@ void WarnOfUnconnectedModel(const Build& b) {
 }  // namespace
 
 void CheckStaticInput(const CpqStruct& m) {
+    CheckStructure(m);
+    CheckAttributes(m);
+    CheckLoads(m);
     for (const pqCaseLoad& cl : m.CaseLoads)
         if (!cl.AreaLoads.empty())
             throw pqException(
                 "The model contains area loads. Convert the area loads to line loads before the static analysis.");
-    CheckStructure(m);
-    CheckAttributes(m);
-    CheckLoads(m);
 }
 
 fe::Model BuildStaticModel(const CpqStruct& m, StaticModelMap& map) {

@@ -2,10 +2,19 @@
 // pqException; none crashes, hangs or runs out of memory. A model that reads is written again.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <vector>
 
+#include "libs/zelFEM/StaticAnalysisAdapter.h"
 #include "model_file_fixture.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -109,6 +118,86 @@ TEST(ModelFileMutation, CountsAndLines)
         }
     }
     EXPECT_GT(g_reads, 1000);
+}
+
+} // namespace
+
+namespace {
+
+// Awkward values in every field of every line: negative and out-of-range codes, NaN and
+// infinities, numbers beyond the int range. A model that reads must pass the analysis input
+// check or fail it with a message, never crash it.
+TEST(ModelFileMutation, AwkwardFieldValues)
+{
+    const std::vector<std::string> lines = Lines(FullText());
+    const char* values[] = {"-1", "7", "nan", "inf", "-inf", "1e999", "4294967295", "-2147483649", "6"};
+    int checked = 0, codesRefused = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::istringstream in(lines[i]);
+        std::vector<std::string> fields;
+        for (std::string f; in >> f;)
+            fields.push_back(f);
+        if (fields.empty() || fields.front().rfind("//", 0) == 0 || fields.front().front() == '[')
+            continue;
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            for (std::size_t k = 0; k < 2; ++k) {
+                auto changed = fields;
+                changed[f] = values[(2 * f + i + k) % std::size(values)];
+                std::string line;
+                for (const std::string& c : changed)
+                    line += c + ' ';
+                auto mutant = lines;
+                mutant[i] = line;
+                ReadDamaged(Join(mutant));
+                std::unique_ptr<LoadedModel> l;
+                try {
+                    l = ReadFromString(Join(mutant));
+                } catch (const pqException&) {
+                    continue;
+                }
+                ++checked;
+                try {
+                    CheckStaticInput(*l->Model);
+                } catch (const pqException& e) {
+                    codesRefused += e.GetText().find("is not one of") != std::string::npos;
+                }
+            }
+    }
+    EXPECT_GT(checked, 100);
+    EXPECT_GT(codesRefused, 10);
+}
+
+// Not a model file at all: a folder, a FIFO (which would block a reader), a file twice over.
+TEST(ModelFileMutation, FoldersFifosAndDoubledFiles)
+{
+    const fs::path dir = fs::temp_directory_path() / ("trelvo_mutation_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder.trv");
+    const std::string fifo = (dir / "fifo.trv").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string out = (dir / "out.trv").string();
+    for (const auto& [in, reason] : {std::pair<std::string, std::string>{(dir / "folder.trv").string(), "Is a directory"},
+                                     {fifo, "not a regular file"},
+                                     {(dir / "missing.trv").string(), "No such file"}}) {
+        try {
+            RewriteModelFile(in, out);
+            ADD_FAILURE() << in << " was read";
+        } catch (const pqException& e) {
+            EXPECT_NE(e.GetText().find(in), std::string::npos) << e.GetText();
+            EXPECT_NE(e.GetText().find(reason), std::string::npos) << e.GetText();
+        }
+    }
+    EXPECT_FALSE(fs::exists(out));
+
+    // A file written twice into one: its nodes and elements come twice.
+    const std::string text = FullText();
+    try {
+        ReadFromString(text + text);
+        ADD_FAILURE() << "a doubled file was read";
+    } catch (const pqException& e) {
+        EXPECT_NE(e.GetText().find("occur"), std::string::npos) << e.GetText();
+    }
+    fs::remove_all(dir);
 }
 
 } // namespace
