@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <vector>
@@ -188,6 +189,17 @@ TEST(ModelFileMutation, FoldersFifosAndDoubledFiles)
         }
     }
     EXPECT_FALSE(fs::exists(out));
+    // A stream that cannot be read ends as the reader's own error, not a stream exception.
+    std::ifstream folder(dir / "folder.trv");
+    if (folder.is_open()) {
+        LoadedModel l;
+        try {
+            ReadModelFile(folder, *l.Model, l.Extras, l.Hooks);
+            ADD_FAILURE() << "a folder was read";
+        } catch (const pqException& e) {
+            EXPECT_NE(e.GetText().find("could not be read"), std::string::npos) << e.GetText();
+        }
+    }
 
     // A file written twice into one: its nodes and elements come twice.
     const std::string text = FullText();
