@@ -116,7 +116,11 @@ public:
     {
         if (n > Remaining())
             return false;
-        m_in.read(static_cast<char*>(p), static_cast<std::streamsize>(n));
+        try {
+            m_in.read(static_cast<char*>(p), static_cast<std::streamsize>(n));
+        } catch (const std::ios_base::failure&) {
+            return false; // a device error: the file is as unreadable as a short one
+        }
         if (!m_in)
             return false;
         m_pos += n;
