@@ -2,6 +2,7 @@
 #include "libs/zelFEM/CpqStructFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
@@ -37,7 +38,15 @@ public:
     // Values, each followed by one blank.
     Writer& I(int32_t v) { m_line += std::to_string(v); m_line += ' '; return *this; }
     Writer& U(uint32_t v) { m_line += std::to_string(v); m_line += ' '; return *this; }
-    Writer& D(double v) { m_line += pqFormatDouble10(v); m_line += ' '; return *this; }
+    Writer& D(double v)
+    {
+        // A file with NaN or an infinity would not open again.
+        if (!std::isfinite(v))
+            throw pqException("A setting holds a value that is not a finite number: " + m_line + pqFormatDouble10(v));
+        m_line += pqFormatDouble10(v);
+        m_line += ' ';
+        return *this;
+    }
     Writer& L(std::string_view v) { m_line += pqFormatLabel(v); m_line += ' '; return *this; }
     template <std::size_t N>
     Writer& Is(const int32_t (&v)[N]) { for (auto x : v) I(x); return *this; }
@@ -167,8 +176,11 @@ void WriteSettings(Writer& w, const CpqStruct& m)
     for (const pqSpectrum& sp : r.Spectra) {
         w.Text(sp.Name);
         w.Line(std::to_string(sp.bBuiltIn) + " " + std::to_string(sp.Points.size()));
-        for (const auto& [x, y] : sp.Points)
+        for (const auto& [x, y] : sp.Points) {
+            if (!std::isfinite(x) || !std::isfinite(y))
+                throw pqException("A point of spectrum " + sp.Name + " is not a finite number.");
             w.Line(pqFormatDouble10(x) + " " + pqFormatDouble10(y) + Zeros(6, false));
+        }
     }
     w.Line(std::string("End ") + kSpectrum);
 

@@ -1,4 +1,5 @@
 #include "libs/zelTools/pqRecordText.h"
+#include "libs/zelTools/pqException.h"
 
 #include <cmath>
 
@@ -109,8 +110,12 @@ public:
         m_line += std::to_string(v);
         return *this;
     }
+    // A file with NaN or an infinity would not open again: refused here, naming the line.
     LineWriter& d(double v)
     {
+        if (!std::isfinite(v))
+            throw pqException("A record holds a value that is not a finite number: " + m_line + " " +
+                              pqFormatDouble(v));
         Sep();
         m_line += pqFormatDouble(v);
         return *this;

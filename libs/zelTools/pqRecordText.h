@@ -16,7 +16,8 @@
 // - Integers are decimal ("-12", "+3" accepted). Flags words are unsigned decimal.
 // - Doubles are written in the shortest form that reads back to the same double ("0.1",
 //   "3605000", "1e-07"); any decimal or exponent form reads ("2.", ".5", "1E3"). Only finite
-//   values read: "nan", "inf" and numbers beyond the double range fail.
+//   values read: "nan", "inf" and numbers beyond the double range fail, and writing a record
+//   with a value that is not finite throws pqException (such a file would not open again).
 //   A field must be a number as a whole: "12abc" or "1.5" in an integer field fails.
 // - Labels (names and other texts inside a line): a label made of printable characters
 //   without blanks, '"', '[' and not starting with "//" is written as it stands ("Concrete",

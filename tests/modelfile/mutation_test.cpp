@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -210,6 +211,31 @@ TEST(ModelFileMutation, FoldersFifosAndDoubledFiles)
         EXPECT_NE(e.GetText().find("occur"), std::string::npos) << e.GetText();
     }
     fs::remove_all(dir);
+}
+
+// The reader takes finite numbers only, so a value that is not one is never written: the save
+// fails and the file on disk stays as it was.
+TEST(ModelFileMutation, NonFiniteValuesAreNotWritten)
+{
+    const fs::path path = fs::temp_directory_path() / ("trelvo_nonfinite_" + std::to_string(::getpid()) + ".trv");
+    std::ofstream(path) << "previous";
+    for (auto damage : {+[](LoadedModel& l) { l.Model->Nodes[0].x = NAN; },
+                        +[](LoadedModel& l) { l.Model->DataOptions.ModelTolerance = INFINITY; }}) {
+        LoadedModel l;
+        BuildFullModel(l);
+        damage(l);
+        try {
+            SaveModelFile(path.string(), *l.Model, l.Extras, l.Hooks);
+            ADD_FAILURE() << "a non-finite value was written";
+        } catch (const pqException& e) {
+            EXPECT_NE(e.GetText().find("not a finite number"), std::string::npos) << e.GetText();
+            EXPECT_NE(e.GetText().find(path.string()), std::string::npos) << e.GetText();
+        }
+        std::ifstream in(path);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, "previous");
+    }
+    fs::remove(path);
 }
 
 } // namespace
