@@ -197,7 +197,9 @@ void CheckStructure(const CpqStruct& m) {
 }
 
 void CheckAttributes(const CpqStruct& m) {
-    const char restraint[] = "01";
+    const char release[] = "01";
+    // The frequency run marks restrained DOFs '2' on its working copy before the model is built.
+    const char restraint[] = "012";
     const char springCodes[] = {SPRING_LINEAR, SPRING_COMPRESSION_ONLY, SPRING_TENSION_ONLY, '\0'};
     for (size_t i = 0; i < m.Supports.size(); ++i) {
         const RecordName who("Support", i);
@@ -206,8 +208,8 @@ void CheckAttributes(const CpqStruct& m) {
     }
     for (size_t i = 0; i < m.Releases.size(); ++i) {
         const RecordName who("Release", i);
-        who.DofCode("the start release code", m.Releases[i].StartRelease, restraint);
-        who.DofCode("the end release code", m.Releases[i].EndRelease, restraint);
+        who.DofCode("the start release code", m.Releases[i].StartRelease, release);
+        who.DofCode("the end release code", m.Releases[i].EndRelease, release);
     }
     auto springs = [&](const IdSortedRecordVector<pqSpring>& list, const char* kind) {
         for (size_t i = 0; i < list.size(); ++i) {
@@ -234,8 +236,7 @@ void CheckCaseLoads(const pqCaseLoad& cl, const std::string& lc) {
     auto memberLoad = [&](const auto& l, const RecordName& who) {
         who.Code("direction", l.Direction, 0, kLastDirection);
         who.Code("coordinate system", l.CoordSystem, COORD_LOCAL, COORD_PROJECTED);
-        who.Code("distance type", l.DistanceType, std::min(DISTANCE_ABSOLUTE, DISTANCE_RELATIVE),
-                 std::max(DISTANCE_ABSOLUTE, DISTANCE_RELATIVE));
+        // Every distance type is valid: 0 a fraction, any other a length.
         who.Finite("a distance", l.Distance);
         who.Finite("a value", l.Value);
     };

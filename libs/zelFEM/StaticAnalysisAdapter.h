@@ -36,7 +36,7 @@ struct StaticModelMap {
 constexpr unsigned kMaxMemberOutputSegments = 1000;
 
 // Every code and number of the model's load and attribute records that the analysis reads:
-// directions 0 to 5, coordinate systems, distance types, area-load distributions, support,
+// directions 0 to 5, coordinate systems, area-load distributions, support,
 // release and spring code characters, finite values. Throws pqException naming the record
 // ("Line load 3 of load case Dead: direction -1 is not one of 0 to 5").
 void CheckStaticInput(const CpqStruct& model);

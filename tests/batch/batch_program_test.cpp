@@ -253,13 +253,12 @@ TEST(BatchProgram, BadInputEndsWithAClearMessage)
     const std::string misc = "[Miscellaneous]\n0 0 0.001 100 0 1e-300 0 1 0 0 2 -1 2 0 0 0 0 0 0 40 0 0 1e-07 10000 1  "
                              "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n0 ";
     const Case cases[] = {
-        {"\n13 1 1 2 0 1 -12", "\n13 1 1 -1 0 1 -12", BatchRunFailed,
+        {"\n13 1 0 2 0 1 -12", "\n13 1 0 -1 0 1 -12", BatchRunFailed,
          "Line load 1 of load case Dead: direction -1 is not one of 0 to 5"},
-        {"\n13 1 1 2 0 1 -12", "\n13 1 1 7 0 1 -12", BatchRunFailed, "direction 7 is not one of 0 to 5"},
-        {"\n13 1 1 2 0 1 -12", "\n13 3 1 2 0 1 -12", BatchRunFailed, "coordinate system 3 is not one of 0 to 2"},
-        {"\n13 1 1 2 0 1 -12", "\n13 1 5 2 0 1 -12", BatchRunFailed, "distance type 5 is not one of 0 to 1"},
-        {"\n1 111111 0", "\n1 11x111 0", BatchRunFailed, "restraint code \"11x111\""},
-        {"\n13 1 1 2 0 1 -12", "\n13 1 1 2 0 1 nan", BatchModelNotRead, "Error reading block [Line Load Block], line = 173"},
+        {"\n13 1 0 2 0 1 -12", "\n13 1 0 7 0 1 -12", BatchRunFailed, "direction 7 is not one of 0 to 5"},
+        {"\n13 1 0 2 0 1 -12", "\n13 3 0 2 0 1 -12", BatchRunFailed, "coordinate system 3 is not one of 0 to 2"},
+        {"\n1 111111 0", "\n1 113111 0", BatchRunFailed, "restraint code \"113111\""},
+        {"\n13 1 0 2 0 1 -12", "\n13 1 0 2 0 1 nan", BatchModelNotRead, "Error reading block [Line Load Block], line = 173"},
         {"\n2 6 0 0", "\n2 inf 0 0", BatchModelNotRead, "Error reading block [Node Block], line = 19"},
         {"\nDead 1.4 ", "\nDead nan ", BatchModelNotRead, "input error, line = 147"},
         {"\n2 6 0 0", "\n1 6 0 0", BatchModelNotRead, "node id 1 occurs more than once"},
@@ -345,10 +344,17 @@ TEST(BatchProgram, ConcurrentRunsOfOneModelKeepAWholeLog)
         t.join();
     for (int code : codes)
         EXPECT_EQ(code, 0);
+    // Line by line the single run's log; only the timings differ from run to run.
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> list;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            list.push_back(line.rfind("Assembly ", 0) == 0 ? "Assembly" : line);
+        return list;
+    };
     const std::string log = ReadFile(folder.Dir / "m" / "frame3d.log");
-    EXPECT_EQ(log.size(), expected.size());
-    EXPECT_EQ(log.find("Static analysis"), 0u);
-    EXPECT_EQ(log.find("Static analysis\n", 1), std::string::npos);
+    EXPECT_EQ(lines(log), lines(expected));
+    EXPECT_EQ(log.back(), '\n');
     for (const auto& entry : fs::directory_iterator(folder.Dir / "m"))
         EXPECT_EQ(entry.path().filename().string().find(".~save-"), std::string::npos) << entry.path();
 }

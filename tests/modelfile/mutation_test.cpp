@@ -166,7 +166,7 @@ TEST(ModelFileMutation, AwkwardFieldValues)
             }
     }
     EXPECT_GT(checked, 100);
-    EXPECT_GT(codesRefused, 10);
+    EXPECT_GT(codesRefused, 5);
 }
 
 // Not a model file at all: a folder, a FIFO (which would block a reader), a file twice over.

@@ -563,8 +563,6 @@ TEST(ModelStaticAnalysis, BadCodesAndNumbersAreRefusedNamingTheRecord) {
          [&](CpqStruct& m) { lineLoad(m).Direction = 7; }},
         {"Line load 1 of load case Tip: coordinate system 3 is not one of 0 to 2",
          [&](CpqStruct& m) { lineLoad(m).CoordSystem = 3; }},
-        {"Line load 1 of load case Tip: distance type -1 is not one of 0 to 1",
-         [&](CpqStruct& m) { lineLoad(m).DistanceType = -1; }},
         {"Line load 1 of load case Tip: a value is not a finite number",
          [&](CpqStruct& m) { lineLoad(m).Value[1] = NAN; }},
         {"Point load 1 of load case Tip: direction 6 is not one of 0 to 5",
