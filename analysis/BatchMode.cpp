@@ -20,16 +20,25 @@ int Outcome(bool ran, bool written)
 }
 
 // A result that refers to a record the model lacks stops the writer with the reader's kind of
-// message; the batch then reports the text as not written.
+// message; the batch then reports the text as not written. Either way the user learns which
+// file and why. After a failed run the writer still runs (it removes the text of an earlier
+// run), but its failure is no news.
 template <class Write>
-bool WriteText(Write&& write)
+bool WriteText(const std::string& path, bool report, Write&& write)
 {
+    std::string error;
     try {
-        return write();
+        if (write(&error))
+            return true;
     } catch (const pqException& e) {
-        AfxMessageBox(e.GetText().c_str());
-        return false;
+        error = e.GetText();
     }
+    if (report) {
+        const std::string text = "The text results could not be written to " + path + ": " +
+                                 (error.empty() ? std::string("unknown reason") : error);
+        AfxMessageBox(text.c_str());
+    }
+    return false;
 }
 
 }  // namespace
@@ -59,16 +68,21 @@ bool RunBatchCommandLine(const CString& commandLine, int* exitCode)
     const std::string textPath = path.str() + ".txt";
     if (line.find("/[freq]") == std::string::npos) {
         const bool ran = RunStaticAnalysis(document.get(), false);
-        *exitCode = Outcome(ran, WriteText([&] { return WriteBatchStaticText(*document, textPath); }));
+        *exitCode = Outcome(ran, WriteText(textPath, ran, [&](std::string* error) {
+                                     return WriteBatchStaticText(*document, textPath, error);
+                                 }));
         if (*exitCode == BatchSucceeded && line.find("/[rc]") != std::string::npos) {
             const bool designed = RunConcreteDesign(document.get(), false, false);
-            *exitCode = Outcome(designed, WriteText([&] {
-                return WriteBatchConcreteText(*document, path.str() + ".con.txt");
-            }));
+            const std::string concretePath = path.str() + ".con.txt";
+            *exitCode = Outcome(designed, WriteText(concretePath, designed, [&](std::string* error) {
+                                              return WriteBatchConcreteText(*document, concretePath, error);
+                                          }));
         }
     } else {
         const bool ran = RunFrequencyAnalysis(document.get(), false, false, true);
-        *exitCode = Outcome(ran, WriteText([&] { return WriteBatchEigenText(*document, textPath); }));
+        *exitCode = Outcome(ran, WriteText(textPath, ran, [&](std::string* error) {
+                                     return WriteBatchEigenText(*document, textPath, error);
+                                 }));
     }
     // No window thread may outlive the document it writes to.
     StopSolverWindow(document.get());

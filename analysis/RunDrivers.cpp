@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/AreaLoadConversion.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqSafeFile.h"
 
 namespace {
 
@@ -69,15 +71,30 @@ void ShowFrameworkFailure(const Outcome& outcome)
     AfxMessageBox(("*ERROR*: " + text).c_str(), SystemModalOk);
 }
 
+// The log is written to a file of its own and renamed over the model's log when the run ends,
+// so that runs of one model at once (other processes, batch scripts) never mix their lines.
+std::map<const CMainDoc*, std::string>& PendingLogs()
+{
+    static std::map<const CMainDoc*, std::string> pending;
+    return pending;
+}
+
 bool OpenLog(CMainDoc& doc)
 {
     const std::string path = doc.ModelBasePath + ".log";
     if (doc.SolverLog.is_open())
         doc.SolverLog.close();
     doc.SolverLog.clear();
-    doc.SolverLog.open(path, std::ios::out | std::ios::trunc);
-    if (doc.SolverLog.is_open())
+    std::string error;
+    const std::string temp = pqMakeTempFileBeside(path, &error);
+    if (!temp.empty())
+        doc.SolverLog.open(temp, std::ios::out | std::ios::trunc);
+    if (doc.SolverLog.is_open()) {
+        PendingLogs()[&doc] = temp;
         return true;
+    }
+    if (!temp.empty())
+        pqRemoveFileIfPresent(temp);
     CString text;
     text.Format("Error opening file %s", path.c_str());
     text += "\nMake sure you have rights to access the folder or file.";
@@ -89,6 +106,14 @@ bool OpenLog(CMainDoc& doc)
 void CloseLog(CMainDoc& doc)
 {
     doc.SolverLog.close();
+    auto pending = PendingLogs().find(&doc);
+    if (pending == PendingLogs().end())
+        return;
+    const std::string temp = pending->second;
+    PendingLogs().erase(pending);
+    std::string error;
+    if (!pqReplaceFile(temp, doc.ModelBasePath + ".log", &error))
+        AfxMessageBox(("The solver log could not be kept: " + error).c_str(), SystemModalOk);
 }
 
 bool IsTrussModel(const CMainDoc& doc)

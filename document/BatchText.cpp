@@ -11,16 +11,21 @@
 namespace {
 
 // Opens the temporary file with the number format of the batch results.
-bool Open(pqSafeFile& file, const std::string& path)
+bool Open(pqSafeFile& file, const std::string& path, std::string* error)
 {
-    if (!file.Open(path, false))
+    if (!file.Open(path, false)) {
+        if (error)
+            *error = file.Error();
         return false;
+    }
     file.Stream() << std::scientific << std::setprecision(6);
     return true;
 }
 
-bool NoResults(pqSafeFile& file, const std::string& path)
+bool NoResults(pqSafeFile& file, const std::string& path, std::string* error)
 {
+    if (error)
+        *error = path + ": the model holds no results of this kind";
     file.Discard();
     pqRemoveFileIfPresent(path);
     return false;
@@ -75,9 +80,13 @@ void BrickStress(std::ostream& out, const pqBrickStress& b)
         Values(out, b.Values, first, first + 2);
 }
 
-bool Finish(pqSafeFile& file)
+bool Finish(pqSafeFile& file, std::string* error)
 {
-    return file.Commit();
+    if (file.Commit())
+        return true;
+    if (error)
+        *error = file.Error();
+    return false;
 }
 
 }  // namespace
@@ -97,16 +106,16 @@ double Shell4Area(const double c[4][3])
     return 0.5 * std::sqrt(x * x + y * y + z * z);
 }
 
-bool WriteBatchStaticText(const CpqStruct& m, const std::string& path)
+bool WriteBatchStaticText(const CpqStruct& m, const std::string& path, std::string* error)
 {
     pqSafeFile file;
-    if (!Open(file, path))
+    if (!Open(file, path, error))
         return false;
     std::ostream& out = file.Stream();
     const size_t n = m.CombinationResults.size();
     out << n << ", [Number of load combinations]\n\n";
     if (n >= 1 && m.CombinationResults.front().NodalDisplacements.empty())
-        return NoResults(file, path);
+        return NoResults(file, path, error);
     for (size_t c = 0; c < n; ++c) {
         const pqCombResult& r = m.CombinationResults[c];
         Block6(out, r.NodalDisplacements, ", [number of nodes for nodal displacements under load combination ", c);
@@ -156,16 +165,16 @@ bool WriteBatchStaticText(const CpqStruct& m, const std::string& path)
         out << s.Id << ',' << Shell4Area(corners) << '\n';
     }
     out << '\n';
-    return Finish(file);
+    return Finish(file, error);
 }
 
-bool WriteBatchEigenText(const CpqStruct& m, const std::string& path)
+bool WriteBatchEigenText(const CpqStruct& m, const std::string& path, std::string* error)
 {
     pqSafeFile file;
-    if (!Open(file, path))
+    if (!Open(file, path, error))
         return false;
     if (m.EigenResults.empty())
-        return NoResults(file, path);
+        return NoResults(file, path, error);
     std::ostream& out = file.Stream();
     out << m.EigenResults.size() << ", [number of eigen values]\n\n";
     const size_t nodes = m.Nodes.size();
@@ -176,16 +185,16 @@ bool WriteBatchEigenText(const CpqStruct& m, const std::string& path)
             Result6(out, e.ModeShape[i]);
         out << '\n';
     }
-    return Finish(file);
+    return Finish(file, error);
 }
 
-bool WriteBatchConcreteText(const CpqStruct& m, const std::string& path)
+bool WriteBatchConcreteText(const CpqStruct& m, const std::string& path, std::string* error)
 {
     pqSafeFile file;
-    if (!Open(file, path))
+    if (!Open(file, path, error))
         return false;
     if (m.WoodArmerMoments.empty() || m.PlateRcResults.empty())
-        return NoResults(file, path);
+        return NoResults(file, path, error);
     std::ostream& out = file.Stream();
     auto label = [&](std::ostream& o, const pqShell4& shell, int point) -> std::ostream& {
         if (point == 0)
@@ -233,5 +242,5 @@ bool WriteBatchConcreteText(const CpqStruct& m, const std::string& path)
             out << '\n';
         }
     }
-    return Finish(file);
+    return Finish(file, error);
 }

@@ -7,15 +7,15 @@
 // Each writer returns false when the file cannot be written or when the model holds no results
 // of its kind (the file is then removed). A record that the results refer to and the model
 // lacks throws pqException; the file is written through a temporary one, so a failed writer
-// never leaves a half-written file behind.
+// never leaves a half-written file behind. A false result tells why in *error (with the path).
 
 #include <string>
 
 class CpqStruct;
 
-bool WriteBatchStaticText(const CpqStruct& model, const std::string& path);
-bool WriteBatchEigenText(const CpqStruct& model, const std::string& path);
-bool WriteBatchConcreteText(const CpqStruct& model, const std::string& path);
+bool WriteBatchStaticText(const CpqStruct& model, const std::string& path, std::string* error = nullptr);
+bool WriteBatchEigenText(const CpqStruct& model, const std::string& path, std::string* error = nullptr);
+bool WriteBatchConcreteText(const CpqStruct& model, const std::string& path, std::string* error = nullptr);
 
 // The area of a Shell4 in its own plane (four corner points, counter-clockwise or not).
 double Shell4Area(const double corners[4][3]);

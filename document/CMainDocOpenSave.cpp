@@ -101,6 +101,11 @@ CString ModelBasePathOf(const CString& path)
 int CMainDoc::LoadModelForBatch(const char* path)
 {
     ModelBasePath = ModelBasePathOf(path).str();
+    std::string reason;
+    if (!pqIsReadableFile(path, &reason)) {
+        ErrorOpening(CString(std::string(path) + ": " + reason));
+        return 0;
+    }
     std::ifstream in(path);
     if (!in.is_open()) {
         ErrorOpening(path);
@@ -148,7 +153,7 @@ BOOL CMainDoc::OnSaveDocument(const char* path)
     try {
         WriteModelFile(file.Stream());
     } catch (const pqException& e) {
-        AfxMessageBox(e.GetText().c_str());
+        AfxMessageBox((std::string(path) + ": " + e.GetText()).c_str());
         return FALSE;
     }
     if (!file.Commit()) {

@@ -3,7 +3,9 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelTools/pqSafeFile.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -65,11 +67,42 @@ bool WriteResultFile(const std::string& path, bool nothingToStore, std::string* 
 
 // ---------------------------------------------------------------------------------- reading
 
+bool Finite(double v)
+{
+    return std::isfinite(v);
+}
+
+// The value arrays of a result record; NaN in a result would pass every later comparison.
+template <class T>
+bool FiniteValues(const T& r)
+{
+    auto all = [](const auto& values) {
+        for (const auto& v : values) {
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(v)>, double>) {
+                if (!std::isfinite(v))
+                    return false;
+            }
+        }
+        return true;
+    };
+    bool ok = true;
+    if constexpr (requires { r.Values; })
+        ok = ok && all(r.Values);
+    if constexpr (requires { r.Forces; })
+        ok = ok && all(r.Forces);
+    return ok;
+}
+
+
 class Reader
 {
 public:
-    explicit Reader(const std::string& path) : m_in(path, std::ios::binary)
+    // Only a regular file is opened: a FIFO of the result file's name would block the open.
+    explicit Reader(const std::string& path)
     {
+        if (!pqIsReadableFile(path, nullptr))
+            return;
+        m_in.open(path, std::ios::binary);
         if (m_in) {
             m_in.seekg(0, std::ios::end);
             m_size = static_cast<uint64_t>(m_in.tellg());
@@ -83,7 +116,11 @@ public:
     {
         if (n > Remaining())
             return false;
-        m_in.read(static_cast<char*>(p), static_cast<std::streamsize>(n));
+        try {
+            m_in.read(static_cast<char*>(p), static_cast<std::streamsize>(n));
+        } catch (const std::ios_base::failure&) {
+            return false; // a device error: the file is as unreadable as a short one
+        }
         if (!m_in)
             return false;
         m_pos += n;
@@ -98,7 +135,12 @@ public:
         return static_cast<bool>(m_in);
     }
     bool Int(int32_t& v) { return Raw(&v, sizeof v); }
-    bool Double(double& v) { return Raw(&v, sizeof v); }
+    bool Double(double& v) { return Raw(&v, sizeof v) && Finite(v); }
+    // Raw doubles, which must be finite.
+    template <std::size_t N>
+    bool Doubles(double (&v)[N]) { return Raw(v, sizeof v) && std::all_of(v, v + N, Finite); }
+    // The whole file read: a file with data after its last record is a damaged or doubled one.
+    bool AtEnd() { return Remaining() == 0; }
     // A count of items of itemBytes each that the rest of the file can hold.
     bool Count(int32_t& n, size_t itemBytes)
     {
@@ -122,7 +164,9 @@ public:
         if (n < 0 || static_cast<uint64_t>(n) * sizeof(T) > Remaining())
             return false;
         list.assign(static_cast<size_t>(n), T{});
-        return n == 0 || Raw(list.data(), sizeof(T) * static_cast<size_t>(n));
+        if (n != 0 && !Raw(list.data(), sizeof(T) * static_cast<size_t>(n)))
+            return false;
+        return std::all_of(list.begin(), list.end(), [](const T& record) { return FiniteValues(record); });
     }
     template <class T>
     bool CountedRecords(std::vector<T>& list)
@@ -152,6 +196,18 @@ bool MatchedList(Reader& r, std::vector<T>& list, size_t expected)
     if (n < 0 || static_cast<size_t>(n) != expected)
         return false;
     return r.Records(list, n);
+}
+
+// A list of one result per model record, in the model's order.
+template <class T, class Model>
+bool MatchedIds(Reader& r, std::vector<T>& list, const Model& model)
+{
+    if (!MatchedList(r, list, model.size()))
+        return false;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].Id != model[i].Id)
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -197,34 +253,35 @@ bool ReadStaticResults(CpqStruct& m, const std::string& path, double version, st
         return Fail(error, mismatch);
     std::vector<pqCombResult> results(static_cast<size_t>(n));
     for (pqCombResult& c : results) {
-        bool ok = MatchedList(r, c.NodalDisplacements, m.Nodes.size()) &&
-                  MatchedList(r, c.SupportReactions, m.Supports.size()) &&
-                  (version < 1305 || MatchedList(r, c.ConstraintForces, m.MultiDofConstraints.size())) &&
-                  MatchedList(r, c.NodalSpringReactions, m.NodalSprings.size()) &&
-                  (version < 1530 || MatchedList(r, c.CoupledSpringReactions, m.CoupledSprings.size())) &&
-                  MatchedList(r, c.LineSpringReactions, m.LineSprings.size()) &&
-                  MatchedList(r, c.Shell3SpringReactions, m.Shell3Springs.size()) &&
-                  MatchedList(r, c.Shell4SpringReactions, m.Shell4Springs.size()) &&
-                  MatchedList(r, c.Shell3Stresses, m.Shell3s.size()) &&
-                  MatchedList(r, c.Shell4Stresses, m.Shell4s.size()) &&
-                  MatchedList(r, c.BrickStresses, m.Bricks.size());
+        bool ok = MatchedIds(r, c.NodalDisplacements, m.Nodes) && MatchedIds(r, c.SupportReactions, m.Supports) &&
+                  (version < 1305 || MatchedIds(r, c.ConstraintForces, m.MultiDofConstraints)) &&
+                  MatchedIds(r, c.NodalSpringReactions, m.NodalSprings) &&
+                  (version < 1530 || MatchedIds(r, c.CoupledSpringReactions, m.CoupledSprings)) &&
+                  MatchedIds(r, c.LineSpringReactions, m.LineSprings) &&
+                  MatchedIds(r, c.Shell3SpringReactions, m.Shell3Springs) &&
+                  MatchedIds(r, c.Shell4SpringReactions, m.Shell4Springs) && MatchedIds(r, c.Shell3Stresses, m.Shell3s) &&
+                  MatchedIds(r, c.Shell4Stresses, m.Shell4s) && MatchedIds(r, c.BrickStresses, m.Bricks);
         if (!ok)
             return Fail(error, mismatch);
         int32_t k = r.CountOrZero();
         if (k < 0 || static_cast<size_t>(k) > m.Beams.size() || !r.Records(c.MemberEndForces, k))
             return Fail(error, mismatch);
-        if (!MatchedList(r, c.MemberEndValues, m.Beams.size()))
+        if (!MatchedIds(r, c.MemberEndValues, m.Beams))
             return Fail(error, mismatch);
         int32_t groups = r.CountOrZero();
         if (groups < 0 || static_cast<size_t>(groups) != m.Beams.size())
             return Fail(error, mismatch);
         c.MemberForces.resize(static_cast<size_t>(groups));
-        for (pqBmVMD& g : c.MemberForces) {
+        for (size_t i = 0; i < c.MemberForces.size(); ++i) {
+            pqBmVMD& g = c.MemberForces[i];
             int32_t stations = 0;
-            if (!r.Int(g.Id) || !r.Count(stations, sizeof(pqVMD)) || !r.Records(g.Stations, stations))
+            if (!r.Int(g.Id) || g.Id != m.Beams[i].Id || !r.Count(stations, sizeof(pqVMD)) ||
+                !r.Records(g.Stations, stations))
                 return Fail(error, mismatch);
         }
     }
+    if (!r.AtEnd())
+        return Fail(error, mismatch);
     m.CombinationResults = std::move(results);
     m.CalcRcBeamEnvelop();
     return true;
@@ -277,7 +334,7 @@ bool ReadFrequencyResults(CpqStruct& m, const std::string& path, double version,
         spectra.resize(static_cast<size_t>(count));
         for (pqResponseSpectrumResult& s : spectra) {
             int32_t n = 0;
-            if (!r.Double(s.Factor) || !r.Raw(s.BaseShear, sizeof s.BaseShear) || !r.Int(n) || n < 0 ||
+            if (!r.Double(s.Factor) || !r.Doubles(s.BaseShear) || !r.Int(n) || n < 0 ||
                 static_cast<size_t>(n) != nodes)
                 return Fail(error, mismatch);
             for (auto& list : s.Lists)
@@ -285,6 +342,8 @@ bool ReadFrequencyResults(CpqStruct& m, const std::string& path, double version,
                     return Fail(error, mismatch);
         }
     }
+    if (!r.AtEnd())
+        return Fail(error, mismatch);
     m.EigenResults = std::move(eigen);
     if (version >= 1117)
         m.ResponseSpectrumResults = std::move(spectra);
@@ -435,7 +494,7 @@ bool ReadConcreteResults(CpqStruct& m, const std::string& path, double version, 
     }
 
     std::vector<pqPlateRcResult> plates;
-    if (!r.CountedRecords(plates))
+    if (!r.CountedRecords(plates) || !r.AtEnd())
         return Fail(error, corrupt);
 
     m.BeamRcResults = std::move(beams);
@@ -479,10 +538,11 @@ bool ReadSteelResults(CpqStruct& m, const std::string& path, double version, std
         return Fail(error, corrupt);
     std::vector<pqSteelResult> results(static_cast<size_t>(n));
     for (pqSteelResult& s : results)
-        if (!r.Int(s.Id) || !r.Double(s.UnityRatio) || !r.Raw(s.Values, sizeof s.Values) ||
-            !r.Raw(s.Status, sizeof s.Status) || !r.Raw(s.Block1, sizeof s.Block1) ||
-            !r.Raw(s.Block2, sizeof s.Block2) || !r.Raw(s.Values2, sizeof s.Values2) || !r.CountedRecords(s.Sections))
+        if (!r.Int(s.Id) || !r.Double(s.UnityRatio) || !r.Doubles(s.Values) || !r.Raw(s.Status, sizeof s.Status) ||
+            !r.Doubles(s.Block1) || !r.Doubles(s.Block2) || !r.Doubles(s.Values2) || !r.CountedRecords(s.Sections))
             return Fail(error, corrupt);
+    if (!r.AtEnd())
+        return Fail(error, corrupt);
     m.SteelResults = std::move(results);
     return true;
 }

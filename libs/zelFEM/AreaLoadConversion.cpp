@@ -310,6 +310,11 @@ bool ConvertOne(ConversionContext& cx, const pqAreaload& al, double modelTol) {
         cx.messages.push_back(who + ": only forces can be spread over an area.");
         return false;
     }
+    if (al.Distribution < AREA_TWO_WAY || al.Distribution > AREA_CIRCUMFERENCE) {
+        cx.messages.push_back(who + ": distribution " + std::to_string(al.Distribution) + " is not one of " +
+                              std::to_string(AREA_TWO_WAY) + " to " + std::to_string(AREA_CIRCUMFERENCE) + ".");
+        return false;
+    }
     const V3 load = LoadPerArea(al, g);  // force per area
     const double tol = std::max(modelTol, 1e-9 * g.perimeter);
     if (al.Distribution == AREA_CENTROID) {

@@ -26,6 +26,11 @@ int CpqStruct::ExecuteStatic()
     work.ConvertUnits(Units, working);
     StaticModelMap map;
     fe::Model fm = BuildStaticModel(work, map);
+    for (const std::string& warning : map.warnings) {
+        list_msg(warning, "");
+        if (log)
+            *log << warning << '\n';
+    }
     if (AnalysisOptions.MaximumPDeltaIterations == 0) {
         for (const pqLoadComb& c : LoadCombinations)
             if (c.PDelta) {

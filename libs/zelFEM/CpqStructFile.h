@@ -22,7 +22,15 @@
 // Faults are reported as "input error, line = N" (inline sections) or "Error reading block
 // [keyword], line = N" (record sections), with ": ..." telling more where there is more to
 // tell (a missing end line, a negative count, a line over 1 MiB, a file that ends inside a
-// section).
+// section, a setting out of its range). Only finite numbers read. Counts that size work or
+// output are bounded (member output segments 0 to 1000, eigenvalues 0 to 10000, iteration
+// vectors 0 to 100000). Two nodes, members, Shell3s, Shell4s or bricks of one id are refused,
+// naming the ids. A stream that cannot be read (a folder) ends as "The model file could not be
+// read: <reason>"; the file functions below add the path.
+//
+// The code is split as the document's file code is: CpqStructFileRead.cpp (the section readers
+// and the main loop), CpqStructFileWrite.cpp (the writer), CpqStructFile.cpp (saving and
+// rewriting a file on disk); CpqStructFileFormat.h holds what reader and writer share.
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -131,10 +139,13 @@ void WriteModelFile(std::ostream& out, CpqStruct& model, const pqModelFileExtras
 pqModelFileInfo ReadModelFile(std::istream& in, CpqStruct& model, pqModelFileExtras& extras,
                               pqModelFileHooks& hooks);
 
-// Writes to a temporary file beside `path` and renames it over `path`, so that a failed
-// write never leaves a damaged model file. Throws pqException on a fault.
+// Writes to a temporary file beside `path` and renames it over `path` (see pqSafeFile.h: links
+// are followed, only a regular file is replaced), so that a failed write never leaves a
+// damaged model file. Throws pqException naming the path and the reason on a fault.
 void SaveModelFile(const std::string& path, CpqStruct& model, const pqModelFileExtras& extras,
                    pqModelFileHooks& hooks);
 
-// Read `inPath` into a fresh model and write it to `outPath` (round-trip checks, tools).
+// Read `inPath` into a fresh model and write it to `outPath` (round-trip checks, tools). Throws
+// pqException naming the path that failed; a path that is no readable regular file is refused
+// before it is opened.
 void RewriteModelFile(const std::string& inPath, const std::string& outPath);

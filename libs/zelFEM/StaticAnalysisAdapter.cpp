@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -136,30 +137,183 @@ void GetDiaphragmNodeIndices(const CpqStruct& model, const pqDiaphragm& d,
     }
 }
 
-fe::Model BuildStaticModel(const CpqStruct& m, StaticModelMap& map) {
-    fe::Model fm;
-    const pqAnalysisOptions& ao = m.AnalysisOptions;
-    for (const pqCaseLoad& cl : m.CaseLoads)
-        if (!cl.AreaLoads.empty())
-            throw pqException(
-                "The model contains area loads. Convert the area loads to line loads before the static analysis.");
+namespace {
 
-    const bool zUp = m.VerticalAxis != 0;
-    fm.options.shearDeformation = ao.ConsiderBeamShearDeformation != 0;
-    fm.options.segments = static_cast<int>(std::max(1u, ao.NumberOfSegmentsForBeamOutput));
-    fm.options.maxIterations =
-        ao.MaximumPDeltaIterations > 0 ? static_cast<int>(ao.MaximumPDeltaIterations) : 30;
-    fm.options.pDeltaTolerance = ao.PDeltaToleranceInPercentage > 0 ? ao.PDeltaToleranceInPercentage : 0.1;
-    fm.options.applyModifiers = ao.ApplyStiffnessFactors != 0;
-    fm.options.verticalAxis = zUp ? 2 : 1;
-    fm.suppressedDofs = FindSuppressedDofs(ao.ModelType, zUp);
-    const bool truss = ao.ModelType == MODEL_3D_TRUSS || ao.ModelType == MODEL_2D_TRUSS;
+// --- input checks ------------------------------------------------------------------------------
 
-    NodeIndex nodes(m);
-    fm.nodes.reserve(m.Nodes.size());
-    for (const pqNd& n : m.Nodes) fm.nodes.push_back({n.Id, {n.x, n.y, n.z}});
+// Names one record in a message: "Line load 3 of load case Dead".
+class RecordName {
+public:
+    RecordName(const char* kind, size_t index, const std::string& loadCase = std::string())
+        : text_(std::string(kind) + " " + std::to_string(index + 1)) {
+        if (!loadCase.empty()) text_ += " of load case " + loadCase;
+    }
+    [[noreturn]] void Fail(const std::string& what) const { throw pqException(text_ + ": " + what); }
 
-    for (const pqMat& mt : m.Materials) {
+    void Code(const char* what, int value, int lowest, int highest) const {
+        if (value < lowest || value > highest)
+            Fail(std::string(what) + " " + std::to_string(value) + " is not one of " + std::to_string(lowest) +
+                 " to " + std::to_string(highest));
+    }
+    void Finite(const char* what, double value) const {
+        if (!std::isfinite(value)) Fail(std::string(what) + " is not a finite number");
+    }
+    template <size_t N>
+    void Finite(const char* what, const double (&values)[N]) const {
+        for (double v : values) Finite(what, v);
+    }
+    // Six characters, one per DOF, each one of `allowed`.
+    void DofCode(const char* what, const pqDofCode& code, const char* allowed) const {
+        for (int d = 0; d < 6; ++d)
+            if (code[d] == '\0' || std::strchr(allowed, code[d]) == nullptr)
+                Fail(std::string(what) + " \"" + std::string(code, strnlen(code, 6)) +
+                     "\" is not six characters of \"" + allowed + "\"");
+    }
+
+private:
+    std::string text_;
+};
+
+constexpr int kLastDirection = 5;  // x, y, z, then the rotations about x, y, z
+
+void CheckStructure(const CpqStruct& m) {
+    for (size_t i = 0; i < m.Nodes.size(); ++i) {
+        const pqNd& n = m.Nodes[i];
+        RecordName("Node", i).Finite("a coordinate", n.x);
+        RecordName("Node", i).Finite("a coordinate", n.y);
+        RecordName("Node", i).Finite("a coordinate", n.z);
+    }
+    for (size_t i = 0; i < m.Materials.size(); ++i) {
+        const pqMat& mt = m.Materials[i];
+        const RecordName who("Material", i);
+        who.Finite("E", mt.E);
+        who.Finite("Poisson's ratio", mt.Poisson);
+        who.Finite("the density", mt.Density);
+        who.Finite("Alpha", mt.Alpha);
+    }
+    for (size_t i = 0; i < m.Beams.size(); ++i)
+        RecordName("Member", i).Code("the nonlinear type", m.Beams[i].Nonlinear, NONLINEAR_NONE,
+                                     NONLINEAR_COMPRESSION_ONLY);
+}
+
+void CheckAttributes(const CpqStruct& m) {
+    const char release[] = "01";
+    // The frequency run marks restrained DOFs '2' on its working copy before the model is built.
+    const char restraint[] = "012";
+    const char springCodes[] = {SPRING_LINEAR, SPRING_COMPRESSION_ONLY, SPRING_TENSION_ONLY, '\0'};
+    for (size_t i = 0; i < m.Supports.size(); ++i) {
+        const RecordName who("Support", i);
+        who.DofCode("the restraint code", m.Supports[i].Restraint, restraint);
+        who.Finite("a prescribed displacement", m.Supports[i].Displacement);
+    }
+    for (size_t i = 0; i < m.Releases.size(); ++i) {
+        const RecordName who("Release", i);
+        who.DofCode("the start release code", m.Releases[i].StartRelease, release);
+        who.DofCode("the end release code", m.Releases[i].EndRelease, release);
+    }
+    auto springs = [&](const IdSortedRecordVector<pqSpring>& list, const char* kind) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            RecordName(kind, i).DofCode("the nonlinear code", list[i].Nonlinear, springCodes);
+            RecordName(kind, i).Finite("a stiffness", list[i].K);
+        }
+    };
+    springs(m.NodalSprings, "Nodal spring");
+    springs(m.LineSprings, "Line spring");
+    springs(m.Shell3Springs, "Shell3 spring");
+    springs(m.Shell4Springs, "Shell4 spring");
+    for (size_t i = 0; i < m.CoupledSprings.size(); ++i)
+        RecordName("Coupled spring", i).Finite("a stiffness", m.CoupledSprings[i].K);
+    for (size_t i = 0; i < m.Diaphragms.size(); ++i)
+        RecordName("Diaphragm", i).Code("the type", m.Diaphragms[i].Type, DIAPHRAGM_GENERIC, DIAPHRAGM_XY);
+}
+
+void CheckCaseLoads(const pqCaseLoad& cl, const std::string& lc) {
+    for (size_t i = 0; i < cl.NodalLoads.size(); ++i) {
+        const RecordName who("Nodal load", i, lc);
+        who.Code("direction", cl.NodalLoads[i].Direction, 0, kLastDirection);
+        who.Finite("the value", cl.NodalLoads[i].Value);
+    }
+    auto memberLoad = [&](const auto& l, const RecordName& who) {
+        who.Code("direction", l.Direction, 0, kLastDirection);
+        who.Code("coordinate system", l.CoordSystem, COORD_LOCAL, COORD_PROJECTED);
+        // Every distance type is valid: 0 a fraction, any other a length.
+        who.Finite("a distance", l.Distance);
+        who.Finite("a value", l.Value);
+    };
+    for (size_t i = 0; i < cl.PointLoads.size(); ++i) memberLoad(cl.PointLoads[i], RecordName("Point load", i, lc));
+    for (size_t i = 0; i < cl.LineLoads.size(); ++i) memberLoad(cl.LineLoads[i], RecordName("Line load", i, lc));
+    auto surface = [&](const IdSortedRecordVector<pqShellLoad>& list, const char* kind) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            const RecordName who(kind, i, lc);
+            who.Code("direction", list[i].Direction, 0, kLastDirection);
+            who.Code("coordinate system", list[i].CoordSystem, COORD_LOCAL, COORD_GLOBAL);
+            who.Finite("the value", list[i].Value);
+        }
+    };
+    surface(cl.Shell3Loads, "Shell3 load");
+    surface(cl.Shell4Loads, "Shell4 load");
+    for (size_t i = 0; i < cl.AreaLoads.size(); ++i) {
+        const RecordName who("Area load", i, lc);
+        const pqAreaload& l = cl.AreaLoads[i];
+        who.Code("direction", l.Direction, 0, kLastDirection);
+        who.Code("coordinate system", l.CoordSystem, COORD_LOCAL, COORD_GLOBAL);
+        who.Code("distribution", l.Distribution, AREA_TWO_WAY, AREA_CIRCUMFERENCE);
+        who.Finite("the value", l.Value);
+    }
+    auto thermal = [&](const IdSortedRecordVector<pqThermalLoad>& list, const char* kind) {
+        for (size_t i = 0; i < list.size(); ++i) RecordName(kind, i, lc).Finite("the temperature", list[i].Temperature);
+    };
+    thermal(cl.MemberThermalLoads, "Member thermal load");
+    thermal(cl.Shell4ThermalLoads, "Shell4 thermal load");
+    thermal(cl.BrickThermalLoads, "Brick thermal load");
+}
+
+void CheckLoads(const CpqStruct& m) {
+    for (size_t c = 0; c < m.CaseLoads.size(); ++c)
+        CheckCaseLoads(m.CaseLoads[c], c < m.LoadCases.size() ? m.LoadCases[c].Label : std::to_string(c + 1));
+    for (size_t i = 0; i < m.LoadCombinations.size(); ++i) {
+        const pqLoadComb& comb = m.LoadCombinations[i];
+        for (const pqLoadCombTerm& t : comb.Terms)
+            if (!std::isfinite(t.Factor))
+                throw pqException("Load combination " + comb.Label + ": the factor of load case " + t.Name +
+                                  " is not a finite number");
+    }
+    const pqGravitySettings& gs = m.GravitySettings;
+    if (gs.Multiplier != 0) {
+        const RecordName who("Self weight setting", 0);
+        who.Finite("the multiplier", gs.Multiplier);
+        who.Code("direction", gs.Direction, 0, kLastDirection);
+    }
+}
+
+// --- building the core's model -------------------------------------------------------------------
+
+// What the steps share: the model, the core's model being built and the maps between them.
+struct Build {
+    const CpqStruct& m;
+    fe::Model& fm;
+    StaticModelMap& map;
+    NodeIndex nodes;
+    fe::LoadCase settlement;  // support displacements, one extra load set
+};
+
+void SetOptions(Build& b) {
+    const pqAnalysisOptions& ao = b.m.AnalysisOptions;
+    const bool zUp = b.m.VerticalAxis != 0;
+    auto& o = b.fm.options;
+    o.shearDeformation = ao.ConsiderBeamShearDeformation != 0;
+    o.segments = static_cast<int>(std::clamp(ao.NumberOfSegmentsForBeamOutput, 1u, kMaxMemberOutputSegments));
+    o.maxIterations = ao.MaximumPDeltaIterations > 0 ? static_cast<int>(ao.MaximumPDeltaIterations) : 30;
+    o.pDeltaTolerance = ao.PDeltaToleranceInPercentage > 0 ? ao.PDeltaToleranceInPercentage : 0.1;
+    o.applyModifiers = ao.ApplyStiffnessFactors != 0;
+    o.verticalAxis = zUp ? 2 : 1;
+    b.fm.suppressedDofs = FindSuppressedDofs(ao.ModelType, zUp);
+}
+
+void AddNodesAndProperties(Build& b) {
+    b.fm.nodes.reserve(b.m.Nodes.size());
+    for (const pqNd& n : b.m.Nodes) b.fm.nodes.push_back({n.Id, {n.x, n.y, n.z}});
+    for (const pqMat& mt : b.m.Materials) {
         fe::Material f;
         f.id = mt.Id;
         f.E = mt.E;
@@ -167,34 +321,38 @@ fe::Model BuildStaticModel(const CpqStruct& m, StaticModelMap& map) {
         f.weightDensity = mt.Density;
         f.massDensity = mt.Density / kGravity;
         f.alpha = mt.Alpha;
-        fm.materials.push_back(f);
+        b.fm.materials.push_back(f);
     }
     // Section x is the major axis: it bends about member local z, its shear runs along y.
-    for (const pqSect& s : m.Sections)
-        fm.sections.push_back({s.Id, s.A, s.Ay, s.Ax, s.Iy, s.Ix, s.J});
+    for (const pqSect& s : b.m.Sections) b.fm.sections.push_back({s.Id, s.A, s.Ay, s.Ax, s.Iy, s.Ix, s.J});
+}
 
+void AddMembers(Build& b) {
+    const CpqStruct& m = b.m;
+    const bool truss =
+        m.AnalysisOptions.ModelType == MODEL_3D_TRUSS || m.AnalysisOptions.ModelType == MODEL_2D_TRUSS;
     auto releases = IndexById(m.Releases);
-    map.memberOfBeam.assign(m.Beams.size(), -1);
+    b.map.memberOfBeam.assign(m.Beams.size(), -1);
     for (size_t i = 0; i < m.Beams.size(); ++i) {
-        const pqBm& b = m.Beams[i];
-        if (b.Inactive) continue;
+        const pqBm& bm = m.Beams[i];
+        if (bm.Inactive) continue;
         fe::Member f;
-        f.id = b.Id;
-        std::string who = "Member " + std::to_string(b.Id);
-        f.node1 = nodes.Find(b.Nodes[0], who.c_str());
-        f.node2 = nodes.Find(b.Nodes[1], who.c_str());
-        f.material = (b.Mat >= 1 && b.Mat <= static_cast<int>(m.Materials.size())) ? b.Mat - 1 : -1;
-        f.section = (b.Sect >= 1 && b.Sect <= static_cast<int>(m.Sections.size())) ? b.Sect - 1 : -1;
-        f.angle = b.Beta;
+        f.id = bm.Id;
+        std::string who = "Member " + std::to_string(bm.Id);
+        f.node1 = b.nodes.Find(bm.Nodes[0], who.c_str());
+        f.node2 = b.nodes.Find(bm.Nodes[1], who.c_str());
+        f.material = (bm.Mat >= 1 && bm.Mat <= static_cast<int>(m.Materials.size())) ? bm.Mat - 1 : -1;
+        f.section = (bm.Sect >= 1 && bm.Sect <= static_cast<int>(m.Sections.size())) ? bm.Sect - 1 : -1;
+        f.angle = bm.Beta;
         f.truss = truss;
-        f.behaviour = b.Nonlinear == NONLINEAR_TENSION_ONLY       ? fe::Behaviour::TensionOnly
-                      : b.Nonlinear == NONLINEAR_COMPRESSION_ONLY ? fe::Behaviour::CompressionOnly
-                                                                  : fe::Behaviour::Linear;
-        const double* sf = b.StiffnessFactors;
+        f.behaviour = bm.Nonlinear == NONLINEAR_TENSION_ONLY       ? fe::Behaviour::TensionOnly
+                      : bm.Nonlinear == NONLINEAR_COMPRESSION_ONLY ? fe::Behaviour::CompressionOnly
+                                                                   : fe::Behaviour::Linear;
+        const double* sf = bm.StiffnessFactors;
         f.modifiers = {sf[BM_F_A], sf[BM_F_AY], sf[BM_F_AZ], sf[BM_F_J], sf[BM_F_IY], sf[BM_F_IZ]};
-        f.crackingFactor = b.CrackingFactor;
-        f.selfWeightExcluded = b.SelfWeightExcluded != 0;
-        auto r = releases.find(b.Id);
+        f.crackingFactor = bm.CrackingFactor;
+        f.selfWeightExcluded = bm.SelfWeightExcluded != 0;
+        auto r = releases.find(bm.Id);
         if (r != releases.end()) {
             const pqRels& rl = m.Releases[r->second];
             for (int d = 0; d < 6; ++d) {
@@ -202,11 +360,14 @@ fe::Model BuildStaticModel(const CpqStruct& m, StaticModelMap& map) {
                 f.release2[d] = rl.EndRelease[d] == '1';
             }
         }
-        map.memberOfBeam[i] = static_cast<int>(fm.members.size());
-        fm.members.push_back(f);
+        b.map.memberOfBeam[i] = static_cast<int>(b.fm.members.size());
+        b.fm.members.push_back(f);
     }
+}
 
-    // Shells and bricks.
+void AddShellsAndBricks(Build& b) {
+    const CpqStruct& m = b.m;
+    const pqAnalysisOptions& ao = m.AnalysisOptions;
     fe::ShellOptions shellOptions;
     shellOptions.thinPlate = ao.UseThinPlate != 0;
     shellOptions.incompatibleModes = ao.UseCompatibleModes != 0;
@@ -219,7 +380,7 @@ fe::Model BuildStaticModel(const CpqStruct& m, StaticModelMap& map) {
         fe::ShellData d;
         d.id = e.Id;
         std::string who = "Shell " + std::to_string(e.Id);
-        for (int n : e.Nodes) d.nodes.push_back(nodes.Find(n, who.c_str()));
+        for (int n : e.Nodes) d.nodes.push_back(b.nodes.Find(n, who.c_str()));
         d.material = property(e.Mat, m.Materials.size());
         int th = property(e.Thick, m.Thicknesses.size());
         if (th < 0)
@@ -230,29 +391,31 @@ fe::Model BuildStaticModel(const CpqStruct& m, StaticModelMap& map) {
         d.crackingFactor = e.CrackingFactor;
         d.options = shellOptions;
         d.selfWeightExcluded = e.SelfWeightExcluded != 0;
-        mapOut[i] = static_cast<int>(fm.elements.size());
-        fm.elements.push_back(std::make_unique<fe::ShellElement>(std::move(d)));
+        mapOut[i] = static_cast<int>(b.fm.elements.size());
+        b.fm.elements.push_back(std::make_unique<fe::ShellElement>(std::move(d)));
     };
-    map.elementOfShell3.assign(m.Shell3s.size(), -1);
-    for (size_t i = 0; i < m.Shell3s.size(); ++i) addShell(m.Shell3s[i], map.elementOfShell3, i);
-    map.elementOfShell4.assign(m.Shell4s.size(), -1);
-    for (size_t i = 0; i < m.Shell4s.size(); ++i) addShell(m.Shell4s[i], map.elementOfShell4, i);
-    map.elementOfBrick.assign(m.Bricks.size(), -1);
+    b.map.elementOfShell3.assign(m.Shell3s.size(), -1);
+    for (size_t i = 0; i < m.Shell3s.size(); ++i) addShell(m.Shell3s[i], b.map.elementOfShell3, i);
+    b.map.elementOfShell4.assign(m.Shell4s.size(), -1);
+    for (size_t i = 0; i < m.Shell4s.size(); ++i) addShell(m.Shell4s[i], b.map.elementOfShell4, i);
+    b.map.elementOfBrick.assign(m.Bricks.size(), -1);
     for (size_t i = 0; i < m.Bricks.size(); ++i) {
-        const pqBrick& b = m.Bricks[i];
-        if (b.Inactive) continue;
+        const pqBrick& br = m.Bricks[i];
+        if (br.Inactive) continue;
         fe::BrickData d;
-        d.id = b.Id;
-        std::string who = "Brick " + std::to_string(b.Id);
-        for (int k = 0; k < 8; ++k) d.nodes[k] = nodes.Find(b.Nodes[k], who.c_str());
-        d.material = property(b.Mat, m.Materials.size());
-        d.selfWeightExcluded = b.SelfWeightExcluded != 0;
-        map.elementOfBrick[i] = static_cast<int>(fm.elements.size());
-        fm.elements.push_back(std::make_unique<fe::BrickElement>(d));
+        d.id = br.Id;
+        std::string who = "Brick " + std::to_string(br.Id);
+        for (int k = 0; k < 8; ++k) d.nodes[k] = b.nodes.Find(br.Nodes[k], who.c_str());
+        d.material = property(br.Mat, m.Materials.size());
+        d.selfWeightExcluded = br.SelfWeightExcluded != 0;
+        b.map.elementOfBrick[i] = static_cast<int>(b.fm.elements.size());
+        b.fm.elements.push_back(std::make_unique<fe::BrickElement>(d));
     }
-    map.averageStresses = ao.AverageStressMode != 0;
+    b.map.averageStresses = ao.AverageStressMode != 0;
+}
 
-    // Springs along members and over shells.
+// Springs along members and over shells.
+void AddDistributedSprings(Build& b) {
     auto addSprings = [&](const IdSortedRecordVector<pqSpring>& springs, const auto& owners,
                           const std::vector<int>& ownerElement, bool line, std::vector<int>& mapOut) {
         auto ids = IndexById(owners);
@@ -264,57 +427,64 @@ fe::Model BuildStaticModel(const CpqStruct& m, StaticModelMap& map) {
             fe::DistributedSpringData d;
             d.id = sp.Id;
             const auto& owner = owners[it->second];
-            for (int nid : owner.Nodes) d.nodes.push_back(nodes.Find(nid, "A spring"));
+            for (int nid : owner.Nodes) d.nodes.push_back(b.nodes.Find(nid, "A spring"));
             for (int c = 0; c < 3; ++c) {
                 d.k[c] = sp.K[c];
                 d.behaviour[c] = SpringBehaviour(sp.Nonlinear[c]);
             }
-            mapOut[i] = static_cast<int>(fm.elements.size());
+            mapOut[i] = static_cast<int>(b.fm.elements.size());
             if (line) {
-                fm.elements.push_back(
+                b.fm.elements.push_back(
                     std::make_unique<fe::LineSpringElement>(d.id, d.nodes[0], d.nodes[1], d.k, d.behaviour));
             } else {
-                d.share = fe::SurfaceShares(fm, d.nodes);
-                fm.elements.push_back(std::make_unique<fe::DistributedSpringElement>(std::move(d)));
+                d.share = fe::SurfaceShares(b.fm, d.nodes);
+                b.fm.elements.push_back(std::make_unique<fe::DistributedSpringElement>(std::move(d)));
             }
         }
     };
+    const CpqStruct& m = b.m;
+    StaticModelMap& map = b.map;
     addSprings(m.LineSprings, m.Beams, map.memberOfBeam, true, map.elementOfLineSpring);
     addSprings(m.Shell3Springs, m.Shell3s, map.elementOfShell3, false, map.elementOfShell3Spring);
     addSprings(m.Shell4Springs, m.Shell4s, map.elementOfShell4, false, map.elementOfShell4Spring);
+}
 
-    // Supports; their prescribed displacements form one extra load set added to every
-    // combination once.
-    fe::LoadCase settlement;
-    settlement.name = "support displacements";
-    for (const pqSupt& s : m.Supports) {
+// Supports; their prescribed displacements form one extra load set added to every
+// combination once.
+void AddSupportsAndNodalSprings(Build& b) {
+    b.settlement.name = "support displacements";
+    for (const pqSupt& s : b.m.Supports) {
         fe::Support f;
-        f.node = nodes.Find(s.Id, "A support");
+        f.node = b.nodes.Find(s.Id, "A support");
         for (int d = 0; d < 6; ++d) {
             f.fixed[d] = s.Restraint[d] == '1';
             if (f.fixed[d] && s.Displacement[d] != 0)
-                settlement.displacements.push_back({f.node, d, s.Displacement[d]});
+                b.settlement.displacements.push_back({f.node, d, s.Displacement[d]});
         }
-        fm.supports.push_back(f);
+        b.fm.supports.push_back(f);
     }
-    for (const pqSpring& s : m.NodalSprings) {
+    for (const pqSpring& s : b.m.NodalSprings) {
         fe::NodalSpring f;
-        f.node = nodes.Find(s.Id, "A nodal spring");
+        f.node = b.nodes.Find(s.Id, "A nodal spring");
         for (int d = 0; d < 6; ++d) {
             f.k[7 * d] = s.K[d];
             f.behaviour[d] = SpringBehaviour(s.Nonlinear[d]);
         }
-        fm.springs.push_back(f);
+        b.fm.springs.push_back(f);
     }
-    for (const pqCoupledSpring& s : m.CoupledSprings) {
+    for (const pqCoupledSpring& s : b.m.CoupledSprings) {
         fe::NodalSpring f;
-        f.node = nodes.Find(s.Id, "A coupled spring");
+        f.node = b.nodes.Find(s.Id, "A coupled spring");
         int t = 0;
         for (int r = 0; r < 6; ++r)
             for (int c = r; c < 6; ++c, ++t) f.k[6 * r + c] = f.k[6 * c + r] = s.K[t];
-        fm.springs.push_back(f);
+        b.fm.springs.push_back(f);
     }
-    if (ao.ConsiderRigidDiaphragms) {
+}
+
+void AddDiaphragmsAndConstraints(Build& b) {
+    const CpqStruct& m = b.m;
+    if (m.AnalysisOptions.ConsiderRigidDiaphragms) {
         for (const pqDiaphragm& d : m.Diaphragms) {
             fe::Diaphragm f;
             f.id = d.Id;
@@ -329,8 +499,8 @@ fe::Model BuildStaticModel(const CpqStruct& m, StaticModelMap& map) {
                 // Newell normal of the polygon through the nodes.
                 fe::Vec3 nrm{0, 0, 0};
                 for (size_t i = 0; i < f.nodes.size(); ++i) {
-                    const fe::Vec3& p = fm.nodes[f.nodes[i]].x;
-                    const fe::Vec3& q = fm.nodes[f.nodes[(i + 1) % f.nodes.size()]].x;
+                    const fe::Vec3& p = b.fm.nodes[f.nodes[i]].x;
+                    const fe::Vec3& q = b.fm.nodes[f.nodes[(i + 1) % f.nodes.size()]].x;
                     nrm[0] += (p[1] - q[1]) * (p[2] + q[2]);
                     nrm[1] += (p[2] - q[2]) * (p[0] + q[0]);
                     nrm[2] += (p[0] - q[0]) * (p[1] + q[1]);
@@ -339,7 +509,7 @@ fe::Model BuildStaticModel(const CpqStruct& m, StaticModelMap& map) {
                     throw pqException::Format("Diaphragm %d does not span a plane", d.Id);
                 f.normal = nrm;
             }
-            fm.diaphragms.push_back(std::move(f));
+            b.fm.diaphragms.push_back(std::move(f));
         }
     }
     for (const pqMultiDofConstraint& c : m.MultiDofConstraints) {
@@ -350,138 +520,155 @@ fe::Model BuildStaticModel(const CpqStruct& m, StaticModelMap& map) {
                 throw pqException::Format("Multi-DOF constraint %d names no DOF", c.Id);
         }
         // coefficient 1 times the first DOF equals coefficient 2 times the second
-        f.terms.push_back({nodes.Find(c.Nodes[0], "A multi-DOF constraint"), c.Dofs[0], c.Values[0]});
-        f.terms.push_back({nodes.Find(c.Nodes[1], "A multi-DOF constraint"), c.Dofs[1], -c.Values[1]});
-        fm.constraints.push_back(std::move(f));
+        f.terms.push_back({b.nodes.Find(c.Nodes[0], "A multi-DOF constraint"), c.Dofs[0], c.Values[0]});
+        f.terms.push_back({b.nodes.Find(c.Nodes[1], "A multi-DOF constraint"), c.Dofs[1], -c.Values[1]});
+        b.fm.constraints.push_back(std::move(f));
     }
+}
 
-    // Loads
-    auto beamIndex = IndexById(m.Beams);
-    auto memberOf = [&](int id, const char* what, const std::string& lc) {
+// The loads of one load case on members (point, line, thermal).
+void AddMemberLoads(Build& b, const pqCaseLoad& cl, fe::LoadCase& lc,
+                    const std::unordered_map<int, int>& beamIndex) {
+    auto memberOf = [&](int id, const char* what) {
         auto it = beamIndex.find(id);
         if (it == beamIndex.end())
             throw pqException::Format("A %s of load case %s refers to member %d, which does not exist",
-                                      what, lc.c_str(), id);
-        return map.memberOfBeam[it->second];
+                                      what, lc.name.c_str(), id);
+        return b.map.memberOfBeam[it->second];
     };
-    const int nCases = static_cast<int>(m.LoadCases.size());
-    for (int c = 0; c < nCases; ++c) {
-        fe::LoadCase lc;
-        lc.name = m.LoadCases[c].Label;
-        if (c < static_cast<int>(m.CaseLoads.size())) {
-            const pqCaseLoad& cl = m.CaseLoads[c];
-            for (const pqNdLoad& l : cl.NodalLoads) {
-                if (l.Direction < 0 || l.Direction > 5)
-                    throw pqException::Format("A nodal load of load case %s has no direction", lc.name.c_str());
-                lc.nodalLoads.push_back({nodes.Find(l.Id, "A nodal load"), l.Direction, l.Value});
-            }
-            for (const pqPtLoad& l : cl.PointLoads) {
-                int mem = memberOf(l.Id, "point load", lc.name);
-                if (mem < 0) continue;  // on an inactive member
-                fe::ElementLoad e;
-                e.element = mem;
-                e.kind = fe::LoadKind::Point;
-                e.axes = Axes(l.CoordSystem);
-                e.direction = l.Direction;
-                e.relative = l.DistanceType == DISTANCE_RELATIVE;
-                e.a = l.Distance;
-                e.v1 = l.Value;
-                lc.memberLoads.push_back(e);
-            }
-            for (const pqLnLoad& l : cl.LineLoads) {
-                int mem = memberOf(l.Id, "line load", lc.name);
-                if (mem < 0) continue;
-                fe::ElementLoad e;
-                e.element = mem;
-                e.kind = fe::LoadKind::Line;
-                e.axes = Axes(l.CoordSystem);
-                e.direction = l.Direction;
-                e.relative = l.DistanceType == DISTANCE_RELATIVE;
-                e.a = l.Distance[0];
-                e.b = l.Distance[1];
-                e.v1 = l.Value[0];
-                e.v2 = l.Value[1];
-                lc.memberLoads.push_back(e);
-            }
-            auto elementLoads = [&](const auto& list, const std::vector<int>& elementOf,
-                                    const auto& records, const char* what, auto fill) {
-                auto ids = IndexById(records);
-                for (const auto& l : list) {
-                    auto it = ids.find(l.Id);
-                    if (it == ids.end())
-                        throw pqException::Format("A %s of load case %s refers to element %d, which does not exist",
-                                                  what, lc.name.c_str(), l.Id);
-                    int el = elementOf[it->second];
-                    if (el < 0) continue;
-                    fe::ElementLoad e;
-                    e.element = el;
-                    fill(l, e);
-                    lc.elementLoads.push_back(e);
-                }
-            };
-            auto surface = [](const pqShellLoad& l, fe::ElementLoad& e) {
-                e.kind = fe::LoadKind::Surface;
-                e.axes = l.CoordSystem == COORD_LOCAL ? fe::LoadAxes::Local : fe::LoadAxes::Global;
-                e.direction = l.Direction;
-                e.v1 = l.Value;
-            };
-            auto thermal = [](const pqThermalLoad& l, fe::ElementLoad& e) {
-                e.kind = fe::LoadKind::Thermal;
-                e.v1 = l.Temperature;
-            };
-            elementLoads(cl.Shell3Loads, map.elementOfShell3, m.Shell3s, "Shell3 load", surface);
-            elementLoads(cl.Shell4Loads, map.elementOfShell4, m.Shell4s, "Shell4 load", surface);
-            elementLoads(cl.Shell4ThermalLoads, map.elementOfShell4, m.Shell4s, "Shell4 thermal load", thermal);
-            elementLoads(cl.BrickThermalLoads, map.elementOfBrick, m.Bricks, "brick thermal load", thermal);
-            for (const pqThermalLoad& l : cl.MemberThermalLoads) {
-                int mem = memberOf(l.Id, "thermal load", lc.name);
-                if (mem < 0) continue;
-                fe::ElementLoad e;
-                e.element = mem;
-                e.kind = fe::LoadKind::Thermal;
-                e.v1 = l.Temperature;
-                lc.memberLoads.push_back(e);
-            }
-        }
-        fm.loadCases.push_back(std::move(lc));
+    for (const pqPtLoad& l : cl.PointLoads) {
+        int mem = memberOf(l.Id, "point load");
+        if (mem < 0) continue;  // on an inactive member
+        fe::ElementLoad e;
+        e.element = mem;
+        e.kind = fe::LoadKind::Point;
+        e.axes = Axes(l.CoordSystem);
+        e.direction = l.Direction;
+        e.relative = l.DistanceType == DISTANCE_RELATIVE;
+        e.a = l.Distance;
+        e.v1 = l.Value;
+        lc.memberLoads.push_back(e);
     }
-    // Self weight: members whose weight is not excluded.
-    const pqGravitySettings& gs = m.GravitySettings;
-    if (gs.Multiplier != 0 && gs.LoadCase >= 0 && gs.LoadCase < nCases && gs.Direction >= 0 &&
-        gs.Direction < 3) {
-        fe::LoadCase& lc = fm.loadCases[gs.LoadCase];
-        for (size_t i = 0; i < m.Beams.size(); ++i) {
-            int mem = map.memberOfBeam[i];
-            if (mem < 0 || m.Beams[i].SelfWeightExcluded) continue;
+    for (const pqLnLoad& l : cl.LineLoads) {
+        int mem = memberOf(l.Id, "line load");
+        if (mem < 0) continue;
+        fe::ElementLoad e;
+        e.element = mem;
+        e.kind = fe::LoadKind::Line;
+        e.axes = Axes(l.CoordSystem);
+        e.direction = l.Direction;
+        e.relative = l.DistanceType == DISTANCE_RELATIVE;
+        e.a = l.Distance[0];
+        e.b = l.Distance[1];
+        e.v1 = l.Value[0];
+        e.v2 = l.Value[1];
+        lc.memberLoads.push_back(e);
+    }
+    for (const pqThermalLoad& l : cl.MemberThermalLoads) {
+        int mem = memberOf(l.Id, "thermal load");
+        if (mem < 0) continue;
+        fe::ElementLoad e;
+        e.element = mem;
+        e.kind = fe::LoadKind::Thermal;
+        e.v1 = l.Temperature;
+        lc.memberLoads.push_back(e);
+    }
+}
+
+// The loads of one load case on shells and bricks (surface, thermal).
+void AddElementLoads(Build& b, const pqCaseLoad& cl, fe::LoadCase& lc) {
+    auto elementLoads = [&](const auto& list, const std::vector<int>& elementOf, const auto& records,
+                            const char* what, auto fill) {
+        auto ids = IndexById(records);
+        for (const auto& l : list) {
+            auto it = ids.find(l.Id);
+            if (it == ids.end())
+                throw pqException::Format("A %s of load case %s refers to element %d, which does not exist",
+                                          what, lc.name.c_str(), l.Id);
+            int el = elementOf[it->second];
+            if (el < 0) continue;
             fe::ElementLoad e;
-            e.element = mem;
+            e.element = el;
+            fill(l, e);
+            lc.elementLoads.push_back(e);
+        }
+    };
+    auto surface = [](const pqShellLoad& l, fe::ElementLoad& e) {
+        e.kind = fe::LoadKind::Surface;
+        e.axes = l.CoordSystem == COORD_LOCAL ? fe::LoadAxes::Local : fe::LoadAxes::Global;
+        e.direction = l.Direction;
+        e.v1 = l.Value;
+    };
+    auto thermal = [](const pqThermalLoad& l, fe::ElementLoad& e) {
+        e.kind = fe::LoadKind::Thermal;
+        e.v1 = l.Temperature;
+    };
+    const CpqStruct& m = b.m;
+    elementLoads(cl.Shell3Loads, b.map.elementOfShell3, m.Shell3s, "Shell3 load", surface);
+    elementLoads(cl.Shell4Loads, b.map.elementOfShell4, m.Shell4s, "Shell4 load", surface);
+    elementLoads(cl.Shell4ThermalLoads, b.map.elementOfShell4, m.Shell4s, "Shell4 thermal load", thermal);
+    elementLoads(cl.BrickThermalLoads, b.map.elementOfBrick, m.Bricks, "brick thermal load", thermal);
+}
+
+void AddLoadCases(Build& b) {
+    auto beamIndex = IndexById(b.m.Beams);
+    const size_t nCases = b.m.LoadCases.size();
+    for (size_t c = 0; c < nCases; ++c) {
+        fe::LoadCase lc;
+        lc.name = b.m.LoadCases[c].Label;
+        if (c < b.m.CaseLoads.size()) {
+            const pqCaseLoad& cl = b.m.CaseLoads[c];
+            for (const pqNdLoad& l : cl.NodalLoads)
+                lc.nodalLoads.push_back({b.nodes.Find(l.Id, "A nodal load"), l.Direction, l.Value});
+            AddMemberLoads(b, cl, lc, beamIndex);
+            AddElementLoads(b, cl, lc);
+        }
+        b.fm.loadCases.push_back(std::move(lc));
+    }
+}
+
+// Self weight: members and elements whose weight is not excluded.
+void AddSelfWeight(Build& b) {
+    const pqGravitySettings& gs = b.m.GravitySettings;
+    const int nCases = static_cast<int>(b.m.LoadCases.size());
+    if (gs.Multiplier == 0 || gs.LoadCase < 0 || gs.LoadCase >= nCases || gs.Direction < 0 || gs.Direction >= 3)
+        return;
+    fe::LoadCase& lc = b.fm.loadCases[gs.LoadCase];
+    for (size_t i = 0; i < b.m.Beams.size(); ++i) {
+        int mem = b.map.memberOfBeam[i];
+        if (mem < 0 || b.m.Beams[i].SelfWeightExcluded) continue;
+        fe::ElementLoad e;
+        e.element = mem;
+        e.kind = fe::LoadKind::Gravity;
+        e.g[gs.Direction] = gs.Multiplier;
+        lc.memberLoads.push_back(e);
+    }
+    auto gravity = [&](const auto& records, const std::vector<int>& elementOf) {
+        for (size_t i = 0; i < records.size(); ++i) {
+            int el = elementOf[i];
+            if (el < 0 || records[i].SelfWeightExcluded) continue;
+            fe::ElementLoad e;
+            e.element = el;
             e.kind = fe::LoadKind::Gravity;
             e.g[gs.Direction] = gs.Multiplier;
-            lc.memberLoads.push_back(e);
+            lc.elementLoads.push_back(e);
         }
-        auto gravity = [&](const auto& records, const std::vector<int>& elementOf) {
-            for (size_t i = 0; i < records.size(); ++i) {
-                int el = elementOf[i];
-                if (el < 0 || records[i].SelfWeightExcluded) continue;
-                fe::ElementLoad e;
-                e.element = el;
-                e.kind = fe::LoadKind::Gravity;
-                e.g[gs.Direction] = gs.Multiplier;
-                lc.elementLoads.push_back(e);
-            }
-        };
-        gravity(m.Shell3s, map.elementOfShell3);
-        gravity(m.Shell4s, map.elementOfShell4);
-        gravity(m.Bricks, map.elementOfBrick);
-    }
-    map.hasSupportDisplacements = !settlement.displacements.empty();
-    const int settlementCase = nCases;
-    if (map.hasSupportDisplacements) fm.loadCases.push_back(std::move(settlement));
+    };
+    gravity(b.m.Shell3s, b.map.elementOfShell3);
+    gravity(b.m.Shell4s, b.map.elementOfShell4);
+    gravity(b.m.Bricks, b.map.elementOfBrick);
+}
 
+void AddCombinations(Build& b) {
+    const CpqStruct& m = b.m;
+    const int nCases = static_cast<int>(m.LoadCases.size());
+    b.map.hasSupportDisplacements = !b.settlement.displacements.empty();
+    const int settlementCase = nCases;
+    if (b.map.hasSupportDisplacements) b.fm.loadCases.push_back(std::move(b.settlement));
     for (const pqLoadComb& comb : m.LoadCombinations) {
         fe::Combination f;
         f.name = comb.Label;
-        f.pDelta = comb.PDelta != 0 && ao.MaximumPDeltaIterations > 0;
+        f.pDelta = comb.PDelta != 0 && m.AnalysisOptions.MaximumPDeltaIterations > 0;
         for (const pqLoadCombTerm& t : comb.Terms) {
             int c = -1;
             for (int k = 0; k < nCases; ++k)
@@ -494,14 +681,68 @@ fe::Model BuildStaticModel(const CpqStruct& m, StaticModelMap& map) {
                                           comb.Label.c_str(), t.Name.c_str());
             f.terms.push_back({c, t.Factor});
         }
-        if (map.hasSupportDisplacements) f.terms.push_back({settlementCase, 1.0});
-        fm.combinations.push_back(std::move(f));
+        if (b.map.hasSupportDisplacements) f.terms.push_back({settlementCase, 1.0});
+        b.fm.combinations.push_back(std::move(f));
     }
+}
+
+// Nodes that nothing holds together give a run of zeros that looks like an answer.
+void WarnOfUnconnectedModel(const Build& b) {
+    if (b.m.Nodes.empty() || !b.fm.members.empty() || !b.fm.elements.empty() || !b.fm.springs.empty()) return;
+    b.map.warnings.push_back("Warning: the model has " + std::to_string(b.m.Nodes.size()) +
+                             " nodes but no active member, element or spring: nothing is connected.");
+}
+
+}  // namespace
+
+void CheckStaticInput(const CpqStruct& m) {
+    CheckStructure(m);
+    CheckAttributes(m);
+    CheckLoads(m);
+    for (const pqCaseLoad& cl : m.CaseLoads)
+        if (!cl.AreaLoads.empty())
+            throw pqException(
+                "The model contains area loads. Convert the area loads to line loads before the static analysis.");
+}
+
+fe::Model BuildStaticModel(const CpqStruct& m, StaticModelMap& map) {
+    CheckStaticInput(m);
+    fe::Model fm;
+    Build b{m, fm, map, NodeIndex(m), {}};
+    SetOptions(b);
+    AddNodesAndProperties(b);
+    AddMembers(b);
+    AddShellsAndBricks(b);
+    AddDistributedSprings(b);
+    AddSupportsAndNodalSprings(b);
+    AddDiaphragmsAndConstraints(b);
+    AddLoadCases(b);
+    AddSelfWeight(b);
+    AddCombinations(b);
+    WarnOfUnconnectedModel(b);
     return fm;
+}
+
+void RefuseNonFiniteResult(const fe::LoadSetResult& r) {
+    auto finite = [](const std::vector<double>& v) {
+        return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+    };
+    bool ok = finite(r.displacements) && finite(r.reactions) && finite(r.constraintForces);
+    for (const auto* list : {&r.members, &r.elements, &r.springs})
+        for (const fe::ElementResult& e : *list) {
+            ok = ok && finite(e.nodalForces) && finite(e.endForces) && finite(e.values);
+            for (const fe::Station& s : e.stations)
+                for (double v : s.force) ok = ok && std::isfinite(v);
+        }
+    if (!ok)
+        throw pqException("The analysis of load combination " + r.name +
+                          " gave results that are not finite numbers: check the model for values out of all "
+                          "proportion.");
 }
 
 void StoreCombinationResult(const CpqStruct& m, const fe::Model& fm, const StaticModelMap& map,
                             fe::LoadSetResult& r, pqCombResult& out) {
+    RefuseNonFiniteResult(r);
     out = pqCombResult{};
     NodeIndex nodes(m);
 

@@ -4,6 +4,7 @@
 // back into the model's per-combination result records.
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "libs/zelFEM/CpqStruct.h"
@@ -28,10 +29,24 @@ struct StaticModelMap {
     std::vector<int> elementOfLineSpring, elementOfShell3Spring, elementOfShell4Spring;
     bool hasSupportDisplacements = false;
     bool averageStresses = false;
+    std::vector<std::string> warnings;  // for the solver log and window; the run goes on
 };
 
-// Builds the core's model from `model`, whose values must already be in consistent units.
-// Throws pqException for input the analysis cannot take.
+// The most member output segments a run computes (the file reader refuses more).
+constexpr unsigned kMaxMemberOutputSegments = 1000;
+
+// Every code and number of the model's load and attribute records that the analysis reads:
+// directions 0 to 5, coordinate systems, area-load distributions, support,
+// release and spring code characters, finite values. Throws pqException naming the record
+// ("Line load 3 of load case Dead: direction -1 is not one of 0 to 5").
+void CheckStaticInput(const CpqStruct& model);
+
+// A result with NaN or infinite values (from input out of all proportion) is not stored:
+// throws pqException naming the load set.
+void RefuseNonFiniteResult(const fe::LoadSetResult& r);
+
+// Builds the core's model from `model`, whose values must already be in consistent units;
+// CheckStaticInput comes first. Throws pqException for input the analysis cannot take.
 fe::Model BuildStaticModel(const CpqStruct& model, StaticModelMap& map);
 
 // One combination's results into the record the model keeps, in the analysis units.

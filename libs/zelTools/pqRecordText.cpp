@@ -1,4 +1,7 @@
 #include "libs/zelTools/pqRecordText.h"
+#include "libs/zelTools/pqException.h"
+
+#include <cmath>
 
 #include <charconv>
 #include <cstdio>
@@ -107,8 +110,12 @@ public:
         m_line += std::to_string(v);
         return *this;
     }
+    // A file with NaN or an infinity would not open again: refused here, naming the line.
     LineWriter& d(double v)
     {
+        if (!std::isfinite(v))
+            throw pqException("A record holds a value that is not a finite number: " + m_line + " " +
+                              pqFormatDouble(v));
         Sep();
         m_line += pqFormatDouble(v);
         return *this;
@@ -278,8 +285,13 @@ bool pqParseUnsigned(std::string_view token, uint32_t& value)
 bool pqParseDouble(std::string_view token, double& value)
 {
     token = WithoutPlus(token);
-    const auto [p, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
-    return !token.empty() && ec == std::errc() && p == token.data() + token.size();
+    double parsed = 0;
+    const auto [p, ec] = std::from_chars(token.data(), token.data() + token.size(), parsed);
+    // NaN passes every comparison a later check makes, so only finite numbers are taken.
+    if (token.empty() || ec != std::errc() || p != token.data() + token.size() || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
 }
 
 bool pqSkipBlanks(std::istream& in)

@@ -15,7 +15,9 @@
 //   DOFs of that end, as the comment line names them), or none (all 0).
 // - Integers are decimal ("-12", "+3" accepted). Flags words are unsigned decimal.
 // - Doubles are written in the shortest form that reads back to the same double ("0.1",
-//   "3605000", "1e-07", "inf", "nan"); any decimal or exponent form reads ("2.", ".5", "1E3").
+//   "3605000", "1e-07"); any decimal or exponent form reads ("2.", ".5", "1E3"). Only finite
+//   values read: "nan", "inf" and numbers beyond the double range fail, and writing a record
+//   with a value that is not finite throws pqException (such a file would not open again).
 //   A field must be a number as a whole: "12abc" or "1.5" in an integer field fails.
 // - Labels (names and other texts inside a line): a label made of printable characters
 //   without blanks, '"', '[' and not starting with "//" is written as it stands ("Concrete",
@@ -50,7 +52,7 @@ std::string pqFormatLabel(std::string_view label);
 // Parse a whole token; false when it is not a number of that type.
 bool pqParseInt(std::string_view token, int32_t& value);
 bool pqParseUnsigned(std::string_view token, uint32_t& value); // negative values wrap, as a stream reads them
-bool pqParseDouble(std::string_view token, double& value);
+bool pqParseDouble(std::string_view token, double& value);   // finite values only
 
 // Skip white space; false at the end of the stream (the line).
 bool pqSkipBlanks(std::istream& in);

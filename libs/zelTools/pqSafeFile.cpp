@@ -8,8 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#include <dirent.h>
+#include <signal.h>
+#include <sstream>
+#include <iterator>
 
 namespace {
+
+constexpr const char* kTempMark = ".~save-";
 
 std::string SystemError(const std::string& what, const std::string& path)
 {
@@ -26,27 +32,115 @@ bool SyncPath(const std::string& path)
     return ok;
 }
 
-}  // namespace
-
-pqSafeFile::~pqSafeFile()
+std::string FolderOf(const std::string& path)
 {
-    Discard();
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool pqSafeFile::Open(const std::string& target, bool binary)
+// Follows symbolic links to the name that holds the data (which need not exist yet).
+bool ResolveLinks(std::string path, std::string& resolved, std::string& error)
 {
-    Discard();
-    m_target = target;
-    m_error.clear();
-    std::string pattern = target + ".tmpXXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        m_error = SystemError("Cannot create a file beside", target);
-        return false;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            resolved = path;
+            return true;
+        }
+        std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
+        const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size() - 1);
+        if (n < 0) {
+            error = SystemError("Cannot follow the link", path);
+            return false;
+        }
+        std::string link(buffer.data(), static_cast<std::size_t>(n));
+        path = link.front() == '/' ? link : FolderOf(path) + "/" + link;
     }
-    // The new file gets the permissions the old one had, or the usual ones for a new file.
+    error = "Cannot follow the link " + path + ": too many levels of links";
+    return false;
+}
+
+// A target that exists must be a regular file: renaming over a device or a folder entry would
+// replace what the user never meant to save over.
+bool RegularOrMissing(const std::string& path, std::string& error)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? true : (error = SystemError("Cannot write", path), false);
+    if (S_ISREG(st.st_mode))
+        return true;
+    error = "Cannot write over " + path + ": it is not a regular file";
+    return false;
+}
+
+// Start of a process in seconds since the epoch, or -1.
+double ProcessStart(long pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long ticks = 0;
+    for (int i = 3; i <= 22 && fields >> field; ++i)
+        if (i == 22)
+            ticks = std::strtoull(field.c_str(), nullptr, 10);
+    std::ifstream boot("/proc/stat");
+    std::string key;
+    long long bootTime = -1;
+    while (boot >> key)
+        if (key == "btime") {
+            boot >> bootTime;
+            break;
+        }
+    const long hz = ::sysconf(_SC_CLK_TCK);
+    if (bootTime < 0 || ticks == 0 || hz <= 0)
+        return -1;
+    return static_cast<double>(bootTime) + static_cast<double>(ticks) / static_cast<double>(hz);
+}
+
+bool IsStale(const std::string& path, long pid)
+{
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return true;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    const double start = ProcessStart(pid);
+    return start > 0 && static_cast<double>(st.st_mtime) + 1 < start;
+}
+
+// Removes the temporary files that killed saves of target left.
+void RemoveStaleTemps(const std::string& target)
+{
+    const std::string folder = FolderOf(target);
+    const std::size_t slash = target.rfind('/');
+    const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + kTempMark;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        char* end = nullptr;
+        const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+        if (pid <= 0 || !end || *end != '-')
+            continue;
+        const std::string path = folder + "/" + name;
+        if (IsStale(path, pid))
+            ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
+// The new file gets the permissions the old one had, or the usual ones for a new file.
+void TakePermissions(int fd, const std::string& target)
+{
     struct stat existing {};
     mode_t mode = 0;
     if (::stat(target.c_str(), &existing) == 0) {
@@ -57,8 +151,53 @@ bool pqSafeFile::Open(const std::string& target, bool binary)
         mode = 0666 & ~mask;
     }
     ::fchmod(fd, mode);
+}
+
+// Resolves target and creates the temporary file beside it; "" with error on failure.
+std::string CreateTemp(const std::string& target, std::string& resolved, std::string& error)
+{
+    if (!ResolveLinks(target, resolved, error) || !RegularOrMissing(resolved, error))
+        return std::string();
+    RemoveStaleTemps(resolved);
+    std::string pattern = resolved + kTempMark + std::to_string(::getpid()) + "-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        error = SystemError("Cannot create a file beside", resolved);
+        return std::string();
+    }
+    TakePermissions(fd, resolved);
     ::close(fd);
-    m_temp = name.data();
+    return name.data();
+}
+
+bool RenameOver(const std::string& temp, const std::string& resolved, std::string& error)
+{
+    // The target may have been swapped for a folder or a device since the temporary was made.
+    if (!RegularOrMissing(resolved, error))
+        return false;
+    if (std::rename(temp.c_str(), resolved.c_str()) != 0) {
+        error = SystemError("Cannot replace", resolved);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+pqSafeFile::~pqSafeFile()
+{
+    Discard();
+}
+
+bool pqSafeFile::Open(const std::string& target, bool binary)
+{
+    Discard();
+    m_error.clear();
+    m_temp = CreateTemp(target, m_target, m_error);
+    if (m_temp.empty())
+        return false;
     m_stream.open(m_temp, binary ? std::ios::out | std::ios::binary | std::ios::trunc : std::ios::out | std::ios::trunc);
     if (!m_stream) {
         m_error = SystemError("Cannot write", m_temp);
@@ -76,11 +215,13 @@ bool pqSafeFile::Commit()
             m_error = "Nothing to save for " + m_target;
         return false;
     }
+    errno = 0;
     m_stream.flush();
     bool written = static_cast<bool>(m_stream);
     m_stream.close();
     if (!written || m_stream.fail()) {
-        m_error = "Writing " + m_target + " failed (disk full or no permission?)";
+        const int reason = errno;
+        m_error = "Writing " + m_target + " failed" + (reason != 0 ? ": " + std::string(std::strerror(reason)) : std::string(" (disk full or no permission?)"));
         Discard();
         return false;
     }
@@ -89,8 +230,7 @@ bool pqSafeFile::Commit()
         Discard();
         return false;
     }
-    if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
-        m_error = SystemError("Cannot replace", m_target);
+    if (!RenameOver(m_temp, m_target, m_error)) {
         Discard();
         return false;
     }
@@ -106,6 +246,45 @@ void pqSafeFile::Discard()
         ::unlink(m_temp.c_str());
         m_temp.clear();
     }
+}
+
+std::string pqMakeTempFileBeside(const std::string& target, std::string* error)
+{
+    std::string resolved, text;
+    std::string temp = CreateTemp(target, resolved, text);
+    if (temp.empty() && error)
+        *error = text;
+    return temp;
+}
+
+bool pqReplaceFile(const std::string& temp, const std::string& target, std::string* error)
+{
+    std::string resolved, text;
+    if (ResolveLinks(target, resolved, text) && RenameOver(temp, resolved, text))
+        return true;
+    ::unlink(temp.c_str());
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool pqIsReadableFile(const std::string& path, std::string* reason)
+{
+    struct stat st {};
+    std::string why;
+    if (::stat(path.c_str(), &st) != 0)
+        why = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        why = std::strerror(EISDIR);
+    else if (!S_ISREG(st.st_mode))
+        why = "not a regular file";
+    else if (::access(path.c_str(), R_OK) != 0)
+        why = std::strerror(errno);
+    if (why.empty())
+        return true;
+    if (reason)
+        *reason = why;
+    return false;
 }
 
 bool pqRemoveFileIfPresent(const std::string& path)

@@ -2,6 +2,15 @@
 
 // Writing a file without ever losing the one it replaces: the content goes to a temporary file
 // in the same folder, which takes the target's name only when everything was written.
+//
+// A target that is a symbolic link is followed: the file it points to is replaced, in that
+// file's folder, and the link stays. Anything but a regular file (a folder, a device, a FIFO)
+// is refused. Hard links cannot survive an atomic replace: the target gets a new file and the
+// other names keep the old content.
+//
+// Temporary files are named "<target>.~save-<pid>-XXXXXX". A save that was killed leaves one;
+// the next save of the same target removes those whose process has ended (or whose process id
+// now belongs to a process started after the file was written).
 
 #include <fstream>
 #include <string>
@@ -25,11 +34,22 @@ public:
     const std::string& Error() const { return m_error; }
 
 private:
-    std::string m_target;
+    std::string m_target;                 // the target with its symbolic links resolved
     std::string m_temp;
     std::ofstream m_stream;
     std::string m_error;
 };
+
+// A new empty temporary file beside target, named as above (stale ones removed first), for a
+// writer that keeps its own stream; its path, or "" with *error set.
+std::string pqMakeTempFileBeside(const std::string& target, std::string* error);
+// Renames temp over target (links followed, only over a regular file); false with *error set,
+// and temp is then removed.
+bool pqReplaceFile(const std::string& temp, const std::string& target, std::string* error);
+
+// True when path names a regular file (links followed) that can be opened for reading;
+// otherwise false with the reason ("Is a directory", "not a regular file" ...).
+bool pqIsReadableFile(const std::string& path, std::string* reason);
 
 // Removes a file if it is there; false only when it exists and cannot be removed.
 bool pqRemoveFileIfPresent(const std::string& path);

@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <functional>
+#include <thread>
+#include <sys/stat.h>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/BatchMode.h"
 #include "analysis/RunDrivers.h"
 #include "batch_fixture.h"
 #include "document/CMainDoc.h"
@@ -215,4 +219,142 @@ TEST(BatchProgram, FrequencyTextOfTheModalExampleIsTheSolversAnswerAndTheDocumen
         ASSERT_EQ(again.EigenResults[k].ModeShape.size(), doc.EigenResults[k].ModeShape.size());
         EXPECT_EQ(again.EigenResults[k].ModeShape[12].Values[1], doc.EigenResults[k].ModeShape[12].Values[1]);
     }
+}
+
+namespace {
+
+// The example with the first occurrence of `from` replaced by `to`.
+fs::path ExampleVariant(const BatchFolder& folder, const std::string& name, const std::string& from,
+                        const std::string& to)
+{
+    std::string text = ReadFile(ExampleModel());
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    const fs::path path = folder.Dir / "m" / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+}  // namespace
+
+// Inputs a fuzz of batch mode found crashing, hanging or ending in NaN results: every one now
+// ends with its own exit code and a message that names what is wrong.
+TEST(BatchProgram, BadInputEndsWithAClearMessage)
+{
+    BatchFolder folder;
+    struct Case {
+        std::string from;
+        std::string to;
+        int exitCode;
+        const char* message;
+    };
+    const std::string misc = "[Miscellaneous]\n0 0 0.001 100 0 1e-300 0 1 0 0 2 -1 2 0 0 0 0 0 0 40 0 0 1e-07 10000 1  "
+                             "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n0 ";
+    const Case cases[] = {
+        {"\n13 1 0 2 0 1 -12", "\n13 1 0 -1 0 1 -12", BatchRunFailed,
+         "Line load 1 of load case Dead: direction -1 is not one of 0 to 5"},
+        {"\n13 1 0 2 0 1 -12", "\n13 1 0 7 0 1 -12", BatchRunFailed, "direction 7 is not one of 0 to 5"},
+        {"\n13 1 0 2 0 1 -12", "\n13 3 0 2 0 1 -12", BatchRunFailed, "coordinate system 3 is not one of 0 to 2"},
+        {"\n1 111111 0", "\n1 113111 0", BatchRunFailed, "restraint code \"113111\""},
+        {"\n13 1 0 2 0 1 -12", "\n13 1 0 2 0 1 nan", BatchModelNotRead, "Error reading block [Line Load Block], line = 173"},
+        {"\n2 6 0 0", "\n2 inf 0 0", BatchModelNotRead, "Error reading block [Node Block], line = 19"},
+        {"\nDead 1.4 ", "\nDead nan ", BatchModelNotRead, "input error, line = 147"},
+        {"\n2 6 0 0", "\n1 6 0 0", BatchModelNotRead, "node id 1 occurs more than once"},
+        {misc, misc + "10000000 ", BatchModelNotRead, "member output segments 10000000 is not in 0 to 1000"},
+        {misc, misc + "4294967295 ", BatchModelNotRead, "member output segments 4294967295"},
+        {misc, misc + "2147483647 ", BatchModelNotRead, "member output segments 2147483647"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path model = ExampleVariant(folder, "bad" + std::to_string(n++) + ".trv", c.from, c.to);
+        const ProgramRun run = RunProgram(folder, {"/[batch]", "/[file]", model.string()});
+        EXPECT_EQ(run.exitCode & 0xFF, c.exitCode & 0xFF) << c.to << ": " << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.to << ": " << run.err;
+    }
+
+    // A folder in place of the model, and a folder where the text results go.
+    fs::create_directories(folder.Dir / "m" / "folder.trv");
+    ProgramRun run = RunProgram(folder, {"/[batch]", "/[file]", (folder.Dir / "m" / "folder.trv").string()});
+    EXPECT_EQ(run.exitCode & 0xFF, BatchModelNotRead & 0xFF) << run.err;
+    EXPECT_NE(run.err.find("Is a directory"), std::string::npos) << run.err;
+    const fs::path blocked = folder.CopyExample("m/blocked.trv");
+    fs::create_directories(folder.Dir / "m" / "blocked.trv.txt");
+    run = RunProgram(folder, {"/[batch]", "/[file]", blocked.string()});
+    EXPECT_EQ(run.exitCode & 0xFF, BatchTextNotWritten & 0xFF) << run.err;
+    EXPECT_NE(run.err.find("blocked.trv.txt"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
+}
+
+// Result files beside the model are only read when they are regular files: a FIFO named like
+// one used to block batch mode forever.
+TEST(BatchProgram, AFifoBesideTheModelIsPassedOver)
+{
+    BatchFolder folder;
+    CpqStruct model;
+    pqModelFileExtras extras;
+    pqModelFileHooks hooks;
+    std::ifstream in(ExampleModel());
+    ReadModelFile(in, model, extras, hooks);
+    const fs::path path = folder.Dir / "m" / "fifo.trv";
+    SaveModelFile(path.string(), model, extras, hooks); // written with the results flag 2
+    ASSERT_EQ(::mkfifo((folder.Dir / "m" / "fifo.dyn").c_str(), 0600), 0);
+    const ProgramRun run = RunProgram(folder, {"/[batch]", "/[file]", path.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+// Nodes and no element: the run ends, but the log says that nothing is connected.
+TEST(BatchProgram, AModelOfLooseNodesIsReported)
+{
+    BatchFolder folder;
+    CpqStruct model;
+    pqModelFileExtras extras;
+    pqModelFileHooks hooks;
+    std::ifstream in(ExampleModel());
+    ReadModelFile(in, model, extras, hooks);
+    model.Beams.clear();
+    for (pqCaseLoad& set : model.CaseLoads)
+        set = pqCaseLoad{};
+    const fs::path path = folder.Dir / "m" / "loose.trv";
+    SaveModelFile(path.string(), model, extras, hooks);
+    const ProgramRun run = RunProgram(folder, {"/[batch]", "/[file]", path.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(ReadFile(folder.Dir / "m" / "loose.log").find("nothing is connected"), std::string::npos);
+}
+
+// Eight runs of one model at once: each log is written apart and renamed at the end, so the
+// log is one run's whole log, never a mix with stray bytes.
+TEST(BatchProgram, ConcurrentRunsOfOneModelKeepAWholeLog)
+{
+    BatchFolder folder;
+    const fs::path model = folder.CopyExample("m/frame3d.trv");
+    const ProgramRun single = RunProgram(folder, {"/[batch]", "/[file]", model.string()});
+    ASSERT_EQ(single.exitCode, 0);
+    const std::string expected = ReadFile(folder.Dir / "m" / "frame3d.log");
+    ASSERT_FALSE(expected.empty());
+    std::vector<std::thread> runs;
+    std::vector<int> codes(8, -1);
+    for (int i = 0; i < 8; ++i)
+        runs.emplace_back([&, i] {
+            BatchFolder own; // its own stdout and stderr files
+            codes[i] = RunProgram(own, {"/[batch]", "/[file]", model.string()}).exitCode;
+        });
+    for (std::thread& t : runs)
+        t.join();
+    for (int code : codes)
+        EXPECT_EQ(code, 0);
+    // Line by line the single run's log; only the timings differ from run to run.
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> list;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            list.push_back(line.rfind("Assembly ", 0) == 0 ? "Assembly" : line);
+        return list;
+    };
+    const std::string log = ReadFile(folder.Dir / "m" / "frame3d.log");
+    EXPECT_EQ(lines(log), lines(expected));
+    EXPECT_EQ(log.back(), '\n');
+    for (const auto& entry : fs::directory_iterator(folder.Dir / "m"))
+        EXPECT_EQ(entry.path().filename().string().find(".~save-"), std::string::npos) << entry.path();
 }

@@ -75,7 +75,7 @@ TEST(RecordText, DoublesRoundTripExactly)
         uint64_t bits = random();
         double v;
         std::memcpy(&v, &bits, sizeof v);
-        if (std::isnan(v))
+        if (!std::isfinite(v))
             continue;
         double back = 0;
         ASSERT_TRUE(pqParseDouble(pqFormatDouble(v), back)) << pqFormatDouble(v);
@@ -99,7 +99,8 @@ TEST(RecordText, NumberFields)
         {"1.5", false, true}, {"1e3", false, true},   {".5", false, true},    {"2.", false, true},
         {"1E-3", false, true}, {"12abc", false, false}, {"1,5", false, false}, {"--1", false, false},
         {"+-1", false, false}, {"", false, false},    {"0x10", false, false}, {"99999999999", false, true},
-        {"1e999", false, false},
+        {"1e999", false, false}, {"nan", false, false}, {"-nan", false, false}, {"inf", false, false},
+        {"-inf", false, false},   {"infinity", false, false}, {"NAN", false, false},
     };
     for (const Case& c : cases) {
         int32_t i = 0;

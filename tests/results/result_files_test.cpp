@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <filesystem>
@@ -44,8 +45,23 @@ std::vector<T> Numbered(size_t n, int32_t firstId)
         unsigned char* bytes = reinterpret_cast<unsigned char*>(&v[i]);
         for (size_t b = 8; b < sizeof(T); ++b)
             bytes[b] = static_cast<unsigned char>(b * 7 + i);
+        // Any bytes, but every double finite: the reader refuses NaN and infinities.
+        for (size_t b = 8; b + 8 <= sizeof(T); b += 8) {
+            double d;
+            std::memcpy(&d, bytes + b, sizeof d);
+            if (!std::isfinite(d))
+                bytes[b + 7] = 0x3F;
+        }
     }
     return v;
+}
+
+// Gives the records of a model list the ids first, first + 1 ...
+template <class List>
+void Ids(List& list, int32_t first)
+{
+    for (auto& r : list)
+        r.Id = first++;
 }
 
 // A model of every list the files count against, holding every kind of result.
@@ -66,9 +82,23 @@ std::unique_ptr<CpqStruct> FullModel()
     m.Shell3Springs.resize(1);
     m.Shell4Springs.resize(1);
     m.LoadCombinations.resize(2);
+    // Results are stored in the order of the model's records and carry their ids.
+    Ids(m.Nodes, 1);
+    Ids(m.Supports, 10);
+    Ids(m.MultiDofConstraints, 20);
+    Ids(m.NodalSprings, 30);
+    Ids(m.CoupledSprings, 40);
+    Ids(m.LineSprings, 50);
+    Ids(m.Shell3Springs, 60);
+    Ids(m.Shell4Springs, 70);
+    Ids(m.Shell3s, 80);
+    Ids(m.Shell4s, 90);
+    Ids(m.Bricks, 100);
+    Ids(m.Beams, 120);
     for (int c = 0; c < 2; ++c) {
         pqCombResult r;
-        r.NodalDisplacements = Numbered<pqResult6Val>(3, 1 + c);
+        r.NodalDisplacements = Numbered<pqResult6Val>(3, 1);
+        r.NodalDisplacements[0].Values[0] = c; // the combinations differ
         r.SupportReactions = Numbered<pqResult6Val>(1, 10);
         r.ConstraintForces = Numbered<pqMultiDofConstraintForce>(1, 20);
         r.NodalSpringReactions = Numbered<pqResult6Val>(1, 30);
@@ -83,7 +113,7 @@ std::unique_ptr<CpqStruct> FullModel()
         r.MemberEndValues = Numbered<pqBmEndVMD>(2, 120);
         for (int b = 0; b < 2; ++b) {
             pqBmVMD g;
-            g.Id = 1 + b;
+            g.Id = 120 + b;
             g.Stations.resize(static_cast<size_t>(3 + b));
             for (size_t s = 0; s < g.Stations.size(); ++s)
                 g.Stations[s].Values[0] = static_cast<double>(s) * 2.5;
@@ -280,6 +310,70 @@ TEST(ResultFiles, DamagedFilesAreReportedNeverTrusted)
     EXPECT_FALSE(ReadSteelResults(m, base + ".missing", 2026.07));
 }
 
+// What a fuzz of the result files found accepted: data after the last record (a doubled file
+// too), NaN or infinity in a value, an id that is not the model's, and a FIFO of the file's name.
+TEST(ResultFiles, TrailingDataNonFiniteValuesForeignIdsAndFifosAreRefused)
+{
+    const auto fullPtr = FullModel();
+    const CpqStruct& full = *fullPtr;
+    const std::string base = Scratch("fuzzed");
+    using Read = bool (*)(CpqStruct&, const std::string&, double, std::string*);
+    const std::pair<const char*, Read> families[] = {{".rst", ReadStaticResults},
+                                                     {".dyn", ReadFrequencyResults},
+                                                     {".rcd", ReadConcreteResults},
+                                                     {".rsd", ReadSteelResults}};
+    ASSERT_TRUE(WriteStaticResults(full, base + ".rst"));
+    ASSERT_TRUE(WriteFrequencyResults(full, base + ".dyn"));
+    ASSERT_TRUE(WriteConcreteResults(full, base + ".rcd"));
+    ASSERT_TRUE(WriteSteelResults(full, base + ".rsd"));
+    for (const auto& [ext, read] : families) {
+        const std::string good = Bytes(base + ext);
+        auto mp = EmptyLike(full);
+        ASSERT_TRUE(read(*mp, base + ext, 2026.07, nullptr)) << ext;
+        for (const std::string& bad : {good + '\0', good + good}) {
+            Put(base + ".bad", bad);
+            auto m = EmptyLike(full);
+            std::string error;
+            EXPECT_FALSE(read(*m, base + ".bad", 2026.07, &error)) << ext << " with " << bad.size() - good.size();
+            EXPECT_FALSE(error.empty());
+        }
+    }
+
+    // A NaN and an infinity in place of the first nodal displacement, and in the steel ratio.
+    const std::string rst = Bytes(base + ".rst");
+    const size_t firstValue = 4 + 4 + 8; // combination count, list count, the record's id and flags
+    const std::string rsd = Bytes(base + ".rsd");
+    const size_t unityRatio = 4 + 4;     // result count, the result's id
+    for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        std::string bad = rst;
+        std::memcpy(bad.data() + firstValue, &v, sizeof v);
+        Put(base + "_nan.rst", bad);
+        bad = rsd;
+        std::memcpy(bad.data() + unityRatio, &v, sizeof v);
+        Put(base + "_nan.rsd", bad);
+        auto m = EmptyLike(full);
+        EXPECT_FALSE(ReadStaticResults(*m, base + "_nan.rst", 2026.07)) << v;
+        EXPECT_FALSE(ReadSteelResults(*m, base + "_nan.rsd", 2026.07)) << v;
+    }
+
+    // Results of a model whose node or member has another id.
+    for (auto change : {+[](CpqStruct& m) { m.Nodes[1].Id = 7; }, +[](CpqStruct& m) { m.Beams[0].Id = 7; }}) {
+        auto m = EmptyLike(full);
+        change(*m);
+        EXPECT_FALSE(ReadStaticResults(*m, base + ".rst", 2026.07));
+    }
+
+    // A FIFO is not opened (opening it would wait for a writer forever), nor is a folder.
+    const std::string fifo = base + "_fifo.dyn";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(base + "_folder.rst");
+    auto m = EmptyLike(full);
+    EXPECT_FALSE(ReadFrequencyResults(*m, fifo, 2026.07));
+    EXPECT_FALSE(ReadStaticResults(*m, base + "_folder.rst", 2026.07));
+    ::unlink(fifo.c_str());
+}
+
 TEST(ResultFiles, VersionGatesOfOlderFiles)
 {
     const auto fullPtr = FullModel();
@@ -337,8 +431,14 @@ TEST(ResultFiles, VersionGatesOfOlderFiles)
     EXPECT_TRUE(ReadFrequencyResults(m, base + ".dyn", 300));
     EXPECT_TRUE(m.SteelResults.empty());
     EXPECT_TRUE(m.EigenResults.empty());
-    // Between 326 and 1117 only the eigen part is read.
-    EXPECT_TRUE(ReadFrequencyResults(m, base + ".dyn", 1000));
+    // Between 326 and 1117 only the eigen part is read: such a file ends after it.
+    auto noSpectraPtr = FullModel();
+    noSpectraPtr->ResponseSpectrumResults.clear();
+    ASSERT_TRUE(WriteFrequencyResults(*noSpectraPtr, base + ".dyn"));
+    const std::string dyn = Bytes(base + ".dyn");
+    Put(base + "_old.dyn", dyn.substr(0, dyn.size() - 4));
+    EXPECT_FALSE(ReadFrequencyResults(m, base + ".dyn", 1000)); // the spectrum count is left over
+    EXPECT_TRUE(ReadFrequencyResults(m, base + "_old.dyn", 1000));
     EXPECT_EQ(m.EigenResults.size(), 2u);
     EXPECT_TRUE(m.ResponseSpectrumResults.empty());
 }

@@ -136,6 +136,19 @@ TEST(AreaLoads, LocalNormalPressureAndMissingMembers) {
     }
 }
 
+// A distribution outside the table (a damaged file) is refused rather than taken for one-way.
+TEST(AreaLoads, UnknownDistributionIsRefused) {
+    for (int distribution : {-1, 7}) {
+        Panel p(distribution);
+        std::vector<std::string> msg;
+        EXPECT_FALSE(ConvertAreaLoadsToLineLoads(p.m, 0, msg));
+        ASSERT_EQ(msg.size(), 1u);
+        EXPECT_NE(msg[0].find("distribution " + std::to_string(distribution) + " is not one of 0 to 6"),
+                  std::string::npos) << msg[0];
+        EXPECT_TRUE(p.m.CaseLoads[0].LineLoads.empty());
+    }
+}
+
 // Converted as the run driver does before the analysis, the loads reach the supports; the
 // analysis itself refuses area loads left unconverted.
 TEST(AreaLoads, StaticAnalysisCarriesThemToTheSupports) {

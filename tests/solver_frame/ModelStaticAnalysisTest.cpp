@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -534,6 +535,117 @@ TEST(ModelStaticAnalysis, LineAndSurfaceSpringsUnderUniformLoad) {
     for (const pqResult6Val& v : r.LineSpringReactions) EXPECT_NEAR(v.Values[2], w, 1e-7);
     ASSERT_EQ(r.Shell4SpringReactions.size(), 2u);
     for (const pqResult6Val& v : r.Shell4SpringReactions) EXPECT_NEAR(v.Values[2], p, 1e-7);
+}
+
+}  // namespace
+
+namespace {
+
+// Codes outside their tables and numbers that are not finite never reach the solver: the run
+// fails naming the record, and no result is kept. A direction of -1 once wrote out of bounds.
+TEST(ModelStaticAnalysis, BadCodesAndNumbersAreRefusedNamingTheRecord) {
+    struct Case {
+        const char* message;
+        std::function<void(CpqStruct&)> damage;
+    };
+    auto lineLoad = [](CpqStruct& m) -> pqLnLoad& {
+        pqLnLoad l;
+        l.Id = 7;
+        l.Direction = DIR_Z;
+        l.Value[0] = l.Value[1] = -1;
+        m.CaseLoads[0].LineLoads.push_back(l);
+        return m.CaseLoads[0].LineLoads.back();
+    };
+    const Case cases[] = {
+        {"Line load 1 of load case Tip: direction -1 is not one of 0 to 5",
+         [&](CpqStruct& m) { lineLoad(m).Direction = -1; }},
+        {"Line load 1 of load case Tip: direction 7 is not one of 0 to 5",
+         [&](CpqStruct& m) { lineLoad(m).Direction = 7; }},
+        {"Line load 1 of load case Tip: coordinate system 3 is not one of 0 to 2",
+         [&](CpqStruct& m) { lineLoad(m).CoordSystem = 3; }},
+        {"Line load 1 of load case Tip: a value is not a finite number",
+         [&](CpqStruct& m) { lineLoad(m).Value[1] = NAN; }},
+        {"Point load 1 of load case Tip: direction 6 is not one of 0 to 5",
+         [](CpqStruct& m) {
+             pqPtLoad p;
+             p.Id = 7;
+             p.Direction = 6;
+             m.CaseLoads[0].PointLoads.push_back(p);
+         }},
+        {"Nodal load 1 of load case Tip: direction 6 is not one of 0 to 5",
+         [](CpqStruct& m) { m.CaseLoads[0].NodalLoads[0].Direction = 6; }},
+        {"Nodal load 1 of load case Tip: the value is not a finite number",
+         [](CpqStruct& m) { m.CaseLoads[0].NodalLoads[0].Value = INFINITY; }},
+        {"Area load 1 of load case Tip: distribution 7 is not one of 0 to 6",
+         [](CpqStruct& m) {
+             pqAreaload a;
+             a.Id = 1;
+             a.Direction = DIR_Z;
+             a.Distribution = 7;
+             m.CaseLoads[0].AreaLoads.push_back(a);
+         }},
+        {"Member thermal load 1 of load case Tip: the temperature is not a finite number",
+         [](CpqStruct& m) {
+             pqThermalLoad t;
+             t.Id = 7;
+             t.Temperature = NAN;
+             m.CaseLoads[0].MemberThermalLoads.push_back(t);
+         }},
+        {"Support 1: the restraint code \"11x111\"", [](CpqStruct& m) { m.Supports[0].Restraint[2] = 'x'; }},
+        {"Support 1: a prescribed displacement is not a finite number",
+         [](CpqStruct& m) { m.Supports[0].Displacement[2] = NAN; }},
+        {"Release 1: the end release code", [](CpqStruct& m) {
+             pqRels r;
+             r.Id = 7;
+             r.EndRelease[5] = '2';
+             m.Releases.push_back(r);
+         }},
+        {"Nodal spring 1: the nonlinear code", [](CpqStruct& m) {
+             pqSpring s;
+             s.Id = 2;
+             s.Nonlinear[0] = '3';
+             m.NodalSprings.push_back(s);
+         }},
+        {"Material 1: Alpha is not a finite number", [](CpqStruct& m) { m.Materials[0].Alpha = NAN; }},
+        {"Node 2: a coordinate is not a finite number", [](CpqStruct& m) { m.Nodes[1].x = INFINITY; }},
+        {"Load combination 1.5 Tip: the factor of load case Tip is not a finite number",
+         [](CpqStruct& m) { m.LoadCombinations[0].Terms[0].Factor = NAN; }},
+    };
+    for (const Case& c : cases) {
+        Cantilever t;
+        c.damage(t.m);
+        try {
+            t.m.ExecuteStatic();
+            ADD_FAILURE() << c.message << ": the run went through";
+        } catch (const pqException& e) {
+            EXPECT_NE(e.GetText().find(c.message), std::string::npos) << e.GetText();
+        }
+        EXPECT_FALSE(t.m.HasStaticSolution()) << c.message;
+    }
+}
+
+// Finite input out of all proportion can still overflow: such results are not kept.
+TEST(ModelStaticAnalysis, ResultsThatOverflowAreRefused) {
+    Cantilever t;
+    t.m.CaseLoads[0].NodalLoads[0].Value = -1e300;
+    t.m.LoadCombinations[0].Terms[0].Factor = 1e300;
+    try {
+        t.m.ExecuteStatic();
+        ADD_FAILURE() << "the run went through";
+    } catch (const pqException& e) {
+        EXPECT_NE(e.GetText().find("1.5 Tip"), std::string::npos) << e.GetText();
+        EXPECT_NE(e.GetText().find("not finite"), std::string::npos) << e.GetText();
+    }
+    EXPECT_FALSE(t.m.HasStaticSolution());
+}
+
+// A member output segment count is bounded, whatever a caller sets.
+TEST(ModelStaticAnalysis, OutputSegmentsAreBounded) {
+    Cantilever t;
+    t.m.AnalysisOptions.NumberOfSegmentsForBeamOutput = 4294967295u;
+    t.m.ExecuteStatic();
+    ASSERT_TRUE(t.m.HasStaticSolution());
+    EXPECT_EQ(t.m.CombinationResults[0].MemberForces[0].Stations.size(), kMaxMemberOutputSegments + 1);
 }
 
 }  // namespace

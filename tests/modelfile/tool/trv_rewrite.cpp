@@ -1,5 +1,6 @@
 // trv_rewrite IN.trv OUT.trv: reads a model file and writes it again.
 #include <cstdio>
+#include <new>
 
 #include "libs/zelFEM/CpqStructFile.h"
 #include "libs/zelTools/pqException.h"
@@ -14,6 +15,9 @@ int main(int argc, char** argv)
         RewriteModelFile(argv[1], argv[2]);
     } catch (const pqException& e) {
         std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s: not enough memory\n", argv[1]);
         return 1;
     }
     return 0;

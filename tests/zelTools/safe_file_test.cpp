@@ -1,0 +1,139 @@
+// Saving through pqSafeFile: links are followed, only regular files are replaced, and the
+// temporary files of killed saves are cleared by the next save of the same file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "libs/zelTools/pqSafeFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SafeFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("trelvo_safefile_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static std::string Read(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static bool Save(const fs::path& path, const std::string& text, std::string* error = nullptr)
+    {
+        pqSafeFile file;
+        if (!file.Open(path.string(), true)) {
+            if (error)
+                *error = file.Error();
+            return false;
+        }
+        file.Stream() << text;
+        const bool ok = file.Commit();
+        if (!ok && error)
+            *error = file.Error();
+        return ok;
+    }
+    std::size_t Temporaries() const
+    {
+        std::size_t n = 0;
+        for (const auto& e : fs::directory_iterator(dir))
+            n += e.path().filename().string().find(".~save-") != std::string::npos;
+        return n;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(SafeFileTest, ASymbolicLinkIsFollowedAndKept)
+{
+    fs::create_directories(dir / "real");
+    const fs::path target = dir / "real" / "model.trv";
+    std::ofstream(target) << "old";
+    fs::create_symlink("real/model.trv", dir / "link.trv");   // relative, as users make them
+    fs::create_symlink(dir / "link.trv", dir / "link2.trv"); // a link to a link
+
+    ASSERT_TRUE(Save(dir / "link2.trv", "new"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link2.trv"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.trv"));
+    EXPECT_EQ(Read(target), "new");
+    EXPECT_EQ(Temporaries(), 0u);
+
+    // A dangling link: the file it names is made.
+    fs::create_symlink("real/fresh.trv", dir / "dangling.trv");
+    ASSERT_TRUE(Save(dir / "dangling.trv", "fresh"));
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.trv"));
+    EXPECT_EQ(Read(dir / "real" / "fresh.trv"), "fresh");
+}
+
+TEST_F(SafeFileTest, OnlyRegularFilesAreReplaced)
+{
+    fs::create_directories(dir / "folder.trv");
+    ASSERT_EQ(::mkfifo((dir / "fifo.trv").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir / "device.trv");
+    for (const char* name : {"folder.trv", "fifo.trv", "device.trv"}) {
+        std::string error;
+        EXPECT_FALSE(Save(dir / name, "text", &error)) << name;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "folder.trv"));
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo.trv"));
+    EXPECT_TRUE(fs::is_symlink(dir / "device.trv"));
+    EXPECT_EQ(Temporaries(), 0u);
+}
+
+TEST_F(SafeFileTest, TemporariesOfKilledSavesAreRemovedByTheNextSave)
+{
+    const fs::path target = dir / "model.trv";
+    // A child opens a save and is killed before it commits.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        pqSafeFile file;
+        if (file.Open(target.string(), true))
+            file.Stream() << "half" << std::flush;
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(Temporaries(), 1u);
+
+    // The temporary of a save still running in this process is left alone.
+    pqSafeFile running;
+    ASSERT_TRUE(running.Open(target.string(), true));
+    ASSERT_EQ(Temporaries(), 1u); // the killed one went, the running one is there
+
+    ASSERT_TRUE(Save(target, "whole"));
+    EXPECT_EQ(Temporaries(), 1u);
+    running.Discard();
+    EXPECT_EQ(Temporaries(), 0u);
+    EXPECT_EQ(Read(target), "whole");
+}
+
+TEST_F(SafeFileTest, ReadableFileCheckTellsWhy)
+{
+    std::ofstream(dir / "model.trv") << "x";
+    fs::create_directories(dir / "folder.trv");
+    ASSERT_EQ(::mkfifo((dir / "fifo.trv").c_str(), 0600), 0);
+    std::string reason;
+    EXPECT_TRUE(pqIsReadableFile((dir / "model.trv").string(), &reason));
+    EXPECT_FALSE(pqIsReadableFile((dir / "folder.trv").string(), &reason));
+    EXPECT_EQ(reason, "Is a directory");
+    EXPECT_FALSE(pqIsReadableFile((dir / "fifo.trv").string(), &reason));
+    EXPECT_EQ(reason, "not a regular file");
+    EXPECT_FALSE(pqIsReadableFile((dir / "missing.trv").string(), &reason));
+    EXPECT_EQ(reason, "No such file or directory");
+}
+
+}  // namespace
