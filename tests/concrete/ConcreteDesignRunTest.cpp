@@ -78,10 +78,14 @@ struct BeamModel {
             m.LoadCombinations.push_back(Comb(("C" + std::to_string(c + 1)).c_str(), 1));
         m.CombinationResults.assign(m.LoadCombinations.size(), pqCombResult{});
         for (pqCombResult& r : m.CombinationResults) {
+            // Results carry the ids of their model's records, as a run writes them.
             r.NodalDisplacements.resize(m.Nodes.size());
+            for (size_t i = 0; i < m.Nodes.size(); ++i)
+                r.NodalDisplacements[i].Id = m.Nodes[i].Id;
             r.MemberForces.resize(1);
             r.MemberForces[0].Id = 1;
             r.MemberEndValues.resize(1);
+            r.MemberEndValues[0].Id = 1;
             r.MemberForces[0].Stations.resize(5);
             for (int k = 0; k < 5; ++k)
                 r.MemberForces[0].Stations[k].Values[0] = 0.25 * k;
@@ -102,6 +106,7 @@ struct BeamModel {
             r.MemberForces.resize(2);
             r.MemberForces[1].Id = 2;
             r.MemberEndValues.resize(2);
+            r.MemberEndValues[1].Id = 2;
         }
     }
 };
