@@ -363,6 +363,7 @@ int meshPatch(MesherCall& call)
     SurfaceState& st = surface_state();
     print_message(" Entering meshPatch()\n");
     st.cells_all.clear();
+    st.border_cells.clear();
     st.result = 0;
     {
         PatchRun r(call, st);
@@ -378,6 +379,7 @@ int meshPatch(MesherCall& call)
     }
     st.cells_all.clear();
     st.cells_all.shrink_to_fit();
+    st.border_cells.clear();
     return st.result;
 }
 

@@ -43,6 +43,7 @@ constexpr int n_3_max_arrays_size = 1001;
 // The mesher's state of the patch being meshed; overwritten by the next patch.
 struct SurfaceState {
     std::vector<TransfiniteCell> cells_all;
+    std::vector<int> border_cells;  // the cells with border 1, ascending
     double av_edge = 0;
     int corner_index[5] = {0, 0, 0, 0, 0};
     std::vector<FoundTriangle> found;  // 1-based, entry 0 unused

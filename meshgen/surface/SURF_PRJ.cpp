@@ -12,7 +12,8 @@ namespace tessaline::surface {
 int barycentricCoords2D(double x1, double x2, double x3, double y1, double y2, double y3, double px, double py,
                         double* b1, double* b2, double* b3)
 {
-    const double s = std::min({std::hypot(x3 - x1, y3 - y1), std::hypot(x3 - x2, y3 - y2), std::hypot(x2 - x1, y2 - y1)});
+    auto len = [](double dx, double dy) { return std::sqrt(dx * dx + dy * dy); };
+    const double s = std::min({len(x3 - x1, y3 - y1), len(x3 - x2, y3 - y2), len(x2 - x1, y2 - y1)});
     if (s < 1e-15) {
         print_formatted(" Error: in barycentricCoords2D(): shortest_edge=%g (<1e-15)\n", s);
         return 0;

@@ -200,6 +200,10 @@ void buildTransfiniteCells(const GridPoint* trf_coords, int N13, int N24)
     }
     if (cell > 0)
         st.av_edge /= cell;
+    st.border_cells.clear();
+    for (int i = 1; i <= cell; ++i)
+        if (st.cells_all[static_cast<size_t>(i)].border == 1)
+            st.border_cells.push_back(i);
 }
 
 void computeCellBoundingBoxes(int num_cells, const GridPoint* trf_coords, const PointUV*)

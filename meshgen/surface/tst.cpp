@@ -33,7 +33,11 @@ int testPointProjectionOnCell(double x, double y, double z, int num_cells, const
     for (int run = 1; run <= 10; ++run) {
         st.nTrias_adjacent = 0;
         double proj[3][3] = {{0, 0, 0}, {-1e32, -1e32, -1e32}, {-1e32, -1e32, -1e32}};
-        for (int ic = 1; ic <= num_cells; ++ic) {
+        // Only border cells are tested; the mesher's own cells come with their list.
+        const bool listed = cells == st.cells_all.data();
+        const int candidates = listed ? static_cast<int>(st.border_cells.size()) : num_cells;
+        for (int at = 1; at <= candidates; ++at) {
+            const int ic = listed ? st.border_cells[static_cast<size_t>(at - 1)] : at;
             const TransfiniteCell& c = cells[ic];
             if (c.border != 1)
                 continue;
