@@ -122,6 +122,7 @@ m3dcheck::SurfaceRegion saddle_region(double scale)
     region.below = region.above = 0.01 * scale;
     region.boundary = m3dcheck::polygon({{0, 0, 0}, {scale, 0, 0}, {scale, scale, scale}, {0, scale, 0}});
     region.boundary_tolerance = 1e-9 * scale;
+    region.winding = 1;  // edges 1 to 4 run counter-clockwise about the upward normal
     return region;
 }
 
@@ -179,6 +180,7 @@ TEST(SurfaceEndToEnd, QuarterCylinderOfTwoArcsAndTwoGenerators)
     region.boundary = {m3dcheck::arc({1, 0, 0}, {0, 1, 0}, {0, 0, 0}), m3dcheck::line({0, 1, 0}, {0, 1, 2}),
                        m3dcheck::arc({0, 1, 2}, {1, 0, 2}, {0, 0, 2}), m3dcheck::line({1, 0, 2}, {1, 0, 0})};
     region.boundary_tolerance = 1e-9;
+    region.winding = 1;
     m3dcheck::Report report = mesh_and_check("quarter_cylinder", sur, region);
     EXPECT_NEAR(report.area, M_PI, 0.01 * M_PI);
 }
@@ -205,6 +207,7 @@ TEST(SurfaceEndToEnd, SphereZoneBetweenTwoLatitudes)
                        m3dcheck::arc({0, C45, C45}, {C45, 0, C45}, {0, 0, C45}),
                        m3dcheck::arc({C45, 0, C45}, {1, 0, 0}, {0, 0, 0})};
     region.boundary_tolerance = 1e-9;
+    region.winding = 1;
     m3dcheck::Report report = mesh_and_check("sphere_zone", sur, region);
     const double area = M_PI / 2 * C45;
     EXPECT_NEAR(report.area, area, 0.01 * area);
@@ -232,6 +235,7 @@ TEST(SurfaceEndToEnd, FlatCornerGetsItsNodeBack)
     region.below = region.above = 1e9;
     region.boundary = m3dcheck::polygon({{0, 0, 0}, {2, 0, 0}, {0, 2, 0.5}, {-2, 0.21, 0}});
     region.boundary_tolerance = 1e-9;
+    region.winding = 1;
     m3dcheck::Report report = m3dcheck::check_surface(r.mesh, region);
     EXPECT_TRUE(report.ok()) << report.text();
     std::printf("%-28s %6zu elements  %s\n", "flat corner", r.mesh.elements.size(), report.quality().c_str());

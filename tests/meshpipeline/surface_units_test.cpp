@@ -246,3 +246,30 @@ TEST(SurfaceUnits, SphereInteriorNodeAtTheCentreIsNamed)
     EXPECT_EQ(nodes[1].x, 2.0);
     EXPECT_TRUE(messages.contains(" Error: node 2 (R1) lies at the centre of the sphere;")) << messages.text();
 }
+
+TEST(SurfaceUnits, CornerRepairRefusesBeyondTheGeneratorsNodeLimit)
+{
+    MeshModel m;
+    saddle(m);
+    Patch& patch = m.patches[1];
+    patch.corners[1] = 1;
+    const int saved = max_nodes_declared;
+    max_nodes_declared = MAX_NODES;
+    std::vector<QuadGenNode> nodes(MAX_NODES + 101);
+    std::vector<QuadGenElement> elements(101);
+    std::strcpy(nodes[1].name, "P^CUT1");
+    QuadGenPoint points[3] = {};
+    std::strcpy(points[1].name, "P^CUT1");
+    std::strcpy(points[2].name, "P5");
+    PointUV uv[5] = {};
+    const int corners[5] = {0, 1, 2, 2, 2};
+    int nn = MAX_NODES, ne = 0;
+    MessageCapture messages;
+    EXPECT_EQ(generate_nodes_and_elements_in_corners(patch, &nn, nodes.data(), &ne, elements.data(), corners, 2, points,
+                                                     uv),
+              0);
+    EXPECT_TRUE(messages.contains("Increase MAX_NODES in QUAD_GEN (currently 20000)\n")) << messages.text();
+    EXPECT_EQ(nn, MAX_NODES);
+    EXPECT_EQ(ne, 0);
+    max_nodes_declared = saved;
+}
