@@ -56,4 +56,30 @@ Segment line(Vec a, Vec b);
 Segment arc(Vec a, Vec b, Vec centre);
 std::vector<Segment> polygon(const std::vector<Vec>& corners);  // closed
 
+// Curved meshes: the test names the surface the nodes must lie on.
+struct Surface {
+    enum class Kind { Sphere, Cylinder, Saddle, Cone };
+    Kind kind = Kind::Sphere;
+    Vec centre{};        // sphere centre; a point on the cylinder's axis; the cone's apex
+    Vec axis{0, 0, 1};   // cylinder and cone
+    double radius = 1;   // sphere and cylinder
+    double half_angle = 0;  // cone, radians
+    double scale = 1;    // saddle z = x y / scale
+};
+// Signed distance of a point from the surface (positive outside, above the saddle).
+double surface_distance(const Surface& surface, const Vec& p);
+
+struct SurfaceRegion {
+    Surface surface;
+    double below = 1e-9, above = 1e-9;  // allowed signed distances of every node: [-below, above]
+    std::vector<Segment> boundary;      // when given, every one-element edge lies on one of these
+    double boundary_tolerance = 1e-7;
+    int boundary_loops = 1;
+    int winding = 0;  // +1 / -1: elements run counter-clockwise / clockwise about the outward normal; 0 either
+};
+
+// Elements judged in their own mean plane: strictly convex, wound as their neighbours and as
+// the boundary runs. Area is the sum of the elements' areas.
+Report check_surface(const Mesh& mesh, const SurfaceRegion& region);
+
 }  // namespace m3dcheck

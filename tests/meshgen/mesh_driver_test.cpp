@@ -25,7 +25,9 @@ using tessaline_test::write_file;
 
 namespace {
 
-const std::string GOOD = std::string("Square\n") + tessaline_test::SQUARE_POINTS_AND_CURVES +
+// Good input whose meshing fails by design: a BILINEAR patch in a plane x = const.
+const std::string GOOD = "Square\nPOINTS\nP1 0 0 0\nP2 0 1 0\nP3 0 1 1\nP4 0 0 1\nCURVES\nQL1 P1 P2 STEP 0.25\n"
+                         "QL2 P2 P3 STEP 0.25\nQL3 P3 P4 STEP 0.25\nQL4 P4 P1 STEP 0.25\n"
                          "SUBREGIONS\nR1 BILINEAR EDGE QL1 EDGE QL2 EDGE QL3 EDGE QL4\nREF 0.1\nEND\n";
 
 int generate(const std::string& path)
@@ -100,7 +102,7 @@ TEST(MeshDriver, PathChecks)
         testing::internal::CaptureStdout();
         int result = generate(path);
         std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(result, 1) << c.name;  // no mesher yet: every run fails after the input stage
+        EXPECT_EQ(result, 1) << c.name;  // every run fails after the input stage
         std::string log = path.substr(0, path.size() - 3) + "LOG";
         EXPECT_EQ(exists(log), c.accepted) << c.name;
         if (!c.accepted) {
@@ -146,9 +148,10 @@ TEST(MeshDriver, LogBesideTheInput)
         MessageCapture messages;
         EXPECT_EQ(generate(path), 1);
         EXPECT_EQ(read_text(log), "Tessaline:  log file. \n");  // with a callback, the header only
-        EXPECT_TRUE(messages.contains(" ** Meshing subregion R1  (id=1).\n\n Subregion type: BILINEAR .\n Unsuccessful "
-                                      "return from the  meshing procedure.\n Unsuccessful return from Tessaline()."
-                                      "\n\n Total processing time: "))
+        EXPECT_TRUE(messages.contains(" ** Meshing subregion R1  (id=1).\n\n Subregion type: BILINEAR .\n"))
+            << messages.text();
+        EXPECT_TRUE(messages.contains(" Unsuccessful return from the  meshing procedure.\n Unsuccessful return from "
+                                      "Tessaline().\n\n Total processing time: "))
             << messages.text();
     }
     // Without one, every message is appended to the log and echoed.
@@ -230,7 +233,9 @@ TEST(MeshDriver, SuccessfulRunWritesTheResult)
 {
     MessageCapture messages;
     PipelineGuard pipeline(&one_element_pipeline);
-    std::string path = write_file("done.sur", GOOD);
+    std::string path = write_file("done.sur", std::string("Square\n") + tessaline_test::SQUARE_POINTS_AND_CURVES +
+                                                  "SUBREGIONS\nR1 BILINEAR EDGE QL1 EDGE QL2 EDGE QL3 EDGE QL4\nREF "
+                                                  "0.1\nEND\n");
     EXPECT_EQ(generate(path), 0);
     EXPECT_EQ(read_text(scratch_folder() + "/done.m3d"),
               "Square\nNODES\n"
