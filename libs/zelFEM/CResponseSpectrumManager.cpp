@@ -158,7 +158,7 @@ int CResponseSpectrumManager::SaveFile(const std::string& path) const
     for (const pqSpectrum& s : m_spectra) {
         out << pqFormatLabel(s.Name) << '\n' << s.bBuiltIn << ' ' << s.Points.size() << '\n';
         for (const auto& [t, a] : s.Points)
-            out << pqFormatDouble(t) << ' ' << pqFormatDouble(a) << '\n';
+            out << pqFormatDouble10(t) << ' ' << pqFormatDouble10(a) << '\n';
     }
     return file.Commit() ? 1 : 0;
 }

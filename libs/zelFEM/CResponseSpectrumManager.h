@@ -5,6 +5,8 @@
 //   the spectrum's name, quoted as labels in the model file ("Site A", or bare without blanks)
 //   "builtin count": the built-in flag (0 or 1) and the number of points
 //   count lines "period value": period in s, spectral acceleration in g
+// Values carry 10 significant digits, as the model file writes a model's spectra, so that a
+// spectrum copied from the library into a model still matches the library after reopening.
 // Blank lines between blocks are allowed.
 
 #include <string>

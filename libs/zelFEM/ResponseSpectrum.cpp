@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 std::string SpectrumFault(const pqSpectrum& s)
 {
@@ -38,6 +40,18 @@ double SpectrumOrdinate(const pqSpectrum& s, double period, bool* outside)
     return lo->second + w * (hi->second - lo->second);
 }
 
+namespace {
+
+// As the model file and the library file keep it.
+double TenDigits(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return std::strtod(buf, nullptr);
+}
+
+}  // namespace
+
 pqSpectrum FlatSpectrum()
 {
     pqSpectrum s;
@@ -64,8 +78,8 @@ pqSpectrum DesignShapeSpectrum()
     s.Name = "Design SDS 1.0 g, SD1 0.6 g, TL 8 s";
     s.bBuiltIn = 1;
     for (double t : {0.0, t0, ts})
-        s.Points.emplace_back(t, sa(t));
+        s.Points.emplace_back(TenDigits(t), TenDigits(sa(t)));
     for (int i = 7; i <= 100; ++i)
-        s.Points.emplace_back(i / 10.0, sa(i / 10.0));
+        s.Points.emplace_back(TenDigits(i / 10.0), TenDigits(sa(i / 10.0)));
     return s;
 }

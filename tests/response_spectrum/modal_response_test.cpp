@@ -8,6 +8,7 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/FrequencyAnalysisAdapter.h"
 #include "libs/zelFEM/ModalCombination.h"
+#include "libs/zelFEM/pqUnitTable.h"
 #include "libs/zelTools/pqException.h"
 #include "tests/support/StructBuilder.h"
 
@@ -135,6 +136,35 @@ TEST(ModalResponse, MassOnMasslessColumn)
     // The inertia force solved statically gives back the modal displacement.
     ASSERT_TRUE(c.m.GetResponseSpectrumResults());
     EXPECT_NEAR(c.m.ResponseSpectrumCombinedResult.NodalDisplacements[1].Values[0], a / omega2, 1e-8 * a / omega2);
+}
+
+TEST(ModalResponse, ResultsComeInTheModelsUnits)
+{
+    Column inches, metres;
+    pqUnit si = metres.m.Units;
+    si.UnitIds[UNIT_LENGTH] = 4;
+    si.UnitIds[UNIT_DIMENSION] = 2;
+    si.UnitIds[UNIT_FORCE] = 18;
+    si.UnitIds[UNIT_TRANSLATION] = 2;
+    si.UnitIds[UNIT_MODULUS] = 78;
+    metres.m.ConvertUnits(metres.m.Units, si);
+    metres.m.Units = si;
+    RunSpectrum(inches.m, 1);
+    RunSpectrum(metres.m, 1);
+    pqUnit to = si;
+    for (int& o : to.UnitOptions)
+        o = 1;
+    const pqUnitScale s(inches.m.Units, to);
+    const pqResponseSpectrumResult& a = inches.m.ResponseSpectrumResults[0];
+    const pqResponseSpectrumResult& b = metres.m.ResponseSpectrumResults[0];
+    EXPECT_NEAR(b.Lists[3][1].Values[0], a.Lists[3][1].Values[0] * s.Force(), 1e-9 * std::abs(b.Lists[3][1].Values[0]));
+    EXPECT_NEAR(b.Lists[0][1].Values[0], a.Lists[0][1].Values[0] * s.Displacement(0),
+                1e-9 * std::abs(b.Lists[0][1].Values[0]));
+    EXPECT_NEAR(metres.m.ResponseSpectrumBaseShear[0], inches.m.ResponseSpectrumBaseShear[0] * s.Force(),
+                1e-9 * metres.m.ResponseSpectrumBaseShear[0]);
+    EXPECT_NEAR(metres.m.ResponseSpectrumCombinedResult.NodalDisplacements[1].Values[0],
+                inches.m.ResponseSpectrumCombinedResult.NodalDisplacements[1].Values[0] * s.Displacement(0),
+                1e-8 * metres.m.ResponseSpectrumCombinedResult.NodalDisplacements[1].Values[0]);
 }
 
 TEST(ModalResponse, DirectionalFactorScalesAndSwitchesOff)

@@ -92,7 +92,7 @@ TEST(SpectraLibrary, RoundTrip)
     Sandbox box("spectra_roundtrip");
     const std::string path = (box.Root() / "lib.txt").string();
     CResponseSpectrumManager lib;
-    pqSpectrum a = Make("Site A \"soft\"", {{0, 0.1 + 0.2}, {1.0 / 3, 2.5}});
+    pqSpectrum a = Make("Site A \"soft\"", {{0, 0.3}, {0.3333333333, 2.5}});
     a.bBuiltIn = 1;
     lib.SetSpectra({a, Make("B", {{0, 1}, {4, 0}})});
     ASSERT_EQ(lib.SaveFile(path), 1);
