@@ -300,8 +300,8 @@ bool WriteFrequencyResults(const CpqStruct& m, const std::string& path, std::str
         }
         w.Count(m.ResponseSpectrumResults.size());
         for (const pqResponseSpectrumResult& s : m.ResponseSpectrumResults) {
-            w.Double(s.Factor);
-            w.Raw(s.BaseShear, sizeof s.BaseShear);
+            w.Double(s.Eigenvalue);
+            w.Raw(s.Participation, sizeof s.Participation);
             w.Count(s.Lists[0].size());
             for (const auto& list : s.Lists) {
                 if (!list.empty())
@@ -334,7 +334,7 @@ bool ReadFrequencyResults(CpqStruct& m, const std::string& path, double version,
         spectra.resize(static_cast<size_t>(count));
         for (pqResponseSpectrumResult& s : spectra) {
             int32_t n = 0;
-            if (!r.Double(s.Factor) || !r.Doubles(s.BaseShear) || !r.Int(n) || n < 0 ||
+            if (!r.Double(s.Eigenvalue) || !r.Doubles(s.Participation) || !r.Int(n) || n < 0 ||
                 static_cast<size_t>(n) != nodes)
                 return Fail(error, mismatch);
             for (auto& list : s.Lists)

@@ -187,11 +187,14 @@ void CpqStruct::ClearStaticResult()
 {
     CombinationResults.assign(LoadCombinations.size(), pqCombResult{});
     BeamRcEnvelopes.clear();
+    ResponseSpectrumCombinedResult = pqCombResult{};
+    std::fill(std::begin(ResponseSpectrumBaseShear), std::end(ResponseSpectrumBaseShear), 0.0);
 }
 
 void CpqStruct::ClearResponseSpectrumResult()
 {
     ResponseSpectrumResults.clear();
+    ResponseSpectrumCombinedResult = pqCombResult{};
     std::fill(std::begin(ResponseSpectrumBaseShear), std::end(ResponseSpectrumBaseShear), 0.0);
 }
 
@@ -235,6 +238,11 @@ bool CpqStruct::HasResponseSpectrumLoadCombination() const
 {
     return std::any_of(LoadCombinations.begin(), LoadCombinations.end(),
                        [](const pqLoadComb& c) { return c.RsFactor != 0.0; });
+}
+
+bool CpqStruct::GetResponseSpectrumResults() const
+{
+    return !ResponseSpectrumCombinedResult.NodalDisplacements.empty();
 }
 
 bool CpqStruct::HasAreaLoads() const

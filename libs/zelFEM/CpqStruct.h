@@ -137,7 +137,10 @@ public:
     // --- results ---------------------------------------------------------------------------
     std::vector<pqCombResult> CombinationResults;      // one per load combination
     std::vector<pqEigenResult> EigenResults;           // one per mode
-    std::vector<pqResponseSpectrumResult> ResponseSpectrumResults;
+    std::vector<pqResponseSpectrumResult> ResponseSpectrumResults;  // one per mode with a period
+    // The modal combination of the last static run (not stored in any file) and its base
+    // shears Fx, Fy, Fz.
+    pqCombResult ResponseSpectrumCombinedResult;
     double ResponseSpectrumBaseShear[3] = {0, 0, 0};
     std::vector<pqBmRcResult> BeamRcResults;
     std::vector<pqConcreteSection> ConcreteSections;
@@ -175,6 +178,8 @@ public:
 
     bool HasStaticSolution() const;     // the first combination holds nodal displacements
     bool HasResponseSpectrumLoadCombination() const;
+    // True when the modal combination holds displacements.
+    bool GetResponseSpectrumResults() const;
     // The degrees of freedom (x, y, z, rx, ry, rz) that the model type suppresses, found anew
     // by FindSuppressedDofs whenever the model type or the vertical axis changed.
     bool SuppressedDofs[6] = {false, false, false, false, false, false};
@@ -212,6 +217,10 @@ public:
     // --- analysis entry points (the solver implements them) ---------------------------------
     int ExecuteStatic();
     int ExecuteFrequency(bool forMassTable);
+    // After a frequency run: each mode's modal displacements and inertia forces for the
+    // spectra of the response spectrum settings, which the next static run combines. Throws
+    // pqException for missing eigen results or an invalid spectrum, changing nothing.
+    void ConvertInertiaForces();
     int ExecuteConcreteDesign();
     int ExecuteSteelDesign();
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelFEM/ResponseSpectrumAdapter.h"
 #include "libs/zelFEM/StaticAnalysisAdapter.h"
 #include "libs/zelFEM/solver/FeError.h"
 #include "libs/zelFEM/solver/FeStaticSolver.h"
@@ -31,6 +32,7 @@ int CpqStruct::ExecuteStatic()
         if (log)
             *log << warning << '\n';
     }
+    const int inertiaCases = AddInertiaLoadCases(*this, working, fm);
     if (AnalysisOptions.MaximumPDeltaIterations == 0) {
         for (const pqLoadComb& c : LoadCombinations)
             if (c.PDelta) {
@@ -67,6 +69,15 @@ int CpqStruct::ExecuteStatic()
         StoreCombinationResult(work, fm, map, results.combinations[i], CombinationResults[i]);
         ConvertCombinationResult(CombinationResults[i], working, Units);
     }
+    if (inertiaCases >= 0) {
+        std::vector<pqCombResult> modal(results.cases.size() - inertiaCases);
+        for (size_t k = 0; k < modal.size(); ++k) {
+            StoreCombinationResult(work, fm, map, results.cases[inertiaCases + k], modal[k]);
+            ConvertCombinationResult(modal[k], working, Units);
+        }
+        CombineResponseSpectrum(*this, modal);
+    }
+    AddResponseSpectrumPart(*this);
     CalcRcBeamEnvelop();
     if (LoadCombinations.empty())
         list_msg("The model has no load combination: no static result is kept.", "");

@@ -38,44 +38,6 @@ void CheckOptions(const CpqStruct& m, bool forMassTable)
                                   fo.MassCombinationIndex + 1, count);
 }
 
-// The run's own model: supports hold whether their code reads "1" or "2"; self mass from the
-// weight density and the self-weight multiplier.
-void PrepareModel(const CpqStruct& work, fe::Model& fm)
-{
-    for (size_t i = 0; i < fm.supports.size() && i < work.Supports.size(); ++i)
-        for (int d = 0; d < 6; ++d) {
-            const char c = work.Supports[i].Restraint[d];
-            fm.supports[i].fixed[d] = c == '1' || c == '2';
-        }
-    const double multiplier = std::abs(work.GravitySettings.Multiplier);
-    for (fe::Material& mt : fm.materials)
-        mt.massDensity = multiplier != 0 ? mt.weightDensity / FrequencyGravity * multiplier : 0.0;
-}
-
-std::unordered_map<int, int> NodeIndices(const CpqStruct& m)
-{
-    std::unordered_map<int, int> index;
-    index.reserve(m.Nodes.size());
-    for (size_t i = 0; i < m.Nodes.size(); ++i)
-        index.emplace(m.Nodes[i].Id, static_cast<int>(i));
-    return index;
-}
-
-std::vector<double> AdditionalMasses(const CpqStruct& work, const std::unordered_map<int, int>& nodes)
-{
-    std::vector<double> mass(6 * work.Nodes.size(), 0.0);
-    for (const pqNdLoad& r : work.Masses) {
-        const auto it = nodes.find(r.Id);
-        const int n = it == nodes.end() ? -1 : it->second;
-        if (n < 0)
-            throw pqException::Format("An additional mass refers to node %d, which does not exist.", r.Id);
-        if (r.Direction < 0 || r.Direction > 5)
-            throw pqException::Format("The additional mass at node %d has no direction.", r.Id);
-        mass[6 * n + r.Direction] += r.Value;
-    }
-    return mass;
-}
-
 // Mode shapes in the model's displacement units, the largest translation (else rotation)
 // made exactly +1.
 pqEigenResult StoreMode(const CpqStruct& m, const fe::EigenMode& mode, const pqUnitScale& back)
@@ -140,7 +102,7 @@ int CpqStruct::ExecuteFrequency(bool forMassTable)
         work.ConvertUnits(Units, working);
         StaticModelMap map;
         fe::Model fm = BuildStaticModel(work, map);
-        PrepareModel(work, fm);
+        PrepareFrequencyModel(work, fm);
 
         std::vector<pqNdLoad> calculated;
         if (forMassTable || fo.ConvertLoadToMass) {
@@ -163,7 +125,7 @@ int CpqStruct::ExecuteFrequency(bool forMassTable)
         }
 
         const std::unordered_map<int, int> nodes = NodeIndices(work);
-        std::vector<double> nodalMass = AdditionalMasses(work, nodes);
+        std::vector<double> nodalMass = AdditionalNodalMasses(work, nodes);
         for (const pqNdLoad& r : calculated)
             nodalMass[6 * nodes.at(r.Id) + r.Direction] += r.Value;
 

@@ -54,6 +54,9 @@ void CpqStruct::ConvertUnits(const pqUnit& from, const pqUnit& to)
     ConvertAll(CombinationResults, s);
     for (auto& e : EigenResults)
         ConvertDisplacements(e.ModeShape, s);
+    for (auto& r : ResponseSpectrumResults)
+        ConvertRecord(r, s);
+    ConvertRecord(ResponseSpectrumCombinedResult, s);
     if (s.ConvertsResults(UNIT_FORCE))
         for (double& v : ResponseSpectrumBaseShear)
             v *= s.Force();

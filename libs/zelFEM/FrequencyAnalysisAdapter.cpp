@@ -1,6 +1,9 @@
 #include "libs/zelFEM/FrequencyAnalysisAdapter.h"
 
+#include <cmath>
+
 #include "libs/zelFEM/solver/FeLoadMass.h"
+#include "libs/zelTools/pqException.h"
 
 fe::Vec3 GravitySense(const CpqStruct& model)
 {
@@ -33,3 +36,42 @@ std::vector<pqNdLoad> LoadMasses(const CpqStruct& model, const fe::Model& fm, in
     }
     return out;
 }
+
+// The run's own model: supports hold whether their code reads "1" or "2"; self mass from the
+// weight density and the self-weight multiplier.
+void PrepareFrequencyModel(const CpqStruct& work, fe::Model& fm)
+{
+    for (size_t i = 0; i < fm.supports.size() && i < work.Supports.size(); ++i)
+        for (int d = 0; d < 6; ++d) {
+            const char c = work.Supports[i].Restraint[d];
+            fm.supports[i].fixed[d] = c == '1' || c == '2';
+        }
+    const double multiplier = std::abs(work.GravitySettings.Multiplier);
+    for (fe::Material& mt : fm.materials)
+        mt.massDensity = multiplier != 0 ? mt.weightDensity / FrequencyGravity * multiplier : 0.0;
+}
+
+std::unordered_map<int, int> NodeIndices(const CpqStruct& m)
+{
+    std::unordered_map<int, int> index;
+    index.reserve(m.Nodes.size());
+    for (size_t i = 0; i < m.Nodes.size(); ++i)
+        index.emplace(m.Nodes[i].Id, static_cast<int>(i));
+    return index;
+}
+
+std::vector<double> AdditionalNodalMasses(const CpqStruct& work, const std::unordered_map<int, int>& nodes)
+{
+    std::vector<double> mass(6 * work.Nodes.size(), 0.0);
+    for (const pqNdLoad& r : work.Masses) {
+        const auto it = nodes.find(r.Id);
+        const int n = it == nodes.end() ? -1 : it->second;
+        if (n < 0)
+            throw pqException::Format("An additional mass refers to node %d, which does not exist.", r.Id);
+        if (r.Direction < 0 || r.Direction > 5)
+            throw pqException::Format("The additional mass at node %d has no direction.", r.Id);
+        mass[6 * n + r.Direction] += r.Value;
+    }
+    return mass;
+}
+

@@ -2,6 +2,7 @@
 // Bridge between the model and the eigen solver: the masses (self mass, additional nodal
 // masses, loads of the mass combination) and the eigen results back into the model.
 
+#include <unordered_map>
 #include <vector>
 
 #include "libs/zelFEM/CpqStruct.h"
@@ -18,3 +19,11 @@ fe::Vec3 GravitySense(const CpqStruct& model);
 // record per node and kept translation, in node-list order. ignored counts the loads that are
 // no weight.
 std::vector<pqNdLoad> LoadMasses(const CpqStruct& model, const fe::Model& fm, int combination, int& ignored);
+
+// The run's own model: supports hold whether their code reads "1" or "2"; self mass from the
+// weight density and the self-weight multiplier.
+void PrepareFrequencyModel(const CpqStruct& work, fe::Model& fm);
+// Node id to index in model.Nodes.
+std::unordered_map<int, int> NodeIndices(const CpqStruct& m);
+// The additional nodal masses, 6 per node; throws pqException for a bad record.
+std::vector<double> AdditionalNodalMasses(const CpqStruct& work, const std::unordered_map<int, int>& nodes);

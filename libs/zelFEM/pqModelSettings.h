@@ -147,13 +147,16 @@ struct pqSpectrum {
 enum pqModalCombination : int32_t { MODAL_CQC = 0, MODAL_SRSS = 1, MODAL_ABSOLUTE_SUM = 2 };
 
 struct pqResponseSpectrumSettings {
+    // Settings 1-3: the spectra's positions iX, iY, iZ in the user's library, -1 when absent.
     int32_t Setting1 = 0;
     int32_t Setting2 = 0;
     int32_t Setting3 = 0;
     int32_t bUseDominantModeForSignage = 1;
     double DampingRatio = 0.05;
     int32_t ModalCombination = MODAL_CQC;
-    double Setting4 = 0.0;
+    // Settings 4-6: directional factors for X, Y, Z on the spectrum ordinates; 0 switches a
+    // direction off.
+    double Setting4 = 1.0;
     double Setting5 = 0.0;
     double Setting6 = 0.0;
     pqSpectrum Spectra[3];                        // x, y and z directions

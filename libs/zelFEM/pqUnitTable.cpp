@@ -341,3 +341,11 @@ void ConvertRecord(pqCombResult& r, const pqUnitScale& s)
             st.Values[8] *= t;
         }
 }
+
+void ConvertRecord(pqResponseSpectrumResult& r, const pqUnitScale& s)
+{
+    for (int d = 0; d < 3; ++d) {
+        ConvertDisplacements(r.Lists[pqResponseSpectrumResult::ModalDisplacements + d], s);
+        ConvertReactions(r.Lists[pqResponseSpectrumResult::InertiaForces + d], s);
+    }
+}

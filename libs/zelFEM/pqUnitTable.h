@@ -81,3 +81,5 @@ void ConvertRecord(pqMesh& r, const pqUnitScale& s);
 void ConvertDisplacements(std::vector<pqResult6Val>& list, const pqUnitScale& s);
 // Static results of one combination; only quantities whose slot converts results.
 void ConvertRecord(pqCombResult& r, const pqUnitScale& s);
+// Modal displacements and inertia forces of one mode.
+void ConvertRecord(pqResponseSpectrumResult& r, const pqUnitScale& s);

@@ -163,11 +163,16 @@ struct pqEigenResult
     static const char* name() { return "eigen result"; }
 };
 
+// One mode of the response spectrum analysis. Lists 0-2: modal displacements for SX, SY, SZ;
+// lists 3-5: inertia forces for SX, SY, SZ; one entry per node in node order.
 struct pqResponseSpectrumResult
 {
-    double Factor = 0.0;
-    double BaseShear[3] = {0, 0, 0};
-    std::vector<pqResult6Val> Lists[6]{}; // one entry per node in each
+    static constexpr int ModalDisplacements = 0;
+    static constexpr int InertiaForces = 3;
+
+    double Eigenvalue = 0.0;                 // (rad/s)^2
+    double Participation[3] = {0, 0, 0};     // effective modal mass ratio along X, Y, Z
+    std::vector<pqResult6Val> Lists[6]{};
 
     static const char* name() { return "response spectrum result"; }
 };

@@ -225,6 +225,7 @@ void BuildFullModel(LoadedModel& l)
     pqResponseSpectrumSettings& rs = m.ResponseSpectrumSettings;
     rs.DampingRatio = 0.02;
     rs.ModalCombination = MODAL_SRSS;
+    rs.Setting4 = 0;
     rs.Setting6 = 9.81;
     rs.Spectra[0].Name = "ASCE 7-16";
     rs.Spectra[0].bBuiltIn = 1;

@@ -127,8 +127,8 @@ std::unique_ptr<CpqStruct> FullModel()
     e.ModeShape = Numbered<pqResult6Val>(3, 1);
     m.EigenResults = {e, e};
     pqResponseSpectrumResult s;
-    s.Factor = 0.5;
-    s.BaseShear[1] = 12;
+    s.Eigenvalue = 0.5;
+    s.Participation[1] = 12;
     for (auto& list : s.Lists)
         list = Numbered<pqResult6Val>(3, 1);
     m.ResponseSpectrumResults = {s};
@@ -216,7 +216,7 @@ TEST(ResultFiles, EveryFamilyRoundTrips)
     EXPECT_TRUE(SameBytes(r.Shell4Stresses.data(), full.CombinationResults[1].Shell4Stresses.data(), sizeof(pqShellStress)));
     EXPECT_EQ(r.MemberForces[1].Stations.size(), 4u);
     EXPECT_EQ(r.MemberForces[1].Stations[2].Values[0], 5.0);
-    EXPECT_EQ(m.ResponseSpectrumResults[0].BaseShear[1], 12.0);
+    EXPECT_EQ(m.ResponseSpectrumResults[0].Participation[1], 12.0);
     EXPECT_EQ(m.ConcreteSections[0].Option, 7);
     EXPECT_EQ(m.PMSections[0].Lists[1].size(), 0u);
     EXPECT_EQ(m.PMSections[0].Lists[2].size(), 2u);

@@ -395,6 +395,17 @@ EigenSolver::EigenSolver(const Model& model, std::vector<double> nodalMass)
     : model_(model), nodalMass_(std::move(nodalMass))
 { }
 
+std::vector<double> EigenSolver::LumpedMass()
+{
+    Impl s(model_, *this);
+    s.Setup();
+    s.LumpMasses();
+    for (size_t i = 0; i < s.massFull.size(); ++i)
+        if (s.dofs.Expansion(static_cast<int>(i)).empty())
+            s.massFull[i] = 0;
+    return s.massFull;
+}
+
 EigenResults EigenSolver::Run(const EigenOptions& options)
 {
     if (options.modes < 1)

@@ -62,6 +62,8 @@ public:
 
     // Throws fe::Error: no mass, an unstable structure, no convergence.
     EigenResults Run(const EigenOptions& options);
+    // The lumped mass per DOF (6 per node) that Run uses, 0 where the DOF is held.
+    std::vector<double> LumpedMass();
 
     const EigenStatistics& Statistics() const { return stats_; }
 

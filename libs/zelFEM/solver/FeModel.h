@@ -138,6 +138,8 @@ struct LoadCase {
     Vec3 selfWeight{};  // multiples of the weight along global x, y, z (0: none)
     // Prescribed displacements of restrained DOFs (support axes for inclined supports).
     std::vector<NodalValue> displacements;
+    // Solved with every element active and no iteration (modal loads).
+    bool linear = false;
 };
 
 struct CombinationTerm {

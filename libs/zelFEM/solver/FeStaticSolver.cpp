@@ -560,7 +560,7 @@ struct StaticSolver::Impl {
     LoadSetResult Solve(const LoadSet& ls, const std::string& name, bool pDelta) {
         const int nFull = dofs.FullCount();
         const int ne = static_cast<int>(all.size());
-        const bool nonlinear = AnyNonlinear();
+        const bool nonlinear = AnyNonlinear() && !ls.lc->linear;
         LoadVectors f = FormLoads(ls, name);
         Iterate s;
         s.states.assign(ne, 0);
