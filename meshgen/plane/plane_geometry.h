@@ -30,6 +30,9 @@ inline double angle_at(const Vec3& p0, const Vec3& p1, const Vec3& p2)
     return anglexyz(p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, p2.x, p2.y, p2.z);
 }
 
+// (u,v) of P in the frame with origin A, u along AB and the unit normal n (the PLANE frame).
+void plane_frame_uv(const Vec3& A, const Vec3& B, const Vec3& n, const Vec3& P, double* u, double* v);
+
 struct SpreadPoints {
     int a = 0, b = 0, c = 0;  // chain positions
 };
