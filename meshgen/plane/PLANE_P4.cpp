@@ -1,5 +1,5 @@
-// PLANE_P4 and PLANE_PT: whether a hole (a tree) of a subregion just split lies inside one of
-// the two halves, tested in the half's own plane frame.
+// PLANE_P4: whether a hole of a subregion just split lies inside one of the two halves, tested
+// in the half's own plane frame.
 
 #include <cmath>
 #include <cstdlib>
@@ -17,21 +17,20 @@ namespace {
 constexpr double ZERO_CROSS_PRODUCT_RECOGNITION_TOL = 1e-6;
 constexpr double OFF_PLANE_ANGLE = 0.10471975511965977;  // 6 degrees
 
-enum class Verdict { inside, outside, on_boundary, undecided, off_plane, failed };
+}  // namespace
 
-// The patch's boundary in its plane frame (entries 1..n), the test point as entry n + 1.
-Verdict locate(const Patch& pt, const Point* new_points, int test_point, std::vector<PointUV>& uv, bool tree,
+PlaneVerdict locate_in_plane_patch(const Patch& pt, const Point* new_points, int test_point, std::vector<PointUV>& uv, bool tree,
                const char* what_name, double* tu, double* tv)
 {
     const int n = pt.num_points;
     if (n < 3)
-        return Verdict::failed;
+        return PlaneVerdict::failed;
     try {
         if (uv.size() < static_cast<size_t>(n) + 3)
             uv.resize(static_cast<size_t>(n) + 3);
     } catch (const std::bad_alloc&) {
         print_message("Not enough memory for the (u,v) table in PLANE_P4\n");
-        return Verdict::failed;
+        return PlaneVerdict::failed;
     }
     for (int m = 1; m <= n; ++m) {
         const Point& p = new_points[pt.points_id[m]];
@@ -54,7 +53,7 @@ Verdict locate(const Patch& pt, const Point* new_points, int test_point, std::ve
         if (!(g <= OFF_PLANE_ANGLE || std::fabs(g - PI) <= OFF_PLANE_ANGLE)) {
             print_formatted("Input error: %s %s doesn't belong \nto the same plane as subregion %s\n",
                             tree ? "tree" : "hole", what_name, pt.name);
-            return Verdict::off_plane;
+            return PlaneVerdict::off_plane;
         }
     }
     uv[1].u = uv[1].v = 0;
@@ -78,7 +77,7 @@ Verdict locate(const Patch& pt, const Point* new_points, int test_point, std::ve
                 if (k % 4 == 0)
                     print_message("\n");
             }
-            return Verdict::failed;
+            return PlaneVerdict::failed;
         }
         plane_frame_uv(A, B, normal, Q, &uv[m].u, &uv[m].v);
     }
@@ -88,17 +87,15 @@ Verdict locate(const Patch& pt, const Point* new_points, int test_point, std::ve
     const double t[2] = {*tu, *tv};
     switch (polypoin(n, uv.data(), t)) {
     case 1:
-        return Verdict::inside;
+        return PlaneVerdict::inside;
     case 3:
-        return Verdict::outside;
+        return PlaneVerdict::outside;
     case 2:
-        return Verdict::on_boundary;
+        return PlaneVerdict::on_boundary;
     default:
-        return Verdict::undecided;
+        return PlaneVerdict::undecided;
     }
 }
-
-}  // namespace
 
 int PLANE_P4(const Patch& patch, const Hole* save_holes, int hole, const Point* new_points, const Curve* curves,
              std::vector<PointUV>& uv, int* inside)
@@ -107,56 +104,21 @@ int PLANE_P4(const Patch& patch, const Hole* save_holes, int hole, const Point* 
     const Curve& first = curves[std::abs(h.curves_id[1])];
     const int ip = first.nodes_id[1];
     double u = 0, v = 0;
-    Verdict verdict = locate(patch, new_points, ip, uv, false, h.name, &u, &v);
-    if (verdict == Verdict::undecided)
+    PlaneVerdict verdict = locate_in_plane_patch(patch, new_points, ip, uv, false, h.name, &u, &v);
+    if (verdict == PlaneVerdict::undecided)
         print_message("Error in PLANE_P4 after polypoin()\n");
-    if (verdict == Verdict::on_boundary) {
+    if (verdict == PlaneVerdict::on_boundary) {
         const Point& p = new_points[ip];
         print_formatted(" Error in PLANE_P4:\n point %s (x,y,z)=(%g,%g,%g) \n(u=%g, v=%g) is supposed to\n belong to a "
                         "hole, lies on the outer boundary of the subregion.\n",
                         p.name, p.x, p.y, p.z, u, v);
     }
-    if (verdict != Verdict::inside && verdict != Verdict::outside) {
+    if (verdict != PlaneVerdict::inside && verdict != PlaneVerdict::outside) {
         print_message("Plane patch parameterization in PLANE_P4 unsuccessful.\n");
         return 0;
     }
-    *inside = verdict == Verdict::inside ? 1 : 0;
+    *inside = verdict == PlaneVerdict::inside ? 1 : 0;
     return 1;
-}
-
-int PLANE_PT(const Patch& patch, const Tree* save_trees, int tree, const Point* new_points, const Curve* curves,
-             std::vector<PointUV>& uv, int* inside)
-{
-    const Tree& t = save_trees[tree];
-    for (int k = 1; k <= t.num_curves && k < t.curve_slots(); ++k) {
-        const int c = std::abs(t.id_curves_in_tree[k]);
-        if (c == 0)
-            continue;
-        const Curve& cv = curves[c];
-        const int ip = cv.nodes_id[cv.num_nodes / 2 + 1];
-        double u = 0, v = 0;
-        Verdict verdict = locate(patch, new_points, ip, uv, true, t.name, &u, &v);
-        if (verdict == Verdict::inside || verdict == Verdict::outside) {
-            *inside = verdict == Verdict::inside ? 1 : 0;
-            return 1;
-        }
-        if (verdict == Verdict::on_boundary) {
-            const Point& p = new_points[ip];
-            print_formatted(" Special case in PLANE_PT:\n point %s (x,y,z)=(%g,%g,%g) \n(u=%g, v=%g) lies on the outer "
-                            "boundary of the subregion;\nwhereas must be either inside or outside\n",
-                            p.name, p.x, p.y, p.z, u, v);
-            continue;
-        }
-        if (verdict == Verdict::undecided)
-            print_message("Error in PLANE_PT after polypoin()\n");
-        print_message("Plane patch parameterization unsuccessful.\n");
-        return 0;
-    }
-    print_formatted("Internal error in PLANE_PT:\n no non-zero components in \n save_trees[j=%i].id_curves_in_tree[] "
-                    "array.\n",
-                    tree);
-    print_message("Plane patch parameterization unsuccessful.\n");
-    return 0;
 }
 
 }  // namespace tessaline

@@ -175,3 +175,58 @@ TEST(ConnectorCandidates, TheNineHundredthEndsTheSearchWith897)
               std::string::npos);
     st.reset();
 }
+
+TEST(HoleInsideTest, InsideOutsideAndOnTheBoundary)
+{
+    MeshModel m;
+    MessageCapture messages;
+    m.point("P1", 0, 0);
+    m.point("P2", 4, 0);
+    m.point("P3", 4, 4);
+    m.point("P4", 0, 4);
+    m.point("PA", 1, 1);
+    m.point("PB", 5, 1);
+    m.point("PD", 5, -1);
+    m.point("PE", 1, 2);
+    m.point("PF", 6, 1);
+    m.curve("QL1", {"P1", "P2"}, 1);
+    m.curve("QL2", {"P2", "P3"}, 1);
+    m.curve("QL3", {"P3", "P4"}, 1);
+    m.curve("QL4", {"P4", "P1"}, 1);
+    m.curve("QLA", {"PA", "PE"}, 1);  // first point inside
+    m.curve("QLB", {"PB", "PF"}, 1);  // outside
+    m.curve("QLC", {"P2", "PD"}, 1);  // on the boundary
+    int p = m.patch("R1", PATCH_PLANE, {{"QL1", "QL2", "QL3", "QL4"}});
+    ASSERT_EQ(m.discretise(), 1) << messages.text();
+    double plane[4];
+    int is_plane = 0;
+    ASSERT_EQ(recognize_plane_patch(m.num_new, m.new_points.data(), m.num_curves, m.curves, m.patches[p], plane,
+                                    &is_plane),
+              1);
+    for (int k = 0; k < 4; ++k)
+        m.patches[p].plane[k] = plane[k];
+    m.patches[p].num_points = 16;  // four sides of four steps
+    Hole holes[4] = {};
+    for (int h = 1; h <= 3; ++h) {
+        copy_name(holes[h].name, ("H" + std::to_string(h)).c_str());
+        holes[h].num_curves = 1;
+        holes[h].curves_id[1] = 4 + h;
+    }
+    std::vector<PointUV> uv;
+    const int expected[] = {0, 1, 0, -1};  // -1: refused
+    for (int h = 1; h <= 3; ++h) {
+        int inside = -1;
+        const int ok = PLANE_P4(m.patches[p], holes, h, m.new_points.data(), m.curves, uv, &inside);
+        if (expected[h] < 0) {
+            EXPECT_EQ(ok, 0);
+            EXPECT_NE(messages.text().find("is supposed to\n belong to a hole, lies on the outer boundary of the "
+                                           "subregion.\n"),
+                      std::string::npos);
+            EXPECT_NE(messages.text().find("Plane patch parameterization in PLANE_P4 unsuccessful.\n"),
+                      std::string::npos);
+        } else {
+            EXPECT_EQ(ok, 1) << h;
+            EXPECT_EQ(inside, expected[h]) << h;
+        }
+    }
+}
