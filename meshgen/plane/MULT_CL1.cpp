@@ -55,47 +55,64 @@ struct PointBuckets {
     }
 };
 
-// Points 1..known_clean share the buckets of the previous call when the table is the same.
+// Points 1..known_points share the buckets, and their own first pair, with the previous call
+// that had the same table and count; the hole removal resets it at every call.
 struct CoincidenceCache {
     const Point* table = nullptr;
-    int known_clean = 0;
+    int known_points = 0;
     PointBuckets buckets;
+    int first = 0, second = 0;
 };
 CoincidenceCache coincidence_cache;
 
+bool earlier(int i, int j, int best_i, int best_j) { return best_i == 0 || i < best_i || (i == best_i && j < best_j); }
+
 }  // namespace
 
-bool first_coincident_pair(int n, const Point* points, int* first, int* second, int known_clean)
+void reset_coincidence_cache() { coincidence_cache = CoincidenceCache{}; }
+
+bool first_coincident_pair(int n, const Point* points, int* first, int* second, int known_points)
 {
     CoincidenceCache& cache = coincidence_cache;
-    if (known_clean < 1 || cache.table != points || cache.known_clean != known_clean) {
+    auto close = [&](int i, int j) {
+        const Point& p = points[i];
+        const Point& q = points[j];
+        return std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z)) < COINCIDENT;
+    };
+    if (known_points < 1 || cache.table != points || cache.known_points != known_points) {
         cache = CoincidenceCache{};
         cache.buckets.h = COINCIDENT;
         cache.table = points;
-        cache.known_clean = std::max(known_clean, 0);
-        for (int j = 1; j <= cache.known_clean; ++j)
-            if (!is_pint(points[j]) && finite(points[j]))
-                cache.buckets.add(points[j], j);
-    }
-    int best_i = 0, best_j = 0;
-    auto consider = [&](int i, int j) {
-        const Point& p = points[i];
-        const Point& q = points[j];
-        double d = std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z));
-        if (d < COINCIDENT && (best_i == 0 || i < best_i || (i == best_i && j < best_j))) {
-            best_i = i;
-            best_j = j;
+        cache.known_points = std::max(known_points, 0);
+        for (int j = 1; j <= cache.known_points; ++j) {
+            const Point& q = points[j];
+            if (is_pint(q) || !finite(q))
+                continue;
+            cache.buckets.near(q, COINCIDENT, [&](int i) {
+                if (close(i, j) && earlier(i, j, cache.first, cache.second)) {
+                    cache.first = i;
+                    cache.second = j;
+                }
+            });
+            cache.buckets.add(q, j);
         }
-    };
-    // The points after the clean ones, against the clean ones and against each other.
+    }
+    int best_i = cache.first, best_j = cache.second;
+    // The points after the known ones, against the known ones and against each other.
     PointBuckets fresh;
     fresh.h = COINCIDENT;
-    for (int j = cache.known_clean + 1; j <= n; ++j) {
+    for (int j = cache.known_points + 1; j <= n; ++j) {
         const Point& q = points[j];
         if (is_pint(q) || !finite(q))
             continue;
-        cache.buckets.near(q, COINCIDENT, [&](int i) { consider(i, j); });
-        fresh.near(q, COINCIDENT, [&](int i) { consider(i, j); });
+        auto consider = [&](int i) {
+            if (close(i, j) && earlier(i, j, best_i, best_j)) {
+                best_i = i;
+                best_j = j;
+            }
+        };
+        cache.buckets.near(q, COINCIDENT, consider);
+        fresh.near(q, COINCIDENT, consider);
         fresh.add(q, j);
     }
     *first = best_i;
@@ -105,7 +122,7 @@ bool first_coincident_pair(int n, const Point* points, int* first, int* second, 
 
 int transform_segment_to_QL_lin_step(int patch, int start, int end, double step_start, double step_end,
                                      int* num_points, Point* points, int curve_a, int curve_b, int* num_curves,
-                                     Curve* curves, Patch* patches, int known_clean)
+                                     Curve* curves, Patch* patches, int known_points)
 {
     const Patch& pt = patches[patch];
     const double f = pt.ref <= 0.1 ? 1.3 : (pt.ref <= 0.2 ? 1.1 : 0.9);
@@ -204,7 +221,7 @@ int transform_segment_to_QL_lin_step(int patch, int start, int end, double step_
     cv.num_nodes = n + 1;
 
     int i = 0, j = 0;
-    if (first_coincident_pair(*num_points, points, &i, &j, known_clean)) {
+    if (first_coincident_pair(*num_points, points, &i, &j, known_points)) {
         const Point& p = points[i];
         const Point& q = points[j];
         print_formatted("Error in MULT_CL1: two coincident points:\n%s(%25.15lf,%25.10lf,%25.10lf)\n"

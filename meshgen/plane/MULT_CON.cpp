@@ -166,6 +166,7 @@ Patch& HoleRemovalState::spare()
 
 void HoleRemovalState::reset()
 {
+    reset_coincidence_cache();
     DK.clear();
     DK.shrink_to_fit();
     PCP.clear();

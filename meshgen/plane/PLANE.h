@@ -195,12 +195,13 @@ int build_possible_connectors(const Point* new_points, int patch, int num_patche
                               const Curve* curves, int* num_division_candidates, HoleRemovalState& state);
 int identify_connector_pairs(int num_division_candidates, int* num_possible_connector_pairs, HoleRemovalState& state);
 
-// The first pair (i < j, in index order) of points 1..n closer than 1e-6, PINT points left out;
-// points 1..known_clean may be taken as free of such pairs among themselves.
-bool first_coincident_pair(int n, const Point* points, int* first, int* second, int known_clean = 0);
+// The first pair (i < j, in index order) of points 1..n closer than 1e-6, PINT points left out.
+// Points 1..known_points are bucketed once and reused while the table and that count stay.
+bool first_coincident_pair(int n, const Point* points, int* first, int* second, int known_points = 0);
+void reset_coincidence_cache();
 int transform_segment_to_QL_lin_step(int patch, int start, int end, double step_start, double step_end,
                                      int* num_points, Point* points, int curve_a, int curve_b, int* num_curves,
-                                     Curve* curves, Patch* patches, int known_clean = 0);
+                                     Curve* curves, Patch* patches, int known_points = 0);
 int check_connector_against_distances(int num_leading, const Point* points, const Curve* curves, int patch,
                                       const Patch* patches, int curve, double factor, int bound_prev, int bound,
                                       int bound_next, int hole_prev, int hole, int hole_next, int* reason,

@@ -62,6 +62,19 @@ TEST(ConnectorCurve, GradedStepsOverAnEvenNumberOfSegments)
                                                m.curves, m.patches),
               0);
     EXPECT_NE(messages.text().find("Error in MULT_CL1: two coincident points:\n"), std::string::npos);
+    // Two coincident older points fail it as well, with the older points bucketed once.
+    for (int pass = 0; pass < 2; ++pass) {
+        n = m.num_new + 1;
+        const int known = m.num_new + 1;
+        messages.text().clear();
+        EXPECT_EQ(transform_segment_to_QL_lin_step(p, start, end, 4, 4, &n, m.new_points.data(), 1, 2, &m.num_curves,
+                                                   m.curves, m.patches, known),
+                  0);
+        EXPECT_NE(messages.text().find("two coincident points:\n" + std::string(m.new_points[cv.nodes_id[2]].name)),
+                  std::string::npos)
+            << messages.text();
+    }
+    reset_coincidence_cache();
 }
 
 TEST(ConnectorCurve, ClearanceFailsAtExactlyTheThreshold)
