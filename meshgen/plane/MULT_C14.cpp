@@ -2,6 +2,8 @@
 // ranked by their summed length.
 
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 #include "meshgen/geometry_helpers.h"
 #include "meshgen/library_state.h"
@@ -9,6 +11,25 @@
 #include "meshgen/plane/plane_geometry.h"
 
 namespace tessaline {
+
+namespace {
+
+// The interior points of one connector bucketed by cells as wide as its threshold: a point
+// closer than that lies in one of the 27 cells around the query.
+struct InteriorGrid {
+    double h = 0;
+    std::unordered_map<unsigned long long, std::vector<int>> cells;
+    static unsigned long long key(long long i, long long j, long long k)
+    {
+        unsigned long long x = static_cast<unsigned long long>(i) * 0x9E3779B97F4A7C15ULL;
+        x ^= static_cast<unsigned long long>(j) * 0xC2B2AE3D27D4EB4FULL + (x << 6) + (x >> 2);
+        x ^= static_cast<unsigned long long>(k) * 0x165667B19E3779F9ULL + (x << 6) + (x >> 2);
+        return x;
+    }
+    long long cell(double v) const { return static_cast<long long>(std::floor(v / h)); }
+};
+
+}  // namespace
 
 int identify_connector_pairs(int num_division_candidates, int* num_possible_connector_pairs, HoleRemovalState& state)
 {
@@ -26,6 +47,27 @@ int identify_connector_pairs(int num_division_candidates, int* num_possible_conn
         double threshold = 0;
         if (m1 >= 2)
             threshold = std::max((at(a, 1) - at(a, 2)).length(), (at(a, m1 - 1) - at(a, m1)).length());
+        InteriorGrid grid;
+        grid.h = threshold;
+        if (threshold > 0)
+            for (int p = 2; p <= m1 - 1; ++p) {
+                const Point& q = a.connector_points[static_cast<size_t>(p)];
+                grid.cells[InteriorGrid::key(grid.cell(q.x), grid.cell(q.y), grid.cell(q.z))].push_back(p);
+            }
+        auto too_close = [&](const Point& q) {
+            const long long cx = grid.cell(q.x), cy = grid.cell(q.y), cz = grid.cell(q.z);
+            for (long long x = cx - 1; x <= cx + 1; ++x)
+                for (long long y = cy - 1; y <= cy + 1; ++y)
+                    for (long long z = cz - 1; z <= cz + 1; ++z) {
+                        auto it = grid.cells.find(InteriorGrid::key(x, y, z));
+                        if (it == grid.cells.end())
+                            continue;
+                        for (int p : it->second)
+                            if ((at(a, p) - Vec3::of(q)).length() < threshold)
+                                return true;
+                    }
+            return false;
+        };
         for (int i2 = i1 + 1; i2 <= num_division_candidates; ++i2) {
             const DivisionCandidate& b = state.candidate(i2);
             if (b.ip_bound == a.ip_bound || b.ip_hole == a.ip_hole)
@@ -40,10 +82,9 @@ int identify_connector_pairs(int num_division_candidates, int* num_possible_conn
                 return 0;
             }
             bool rejected = false;
-            if (m2 - 1 >= 2)
-                for (int p = 2; p <= m1 - 1 && !rejected; ++p)
-                    for (int q = 2; q <= m2 - 1 && !rejected; ++q)
-                        rejected = (at(a, p) - at(b, q)).length() < threshold;
+            if (m2 - 1 >= 2 && threshold > 0 && !grid.cells.empty())
+                for (int q = 2; q <= m2 - 1 && !rejected; ++q)
+                    rejected = too_close(b.connector_points[static_cast<size_t>(q)]);
             if (rejected)
                 continue;
             ++*num_possible_connector_pairs;
