@@ -141,6 +141,24 @@ TEST(ConnectorPairs, NeverShareACornerAndRankBySummedLength)
     EXPECT_EQ(st.PCP[1].iconn2, 4);
     EXPECT_EQ(st.PCP[2].iconn1, 2);
     EXPECT_EQ(st.PCP[2].iconn2, 3);
+
+    // Interior points closer than the first connector's larger end spacing (1 here) part a pair.
+    for (double y : {0.999, 1.0}) {
+        for (int k = 1; k <= 2; ++k) {
+            DivisionCandidate& d = st.candidate(k);
+            d.ip_hole = k;
+            d.ip_bound = 10 + k;
+            d.num_connector_points = 3;
+            d.connector_points.assign(4, Point{});
+            for (int q = 1; q <= 3; ++q) {
+                d.connector_points[static_cast<size_t>(q)].x = q - 1;
+                d.connector_points[static_cast<size_t>(q)].y = k == 1 ? 0 : (q == 2 ? y : 5);
+            }
+        }
+        pairs = 0;
+        ASSERT_EQ(identify_connector_pairs(2, &pairs, st), 1);
+        EXPECT_EQ(pairs, y < 1 ? 0 : 1) << y;
+    }
     st.reset();
 }
 
