@@ -1,5 +1,6 @@
-// PLANE meshing through the loaded library as the program uses it: a disk of four arcs and a
-// square, about 250,000 quadrilaterals each. Reports quads per second, peak memory and quality.
+// PLANE meshing through the loaded library as the program uses it: a disk of four arcs, a
+// square and a plate with 16 square and circular holes, about 250,000 quadrilaterals each.
+// Reports quads per second, peak memory and quality; for the plate, hole removal apart.
 
 #include <dlfcn.h>
 #include <sys/resource.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,7 +19,72 @@
 
 namespace {
 
-void quiet(const char*) {}
+// The time the hole removal starts and ends, from the run's own messages.
+std::chrono::steady_clock::time_point holes_start, holes_end;
+void quiet(const char* text)
+{
+    if (std::strstr(text, "Returned from WALLTREE") && holes_start == std::chrono::steady_clock::time_point{})
+        holes_start = std::chrono::steady_clock::now();
+    if (std::strstr(text, "All trees and holes have been processed"))
+        holes_end = std::chrono::steady_clock::now();
+}
+
+// 4 x 4, each side cut into eight curves, with a 4 x 4 grid of holes of size 0.4: square ones
+// and circles of two arcs in turn.
+std::string plate_with_holes(double step)
+{
+    std::string points = "POINTS\n", curves = "CURVES\n", holes;
+    char buf[256];
+    const double corner[4][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    std::string outer;
+    int np = 0;
+    for (int side = 0; side < 4; ++side)
+        for (int k = 0; k < 8; ++k) {
+            const double* a = corner[side];
+            const double* b = corner[(side + 1) % 4];
+            std::snprintf(buf, sizeof buf, "PO%d %.17g %.17g 0\n", np, a[0] + (b[0] - a[0]) * k / 8,
+                          a[1] + (b[1] - a[1]) * k / 8);
+            points += buf;
+            ++np;
+        }
+    for (int k = 0; k < np; ++k) {
+        std::snprintf(buf, sizeof buf, "QLO%d PO%d PO%d STEP %.17g\n", k, k, (k + 1) % np, step);
+        curves += buf;
+        outer += " QLO" + std::to_string(k);
+    }
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const int h = i * 4 + j;
+            const double cx = 0.5 + i, cy = 0.5 + j, r = 0.2;
+            if ((i + j) % 2 == 0) {
+                const double c[4][2] = {{cx - r, cy - r}, {cx + r, cy - r}, {cx + r, cy + r}, {cx - r, cy + r}};
+                for (int k = 0; k < 4; ++k) {
+                    std::snprintf(buf, sizeof buf, "PS%d_%d %.17g %.17g 0\n", h, k, c[k][0], c[k][1]);
+                    points += buf;
+                }
+                holes += "HS" + std::to_string(h);
+                for (int k = 0; k < 4; ++k) {
+                    std::snprintf(buf, sizeof buf, "QLS%d_%d PS%d_%d PS%d_%d STEP %.17g\n", h, k, h, k, h, (k + 1) % 4,
+                                  step);
+                    curves += buf;
+                    holes += " QLS" + std::to_string(h) + "_" + std::to_string(k);
+                }
+                holes += "\n";
+            } else {
+                const double c[4][2] = {{cx + r, cy}, {cx, cy + r}, {cx - r, cy}, {cx, cy - r}};
+                for (int k = 0; k < 4; ++k) {
+                    std::snprintf(buf, sizeof buf, "PC%d_%d %.17g %.17g 0\n", h, k, c[k][0], c[k][1]);
+                    points += buf;
+                }
+                std::snprintf(buf, sizeof buf, "C%d_0 PC%d_0 PC%d_1 PC%d_2 STEP %.17g\nC%d_1 PC%d_2 PC%d_3 PC%d_0 STEP %.17g\n",
+                              h, h, h, h, step, h, h, h, h, step);
+                curves += buf;
+                holes += "HC" + std::to_string(h) + " C" + std::to_string(h) + "_0 C" + std::to_string(h) + "_1\n";
+            }
+        }
+    return "Plate with holes\nSTEP LINEAR\n" + points + curves + "SUBREGIONS\nR1 PLANE" + outer + " REF 0.25\n" + holes +
+           "END\n";
+}
 
 std::string disk(double step)
 {
@@ -51,7 +118,9 @@ void run(const char* name, const std::string& sur, GenerateQuadsFn generate)
     std::ofstream(path) << sur;
     char* argv[] = {const_cast<char*>("tessaline"), path.data(), nullptr};
     auto t0 = std::chrono::steady_clock::now();
+    holes_start = holes_end = {};
     int result = generate(2, argv);
+    const auto t1 = std::chrono::steady_clock::now();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     m3dcheck::Mesh mesh;
     std::string err = result == 0 ? m3dcheck::read_m3d(path.substr(0, path.size() - 3) + "m3d", &mesh) : "run failed";
@@ -78,6 +147,12 @@ void run(const char* name, const std::string& sur, GenerateQuadsFn generate)
                 "mean %.3f\n",
                 name, mesh.elements.size(), mesh.nodes.size(), seconds, mesh.elements.size() / seconds,
                 ru.ru_maxrss / 1024.0, min_sj, sum / static_cast<double>(mesh.elements.size()));
+    if (holes_end != std::chrono::steady_clock::time_point{}) {
+        const double holes = std::chrono::duration<double>(holes_end - holes_start).count();
+        const double meshing = std::chrono::duration<double>(t1 - holes_end).count();
+        std::printf("%-8s hole removal %.2f s, meshing and output %.2f s (%.0f quads/s)\n", name, holes, meshing,
+                    mesh.elements.size() / meshing);
+    }
     std::filesystem::remove_all(folder);
 }
 
@@ -99,5 +174,7 @@ int main(int argc, char** argv)
     double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
     run("disk", disk(std::sqrt(M_PI / 250000.0) / std::sqrt(scale)), generate);
     run("square", square(1.0 / (500.0 * std::sqrt(scale))), generate);
+    // Area 16 less 8 squares of 0.16 and 8 circles of 0.126.
+    run("holes", plate_with_holes(std::sqrt(13.7 / 250000.0) / std::sqrt(scale)), generate);
     return 0;
 }

@@ -8,6 +8,7 @@
 // flag) belongs to the unit that fills it; each is sized from the patch it serves and cleared
 // at the start of the call that fills it, so two runs in one process give the same mesh.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,5 +133,92 @@ int tree_curve_cut();  // 1 when the last divide_line_2_on_tree cut its curve
 int append_piece_to_boundary(Patch& patch, int boundary, int signed_old, int new_curve, const Curve* curves);
 int cut_straight_curve(int curve, int cut_above, int steps, const char* point_pattern, const char* point_limit_message,
                        int* num_points, Point* points, int* num_curves, Curve* curves, int* divided);
+
+// ------------------------------------------------------------------ holes: MULT_CON and its units
+
+constexpr int MAX_DIVISION_CANDIDATES = 899;
+constexpr int MAX_NEW_POINTS_LOCAL_ = 501;
+constexpr int MAX_POSSIBLE_CONNECTION_PAIRS = 10000;
+
+// A possible connector from a hole corner to a corner of the outer boundary.
+struct DivisionCandidate {
+    int32_t ip_bound_prev = 0, ip_bound = 0, ip_bound_next = 0;
+    int32_t ip_hole_prev = 0, ip_hole = 0, ip_hole_next = 0;
+    int32_t id_curve_hole = 0, id_curve_bound = 0;
+    double step_start = 0, step_end = 0;
+    double angle_hole_next = 0, angle_hole_prev = 0, angle_bound_next = 0, angle_bound_prev = 0;
+    int32_t num_connector_points = 0;
+    std::vector<Point> connector_points;  // 1-based
+    std::unique_ptr<Curve> curve;
+    int32_t km1_id_curve_prev = 0, k_id_curve = 0, n_ibound_curve = 0;
+    int32_t valid = 0;
+    double length = 0;
+};
+
+struct ConnectorPair {
+    int32_t iconn1 = 0, iconn2 = 0;
+    int32_t num_points_after = 0, num_curves_after = 0;
+    double sum_len = 0;
+};
+
+// The working storage of hole removal, grown to what a run uses and released by reset().
+struct HoleRemovalState {
+    std::vector<std::unique_ptr<DivisionCandidate>> DK;  // 1-based; entry 0 unused
+    std::vector<ConnectorPair> PCP;                      // 1-based
+    std::vector<Hole> save_holes;
+    std::unique_ptr<Tree[]> save_trees;  // 1 .. MAX_TREES_PER_SUBREGION
+    std::unique_ptr<Patch> spare_patch;
+    std::vector<PointUV> uv;  // the inside tests' table
+    DivisionCandidate& candidate(int k);  // grows DK to hold entry k
+    Tree* trees();
+    Patch& spare();
+    void reset();
+};
+HoleRemovalState& hole_removal_state();
+
+// Points of one patch to test connector clearance against, bucketed for near-point queries.
+class ClearanceGrid;
+std::shared_ptr<const ClearanceGrid> make_clearance_grid(int num_leading, const Point* points, const Curve* curves,
+                                                         const Patch& patch);
+
+// The start point of a signed curve in its direction of traversal, the point after it, and
+// the last-but-one point (the point before the next curve's start).
+int corner_point(const Curve* curves, int signed_curve);
+int point_after_corner(const Curve* curves, int signed_curve);
+int point_before_end(const Curve* curves, int signed_curve);
+
+int sequnce_unit_vector(int n, const int32_t* curve_ids, const Point* new_points, const Curve* curves, double* nx,
+                        double* ny, double* nz);
+int restore_correct_order_of_curves_for_all_holes(int patch, Patch* patches, const Curve* curves,
+                                                  const Point* new_points, double nx, double ny, double nz);
+int build_possible_connectors(const Point* new_points, int patch, int num_patches, Patch* patches, int hole,
+                              const Curve* curves, int* num_division_candidates, HoleRemovalState& state);
+int identify_connector_pairs(int num_division_candidates, int* num_possible_connector_pairs, HoleRemovalState& state);
+
+// The first pair (i < j, in index order) of points 1..n closer than 1e-6, PINT points left out.
+// Points 1..known_points are bucketed once and reused while the table and that count stay.
+bool first_coincident_pair(int n, const Point* points, int* first, int* second, int known_points = 0);
+void reset_coincidence_cache();
+int transform_segment_to_QL_lin_step(int patch, int start, int end, double step_start, double step_end,
+                                     int* num_points, Point* points, int curve_a, int curve_b, int* num_curves,
+                                     Curve* curves, Patch* patches, int known_points = 0);
+int check_connector_against_distances(int num_leading, const Point* points, const Curve* curves, int patch,
+                                      const Patch* patches, int curve, double factor, int bound_prev, int bound,
+                                      int bound_next, int hole_prev, int hole, int hole_next, int* reason,
+                                      const ClearanceGrid* grid = nullptr);
+int finalize_connector_candidates(int* num_division_candidates, int num_points, Point* points, int num_curves,
+                                  Curve* curves, int patch, int* num_patches, Patch* patches, double factor,
+                                  HoleRemovalState& state);
+
+int divide_PLANE_to_two_parts(int patch, int hole, const Hole* save_holes, Tree* save_trees, int* num_points,
+                              Point* new_points, int* num_patches, Patch* patches, const Curve* curves, int km1_1,
+                              int k1, int c1, int c2, int km1_2, int k2, int ib1, int ib2);
+int PLANE_P4(const Patch& patch, const Hole* save_holes, int hole, const Point* new_points, const Curve* curves,
+             std::vector<PointUV>& uv, int* inside);
+int PLANE_PT(const Patch& patch, const Tree* save_trees, int tree, const Point* new_points, const Curve* curves,
+             std::vector<PointUV>& uv, int* inside);
+
+int MC_planar_processing(int* num_points, Point* new_points, int* num_curves, Curve* curves, int* num_patches,
+                         Patch* patches, int* all_holes_processed);
 
 }  // namespace tessaline

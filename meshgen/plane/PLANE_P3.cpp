@@ -25,8 +25,24 @@ constexpr double PINT_PLANE_ANGLE = 0.10471975511965977;  // 6 degrees
 constexpr double SIDE_ANGLE = 0.017453292519943295;       // 1 degree
 constexpr int MAX_POINT_UV = 30000;
 
+// "plane_uv.err" goes where the log goes: beside the input.
+std::string error_file_path()
+{
+    std::string path = infile;
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string("plane_uv.err") : path.substr(0, slash + 1) + "plane_uv.err";
+}
+
+int unsuccessful()
+{
+    print_message("Plane patch parameterization unsuccessful.\n");
+    return 0;
+}
+
+}  // namespace
+
 // (u,v) of P in the frame with origin A, u along AB and the unit normal n.
-void frame_uv(const Vec3& A, const Vec3& B, const Vec3& n, const Vec3& P, double* u, double* v)
+void plane_frame_uv(const Vec3& A, const Vec3& B, const Vec3& n, const Vec3& P, double* u, double* v)
 {
     double J = (P - A).length();
     double alpha = angle_at(A, B, P);
@@ -48,22 +64,6 @@ void frame_uv(const Vec3& A, const Vec3& B, const Vec3& n, const Vec3& P, double
     else if (!(beta <= SIDE_ANGLE))
         *v = 0;
 }
-
-// "plane_uv.err" goes where the log goes: beside the input.
-std::string error_file_path()
-{
-    std::string path = infile;
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string("plane_uv.err") : path.substr(0, slash + 1) + "plane_uv.err";
-}
-
-int unsuccessful()
-{
-    print_message("Plane patch parameterization unsuccessful.\n");
-    return 0;
-}
-
-}  // namespace
 
 std::vector<PointUV>& pointUV() { return point_uv_table; }
 int num_pint_points() { return pint_count; }
@@ -126,7 +126,7 @@ int parameterize_plane_patch(Patch& patch, int num_new_points, Point* new_points
     for (int k = 3; k <= last; ++k) {
         const Point& p = uv[k].index_global_of_PINT != 0 ? new_points[uv[k].index_global_of_PINT]
                                                           : new_points[patch.points_id[k]];
-        frame_uv(A, B, normal, Vec3::of(p), &uv[k].u, &uv[k].v);
+        plane_frame_uv(A, B, normal, Vec3::of(p), &uv[k].u, &uv[k].v);
     }
 
     uv[0] = uv[n];

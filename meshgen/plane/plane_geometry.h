@@ -3,10 +3,12 @@
 // through them, the planarity test of a point and the orientation of the normal.
 
 #include <cmath>
+#include <vector>
 
 #include "meshgen/geometry_helpers.h"
 #include "meshgen/library_state.h"
 #include "meshgen/mesh_records.h"
+#include "meshgen/plane/PLANE.h"
 
 namespace tessaline {
 
@@ -29,6 +31,15 @@ inline double angle_at(const Vec3& p0, const Vec3& p1, const Vec3& p2)
 {
     return anglexyz(p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, p2.x, p2.y, p2.z);
 }
+
+// (u,v) of P in the frame with origin A, u along AB and the unit normal n (the PLANE frame).
+void plane_frame_uv(const Vec3& A, const Vec3& B, const Vec3& n, const Vec3& P, double* u, double* v);
+
+// Where a test point lies against a plane patch's boundary (PLANE_P4, PLANE_PT); the tree test
+// also refuses a point at the frame's first two boundary points.
+enum class PlaneVerdict { inside, outside, on_boundary, undecided, off_plane, failed };
+PlaneVerdict locate_in_plane_patch(const Patch& pt, const Point* new_points, int test_point, std::vector<PointUV>& uv,
+                                   bool tree, const char* what_name, double* tu, double* tv);
 
 struct SpreadPoints {
     int a = 0, b = 0, c = 0;  // chain positions

@@ -14,111 +14,13 @@
 
 #include "meshgen/tessaline_api.h"
 #include "tests/m3dcheck/m3d_check.h"
+#include "tests/meshpipeline/plane_run.h"
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
 
-namespace {
+using namespace plane_run;
 
-using m3dcheck::Vec;
-
-std::string scratch()
-{
-    static const std::string folder = [] {
-        std::string f = (std::filesystem::temp_directory_path() / ("plane_e2e_" + std::to_string(::getpid()))).string();
-        std::filesystem::create_directories(f);
-        return f;
-    }();
-    return folder;
-}
-std::string write_file(const std::string& name, const std::string& text)
-{
-    std::string path = scratch() + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-}
-std::string read_text(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::string& collected()
-{
-    static std::string text;
-    return text;
-}
-void collect(const char* text) { collected() += text; }
-
-struct MeshRun {
-    int result = -1;
-    std::string messages, log, m3d;
-    m3dcheck::Mesh mesh;
-    bool has_m3d = false;
-};
-
-MeshRun mesh(const std::string& name, const std::string& sur)
-{
-    static void* library = dlopen((std::string(TRELVO_BIN_DIR) + "/libTessaline.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    MeshRun r;
-    if (!library) {
-        r.messages = dlerror();
-        return r;
-    }
-    auto set_parameters = reinterpret_cast<SetMeshParametersFn>(dlsym(library, "SetMeshParameters"));
-    auto set_callback = reinterpret_cast<SetMessageCallbackFn>(dlsym(library, "SetMessageCallback"));
-    auto generate = reinterpret_cast<GenerateQuadsFn>(dlsym(library, "GenerateQuads"));
-    std::string path = write_file(name + ".sur", sur);
-    std::string stem = path.substr(0, path.size() - 3);
-    std::filesystem::remove(stem + "m3d");
-    set_parameters(0, 200, 150, 150, 1000000);
-    collected().clear();
-    set_callback(&collect);
-    char* argv[] = {const_cast<char*>("tessaline"), path.data(), nullptr};
-    std::fflush(stdout);
-    r.result = generate(2, argv);
-    set_callback(nullptr);
-    r.messages = collected();
-    r.log = read_text(stem + "LOG");
-    r.m3d = stem + "m3d";
-    r.has_m3d = std::filesystem::exists(r.m3d);
-    if (r.has_m3d)
-        EXPECT_EQ(m3dcheck::read_m3d(r.m3d, &r.mesh), "");
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::current_path()))
-        EXPECT_NE(e.path().filename().string().rfind("PTCH", 0), 0u) << e.path();
-    return r;
-}
-
-// Meshes, checks and prints the quality; the report for further expectations.
-m3dcheck::Report mesh_and_check(const std::string& name, const std::string& sur, const m3dcheck::Region& region,
-                                MeshRun* out = nullptr)
-{
-    MeshRun r = mesh(name, sur);
-    EXPECT_EQ(r.result, 0) << r.messages.substr(r.messages.size() > 3000 ? r.messages.size() - 3000 : 0);
-    EXPECT_EQ(r.log, "Tessaline:  log file. \n");
-    EXPECT_TRUE(r.has_m3d);
-    m3dcheck::Report report = m3dcheck::check(r.mesh, region);
-    EXPECT_TRUE(report.ok()) << name << "\n" << report.text();
-    std::printf("%-28s %6zu elements  %s\n", name.c_str(), r.mesh.elements.size(), report.quality().c_str());
-    if (out)
-        *out = std::move(r);
-    return report;
-}
-
-std::string points_text(const std::vector<std::pair<std::string, Vec>>& points)
-{
-    std::string t = "POINTS\n";
-    for (const auto& [n, p] : points) {
-        char buf[160];
-        std::snprintf(buf, sizeof buf, "%s %.17g %.17g %.17g\n", n.c_str(), p[0], p[1], p[2]);
-        t += buf;
-    }
-    return t;
-}
-
-}  // namespace
 
 TEST(PlaneEndToEnd, SquareRectangleAndLShape)
 {
@@ -379,20 +281,35 @@ TEST(PlaneEndToEnd, TwoRunsInOneProcessGiveTheSameMesh)
     EXPECT_EQ(read_text(second.m3d), a);
 }
 
-TEST(PlaneEndToEnd, InternalPointWithStepAndRadiusGetsItsSquareThenWaitsForHoleRemoval)
+TEST(PlaneEndToEnd, InternalPointWithStepAndRadiusGetsItsSquareAndANodeOfItsOwn)
 {
     const std::string sur = "Refined\nSTEP LINEAR\n" +
                             points_text({{"P1", {0, 0, 0}}, {"P2", {4, 0, 0}}, {"P3", {4, 4, 0}}, {"P4", {0, 4, 0}}}) +
                             "PINT1 2 2 0 R1 STEP 0.1 RAD 1\n"
                             "CURVES\nQL1 P1 P2 STEP 0.5\nQL2 P2 P3 STEP 0.5\nQL3 P3 P4 STEP 0.5\nQL4 P4 P1 STEP 0.5\n"
                             "SUBREGIONS\nR1 PLANE QL1 QL2 QL3 QL4 REF 0.25\nEND\n";
-    MeshRun r = mesh("refined", sur);
-    EXPECT_EQ(r.result, 1);
-    EXPECT_FALSE(r.has_m3d);
+    m3dcheck::Region region;
+    region.boundaries = {m3dcheck::polygon({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}})};
+    region.area = 16;
+    region.named_points = {{"PINT1", {2, 2, 0}}};
+    MeshRun r;
+    mesh_and_check("refined", sur, region, &r);
     EXPECT_NE(r.messages.find("\nEntering MULT_C11\n\n"), std::string::npos);
-    // The square subregion passes through the same stages as its parent.
-    EXPECT_NE(r.messages.find("In QUAD_ESD: performing additional \n subdivisions of boundary and/or internal \n "
-                              "('tree') entities (if any) for subregion RH@00002\n"),
-              std::string::npos);
-    EXPECT_NE(r.messages.find("Unsuccessful return from MC_planar_processing() into TESSALIN\n"), std::string::npos);
+    // The edges at the point are about its step.
+    size_t at = 0;
+    while (at < r.mesh.node_names.size() && r.mesh.node_names[at] != "PINT1")
+        ++at;
+    ASSERT_LT(at, r.mesh.node_names.size());
+    int edges = 0;
+    for (const auto& e : r.mesh.elements)
+        for (int k = 0; k < 4; ++k)
+            if (static_cast<size_t>(e[static_cast<size_t>(k)]) == at) {
+                const Vec& q = r.mesh.nodes[static_cast<size_t>(e[static_cast<size_t>((k + 1) % 4)])];
+                const Vec& p = r.mesh.nodes[at];
+                double len = std::hypot(q[0] - p[0], q[1] - p[1]);
+                EXPECT_GT(len, 0.05);
+                EXPECT_LT(len, 0.2);
+                ++edges;
+            }
+    EXPECT_GE(edges, 3);
 }

@@ -1,0 +1,125 @@
+// Holes put in chain order, and the sense each turns in against the outer boundary.
+
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "meshgen/library_state.h"
+#include "meshgen/plane/PLANE.h"
+#include "meshgen/plane/plane_geometry.h"
+
+namespace tessaline {
+
+int corner_point(const Curve* curves, int c)
+{
+    const Curve& cv = curves[std::abs(c)];
+    return c > 0 ? cv.nodes_id[1] : cv.nodes_id[cv.num_nodes];
+}
+
+int point_after_corner(const Curve* curves, int c)
+{
+    const Curve& cv = curves[std::abs(c)];
+    return c > 0 ? cv.nodes_id[2] : cv.nodes_id[cv.num_nodes - 1];
+}
+
+int point_before_end(const Curve* curves, int c)
+{
+    const Curve& cv = curves[std::abs(c)];
+    return c > 0 ? cv.nodes_id[cv.num_nodes - 1] : cv.nodes_id[2];
+}
+
+int sequnce_unit_vector(int n, const int32_t* curve_ids, const Point* new_points, const Curve* curves, double* nx,
+                        double* ny, double* nz)
+{
+    std::vector<int> chain;
+    try {
+        size_t total = 10;
+        for (int k = 1; k <= n; ++k)
+            total += static_cast<size_t>(std::max(0, curves[std::abs(curve_ids[k])].num_nodes));
+        chain.reserve(total);
+    } catch (const std::bad_alloc&) {
+        print_message("Out of memory for ippoint[] in sequnce_unit_vector()");
+        return 0;
+    }
+    for (int k = 1; k <= n; ++k) {
+        const Curve& cv = curves[std::abs(curve_ids[k])];
+        if (curve_ids[k] > 0)
+            for (int m = 1; m <= cv.num_nodes - 1; ++m)
+                chain.push_back(cv.nodes_id[m]);
+        else
+            for (int m = cv.num_nodes; m >= 2; --m)
+                chain.push_back(cv.nodes_id[m]);
+    }
+    const int len = static_cast<int>(chain.size());
+    int p = 0, q = 0;
+    double best = -1;
+    for (int a = 0; a < len; ++a)
+        for (int b = a + 1; b < len; ++b) {
+            double d = (Vec3::of(new_points[chain[b]]) - Vec3::of(new_points[chain[a]])).length();
+            if (d > best) {
+                best = d;
+                p = a;
+                q = b;
+            }
+        }
+    *nx = *ny = *nz = 0;
+    if (len < 3 || best <= 0)
+        return 1;
+    const Vec3 B = Vec3::of(new_points[chain[p]]);
+    const Vec3 prev = Vec3::of(new_points[chain[(p + len - 1) % len]]);
+    const Vec3 next = Vec3::of(new_points[chain[(p + 1) % len]]);
+    const Vec3 tangent = ((B - prev) + (next - B)) * 0.5;
+    Vec3 normal = tangent.cross(Vec3::of(new_points[chain[q]]) - B);
+    double l = normal.length();
+    if (l > 0)
+        normal = normal * (1.0 / l);
+    *nx = normal.x;
+    *ny = normal.y;
+    *nz = normal.z;
+    return 1;
+}
+
+int restore_correct_order_of_curves_for_all_holes(int patch, Patch* patches, const Curve* curves,
+                                                  const Point* new_points, double nx, double ny, double nz)
+{
+    Patch& pt = patches[patch];
+    for (int h = 1; h <= pt.num_holes; ++h) {
+        Hole& hole = pt.holes[h];
+        const int neih = hole.num_curves;
+        std::vector<int32_t> w(static_cast<size_t>(neih) + 1, 0);
+        if (neih < 1)
+            continue;
+        w[1] = std::abs(hole.curves_id[1]);
+        int end = curves[w[1]].nodes_id[curves[w[1]].num_nodes];
+        int joint = curves[w[1]].nodes_id[1];
+        for (int kh = 2; kh <= neih; ++kh) {
+            for (int m = 1; m <= neih && w[kh] == 0; ++m) {
+                const int c = std::abs(hole.curves_id[m]);
+                const int first = curves[c].nodes_id[1], last = curves[c].nodes_id[curves[c].num_nodes];
+                if (first == end && last != joint) {
+                    w[kh] = c;
+                    joint = first;
+                    end = last;
+                } else if (last == end && first != joint) {
+                    w[kh] = -c;
+                    joint = last;
+                    end = first;
+                }
+            }
+            if (w[kh] == 0) {
+                print_formatted("Internal error in MULT_CO4:\n curves_w[kh=%i]=%i; ( kh<=neih(=%i) )\n", kh, 0, neih);
+                print_message("Check input data CURVES section\n(start,mid.,end points of all curves)\n");
+                return 0;
+            }
+        }
+        for (int kh = 1; kh <= neih; ++kh)
+            hole.curves_id[kh] = w[kh];
+        double hx = 0, hy = 0, hz = 0;
+        if (!sequnce_unit_vector(neih, hole.curves_id, new_points, curves, &hx, &hy, &hz))
+            return 0;
+        hole.normal_angle = anglexyz(0, 0, 0, nx, ny, nz, hx, hy, hz);
+    }
+    return 1;
+}
+
+}  // namespace tessaline
