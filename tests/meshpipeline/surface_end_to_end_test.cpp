@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +15,7 @@
 
 #include "meshgen/tessaline_api.h"
 #include "tests/m3dcheck/m3d_check.h"
+#include "tests/meshpipeline/plane_run.h"
 
 namespace {
 
@@ -24,59 +23,9 @@ using m3dcheck::Vec;
 
 const double C45 = std::sqrt(0.5);
 
-std::string scratch()
-{
-    static const std::string folder = [] {
-        std::string f =
-            (std::filesystem::temp_directory_path() / ("surface_e2e_" + std::to_string(::getpid()))).string();
-        std::filesystem::create_directories(f);
-        return f;
-    }();
-    return folder;
-}
-
-std::string& collected()
-{
-    static std::string text;
-    return text;
-}
-void collect(const char* text) { collected() += text; }
-
-struct MeshRun {
-    int result = -1;
-    std::string messages;
-    m3dcheck::Mesh mesh;
-    bool has_m3d = false;
-};
-
-MeshRun mesh(const std::string& name, const std::string& sur)
-{
-    static void* library = dlopen((std::string(TRELVO_BIN_DIR) + "/libTessaline.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    MeshRun r;
-    if (!library) {
-        r.messages = dlerror();
-        return r;
-    }
-    auto set_parameters = reinterpret_cast<SetMeshParametersFn>(dlsym(library, "SetMeshParameters"));
-    auto set_callback = reinterpret_cast<SetMessageCallbackFn>(dlsym(library, "SetMessageCallback"));
-    auto generate = reinterpret_cast<GenerateQuadsFn>(dlsym(library, "GenerateQuads"));
-    std::string path = scratch() + "/" + name + ".sur";
-    std::ofstream(path, std::ios::binary) << sur;
-    std::string m3d = path.substr(0, path.size() - 3) + "m3d";
-    std::filesystem::remove(m3d);
-    set_parameters(0, 200, 150, 150, 1000000);
-    collected().clear();
-    set_callback(&collect);
-    char* argv[] = {const_cast<char*>("tessaline"), path.data(), nullptr};
-    std::fflush(stdout);
-    r.result = generate(2, argv);
-    set_callback(nullptr);
-    r.messages = collected();
-    r.has_m3d = std::filesystem::exists(m3d);
-    if (r.has_m3d)
-        EXPECT_EQ(m3dcheck::read_m3d(m3d, &r.mesh), "");
-    return r;
-}
+// The same run as the plane tests': the library loaded by name, no PTCH file left behind.
+using plane_run::MeshRun;
+using plane_run::mesh;
 
 m3dcheck::Report mesh_and_check(const std::string& name, const std::string& sur, const m3dcheck::SurfaceRegion& region,
                                 MeshRun* out = nullptr)
