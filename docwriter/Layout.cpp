@@ -34,7 +34,7 @@ std::string ParagraphText(const Paragraph& p)
 struct LayoutEngine::Segment {
     enum class Kind { Text, Image, Rule, TocEntry, Break } kind = Kind::Text;
     Align align = Align::Left;
-    std::shared_ptr<TextSpec> spec;  // Text, TocEntry title
+    std::shared_ptr<TextSpec> piece;  // Text, TocEntry title
     std::vector<LineBox> lines;  // Text
     const Picture* picture = nullptr;
     Rule rule;
@@ -67,30 +67,30 @@ std::vector<LayoutEngine::Segment> LayoutEngine::Segments(const Paragraph& p, do
 {
     const ParagraphFormat& fmt = doc_.paragraphFormats[p.format];
     std::vector<Segment> segs;
-    auto spec = std::make_shared<TextSpec>();
+    auto piece = std::make_shared<TextSpec>();
     auto flushText = [&] {
-        if (spec->text.empty()) return;
-        spec->markFont = spec->spans.front().font;
-        spec->align = fmt.alignment;
-        spec->width = width;
+        if (piece->text.empty()) return;
+        piece->markFont = piece->spans.front().font;
+        piece->align = fmt.alignment;
+        piece->width = width;
         Segment s;
         s.kind = Segment::Kind::Text;
         s.align = fmt.alignment;
-        if (shaper_.FitsOnOneLine(*spec)) {
-            s.lines.push_back(LineBox{0, shaper_.LineHeight(spec->markFont), 0, 0});
+        if (shaper_.FitsOnOneLine(*piece)) {
+            s.lines.push_back(LineBox{0, shaper_.LineHeight(piece->markFont), 0, 0});
         } else {
-            LayoutPtr layout = shaper_.Make(*spec);
+            LayoutPtr layout = shaper_.Make(*piece);
             s.lines = TextShaper::Lines(layout.get());
         }
         s.height = s.lines.empty() ? 0 : s.lines.back().top + s.lines.back().height;
-        s.spec = std::move(spec);
+        s.piece = std::move(piece);
         segs.push_back(std::move(s));
-        spec = std::make_shared<TextSpec>();
+        piece = std::make_shared<TextSpec>();
     };
     auto append = [&](const std::string& text, std::uint32_t font) {
-        auto start = static_cast<std::uint32_t>(spec->text.size());
-        spec->text += text;
-        spec->spans.push_back({start, static_cast<std::uint32_t>(spec->text.size()), font});
+        auto start = static_cast<std::uint32_t>(piece->text.size());
+        piece->text += text;
+        piece->spans.push_back({start, static_cast<std::uint32_t>(piece->text.size()), font});
     };
     for (const Inline& item : p.items) {
         if (const dw::Run* r = std::get_if<dw::Run>(&item)) {
@@ -106,12 +106,12 @@ std::vector<LayoutEngine::Segment> LayoutEngine::Segments(const Paragraph& p, do
                 s.tocFont = doc_.fonts.Intern(doc_.GetStyle(StyleId::Toc1 + std::clamp(e.level, 1, 9) - 1).font);
                 s.indent = (e.level - 1) * kTocIndent;
                 double numberWidth = shaper_.TextWidth(std::to_string(e.page), s.tocFont);
-                s.spec = std::make_shared<TextSpec>();
-                s.spec->text = e.text;
-                s.spec->spans.push_back({0, static_cast<std::uint32_t>(e.text.size()), s.tocFont});
-                s.spec->markFont = s.tocFont;
-                s.spec->width = std::max(10.0, width - s.indent - numberWidth - kTocNumberGap);
-                LayoutPtr layout = shaper_.Make(*s.spec);
+                s.piece = std::make_shared<TextSpec>();
+                s.piece->text = e.text;
+                s.piece->spans.push_back({0, static_cast<std::uint32_t>(e.text.size()), s.tocFont});
+                s.piece->markFont = s.tocFont;
+                s.piece->width = std::max(10.0, width - s.indent - numberWidth - kTocNumberGap);
+                LayoutPtr layout = shaper_.Make(*s.piece);
                 auto lines = TextShaper::Lines(layout.get());
                 s.height = lines.empty() ? shaper_.LineHeight(s.tocFont) : lines.back().top + lines.back().height;
                 segs.push_back(std::move(s));
@@ -145,10 +145,10 @@ std::vector<LayoutEngine::Segment> LayoutEngine::Segments(const Paragraph& p, do
         // An empty paragraph is one line of the font its mark carries.
         Segment s;
         s.kind = Segment::Kind::Text;
-        s.spec = std::make_shared<TextSpec>();
-        s.spec->markFont = p.markFont;
-        s.spec->width = width;
-        LayoutPtr layout = shaper_.Make(*s.spec);
+        s.piece = std::make_shared<TextSpec>();
+        s.piece->markFont = p.markFont;
+        s.piece->width = width;
+        LayoutPtr layout = shaper_.Make(*s.piece);
         s.lines = TextShaper::Lines(layout.get());
         s.height = s.lines.empty() ? 0 : s.lines.back().top + s.lines.back().height;
         segs.insert(segs.begin(), std::move(s));
@@ -198,8 +198,8 @@ double LayoutEngine::PlaceSegments(const std::vector<Segment>& segs, double x, d
     for (const Segment& s : segs) {
         switch (s.kind) {
         case Segment::Kind::Text:
-            if (!s.spec->text.empty())
-                out.push_back(PlacedText{s.spec, x, y, 0, static_cast<int>(s.lines.size())});
+            if (!s.piece->text.empty())
+                out.push_back(PlacedText{s.piece, x, y, 0, static_cast<int>(s.lines.size())});
             break;
         case Segment::Kind::Image:
             out.push_back(PlacedImage{s.picture->path, AlignedX(s.align, x, width, s.picture->width), y,
@@ -209,7 +209,7 @@ double LayoutEngine::PlaceSegments(const std::vector<Segment>& segs, double x, d
             PlaceRule(s.rule, x, y, width, out);
             break;
         case Segment::Kind::TocEntry:
-            out.push_back(PlacedTocEntry{s.spec, std::to_string(s.entry->page), s.tocFont, s.entry->bookmark,
+            out.push_back(PlacedTocEntry{s.piece, std::to_string(s.entry->page), s.tocFont, s.entry->bookmark,
                                          x + s.indent, y, x + width, s.height});
             break;
         case Segment::Kind::Break:
@@ -256,8 +256,8 @@ void LayoutEngine::FlowParagraph(const Paragraph& p, Frame& f)
                     continue;
                 }
                 markPlaced();
-                if (!s.spec->text.empty())
-                    f.page->items.push_back(PlacedText{s.spec, f.left, f.y, static_cast<int>(i), static_cast<int>(j - i)});
+                if (!s.piece->text.empty())
+                    f.page->items.push_back(PlacedText{s.piece, f.left, f.y, static_cast<int>(i), static_cast<int>(j - i)});
                 f.y += used;
                 i = j;
             }

@@ -18,7 +18,7 @@ namespace dw {
 class Document;
 
 struct PlacedText {
-    std::shared_ptr<const TextSpec> spec;
+    std::shared_ptr<const TextSpec> piece;
     double x = 0, y = 0;  // top left of the first line drawn
     int firstLine = 0, lineCount = 0;
 };

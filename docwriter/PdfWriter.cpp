@@ -33,7 +33,7 @@ public:
 private:
     void Paint(const PlacedText& t)
     {
-        LayoutPtr layout = shaper_.Make(*t.spec);
+        LayoutPtr layout = shaper_.Make(*t.piece);
         std::vector<LineBox> lines = TextShaper::Lines(layout.get());
         if (t.firstLine >= static_cast<int>(lines.size())) return;
         double offset = lines[t.firstLine].top;

@@ -76,22 +76,22 @@ const PangoFontDescription* TextShaper::Description(std::uint32_t font)
     return descriptions_[font];
 }
 
-LayoutPtr TextShaper::Make(const TextSpec& spec)
+LayoutPtr TextShaper::Make(const TextSpec& piece)
 {
     LayoutPtr layout(pango_layout_new(context_));
     PangoLayout* l = layout.get();
-    pango_layout_set_font_description(l, Description(spec.markFont));
-    if (spec.width > 0) {
-        pango_layout_set_width(l, static_cast<int>(spec.width * PANGO_SCALE));
+    pango_layout_set_font_description(l, Description(piece.markFont));
+    if (piece.width > 0) {
+        pango_layout_set_width(l, static_cast<int>(piece.width * PANGO_SCALE));
         pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
     }
-    pango_layout_set_alignment(l, spec.align == Align::Center  ? PANGO_ALIGN_CENTER
-                                  : spec.align == Align::Right ? PANGO_ALIGN_RIGHT
+    pango_layout_set_alignment(l, piece.align == Align::Center  ? PANGO_ALIGN_CENTER
+                                  : piece.align == Align::Right ? PANGO_ALIGN_RIGHT
                                                                : PANGO_ALIGN_LEFT);
-    pango_layout_set_text(l, spec.text.data(), static_cast<int>(spec.text.size()));
-    if (!spec.spans.empty()) {
+    pango_layout_set_text(l, piece.text.data(), static_cast<int>(piece.text.size()));
+    if (!piece.spans.empty()) {
         PangoAttrList* attrs = pango_attr_list_new();
-        for (const TextSpan& s : spec.spans) {
+        for (const TextSpan& s : piece.spans) {
             PangoAttribute* a = pango_attr_font_desc_new(Description(s.font));
             a->start_index = s.start;
             a->end_index = s.end;
@@ -132,9 +132,9 @@ double TextShaper::LineHeight(std::uint32_t font)
 {
     if (font >= lineHeights_.size()) lineHeights_.resize(font + 1, -1);
     if (lineHeights_[font] < 0) {
-        TextSpec spec;
-        spec.markFont = font;
-        LayoutPtr l = Make(spec);
+        TextSpec piece;
+        piece.markFont = font;
+        LayoutPtr l = Make(piece);
         int w, h;
         pango_layout_get_size(l.get(), &w, &h);
         lineHeights_[font] = h / double(PANGO_SCALE);
@@ -142,10 +142,10 @@ double TextShaper::LineHeight(std::uint32_t font)
     return lineHeights_[font];
 }
 
-bool TextShaper::FitsOnOneLine(const TextSpec& spec)
+bool TextShaper::FitsOnOneLine(const TextSpec& piece)
 {
-    if (spec.spans.size() != 1 || spec.width <= 0 || spec.text.size() > 64) return false;
-    std::uint32_t font = spec.spans.front().font;
+    if (piece.spans.size() != 1 || piece.width <= 0 || piece.text.size() > 64) return false;
+    std::uint32_t font = piece.spans.front().font;
     if (font >= advances_.size()) advances_.resize(font + 1);
     std::vector<double>& adv = advances_[font];
     if (adv.empty()) {
@@ -153,21 +153,21 @@ bool TextShaper::FitsOnOneLine(const TextSpec& spec)
         for (int c = 32; c < 127; ++c) adv[c - 32] = TextWidth(std::string(1, static_cast<char>(c)), font);
     }
     double w = 0;
-    for (char ch : spec.text) {
+    for (char ch : piece.text) {
         auto c = static_cast<unsigned char>(ch);
         if (c < 32 || c > 126) return false;
         w += adv[c - 32];
     }
     // Kerning can only narrow Latin text by a little; keep clear of the edge.
-    return w <= spec.width * 0.97;
+    return w <= piece.width * 0.97;
 }
 
 double TextShaper::TextWidth(const std::string& text, std::uint32_t font)
 {
-    TextSpec spec;
-    spec.text = text;
-    spec.markFont = font;
-    LayoutPtr l = Make(spec);
+    TextSpec piece;
+    piece.text = text;
+    piece.markFont = font;
+    LayoutPtr l = Make(piece);
     int w, h;
     pango_layout_get_size(l.get(), &w, &h);
     return w / double(PANGO_SCALE);

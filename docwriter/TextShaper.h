@@ -47,13 +47,13 @@ public:
     TextShaper(const TextShaper&) = delete;
     TextShaper& operator=(const TextShaper&) = delete;
 
-    LayoutPtr Make(const TextSpec& spec);
+    LayoutPtr Make(const TextSpec& piece);
     static std::vector<LineBox> Lines(PangoLayout* layout);
     double LineHeight(std::uint32_t font);
     // True when the piece is plainly one line of one font within its width: printable ASCII
     // whose advances add up well inside the width. Table cells of numbers take this path and
     // skip shaping while the layout measures them.
-    bool FitsOnOneLine(const TextSpec& spec);
+    bool FitsOnOneLine(const TextSpec& piece);
     double TextWidth(const std::string& text, std::uint32_t font);
 
 private:

@@ -21,7 +21,7 @@ int CountTexts(const LaidOutPage& page, const std::string& text)
 {
     int n = 0;
     for (auto& item : page.items)
-        if (auto* t = std::get_if<PlacedText>(&item)) n += t->spec->text == text;
+        if (auto* t = std::get_if<PlacedText>(&item)) n += t->piece->text == text;
     return n;
 }
 

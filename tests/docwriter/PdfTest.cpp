@@ -170,10 +170,10 @@ TEST(Pdf, PixelsOfRuleShadingAndRedText)
                 ExpectNear(img->At(fill->x + 1.5, fill->y + 1.5, scale), Colors::WhiteSmoke, 2, "header shading");
                 shaded = true;
             }
-            if (auto* t = std::get_if<PlacedText>(&item); t && t->spec->text == "FAILS") {
+            if (auto* t = std::get_if<PlacedText>(&item); t && t->piece->text == "FAILS") {
                 if (!img) img = std::make_unique<Pixels>(render(static_cast<int>(p + 1)));
                 int reddish = 0;
-                for (double x = 0; x < t->spec->width; x += 0.5)
+                for (double x = 0; x < t->piece->width; x += 0.5)
                     for (double y = 0; y < 10; y += 0.5) {
                         Color c = img->At(t->x + x, t->y + y, scale);
                         reddish += c.r > 180 && c.g < 90 && c.b < 90;
