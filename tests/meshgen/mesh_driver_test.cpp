@@ -220,9 +220,16 @@ TEST(MeshDriver, FailedReadCleansUp)
 {
     MessageCapture messages;
     std::string path = write_file("broken.sur", "T\nPOINTS\nP1 0 0 0\nEND\n");
+    // The working file lives in the current folder, which other test processes share: this
+    // run gets a folder of its own.
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::filesystem::path own = std::filesystem::path(scratch_folder()) / "failed_read";
+    std::filesystem::create_directories(own);
+    std::filesystem::current_path(own);
     { std::FILE* stale = std::fopen("PTCH####", "w"); std::fclose(stale); }
     EXPECT_EQ(generate(path), 1);
     EXPECT_FALSE(exists("PTCH####"));
+    std::filesystem::current_path(before);
     EXPECT_TRUE(messages.contains("END keyword prematurely encountered.\nReading input data unsuccessful.\n\n Total "
                                   "processing time: "));
     EXPECT_EQ(MessageCapture::text().substr(MessageCapture::text().size() - 20), "Fatal error occurred");

@@ -76,7 +76,12 @@ inline MeshRun mesh(const std::string& name, const std::string& sur)
     set_callback(&collect);
     char* argv[] = {const_cast<char*>("tessaline"), path.data(), nullptr};
     std::fflush(stdout);
+    // The library keeps its working file in the current folder: each test process runs in its
+    // own, so that one run's file is never taken for another's leftover.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(scratch());
     r.result = generate(2, argv);
+    std::filesystem::current_path(before);
     set_callback(nullptr);
     r.messages = collected();
     if (std::getenv("PLANE_RUN_DUMP"))  // the messages beside the input, to read a failing run
@@ -86,7 +91,7 @@ inline MeshRun mesh(const std::string& name, const std::string& sur)
     r.has_m3d = std::filesystem::exists(r.m3d);
     if (r.has_m3d)
         EXPECT_EQ(m3dcheck::read_m3d(r.m3d, &r.mesh), "");
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::current_path()))
+    for (const auto& e : std::filesystem::directory_iterator(scratch()))
         EXPECT_NE(e.path().filename().string().rfind("PTCH", 0), 0u) << e.path();
     return r;
 }
