@@ -74,16 +74,8 @@ int recognize_plane_patch_using_control_points(int num_points, Point* points, in
         }
     }
     double abcd[4];
-    plane_through(A, B, C, abcd);
-    for (int k = 0; k < 4; ++k)
-        patch.plane[k] = abcd[k];
-    double anorm = std::sqrt(abcd[0] * abcd[0] + abcd[1] * abcd[1] + abcd[2] * abcd[2]);
-    if (anorm < SQRT_EPSILON) {
-        print_formatted(" Error in plane_pa():  anorm=%g too small\n", anorm);
+    if (!store_unit_plane(A, B, C, patch, abcd))
         return 0;
-    }
-    for (double& v : abcd)
-        v /= anorm;
 
     for (int q = 1; q <= patch.num_curves; ++q) {
         const Curve& c = curves[std::abs(patch.curves_id[q])];

@@ -179,16 +179,8 @@ int recognize_plane_patch(int /*num_new_points*/, Point* new_points, int /*num_c
         return 0;
     }
     double abcd[4];
-    plane_through(A, B, C, abcd);
-    for (int k = 0; k < 4; ++k)
-        patch.plane[k] = abcd[k];
-    double anorm = std::sqrt(abcd[0] * abcd[0] + abcd[1] * abcd[1] + abcd[2] * abcd[2]);
-    if (anorm < SQRT_EPSILON) {
-        print_formatted(" Error in plane_pa():  anorm=%g too small\n", anorm);
+    if (!store_unit_plane(A, B, C, patch, abcd))
         return 0;
-    }
-    for (double& v : abcd)
-        v /= anorm;
 
     for (int k = 1; k <= nc; ++k) {
         const Curve& c = curves[std::abs(patch.curves_id[k])];

@@ -92,6 +92,23 @@ inline void plane_through(const Vec3& A, const Vec3& B, const Vec3& C, double ab
     abcd[3] = (B.y * C.z - C.y * B.z) * A.x - (A.y * C.z - C.y * A.z) * B.x + (A.y * B.z - B.y * A.z) * C.x;
 }
 
+// The plane through A, B, C kept on the patch as computed, and returned with a unit normal;
+// false, with the message, when the three points span no plane.
+inline bool store_unit_plane(const Vec3& A, const Vec3& B, const Vec3& C, Patch& patch, double abcd[4])
+{
+    plane_through(A, B, C, abcd);
+    for (int k = 0; k < 4; ++k)
+        patch.plane[k] = abcd[k];
+    double anorm = std::sqrt(abcd[0] * abcd[0] + abcd[1] * abcd[1] + abcd[2] * abcd[2]);
+    if (anorm < SQRT_EPSILON) {
+        print_formatted(" Error in plane_pa():  anorm=%g too small\n", anorm);
+        return false;
+    }
+    for (int k = 0; k < 4; ++k)
+        abcd[k] /= anorm;
+    return true;
+}
+
 // Distance from the unit-normal plane, relative to the distance from the origin beyond about 1.
 inline double plane_deviation(const double abcd[4], const Point& p)
 {
