@@ -31,7 +31,7 @@ struct Frustum {
     bool split_right = false, split_left = false;
     bool profiles_first = false;  // list the edges starting with the right profile
     double step = 0.25;
-    std::string left_middle;  // a third point on the left profile, bent off the cone
+    bool bulging_left = false;  // the left profile bent off the cone through two more points
 
     std::string sur() const
     {
@@ -44,11 +44,12 @@ struct Frustum {
         std::string curves = "CURVES\nC1 P1 P7 P2" + std::string(s) + "C3 P3 P8 P4" + s;
         std::string right = split_right ? "QL2 QL5" : "QL2", left = split_left ? "QL4 QL6" : "QL4";
         curves += split_right ? "QL2 P2 P5" + std::string(s) + "QL5 P5 P3" + s : "QL2 P2 P3" + std::string(s);
-        if (!left_middle.empty()) {
-            pts.push_back({"P9", {1.5, 0, 0.5}});
-            curves += "Q4 P4 P9 P1" + std::string(s);
+        if (bulging_left) {
+            const double out = 0.3;  // off the cone, outwards
+            pts.push_back({"P9", {4.0 / 3 + out, 0, 2.0 / 3}});
+            pts.push_back({"P10", {5.0 / 3 + out, 0, 1.0 / 3}});
+            curves += "Q4 P4 P9 P10 P1" + std::string(s);
             left = "Q4";
-            pts.back().second = left_middle == "bulge" ? Vec{1.7, 0, 0.5} : Vec{1.5, 0, 0.5};
         } else {
             curves += split_left ? "QL4 P4 P6" + std::string(s) + "QL6 P6 P1" + s : "QL4 P4 P1" + std::string(s);
         }
@@ -160,4 +161,121 @@ TEST(RevolutionEndToEnd, Rev2WithUnequalProfilesMeshesInOnePiece)
     for (const char* name : {"P1", "P2", "P3", "P4", "P5"})
         EXPECT_NE(std::find(r.mesh.node_names.begin(), r.mesh.node_names.end(), name), r.mesh.node_names.end())
             << name;
+}
+
+namespace {
+
+// A REV whose right profile has three curves and whose left has two.
+std::string three_and_two()
+{
+    return "Three and two\n" +
+           points_text({{"P1", {2, 0, 0}},
+                        {"P7", {2 * C45, 2 * C45, 0}},
+                        {"P2", {0, 2, 0}},
+                        {"P3", {0, 1, 1}},
+                        {"P8", {C45, C45, 1}},
+                        {"P4", {1, 0, 1}},
+                        {"P5", {0, 1.75, 0.25}},
+                        {"P9", {0, 1.25, 0.75}},
+                        {"P6", {1.5, 0, 0.5}}}) +
+           "CURVES\nC1 P1 P7 P2 STEP 0.25\nC3 P3 P8 P4 STEP 0.25\nQL2 P2 P5 STEP 0.25\nQL5 P5 P9 STEP 0.25\n"
+           "QL9 P9 P3 STEP 0.25\nQL4 P4 P6 STEP 0.25\nQL6 P6 P1 STEP 0.25\n"
+           "SUBREGIONS\nR1 REV EDGE C1 EDGE QL2 QL5 QL9 EDGE C3 EDGE QL4 QL6 REF 0.2\nEND\n";
+}
+
+// The zone between the equator and 45 degrees north bounded by two meridians: every edge is an
+// arc about the centre, so every angle is a right angle.
+std::string great_circle_zone(const char* type)
+{
+    const double c22 = std::cos(M_PI / 8), s22 = std::sin(M_PI / 8);
+    return std::string("Sphere zone\n") +
+           points_text({{"P1", {1, 0, 0}},
+                        {"P5", {C45, C45, 0}},
+                        {"P2", {0, 1, 0}},
+                        {"P6", {0, c22, s22}},
+                        {"P3", {0, C45, C45}},
+                        {"P7", {0.5, 0.5, C45}},
+                        {"P4", {C45, 0, C45}},
+                        {"P8", {c22, 0, s22}}}) +
+           "CURVES\nC1 P1 P5 P2 STEP 0.25\nC2 P2 P6 P3 STEP 0.25\nC3 P3 P7 P4 STEP 0.25\nC4 P4 P8 P1 STEP 0.25\n"
+           "SUBREGIONS\nR1 " +
+           type + " EDGE C1 EDGE C2 EDGE C3 EDGE C4 REF 0.2\nEND\n";
+}
+
+}  // namespace
+
+TEST(RevolutionEndToEnd, BadSurfacesOfRevolutionFailWithTheirMessages)
+{
+    Frustum bulging;
+    bulging.type = "REV2";
+    bulging.bulging_left = true;
+    char angles[200];
+    std::snprintf(angles, sizeof angles,
+                  " Angles: angle_bot13=%13.6g  angle_top13=%13.6g\n         angle_bot24=%13.6g  angle_top24=%13.6g\n",
+                  90.0, 90.0, 90.0, 90.0);
+    struct Case {
+        const char* name;
+        std::string sur;
+        std::vector<std::string> in_order;
+    } cases[] = {
+        {"rev_three_and_two",
+         three_and_two(),
+         {"Entered verify_and_preprocess_REV_patch\n",
+          " Input data error for REV subregion R1:\n  the 'left' and the 'right' edges \n  consist of different "
+          "numbers of curves:\n  3 and 2 correspondingly.\n",
+          "Unsuccessful return from verify_and_preprocess_REV_patch()\n",
+          " Unsuccessful return from the  meshing procedure.\n"}},
+        {"rev2_bulging_left",
+         bulging.sur(),
+         {" Boundary parameterization begins ...\n", " Unsuccessful parameterization of REV2 patch R1:\n",
+          "   u1 = ", "     u_last = ", "   v1 = ", "     v_last = ", " (  checking against: step_small=",
+          "\n (Possible reason: the 'right' and 'left' edges\n  don't define one and the same surface of revolution.)\n",
+          " Consider using smaller step size when defining initial\n data points, as well as smaller STEP parameter in "
+          "\n the CURVES section.\n",
+          " Unsuccessful return from the  meshing procedure.\n"}},
+        {"rev_great_circles",
+         great_circle_zone("REV"),
+         {" Input data error  in process_REV_patch():\n no pair of edges of subregion R1 can be identified\n as 'top' "
+          "and 'bottom' arcs.\n",
+          angles, "Unsuccessful return from verify_and_preprocess_REV_patch()\n"}},
+        {"rev2_great_circles",
+         great_circle_zone("REV2"),
+         {" Input data error  in process_REV2_patch():\n no pair of edges of subregion R1 can be identified\n as "
+          "'top' and 'bottom' arcs.\n",
+          angles, "unsuccessful return from verify_and_preprocess_REV2_patch()\n"}},
+    };
+    for (const Case& c : cases) {
+        MeshRun r = mesh(c.name, c.sur);
+        EXPECT_EQ(r.result, 1) << c.name;
+        EXPECT_FALSE(r.has_m3d) << c.name;
+        size_t at = 0;
+        for (const std::string& text : c.in_order) {
+            size_t found = r.messages.find(text, at);
+            ASSERT_NE(found, std::string::npos) << c.name << ": missing in order: " << text << "\n"
+                                                << r.messages.substr(at > 2000 ? at - 2000 : 0, 4000);
+            at = found + text.size();
+        }
+    }
+}
+
+TEST(RevolutionEndToEnd, Rev2ClosureMessagePrintsBothUValues)
+{
+    Frustum bulging;
+    bulging.type = "REV2";
+    bulging.bulging_left = true;
+    MeshRun r = mesh("rev2_closure", bulging.sur());
+    // u runs from -U/2 at the bottom arc's start; the left profile, in its meridian plane, comes
+    // back to the same u but not to v = 0 (it is longer than the right one).
+    double u1 = 0, u_last = 0, v1 = 1, v_last = 0, step_small = 0;
+    const size_t at = r.messages.find("   u1 = ");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(std::sscanf(r.messages.c_str() + at,
+                          "   u1 = %lf     u_last = %lf\n   v1 = %lf     v_last = %lf\n (  checking against: "
+                          "step_small=%lf",
+                          &u1, &u_last, &v1, &v_last, &step_small),
+              5);
+    EXPECT_NEAR(u1, -M_PI / 2, 1e-6);  // half the bottom arc's length, 2 * pi / 2
+    EXPECT_NEAR(u_last, u1, 1e-6);
+    EXPECT_EQ(v1, 0.0);
+    EXPECT_GT(std::fabs(v_last), step_small);
 }
