@@ -471,7 +471,7 @@ int deparameterize_REV2_mesh(int nn, const QuadGenNode* nodes, Point* nodes3d, c
                 return 0;
             }
             const AtV r = interpolate(b.right, kr, node.v), l = interpolate(b.left, kl, node.v);
-            if (r.u == l.u) {
+            if (!(std::fabs(r.u - l.u) > 1e-12 * (std::fabs(r.u) + std::fabs(l.u)))) {
                 print_formatted(" Error in process_REV2_patch(): node %i (%s) at v=%g:\n  the 'right' and the 'left' "
                                 "edges have no angular span there (u=%g).\n",
                                 j, node.name, node.v, r.u);
