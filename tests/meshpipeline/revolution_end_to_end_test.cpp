@@ -279,3 +279,58 @@ TEST(RevolutionEndToEnd, Rev2ClosureMessagePrintsBothUValues)
     EXPECT_EQ(v1, 0.0);
     EXPECT_GT(std::fabs(v_last), step_small);
 }
+
+// Concentric bottom and top arcs (a flat ring sector) with two curves per profile: the axis is
+// the arcs' normal, the new arc the circle of radius 1.5.
+TEST(RevolutionEndToEnd, FlatRingInStripsTakesTheArcsNormalAsAxis)
+{
+    const std::string sur = "Flat ring\n" +
+                            points_text({{"P1", {1, 0, 0}},
+                                         {"P7", {C45, C45, 0}},
+                                         {"P2", {0, 1, 0}},
+                                         {"P5", {0, 1.5, 0}},
+                                         {"P3", {0, 2, 0}},
+                                         {"P8", {2 * C45, 2 * C45, 0}},
+                                         {"P4", {2, 0, 0}},
+                                         {"P6", {1.5, 0, 0}}}) +
+                            "CURVES\nC1 P1 P7 P2 STEP 0.25\nQL2 P2 P5 STEP 0.25\nQL5 P5 P3 STEP 0.25\n"
+                            "C3 P3 P8 P4 STEP 0.25\nQL4 P4 P6 STEP 0.25\nQL6 P6 P1 STEP 0.25\n"
+                            "SUBREGIONS\nR1 REV EDGE C1 EDGE QL2 QL5 EDGE C3 EDGE QL4 QL6 REF 0.2\nEND\n";
+    m3dcheck::SurfaceRegion region;  // the plane z = 0, as a cone opened to a right angle
+    region.surface.kind = m3dcheck::Surface::Kind::Cone;
+    region.surface.half_angle = M_PI / 2;
+    region.boundary = {m3dcheck::arc({1, 0, 0}, {0, 1, 0}, {0, 0, 0}), m3dcheck::line({0, 1, 0}, {0, 2, 0}),
+                       m3dcheck::arc({0, 2, 0}, {2, 0, 0}, {0, 0, 0}), m3dcheck::line({2, 0, 0}, {1, 0, 0})};
+    region.boundary_tolerance = 1e-9;
+    MeshRun r = mesh("flat_ring", sur);
+    ASSERT_EQ(r.result, 0) << r.messages.substr(r.messages.size() > 3000 ? r.messages.size() - 3000 : 0);
+    m3dcheck::Report report = m3dcheck::check_surface(r.mesh, region);
+    EXPECT_TRUE(report.ok()) << report.text();
+    std::printf("%-28s %6zu elements  %s\n", "flat ring", r.mesh.elements.size(), report.quality().c_str());
+    EXPECT_NEAR(report.area, 3 * M_PI / 4, 0.01 * 3 * M_PI / 4);
+    int on_arc = 0;
+    for (const Vec& p : r.mesh.nodes)
+        on_arc += std::fabs(std::hypot(p[0], p[1]) - 1.5) < 1e-12;
+    EXPECT_GE(on_arc, 9);
+    EXPECT_FALSE(has_tilde_name(r));
+}
+
+// The mutation test's fixture: a REV quarter in two strips and a REV2 quarter beside it whose
+// left profile is the REV's right one. One conforming mesh on the cone.
+TEST(RevolutionEndToEnd, RevAndRev2SharingAProfileMeshAsOne)
+{
+    const std::string sur =
+        plane_run::read_text(std::string(TRELVO_SOURCE_DIR) + "/tests/meshgen/fixtures/revolution.sur");
+    ASSERT_FALSE(sur.empty());
+    m3dcheck::SurfaceRegion region = frustum_region();
+    region.boundary = {m3dcheck::arc({2, 0, 0}, {0, 2, 0}, {0, 0, 0}),   m3dcheck::arc({0, 2, 0}, {-2, 0, 0}, {0, 0, 0}),
+                       m3dcheck::line({-2, 0, 0}, {-1, 0, 1}),           m3dcheck::arc({-1, 0, 1}, {0, 1, 1}, {0, 0, 1}),
+                       m3dcheck::arc({0, 1, 1}, {1, 0, 1}, {0, 0, 1}),   m3dcheck::line({1, 0, 1}, {2, 0, 0})};
+    MeshRun r = mesh("revolution_fixture", sur);
+    ASSERT_EQ(r.result, 0) << r.messages.substr(r.messages.size() > 3000 ? r.messages.size() - 3000 : 0);
+    m3dcheck::Report report = m3dcheck::check_surface(r.mesh, region);
+    EXPECT_TRUE(report.ok()) << report.text();
+    std::printf("%-28s %6zu elements  %s\n", "REV beside REV2", r.mesh.elements.size(), report.quality().c_str());
+    EXPECT_NEAR(report.area, 2 * FRUSTUM_AREA, 0.05 * 2 * FRUSTUM_AREA);
+    EXPECT_FALSE(has_tilde_name(r));
+}
