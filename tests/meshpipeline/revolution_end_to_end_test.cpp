@@ -32,6 +32,8 @@ struct Frustum {
     bool profiles_first = false;  // list the edges starting with the right profile
     double step = 0.25;
     bool bulging_left = false;  // the left profile bent off the cone through two more points
+    std::vector<std::pair<std::string, Vec>> moved;  // points given elsewhere
+    std::string first_arc = "C1 P1 P7 P2";
 
     std::string sur() const
     {
@@ -41,7 +43,11 @@ struct Frustum {
                                                         {"P5", {0, 1.5, 0.5}}, {"P6", {1.5, 0, 0.5}}};
         char s[32];
         std::snprintf(s, sizeof s, " STEP %g\n", step);
-        std::string curves = "CURVES\nC1 P1 P7 P2" + std::string(s) + "C3 P3 P8 P4" + s;
+        for (const auto& [name, at] : moved)
+            for (auto& p : pts)
+                if (p.first == name)
+                    p.second = at;
+        std::string curves = "CURVES\n" + first_arc + s + "C3 P3 P8 P4" + s;
         std::string right = split_right ? "QL2 QL5" : "QL2", left = split_left ? "QL4 QL6" : "QL4";
         curves += split_right ? "QL2 P2 P5" + std::string(s) + "QL5 P5 P3" + s : "QL2 P2 P3" + std::string(s);
         if (bulging_left) {
@@ -209,6 +215,16 @@ TEST(RevolutionEndToEnd, BadSurfacesOfRevolutionFailWithTheirMessages)
     Frustum bulging;
     bulging.type = "REV2";
     bulging.bulging_left = true;
+    Frustum off_axis;  // the top arc's centre moved sideways
+    off_axis.moved = {{"P3", {0.3, 1, 1}}, {"P8", {0.3 + C45, C45, 1}}, {"P4", {1.3, 0, 1}}};
+    Frustum levels;  // the profiles split at z = 0.5 and z = 0.6
+    levels.split_right = levels.split_left = true;
+    levels.moved = {{"P6", {1.4, 0, 0.6}}};
+    Frustum radii;  // split at one level, the left point off the cone
+    radii.split_right = radii.split_left = true;
+    radii.moved = {{"P6", {1.6, 0, 0.5}}};
+    Frustum two_point_arc;
+    two_point_arc.first_arc = "C1 P1 P2";
     char angles[200];
     std::snprintf(angles, sizeof angles,
                   " Angles: angle_bot13=%13.6g  angle_top13=%13.6g\n         angle_bot24=%13.6g  angle_top24=%13.6g\n",
@@ -233,6 +249,22 @@ TEST(RevolutionEndToEnd, BadSurfacesOfRevolutionFailWithTheirMessages)
           " Consider using smaller step size when defining initial\n data points, as well as smaller STEP parameter in "
           "\n the CURVES section.\n",
           " Unsuccessful return from the  meshing procedure.\n"}},
+        {"rev_off_axis",
+         off_axis.sur(),
+         {" Input data error  in process_REV_patch():\n no pair of edges of subregion R1 can be identified\n as 'top' "
+          "and 'bottom' arcs.\n",
+          " Angles: angle_bot13=", "Unsuccessful return from verify_and_preprocess_REV_patch()\n"}},
+        {"rev_levels",
+         levels.sur(),
+         {" Input data error for REV subregion R1:\n the 'left' and the 'right' edges' curves\n don't have identical "
+          "projections on the axis of rotation.\n",
+          "Unsuccessful return from add_new_arcs()\n", " Unsuccessful return from the  meshing procedure.\n"}},
+        {"rev_radii",
+         radii.sur(),
+         {" Input data error for REV subregion R1:\n some 'vertically corresponding' point(s) \n on the 'left' and on "
+          "the 'right' edges\n are not placed at equal distances from\n the axis of rotation.\n",
+          "Unsuccessful return from add_new_arcs()\n"}},
+        {"rev_two_point_arc", two_point_arc.sur(), {" Input data error:   arc curve C1 contains less than 3 points.\n"}},
         {"rev_great_circles",
          great_circle_zone("REV"),
          {" Input data error  in process_REV_patch():\n no pair of edges of subregion R1 can be identified\n as 'top' "
