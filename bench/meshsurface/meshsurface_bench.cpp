@@ -69,7 +69,7 @@ void bench_rev2(GenerateQuadsFn generate, const std::string& folder, double scal
     auto t0 = std::chrono::steady_clock::now();
     const int result = generate(2, args);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    struct rusage ru {};
+    struct rusage ru { };
     getrusage(RUSAGE_SELF, &ru);
     m3dcheck::Mesh mesh;
     std::string err = result == 0 ? m3dcheck::read_m3d(path.substr(0, path.size() - 3) + "m3d", &mesh) : "run failed";
@@ -84,9 +84,10 @@ void bench_rev2(GenerateQuadsFn generate, const std::string& folder, double scal
     region.surface.half_angle = M_PI / 4;
     region.below = region.above = 1e-9;
     m3dcheck::Report report = m3dcheck::check_surface(mesh, region);
-    std::printf("REV2 frustum %7zu quads %8zu nodes  %7.2f s  %8.0f quads/s  peak RSS %6.0f MB  %s  area %.6f (%.6f)%s\n",
-                mesh.elements.size(), mesh.nodes.size(), seconds, mesh.elements.size() / seconds, ru.ru_maxrss / 1024.0,
-                report.quality().c_str(), report.area, area, report.ok() ? "" : ("\n" + report.text()).c_str());
+    std::printf(
+        "REV2 frustum %7zu quads %8zu nodes  %7.2f s  %8.0f quads/s  peak RSS %6.0f MB  %s  area %.6f (%.6f)%s\n",
+        mesh.elements.size(), mesh.nodes.size(), seconds, mesh.elements.size() / seconds, ru.ru_maxrss / 1024.0,
+        report.quality().c_str(), report.area, area, report.ok() ? "" : ("\n" + report.text()).c_str());
     std::fflush(stdout);
     ::_exit(0);
 }

@@ -30,8 +30,14 @@ struct SampleOfProfile {
     double s;
 };
 
-double dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double length3(const double a[3]) { return std::sqrt(dot3(a, a)); }
+double dot3(const double a[3], const double b[3])
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+double length3(const double a[3])
+{
+    return std::sqrt(dot3(a, a));
+}
 void xyz(const Point& p, double out[3])
 {
     out[0] = p.x;
@@ -40,8 +46,14 @@ void xyz(const Point& p, double out[3])
 }
 
 // Upper end of a profile curve: edge 2 runs up, edge 4 runs down.
-int upper_end_on_right(const Curve& c, int id) { return id > 0 ? c.nodes_id[c.num_nodes] : c.nodes_id[1]; }
-int upper_end_on_left(const Curve& c, int id) { return id > 0 ? c.nodes_id[1] : c.nodes_id[c.num_nodes]; }
+int upper_end_on_right(const Curve& c, int id)
+{
+    return id > 0 ? c.nodes_id[c.num_nodes] : c.nodes_id[1];
+}
+int upper_end_on_left(const Curve& c, int id)
+{
+    return id > 0 ? c.nodes_id[1] : c.nodes_id[c.num_nodes];
+}
 
 // The strip patch t of k, its curves as the strip table gives them.
 void build_strip(const Patch& patch, const int* efc, int num_curves, const Curve* curves, int t, int k, Patch& strip)
@@ -137,7 +149,10 @@ int mesh_in_strips(MesherCall& call, RevState& st)
 
 }  // namespace
 
-RevState& rev_state() { return state_of_patch; }
+RevState& rev_state()
+{
+    return state_of_patch;
+}
 
 int add_new_arcs(const Patch& patch, const int* efc, int num_curves, Curve* curves, const ArcParameters* arc_params,
                  Point* new_points, int* num_new_points)
@@ -221,8 +236,9 @@ int add_new_arcs(const Patch& patch, const int* efc, int num_curves, Curve* curv
         format_name(cv.name, "C~%i", i);
         copy_name(cv.name_original, cv.name);
         cv.num_points = 3;
-        cv.step = 0.25 * (curves[std::abs(right_id)].step + curves[std::abs(right_next)].step +
-                          curves[std::abs(left_id)].step + curves[std::abs(left_next)].step);
+        cv.step = 0.25
+                  * (curves[std::abs(right_id)].step + curves[std::abs(right_next)].step
+                     + curves[std::abs(left_id)].step + curves[std::abs(left_next)].step);
         for (int c = 0; c < 3; ++c)
             cv.centre[c] = UNSET_COORDINATE;
         Point three[4] = {};
@@ -258,15 +274,15 @@ int adjust_coordinates(const Point* new_points, const Curve* curves, const Patch
     std::vector<SegmentVector> segments;
     std::vector<Tangent> tangents;
     try {
-        samples.assign(20 * static_cast<size_t>(n) + 101, SampleOfProfile{});
+        samples.assign(20 * static_cast<size_t>(n) + 101, SampleOfProfile {});
     } catch (const std::bad_alloc&) {
         print_message(" Out of memory for array xyz_dists[] in  process_REV_patch().\n");
         return 0;
     }
     try {
         ids.assign(static_cast<size_t>(n + patch.curves_per_edge[2]) + 20, 0);
-        segments.assign(static_cast<size_t>(n) + 20, SegmentVector{});
-        tangents.assign(static_cast<size_t>(n) + 20, Tangent{});
+        segments.assign(static_cast<size_t>(n) + 20, SegmentVector {});
+        tangents.assign(static_cast<size_t>(n) + 20, Tangent {});
     } catch (const std::bad_alloc&) {
         print_message("Out of memory in adjust_coordinates().  (1)\n");
         return 0;
@@ -364,9 +380,10 @@ int adjust_coordinates(const Point* new_points, const Curve* curves, const Patch
         const double w_T = length3(wT);
         const double radial = w * std::sin(theta);
         if (theta > 4 || !(radial > 1e-12 * (rho_T > 1 ? rho_T : 1))) {
-            print_formatted(" Error in adjust_coordinates(): node %i (%s) lies on the axis of rotation;\n  its place on "
-                            "the surface cannot be found.\n",
-                            l, node.name);
+            print_formatted(
+                " Error in adjust_coordinates(): node %i (%s) lies on the axis of rotation;\n  its place on "
+                "the surface cannot be found.\n",
+                l, node.name);
             return 0;
         }
         for (int c = 0; c < 3; ++c) {
@@ -382,7 +399,7 @@ int adjust_coordinates(const Point* new_points, const Curve* curves, const Patch
 int process_REV_patch(MesherCall& call)
 {
     RevState& st = rev_state();
-    st = RevState{};
+    st = RevState {};
     Patch& patch = *call.patch;
     print_message("Entered REV_PA\n");
     st.result = 1;
@@ -394,8 +411,9 @@ int process_REV_patch(MesherCall& call)
         return 0;
     };
     if (patch.type != PATCH_REV) {
-        print_formatted(" Error in process_REV_patch() upon entering the procedure:\n  subregion %s in not of REV type.\n",
-                        patch.name);
+        print_formatted(
+            " Error in process_REV_patch() upon entering the procedure:\n  subregion %s in not of REV type.\n",
+            patch.name);
         return st.result = 0;
     }
     if (patch.num_edges != 4) {
@@ -404,7 +422,7 @@ int process_REV_patch(MesherCall& call)
         return st.result = 0;
     }
     for (int e = 1; e <= 4; ++e)
-        st.arc_params[e] = ArcParameters{1e32, 1e32, 1e32, 1e32, 1e32, 1e32, 1e32, 1e32};
+        st.arc_params[e] = ArcParameters {1e32, 1e32, 1e32, 1e32, 1e32, 1e32, 1e32, 1e32};
     build_edge_first_curve(patch, st.edge_first_curve);
     if (!check_point_1(patch, call.curves, st.edge_first_curve, st.arcs_only, "process_REV_patch"))
         return st.result = 0;

@@ -28,18 +28,18 @@ struct EdgeData {
 struct RevolutionTwin {
     double plane_tolerance;
     double radius_tolerance;
-    const char* plane_failure;      // %g anorm
-    const char* init_failure;       // %i ierr
-    const char* crout1_failure;     // %i ierr
-    const char* entered;            // first line of the verification, nullptr for none
-    const char* arc_failure;        // when the circle routine fails
-    const char* check_point_2;      // %s subregion
-    bool print_arcs_only;           // the four arcs_only values after check point 2
-    const char* no_pair;            // %s subregion
-    const char* cycling;            // %s subregion
-    const char* no_memory_curves;   // rotation work space
+    const char* plane_failure;     // %g anorm
+    const char* init_failure;      // %i ierr
+    const char* crout1_failure;    // %i ierr
+    const char* entered;           // first line of the verification, nullptr for none
+    const char* arc_failure;       // when the circle routine fails
+    const char* check_point_2;     // %s subregion
+    bool print_arcs_only;          // the four arcs_only values after check point 2
+    const char* no_pair;           // %s subregion
+    const char* cycling;           // %s subregion
+    const char* no_memory_curves;  // rotation work space
     const char* no_memory_points;
-    bool equal_profile_counts;      // REV: edges 2 and 4 must hold as many curves
+    bool equal_profile_counts;  // REV: edges 2 and 4 must hold as many curves
 };
 extern const RevolutionTwin REV_TWIN;
 extern const RevolutionTwin REV2_TWIN;
@@ -58,8 +58,8 @@ void report_w_crout1_error_REV2(int ierr);
 // left them, the circle table's entries 1..4 preset to 1e32.
 int verify_and_preprocess_REV_patch(const Point* new_points, const Curve* curves, Patch& patch, int* edge_first_curve,
                                     int* arcs_only, ArcParameters* arc_params);
-int verify_and_preprocess_REV2_patch(const Point* new_points, const Curve* curves, Patch& patch,
-                                     int* edge_first_curve, int* arcs_only, EdgeData* edge_data);
+int verify_and_preprocess_REV2_patch(const Point* new_points, const Curve* curves, Patch& patch, int* edge_first_curve,
+                                     int* arcs_only, EdgeData* edge_data);
 
 // edge_first_curve[1..5] of a patch: where each edge's curves begin in curves_id.
 void build_edge_first_curve(const Patch& patch, int* edge_first_curve);

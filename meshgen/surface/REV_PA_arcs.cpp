@@ -66,14 +66,29 @@ void report_crout1(const RevolutionTwin& twin, int ierr)
         print_formatted(twin.crout1_failure, ierr);
 }
 
-const Point& placed(const Curve& c, int k, const Point* new_points) { return new_points[c.nodes_id[k]]; }
+const Point& placed(const Curve& c, int k, const Point* new_points)
+{
+    return new_points[c.nodes_id[k]];
+}
 
 // First placed point of a curve in the curve's own order, and the start point in edge order.
-const Point& first_point(const Curve& c, const Point* new_points) { return placed(c, 1, new_points); }
-int edge_start_point(const Curve& c, int signed_id) { return signed_id > 0 ? c.nodes_id[1] : c.nodes_id[c.num_nodes]; }
+const Point& first_point(const Curve& c, const Point* new_points)
+{
+    return placed(c, 1, new_points);
+}
+int edge_start_point(const Curve& c, int signed_id)
+{
+    return signed_id > 0 ? c.nodes_id[1] : c.nodes_id[c.num_nodes];
+}
 
-ArcParameters& circle_of(ArcParameters* table, int e) { return table[e]; }
-ArcParameters& circle_of(EdgeData* table, int e) { return table[e].arc; }
+ArcParameters& circle_of(ArcParameters* table, int e)
+{
+    return table[e];
+}
+ArcParameters& circle_of(EdgeData* table, int e)
+{
+    return table[e].arc;
+}
 
 double distance3(double ax, double ay, double az, double bx, double by, double bz)
 {
@@ -177,7 +192,7 @@ int verify_and_preprocess(const RevolutionTwin& twin, const Point* new_points, c
             return 0;
         }
         for (int i = efc[e] + 1; i < efc[e + 1]; ++i) {
-            ArcParameters other{};
+            ArcParameters other {};
             if (!geometric_parameters_of_arc(twin, curves[std::abs(patch.curves_id[i])], new_points, &other)) {
                 print_message(twin.arc_failure);
                 return 0;
@@ -309,8 +324,14 @@ int geometricParametersOfArc_in_REV2(const Curve& curve, const Point* new_points
     return geometric_parameters_of_arc(REV2_TWIN, curve, new_points, out);
 }
 
-void report_w_crout1_error_REV(int ierr) { report_crout1(REV_TWIN, ierr); }
-void report_w_crout1_error_REV2(int ierr) { report_crout1(REV2_TWIN, ierr); }
+void report_w_crout1_error_REV(int ierr)
+{
+    report_crout1(REV_TWIN, ierr);
+}
+void report_w_crout1_error_REV2(int ierr)
+{
+    report_crout1(REV2_TWIN, ierr);
+}
 
 int verify_and_preprocess_REV_patch(const Point* new_points, const Curve* curves, Patch& patch, int* edge_first_curve,
                                     int* arcs_only, ArcParameters* arc_params)
@@ -318,8 +339,8 @@ int verify_and_preprocess_REV_patch(const Point* new_points, const Curve* curves
     return verify_and_preprocess(REV_TWIN, new_points, curves, patch, edge_first_curve, arcs_only, arc_params);
 }
 
-int verify_and_preprocess_REV2_patch(const Point* new_points, const Curve* curves, Patch& patch,
-                                     int* edge_first_curve, int* arcs_only, EdgeData* edge_data)
+int verify_and_preprocess_REV2_patch(const Point* new_points, const Curve* curves, Patch& patch, int* edge_first_curve,
+                                     int* arcs_only, EdgeData* edge_data)
 {
     return verify_and_preprocess(REV2_TWIN, new_points, curves, patch, edge_first_curve, arcs_only, edge_data);
 }

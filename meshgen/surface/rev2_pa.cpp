@@ -65,7 +65,7 @@ int fill_points_uv(const Patch& patch, const Point* new_points, const Rev2Bounda
 
 // The work data of one call, released on every exit.
 struct Rev2Run {
-    explicit Rev2Run(MesherCall& c) : call(c), patch(*c.patch) {}
+    explicit Rev2Run(MesherCall& c) : call(c), patch(*c.patch) { }
     MesherCall& call;
     Patch& patch;
     Rev2Boundary boundary;
@@ -128,12 +128,13 @@ int Rev2Run::run(Rev2State& st)
         return 0;
     }
     if (patch.num_edges != 4) {
-        print_formatted(" Input data error in process_REV2_patch():\n   subregion %s must consist of 4 edges, not %i.\n",
-                        patch.name, patch.num_edges);
+        print_formatted(
+            " Input data error in process_REV2_patch():\n   subregion %s must consist of 4 edges, not %i.\n",
+            patch.name, patch.num_edges);
         return 0;
     }
     for (int e = 1; e <= 4; ++e)
-        st.edge_data[e] = EdgeData{ArcParameters{1e32, 1e32, 1e32, 1e32, 1e32, 1e32, 1e32, 1e32}, 0};
+        st.edge_data[e] = EdgeData {ArcParameters {1e32, 1e32, 1e32, 1e32, 1e32, 1e32, 1e32, 1e32}, 0};
     build_edge_first_curve(patch, st.edge_first_curve);
     if (!check_point_1(patch, call.curves, st.edge_first_curve, st.arcs_only, "process_REV2_patch"))
         return 0;
@@ -154,7 +155,7 @@ int Rev2Run::run(Rev2State& st)
         return 0;
     }
     try {
-        pointsUV.assign(static_cast<size_t>(patch.num_points) + 11, PointUV{});
+        pointsUV.assign(static_cast<size_t>(patch.num_points) + 11, PointUV {});
     } catch (const std::bad_alloc&) {
         print_message("Out of memory in 'rev2_pa()'\n");
         return 0;
@@ -164,7 +165,7 @@ int Rev2Run::run(Rev2State& st)
     if (!mesh_plane())
         return 0;
     try {
-        local.assign(static_cast<size_t>(out.nn) + 11, Point{});
+        local.assign(static_cast<size_t>(out.nn) + 11, Point {});
     } catch (const std::bad_alloc&) {
         print_message("Not enough memory in process_REV2_patch() for array  nodes3D[].\n");
         return 0;
@@ -190,12 +191,15 @@ int Rev2Run::run(Rev2State& st)
 
 }  // namespace
 
-Rev2State& rev2_state() { return state_of_patch; }
+Rev2State& rev2_state()
+{
+    return state_of_patch;
+}
 
 int process_REV2_patch(MesherCall& call)
 {
     Rev2State& st = rev2_state();
-    st = Rev2State{};
+    st = Rev2State {};
     try {
         Rev2Run r(call);
         st.result = r.run(st);

@@ -19,8 +19,14 @@ namespace tessaline::surface {
 
 namespace {
 
-double dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double length3(const double a[3]) { return std::sqrt(dot3(a, a)); }
+double dot3(const double a[3], const double b[3])
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+double length3(const double a[3])
+{
+    return std::sqrt(dot3(a, a));
+}
 void cross3(const double a[3], const double b[3], double out[3])
 {
     out[0] = a[1] * b[2] - a[2] * b[1];
@@ -75,7 +81,7 @@ int arc_table(const Point* new_points, const Curve* curves, const Patch& patch, 
     *N = edge_point_count(patch, curves, efc, edge);
     edge_data[edge].num_new_points = *N;
     try {
-        table.assign(static_cast<size_t>(*N) + 11, BoundarySample{});
+        table.assign(static_cast<size_t>(*N) + 11, BoundarySample {});
     } catch (const std::bad_alloc&) {
         print_message(no_memory);
         return 0;
@@ -120,7 +126,7 @@ int profile_table(const Point* new_points, const Curve* curves, const Patch& pat
     edge_data[edge].num_new_points = N;
     *S = 20 * (N - 1) + 1;
     try {
-        table.assign(static_cast<size_t>(20 * N) + 12, BoundarySample{});
+        table.assign(static_cast<size_t>(20 * N) + 12, BoundarySample {});
     } catch (const std::bad_alloc&) {
         print_message(texts.no_memory_table);
         return 0;
@@ -133,10 +139,10 @@ int profile_table(const Point* new_points, const Curve* curves, const Patch& pat
         edge_points(patch, curves, efc, edge, ids, tags);
         curve_begin.reserve(static_cast<size_t>(K) + 11);
         curve_end.reserve(static_cast<size_t>(K) + 11);
-        segments.assign(static_cast<size_t>(N) + 12, SegmentVector{});
-        curve_tangents.assign(static_cast<size_t>(N) + 12, Tangent{});
-        ts.assign(static_cast<size_t>(N) + 12, Tangent{});
-        te.assign(static_cast<size_t>(N) + 12, Tangent{});
+        segments.assign(static_cast<size_t>(N) + 12, SegmentVector {});
+        curve_tangents.assign(static_cast<size_t>(N) + 12, Tangent {});
+        ts.assign(static_cast<size_t>(N) + 12, Tangent {});
+        te.assign(static_cast<size_t>(N) + 12, Tangent {});
     } catch (const std::bad_alloc&) {
         print_message(texts.no_memory_work);
         return 0;
@@ -353,7 +359,8 @@ struct BoundaryRecords {
     void add(const std::vector<BoundarySample>& t, int last)
     {
         for (int i = 1; i <= last; ++i)
-            by_v.push_back(Entry{t[static_cast<size_t>(i)].v, static_cast<int>(by_v.size()), &t[static_cast<size_t>(i)]});
+            by_v.push_back(
+                Entry {t[static_cast<size_t>(i)].v, static_cast<int>(by_v.size()), &t[static_cast<size_t>(i)]});
     }
     void sort()
     {
@@ -362,8 +369,8 @@ struct BoundaryRecords {
     // The first record in search order within 1e-10 of (u, v); nullptr when none.
     const BoundarySample* find(double u, double v) const
     {
-        auto it = std::lower_bound(by_v.begin(), by_v.end(), v - 1e-10,
-                                   [](const Entry& e, double x) { return e.v < x; });
+        auto it =
+            std::lower_bound(by_v.begin(), by_v.end(), v - 1e-10, [](const Entry& e, double x) { return e.v < x; });
         const Entry* best = nullptr;
         for (; it != by_v.end() && it->v <= v + 1e-10; ++it)
             if (std::fabs(v - it->v) < 1e-10 && std::fabs(u - it->s->u) < 1e-10 && (!best || it->order < best->order))
@@ -389,7 +396,7 @@ int build_REV2_boundary(const Point* new_points, const Curve* curves, const Patc
 {
     const ArcParameters& arc1 = edge_data[1].arc;
     b.c1[0] = arc1.Xc, b.c1[1] = arc1.Yc, b.c1[2] = arc1.Zc;
-    BoundarySample origin{};
+    BoundarySample origin {};
     if (!arc_table(new_points, curves, patch, efc, 1, edge_data, origin, b.bottom, &b.N1,
                    " Out of memory for array 'bottom_points'\n  in procedure process_REV2_patch().\n"))
         return 0;
@@ -408,22 +415,23 @@ int build_REV2_boundary(const Point* new_points, const Curve* curves, const Patc
             x /= l;
     }
     double unused = 0;
-    if (!profile_table(new_points, curves, patch, efc, 2, edge_data, b.bottom[static_cast<size_t>(b.N1)], false, 1.0,
-                       b,
-                       {" Out of memory for array 'right_points'\n  in procedure process_REV2_patch().\n",
-                        " Out of memory for the interpolation arrays for edge 2\n  in procedure process_REV2_patch().\n",
-                        " Error in process_REV2_patch():\n  edge_data[2].num_new_points=%i  !=  lastPoint=%i.\n"},
-                       b.right, &b.S2, &unused))
+    if (!profile_table(
+            new_points, curves, patch, efc, 2, edge_data, b.bottom[static_cast<size_t>(b.N1)], false, 1.0, b,
+            {" Out of memory for array 'right_points'\n  in procedure process_REV2_patch().\n",
+             " Out of memory for the interpolation arrays for edge 2\n  in procedure process_REV2_patch().\n",
+             " Error in process_REV2_patch():\n  edge_data[2].num_new_points=%i  !=  lastPoint=%i.\n"},
+            b.right, &b.S2, &unused))
         return 0;
     if (!arc_table(new_points, curves, patch, efc, 3, edge_data, b.right[static_cast<size_t>(b.S2)], b.top, &b.N3,
                    " Out of memory for array 'top_points'\n  in procedure process_REV2_patch().\n"))
         return 0;
     double step_small = 0;
-    if (!profile_table(new_points, curves, patch, efc, 4, edge_data, b.top[static_cast<size_t>(b.N3)], true, -1.0, b,
-                       {" Out of memory for array 'left_points'\n  in procedure process_REV2_patch().\n",
-                        " Out of memory for the interpolation arrays for edge 4\n  in procedure process_REV2_patch().\n",
-                        " Error in process_REV2_patch():\n  edge_data[4].num_new_points=%i  !=  lastPoint=%i.\n"},
-                       b.left, &b.S4, &step_small))
+    if (!profile_table(
+            new_points, curves, patch, efc, 4, edge_data, b.top[static_cast<size_t>(b.N3)], true, -1.0, b,
+            {" Out of memory for array 'left_points'\n  in procedure process_REV2_patch().\n",
+             " Out of memory for the interpolation arrays for edge 4\n  in procedure process_REV2_patch().\n",
+             " Error in process_REV2_patch():\n  edge_data[4].num_new_points=%i  !=  lastPoint=%i.\n"},
+            b.left, &b.S4, &step_small))
         return 0;
     const double v1 = b.bottom[1].v;
     BoundarySample& closing = b.left[static_cast<size_t>(b.S4)];

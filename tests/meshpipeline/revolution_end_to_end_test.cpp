@@ -17,8 +17,8 @@
 namespace {
 
 using m3dcheck::Vec;
-using plane_run::MeshRun;
 using plane_run::mesh;
+using plane_run::MeshRun;
 using plane_run::points_text;
 
 const double C45 = std::sqrt(0.5);
@@ -31,14 +31,14 @@ struct Frustum {
     bool split_right = false, split_left = false;
     bool profiles_first = false;  // list the edges starting with the right profile
     double step = 0.25;
-    bool bulging_left = false;  // the left profile bent off the cone through two more points
+    bool bulging_left = false;                       // the left profile bent off the cone through two more points
     std::vector<std::pair<std::string, Vec>> moved;  // points given elsewhere
     std::string first_arc = "C1 P1 P7 P2";
 
     std::string sur() const
     {
-        std::vector<std::pair<std::string, Vec>> pts = {{"P1", {2, 0, 0}},      {"P7", {2 * C45, 2 * C45, 0}},
-                                                        {"P2", {0, 2, 0}},      {"P3", {0, 1, 1}},
+        std::vector<std::pair<std::string, Vec>> pts = {{"P1", {2, 0, 0}},     {"P7", {2 * C45, 2 * C45, 0}},
+                                                        {"P2", {0, 2, 0}},     {"P3", {0, 1, 1}},
                                                         {"P8", {C45, C45, 1}}, {"P4", {1, 0, 1}},
                                                         {"P5", {0, 1.5, 0.5}}, {"P6", {1.5, 0, 0.5}}};
         char s[32];
@@ -61,8 +61,8 @@ struct Frustum {
         }
         std::string edges = profiles_first ? "EDGE " + right + " EDGE C3 EDGE " + left + " EDGE C1"
                                            : "EDGE C1 EDGE " + right + " EDGE C3 EDGE " + left;
-        return "Cone frustum\n" + points_text(pts) + curves + "SUBREGIONS\nR1 " + type + " " + edges +
-               " REF 0.2\nEND\n";
+        return "Cone frustum\n" + points_text(pts) + curves + "SUBREGIONS\nR1 " + type + " " + edges
+               + " REF 0.2\nEND\n";
     }
 };
 
@@ -112,7 +112,7 @@ bool has_tilde_name(const MeshRun& r)
 
 TEST(RevolutionEndToEnd, RevInOnePieceLiesOnTheCone)
 {
-    MeshRun r = mesh_frustum("rev_one_piece", Frustum{});
+    MeshRun r = mesh_frustum("rev_one_piece", Frustum {});
     EXPECT_GT(r.mesh.elements.size(), 30u);
     EXPECT_FALSE(has_tilde_name(r));
 }
@@ -149,7 +149,7 @@ TEST(RevolutionEndToEnd, RevWithSplitProfilesMeshesInTwoStrips)
 
 TEST(RevolutionEndToEnd, RevListedFromAProfileIsTurnedAndMeshesAlike)
 {
-    MeshRun plain = mesh_frustum("rev_plain", Frustum{});
+    MeshRun plain = mesh_frustum("rev_plain", Frustum {});
     Frustum f;
     f.profiles_first = true;
     MeshRun turned = mesh_frustum("rev_turned", f);
@@ -165,8 +165,7 @@ TEST(RevolutionEndToEnd, Rev2WithUnequalProfilesMeshesInOnePiece)
     MeshRun r = mesh_frustum("rev2_unequal", f);
     EXPECT_FALSE(has_tilde_name(r));
     for (const char* name : {"P1", "P2", "P3", "P4", "P5"})
-        EXPECT_NE(std::find(r.mesh.node_names.begin(), r.mesh.node_names.end(), name), r.mesh.node_names.end())
-            << name;
+        EXPECT_NE(std::find(r.mesh.node_names.begin(), r.mesh.node_names.end(), name), r.mesh.node_names.end()) << name;
 }
 
 namespace {
@@ -174,19 +173,19 @@ namespace {
 // A REV whose right profile has three curves and whose left has two.
 std::string three_and_two()
 {
-    return "Three and two\n" +
-           points_text({{"P1", {2, 0, 0}},
-                        {"P7", {2 * C45, 2 * C45, 0}},
-                        {"P2", {0, 2, 0}},
-                        {"P3", {0, 1, 1}},
-                        {"P8", {C45, C45, 1}},
-                        {"P4", {1, 0, 1}},
-                        {"P5", {0, 1.75, 0.25}},
-                        {"P9", {0, 1.25, 0.75}},
-                        {"P6", {1.5, 0, 0.5}}}) +
-           "CURVES\nC1 P1 P7 P2 STEP 0.25\nC3 P3 P8 P4 STEP 0.25\nQL2 P2 P5 STEP 0.25\nQL5 P5 P9 STEP 0.25\n"
-           "QL9 P9 P3 STEP 0.25\nQL4 P4 P6 STEP 0.25\nQL6 P6 P1 STEP 0.25\n"
-           "SUBREGIONS\nR1 REV EDGE C1 EDGE QL2 QL5 QL9 EDGE C3 EDGE QL4 QL6 REF 0.2\nEND\n";
+    return "Three and two\n"
+           + points_text({{"P1", {2, 0, 0}},
+                          {"P7", {2 * C45, 2 * C45, 0}},
+                          {"P2", {0, 2, 0}},
+                          {"P3", {0, 1, 1}},
+                          {"P8", {C45, C45, 1}},
+                          {"P4", {1, 0, 1}},
+                          {"P5", {0, 1.75, 0.25}},
+                          {"P9", {0, 1.25, 0.75}},
+                          {"P6", {1.5, 0, 0.5}}})
+           + "CURVES\nC1 P1 P7 P2 STEP 0.25\nC3 P3 P8 P4 STEP 0.25\nQL2 P2 P5 STEP 0.25\nQL5 P5 P9 STEP 0.25\n"
+             "QL9 P9 P3 STEP 0.25\nQL4 P4 P6 STEP 0.25\nQL6 P6 P1 STEP 0.25\n"
+             "SUBREGIONS\nR1 REV EDGE C1 EDGE QL2 QL5 QL9 EDGE C3 EDGE QL4 QL6 REF 0.2\nEND\n";
 }
 
 // The zone between the equator and 45 degrees north bounded by two meridians: every edge is an
@@ -194,18 +193,18 @@ std::string three_and_two()
 std::string great_circle_zone(const char* type)
 {
     const double c22 = std::cos(M_PI / 8), s22 = std::sin(M_PI / 8);
-    return std::string("Sphere zone\n") +
-           points_text({{"P1", {1, 0, 0}},
-                        {"P5", {C45, C45, 0}},
-                        {"P2", {0, 1, 0}},
-                        {"P6", {0, c22, s22}},
-                        {"P3", {0, C45, C45}},
-                        {"P7", {0.5, 0.5, C45}},
-                        {"P4", {C45, 0, C45}},
-                        {"P8", {c22, 0, s22}}}) +
-           "CURVES\nC1 P1 P5 P2 STEP 0.25\nC2 P2 P6 P3 STEP 0.25\nC3 P3 P7 P4 STEP 0.25\nC4 P4 P8 P1 STEP 0.25\n"
-           "SUBREGIONS\nR1 " +
-           type + " EDGE C1 EDGE C2 EDGE C3 EDGE C4 REF 0.2\nEND\n";
+    return std::string("Sphere zone\n")
+           + points_text({{"P1", {1, 0, 0}},
+                          {"P5", {C45, C45, 0}},
+                          {"P2", {0, 1, 0}},
+                          {"P6", {0, c22, s22}},
+                          {"P3", {0, C45, C45}},
+                          {"P7", {0.5, 0.5, C45}},
+                          {"P4", {C45, 0, C45}},
+                          {"P8", {c22, 0, s22}}})
+           + "CURVES\nC1 P1 P5 P2 STEP 0.25\nC2 P2 P6 P3 STEP 0.25\nC3 P3 P7 P4 STEP 0.25\nC4 P4 P8 P1 STEP 0.25\n"
+             "SUBREGIONS\nR1 "
+           + type + " EDGE C1 EDGE C2 EDGE C3 EDGE C4 REF 0.2\nEND\n";
 }
 
 }  // namespace
@@ -245,7 +244,8 @@ TEST(RevolutionEndToEnd, BadSurfacesOfRevolutionFailWithTheirMessages)
          bulging.sur(),
          {" Boundary parameterization begins ...\n", " Unsuccessful parameterization of REV2 patch R1:\n",
           "   u1 = ", "     u_last = ", "   v1 = ", "     v_last = ", " (  checking against: step_small=",
-          "\n (Possible reason: the 'right' and 'left' edges\n  don't define one and the same surface of revolution.)\n",
+          "\n (Possible reason: the 'right' and 'left' edges\n  don't define one and the same surface of "
+          "revolution.)\n",
           " Consider using smaller step size when defining initial\n data points, as well as smaller STEP parameter in "
           "\n the CURVES section.\n",
           " Unsuccessful return from the  meshing procedure.\n"}},
@@ -264,7 +264,9 @@ TEST(RevolutionEndToEnd, BadSurfacesOfRevolutionFailWithTheirMessages)
          {" Input data error for REV subregion R1:\n some 'vertically corresponding' point(s) \n on the 'left' and on "
           "the 'right' edges\n are not placed at equal distances from\n the axis of rotation.\n",
           "Unsuccessful return from add_new_arcs()\n"}},
-        {"rev_two_point_arc", two_point_arc.sur(), {" Input data error:   arc curve C1 contains less than 3 points.\n"}},
+        {"rev_two_point_arc",
+         two_point_arc.sur(),
+         {" Input data error:   arc curve C1 contains less than 3 points.\n"}},
         {"rev_great_circles",
          great_circle_zone("REV"),
          {" Input data error  in process_REV_patch():\n no pair of edges of subregion R1 can be identified\n as 'top' "
@@ -316,18 +318,18 @@ TEST(RevolutionEndToEnd, Rev2ClosureMessagePrintsBothUValues)
 // the arcs' normal, the new arc the circle of radius 1.5.
 TEST(RevolutionEndToEnd, FlatRingInStripsTakesTheArcsNormalAsAxis)
 {
-    const std::string sur = "Flat ring\n" +
-                            points_text({{"P1", {1, 0, 0}},
-                                         {"P7", {C45, C45, 0}},
-                                         {"P2", {0, 1, 0}},
-                                         {"P5", {0, 1.5, 0}},
-                                         {"P3", {0, 2, 0}},
-                                         {"P8", {2 * C45, 2 * C45, 0}},
-                                         {"P4", {2, 0, 0}},
-                                         {"P6", {1.5, 0, 0}}}) +
-                            "CURVES\nC1 P1 P7 P2 STEP 0.25\nQL2 P2 P5 STEP 0.25\nQL5 P5 P3 STEP 0.25\n"
-                            "C3 P3 P8 P4 STEP 0.25\nQL4 P4 P6 STEP 0.25\nQL6 P6 P1 STEP 0.25\n"
-                            "SUBREGIONS\nR1 REV EDGE C1 EDGE QL2 QL5 EDGE C3 EDGE QL4 QL6 REF 0.2\nEND\n";
+    const std::string sur = "Flat ring\n"
+                            + points_text({{"P1", {1, 0, 0}},
+                                           {"P7", {C45, C45, 0}},
+                                           {"P2", {0, 1, 0}},
+                                           {"P5", {0, 1.5, 0}},
+                                           {"P3", {0, 2, 0}},
+                                           {"P8", {2 * C45, 2 * C45, 0}},
+                                           {"P4", {2, 0, 0}},
+                                           {"P6", {1.5, 0, 0}}})
+                            + "CURVES\nC1 P1 P7 P2 STEP 0.25\nQL2 P2 P5 STEP 0.25\nQL5 P5 P3 STEP 0.25\n"
+                              "C3 P3 P8 P4 STEP 0.25\nQL4 P4 P6 STEP 0.25\nQL6 P6 P1 STEP 0.25\n"
+                              "SUBREGIONS\nR1 REV EDGE C1 EDGE QL2 QL5 EDGE C3 EDGE QL4 QL6 REF 0.2\nEND\n";
     m3dcheck::SurfaceRegion region;  // the plane z = 0, as a cone opened to a right angle
     region.surface.kind = m3dcheck::Surface::Kind::Cone;
     region.surface.half_angle = M_PI / 2;
@@ -355,9 +357,9 @@ TEST(RevolutionEndToEnd, RevAndRev2SharingAProfileMeshAsOne)
         plane_run::read_text(std::string(TRELVO_SOURCE_DIR) + "/tests/meshgen/fixtures/revolution.sur");
     ASSERT_FALSE(sur.empty());
     m3dcheck::SurfaceRegion region = frustum_region();
-    region.boundary = {m3dcheck::arc({2, 0, 0}, {0, 2, 0}, {0, 0, 0}),   m3dcheck::arc({0, 2, 0}, {-2, 0, 0}, {0, 0, 0}),
-                       m3dcheck::line({-2, 0, 0}, {-1, 0, 1}),           m3dcheck::arc({-1, 0, 1}, {0, 1, 1}, {0, 0, 1}),
-                       m3dcheck::arc({0, 1, 1}, {1, 0, 1}, {0, 0, 1}),   m3dcheck::line({1, 0, 1}, {2, 0, 0})};
+    region.boundary = {m3dcheck::arc({2, 0, 0}, {0, 2, 0}, {0, 0, 0}), m3dcheck::arc({0, 2, 0}, {-2, 0, 0}, {0, 0, 0}),
+                       m3dcheck::line({-2, 0, 0}, {-1, 0, 1}),         m3dcheck::arc({-1, 0, 1}, {0, 1, 1}, {0, 0, 1}),
+                       m3dcheck::arc({0, 1, 1}, {1, 0, 1}, {0, 0, 1}), m3dcheck::line({1, 0, 1}, {2, 0, 0})};
     MeshRun r = mesh("revolution_fixture", sur);
     ASSERT_EQ(r.result, 0) << r.messages.substr(r.messages.size() > 3000 ? r.messages.size() - 3000 : 0);
     m3dcheck::Report report = m3dcheck::check_surface(r.mesh, region);

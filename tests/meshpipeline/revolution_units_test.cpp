@@ -28,7 +28,7 @@ struct PlacedCurve {
     std::unique_ptr<Curve> curve = std::make_unique<Curve>();  // zero-filled
     explicit PlacedCurve(const std::vector<std::array<double, 3>>& xyz)
     {
-        pts.assign(xyz.size() + 1, Point{});
+        pts.assign(xyz.size() + 1, Point {});
         Curve& c = *curve;
         copy_name(c.name, "C1");
         c.num_nodes = static_cast<int>(xyz.size());
@@ -59,7 +59,7 @@ TEST(RevolutionUnits, ArcCircleTakesFirstMiddleAndLastPoint)
     for (const Case& c : cases) {
         PlacedCurve pc(c.pts);
         for (const RevolutionTwin* twin : {&REV_TWIN, &REV2_TWIN}) {
-            ArcParameters a{};
+            ArcParameters a {};
             ASSERT_EQ(pc.circle(*twin, &a), 1) << c.pts.size();
             EXPECT_NEAR(a.radius, 1, 1e-12) << c.pts.size();
             EXPECT_NEAR(a.Xc, 0, 1e-12);
@@ -78,21 +78,38 @@ TEST(RevolutionUnits, ArcCircleFailuresPrintTheirLines)
         int rev, rev2;  // results
         std::string rev_text, rev2_text;
     } cases[] = {
-        {"two points", {{0, 0, 0}, {1, 0, 0}}, 0, 0,
+        {"two points",
+         {{0, 0, 0}, {1, 0, 0}},
+         0,
+         0,
          " Internal error: arc curve C1 \n  must have at least 3 points (currently 2).\n",
          " Internal error: arc curve C1 \n  must have at least 3 points (currently 2).\n"},
-        {"collinear", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, 0, 0,
+        {"collinear",
+         {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}},
+         0,
+         0,
          " Error in geometricParametersOfArcs():  anorm=0\n Probable reason: points of arc curve C1 inlined.\n",
          " Error in geometricParametersOfArc_in_REV2s():  anorm=0\n Probable reason: points of arc curve C1 "
          "inlined.\n"},
-        {"coincident", {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}}, 0, 0,
-         " Error in geometricParametersOfArcs():  anorm=0\n", " Error in geometricParametersOfArc_in_REV2s():  anorm=0\n"},
+        {"coincident",
+         {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}},
+         0,
+         0,
+         " Error in geometricParametersOfArcs():  anorm=0\n",
+         " Error in geometricParametersOfArc_in_REV2s():  anorm=0\n"},
         // An unnormalised normal of length 1e-9: above REV's 1e-12, below REV2's square root of
         // the machine epsilon.
-        {"normal 1e-9", {{0, 0, 0}, {1, 5e-10, 0}, {2, 0, 0}}, 1, 0, "",
+        {"normal 1e-9",
+         {{0, 0, 0}, {1, 5e-10, 0}, {2, 0, 0}},
+         1,
+         0,
+         "",
          " Error in geometricParametersOfArc_in_REV2s():  anorm=1e-09\n"},
         // Long and nearly straight: the plane passes, the system's condition does not.
-        {"condition", {{0, 0, 0}, {1e6, 1e-13, 0}, {2e6, 0, 0}}, 0, 0,
+        {"condition",
+         {{0, 0, 0}, {1e6, 1e-13, 0}, {2e6, 0, 0}},
+         0,
+         0,
          " Error in generatePointsOnArcs():   cannot factorize the matrix in w_crout2():  ierr=0   cond=",
          " Error in generatePointsOnArcs():   cannot factorize the matrix in w_crout2():  ierr=0   cond="},
     };
@@ -100,7 +117,7 @@ TEST(RevolutionUnits, ArcCircleFailuresPrintTheirLines)
         PlacedCurve pc(c.pts);
         for (int twin = 0; twin < 2; ++twin) {
             MessageCapture messages;
-            ArcParameters a{};
+            ArcParameters a {};
             const int result = pc.circle(twin == 0 ? REV_TWIN : REV2_TWIN, &a);
             EXPECT_EQ(result, twin == 0 ? c.rev : c.rev2) << c.name << " " << twin;
             // The solver's arrays go back on every path, a failed factorisation included.
@@ -145,22 +162,22 @@ struct Quarter {
         m.patch("R1", PATCH_REV2, {{"C1"}, {"QL2"}, {"C3"}, {"QL4"}});
         EXPECT_EQ(m.discretise(), 1);
         EXPECT_EQ(final_preprocessing_of_patches(m.curves, m.num_patches, m.patches), 1);
-        st = Rev2State{};
+        st = Rev2State {};
         for (int e = 1; e <= 4; ++e)
-            st.edge_data[e].arc = ArcParameters{1e32, 1e32, 1e32, 1e32, 1e32, 1e32, 1e32, 1e32};
+            st.edge_data[e].arc = ArcParameters {1e32, 1e32, 1e32, 1e32, 1e32, 1e32, 1e32, 1e32};
         build_edge_first_curve(m.patches[1], st.edge_first_curve);
         EXPECT_EQ(check_point_1(m.patches[1], m.curves, st.edge_first_curve, st.arcs_only, "process_REV2_patch"), 1);
         EXPECT_EQ(verify_and_preprocess_REV2_patch(m.new_points.data(), m.curves, m.patches[1], st.edge_first_curve,
                                                    st.arcs_only, st.edge_data),
                   1);
-        EXPECT_EQ(build_REV2_boundary(m.new_points.data(), m.curves, m.patches[1], st.edge_first_curve, st.edge_data, b),
-                  1);
+        EXPECT_EQ(
+            build_REV2_boundary(m.new_points.data(), m.curves, m.patches[1], st.edge_first_curve, st.edge_data, b), 1);
     }
 };
 
 QuadGenNode node(const char* name, double u, double v)
 {
-    QuadGenNode n{};
+    QuadGenNode n {};
     n.u = u, n.v = v;
     copy_name(n.name, name);
     return n;
@@ -275,9 +292,9 @@ struct SplitFrustum {
         m.patch("R1", PATCH_REV, {{"C1"}, {"QL2", "QL5"}, {"C3"}, {"QL4", "QL6"}});
         EXPECT_EQ(m.discretise(), 1);
         EXPECT_EQ(final_preprocessing_of_patches(m.curves, m.num_patches, m.patches), 1);
-        st = RevState{};
+        st = RevState {};
         for (int e = 1; e <= 4; ++e)
-            st.arc_params[e] = ArcParameters{1e32, 1e32, 1e32, 1e32, 1e32, 1e32, 1e32, 1e32};
+            st.arc_params[e] = ArcParameters {1e32, 1e32, 1e32, 1e32, 1e32, 1e32, 1e32, 1e32};
         build_edge_first_curve(m.patches[1], st.edge_first_curve);
         EXPECT_EQ(check_point_1(m.patches[1], m.curves, st.edge_first_curve, st.arcs_only, "process_REV_patch"), 1);
         EXPECT_EQ(verify_and_preprocess_REV_patch(m.new_points.data(), m.curves, m.patches[1], st.edge_first_curve,
@@ -321,9 +338,9 @@ TEST(RevolutionUnits, NewArcLiesAtTheProfilesMeetingLevelAndRadius)
     EXPECT_EQ(add_new_arcs(f.m.patches[1], f.st.edge_first_curve, CURVES_SLOTS - 1, f.m.curves, f.st.arc_params,
                            f.m.new_points.data(), &count),
               0);
-    EXPECT_EQ(MessageCapture::text().rfind("Increase MAX_CURVES (currently =5000):\n  REV subregion R1 needs 1 new arcs",
-                                           0),
-              0u)
+    EXPECT_EQ(
+        MessageCapture::text().rfind("Increase MAX_CURVES (currently =5000):\n  REV subregion R1 needs 1 new arcs", 0),
+        0u)
         << MessageCapture::text();
 }
 
@@ -340,20 +357,20 @@ TEST(RevolutionUnits, AdjustCoordinatesRefusesNodesItCannotPlace)
         Point node;
         std::string text;
     } cases[] = {
-        {"v above the profile", Point{}, " No corresponding segment found    in adjust_coordinates().\n"},
-        {"on the axis", Point{}, " Error in adjust_coordinates(): node 1 (R1) lies on the axis of rotation;\n"},
-        {"placed", Point{}, ""},
+        {"v above the profile", Point {}, " No corresponding segment found    in adjust_coordinates().\n"},
+        {"on the axis", Point {}, " Error in adjust_coordinates(): node 1 (R1) lies on the axis of rotation;\n"},
+        {"placed", Point {}, ""},
     };
     cases[0].node.x = 1.5, cases[0].node.z = 0.5, cases[0].node.v = 1.5;
     cases[1].node.z = 0.5, cases[1].node.v = 0.5;
     cases[2].node.x = 1, cases[2].node.y = 1, cases[2].node.z = 0.2, cases[2].node.v = 0.5;
     for (Case& c : cases) {
         copy_name(c.node.name, "R1");
-        std::vector<Point> nodes = {Point{}, c.node};
+        std::vector<Point> nodes = {Point {}, c.node};
         int last = 0, count = 1;
         MessageCapture messages;
-        const int result = adjust_coordinates(f.m.new_points.data(), f.m.curves, strip, axis, &last, &count,
-                                              nodes.data());
+        const int result =
+            adjust_coordinates(f.m.new_points.data(), f.m.curves, strip, axis, &last, &count, nodes.data());
         EXPECT_EQ(result, c.text.empty() ? 1 : 0) << c.name;
         EXPECT_EQ(MessageCapture::text().rfind(c.text, 0), 0u) << c.name << "\n" << MessageCapture::text();
         if (result) {
