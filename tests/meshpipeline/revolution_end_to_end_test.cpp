@@ -147,14 +147,22 @@ TEST(RevolutionEndToEnd, RevWithSplitProfilesMeshesInTwoStrips)
     EXPECT_GT(upper, 0);
 }
 
-TEST(RevolutionEndToEnd, RevListedFromAProfileIsTurnedAndMeshesAlike)
+TEST(RevolutionEndToEnd, ListedFromAProfileIsTurnedAndMeshesAlike)
 {
-    MeshRun plain = mesh_frustum("rev_plain", Frustum {});
-    Frustum f;
-    f.profiles_first = true;
-    MeshRun turned = mesh_frustum("rev_turned", f);
-    EXPECT_EQ(turned.mesh.nodes.size(), plain.mesh.nodes.size());
-    EXPECT_EQ(turned.mesh.elements.size(), plain.mesh.elements.size());
+    for (const char* type : {"REV", "REV2"}) {
+        Frustum plain;
+        plain.type = type;
+        MeshRun first = mesh_frustum(std::string(type) + "_plain", plain);
+        Frustum turned = plain;
+        turned.profiles_first = true;
+        MeshRun second = mesh_frustum(std::string(type) + "_turned", turned);
+        // REV meshes the same strip through meshPatch. REV2 unrolls about the arc that comes
+        // first after the turn, here the top one, so its plane, and its mesh, differ.
+        if (std::string(type) == "REV") {
+            EXPECT_EQ(second.mesh.nodes.size(), first.mesh.nodes.size());
+            EXPECT_EQ(second.mesh.elements.size(), first.mesh.elements.size());
+        }
+    }
 }
 
 TEST(RevolutionEndToEnd, Rev2WithUnequalProfilesMeshesInOnePiece)

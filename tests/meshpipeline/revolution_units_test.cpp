@@ -382,3 +382,34 @@ TEST(RevolutionUnits, AdjustCoordinatesRefusesNodesItCannotPlace)
         }
     }
 }
+
+// Each mesher takes only its own type: REV is 6, REV2 is 7.
+TEST(RevolutionUnits, EachMesherRefusesTheOtherType)
+{
+    Quarter q(2, 1, 0.25);  // a REV2 patch
+    Patch& patch = q.m.patches[1];
+    int num_nodes = 0, num_elements = 0;
+    MesherCall call;
+    call.num_new_points = q.m.num_new;
+    call.new_points = q.m.new_points.data();
+    call.num_curves = q.m.num_curves;
+    call.curves = q.m.curves;
+    call.patch = &patch;
+    call.num_nodes = &num_nodes;
+    call.num_elements = &num_elements;
+    {
+        MessageCapture messages;
+        EXPECT_EQ(process_REV_patch(call), 0);
+        EXPECT_EQ(MessageCapture::text(), "Entered REV_PA\n Error in process_REV_patch() upon entering the procedure:\n "
+                                          " subregion R1 in not of REV type.\n");
+    }
+    patch.type = PATCH_REV;
+    {
+        MessageCapture messages;
+        EXPECT_EQ(process_REV2_patch(call), 0);
+        EXPECT_EQ(MessageCapture::text(), " Error in process_REV2_patch() upon entering the procedure:\n  subregion R1 in "
+                                          "not of REV2 type.\n");
+    }
+    EXPECT_EQ(num_nodes, 0);
+    EXPECT_EQ(num_elements, 0);
+}
