@@ -115,6 +115,25 @@ struct Rev2Boundary {
     double axis[3] = {0, 0, 0};  // n_b
 };
 
+// Profile segments by v, so that a node's segment is found without scanning the profile: each
+// bucket lists, in segment order, every segment whose v range reaches into it.
+class ProfileIndex {
+public:
+    void build(const std::vector<BoundarySample>& table, int S);  // samples 1..S
+    // The segment k (samples k, k + 1) enclosing v, ends included, with the smallest (or
+    // largest) theta at its start, the first of equals; 0 when none encloses v.
+    int find(double v, bool smallest) const;
+
+private:
+    double low(int k) const;
+    double high(int k) const;
+    int bucket(double v) const;
+    const std::vector<BoundarySample>* table_ = nullptr;
+    int segments_ = 0, buckets_ = 1;
+    double vmin_ = 0, vmax_ = 0, width_ = 0;
+    std::vector<int> start_, list_;
+};
+
 // The boundary tables in the order bottom, right, top, left; 0 after the messages.
 int build_REV2_boundary(const Point* new_points, const Curve* curves, const Patch& patch, const int* edge_first_curve,
                         EdgeData* edge_data, Rev2Boundary& b);

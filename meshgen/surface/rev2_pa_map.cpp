@@ -261,75 +261,6 @@ int profile_table(const Point* new_points, const Curve* curves, const Patch& pat
     return 1;
 }
 
-// Profile segments by v, so that a node's segment is found without scanning the profile: each
-// bucket lists, in segment order, every segment whose v range reaches into it.
-class ProfileIndex {
-public:
-    void build(const std::vector<BoundarySample>& t, int S)
-    {
-        table_ = &t;
-        segments_ = S - 1;
-        vmin_ = vmax_ = t[1].v;
-        for (int k = 2; k <= S; ++k) {
-            vmin_ = std::min(vmin_, t[static_cast<size_t>(k)].v);
-            vmax_ = std::max(vmax_, t[static_cast<size_t>(k)].v);
-        }
-        buckets_ = std::max(1, segments_);
-        width_ = (vmax_ - vmin_) / buckets_;
-        std::vector<int> count(static_cast<size_t>(buckets_) + 1, 0);
-        for (int k = 1; k <= segments_; ++k)
-            for (int b = bucket(low(k)); b <= bucket(high(k)); ++b)
-                ++count[static_cast<size_t>(b) + 1];
-        for (int b = 1; b <= buckets_; ++b)
-            count[static_cast<size_t>(b)] += count[static_cast<size_t>(b) - 1];
-        start_ = count;
-        list_.assign(static_cast<size_t>(count[static_cast<size_t>(buckets_)]), 0);
-        for (int k = 1; k <= segments_; ++k)
-            for (int b = bucket(low(k)); b <= bucket(high(k)); ++b)
-                list_[static_cast<size_t>(count[static_cast<size_t>(b)]++)] = k;
-    }
-    // The enclosing segment with the smallest (or largest) theta at its start, the first of
-    // equals; 0 when none encloses v.
-    int find(double v, bool smallest) const
-    {
-        if (!(v >= vmin_ && v <= vmax_))
-            return 0;
-        const int b = bucket(v);
-        int best = 0;
-        for (int at = start_[static_cast<size_t>(b)]; at < start_[static_cast<size_t>(b) + 1]; ++at) {
-            const int k = list_[static_cast<size_t>(at)];
-            if (!(low(k) <= v && v <= high(k)))
-                continue;
-            const double theta = (*table_)[static_cast<size_t>(k)].theta;
-            const double best_theta = best ? (*table_)[static_cast<size_t>(best)].theta : 0;
-            if (best == 0 || (smallest ? theta < best_theta : theta > best_theta))
-                best = k;
-        }
-        return best;
-    }
-
-private:
-    double low(int k) const
-    {
-        return std::min((*table_)[static_cast<size_t>(k)].v, (*table_)[static_cast<size_t>(k + 1)].v);
-    }
-    double high(int k) const
-    {
-        return std::max((*table_)[static_cast<size_t>(k)].v, (*table_)[static_cast<size_t>(k + 1)].v);
-    }
-    int bucket(double v) const
-    {
-        if (!(width_ > 0))
-            return 0;
-        const double b = std::floor((v - vmin_) / width_);
-        return b < 0 ? 0 : (b >= buckets_ ? buckets_ - 1 : static_cast<int>(b));
-    }
-    const std::vector<BoundarySample>* table_ = nullptr;
-    int segments_ = 0, buckets_ = 1;
-    double vmin_ = 0, vmax_ = 0, width_ = 0;
-    std::vector<int> start_, list_;
-};
-
 struct AtV {
     double theta, u;
     double x[3];
@@ -380,6 +311,66 @@ struct BoundaryRecords {
 };
 
 }  // namespace
+
+void ProfileIndex::build(const std::vector<BoundarySample>& t, int S)
+{
+    table_ = &t;
+    segments_ = S - 1;
+    vmin_ = vmax_ = t[1].v;
+    for (int k = 2; k <= S; ++k) {
+        vmin_ = std::min(vmin_, t[static_cast<size_t>(k)].v);
+        vmax_ = std::max(vmax_, t[static_cast<size_t>(k)].v);
+    }
+    buckets_ = std::max(1, segments_);
+    width_ = (vmax_ - vmin_) / buckets_;
+    std::vector<int> count(static_cast<size_t>(buckets_) + 1, 0);
+    for (int k = 1; k <= segments_; ++k)
+        for (int b = bucket(low(k)); b <= bucket(high(k)); ++b)
+            ++count[static_cast<size_t>(b) + 1];
+    for (int b = 1; b <= buckets_; ++b)
+        count[static_cast<size_t>(b)] += count[static_cast<size_t>(b) - 1];
+    start_ = count;
+    list_.assign(static_cast<size_t>(count[static_cast<size_t>(buckets_)]), 0);
+    for (int k = 1; k <= segments_; ++k)
+        for (int b = bucket(low(k)); b <= bucket(high(k)); ++b)
+            list_[static_cast<size_t>(count[static_cast<size_t>(b)]++)] = k;
+}
+
+int ProfileIndex::find(double v, bool smallest) const
+{
+    if (!(v >= vmin_ && v <= vmax_))
+        return 0;
+    const int b = bucket(v);
+    int best = 0;
+    for (int at = start_[static_cast<size_t>(b)]; at < start_[static_cast<size_t>(b) + 1]; ++at) {
+        const int k = list_[static_cast<size_t>(at)];
+        if (!(low(k) <= v && v <= high(k)))
+            continue;
+        const double theta = (*table_)[static_cast<size_t>(k)].theta;
+        const double best_theta = best ? (*table_)[static_cast<size_t>(best)].theta : 0;
+        if (best == 0 || (smallest ? theta < best_theta : theta > best_theta))
+            best = k;
+    }
+    return best;
+}
+
+double ProfileIndex::low(int k) const
+{
+    return std::min((*table_)[static_cast<size_t>(k)].v, (*table_)[static_cast<size_t>(k + 1)].v);
+}
+
+double ProfileIndex::high(int k) const
+{
+    return std::max((*table_)[static_cast<size_t>(k)].v, (*table_)[static_cast<size_t>(k + 1)].v);
+}
+
+int ProfileIndex::bucket(double v) const
+{
+    if (!(width_ > 0))
+        return 0;
+    const double b = std::floor((v - vmin_) / width_);
+    return b < 0 ? 0 : (b >= buckets_ ? buckets_ - 1 : static_cast<int>(b));
+}
 
 void rotate_about_axis(const double c[3], const double n[3], double phi, const double p[3], double out[3])
 {

@@ -413,3 +413,47 @@ TEST(RevolutionUnits, EachMesherRefusesTheOtherType)
     EXPECT_EQ(num_nodes, 0);
     EXPECT_EQ(num_elements, 0);
 }
+
+// The v index finds what a scan of every segment finds, on a profile that turns back on itself
+// and carries repeated v and theta values.
+TEST(RevolutionUnits, ProfileIndexFindsWhatTheFullScanFinds)
+{
+    std::vector<BoundarySample> t(1);
+    unsigned state = 12345;
+    auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<double>((state >> 8) % 1000) / 1000.0;
+    };
+    double v = 0;
+    for (int k = 1; k <= 400; ++k) {
+        BoundarySample s{};
+        s.v = v;
+        s.theta = std::floor(next() * 5) / 5;  // many equal angles
+        t.push_back(s);
+        const double step = (k / 50) % 2 == 0 ? 0.01 : -0.007;  // back and forth
+        v += k % 7 == 0 ? 0 : step;                             // some zero-length steps
+    }
+    const int S = static_cast<int>(t.size()) - 1;
+    ProfileIndex index;
+    index.build(t, S);
+    auto scan = [&](double x, bool smallest) {
+        int best = 0;
+        for (int k = 1; k < S; ++k) {
+            const double a = t[static_cast<size_t>(k)].v, b = t[static_cast<size_t>(k + 1)].v;
+            if (!((a <= x && x <= b) || (b <= x && x <= a)))
+                continue;
+            const double th = t[static_cast<size_t>(k)].theta;
+            if (best == 0 || (smallest ? th < t[static_cast<size_t>(best)].theta : th > t[static_cast<size_t>(best)].theta))
+                best = k;
+        }
+        return best;
+    };
+    std::vector<double> queries;
+    for (int i = 0; i < 2000; ++i)
+        queries.push_back(-0.1 + 1.2 * next() * (t[static_cast<size_t>(S)].v + 0.5));
+    for (int k = 1; k <= S; ++k)
+        queries.push_back(t[static_cast<size_t>(k)].v);  // the samples' own values, ends of segments
+    for (double x : queries)
+        for (bool smallest : {true, false})
+            ASSERT_EQ(index.find(x, smallest), scan(x, smallest)) << x << " " << smallest;
+}
