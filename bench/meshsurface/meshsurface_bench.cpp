@@ -1,10 +1,12 @@
 // A SPHERE zone meshed through the loaded library as the program uses it: about 250,000
 // quadrilaterals, with unequal point counts on opposite edges so that the generator's general
 // path runs. Reports quads per second, peak memory, quality on the sphere, and how often a
-// node's lookup on the transfinite surface had to scan the whole grid.
+// node's lookup on the transfinite surface had to scan the whole grid. Before it, a REV2 quarter
+// of a cone frustum of the same size, with its own figures.
 
 #include <dlfcn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -37,6 +39,59 @@ std::string zone(double step)
     return buf;
 }
 
+// A quarter of the cone frustum hypot(x, y) = 2 - z between z = 0 and z = 1 as one REV2 patch.
+std::string frustum(double step)
+{
+    const double c45 = std::sqrt(0.5);
+    char buf[2048];
+    std::snprintf(buf, sizeof buf,
+                  "Cone frustum\nPOINTS\nP1 2 0 0\nP5 %.17g %.17g 0\nP2 0 2 0\nP3 0 1 1\nP6 %.17g %.17g 1\nP4 1 0 1\n"
+                  "CURVES\nC1 P1 P5 P2 STEP %.17g\nQL2 P2 P3 STEP %.17g\nC3 P3 P6 P4 STEP %.17g\nQL4 P4 P1 STEP %.17g\n"
+                  "SUBREGIONS\nR1 REV2 EDGE C1 EDGE QL2 EDGE C3 EDGE QL4 REF 0.2\nEND\n",
+                  2 * c45, 2 * c45, c45, c45, step, step, step, step);
+    return buf;
+}
+
+// The REV2 figures come from a child process of their own, so that its peak memory is its own.
+void bench_rev2(GenerateQuadsFn generate, const std::string& folder, double scale)
+{
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child != 0) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return;
+    }
+    const double area = 3 * M_PI * std::sqrt(2.0) / 4;
+    std::string path = folder + "/frustum.sur";
+    std::ofstream(path) << frustum(std::sqrt(area / (250000.0 * scale)));
+    char* args[] = {const_cast<char*>("tessaline"), path.data(), nullptr};
+    auto t0 = std::chrono::steady_clock::now();
+    const int result = generate(2, args);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    struct rusage ru { };
+    getrusage(RUSAGE_SELF, &ru);
+    m3dcheck::Mesh mesh;
+    std::string err = result == 0 ? m3dcheck::read_m3d(path.substr(0, path.size() - 3) + "m3d", &mesh) : "run failed";
+    if (!err.empty()) {
+        std::printf("REV2 frustum: %s\n", err.c_str());
+        std::fflush(stdout);
+        ::_exit(1);
+    }
+    m3dcheck::SurfaceRegion region;
+    region.surface.kind = m3dcheck::Surface::Kind::Cone;
+    region.surface.centre = {0, 0, 2};
+    region.surface.half_angle = M_PI / 4;
+    region.below = region.above = 1e-9;
+    m3dcheck::Report report = m3dcheck::check_surface(mesh, region);
+    std::printf(
+        "REV2 frustum %7zu quads %8zu nodes  %7.2f s  %8.0f quads/s  peak RSS %6.0f MB  %s  area %.6f (%.6f)%s\n",
+        mesh.elements.size(), mesh.nodes.size(), seconds, mesh.elements.size() / seconds, ru.ru_maxrss / 1024.0,
+        report.quality().c_str(), report.area, area, report.ok() ? "" : ("\n" + report.text()).c_str());
+    std::fflush(stdout);
+    ::_exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -57,6 +112,7 @@ int main(int argc, char** argv)
     const std::string folder =
         (std::filesystem::temp_directory_path() / ("meshsurface_" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(folder);
+    bench_rev2(generate, folder, scale);
     std::string path = folder + "/zone.sur";
     std::ofstream(path) << zone(std::sqrt(area / (250000.0 * scale)));
     char* args[] = {const_cast<char*>("tessaline"), path.data(), nullptr};
