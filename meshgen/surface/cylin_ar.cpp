@@ -1,6 +1,7 @@
 // The circular arcs of a CYLINDER boundary and the radial moves onto their cylinder: boundary
 // points before the unrolling, interior nodes after the back mapping.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -26,48 +27,136 @@ const Point& boundary_point(const Patch& patch, const Point* new_points, int pos
     return new_points[patch.points_id[position]];
 }
 
-// Moves P onto the radius of the first listed arc whose sector holds it; 0 on a broken arc.
-int move_onto_arcs(const Patch& patch, int n, const Point* new_points, const Curve* curves, double* P)
-{
-    const double* a = patch.axis_cos;
-    const double p[3] = {P[0], P[1], P[2]};
-    const std::vector<CylinderArc>& arcs = cylinder_arcs();
-    for (size_t l = 0; l < arcs.size(); ++l) {
-        const CylinderArc& arc = arcs[l];
-        const double* C = curves[arc.curve].centre;
-        const Point& end = boundary_point(patch, new_points, arc.ipend >= 1 && arc.ipend <= n ? arc.ipend : 1);
-        const double r = std::sqrt((C[0] - end.x) * (C[0] - end.x) + (C[1] - end.y) * (C[1] - end.y) +
-                                   (C[2] - end.z) * (C[2] - end.z));
-        const double o = (a[0] * C[0] + a[1] * C[1] + a[2] * C[2]) - (a[0] * p[0] + a[1] * p[1] + a[2] * p[2]);
-        const double Pp[3] = {p[0] + o * a[0], p[1] + o * a[1], p[2] + o * a[2]};
-        const double Q[3] = {C[0] - o * a[0], C[1] - o * a[1], C[2] - o * a[2]};
-        int ipstart = arc.ipstart, ipend = arc.ipend;
-        if (ipend < ipstart)
-            ipend = n + 1;
-        if (ipstart >= ipend) {
-            print_formatted("Error in cylin_ar:  for (arc) curve %i\n   ipstart(=%i) >= ipend(=%i) \n",
-                            static_cast<int>(l) + 1, ipstart, ipend);
-            return 0;
-        }
-        for (int k = ipstart; k <= ipend - 1; ++k) {
-            if (k < 1 || k > n)
-                continue;
-            const Point& A = boundary_point(patch, new_points, k);
-            const Point& B = boundary_point(patch, new_points, k == n ? 1 : k + 1);
-            const double acb = anglexyz(C[0], C[1], C[2], A.x, A.y, A.z, B.x, B.y, B.z) * DEGREES;
-            const double acp = anglexyz(C[0], C[1], C[2], A.x, A.y, A.z, Pp[0], Pp[1], Pp[2]) * DEGREES;
-            const double bcp = anglexyz(C[0], C[1], C[2], B.x, B.y, B.z, Pp[0], Pp[1], Pp[2]) * DEGREES;
-            if (std::fabs(acb - acp - bcp) < 0.001) {
-                const double d[3] = {Pp[0] - C[0], Pp[1] - C[1], Pp[2] - C[2]};
-                const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-                if (len > 0)
-                    for (int c = 0; c < 3; ++c)
-                        P[c] = Q[c] + r * d[c] / len;
-            }
+// The listed arcs with their sectors (boundary positions k to k + 1 from ipstart to ipend),
+// each sector also filed by its polar angle about the axis so that a point tests the few
+// sectors around it first; only a point none of those holds is tested against every sector.
+class ArcSectors {
+public:
+    ArcSectors(const Patch& patch, int n, const Point* new_points, const Curve* curves)
+        : patch_(patch), n_(n), pts_(new_points), curves_(curves)
+    {
+        const double* a = patch.axis_cos;
+        // A frame across the axis.
+        const double helper[3] = {std::fabs(a[0]) < 0.9 ? 1.0 : 0.0, std::fabs(a[0]) < 0.9 ? 0.0 : 1.0, 0.0};
+        e1_[0] = a[1] * helper[2] - a[2] * helper[1];
+        e1_[1] = a[2] * helper[0] - a[0] * helper[2];
+        e1_[2] = a[0] * helper[1] - a[1] * helper[0];
+        const double l1 = std::sqrt(e1_[0] * e1_[0] + e1_[1] * e1_[1] + e1_[2] * e1_[2]);
+        for (double& c : e1_)
+            c = l1 > 0 ? c / l1 : 0;
+        e2_[0] = a[1] * e1_[2] - a[2] * e1_[1];
+        e2_[1] = a[2] * e1_[0] - a[0] * e1_[2];
+        e2_[2] = a[0] * e1_[1] - a[1] * e1_[0];
+        for (const CylinderArc& arc : cylinder_arcs()) {
+            Sectors s;
+            s.curve = arc.curve;
+            s.ipstart = arc.ipstart;
+            s.ipend = arc.ipend;
+            const double* C = curves[arc.curve].centre;
+            const Point& end = point(arc.ipend >= 1 && arc.ipend <= n ? arc.ipend : 1);
+            s.r = std::sqrt((C[0] - end.x) * (C[0] - end.x) + (C[1] - end.y) * (C[1] - end.y) +
+                            (C[2] - end.z) * (C[2] - end.z));
+            s.bucket.assign(BUCKETS, {});
+            if (s.ipstart < s.ipend)
+                for (int k = std::max(s.ipstart, 1); k <= std::min(s.ipend - 1, n); ++k)
+                    file_sector(s, C, k);
+            arcs_.push_back(std::move(s));
         }
     }
-    return 1;
-}
+
+    // Moves P onto the radius of the last listed arc whose sector holds it; 0 on a broken arc.
+    int move(double* P) const
+    {
+        const double* a = patch_.axis_cos;
+        const double p[3] = {P[0], P[1], P[2]};
+        for (size_t l = 0; l < arcs_.size(); ++l) {
+            const Sectors& s = arcs_[l];
+            const double* C = curves_[s.curve].centre;
+            const double o = (a[0] * C[0] + a[1] * C[1] + a[2] * C[2]) - (a[0] * p[0] + a[1] * p[1] + a[2] * p[2]);
+            const double Pp[3] = {p[0] + o * a[0], p[1] + o * a[1], p[2] + o * a[2]};
+            const double Q[3] = {C[0] - o * a[0], C[1] - o * a[1], C[2] - o * a[2]};
+            int ipstart = s.ipstart, ipend = s.ipend;
+            if (ipend < ipstart)
+                ipend = n_ + 1;
+            if (ipstart >= ipend) {
+                print_formatted("Error in cylin_ar:  for (arc) curve %i\n   ipstart(=%i) >= ipend(=%i) \n",
+                                static_cast<int>(l) + 1, ipstart, ipend);
+                return 0;
+            }
+            bool inside = false;
+            if (s.ipend > s.ipstart)
+                for (int k : s.bucket[static_cast<size_t>(bucket_of(C, Pp))])
+                    if ((inside = in_sector(C, k, Pp)))
+                        break;
+            for (int k = ipstart; k <= ipend - 1 && !inside; ++k)
+                if (k >= 1 && k <= n_)
+                    inside = in_sector(C, k, Pp);
+            if (!inside)
+                continue;
+            const double d[3] = {Pp[0] - C[0], Pp[1] - C[1], Pp[2] - C[2]};
+            const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            if (len > 0)
+                for (int c = 0; c < 3; ++c)
+                    P[c] = Q[c] + s.r * d[c] / len;
+        }
+        return 1;
+    }
+
+private:
+    static constexpr int BUCKETS = 360;
+    static constexpr double PAD_DEGREES = 3.0;  // wider than any tilt an arc may have and be listed
+    struct Sectors {
+        int curve = 0, ipstart = 0, ipend = 0;
+        double r = 0;
+        std::vector<std::vector<int>> bucket;
+    };
+
+    const Point& point(int position) const { return pts_[patch_.points_id[position]]; }
+
+    // Polar angle about the axis in degrees, 0 to 360.
+    double polar(const double* C, double x, double y, double z) const
+    {
+        const double d[3] = {x - C[0], y - C[1], z - C[2]};
+        double phi = std::atan2(d[0] * e2_[0] + d[1] * e2_[1] + d[2] * e2_[2], d[0] * e1_[0] + d[1] * e1_[1] + d[2] * e1_[2]) *
+                     DEGREES;
+        return phi < 0 ? phi + 360 : phi;
+    }
+    int bucket_of(const double* C, const double* P) const
+    {
+        const int b = static_cast<int>(polar(C, P[0], P[1], P[2]));
+        return std::clamp(b, 0, BUCKETS - 1);
+    }
+    void file_sector(Sectors& s, const double* C, int k)
+    {
+        const Point& A = point(k);
+        const Point& B = point(k == n_ ? 1 : k + 1);
+        const double fa = polar(C, A.x, A.y, A.z);
+        double span = polar(C, B.x, B.y, B.z) - fa;
+        if (span > 180)
+            span -= 360;
+        if (span < -180)
+            span += 360;
+        const double lo = fa + std::min(0.0, span) - PAD_DEGREES, hi = fa + std::max(0.0, span) + PAD_DEGREES;
+        for (int b = static_cast<int>(std::floor(lo)); b <= static_cast<int>(std::floor(hi)); ++b)
+            s.bucket[static_cast<size_t>(((b % BUCKETS) + BUCKETS) % BUCKETS)].push_back(k);
+    }
+    bool in_sector(const double* C, int k, const double* Pp) const
+    {
+        const Point& A = point(k);
+        const Point& B = point(k == n_ ? 1 : k + 1);
+        const double acb = anglexyz(C[0], C[1], C[2], A.x, A.y, A.z, B.x, B.y, B.z) * DEGREES;
+        const double acp = anglexyz(C[0], C[1], C[2], A.x, A.y, A.z, Pp[0], Pp[1], Pp[2]) * DEGREES;
+        const double bcp = anglexyz(C[0], C[1], C[2], B.x, B.y, B.z, Pp[0], Pp[1], Pp[2]) * DEGREES;
+        return std::fabs(acb - acp - bcp) < 0.001;
+    }
+
+    const Patch& patch_;
+    int n_;
+    const Point* pts_;
+    const Curve* curves_;
+    double e1_[3] = {0, 0, 0}, e2_[3] = {0, 0, 0};
+    std::vector<Sectors> arcs_;
+};
 
 }  // namespace
 
@@ -134,6 +223,7 @@ int cylindrical_surface_radius_adjustment_of_boundary_points(const Patch& patch,
 {
     // Each point moves from where it stood before this step, whatever moved before it.
     std::vector<double> moved(static_cast<size_t>(3 * (n + 1)), 0.0);
+    const ArcSectors sectors(patch, n, new_points, curves);
     int result = 1;
     for (int i = 1; i <= n; ++i) {
         const Point& p = boundary_point(patch, new_points, i);
@@ -142,7 +232,7 @@ int cylindrical_surface_radius_adjustment_of_boundary_points(const Patch& patch,
         const int c = curve_of(p);
         if (c != 0 && curves[c].name_original[0] == 'C')
             continue;
-        if (!move_onto_arcs(patch, n, new_points, curves, P)) {
+        if (!sectors.move(P)) {
             result = 0;
             break;
         }
@@ -160,12 +250,13 @@ int cylindrical_surface_radius_adjustment_of_boundary_points(const Patch& patch,
 int cylindrical_surface_radius_adjustment_of_nodes(const Patch& patch, int n, const Point* new_points,
                                                    const Curve* curves, int num_nodes, Point* nodes3d)
 {
+    const ArcSectors sectors(patch, n, new_points, curves);
     for (int i = 1; i <= num_nodes; ++i) {
         Point& node = nodes3d[i];
         if (node.name[0] != 'R')
             continue;
         double P[3] = {node.x, node.y, node.z};
-        if (!move_onto_arcs(patch, n, new_points, curves, P))
+        if (!sectors.move(P))
             return 0;
         node.x = P[0], node.y = P[1], node.z = P[2];
     }
