@@ -44,11 +44,12 @@ std::string quarter_cylinder(double step)
 {
     const double c45 = std::sqrt(0.5);
     char buf[2048];
-    std::snprintf(buf, sizeof buf,
-                  "Quarter cylinder\nPOINTS\nP1 1 0 0\nP5 %.17g %.17g 0\nP2 0 1 0\nP3 0 1 2\nP6 %.17g %.17g 2\n"
-                  "P4 1 0 2\nCURVES\nC1 P1 P5 P2 STEP %.17g\nQL2 P2 P3 STEP %.17g\nC3 P3 P6 P4 STEP %.17g\n"
-                  "QL4 P4 P1 STEP %.17g\nSUBREGIONS\nR1 CYLINDER ANGLEX 90 ANGLEY 90 ANGLEZ 0 C1 QL2 C3 QL4 REF 0.2\nEND\n",
-                  c45, c45, c45, c45, step, step, 1.3 * step, step);
+    std::snprintf(
+        buf, sizeof buf,
+        "Quarter cylinder\nPOINTS\nP1 1 0 0\nP5 %.17g %.17g 0\nP2 0 1 0\nP3 0 1 2\nP6 %.17g %.17g 2\n"
+        "P4 1 0 2\nCURVES\nC1 P1 P5 P2 STEP %.17g\nQL2 P2 P3 STEP %.17g\nC3 P3 P6 P4 STEP %.17g\n"
+        "QL4 P4 P1 STEP %.17g\nSUBREGIONS\nR1 CYLINDER ANGLEX 90 ANGLEY 90 ANGLEZ 0 C1 QL2 C3 QL4 REF 0.2\nEND\n",
+        c45, c45, c45, c45, step, step, 1.3 * step, step);
     return buf;
 }
 
@@ -83,7 +84,7 @@ void bench_case(const char* label, const std::string& folder, const std::string&
     auto t0 = std::chrono::steady_clock::now();
     const int result = generate(2, args);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    struct rusage ru {};
+    struct rusage ru { };
     getrusage(RUSAGE_SELF, &ru);
     m3dcheck::Mesh mesh;
     std::string err = result == 0 ? m3dcheck::read_m3d(path.substr(0, path.size() - 3) + "m3d", &mesh) : "run failed";

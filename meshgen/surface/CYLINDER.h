@@ -39,9 +39,9 @@ int cylindrical_surface_radius_adjustment_of_nodes(const Patch& patch, int n, co
                                                    const Curve* curves, int num_nodes, Point* nodes3d);
 // Every local node still at 1e32 gets its 3D position: a boundary point's saved coordinates
 // when it sits on one in (u,v), else the blend of the refined boundary above and below it.
-int convert_UV_mesh_to_XYZ(const Patch& patch, int n, const Point* new_points, const double* Xsave,
-                           const double* Ysave, const double* Zsave, int N, const BoundaryRecord* xyzuv,
-                           int num_nodes, const QuadGenNode* nodes, Point* nodes3d);
+int convert_UV_mesh_to_XYZ(const Patch& patch, int n, const Point* new_points, const double* Xsave, const double* Ysave,
+                           const double* Zsave, int N, const BoundaryRecord* xyzuv, int num_nodes,
+                           const QuadGenNode* nodes, Point* nodes3d);
 
 // records[1..N+1]: each boundary segment split into `substeps` Hermite pieces; N returned.
 int boundary_interpolation(int substeps, const Point* new_points, const Patch& patch, const Curve* curves,

@@ -39,7 +39,7 @@ int boundary_interpolation(int substeps, const Point* new_points, const Patch& p
             return 0;
         }
         // Runs of one curve each; neighbouring runs share their corner.
-        std::vector<int> run_start{1};
+        std::vector<int> run_start {1};
         for (int l = 2; l <= n - 1; ++l)
             if (curve_of[static_cast<size_t>(l)] != curve_of[static_cast<size_t>(l) + 1])
                 run_start.push_back(l);
@@ -49,12 +49,12 @@ int boundary_interpolation(int substeps, const Point* new_points, const Patch& p
                             patch.num_curves);
             return 0;
         }
-        segments.assign(static_cast<size_t>(n) + 2, SegmentVector{});
+        segments.assign(static_cast<size_t>(n) + 2, SegmentVector {});
         computeSegmentVectors(n + 1, ids.data(), new_points, segments.data());
         *chord_last = segments[static_cast<size_t>(n)].length;
-        start_tangent.assign(static_cast<size_t>(n) + 2, Tangent{});
-        end_tangent.assign(static_cast<size_t>(n) + 2, Tangent{});
-        run_tangents.assign(static_cast<size_t>(n) + 3, Tangent{});
+        start_tangent.assign(static_cast<size_t>(n) + 2, Tangent {});
+        end_tangent.assign(static_cast<size_t>(n) + 2, Tangent {});
+        run_tangents.assign(static_cast<size_t>(n) + 3, Tangent {});
         for (int r = 0; r < runs; ++r) {
             const int first = run_start[static_cast<size_t>(r)];
             const int last = r + 1 < runs ? run_start[static_cast<size_t>(r) + 1] : n + 1;
@@ -80,7 +80,7 @@ int boundary_interpolation(int substeps, const Point* new_points, const Patch& p
             return 0;
         }
         const Point& P0 = new_points[ids[static_cast<size_t>(m)]];
-        xyzuv[index] = BoundaryRecord{P0.x, P0.y, P0.z, 0, 0, ids[static_cast<size_t>(m)]};
+        xyzuv[index] = BoundaryRecord {P0.x, P0.y, P0.z, 0, 0, ids[static_cast<size_t>(m)]};
         if (m == n + 1)
             break;
         const Point& P1 = new_points[ids[static_cast<size_t>(m) + 1]];

@@ -58,7 +58,10 @@ namespace {
 
 constexpr int SUBSTEPS = 20;
 
-double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double dot(const double* a, const double* b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 struct GeneratorOutput {
     QuadGenNode* nodes = nullptr;
@@ -78,7 +81,7 @@ struct GeneratorOutput {
 // The work of one call. The boundary points are moved onto the radius for the time of the
 // call and put back whatever way it ends.
 struct CylinderRun {
-    CylinderRun(MesherCall& c) : call(c), patch(*c.patch), n(c.patch->num_points) {}
+    CylinderRun(MesherCall& c) : call(c), patch(*c.patch), n(c.patch->num_points) { }
     ~CylinderRun() { restore_boundary(); }
 
     MesherCall& call;
@@ -106,7 +109,8 @@ struct CylinderRun {
             return;
         for (int k = 1; k <= n; ++k) {
             Point& p = call.new_points[patch.points_id[k]];
-            p.x = Xsave[static_cast<size_t>(k)], p.y = Ysave[static_cast<size_t>(k)], p.z = Zsave[static_cast<size_t>(k)];
+            p.x = Xsave[static_cast<size_t>(k)], p.y = Ysave[static_cast<size_t>(k)],
+            p.z = Zsave[static_cast<size_t>(k)];
         }
         saved = false;
     }
@@ -142,14 +146,14 @@ int CylinderRun::prepare()
         return 0;
     cylindrical_surface_radius_adjustment_of_boundary_points(patch, n, call.new_points, call.curves);
     try {
-        boundary_uv.assign(static_cast<size_t>(n) + 101, PointUV{});
+        boundary_uv.assign(static_cast<size_t>(n) + 101, PointUV {});
     } catch (const std::bad_alloc&) {
         print_message("Out of memory in 'process_cylinder_patch()'\n");
         return 0;
     }
     const int msize_xyzuv = patch.num_curves + SUBSTEPS * n + 99;
     try {
-        xyzuv.assign(static_cast<size_t>(msize_xyzuv) + 200, BoundaryRecord{});
+        xyzuv.assign(static_cast<size_t>(msize_xyzuv) + 200, BoundaryRecord {});
     } catch (const std::bad_alloc&) {
         print_message(" Out of memory in process_cylinder_patch()    for array xyzuv[].\n");
         return 0;
@@ -190,7 +194,8 @@ void CylinderRun::project_records()
         const double f = (d0 - dot(a, P)) / aa;
         for (int c = 0; c < 3; ++c)
             F[c] = P[c] + f * a[c];
-        double v = std::sqrt((F[0] - P[0]) * (F[0] - P[0]) + (F[1] - P[1]) * (F[1] - P[1]) + (F[2] - P[2]) * (F[2] - P[2]));
+        double v =
+            std::sqrt((F[0] - P[0]) * (F[0] - P[0]) + (F[1] - P[1]) * (F[1] - P[1]) + (F[2] - P[2]) * (F[2] - P[2]));
         double theta = anglexyz(F[0], F[1], F[2], P[0], P[1], P[2], F[0] + a[0], F[1] + a[1], F[2] + a[2]);
         if (theta > 1e4)
             theta = 0;
@@ -374,7 +379,8 @@ int CylinderRun::distorted_edge()
             const double luv = std::hypot(out.nodes[a].u - out.nodes[b].u, out.nodes[a].v - out.nodes[b].v);
             const Point& A = local[static_cast<size_t>(a)];
             const Point& B = local[static_cast<size_t>(b)];
-            const double lxyz = std::sqrt((A.x - B.x) * (A.x - B.x) + (A.y - B.y) * (A.y - B.y) + (A.z - B.z) * (A.z - B.z));
+            const double lxyz =
+                std::sqrt((A.x - B.x) * (A.x - B.x) + (A.y - B.y) * (A.y - B.y) + (A.z - B.z) * (A.z - B.z));
             last_element = e, last_edge = s + 1, last_length_uv = luv, last_length_xyz = lxyz;
             if (lxyz / luv <= 0.94)
                 return 1;
@@ -393,7 +399,8 @@ int CylinderRun::repeat_after_distortion()
                           "large.\n");
         return 0;
     }
-    print_formatted("\n Parameterization and meshing to be repeated \n   with lower_angle_margin=%g\n", schedule.margin());
+    print_formatted("\n Parameterization and meshing to be repeated \n   with lower_angle_margin=%g\n",
+                    schedule.margin());
     print_formatted("  (ireason=%i; ", schedule.ireason());
     print_formatted(" irregularity encountered in element %i, edge %i:\n      (length_UV,length_XYZ)=(%g,%g) .)\n",
                     last_element, last_edge, last_length_uv, last_length_xyz);
@@ -414,7 +421,7 @@ int CylinderRun::run()
         if (!mesh_uv())
             return 0;
         try {
-            local.assign(static_cast<size_t>(out.nn) + 11, Point{});
+            local.assign(static_cast<size_t>(out.nn) + 11, Point {});
         } catch (const std::bad_alloc&) {
             print_message("Not enough memory in process_cylinder_patch() for array  nodes3D[].\n");
             return 0;

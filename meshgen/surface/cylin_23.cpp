@@ -54,7 +54,8 @@ public:
         order_.resize(static_cast<size_t>(N));
         for (int k = 1; k <= N; ++k)
             order_[static_cast<size_t>(k - 1)] = k;
-        std::sort(order_.begin(), order_.end(), [&](int a, int b) { return r[a].u < r[b].u || (r[a].u == r[b].u && a < b); });
+        std::sort(order_.begin(), order_.end(),
+                  [&](int a, int b) { return r[a].u < r[b].u || (r[a].u == r[b].u && a < b); });
     }
 
     // Segments whose u-range may hold u, ascending.
@@ -95,13 +96,16 @@ private:
     std::vector<int> start_, list_, order_;
 };
 
-double zero_small(double x) { return std::fabs(x) < 1e-12 ? 0.0 : x; }
+double zero_small(double x)
+{
+    return std::fabs(x) < 1e-12 ? 0.0 : x;
+}
 
 }  // namespace
 
 int convert_UV_mesh_to_XYZ(const Patch& patch, int n, const Point* /*new_points*/, const double* Xsave,
-                           const double* Ysave, const double* Zsave, int N, const BoundaryRecord* xyzuv,
-                           int num_nodes, const QuadGenNode* nodes, Point* nodes3d)
+                           const double* Ysave, const double* Zsave, int N, const BoundaryRecord* xyzuv, int num_nodes,
+                           const QuadGenNode* nodes, Point* nodes3d)
 {
     const SegmentIndex index(N, xyzuv);
     std::unordered_map<int, int> position_of;  // point id -> first boundary position

@@ -18,9 +18,15 @@ namespace {
 constexpr double DEGREES = 180.0 / 3.14159265358979323846;
 
 // A negative curve number is a mark of the preprocessing, not a curve.
-int curve_of(const Point& p) { return p.curve > 0 ? p.curve : 0; }
+int curve_of(const Point& p)
+{
+    return p.curve > 0 ? p.curve : 0;
+}
 
-bool is_arc(const Curve& c) { return c.name_original[0] == 'C' || c.name[0] == 'C'; }
+bool is_arc(const Curve& c)
+{
+    return c.name_original[0] == 'C' || c.name[0] == 'C';
+}
 
 const Point& boundary_point(const Patch& patch, const Point* new_points, int position)
 {
@@ -54,8 +60,8 @@ public:
             s.ipend = arc.ipend;
             const double* C = curves[arc.curve].centre;
             const Point& end = point(arc.ipend >= 1 && arc.ipend <= n ? arc.ipend : 1);
-            s.r = std::sqrt((C[0] - end.x) * (C[0] - end.x) + (C[1] - end.y) * (C[1] - end.y) +
-                            (C[2] - end.z) * (C[2] - end.z));
+            s.r = std::sqrt((C[0] - end.x) * (C[0] - end.x) + (C[1] - end.y) * (C[1] - end.y)
+                            + (C[2] - end.z) * (C[2] - end.z));
             s.bucket.assign(BUCKETS, {});
             if (s.ipstart < s.ipend)
                 for (int k = std::max(s.ipstart, 1); k <= std::min(s.ipend - 1, n); ++k)
@@ -117,8 +123,9 @@ private:
     double polar(const double* C, double x, double y, double z) const
     {
         const double d[3] = {x - C[0], y - C[1], z - C[2]};
-        double phi = std::atan2(d[0] * e2_[0] + d[1] * e2_[1] + d[2] * e2_[2], d[0] * e1_[0] + d[1] * e1_[1] + d[2] * e1_[2]) *
-                     DEGREES;
+        double phi =
+            std::atan2(d[0] * e2_[0] + d[1] * e2_[1] + d[2] * e2_[2], d[0] * e1_[0] + d[1] * e1_[1] + d[2] * e1_[2])
+            * DEGREES;
         return phi < 0 ? phi + 360 : phi;
     }
     int bucket_of(const double* C, const double* P) const
@@ -183,8 +190,8 @@ int find_cylinder_arcs(const Patch& patch, int n, const Point* new_points, const
         const Point& first = new_points[cv.nodes_id[1]];
         const Point* second = &new_points[cv.nodes_id[cv.num_nodes]];
         const double d1[3] = {first.x - C[0], first.y - C[1], first.z - C[2]};
-        if (anglexyz(0, 0, 0, d1[0], d1[1], d1[2], second->x - C[0], second->y - C[1], second->z - C[2]) >
-            150.0 / DEGREES) {
+        if (anglexyz(0, 0, 0, d1[0], d1[1], d1[2], second->x - C[0], second->y - C[1], second->z - C[2])
+            > 150.0 / DEGREES) {
             const int middle = cv.num_nodes >= 4 ? cv.num_nodes / 2 : cv.num_nodes / 2 + 1;
             second = &new_points[cv.nodes_id[middle]];
         }
@@ -201,7 +208,7 @@ int find_cylinder_arcs(const Patch& patch, int n, const Point* new_points, const
             return 0;
         }
         listed.insert(cv.name_original);
-        arcs.push_back(CylinderArc{c, 0, 0});
+        arcs.push_back(CylinderArc {c, 0, 0});
     }
     for (int j = 1; j <= n; ++j) {
         const int cur = curve_of(boundary_point(patch, new_points, j));

@@ -78,8 +78,8 @@ int computeTriangleEdgeLengths(const Point* new_points, const Curve* curves, con
     for (int k = 1; k < l; ++k) {
         const Point& a = new_points[ids[static_cast<size_t>(k)]];
         const Point& b = new_points[ids[static_cast<size_t>(k) + 1]];
-        lengths[k + 1] = lengths[k] + std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
-                                                (a.z - b.z) * (a.z - b.z));
+        lengths[k + 1] =
+            lengths[k] + std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
     }
     return l;
 }
@@ -101,15 +101,15 @@ int getEdgeDirectionalCos(const Point* new_points, const Curve* curves, const Pa
         const size_t size = static_cast<size_t>(ec.l) + 11;
         ec.ip.resize(size, 0);
         ec.t.assign(size, 0.0);
-        ec.segments.assign(size, SegmentVector{});
-        ec.start.assign(size, Tangent{});
-        ec.end.assign(size, Tangent{});
+        ec.segments.assign(size, SegmentVector {});
+        ec.start.assign(size, Tangent {});
+        ec.end.assign(size, Tangent {});
     } catch (const std::bad_alloc&) {
         print_message("Out of memory in getEdgeDirectionalCos().  (1)\n");
         return 0;
     }
     const int l = ec.l;
-    std::vector<int> run_start{1};
+    std::vector<int> run_start {1};
     for (int k = 2; k <= l; ++k)
         if (curve_of[static_cast<size_t>(k)] != curve_of[static_cast<size_t>(k) - 1])
             run_start.push_back(k - 1);
@@ -165,8 +165,8 @@ void evaluateEdgeCurve(double x, const Point* new_points, const EdgeCurve& ec, d
 }
 
 int Project_2D_mesh_on_the_triangular_patch(int num_nodes, const QuadGenNode* nodes, const Point* new_points,
-                                            const Curve* curves, const Patch& patch, const double* A,
-                                            const double* B, const double* C, Point* nodes3d)
+                                            const Curve* curves, const Patch& patch, const double* A, const double* B,
+                                            const double* C, Point* nodes3d)
 {
     EdgeCurve E[4];
     for (int e = 1; e <= 3; ++e) {
@@ -215,8 +215,8 @@ int Project_2D_mesh_on_the_triangular_patch(int num_nodes, const QuadGenNode* no
         }
         double xyz[3];
         for (int c = 0; c < 3; ++c) {
-            xyz[c] = 0.5 * (v * P[3][c] + u * P[4][c]) / (1 - w) + 0.5 * (w * P[2][c] + u * P[1][c]) / (1 - v) +
-                     0.5 * (v * P[6][c] + w * P[5][c]) / (1 - u) - 0.5 * (w * As[c] + u * Bs[c] + v * Cs[c]);
+            xyz[c] = 0.5 * (v * P[3][c] + u * P[4][c]) / (1 - w) + 0.5 * (w * P[2][c] + u * P[1][c]) / (1 - v)
+                     + 0.5 * (v * P[6][c] + w * P[5][c]) / (1 - u) - 0.5 * (w * As[c] + u * Bs[c] + v * Cs[c]);
             if (std::fabs(xyz[c]) < 1e-10)
                 xyz[c] = 0;
         }
@@ -241,7 +241,7 @@ struct GeneratorOutput {
 };
 
 struct TriangleRun {
-    explicit TriangleRun(MesherCall& c) : call(c), patch(*c.patch), n(c.patch->num_points) {}
+    explicit TriangleRun(MesherCall& c) : call(c), patch(*c.patch), n(c.patch->num_points) { }
     MesherCall& call;
     Patch& patch;
     int n;
@@ -281,7 +281,7 @@ int TriangleRun::layout()
     B[0] = c;
     C[0] = b * std::cos(alpha), C[1] = b * std::sin(alpha);
     try {
-        pointsUV.assign(static_cast<size_t>(n > 0 ? n : 0) + 11, PointUV{});
+        pointsUV.assign(static_cast<size_t>(n > 0 ? n : 0) + 11, PointUV {});
     } catch (const std::bad_alloc&) {
         print_message("Not enough memory for array pointsUV[] in tria_cur.\n");
         return 0;
@@ -301,16 +301,18 @@ int TriangleRun::layout()
     for (int l = 2; l <= Ne[2]; ++l)
         put(c - std::cos(beta) * arc[2][static_cast<size_t>(l)], std::sin(beta) * arc[2][static_cast<size_t>(l)]);
     for (int l = 2; l <= Ne[3] - 1; ++l)
-        put((b - arc[3][static_cast<size_t>(l)]) * std::cos(alpha), (b - arc[3][static_cast<size_t>(l)]) * std::sin(alpha));
+        put((b - arc[3][static_cast<size_t>(l)]) * std::cos(alpha),
+            (b - arc[3][static_cast<size_t>(l)]) * std::sin(alpha));
     return 1;
 }
 
 int TriangleRun::mesh()
 {
     if (n % 2 != 0) {
-        print_formatted(" Error in procedure meshTriangular(): \n  the total number of boundary points is an odd value: "
-                        "%i\n",
-                        n);
+        print_formatted(
+            " Error in procedure meshTriangular(): \n  the total number of boundary points is an odd value: "
+            "%i\n",
+            n);
         return 0;
     }
     std::vector<QuadGenPoint> points;
@@ -346,7 +348,8 @@ int TriangleRun::mesh()
         node.name[0] = 'P';
         auto it = entry.find(node.name);
         if (it == entry.end()) {
-            print_formatted(" Error in meshTriangular():\n For node %i (%s) :  boundary point not found.\n", k, node.name);
+            print_formatted(" Error in meshTriangular():\n For node %i (%s) :  boundary point not found.\n", k,
+                            node.name);
             return 0;
         }
         node.u = pointsUV[static_cast<size_t>(it->second)].u;
@@ -358,7 +361,7 @@ int TriangleRun::mesh()
 int TriangleRun::place_boundary_nodes()
 {
     try {
-        local.assign(static_cast<size_t>(out.nn) + 11, Point{});
+        local.assign(static_cast<size_t>(out.nn) + 11, Point {});
     } catch (const std::bad_alloc&) {
         print_message("Not enough memory in meshTriangular() for array  nodes3D[].\n");
         return 0;
@@ -440,8 +443,8 @@ int TriangleRun::run()
     if (patch.type == PATCH_SPHERE) {
         const Point& first = call.new_points[patch.points_id[1]];
         const double* c = patch.centre;
-        const double r = std::sqrt((first.x - c[0]) * (first.x - c[0]) + (first.y - c[1]) * (first.y - c[1]) +
-                                   (first.z - c[2]) * (first.z - c[2]));
+        const double r = std::sqrt((first.x - c[0]) * (first.x - c[0]) + (first.y - c[1]) * (first.y - c[1])
+                                   + (first.z - c[2]) * (first.z - c[2]));
         if (!push_onto_sphere(c, r, out.nn, local.data()))
             return 0;
     }

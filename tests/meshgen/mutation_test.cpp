@@ -240,7 +240,7 @@ TEST(SurMutations, CurvedSubregionsThroughTheWholeRun)
             EXPECT_FALSE(tessaline_test::MessageCapture::text().empty()) << i;
         meshed += result == 0;
         EXPECT_LT(seconds, 20.0) << i;
-        struct rusage ru {};
+        struct rusage ru { };
         getrusage(RUSAGE_SELF, &ru);
         EXPECT_LT(ru.ru_maxrss, 3L * 1024 * 1024) << i;  // kB
         ++runs;

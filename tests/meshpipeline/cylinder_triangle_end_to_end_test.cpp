@@ -16,16 +16,25 @@
 namespace {
 
 using m3dcheck::Vec;
-using plane_run::MeshRun;
 using plane_run::mesh;
+using plane_run::MeshRun;
 using plane_run::points_text;
 
 const double C45 = std::sqrt(0.5);
 
-std::string tail(const std::string& s) { return s.substr(s.size() > 3000 ? s.size() - 3000 : 0); }
+std::string tail(const std::string& s)
+{
+    return s.substr(s.size() > 3000 ? s.size() - 3000 : 0);
+}
 
-double radius_xy(const Vec& p) { return std::hypot(p[0], p[1]); }
-double radius(const Vec& p) { return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]); }
+double radius_xy(const Vec& p)
+{
+    return std::hypot(p[0], p[1]);
+}
+double radius(const Vec& p)
+{
+    return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+}
 
 const Vec* node_named(const MeshRun& r, const std::string& name)
 {
@@ -33,24 +42,25 @@ const Vec* node_named(const MeshRun& r, const std::string& name)
     return it == r.mesh.node_names.end() ? nullptr : &r.mesh.nodes[static_cast<size_t>(it - r.mesh.node_names.begin())];
 }
 
-const std::vector<std::pair<std::string, Vec>> quarter_points = {
-    {"P1", {1, 0, 0}}, {"P5", {C45, C45, 0}}, {"P2", {0, 1, 0}},
-    {"P3", {0, 1, 2}}, {"P6", {C45, C45, 2}}, {"P4", {1, 0, 2}}};
-const char* const quarter_curves = "C1 P1 P5 P2 STEP 0.2\nQL2 P2 P3 STEP 0.2\nC3 P3 P6 P4 STEP 0.2\nQL4 P4 P1 STEP 0.2\n";
+const std::vector<std::pair<std::string, Vec>> quarter_points = {{"P1", {1, 0, 0}},     {"P5", {C45, C45, 0}},
+                                                                 {"P2", {0, 1, 0}},     {"P3", {0, 1, 2}},
+                                                                 {"P6", {C45, C45, 2}}, {"P4", {1, 0, 2}}};
+const char* const quarter_curves =
+    "C1 P1 P5 P2 STEP 0.2\nQL2 P2 P3 STEP 0.2\nC3 P3 P6 P4 STEP 0.2\nQL4 P4 P1 STEP 0.2\n";
 const char* const quarter_subregion = "R1 CYLINDER ANGLEX 90 ANGLEY 90 ANGLEZ 0 C1 QL2 C3 QL4 REF 0.2\n";
 
 // Three quarter circles of the unit sphere's first octant, with their 45 degree points.
 std::string octant_sur(const std::string& type_words)
 {
-    return "Octant\n" +
-           points_text({{"P1", {1, 0, 0}},
-                        {"P4", {C45, C45, 0}},
-                        {"P2", {0, 1, 0}},
-                        {"P5", {0, C45, C45}},
-                        {"P3", {0, 0, 1}},
-                        {"P6", {C45, 0, C45}}}) +
-           "CURVES\nC1 P1 P4 P2 STEP 0.1\nC2 P2 P5 P3 STEP 0.1\nC3 P3 P6 P1 STEP 0.1\nSUBREGIONS\nR1 " + type_words +
-           "EDGE C1 EDGE C2 EDGE C3 REF 0.2\nEND\n";
+    return "Octant\n"
+           + points_text({{"P1", {1, 0, 0}},
+                          {"P4", {C45, C45, 0}},
+                          {"P2", {0, 1, 0}},
+                          {"P5", {0, C45, C45}},
+                          {"P3", {0, 0, 1}},
+                          {"P6", {C45, 0, C45}}})
+           + "CURVES\nC1 P1 P4 P2 STEP 0.1\nC2 P2 P5 P3 STEP 0.1\nC3 P3 P6 P1 STEP 0.1\nSUBREGIONS\nR1 " + type_words
+           + "EDGE C1 EDGE C2 EDGE C3 REF 0.2\nEND\n";
 }
 
 std::vector<m3dcheck::Segment> octant_arcs()
@@ -79,8 +89,8 @@ std::vector<std::pair<int, int>> free_edges(const m3dcheck::Mesh& mesh)
 
 TEST(CylinderEndToEnd, QuarterCylinderLiesOnItsRadiusAndKeepsItsPoints)
 {
-    const std::string sur = "Quarter cylinder\n" + points_text(quarter_points) + "CURVES\n" + quarter_curves +
-                            "SUBREGIONS\n" + quarter_subregion + "END\n";
+    const std::string sur = "Quarter cylinder\n" + points_text(quarter_points) + "CURVES\n" + quarter_curves
+                            + "SUBREGIONS\n" + quarter_subregion + "END\n";
     MeshRun r = mesh("cyl_quarter", sur);
     ASSERT_EQ(r.result, 0) << tail(r.messages);
     ASSERT_TRUE(r.has_m3d);
@@ -116,9 +126,9 @@ TEST(CylinderEndToEnd, CylinderAndPlateShareAGeneratorInOneMesh)
     std::vector<std::pair<std::string, Vec>> points = quarter_points;
     points.push_back({"P7", {-1, 1, 2}});
     points.push_back({"P8", {-1, 1, 0}});
-    const std::string sur = "Cylinder and plate\n" + points_text(points) + "CURVES\n" + quarter_curves +
-                            "QL5 P3 P7 STEP 0.2\nQL6 P7 P8 STEP 0.2\nQL7 P8 P2 STEP 0.2\nSUBREGIONS\n" + quarter_subregion +
-                            "R2 PLANE QL2 QL5 QL6 QL7 REF 0.2\nEND\n";
+    const std::string sur = "Cylinder and plate\n" + points_text(points) + "CURVES\n" + quarter_curves
+                            + "QL5 P3 P7 STEP 0.2\nQL6 P7 P8 STEP 0.2\nQL7 P8 P2 STEP 0.2\nSUBREGIONS\n"
+                            + quarter_subregion + "R2 PLANE QL2 QL5 QL6 QL7 REF 0.2\nEND\n";
     MeshRun r = mesh("cyl_plate", sur);
     ASSERT_EQ(r.result, 0) << tail(r.messages);
     ASSERT_TRUE(r.has_m3d);
@@ -128,8 +138,9 @@ TEST(CylinderEndToEnd, CylinderAndPlateShareAGeneratorInOneMesh)
         if (std::fabs(p[0]) < 1e-9 && std::fabs(p[1] - 1) < 1e-9)
             ++on_generator;
         for (size_t j = 0; j < i; ++j)
-            ASSERT_GT(std::hypot(std::hypot(p[0] - r.mesh.nodes[j][0], p[1] - r.mesh.nodes[j][1]), p[2] - r.mesh.nodes[j][2]),
-                      1e-6)
+            ASSERT_GT(
+                std::hypot(std::hypot(p[0] - r.mesh.nodes[j][0], p[1] - r.mesh.nodes[j][1]), p[2] - r.mesh.nodes[j][2]),
+                1e-6)
                 << r.mesh.node_names[i] << " doubles " << r.mesh.node_names[j];
     }
     EXPECT_EQ(on_generator, 11);
@@ -137,9 +148,10 @@ TEST(CylinderEndToEnd, CylinderAndPlateShareAGeneratorInOneMesh)
     for (const auto& [a, b] : free_edges(r.mesh)) {
         const Vec& p = r.mesh.nodes[static_cast<size_t>(a)];
         const Vec& q = r.mesh.nodes[static_cast<size_t>(b)];
-        const bool inner = std::fabs(p[0]) < 1e-9 && std::fabs(p[1] - 1) < 1e-9 && std::fabs(q[0]) < 1e-9 &&
-                           std::fabs(q[1] - 1) < 1e-9;
-        EXPECT_FALSE(inner) << r.mesh.node_names[static_cast<size_t>(a)] << "-" << r.mesh.node_names[static_cast<size_t>(b)];
+        const bool inner = std::fabs(p[0]) < 1e-9 && std::fabs(p[1] - 1) < 1e-9 && std::fabs(q[0]) < 1e-9
+                           && std::fabs(q[1] - 1) < 1e-9;
+        EXPECT_FALSE(inner) << r.mesh.node_names[static_cast<size_t>(a)] << "-"
+                            << r.mesh.node_names[static_cast<size_t>(b)];
     }
     int cylinder = 0, plate = 0;
     for (const auto& name : r.mesh.element_names)
@@ -158,20 +170,24 @@ TEST(CylinderEndToEnd, BadCylindersFailWithTheirLines)
     };
     // A saddle is no cylinder: the unrolled boundary never closes.
     const std::string saddle =
-        "Saddle\n" + points_text({{"P1", {0, 0, 0}}, {"P2", {1, 0, 0}}, {"P3", {1, 1, 1}}, {"P4", {0, 1, 0}}}) +
-        "CURVES\nQL1 P1 P2 STEP 0.125\nQL2 P2 P3 STEP 0.125\nQL3 P3 P4 STEP 0.125\nQL4 P4 P1 STEP 0.125\n"
-        "SUBREGIONS\nR1 CYLINDER ANGLEX 90 ANGLEY 90 ANGLEZ 0 QL1 QL2 QL3 QL4 REF 0.2\nEND\n";
+        "Saddle\n" + points_text({{"P1", {0, 0, 0}}, {"P2", {1, 0, 0}}, {"P3", {1, 1, 1}}, {"P4", {0, 1, 0}}})
+        + "CURVES\nQL1 P1 P2 STEP 0.125\nQL2 P2 P3 STEP 0.125\nQL3 P3 P4 STEP 0.125\nQL4 P4 P1 STEP 0.125\n"
+          "SUBREGIONS\nR1 CYLINDER ANGLEX 90 ANGLEY 90 ANGLEZ 0 QL1 QL2 QL3 QL4 REF 0.2\nEND\n";
     // Arcs of 320 degrees in four steps: interior edges shrink below 0.94 of their unrolled
     // length, and every retry gives the same mesh again.
     auto at = [](double degrees, double z) -> Vec {
         return {std::cos(degrees * M_PI / 180), std::sin(degrees * M_PI / 180), z};
     };
     const std::string coarse =
-        "Coarse\n" +
-        points_text({{"P1", at(0, 0)}, {"P5", at(160, 0)}, {"P2", at(320, 0)}, {"P3", at(320, 3)}, {"P6", at(160, 3)},
-                     {"P4", at(0, 3)}}) +
-        "CURVES\nC1 P1 P5 P2 STEP 1.45\nQL2 P2 P3 STEP 0.5\nC3 P3 P6 P4 STEP 1.45\nQL4 P4 P1 STEP 0.5\n"
-        "SUBREGIONS\nR1 CYLINDER ANGLEX 90 ANGLEY 90 ANGLEZ 0 C1 QL2 C3 QL4 REF 0\nEND\n";
+        "Coarse\n"
+        + points_text({{"P1", at(0, 0)},
+                       {"P5", at(160, 0)},
+                       {"P2", at(320, 0)},
+                       {"P3", at(320, 3)},
+                       {"P6", at(160, 3)},
+                       {"P4", at(0, 3)}})
+        + "CURVES\nC1 P1 P5 P2 STEP 1.45\nQL2 P2 P3 STEP 0.5\nC3 P3 P6 P4 STEP 1.45\nQL4 P4 P1 STEP 0.5\n"
+          "SUBREGIONS\nR1 CYLINDER ANGLEX 90 ANGLEY 90 ANGLEZ 0 C1 QL2 C3 QL4 REF 0\nEND\n";
     const Case cases[] = {
         {"cyl_saddle",
          saddle,

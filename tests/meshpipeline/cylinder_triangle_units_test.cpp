@@ -143,7 +143,7 @@ TEST(CylinderUnits, ArcsTiltedMoreThanFiveHundredthsOfARadianAreNotListed)
         double sweep, tilt;
         size_t arcs;
     };
-    for (const Case& c : {Case{90, 0, 2}, Case{90, 0.04, 2}, Case{90, 0.06, 0}, Case{180, 0, 2}}) {
+    for (const Case& c : {Case {90, 0, 2}, Case {90, 0.04, 2}, Case {90, 0.06, 0}, Case {180, 0, 2}}) {
         MeshModel m;
         cylinder(m, c.sweep);
         Patch& p = m.patches[1];
@@ -177,7 +177,8 @@ TEST(CylinderUnits, OnlyInteriorNodesInsideAnArcsSectorMoveOntoItsRadius)
         nodes[i].x = at[i][0], nodes[i].y = at[i][1], nodes[i].z = at[i][2];
         std::strcpy(nodes[i].name, i == 3 ? "P$000001" : "R1");
     }
-    ASSERT_EQ(cylindrical_surface_radius_adjustment_of_nodes(p, p.num_points, m.new_points.data(), m.curves, 3, nodes), 1);
+    ASSERT_EQ(cylindrical_surface_radius_adjustment_of_nodes(p, p.num_points, m.new_points.data(), m.curves, 3, nodes),
+              1);
     EXPECT_NEAR(nodes[1].x, C45, 1e-12);
     EXPECT_NEAR(nodes[1].y, C45, 1e-12);
     EXPECT_NEAR(nodes[1].z, 1.5, 1e-12);
@@ -195,7 +196,7 @@ TEST(CylinderUnits, BackMappingUsesSavedPointsAndNeedsBoundaryAboveAndBelow)
     std::vector<BoundaryRecord> r(7);
     const double uv[6][2] = {{}, {0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
     for (int j = 1; j <= 5; ++j)
-        r[j] = BoundaryRecord{uv[j][0], 0, uv[j][1], uv[j][0], uv[j][1], j == 5 ? 11 : 10 + j};
+        r[j] = BoundaryRecord {uv[j][0], 0, uv[j][1], uv[j][0], uv[j][1], j == 5 ? 11 : 10 + j};
     const double Xsave[5] = {0, 0, 7, 1, 0}, Ysave[5] = {0, 0, 8, 0, 0}, Zsave[5] = {0, 0, 9, 1, 1};
     QuadGenNode nodes[4] = {};
     const double at[4][2] = {{}, {1, 0}, {0.5, 0.25}, {0.5, 1.5}};
@@ -234,9 +235,10 @@ TEST(CylinderUnits, FailingCallPutsTheBoundaryPointsBack)
     MessageCapture messages;
     ASSERT_EQ(find_subregion_mesher(SubregionMesher::Cylinder), &process_cylinder_patch);
     EXPECT_EQ(process_cylinder_patch(call), 0);
-    expect_in_order(messages.text(), {"CYLIN_PA entered (process_cylinder_patch)\n", " Error in boundary_interpolation():\n",
-                                      "Unsuccessful return from boundary_interpolation()\n to cylin_pa\n",
-                                      "CYLIN_PA complete (process_cylinder_patch)\n"});
+    expect_in_order(messages.text(),
+                    {"CYLIN_PA entered (process_cylinder_patch)\n", " Error in boundary_interpolation():\n",
+                     "Unsuccessful return from boundary_interpolation()\n to cylin_pa\n",
+                     "CYLIN_PA complete (process_cylinder_patch)\n"});
     for (int i = 1; i <= m.num_new; ++i) {
         EXPECT_EQ(m.new_points[i].x, before[i].x) << i;
         EXPECT_EQ(m.new_points[i].y, before[i].y) << i;
@@ -276,8 +278,9 @@ TEST(TriangleUnits, StraightEvenEdgesPutInteriorNodesAtTheirBarycentricBlend)
         nodes[i].kind = QG_NODE_INTERIOR;
         std::strcpy(nodes[i].name, "R1");
     }
-    ASSERT_EQ(Project_2D_mesh_on_the_triangular_patch(4, nodes, m.new_points.data(), m.curves, m.patches[1], A, B, C, out),
-              1);
+    ASSERT_EQ(
+        Project_2D_mesh_on_the_triangular_patch(4, nodes, m.new_points.data(), m.curves, m.patches[1], A, B, C, out),
+        1);
     for (int i = 1; i <= 4; ++i) {
         const double u = at[i][0], v = at[i][1], w = 1 - u - v;  // weights of B, C, A
         EXPECT_NEAR(out[i].x, w * 1 + u * 3 + v * 1, 1e-12) << i;
