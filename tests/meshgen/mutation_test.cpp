@@ -227,6 +227,9 @@ TEST(SurMutations, CurvedSubregionsThroughTheWholeRun)
     tessaline_test::MessageCapture messages;
     QuietStdout quiet;
     const std::vector<std::string> all = mutations(original);
+    // The library's working file stays in this process's own folder.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(tessaline_test::scratch_folder());
     int runs = 0, meshed = 0;
     for (size_t i = 0; i < all.size(); i += 17) {
         tessaline_test::MessageCapture::text().clear();
@@ -245,6 +248,7 @@ TEST(SurMutations, CurvedSubregionsThroughTheWholeRun)
         EXPECT_LT(ru.ru_maxrss, 3L * 1024 * 1024) << i;  // kB
         ++runs;
     }
+    std::filesystem::current_path(before);
     EXPECT_GT(runs, 40);
     EXPECT_GT(meshed, 5);
 }

@@ -387,3 +387,55 @@ TEST(TriangleUnits, BadSubregionsFailBeforeMergingAnything)
     }
     MAX_NODEL_3D = saved_limit;
 }
+
+// The back mapping reads only the segments near a node; it must find what a scan of every
+// segment finds, the first of equally near ones included.
+TEST(CylinderUnits, BackMappingFindsWhatAFullScanFinds)
+{
+    // A wavy closed boundary in (u,v) with repeated u values, lying in z = 0 with x = u, y = v
+    // and a third coordinate that tells the records apart.
+    const int N = 400;
+    std::vector<BoundaryRecord> r(N + 3);
+    for (int j = 1; j <= N; ++j) {
+        const double t = 2 * M_PI * (j - 1) / N;
+        const double u = std::round((3 + std::cos(t) + 0.2 * std::cos(7 * t)) * 64) / 64;  // ties on purpose
+        const double v = 2 * std::sin(t) + 0.3 * std::sin(5 * t);
+        r[j] = BoundaryRecord{u, v, static_cast<double>(j), u, v, 0};
+    }
+    r[N + 1] = r[1];
+    auto patch = std::make_unique<Patch>();
+    patch->num_points = 0;
+    const int nn = 500;
+    std::vector<QuadGenNode> nodes(nn + 1);
+    std::vector<Point> out(nn + 1);
+    for (int i = 1; i <= nn; ++i) {
+        nodes[i].u = i % 50 == 0 ? r[75 + i / 10].u : 2.5 + ((i * 37) % 101) / 100.0;  // some on a record's u
+        nodes[i].v = -1.0 + 2.0 * ((i * 53) % 97) / 96.0;
+        out[i].x = out[i].y = out[i].z = 1e32;
+    }
+    MessageCapture messages;
+    const int result = convert_UV_mesh_to_XYZ(*patch, 0, nullptr, nullptr, nullptr, nullptr, N, r.data(), nn,
+                                              nodes.data(), out.data());
+    ASSERT_EQ(result, 1) << messages.text();
+    for (int i = 1; i <= nn; ++i) {
+        const double u = nodes[i].u, v = nodes[i].v;
+        bool top = false, bottom = false;
+        double dt = 0, db = 0, T[3] = {}, B[3] = {};
+        for (int k = 1; k <= N; ++k) {
+            const BoundaryRecord &a = r[k], &b = r[k + 1];
+            if (!((a.u <= u && u <= b.u) || (a.u >= u && u >= b.u)))
+                continue;
+            const double c = std::fabs(a.u - b.u) > 1e-10 ? (u - a.u) / (b.u - a.u) : 0.5;
+            const double von = a.v + c * (b.v - a.v);
+            const double S[3] = {a.x + c * (b.x - a.x), a.y + c * (b.y - a.y), a.z + c * (b.z - a.z)};
+            if (v < von && (!top || von - v < dt))
+                top = true, dt = von - v, std::copy(S, S + 3, T);
+            if (v >= von && (!bottom || v - von < db))
+                bottom = true, db = v - von, std::copy(S, S + 3, B);
+        }
+        ASSERT_TRUE(top && bottom) << i;
+        const double f = db / (db + dt);
+        EXPECT_NEAR(out[i].z, B[2] + f * (T[2] - B[2]), 1e-9) << i;
+        EXPECT_NEAR(out[i].y, B[1] + f * (T[1] - B[1]), 1e-12) << i;
+    }
+}
