@@ -113,6 +113,7 @@ TEST(CylinderEndToEnd, QuarterCylinderLiesOnItsRadiusAndKeepsItsPoints)
     region.boundary = {m3dcheck::arc({1, 0, 0}, {0, 1, 0}, {0, 0, 0}), m3dcheck::line({0, 1, 0}, {0, 1, 2}),
                        m3dcheck::arc({0, 1, 2}, {1, 0, 2}, {0, 0, 2}), m3dcheck::line({1, 0, 2}, {1, 0, 0})};
     region.boundary_tolerance = 1e-9;
+    region.winding = 1;  // counter-clockwise about the outward normal, as the boundary runs
     m3dcheck::Report report = m3dcheck::check_surface(r.mesh, region);
     EXPECT_TRUE(report.ok()) << report.text();
     const double chord_error = 1 - std::cos(0.2 / 2);
@@ -232,6 +233,7 @@ TEST(TriangleEndToEnd, SphereOctantLiesOnTheSphere)
     region.below = region.above = 1e-9;
     region.boundary = octant_arcs();
     region.boundary_tolerance = 1e-9;
+    region.winding = 1;
     m3dcheck::Report report = m3dcheck::check_surface(r.mesh, region);
     EXPECT_TRUE(report.ok()) << report.text();
     // Flat elements spanning about 0.15 rad across their diagonals fall short of the sphere.
@@ -253,6 +255,7 @@ TEST(TriangleEndToEnd, TriangularOctantSagsInsideTheSphere)
     region.above = 1e-9;
     region.boundary = octant_arcs();
     region.boundary_tolerance = 1e-9;
+    region.winding = 1;
     m3dcheck::Report report = m3dcheck::check_surface(r.mesh, region);
     EXPECT_TRUE(report.ok()) << report.text();
     double least = 2, most = 0;
