@@ -472,8 +472,6 @@ int CylinderRun::run()
     }
     for (int i = 1; i <= out.nn; ++i)
         copy_name(local[static_cast<size_t>(i)].name_original, local[static_cast<size_t>(i)].name);
-    // The merge compares with the points where they were given, not where the radius put them.
-    restore_boundary();
     if (!add_to_global(patch, call.num_curves, call.curves, call.new_points, out.nn, out.nodes, local.data(), out.ne,
                        out.elements, call.num_nodes, call.nodes3D, call.num_elements, call.elements)) {
         print_message("Unsuccessful return from add_to_global()   (1)\n");
