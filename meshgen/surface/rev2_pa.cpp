@@ -8,6 +8,7 @@
 
 #include "meshgen/library_state.h"
 #include "meshgen/pipeline/global_assembly.h"
+#include "meshgen/surface/CYLINDER.h"
 #include "meshgen/surface/REV_PA.h"
 #include "meshgen/surface/SURFACE.h"
 
@@ -16,10 +17,6 @@ namespace tessaline::surface {
 namespace {
 
 Rev2State state_of_patch;
-
-// The CYLINDER mesher's text, which REV2 shares.
-constexpr const char* QUAD_GEN_INPUT_NO_MEMORY =
-    "  In process_cylinder_patch(): Patch %s : \n  insufficient memory for QUAD-GEN input    data structures.\n";
 
 struct GeneratorOutput {
     QuadGenNode* nodes = nullptr;

@@ -216,3 +216,39 @@ TEST(SurMutations, DamageClassesThroughTheWholeRun)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(run("a FIFO", fifo), 1);  // refused, not waited on
 }
+
+// A CYLINDER and a three-edged SPHERE subregion, damaged, through the whole library: each run
+// ends as a mesh or as a failure with a message, in bounded time and memory.
+TEST(SurMutations, CurvedSubregionsThroughTheWholeRun)
+{
+    const std::string original =
+        tessaline_test::read_text(std::string(TRELVO_TEST_DATA_DIR) + "/curved_fixtures/cylinder_and_octant.sur");
+    ASSERT_FALSE(original.empty());
+    tessaline_test::MessageCapture messages;
+    QuietStdout quiet;
+    const std::vector<std::string> all = mutations(original);
+    // The library's working file stays in this process's own folder.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(tessaline_test::scratch_folder());
+    int runs = 0, meshed = 0;
+    for (size_t i = 0; i < all.size(); i += 17) {
+        tessaline_test::MessageCapture::text().clear();
+        std::string path = tessaline_test::write_file("curved_mutated.sur", all[i]);
+        char* argv[] = {const_cast<char*>("tessaline"), path.data(), nullptr};
+        auto t0 = std::chrono::steady_clock::now();
+        const int result = GenerateQuads(2, argv);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_TRUE(result == 0 || result == 1) << i;
+        if (result == 1)
+            EXPECT_FALSE(tessaline_test::MessageCapture::text().empty()) << i;
+        meshed += result == 0;
+        EXPECT_LT(seconds, 20.0) << i;
+        struct rusage ru { };
+        getrusage(RUSAGE_SELF, &ru);
+        EXPECT_LT(ru.ru_maxrss, 3L * 1024 * 1024) << i;  // kB
+        ++runs;
+    }
+    std::filesystem::current_path(before);
+    EXPECT_GT(runs, 40);
+    EXPECT_GT(meshed, 5);
+}
