@@ -114,6 +114,9 @@ Demands DesignPoints(const ColumnDesignRun& run, const ColumnMember& mb, const p
         }
         d.slenderness.push_back(cs);
     }
+    // A member without force stations is checked for no load.
+    if (d.points.empty() && !run.combinations.empty())
+        d.points.push_back({run.combinations.front(), 0.0, 0.0, 0.0});
     return d;
 }
 
