@@ -96,6 +96,12 @@ Demands DesignPoints(const ColumnDesignRun& run, const ColumnMember& mb, const p
         for (int a = 0; a < 2; ++a) {
             in[a] = SlendernessOf(run, mb, crit, ci, a);
             cs.axis[a] = aci::Magnification(in[a]);
+            if (in[a].sway && cs.axis[a].slender && !in[a].pDelta && run.log)
+                *run.log << Format("Member %d: sway magnification about the %s axis in load combination %s from the "
+                                   "member's own Pc (no story sums): %.3f.",
+                                   mb.beam->Id, a == 0 ? "local z" : "local y",
+                                   run.m.LoadCombinations[ci].Label.c_str(), cs.axis[a].delta)
+                         << '\n';
             if (cs.axis[a].unstable) {
                 d.unstable = true;
                 if (run.log)
@@ -128,9 +134,16 @@ struct Check {
 Check CheckArrangement(const aci::Interaction& diagram, const Demands& d)
 {
     Check c;
+    // Stations of one combination mostly share their axial force: one contour serves them.
+    aci::Contour contour;
+    bool haveContour = false;
     for (size_t i = 0; i < d.points.size(); ++i) {
         const Demand& p = d.points[i];
-        const double u = d.unstable ? kFailedRatio : aci::UnityCheck(diagram, p.P, p.Mx, p.My);
+        if (!haveContour || contour.P != p.P || !contour.inside) {
+            contour = aci::ContourAt(diagram.design, p.P);
+            haveContour = true;
+        }
+        const double u = d.unstable ? kFailedRatio : aci::UnityCheck(diagram, contour, p.P, p.Mx, p.My);
         if (i == 0 || u > c.unity) {
             c.unity = u;
             c.point = i;
@@ -270,8 +283,8 @@ bool DesignColumn(const ColumnDesignRun& run, const ColumnMember& mb, const pqCo
     rules.firstBar = crit.ColBarStartIndex;
     rules.lastBar = crit.ColBarEndIndex;
     rules.layout = crit.BarLayout;
-    rules.rhoMin = run.m.ConcreteDesignOptions.ColumnMinRatio;
-    rules.rhoMax = run.m.ConcreteDesignOptions.ColumnMaxRatio;
+    rules.rhoMin = run.m.ConcreteDesignOptions.ColumnMinRatioOrDefault();
+    rules.rhoMax = run.m.ConcreteDesignOptions.ColumnMaxRatioOrDefault();
     const std::vector<aci::BarArrangement> candidates = aci::ColumnArrangements(mb.shape, run.bars, rules);
     if (candidates.empty()) {
         error = Format("no bar arrangement of %s–%s fits the %s section",
@@ -292,27 +305,36 @@ bool DesignColumn(const ColumnDesignRun& run, const ColumnMember& mb, const pqCo
 
     // Least steel first: the first arrangement that holds is the lightest; none: the heaviest.
     const aci::BarArrangement* chosen = nullptr;
-    aci::Interaction diagram;
+    const aci::Interaction* diagram = nullptr;
     Check check;
+    // Edition, steps and the displaced-concrete setting are the run's, the same for every key.
+    auto diagramOf = [&](const aci::BarArrangement& a) -> const aci::Interaction& {
+        const ColumnSections::DiagramKey key{mb.shape.round, mb.shape.b, mb.shape.h, a.ccCover, mb.mat.fc,
+                                             mb.mat.fy,      a.barIndex,  a.widthBars, a.depthBars, in.spiral};
+        auto it = out.diagrams.find(key);
+        if (it == out.diagrams.end()) {
+            in.bars = aci::ArrangementBars(mb.shape, run.bars, a);
+            it = out.diagrams.emplace(key, aci::BuildInteraction(in, angles, depths)).first;
+        }
+        return it->second;
+    };
     for (const aci::BarArrangement& a : candidates) {
-        in.bars = aci::ArrangementBars(mb.shape, run.bars, a);
-        diagram = aci::BuildInteraction(in, angles, depths);
-        check = CheckArrangement(diagram, demands);
+        diagram = &diagramOf(a);
+        check = CheckArrangement(*diagram, demands);
         chosen = &a;
         if (check.unity <= 1.0 || demands.unstable)
             break;
     }
     if (check.unity > 1.0 && chosen != &candidates.back()) {
         chosen = &candidates.back();
-        in.bars = aci::ArrangementBars(mb.shape, run.bars, *chosen);
-        diagram = aci::BuildInteraction(in, angles, depths);
-        check = CheckArrangement(diagram, demands);
+        diagram = &diagramOf(*chosen);
+        check = CheckArrangement(*diagram, demands);
     }
 
     const pqBar& bar = run.bars.Bars[static_cast<size_t>(chosen->barIndex)];
     pqConcreteSection sec =
-        MakeSection(run, mb, crit, *chosen, diagram, SectionName(mb, bar, *chosen, 1.0 / s.Dimension()));
-    const size_t position = AddSection(out, sec, diagram, s);
+        MakeSection(run, mb, crit, *chosen, *diagram, SectionName(mb, bar, *chosen, 1.0 / s.Dimension()));
+    const size_t position = AddSection(out, sec, *diagram, s);
     const pqConcreteSection& stored = out.sections[position];
 
     result = pqColRcResult{};

@@ -4,7 +4,9 @@
 // combination, with slenderness. Works in lb and in; sections, P-M data and the result are
 // stored in the model's units.
 #include <iosfwd>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "libs/zelFEM/CpqStruct.h"
@@ -31,10 +33,13 @@ struct ColumnMember {
     double E = 0.0;                 // psi
 };
 
-// The sections and P-M data made so far, one per distinct arrangement.
+// The sections and P-M data made so far, one per distinct arrangement, and the diagrams of
+// every arrangement tried, which members of one section share.
 struct ColumnSections {
     std::vector<pqConcreteSection> sections;
     std::vector<P_M_Sect> interaction;
+    using DiagramKey = std::tuple<bool, double, double, double, double, double, int, int, int, bool>;
+    std::map<DiagramKey, aci::Interaction> diagrams;
 };
 
 // Designs one column. A member whose bars cannot fit gets no result: `error` says why.

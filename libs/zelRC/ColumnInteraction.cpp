@@ -307,6 +307,13 @@ Contour ContourAt(const std::vector<PMCurve>& curves, double P)
 
 double UnityCheck(const Interaction& d, double P, double Mx, double My)
 {
+    if (Mx == 0.0 && My == 0.0)
+        return UnityCheck(d, Contour{}, P, Mx, My);
+    return UnityCheck(d, ContourAt(d.design, P), P, Mx, My);
+}
+
+double UnityCheck(const Interaction& d, const Contour& c, double P, double Mx, double My)
+{
     double axial = 0.0;
     if (P > 0 && d.phiPnMax > 0)
         axial = P / d.phiPnMax;
@@ -317,7 +324,6 @@ double UnityCheck(const Interaction& d, double P, double Mx, double My)
         return std::min(axial, kMaxRatio);
     if (axial <= 1.0)
         axial = 0.0;   // inside the axial range the contour decides
-    const Contour c = ContourAt(d.design, P);
     const double ux = Mx / m, uy = My / m;
     double reach = -1.0;
     const size_t n = c.points.size();

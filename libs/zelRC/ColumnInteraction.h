@@ -91,5 +91,7 @@ Contour ContourAt(const std::vector<PMCurve>& curves, double P);
 // The ratio of (Mx, My) to the contour along the moment's direction; with no moment, P to the
 // axial strength (phiPnMax in compression, phiPnt in tension). Capped at 999.9.
 double UnityCheck(const Interaction& d, double P, double Mx, double My);
+// The same with the contour at P already found (ContourAt(d.design, P)).
+double UnityCheck(const Interaction& d, const Contour& atP, double P, double Mx, double My);
 
 }  // namespace aci

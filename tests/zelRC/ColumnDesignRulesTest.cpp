@@ -64,6 +64,12 @@ TEST(ColumnSection, ArrangementsGrowUntilTheRatioOrSpacingStops)
     EXPECT_EQ(list.back().widthBars, 5);
     for (const BarArrangement& a : list)
         EXPECT_GE(a.clearSpacing, 1.5);
+    // #6 bars stop at 6 a face on spacing (20 bars, 3.4 %), well below 8 %: heavier columns
+    // move to the next size.
+    rules.firstBar = rules.lastBar = 3;
+    const std::vector<BarArrangement> small = ColumnArrangements(sq, Astm(), rules);
+    EXPECT_EQ(small.back().widthBars, 6);
+    EXPECT_LT(small.back().As, 0.08 * 256);
     // Least steel first over several sizes.
     rules.firstBar = 3;
     rules.lastBar = 8;
