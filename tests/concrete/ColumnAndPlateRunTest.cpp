@@ -493,4 +493,66 @@ TEST(PlateDesignRun, ThinSlabNeedsMoreThicknessAndTheBatchTextSaysError)
     EXPECT_NE(text.str().find(",Error,"), std::string::npos);
 }
 
+// kN, m and mm against lb and in: the same bars, unity and slab steel, stored in the model's units.
+pqUnit KnMmm()
+{
+    pqUnit u;
+    u.UnitIds[UNIT_LENGTH] = 4;           // m
+    u.UnitIds[UNIT_DIMENSION] = 2;        // mm
+    u.UnitIds[UNIT_FORCE] = 18;           // kN
+    u.UnitIds[UNIT_LINEAR_FORCE] = 46;    // kN/m
+    u.UnitIds[UNIT_MOMENT] = 30;          // kN-m
+    u.UnitIds[UNIT_LINEAR_MOMENT] = 62;   // kN-m/m
+    u.UnitIds[UNIT_SURFACE_PRESSURE] = 78;
+    u.UnitIds[UNIT_TRANSLATION] = 4;
+    u.UnitIds[UNIT_MODULUS] = 73;         // N/mm^2
+    u.UnitIds[UNIT_STRESS] = 73;
+    for (int& o : u.UnitOptions) o = 1;
+    return u;
+}
+
+TEST(ConcreteDesignUnits, ColumnsAndSlabsInKilonewtonsMetresAndMillimetres)
+{
+    const double mm = 25.4, kN = 4.4482216152605e-3, kNm = kN * 0.0254;
+    ColumnModel a, b;
+    for (ColumnModel* t : {&a, &b}) {
+        t->Set(0, 1, {-300e3, -300e3, -300e3});   // N
+        t->Set(0, kMz, {1.2e6, 0, -1.2e6});
+    }
+    b.m.ConvertUnits(pqUnit(), KnMmm());
+    b.m.Units = KnMmm();
+    a.m.ExecuteConcreteDesign();
+    b.m.ExecuteConcreteDesign();
+    ASSERT_EQ(b.m.ColumnRcResults.size(), 1u);
+    const pqColRcResult& x = a.m.ColumnRcResults[0];
+    const pqColRcResult& y = b.m.ColumnRcResults[0];
+    EXPECT_NEAR(y.UnityCheck, x.UnityCheck, 1e-9);
+    EXPECT_NEAR(y.Pu, x.Pu * kN, 1e-6 * x.Pu * kN);   // the unit table's factors, to 7 digits
+    EXPECT_NEAR(y.Mux, x.Mux * kNm, 1e-6 * x.Mux * kNm);
+    const pqConcreteSection& sa = a.m.ConcreteSections[0];
+    const pqConcreteSection& sb = b.m.ConcreteSections[0];
+    EXPECT_EQ(pqGetFixedText(sb.Name), "C406.4x406.4-" + pqGetFixedText(sa.Name).substr(7));
+    EXPECT_NEAR(sb.Dimensions[RC_SECT_AS], sa.Dimensions[RC_SECT_AS] * mm * mm, 1e-6);
+    EXPECT_NEAR(sb.Dimensions[RC_SECT_FC], 4000 * 0.00689475729, 1e-5);
+    EXPECT_NEAR(sb.Vector[1], sa.Vector[1] * kN, 1e-6 * sa.Vector[1] * kN);
+    const pqMxMyContour ca = CpqRcManager(a.m).GetMxMy(pqGetFixedText(sa.Name), 300e3);
+    const pqMxMyContour cb = CpqRcManager(b.m).GetMxMy(pqGetFixedText(sb.Name), 300e3 * kN);
+    EXPECT_NEAR(cb.points[5].x, ca.points[5].x * kNm, 1e-6 * std::abs(ca.points[5].x * kNm));
+
+    SlabModel p(8.0), q(8.0);
+    q.m.ConvertUnits(pqUnit(), KnMmm());
+    q.m.Units = KnMmm();
+    p.m.ExecuteConcreteDesign();
+    q.m.ExecuteConcreteDesign();
+    const int s = SlabModel::kCentreShell - 1, k = SlabModel::kCentrePoint;
+    EXPECT_NEAR(q.m.WoodArmerMoments[s].Moments[k][0], p.m.WoodArmerMoments[s].Moments[k][0] * kN, 1e-4);
+    // in^2/in to mm^2/m.
+    const double f = mm * mm / 0.0254;
+    for (int layer = 0; layer < 4; ++layer) {
+        EXPECT_EQ(q.m.PlateRcResults[s].Status[k][layer], p.m.PlateRcResults[s].Status[k][layer]);
+        EXPECT_NEAR(q.m.PlateRcResults[s].Reinforcement[k][layer], p.m.PlateRcResults[s].Reinforcement[k][layer] * f,
+                    1e-6 * f);
+    }
+}
+
 }  // namespace
