@@ -508,7 +508,8 @@ int CpqStruct::ExecuteConcreteDesign()
 
     CalcRcBeamEnvelop();
     CalcRcWoodArmerMoment();
-    PlateRcResults = DesignPlates(*this, c.edition, c.toWork, failures, note);
+    int plateFailures = 0;
+    PlateRcResults = DesignPlates(*this, c.edition, c.toWork, plateFailures, note);
     BeamRcResults = std::move(beams);
     RcShearResults = std::move(shear);
     std::sort(columns.begin(), columns.end(), [](const pqColRcResult& x, const pqColRcResult& y) { return x.Id < y.Id; });
@@ -518,6 +519,12 @@ int CpqStruct::ExecuteConcreteDesign()
     const std::string summary = Format("Concrete design completed: %d members, %d failed.", designed, failures);
     note(summary);
     list_msg(summary, "");
+    if (!PlateRcResults.empty()) {
+        const std::string plates = Format("Plate design completed: %d Shell4s, %d not tension-controlled or invalid.",
+                                          static_cast<int>(PlateRcResults.size()), plateFailures);
+        note(plates);
+        list_msg(plates, "");
+    }
     if (log) log->flush();
     return 0;
 }

@@ -454,7 +454,12 @@ TEST(PlateDesignRun, ThinSlabNeedsMoreThicknessAndTheBatchTextSaysError)
 {
     namespace fs = std::filesystem;
     SlabModel s(3.0);
+    Lines sink;
+    s.m.set_solver_wnds(&sink);
     s.m.ExecuteConcreteDesign();
+    s.m.set_solver_wnds(nullptr);
+    EXPECT_EQ(sink.lines.back().rfind("Plate design completed: 64 Shell4s, ", 0), 0u) << sink.lines.back();
+    EXPECT_EQ(sink.lines.back().find(" 0 not"), std::string::npos);
     const pqPlateRcResult& r = s.m.PlateRcResults[SlabModel::kCentreShell - 1];
     const int p = SlabModel::kCentrePoint;
     EXPECT_TRUE(r.Status[p][0] & 0x1);
