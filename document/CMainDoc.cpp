@@ -142,8 +142,8 @@ void CMainDoc::NotifyFrequencyInputChanged(int hint)
 void CMainDoc::NotifyConcreteInputChanged(int hint)
 {
     // Column designs (column and shear results without any beam result) go stale too.
-    const bool any = !BeamRcResults.empty() || !PlateRcResults.empty() || !ColumnRcResults.empty() ||
-                     !RcShearResults.empty();
+    const bool any =
+        !BeamRcResults.empty() || !PlateRcResults.empty() || !ColumnRcResults.empty() || !RcShearResults.empty();
     NotifyChanged(hint, any, &CpqStruct::ClearConcreteResult);
 }
 

@@ -39,7 +39,7 @@ struct AxisGeometry {
 
 AxisGeometry Axis(const aci::Shape& s, int axis)
 {
-    return axis == 0 ? AxisGeometry{s.h, s.Width()} : AxisGeometry{s.Width(), s.h};
+    return axis == 0 ? AxisGeometry {s.h, s.Width()} : AxisGeometry {s.Width(), s.h};
 }
 
 aci::SlendernessInput SlendernessOf(const ColumnDesignRun& run, const ColumnMember& mb, const pqColRcCrit& crit,
@@ -82,7 +82,7 @@ struct CombinationSlenderness {
 
 struct Demands {
     std::vector<Demand> points;
-    std::vector<CombinationSlenderness> slenderness;   // by position in run.combinations
+    std::vector<CombinationSlenderness> slenderness;  // by position in run.combinations
     bool unstable = false;
 };
 
@@ -159,8 +159,8 @@ std::string FormatNumber(double v)
 
 std::string SectionName(const ColumnMember& mb, const pqBar& bar, const aci::BarArrangement& a, double toModel)
 {
-    const std::string bars = bar.Label.starts_with("#") ? std::to_string(a.total) + bar.Label
-                                                        : std::to_string(a.total) + "-" + bar.Label;
+    const std::string bars =
+        bar.Label.starts_with("#") ? std::to_string(a.total) + bar.Label : std::to_string(a.total) + "-" + bar.Label;
     if (mb.shape.round)
         return "D" + FormatNumber(mb.shape.h * toModel) + "-" + bars;
     return "C" + FormatNumber(mb.shape.b * toModel) + "x" + FormatNumber(mb.shape.h * toModel) + "-" + bars;
@@ -205,9 +205,10 @@ pqConcreteSection MakeSection(const ColumnDesignRun& run, const ColumnMember& mb
     const aci::Shape& sh = mb.shape;
     const double ix = sh.round ? std::numbers::pi * std::pow(sh.h, 4) / 64 : sh.b * std::pow(sh.h, 3) / 12;
     const double iy = sh.round ? ix : sh.h * std::pow(sh.b, 3) / 12;
-    const double dims[12] = {sh.Width() / d,     sh.h / d,      a.ccCover / d, crit.Cover,
-                             mb.mat.fc / stress, mb.mat.fy / stress, sh.Area() / (d * d), a.As / (d * d),
-                             ix / std::pow(d, 4), iy / std::pow(d, 4), a.clearSpacing / d, a.diameter / d};
+    const double dims[12] = {sh.Width() / d,      sh.h / d,           a.ccCover / d,
+                             crit.Cover,          mb.mat.fc / stress, mb.mat.fy / stress,
+                             sh.Area() / (d * d), a.As / (d * d),     ix / std::pow(d, 4),
+                             iy / std::pow(d, 4), a.clearSpacing / d, a.diameter / d};
     std::copy(std::begin(dims), std::end(dims), sec.Dimensions);
     sec.Ints[RC_SECT_BAR_INDEX] = a.barIndex;
     sec.Ints[RC_SECT_WIDTH_BARS] = a.widthBars;
@@ -242,9 +243,9 @@ pqConcreteSection MakeSection(const ColumnDesignRun& run, const ColumnMember& mb
 
 bool SameSection(const pqConcreteSection& x, const pqConcreteSection& y)
 {
-    return x.Shape == y.Shape && x.Option == y.Option && std::equal(std::begin(x.Dimensions), std::end(x.Dimensions),
-                                                                     std::begin(y.Dimensions)) &&
-           std::equal(std::begin(x.Ints), std::end(x.Ints), std::begin(y.Ints));
+    return x.Shape == y.Shape && x.Option == y.Option
+           && std::equal(std::begin(x.Dimensions), std::end(x.Dimensions), std::begin(y.Dimensions))
+           && std::equal(std::begin(x.Ints), std::end(x.Ints), std::begin(y.Ints));
 }
 
 // The position of the section in the list, adding it (under a name of its own) when new.
@@ -309,8 +310,8 @@ bool DesignColumn(const ColumnDesignRun& run, const ColumnMember& mb, const pqCo
     Check check;
     // Edition, steps and the displaced-concrete setting are the run's, the same for every key.
     auto diagramOf = [&](const aci::BarArrangement& a) -> const aci::Interaction& {
-        const ColumnSections::DiagramKey key{mb.shape.round, mb.shape.b, mb.shape.h, a.ccCover, mb.mat.fc,
-                                             mb.mat.fy,      a.barIndex,  a.widthBars, a.depthBars, in.spiral};
+        const ColumnSections::DiagramKey key {mb.shape.round, mb.shape.b, mb.shape.h,  a.ccCover,   mb.mat.fc,
+                                              mb.mat.fy,      a.barIndex, a.widthBars, a.depthBars, in.spiral};
         auto it = out.diagrams.find(key);
         if (it == out.diagrams.end()) {
             in.bars = aci::ArrangementBars(mb.shape, run.bars, a);
@@ -337,15 +338,15 @@ bool DesignColumn(const ColumnDesignRun& run, const ColumnMember& mb, const pqCo
     const size_t position = AddSection(out, sec, *diagram, s);
     const pqConcreteSection& stored = out.sections[position];
 
-    result = pqColRcResult{};
+    result = pqColRcResult {};
     result.Id = mb.beam->Id;
     const Demand& g = demands.points[check.point];
     result.CombinationIndex = static_cast<int32_t>(g.combination);
     result.Pu = g.P / s.Force();
     result.Mux = g.Mx / s.Moment();
     result.Muy = g.My / s.Moment();
-    const size_t ci = static_cast<size_t>(
-        std::find(run.combinations.begin(), run.combinations.end(), g.combination) - run.combinations.begin());
+    const size_t ci = static_cast<size_t>(std::find(run.combinations.begin(), run.combinations.end(), g.combination)
+                                          - run.combinations.begin());
     const CombinationSlenderness& cs = demands.slenderness[ci];
     result.Cmx = cs.axis[0].Cm;
     result.Cmy = cs.axis[1].Cm;
@@ -380,8 +381,8 @@ std::vector<aci::PMCurve> CurvesOf(const std::vector<P_M_Int>& list, const pqUni
 {
     auto point = [&](const P_M_Point& p) {
         const double* v = p.Values;
-        return aci::PMPoint{v[PM_EPS_S],      v[PM_DEPTH] * s.Dimension(), v[PM_P] * s.Force(),
-                            v[PM_MX] * s.Moment(), v[PM_MY] * s.Moment(),   v[PM_PHI]};
+        return aci::PMPoint {v[PM_EPS_S],           v[PM_DEPTH] * s.Dimension(), v[PM_P] * s.Force(),
+                             v[PM_MX] * s.Moment(), v[PM_MY] * s.Moment(),       v[PM_PHI]};
     };
     std::vector<aci::PMCurve> curves;
     for (const P_M_Int& i : list) {

@@ -17,7 +17,7 @@
 struct ColumnDesignRun {
     const CpqStruct& m;
     aci::Edition edition;
-    const pqUnitScale& toWork;      // model units -> lb, in
+    const pqUnitScale& toWork;  // model units -> lb, in
     const pqBarDatabase& bars;
     const std::vector<size_t>& combinations;
     bool excludeDisplaced = true;
@@ -26,11 +26,11 @@ struct ColumnDesignRun {
 
 struct ColumnMember {
     const pqBm* beam = nullptr;
-    size_t index = 0;               // in Beams and in each combination's MemberForces
-    aci::Shape shape;               // in
-    aci::Materials mat;             // psi
-    double length = 0.0;            // in
-    double E = 0.0;                 // psi
+    size_t index = 0;     // in Beams and in each combination's MemberForces
+    aci::Shape shape;     // in
+    aci::Materials mat;   // psi
+    double length = 0.0;  // in
+    double E = 0.0;       // psi
 };
 
 // The sections and P-M data made so far, one per distinct arrangement, and the diagrams of
@@ -43,8 +43,8 @@ struct ColumnSections {
 };
 
 // Designs one column. A member whose bars cannot fit gets no result: `error` says why.
-bool DesignColumn(const ColumnDesignRun& run, const ColumnMember& member, const pqColRcCrit& crit,
-                  ColumnSections& out, pqColRcResult& result, std::string& error);
+bool DesignColumn(const ColumnDesignRun& run, const ColumnMember& member, const pqColRcCrit& crit, ColumnSections& out,
+                  pqColRcResult& result, std::string& error);
 
 // P-M data in the model's units back to the library's curves (lb, in).
 std::vector<aci::PMCurve> CurvesOf(const std::vector<P_M_Int>& list, const pqUnitScale& toWork);

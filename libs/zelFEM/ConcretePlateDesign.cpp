@@ -52,10 +52,9 @@ std::vector<pqWoodArmerMoment> WoodArmerEnvelope(const CpqStruct& m, const std::
                 if (!s)
                     continue;
                 for (int p = 0; p < kPoints; ++p) {
-                    const aci::WoodArmer wa =
-                        aci::WoodArmerMoments(s->Values[pqShellStress::Bending(p, 0)],
-                                              s->Values[pqShellStress::Bending(p, 1)],
-                                              s->Values[pqShellStress::Bending(p, 2)]);
+                    const aci::WoodArmer wa = aci::WoodArmerMoments(s->Values[pqShellStress::Bending(p, 0)],
+                                                                    s->Values[pqShellStress::Bending(p, 1)],
+                                                                    s->Values[pqShellStress::Bending(p, 2)]);
                     const double v[LAYERS] = {wa.bottomX, wa.bottomY, wa.topX, wa.topY};
                     for (int k = 0; k < LAYERS; ++k) {
                         const bool bottom = k < TOP_X;
@@ -72,12 +71,12 @@ std::vector<pqWoodArmerMoment> WoodArmerEnvelope(const CpqStruct& m, const std::
     return list;
 }
 
-std::vector<pqPlateRcResult> DesignPlates(const CpqStruct& m, aci::Edition edition, const pqUnitScale& s,
-                                          int& failures, const std::function<void(const std::string&)>& note)
+std::vector<pqPlateRcResult> DesignPlates(const CpqStruct& m, aci::Edition edition, const pqUnitScale& s, int& failures,
+                                          const std::function<void(const std::string&)>& note)
 {
     std::vector<pqPlateRcResult> list;
     const double d1 = s.Dimension();
-    const double toModelArea = s.Length() / (d1 * d1);   // in^2/in -> the model's area per width
+    const double toModelArea = s.Length() / (d1 * d1);  // in^2/in -> the model's area per width
     for (const pqShell4& shell : m.Shell4s) {
         if (!TakesPart(shell))
             continue;
@@ -130,9 +129,9 @@ std::vector<pqPlateRcResult> DesignPlates(const CpqStruct& m, aci::Edition editi
         r.AddedThickness = added / d1;
         if (failed) {
             ++failures;
-            note(error.empty() ? Format("Shell4 %d: not tension-controlled; add %g to its thickness.", shell.Id,
-                                        r.AddedThickness)
-                               : Format("Shell4 %d: %s.", shell.Id, error.c_str()));
+            note(error.empty()
+                     ? Format("Shell4 %d: not tension-controlled; add %g to its thickness.", shell.Id, r.AddedThickness)
+                     : Format("Shell4 %d: %s.", shell.Id, error.c_str()));
         }
         list.push_back(r);
     }

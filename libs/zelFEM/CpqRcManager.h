@@ -14,7 +14,7 @@ struct pqMxMyContour {
 
 class CpqRcManager {
 public:
-    explicit CpqRcManager(const CpqStruct& model) : m_model(model) {}
+    explicit CpqRcManager(const CpqStruct& model) : m_model(model) { }
 
     // The design Mux-Muy contour of the named section at Pu (compression positive).
     pqMxMyContour GetMxMy(const std::string& sectionName, double Pu) const;

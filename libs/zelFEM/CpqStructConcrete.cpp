@@ -429,7 +429,7 @@ int CpqStruct::ExecuteConcreteDesign()
     std::vector<pqRcShearResult> shear;
     std::vector<pqColRcResult> columns;
     ColumnSections sections;
-    const ColumnDesignRun columnRun{*this, c.edition, c.toWork, db, combos, c.excludeDisplaced, log};
+    const ColumnDesignRun columnRun {*this, c.edition, c.toWork, db, combos, c.excludeDisplaced, log};
     std::set<std::string> skippedSections;
     int designed = 0;
     int failures = 0;
@@ -488,13 +488,14 @@ int CpqStruct::ExecuteConcreteDesign()
             pqColRcResult cr;
             bool placed = false;
             if (error.empty() && crit) {
-                const ColumnMember member{in.beam, in.index, in.shape, in.mat, in.length, in.E};
+                const ColumnMember member {in.beam, in.index, in.shape, in.mat, in.length, in.E};
                 placed = DesignColumn(columnRun, member, *crit, sections, cr, error);
             }
             const bool failed = !placed || (sr.Status & RC_SHEAR_FAILURE_BIT) != 0 || cr.UnityCheck > 1.0;
             failures += failed;
-            note(Format("Member %d (column): %s, unity %.3f, shear status 0x%X%s%s", b.Id, failed ? "failed" : "designed",
-                        cr.UnityCheck, sr.Status, error.empty() ? "" : ": ", error.c_str()));
+            note(Format("Member %d (column): %s, unity %.3f, shear status 0x%X%s%s", b.Id,
+                        failed ? "failed" : "designed", cr.UnityCheck, sr.Status, error.empty() ? "" : ": ",
+                        error.c_str()));
             // A column whose bars do not fit has no result at all.
             if (placed) {
                 shear.push_back(std::move(sr));
@@ -512,7 +513,8 @@ int CpqStruct::ExecuteConcreteDesign()
     PlateRcResults = DesignPlates(*this, c.edition, c.toWork, plateFailures, note);
     BeamRcResults = std::move(beams);
     RcShearResults = std::move(shear);
-    std::sort(columns.begin(), columns.end(), [](const pqColRcResult& x, const pqColRcResult& y) { return x.Id < y.Id; });
+    std::sort(columns.begin(), columns.end(),
+              [](const pqColRcResult& x, const pqColRcResult& y) { return x.Id < y.Id; });
     ColumnRcResults.assign(columns.begin(), columns.end());
     ConcreteSections = std::move(sections.sections);
     PMSections = std::move(sections.interaction);

@@ -164,7 +164,7 @@ SectionForces SectionStrength(const ColumnInput& in, double angle, double c)
     Point2 centroid;
     CompressedZone(in.shape, d, top, a, area, centroid);
     const double cc = 0.85 * in.mat.fc * area;
-    SectionForces f{cc, cc * centroid.y, cc * centroid.x, 0.0};
+    SectionForces f {cc, cc * centroid.y, cc * centroid.x, 0.0};
     double deepest = -1.0;
     for (const Bar& b : in.bars) {
         const double depth = top - d.Project(b.x, b.y);
@@ -308,7 +308,7 @@ Contour ContourAt(const std::vector<PMCurve>& curves, double P)
 double UnityCheck(const Interaction& d, double P, double Mx, double My)
 {
     if (Mx == 0.0 && My == 0.0)
-        return UnityCheck(d, Contour{}, P, Mx, My);
+        return UnityCheck(d, Contour {}, P, Mx, My);
     return UnityCheck(d, ContourAt(d.design, P), P, Mx, My);
 }
 
@@ -323,7 +323,7 @@ double UnityCheck(const Interaction& d, const Contour& c, double P, double Mx, d
     if (m == 0.0)
         return std::min(axial, kMaxRatio);
     if (axial <= 1.0)
-        axial = 0.0;   // inside the axial range the contour decides
+        axial = 0.0;  // inside the axial range the contour decides
     const double ux = Mx / m, uy = My / m;
     double reach = -1.0;
     const size_t n = c.points.size();

@@ -20,7 +20,7 @@ struct ColumnInput {
     Materials mat;
     Edition edition = Edition::Aci318_19;
     bool spiral = false;
-    bool excludeDisplaced = true;   // deduct 0.85 f'c where bars sit in the stress block
+    bool excludeDisplaced = true;  // deduct 0.85 f'c where bars sit in the stress block
 };
 
 // Values of one point, in this order: eps_t of the extreme tension bar (tension +), the
@@ -42,8 +42,8 @@ enum PMFixedPoint {
     PM_EPS_ZERO = 3,          // eps_t = 0
     PM_PURE_TENSION = 4,
     PM_TENSION_CONTROLLED = 5,
-    PM_ZERO_AXIAL = 6,        // Pn = 0
-    PM_MAX_AXIAL = 7,         // phi Pn,max (nominal curve: Pn,max)
+    PM_ZERO_AXIAL = 6,  // Pn = 0
+    PM_MAX_AXIAL = 7,   // phi Pn,max (nominal curve: Pn,max)
     PM_FIXED_COUNT = 8
 };
 
@@ -52,16 +52,16 @@ constexpr double PureTensionStrain = 1.0;
 
 struct PMCurve {
     PMPoint fixed[PM_FIXED_COUNT];
-    std::vector<PMPoint> points;   // from pure tension to pure compression
+    std::vector<PMPoint> points;  // from pure tension to pure compression
 };
 
 struct Interaction {
-    std::vector<PMCurve> design;    // phi Pn, phi Mn, capped at phi Pn,max
+    std::vector<PMCurve> design;  // phi Pn, phi Mn, capped at phi Pn,max
     std::vector<PMCurve> nominal;
     double Po = 0.0;
     double phiPo = 0.0;
     double phiPnMax = 0.0;
-    double phiPnt = 0.0;            // design tensile strength, a positive number
+    double phiPnt = 0.0;  // design tensile strength, a positive number
     double beta1 = 0.0;
     double epsY = 0.0;
     Point2 plasticCentroid;
@@ -82,8 +82,8 @@ Interaction BuildInteraction(const ColumnInput& in, int angleSteps, int depthSte
 // The design moment contour at axial force P: one (Mx, My) per angle step. Outside the
 // diagram the contour at its nearest end; `inside` says which.
 struct Contour {
-    std::vector<Point2> points;   // x = Mx, y = My
-    double P = 0.0;               // the axial force the contour belongs to
+    std::vector<Point2> points;  // x = Mx, y = My
+    double P = 0.0;              // the axial force the contour belongs to
     bool inside = true;
 };
 Contour ContourAt(const std::vector<PMCurve>& curves, double P);

@@ -65,17 +65,17 @@ struct BarArrangement {
     int depthBars = 0;
     int total = 0;
     double As = 0.0;
-    double ccCover = 0.0;       // face to bar centres
+    double ccCover = 0.0;  // face to bar centres
     double clearSpacing = 0.0;
     double diameter = 0.0;
 };
 
 struct ArrangementRules {
-    double tieCover = 0.0;      // clear cover to the ties
+    double tieCover = 0.0;  // clear cover to the ties
     double tieDiameter = 0.0;
-    int firstBar = 0;           // range of bar indexes tried
+    int firstBar = 0;  // range of bar indexes tried
     int lastBar = 0;
-    int layout = 0;             // 0 the same count on each face, 1 in proportion to face length
+    int layout = 0;  // 0 the same count on each face, 1 in proportion to face length
     double rhoMin = 0.01;
     double rhoMax = 0.08;
 };

@@ -9,11 +9,11 @@ namespace aci {
 namespace {
 
 constexpr double kUnstable = 999.9;
-constexpr double kSwayLimit = 22.0;   // 6.2.5.1(a)
+constexpr double kSwayLimit = 22.0;  // 6.2.5.1(a)
 
 double CriticalLoad(const SlendernessInput& in, double beta)
 {
-    const double EIeff = 0.4 * in.Ec * in.Ig / (1.0 + beta);   // 6.6.4.4.4(b)
+    const double EIeff = 0.4 * in.Ec * in.Ig / (1.0 + beta);  // 6.6.4.4.4(b)
     const double kl = in.k * in.Lu;
     return kl > 0 ? std::numbers::pi * std::numbers::pi * EIeff / (kl * kl) : 0.0;
 }
@@ -53,15 +53,15 @@ SlendernessResult Magnification(const SlendernessInput& in)
         r.delta = Amplifier(in, r.Pc, r.unstable);
         return r;
     }
-    r.limit = std::min(34.0 + 12.0 * r.M1overM2, 40.0);   // 6.2.5.1(b)
+    r.limit = std::min(34.0 + 12.0 * r.M1overM2, 40.0);  // 6.2.5.1(b)
     r.slender = r.ratio > r.limit;
-    r.Cm = in.CmGiven > 0 ? in.CmGiven : 0.6 - 0.4 * r.M1overM2;   // 6.6.4.5.3(a)
+    r.Cm = in.CmGiven > 0 ? in.CmGiven : 0.6 - 0.4 * r.M1overM2;  // 6.6.4.5.3(a)
     if (!r.slender)
         return r;
     r.Pc = CriticalLoad(in, std::clamp(in.betaDns, 0.0, 1.0));
     const double amp = Amplifier(in, r.Pc, r.unstable);
     r.delta = r.unstable ? amp : std::max(r.Cm * amp, 1.0);
-    const double M2min = std::max(in.Pu, 0.0) * (0.6 + 0.03 * in.h);   // 6.6.4.5.4
+    const double M2min = std::max(in.Pu, 0.0) * (0.6 + 0.03 * in.h);  // 6.6.4.5.4
     r.M2 = std::max(large, M2min);
     return r;
 }

@@ -8,9 +8,9 @@ namespace aci {
 
 // Moments: positive Mxx, Myy put the bottom face in tension.
 struct WoodArmer {
-    double bottomX = 0.0;   // >= 0
+    double bottomX = 0.0;  // >= 0
     double bottomY = 0.0;
-    double topX = 0.0;      // <= 0
+    double topX = 0.0;  // <= 0
     double topY = 0.0;
 };
 
@@ -22,9 +22,9 @@ constexpr int PLATE_MINIMUM_GOVERNS = 0x2;
 constexpr int PLATE_INVALID_INPUT = 0x4;
 
 struct PlateLayerResult {
-    double As = 0.0;        // -1 when bit 0 or 2 is set
+    double As = 0.0;  // -1 when bit 0 or 2 is set
     int status = 0;
-    double dNeeded = 0.0;   // the least d that keeps the layer tension-controlled
+    double dNeeded = 0.0;  // the least d that keeps the layer tension-controlled
 };
 
 // One layer of a slab t thick whose bars sit d below the compression face.

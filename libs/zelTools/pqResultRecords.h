@@ -220,10 +220,10 @@ enum pqConcreteSectionOption : int32_t { RC_SECTION_TIED = 0, RC_SECTION_SPIRAL 
 
 // Positions in pqConcreteSection::Dimensions and ::Ints.
 enum pqConcreteSectionDimension {
-    RC_SECT_B = 0,        // width, or the diameter of a round section
-    RC_SECT_H,            // depth (round: the diameter)
-    RC_SECT_CC_COVER,     // face to the bar centres
-    RC_SECT_TIE_COVER,    // face to the ties
+    RC_SECT_B = 0,      // width, or the diameter of a round section
+    RC_SECT_H,          // depth (round: the diameter)
+    RC_SECT_CC_COVER,   // face to the bar centres
+    RC_SECT_TIE_COVER,  // face to the ties
     RC_SECT_FC,
     RC_SECT_FY,
     RC_SECT_AG,
@@ -231,13 +231,13 @@ enum pqConcreteSectionDimension {
     RC_SECT_IX,
     RC_SECT_IY,
     RC_SECT_CLEAR_SPACING,
-    RC_SECT_DB            // bar diameter
+    RC_SECT_DB  // bar diameter
 };
 enum pqConcreteSectionInt {
     RC_SECT_BAR_INDEX = 0,
-    RC_SECT_WIDTH_BARS,   // round: all bars
-    RC_SECT_DEPTH_BARS,   // round: 0
-    RC_SECT_DATABASE,     // the rebar database's index
+    RC_SECT_WIDTH_BARS,  // round: all bars
+    RC_SECT_DEPTH_BARS,  // round: 0
+    RC_SECT_DATABASE,    // the rebar database's index
     RC_SECT_TIE_INDEX
 };
 
@@ -253,7 +253,7 @@ struct pqConcreteSection
     int32_t Id = -1;
     char16_t Name[64] = {};
     int32_t Shape = RC_SECTION_RECTANGLE;
-    int32_t Option = RC_SECTION_TIED;   // confinement
+    int32_t Option = RC_SECTION_TIED;  // confinement
     double Dimensions[12] = {};
     int32_t Ints[5] = {};
     int32_t BarCount = 0;
@@ -296,9 +296,24 @@ struct P_M_Sect
 
 // Positions in pqColRcResult::SectionData.
 enum pqColRcSectionData {
-    RC_COL_SHAPE = 0, RC_COL_B, RC_COL_H, RC_COL_CC_COVER, RC_COL_TIE_COVER, RC_COL_BAR_INDEX,
-    RC_COL_WIDTH_BARS, RC_COL_DEPTH_BARS, RC_COL_FC, RC_COL_FY, RC_COL_AG, RC_COL_AS, RC_COL_IX,
-    RC_COL_IY, RC_COL_CLEAR_SPACING, RC_COL_CONFINEMENT, RC_COL_PHI_PN_MAX, RC_COL_SECTION_POSITION
+    RC_COL_SHAPE = 0,
+    RC_COL_B,
+    RC_COL_H,
+    RC_COL_CC_COVER,
+    RC_COL_TIE_COVER,
+    RC_COL_BAR_INDEX,
+    RC_COL_WIDTH_BARS,
+    RC_COL_DEPTH_BARS,
+    RC_COL_FC,
+    RC_COL_FY,
+    RC_COL_AG,
+    RC_COL_AS,
+    RC_COL_IX,
+    RC_COL_IY,
+    RC_COL_CLEAR_SPACING,
+    RC_COL_CONFINEMENT,
+    RC_COL_PHI_PN_MAX,
+    RC_COL_SECTION_POSITION
 };
 
 struct pqColRcResult

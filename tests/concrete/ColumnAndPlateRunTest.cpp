@@ -67,9 +67,9 @@ struct ColumnModel {
             lc.Label = "C" + std::to_string(i + 1);
             m.LoadCombinations.push_back(lc);
         }
-        m.CombinationResults.assign(m.LoadCombinations.size(), pqCombResult{});
+        m.CombinationResults.assign(m.LoadCombinations.size(), pqCombResult {});
         for (pqCombResult& r : m.CombinationResults) {
-            r.NodalDisplacements = {pqResult6Val{}, pqResult6Val{}};
+            r.NodalDisplacements = {pqResult6Val {}, pqResult6Val {}};
             r.NodalDisplacements[0].Id = 1;
             r.NodalDisplacements[1].Id = 2;
             r.MemberForces.resize(1);
@@ -134,7 +134,7 @@ TEST(ColumnDesignRun, CountsGrowUntilTheColumnHolds)
     rules.tieDiameter = 0.5;
     rules.firstBar = 3;
     rules.lastBar = 8;
-    const aci::Shape shape{false, 16, 16};
+    const aci::Shape shape {false, 16, 16};
     const std::vector<aci::BarArrangement> all = aci::ColumnArrangements(shape, t.m.RebarDatabaseList[0], rules);
     size_t chosen = all.size();
     for (size_t i = 0; i < all.size(); ++i)
@@ -190,7 +190,7 @@ TEST(ColumnDesignRun, SlendernessByCombination)
     // Lu = 240 in, kLu/r = 50; single curvature 50 kip-ft at both ends, 150 kips.
     ColumnModel t(2);
     t.Crit().Lu[0] = t.Crit().Lu[1] = 240;
-    t.Crit().Cm[0] = t.Crit().Cm[1] = 0;   // from the end moments
+    t.Crit().Cm[0] = t.Crit().Cm[1] = 0;  // from the end moments
     for (size_t c = 0; c < 2; ++c) {
         t.Set(c, kN, {-150e3, -150e3, -150e3});
         t.Set(c, kMz, {0.6e6, 0.6e6, 0.6e6});
@@ -237,13 +237,13 @@ TEST(ColumnDesignRun, ContourOfAStoredSectionAndItsFile)
     ASSERT_EQ(t.m.ConcreteSections.size(), 1u);
     const std::string name = pqGetFixedText(t.m.ConcreteSections[0].Name);
     const P_M_Sect& pm = t.m.PMSections[0];
-    ASSERT_EQ(pm.Lists[0].size(), 24u);   // the default angle steps
+    ASSERT_EQ(pm.Lists[0].size(), 24u);  // the default angle steps
     ASSERT_EQ(pm.Lists[1].size(), 24u);
     EXPECT_TRUE(pm.Lists[2].empty());
     const double phiPnMax = t.m.ConcreteSections[0].Vector[1];
     EXPECT_DOUBLE_EQ(pm.Lists[0][0].Fixed[7].Values[PM_P], phiPnMax);
-    EXPECT_GT(pm.Lists[0][0].Fixed[0].Values[PM_MX], 0.0);           // Mux(+)
-    EXPECT_LT(pm.Lists[0][18].Fixed[0].Values[PM_MY], 0.0);          // Muy(-)
+    EXPECT_GT(pm.Lists[0][0].Fixed[0].Values[PM_MX], 0.0);   // Mux(+)
+    EXPECT_LT(pm.Lists[0][18].Fixed[0].Values[PM_MY], 0.0);  // Muy(-)
 
     const CpqRcManager rc(t.m);
     pqMxMyContour c = rc.GetMxMy(name, 300e3);
@@ -321,7 +321,7 @@ TEST(WoodArmerEnvelope, GoverningCombinationAndSkippedShells)
         m.LoadCombinations.push_back(c);
     }
     m.LoadCombinations[2].ConcreteDesign = 0;
-    m.CombinationResults.assign(3, pqCombResult{});
+    m.CombinationResults.assign(3, pqCombResult {});
     const double mxx[3] = {10, 20, 90}, myy[3] = {-10, 5, 90}, mxy[3] = {2, 3, 0};
     for (size_t c = 0; c < 3; ++c) {
         pqCombResult& r = m.CombinationResults[c];
@@ -346,9 +346,9 @@ TEST(WoodArmerEnvelope, GoverningCombinationAndSkippedShells)
     EXPECT_EQ(w.Status[0][0], 1);
     EXPECT_DOUBLE_EQ(w.Moments[0][1], 8);
     EXPECT_EQ(w.Status[0][1], 1);
-    EXPECT_DOUBLE_EQ(w.Moments[0][2], 0);      // no top x in either
+    EXPECT_DOUBLE_EQ(w.Moments[0][2], 0);  // no top x in either
     EXPECT_EQ(w.Status[0][2], -1);
-    EXPECT_DOUBLE_EQ(w.Moments[0][3], -(10 + 4.0 / 10));   // A: My - |Mxy| = -12, Mx - |Mxy| > 0
+    EXPECT_DOUBLE_EQ(w.Moments[0][3], -(10 + 4.0 / 10));  // A: My - |Mxy| = -12, Mx - |Mxy| > 0
     EXPECT_EQ(w.Status[0][3], 0);
     EXPECT_DOUBLE_EQ(w.Moments[4][0], 5 * 23);
     // The inactive shell: zeros and -1.
@@ -437,7 +437,7 @@ TEST(PlateDesignRun, SimplySupportedSlabCentreSteelByHand)
     const pqPlateRcResult& r = s.m.PlateRcResults[SlabModel::kCentreShell - 1];
     EXPECT_EQ(r.Id, SlabModel::kCentreShell);
     const double M = mxx + std::abs(mxy);
-    const double d = 8.0 - 1.0;   // bottom x bars 1 in from the face
+    const double d = 8.0 - 1.0;  // bottom x bars 1 in from the face
     const double rn = M / (0.9 * d * d);
     const double As = 0.85 * 4000 / 60000 * d * (1 - std::sqrt(1 - 2 * rn / (0.85 * 4000)));
     const int p = SlabModel::kCentrePoint;
@@ -502,17 +502,18 @@ TEST(PlateDesignRun, ThinSlabNeedsMoreThicknessAndTheBatchTextSaysError)
 pqUnit KnMmm()
 {
     pqUnit u;
-    u.UnitIds[UNIT_LENGTH] = 4;           // m
-    u.UnitIds[UNIT_DIMENSION] = 2;        // mm
-    u.UnitIds[UNIT_FORCE] = 18;           // kN
-    u.UnitIds[UNIT_LINEAR_FORCE] = 46;    // kN/m
-    u.UnitIds[UNIT_MOMENT] = 30;          // kN-m
-    u.UnitIds[UNIT_LINEAR_MOMENT] = 62;   // kN-m/m
+    u.UnitIds[UNIT_LENGTH] = 4;          // m
+    u.UnitIds[UNIT_DIMENSION] = 2;       // mm
+    u.UnitIds[UNIT_FORCE] = 18;          // kN
+    u.UnitIds[UNIT_LINEAR_FORCE] = 46;   // kN/m
+    u.UnitIds[UNIT_MOMENT] = 30;         // kN-m
+    u.UnitIds[UNIT_LINEAR_MOMENT] = 62;  // kN-m/m
     u.UnitIds[UNIT_SURFACE_PRESSURE] = 78;
     u.UnitIds[UNIT_TRANSLATION] = 4;
-    u.UnitIds[UNIT_MODULUS] = 73;         // N/mm^2
+    u.UnitIds[UNIT_MODULUS] = 73;  // N/mm^2
     u.UnitIds[UNIT_STRESS] = 73;
-    for (int& o : u.UnitOptions) o = 1;
+    for (int& o : u.UnitOptions)
+        o = 1;
     return u;
 }
 
@@ -521,7 +522,7 @@ TEST(ConcreteDesignUnits, ColumnsAndSlabsInKilonewtonsMetresAndMillimetres)
     const double mm = 25.4, kN = 4.4482216152605e-3, kNm = kN * 0.0254;
     ColumnModel a, b;
     for (ColumnModel* t : {&a, &b}) {
-        t->Set(0, 1, {-300e3, -300e3, -300e3});   // N
+        t->Set(0, 1, {-300e3, -300e3, -300e3});  // N
         t->Set(0, kMz, {1.2e6, 0, -1.2e6});
     }
     b.m.ConvertUnits(pqUnit(), KnMmm());
@@ -532,7 +533,7 @@ TEST(ConcreteDesignUnits, ColumnsAndSlabsInKilonewtonsMetresAndMillimetres)
     const pqColRcResult& x = a.m.ColumnRcResults[0];
     const pqColRcResult& y = b.m.ColumnRcResults[0];
     EXPECT_NEAR(y.UnityCheck, x.UnityCheck, 1e-9);
-    EXPECT_NEAR(y.Pu, x.Pu * kN, 1e-6 * x.Pu * kN);   // the unit table's factors, to 7 digits
+    EXPECT_NEAR(y.Pu, x.Pu * kN, 1e-6 * x.Pu * kN);  // the unit table's factors, to 7 digits
     EXPECT_NEAR(y.Mux, x.Mux * kNm, 1e-6 * x.Mux * kNm);
     const pqConcreteSection& sa = a.m.ConcreteSections[0];
     const pqConcreteSection& sb = b.m.ConcreteSections[0];

@@ -42,17 +42,17 @@ TEST(ColumnSection, RectangleBarLinesShareTheirCorners)
     r.SetDim(10, 2.5, 1.5);
     const std::vector<BarLine> round = r.GetRoundBars(6, 6);
     ASSERT_EQ(round.size(), 6u);
-    EXPECT_NEAR(round[0].y1, 7.5, 1e-12);   // the first bar on +y
+    EXPECT_NEAR(round[0].y1, 7.5, 1e-12);  // the first bar on +y
     EXPECT_NEAR(round[0].x1, 0.0, 1e-12);
 }
 
 TEST(ColumnSection, ArrangementsGrowUntilTheRatioOrSpacingStops)
 {
-    const Shape sq{false, 16, 16};
+    const Shape sq {false, 16, 16};
     ArrangementRules rules;
     rules.tieCover = 1.5;
     rules.tieDiameter = 0.375;
-    rules.firstBar = 5;   // #8
+    rules.firstBar = 5;  // #8
     rules.lastBar = 5;
     const std::vector<BarArrangement> list = ColumnArrangements(sq, Astm(), rules);
     ASSERT_FALSE(list.empty());
@@ -83,7 +83,7 @@ TEST(ColumnSection, ArrangementsGrowUntilTheRatioOrSpacingStops)
     EXPECT_GT(tall.front().depthBars, tall.front().widthBars);
     // A round section starts at 6 bars; an 8 x 8 column with #11 bars has no room at all.
     rules.layout = 0;
-        EXPECT_GE(ColumnArrangements({true, 20, 20}, Astm(), rules).front().total, 6);
+    EXPECT_GE(ColumnArrangements({true, 20, 20}, Astm(), rules).front().total, 6);
     rules.firstBar = rules.lastBar = 8;
     EXPECT_TRUE(ColumnArrangements({false, 8, 8}, Astm(), rules).empty());
 }
@@ -194,7 +194,7 @@ TEST(WoodArmer, EachRuleAgainstTheClosedForm)
 
 TEST(PlateDesign, LayerSteelMinimumAndLimits)
 {
-    const Materials m{4000.0, 60000.0, 60000.0, 1.0};
+    const Materials m {4000.0, 60000.0, 60000.0, 1.0};
     // 8 in slab, d = 7 in, Mu = 30,000 lb-in/in: Rn = Mu / (0.9 d^2).
     const double rn = 30000.0 / (0.9 * 49.0);
     const double rho = 0.85 * 4000.0 / 60000.0 * (1 - std::sqrt(1 - 2 * rn / (0.85 * 4000.0)));
@@ -205,7 +205,7 @@ TEST(PlateDesign, LayerSteelMinimumAndLimits)
     r = DesignPlateLayer(Edition::Aci318_19, m, 1000.0, 8.0, 7.0);
     EXPECT_EQ(r.status, PLATE_MINIMUM_GOVERNS);
     EXPECT_NEAR(r.As, 0.0018 * 8.0, 1e-12);
-    const Materials high{4000.0, 75000.0, 60000.0, 1.0};
+    const Materials high {4000.0, 75000.0, 60000.0, 1.0};
     EXPECT_NEAR(DesignPlateLayer(Edition::Aci318_14, high, 1000.0, 8.0, 7.0).As, 0.0018 * 0.8 * 8.0, 1e-12);
     EXPECT_NEAR(PlateMinimumRatio(Edition::Aci318_19, 40000.0), 0.0018, 1e-15);
     EXPECT_NEAR(PlateMinimumRatio(Edition::Aci318_14, 40000.0), 0.0020, 1e-15);

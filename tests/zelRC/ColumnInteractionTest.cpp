@@ -57,11 +57,15 @@ Hand SquareByHand(double c)
     const double cc = 0.85 * kFc * 16.0 * a;
     r.P = cc;
     r.M = cc * (8.0 - a / 2);
-    const struct { double y; int n; } layers[] = {{5.5, 3}, {0.0, 2}, {-5.5, 3}};
+    const struct {
+        double y;
+        int n;
+    } layers[] = {{5.5, 3}, {0.0, 2}, {-5.5, 3}};
     for (auto l : layers) {
         const double depth = 8.0 - l.y;
         double fs = std::clamp(kEs * 0.003 * (c - depth) / c, -kFy, kFy);
-        if (depth <= a) fs -= 0.85 * kFc;
+        if (depth <= a)
+            fs -= 0.85 * kFc;
         r.P += l.n * kBar * fs;
         r.M += l.n * kBar * fs * l.y;
     }
@@ -82,7 +86,8 @@ Hand RoundByHand(double c)
         const double y = 7.5 * std::sin(std::numbers::pi / 2 + i * std::numbers::pi / 4);
         const double depth = r - y;
         double fs = std::clamp(kEs * 0.003 * (c - depth) / c, -kFy, kFy);
-        if (depth <= a) fs -= 0.85 * kFc;
+        if (depth <= a)
+            fs -= 0.85 * kFc;
         h.P += kBar * fs;
         h.M += kBar * fs * y;
     }
@@ -121,7 +126,7 @@ TEST(ColumnInteraction, TiedSquareColumnByHand)
     ExpectWithin(n.fixed[PM_EPS_YIELD].c, cb);
     ExpectWithin(n.fixed[PM_EPS_YIELD].P, b.P);
     ExpectWithin(n.fixed[PM_EPS_YIELD].Mx, b.M);
-    ExpectWithin(b.P, 358.4e3, 0.002);     // worked out on paper
+    ExpectWithin(b.P, 358.4e3, 0.002);  // worked out on paper
     ExpectWithin(b.M, 3621e3, 0.002);
     EXPECT_NEAR(n.fixed[PM_EPS_YIELD].My, 0.0, 1e-6 * b.M);
     ExpectWithin(n.fixed[PM_EPS_YIELD].epsT, epsY);
@@ -197,10 +202,10 @@ TEST(ColumnInteraction, AngleStepsTurnTheMomentAndTheContourIsSymmetric)
     const PMPoint& p6 = d.design[6].fixed[PM_EPS_YIELD];
     const PMPoint& p12 = d.design[12].fixed[PM_EPS_YIELD];
     const PMPoint& p18 = d.design[18].fixed[PM_EPS_YIELD];
-    EXPECT_GT(p0.Mx, 0.0);           // step 0: Mux(+)
-    EXPECT_NEAR(p6.My, p0.Mx, 1e-6 * p0.Mx);   // n/4: Muy(+)
+    EXPECT_GT(p0.Mx, 0.0);                    // step 0: Mux(+)
+    EXPECT_NEAR(p6.My, p0.Mx, 1e-6 * p0.Mx);  // n/4: Muy(+)
     EXPECT_NEAR(p12.Mx, -p0.Mx, 1e-6 * p0.Mx);
-    EXPECT_NEAR(p18.My, -p0.Mx, 1e-6 * p0.Mx); // 3n/4: Muy(-)
+    EXPECT_NEAR(p18.My, -p0.Mx, 1e-6 * p0.Mx);  // 3n/4: Muy(-)
     EXPECT_NEAR(p18.Mx, 0.0, 1e-6 * p0.Mx);
 
     const Contour c = ContourAt(d.design, 200e3);
