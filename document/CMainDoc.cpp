@@ -141,7 +141,10 @@ void CMainDoc::NotifyFrequencyInputChanged(int hint)
 
 void CMainDoc::NotifyConcreteInputChanged(int hint)
 {
-    NotifyChanged(hint, !BeamRcResults.empty() || !PlateRcResults.empty(), &CpqStruct::ClearConcreteResult);
+    // Column designs (column and shear results without any beam result) go stale too.
+    const bool any =
+        !BeamRcResults.empty() || !PlateRcResults.empty() || !ColumnRcResults.empty() || !RcShearResults.empty();
+    NotifyChanged(hint, any, &CpqStruct::ClearConcreteResult);
 }
 
 void CMainDoc::NotifySteelInputChanged(int hint)

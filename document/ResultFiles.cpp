@@ -284,6 +284,7 @@ bool ReadStaticResults(CpqStruct& m, const std::string& path, double version, st
         return Fail(error, mismatch);
     m.CombinationResults = std::move(results);
     m.CalcRcBeamEnvelop();
+    m.CalcRcWoodArmerMoment();
     return true;
 }
 

@@ -88,6 +88,7 @@ int main(int argc, char** argv)
     const double design = Seconds(t0);
     std::printf("members %d, combinations %d, stations %d\n", members, combinations, stations);
     std::printf("envelopes: %.3f s\ndesign (envelopes included): %.3f s\n", envelope, design);
-    std::printf("beam results %zu, shear results %zu\n", m.BeamRcResults.size(), m.RcShearResults.size());
+    std::printf("beam results %zu, shear results %zu, column results %zu, column sections %zu\n",
+                m.BeamRcResults.size(), m.RcShearResults.size(), m.ColumnRcResults.size(), m.ConcreteSections.size());
     return 0;
 }

@@ -149,8 +149,11 @@ public:
     std::vector<pqRcShearResult> RcShearResults;
     IdSortedRecordVector<pqPlateRcResult> PlateRcResults;
     std::vector<pqSteelResult> SteelResults;
-    // Derived from the concrete results and recomputed after reading them; never stored.
+    // Wood-Armer moments of the Shell4s over the concrete design combinations (over all
+    // when none is marked), one per Shell4 in id order; made after every static run, by the
+    // concrete design and after reading static results, never stored.
     IdSortedRecordVector<pqWoodArmerMoment> WoodArmerMoments;
+    void CalcRcWoodArmerMoment();
     // Member force envelopes over the concrete design combinations (over all combinations
     // when none is marked), one per member in id order; made after every static run and
     // after reading static results, cleared with them, never stored.

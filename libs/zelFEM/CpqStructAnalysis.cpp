@@ -79,6 +79,7 @@ int CpqStruct::ExecuteStatic()
     }
     AddResponseSpectrumPart(*this);
     CalcRcBeamEnvelop();
+    CalcRcWoodArmerMoment();
     if (LoadCombinations.empty())
         list_msg("The model has no load combination: no static result is kept.", "");
     if (ProgressCallback)

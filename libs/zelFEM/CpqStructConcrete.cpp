@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "libs/zelFEM/ConcreteColumnDesign.h"
+#include "libs/zelFEM/ConcretePlateDesign.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/pqUnitTable.h"
 #include "libs/zelRC/AciFlexure.h"
@@ -143,6 +145,7 @@ struct MemberInput {
     aci::Shape shape;           // in
     aci::Materials mat;         // psi
     double length = 0.0;        // in
+    double E = 0.0;             // psi
     std::string error;          // invalid input, reported by member
 };
 
@@ -165,6 +168,7 @@ MemberInput ReadMember(const DesignContext& c, size_t index, const aci::Shape& m
     in.mat.fc = mat->fc * f;
     in.mat.fy = mat->fy * f;
     in.mat.fys = mat->fys * f;
+    in.E = mat->E * c.toWork[UNIT_MODULUS];
     if (in.mat.fc <= 0 || in.mat.fy <= 0 || in.mat.fys <= 0)
         in.error = Format("material %d needs positive f'c, fy and fys", in.beam->Mat);
     return in;
@@ -379,6 +383,13 @@ void CpqStruct::CalcRcBeamEnvelop()
     }
 }
 
+void CpqStruct::CalcRcWoodArmerMoment()
+{
+    WoodArmerMoments.clear();
+    if (HasStaticSolution())
+        WoodArmerMoments = WoodArmerEnvelope(*this, DesignCombinations(*this, true));
+}
+
 int CpqStruct::ExecuteConcreteDesign()
 {
     ClearConcreteResult();
@@ -416,6 +427,9 @@ int CpqStruct::ExecuteConcreteDesign()
 
     std::vector<pqBmRcResult> beams;
     std::vector<pqRcShearResult> shear;
+    std::vector<pqColRcResult> columns;
+    ColumnSections sections;
+    const ColumnDesignRun columnRun {*this, c.edition, c.toWork, db, combos, c.excludeDisplaced, log};
     std::set<std::string> skippedSections;
     int designed = 0;
     int failures = 0;
@@ -471,11 +485,22 @@ int CpqStruct::ExecuteConcreteDesign()
                     error = Format("the cover of column design criteria %d does not fit the section", b.RcCrit);
             }
             pqRcShearResult sr = DesignShear(c, in, legs, barIndex, cover, stirrupCover, false, error);
-            const bool failed = (sr.Status & RC_SHEAR_FAILURE_BIT) != 0;
+            pqColRcResult cr;
+            bool placed = false;
+            if (error.empty() && crit) {
+                const ColumnMember member {in.beam, in.index, in.shape, in.mat, in.length, in.E};
+                placed = DesignColumn(columnRun, member, *crit, sections, cr, error);
+            }
+            const bool failed = !placed || (sr.Status & RC_SHEAR_FAILURE_BIT) != 0 || cr.UnityCheck > 1.0;
             failures += failed;
-            note(Format("Member %d (column shear): %s, status 0x%X%s%s", b.Id, failed ? "failed" : "designed",
-                        sr.Status, error.empty() ? "" : ": ", error.c_str()));
-            shear.push_back(std::move(sr));
+            note(Format("Member %d (column): %s, unity %.3f, shear status 0x%X%s%s", b.Id,
+                        failed ? "failed" : "designed", cr.UnityCheck, sr.Status, error.empty() ? "" : ": ",
+                        error.c_str()));
+            // A column whose bars do not fit has no result at all.
+            if (placed) {
+                shear.push_back(std::move(sr));
+                columns.push_back(cr);
+            }
         }
         if (!error.empty())
             list_msg(Format("Member %d: %s.", b.Id, error.c_str()), "");
@@ -483,11 +508,25 @@ int CpqStruct::ExecuteConcreteDesign()
     }
 
     CalcRcBeamEnvelop();
+    CalcRcWoodArmerMoment();
+    int plateFailures = 0;
+    PlateRcResults = DesignPlates(*this, c.edition, c.toWork, plateFailures, note);
     BeamRcResults = std::move(beams);
     RcShearResults = std::move(shear);
+    std::sort(columns.begin(), columns.end(),
+              [](const pqColRcResult& x, const pqColRcResult& y) { return x.Id < y.Id; });
+    ColumnRcResults.assign(columns.begin(), columns.end());
+    ConcreteSections = std::move(sections.sections);
+    PMSections = std::move(sections.interaction);
     const std::string summary = Format("Concrete design completed: %d members, %d failed.", designed, failures);
     note(summary);
     list_msg(summary, "");
+    if (!PlateRcResults.empty()) {
+        const std::string plates = Format("Plate design completed: %d Shell4s, %d not tension-controlled or invalid.",
+                                          static_cast<int>(PlateRcResults.size()), plateFailures);
+        note(plates);
+        list_msg(plates, "");
+    }
     if (log) log->flush();
     return 0;
 }

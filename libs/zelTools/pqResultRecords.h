@@ -202,19 +202,58 @@ struct pqPoint2D
     double y = 0.0;
 };
 
-// A longitudinal bar of a column section.
+// A line of longitudinal bars of a column section: count bars evenly spaced from (x1, y1) to
+// (x2, y2), both ends included (one bar: the middle), of the rebar database's bar BarIndex.
 struct pqLineBar
 {
-    double Values[5] = {};
+    double x1 = 0.0;
+    double y1 = 0.0;
+    double x2 = 0.0;
+    double y2 = 0.0;
+    int32_t BarIndex = 0;
+    int32_t Count = 0;
+};
+
+// Shapes and confinements of a column concrete section.
+enum pqConcreteSectionShape : int32_t { RC_SECTION_RECTANGLE = 0, RC_SECTION_ROUND = 1 };
+enum pqConcreteSectionOption : int32_t { RC_SECTION_TIED = 0, RC_SECTION_SPIRAL = 1 };
+
+// Positions in pqConcreteSection::Dimensions and ::Ints.
+enum pqConcreteSectionDimension {
+    RC_SECT_B = 0,      // width, or the diameter of a round section
+    RC_SECT_H,          // depth (round: the diameter)
+    RC_SECT_CC_COVER,   // face to the bar centres
+    RC_SECT_TIE_COVER,  // face to the ties
+    RC_SECT_FC,
+    RC_SECT_FY,
+    RC_SECT_AG,
+    RC_SECT_AS,
+    RC_SECT_IX,
+    RC_SECT_IY,
+    RC_SECT_CLEAR_SPACING,
+    RC_SECT_DB  // bar diameter
+};
+enum pqConcreteSectionInt {
+    RC_SECT_BAR_INDEX = 0,
+    RC_SECT_WIDTH_BARS,  // round: all bars
+    RC_SECT_DEPTH_BARS,  // round: 0
+    RC_SECT_DATABASE,    // the rebar database's index
+    RC_SECT_TIE_INDEX
 };
 
 // A column concrete section; written to files field by field, so its layout is free.
+// Section axes: x along the width, y along the depth, origin at the centre. Dimensions in
+// the model's dimension unit, fc and fy in its stress unit, forces in its force unit.
+// Values: beta1, eps_y. Point: the plastic centroid. Vector: phi Po, phi Pn,max, phi Pnt
+// (the design tensile strength, positive). Values2: Es, then a reserved zero; Int2 and
+// Point2 are reserved zeros. Lists[0] the outline, Lists[1] the bar centres, Lists[2] and
+// Lists[3] empty; Bars the bar lines.
 struct pqConcreteSection
 {
     int32_t Id = -1;
     char16_t Name[64] = {};
-    int32_t Shape = 0;
-    int32_t Option = 0;
+    int32_t Shape = RC_SECTION_RECTANGLE;
+    int32_t Option = RC_SECTION_TIED;  // confinement
     double Dimensions[12] = {};
     int32_t Ints[5] = {};
     int32_t BarCount = 0;
@@ -230,7 +269,14 @@ struct pqConcreteSection
     static const char* name() { return "concrete section"; }
 };
 
-// Column interaction data.
+// Column interaction data. A P_M_Sect belongs to the concrete section at the same position:
+// Lists[0] the design curves, Lists[1] the nominal ones, Lists[2] empty; one P_M_Int per
+// neutral-axis angle step. A point holds, in this order: the strain of the extreme tension bar
+// (tension +), the neutral-axis depth (0 at the pure axial ends), P (compression +), Mx, My,
+// phi. The fixed points: 0 eps_s = eps_y, 1 eps_s = 0.5 eps_y, 2 phi Po (not capped), 3
+// eps_s = 0, 4 pure tension, 5 the tension-controlled limit, 6 Pn = 0, 7 phi Pn,max.
+enum P_M_Value { PM_EPS_S = 0, PM_DEPTH, PM_P, PM_MX, PM_MY, PM_PHI };
+
 struct P_M_Point
 {
     double Values[6] = {};
@@ -248,6 +294,28 @@ struct P_M_Sect
     std::vector<P_M_Int> Lists[3]{};
 };
 
+// Positions in pqColRcResult::SectionData.
+enum pqColRcSectionData {
+    RC_COL_SHAPE = 0,
+    RC_COL_B,
+    RC_COL_H,
+    RC_COL_CC_COVER,
+    RC_COL_TIE_COVER,
+    RC_COL_BAR_INDEX,
+    RC_COL_WIDTH_BARS,
+    RC_COL_DEPTH_BARS,
+    RC_COL_FC,
+    RC_COL_FY,
+    RC_COL_AG,
+    RC_COL_AS,
+    RC_COL_IX,
+    RC_COL_IY,
+    RC_COL_CLEAR_SPACING,
+    RC_COL_CONFINEMENT,
+    RC_COL_PHI_PN_MAX,
+    RC_COL_SECTION_POSITION
+};
+
 struct pqColRcResult
 {
     int32_t Id = -1;                   // member id
@@ -261,7 +329,7 @@ struct pqColRcResult
     double DeltaX = 0.0;               // moment magnifications
     double DeltaY = 0.0;
     char16_t SectionName[64] = {};     // the design section
-    double SectionData[18] = {};
+    double SectionData[18] = {};       // see pqColRcSectionData
     double UnityCheck = 0.0;           // capacity ratio, failure above 1
 
     static const char* name() { return "column concrete result"; }

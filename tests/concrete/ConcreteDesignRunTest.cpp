@@ -393,7 +393,10 @@ TEST(ConcreteChecks, FailedDesignCountsAsRatio999)
     const pqBm column = t.m.Beams[1];
     // A designed beam passes with ratio 0 (no column result is looked up for it).
     EXPECT_EQ(ConcreteUnityRatio(t.m, beam), 0.0);
-    // The column has its shear result but no column result yet: no ratio.
+    // The column is designed; with its shear result but no column result it has no ratio.
+    ASSERT_EQ(t.m.ColumnRcResults.size(), 1u);
+    EXPECT_EQ(ConcreteUnityRatio(t.m, column), t.m.ColumnRcResults[0].UnityCheck);
+    t.m.ColumnRcResults.clear();
     EXPECT_FALSE(ConcreteUnityRatio(t.m, column).has_value());
     pqColRcResult cr;
     cr.Id = 2;

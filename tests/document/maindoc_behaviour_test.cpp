@@ -62,6 +62,13 @@ TEST_F(MainDocTest, EachNotificationClearsOnlyItsKind)
     EXPECT_EQ(doc.SteelResults.size(), 1u);
     doc.NotifyConcreteInputChanged(8);
     EXPECT_EQ(view.Hints.back(), 8);
+    // A design of columns alone is cleared as well.
+    doc.ColumnRcResults.resize(1);
+    doc.RcShearResults.resize(1);
+    doc.NotifyConcreteInputChanged(8);
+    EXPECT_EQ(view.Hints.back(), -1);
+    EXPECT_TRUE(doc.ColumnRcResults.empty());
+    EXPECT_TRUE(doc.RcShearResults.empty());
 
     doc.NotifySteelInputChanged(16);
     EXPECT_EQ(view.Hints.back(), -1);
