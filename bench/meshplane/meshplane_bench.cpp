@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,8 +22,11 @@ namespace {
 
 // The time the hole removal starts and ends, from the run's own messages.
 std::chrono::steady_clock::time_point holes_start, holes_end;
+FILE* message_copy = nullptr;  // MESHPLANE_MESSAGES=path keeps the run's messages there
 void quiet(const char* text)
 {
+    if (message_copy)
+        std::fputs(text, message_copy);
     if (std::strstr(text, "Returned from WALLTREE") && holes_start == std::chrono::steady_clock::time_point{})
         holes_start = std::chrono::steady_clock::now();
     if (std::strstr(text, "All trees and holes have been processed"))
@@ -147,7 +151,7 @@ void run(const char* name, const std::string& sur, GenerateQuadsFn generate)
                 "mean %.3f\n",
                 name, mesh.elements.size(), mesh.nodes.size(), seconds, mesh.elements.size() / seconds,
                 ru.ru_maxrss / 1024.0, min_sj, sum / static_cast<double>(mesh.elements.size()));
-    if (holes_end != std::chrono::steady_clock::time_point{}) {
+    if (std::strcmp(name, "holes") == 0 && holes_end != std::chrono::steady_clock::time_point{}) {
         const double holes = std::chrono::duration<double>(holes_end - holes_start).count();
         const double meshing = std::chrono::duration<double>(t1 - holes_end).count();
         std::printf("%-8s hole removal %.2f s, meshing and output %.2f s (%.0f quads/s)\n", name, holes, meshing,
@@ -160,6 +164,12 @@ void run(const char* name, const std::string& sur, GenerateQuadsFn generate)
 
 int main(int argc, char** argv)
 {
+    // --write DIR [scale]: only the inputs, to mesh them elsewhere.
+    if (argc > 2 && std::strcmp(argv[1], "--write") == 0) {
+        const double scale = argc > 3 ? std::atof(argv[3]) : 1.0;
+        std::ofstream(std::string(argv[2]) + "/holes.sur") << plate_with_holes(std::sqrt(13.7 / 250000.0) / std::sqrt(scale));
+        return 0;
+    }
     void* library = dlopen((std::string(TRELVO_BIN_DIR) + "/libTessaline.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         std::fprintf(stderr, "%s\n", dlerror());
@@ -170,6 +180,8 @@ int main(int argc, char** argv)
     auto generate = reinterpret_cast<GenerateQuadsFn>(dlsym(library, "GenerateQuads"));
     set_parameters(0, 200, 150, 150, 1000000);
     set_callback(&quiet);
+    if (const char* path = std::getenv("MESHPLANE_MESSAGES"))
+        message_copy = std::fopen(path, "w");
     // A scale below 1 makes smaller meshes (quick checks); 1 is the published size.
     double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
     run("disk", disk(std::sqrt(M_PI / 250000.0) / std::sqrt(scale)), generate);
