@@ -1,6 +1,7 @@
 // PLANE meshing through the loaded library as the program uses it: a disk of four arcs, a
-// square and a plate with 16 square and circular holes, about 250,000 quadrilaterals each.
-// Reports quads per second, peak memory and quality; for the plate, hole removal apart.
+// square and a plate with 16 square and circular holes, about 250,000 quadrilaterals each, and
+// a plate crossed by a grid of tree lines, about 100,000. Reports quads per second, peak memory
+// and quality; for the plates, the hole removal and the tree processing apart.
 
 #include <dlfcn.h>
 #include <sys/resource.h>
@@ -21,7 +22,7 @@
 namespace {
 
 // The time the hole removal starts and ends, from the run's own messages.
-std::chrono::steady_clock::time_point holes_start, holes_end;
+std::chrono::steady_clock::time_point holes_start, holes_end, trees_start;
 FILE* message_copy = nullptr;  // MESHPLANE_MESSAGES=path keeps the run's messages there
 void quiet(const char* text)
 {
@@ -29,6 +30,8 @@ void quiet(const char* text)
         std::fputs(text, message_copy);
     if (std::strstr(text, "Returned from WALLTREE") && holes_start == std::chrono::steady_clock::time_point{})
         holes_start = std::chrono::steady_clock::now();
+    if (std::strstr(text, "Entered TREEMERG") && trees_start == std::chrono::steady_clock::time_point{})
+        trees_start = std::chrono::steady_clock::now();
     if (std::strstr(text, "All trees and holes have been processed"))
         holes_end = std::chrono::steady_clock::now();
 }
@@ -90,6 +93,48 @@ std::string plate_with_holes(double step)
            "END\n";
 }
 
+// 4 x 4 crossed by the lines x = 1, 2, 3 and y = 1, 2, 3, one tree each (merged into one
+// network at the crossings); the sides are cut where the lines meet them.
+std::string plate_with_tree_grid(double step)
+{
+    std::string points = "POINTS\n", curves = "CURVES\n", outer, trees;
+    char buf[256];
+    auto point = [&](const std::string& name, double x, double y) {
+        std::snprintf(buf, sizeof buf, "%s %.17g %.17g 0\n", name.c_str(), x, y);
+        points += buf;
+    };
+    auto curve = [&](const std::string& name, const std::string& a, const std::string& b) {
+        std::snprintf(buf, sizeof buf, "%s %s %s STEP %.17g\n", name.c_str(), a.c_str(), b.c_str(), step);
+        curves += buf;
+    };
+    // Grid point (i, j) at (i, j); the border ones are the outer boundary's vertices.
+    auto name = [](int i, int j) { return "PG" + std::to_string(i) + "_" + std::to_string(j); };
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 4; ++j)
+            point(name(i, j), i, j);
+    const int ring[16][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 1}, {4, 2}, {4, 3},
+                             {4, 4}, {3, 4}, {2, 4}, {1, 4}, {0, 4}, {0, 3}, {0, 2}, {0, 1}};
+    for (int k = 0; k < 16; ++k) {
+        const std::string c = "QLO" + std::to_string(k);
+        curve(c, name(ring[k][0], ring[k][1]), name(ring[(k + 1) % 16][0], ring[(k + 1) % 16][1]));
+        outer += " " + c;
+    }
+    for (int line = 1; line <= 3; ++line) {
+        std::string tx = "TX" + std::to_string(line), ty = "TY" + std::to_string(line);
+        for (int k = 0; k < 4; ++k) {
+            const std::string cx = "QLX" + std::to_string(line) + "_" + std::to_string(k);
+            const std::string cy = "QLY" + std::to_string(line) + "_" + std::to_string(k);
+            curve(cx, name(line, k), name(line, k + 1));
+            curve(cy, name(k, line), name(k + 1, line));
+            tx += " " + cx;
+            ty += " " + cy;
+        }
+        trees += tx + "\n" + ty + "\n";
+    }
+    return "Plate with a grid of tree lines\nSTEP LINEAR\n" + points + curves + "SUBREGIONS\nR1 PLANE" + outer +
+           " REF 0.25\n" + trees + "END\n";
+}
+
 std::string disk(double step)
 {
     char buf[1024];
@@ -122,7 +167,7 @@ void run(const char* name, const std::string& sur, GenerateQuadsFn generate)
     std::ofstream(path) << sur;
     char* argv[] = {const_cast<char*>("tessaline"), path.data(), nullptr};
     auto t0 = std::chrono::steady_clock::now();
-    holes_start = holes_end = {};
+    holes_start = holes_end = trees_start = {};
     int result = generate(2, argv);
     const auto t1 = std::chrono::steady_clock::now();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -151,6 +196,12 @@ void run(const char* name, const std::string& sur, GenerateQuadsFn generate)
                 "mean %.3f\n",
                 name, mesh.elements.size(), mesh.nodes.size(), seconds, mesh.elements.size() / seconds,
                 ru.ru_maxrss / 1024.0, min_sj, sum / static_cast<double>(mesh.elements.size()));
+    if (std::strcmp(name, "trees") == 0 && holes_end != std::chrono::steady_clock::time_point{}) {
+        const double trees = std::chrono::duration<double>(holes_end - trees_start).count();
+        const double meshing = std::chrono::duration<double>(t1 - holes_end).count();
+        std::printf("%-8s tree processing %.2f s, meshing and output %.2f s (%.0f quads/s)\n", name, trees, meshing,
+                    mesh.elements.size() / meshing);
+    }
     if (std::strcmp(name, "holes") == 0 && holes_end != std::chrono::steady_clock::time_point{}) {
         const double holes = std::chrono::duration<double>(holes_end - holes_start).count();
         const double meshing = std::chrono::duration<double>(t1 - holes_end).count();
@@ -168,6 +219,7 @@ int main(int argc, char** argv)
     if (argc > 2 && std::strcmp(argv[1], "--write") == 0) {
         const double scale = argc > 3 ? std::atof(argv[3]) : 1.0;
         std::ofstream(std::string(argv[2]) + "/holes.sur") << plate_with_holes(std::sqrt(13.7 / 250000.0) / std::sqrt(scale));
+        std::ofstream(std::string(argv[2]) + "/trees.sur") << plate_with_tree_grid(std::sqrt(16 / 100000.0) / std::sqrt(scale));
         return 0;
     }
     void* library = dlopen((std::string(TRELVO_BIN_DIR) + "/libTessaline.so").c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -188,5 +240,7 @@ int main(int argc, char** argv)
     run("square", square(1.0 / (500.0 * std::sqrt(scale))), generate);
     // Area 16 less 8 squares of 0.16 and 8 circles of 0.126.
     run("holes", plate_with_holes(std::sqrt(13.7 / 250000.0) / std::sqrt(scale)), generate);
+    // About 100,000 quadrilaterals.
+    run("trees", plate_with_tree_grid(std::sqrt(16 / 100000.0) / std::sqrt(scale)), generate);
     return 0;
 }
