@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "meshgen/tessaline_api.h"
 #include "tests/m3dcheck/m3d_check.h"
@@ -93,43 +94,49 @@ std::string plate_with_holes(double step)
            "END\n";
 }
 
-// 4 x 4 crossed by the lines x = 1, 2, 3 and y = 1, 2, 3, one tree each (merged into one
-// network at the crossings); the sides are cut where the lines meet them.
+const std::vector<std::vector<std::pair<double, double>>> tree_lines = {
+    {{1, 0}, {1, 1}, {1, 2}, {1, 4}}, {{2, 0}, {2, 2}, {2, 3}, {2, 4}}, {{3, 0}, {3, 2}, {3, 3}, {3, 4}},
+    {{0, 1}, {1, 1}},                 {{1, 2}, {2, 2}},                 {{2, 3}, {3, 3}},
+    {{3, 2}, {4, 2}}};
+
+// 4 x 4 crossed by the tree lines x = 1, 2, 3 (full height) and four rungs that join them to
+// each other and to the sides without closing a loop (a loop of tree lines has no free end to
+// start from): y = 1 from the left side to x = 1, y = 2 from x = 1 to 2, y = 3 from x = 2 to 3,
+// y = 2 from x = 3 to the right side. One tree per line; they merge into one network.
 std::string plate_with_tree_grid(double step)
 {
     std::string points = "POINTS\n", curves = "CURVES\n", outer, trees;
     char buf[256];
-    auto point = [&](const std::string& name, double x, double y) {
-        std::snprintf(buf, sizeof buf, "%s %.17g %.17g 0\n", name.c_str(), x, y);
+    auto name = [](double x, double y) {
+        return "PG" + std::to_string(static_cast<int>(x)) + "_" + std::to_string(static_cast<int>(y));
+    };
+    auto point = [&](double x, double y) {
+        std::snprintf(buf, sizeof buf, "%s %.17g %.17g 0\n", name(x, y).c_str(), x, y);
         points += buf;
     };
-    auto curve = [&](const std::string& name, const std::string& a, const std::string& b) {
-        std::snprintf(buf, sizeof buf, "%s %s %s STEP %.17g\n", name.c_str(), a.c_str(), b.c_str(), step);
+    int count = 0;
+    auto curve = [&](double x0, double y0, double x1, double y1) {
+        const std::string c = "QLG" + std::to_string(++count);
+        std::snprintf(buf, sizeof buf, "%s %s %s STEP %.17g\n", c.c_str(), name(x0, y0).c_str(), name(x1, y1).c_str(),
+                      step);
         curves += buf;
+        return c;
     };
-    // Grid point (i, j) at (i, j); the border ones are the outer boundary's vertices.
-    auto name = [](int i, int j) { return "PG" + std::to_string(i) + "_" + std::to_string(j); };
-    for (int i = 0; i <= 4; ++i)
-        for (int j = 0; j <= 4; ++j)
-            point(name(i, j), i, j);
-    const int ring[16][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 1}, {4, 2}, {4, 3},
-                             {4, 4}, {3, 4}, {2, 4}, {1, 4}, {0, 4}, {0, 3}, {0, 2}, {0, 1}};
-    for (int k = 0; k < 16; ++k) {
-        const std::string c = "QLO" + std::to_string(k);
-        curve(c, name(ring[k][0], ring[k][1]), name(ring[(k + 1) % 16][0], ring[(k + 1) % 16][1]));
-        outer += " " + c;
-    }
-    for (int line = 1; line <= 3; ++line) {
-        std::string tx = "TX" + std::to_string(line), ty = "TY" + std::to_string(line);
-        for (int k = 0; k < 4; ++k) {
-            const std::string cx = "QLX" + std::to_string(line) + "_" + std::to_string(k);
-            const std::string cy = "QLY" + std::to_string(line) + "_" + std::to_string(k);
-            curve(cx, name(line, k), name(line, k + 1));
-            curve(cy, name(k, line), name(k + 1, line));
-            tx += " " + cx;
-            ty += " " + cy;
-        }
-        trees += tx + "\n" + ty + "\n";
+    const double ring[12][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 2}, {4, 4}, {3, 4}, {2, 4}, {1, 4}, {0, 4}, {0, 1}};
+    for (const auto& v : ring)
+        point(v[0], v[1]);
+    const double inner[6][2] = {{1, 1}, {1, 2}, {2, 2}, {2, 3}, {3, 2}, {3, 3}};
+    for (const auto& v : inner)
+        point(v[0], v[1]);
+    for (int k = 0; k < 12; ++k)
+        outer += " " + curve(ring[k][0], ring[k][1], ring[(k + 1) % 12][0], ring[(k + 1) % 12][1]);
+    // Each line through its junctions.
+    int tree = 0;
+    for (const auto& line : tree_lines) {
+        trees += "T" + std::to_string(++tree);
+        for (size_t k = 1; k < line.size(); ++k)
+            trees += " " + curve(line[k - 1].first, line[k - 1].second, line[k].first, line[k].second);
+        trees += "\n";
     }
     return "Plate with a grid of tree lines\nSTEP LINEAR\n" + points + curves + "SUBREGIONS\nR1 PLANE" + outer +
            " REF 0.25\n" + trees + "END\n";
@@ -196,6 +203,21 @@ void run(const char* name, const std::string& sur, GenerateQuadsFn generate)
                 "mean %.3f\n",
                 name, mesh.elements.size(), mesh.nodes.size(), seconds, mesh.elements.size() / seconds,
                 ru.ru_maxrss / 1024.0, min_sj, sum / static_cast<double>(mesh.elements.size()));
+    if (std::strcmp(name, "trees") == 0) {
+        // Every tree line must be followed by element edges with elements on both sides.
+        m3dcheck::Region region;
+        region.boundaries = {m3dcheck::polygon({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}})};
+        region.area = 16;
+        for (const auto& line : tree_lines) {
+            std::vector<m3dcheck::Vec> corners;
+            for (const auto& [x, y] : line)
+                corners.push_back({x, y, 0});
+            region.polylines.push_back(corners);
+        }
+        const m3dcheck::Report report = m3dcheck::check(mesh, region);
+        std::printf("%-8s checker: %s\n", name, report.ok() ? "every tree line followed, area and boundary exact"
+                                                            : report.text().substr(0, 2000).c_str());
+    }
     if (std::strcmp(name, "trees") == 0 && holes_end != std::chrono::steady_clock::time_point{}) {
         const double trees = std::chrono::duration<double>(holes_end - trees_start).count();
         const double meshing = std::chrono::duration<double>(t1 - holes_end).count();
@@ -236,11 +258,17 @@ int main(int argc, char** argv)
         message_copy = std::fopen(path, "w");
     // A scale below 1 makes smaller meshes (quick checks); 1 is the published size.
     double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
+    const bool trees_only = std::getenv("MESHPLANE_TREES_ONLY") != nullptr;
+    if (!trees_only) {
     run("disk", disk(std::sqrt(M_PI / 250000.0) / std::sqrt(scale)), generate);
     run("square", square(1.0 / (500.0 * std::sqrt(scale))), generate);
     // Area 16 less 8 squares of 0.16 and 8 circles of 0.126.
     run("holes", plate_with_holes(std::sqrt(13.7 / 250000.0) / std::sqrt(scale)), generate);
-    // About 100,000 quadrilaterals.
+    }
+    // About 100,000 quadrilaterals. Tree curves are cut into pieces of two steps, so the grid's
+    // one tree holds some 600 curves: the tree limits are raised for it.
+    const int tree_limit = static_cast<int>(800 * std::sqrt(scale)) + 100;
+    set_parameters(0, 200, tree_limit, tree_limit, 1000000);
     run("trees", plate_with_tree_grid(std::sqrt(16 / 100000.0) / std::sqrt(scale)), generate);
     return 0;
 }
