@@ -141,6 +141,57 @@ TEST(TreeConnectors, SquareOnInTheFirstSweepAndTheLengthStages)
     }
 }
 
+TEST(TreeConnectors, SweepsLowerTheAngleTo25Degrees)
+{
+    // A right triangle (0, 0), (10, 0), (0, 10) with coarse sides; the tree curve leaves the free
+    // end P = (cos a, sin a) straight away from the corner (0, 0), which it meets at the angle a
+    // with the side along x. The far corners see P nearly along a side.
+    const double degree = 3.141592653589793 / 180;
+    for (double a : {27.0, 24.0}) {
+        SCOPED_TRACE(a);
+        MeshModel m;
+        MessageCapture messages;
+        m.point("V1", 0, 0);
+        m.point("V2", 10, 0);
+        m.point("V3", 0, 10);
+        m.point("PP", std::cos(a * degree), std::sin(a * degree));
+        m.point("PQ", 2 * std::cos(a * degree), 2 * std::sin(a * degree));
+        m.curve("QL1", {"V1", "V2"}, 10);
+        m.curve("QL2", {"V2", "V3"}, 10);
+        m.curve("QL3", {"V3", "V1"}, 10);
+        const int c = m.curve("QLT", {"PP", "PQ"}, 0.25);
+        int p = m.patch("R1", PATCH_PLANE, {{"QL1", "QL2", "QL3"}});
+        Patch& pt = m.patches[p];
+        pt.plane[2] = 1;
+        pt.ref = 0.25;
+        pt.num_trees = 1;
+        copy_name(pt.trees[1].name, "T1");
+        copy_name(pt.trees[1].curves_name[++pt.trees[1].num_curves], "QLT");
+        ASSERT_EQ(m.discretise(), 1);
+        ASSERT_TRUE(store_tree_split_boundary(pt, {1, 2, 3}, m.curves, ""));
+        ASSERT_EQ(walltr_0(&m.num_curves, m.curves, &m.num_patches, m.patches), 1);
+        const int points_before = m.num_new, curves_before = m.num_curves;
+        int built = 0;
+        const int ok = boundary_loop_search(1, &m.num_new, m.new_points.data(), c, 1, &m.num_curves, m.curves, p,
+                                            &m.num_patches, m.patches, 1, m.curves[c].nodes_id[1],
+                                            m.curves[c].nodes_id[m.curves[c].num_nodes], 1.3962634015954636, 2, &built);
+        if (a == 27.0) {
+            EXPECT_EQ(ok, 1) << messages.text();
+            EXPECT_NE(messages.text().find(" with factual acceptable_min_angle= 25.00\n"), std::string::npos);
+            EXPECT_NE(messages.text().find("WALLTR_1: Factual number of iterations:    12\n"), std::string::npos);
+            EXPECT_EQ(m.curves[m.num_curves].nodes_id[m.curves[m.num_curves].num_nodes], m.curves[1].nodes_id[1]);
+        } else {
+            EXPECT_EQ(ok, 0);
+            EXPECT_EQ(built, 0);
+            EXPECT_NE(messages.text().find("'do' loop in WALLTR_1: iteration    12\n"), std::string::npos);
+            EXPECT_EQ(messages.text().find("'do' loop in WALLTR_1: iteration    13\n"), std::string::npos);
+            EXPECT_EQ(m.num_new, points_before);
+            EXPECT_EQ(m.num_curves, curves_before);
+            EXPECT_EQ(pt.trees[1].num_curves, 1);
+        }
+    }
+}
+
 TEST(TreeSplit, OneCurveTreeWithAndWithoutTheWrap)
 {
     // (2, 0) -> (2, 4): the new subregion ends its walk at (2, 0) after wrapping past the list's end;
