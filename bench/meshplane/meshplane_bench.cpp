@@ -1,6 +1,7 @@
 // PLANE meshing through the loaded library as the program uses it: a disk of four arcs, a
-// square and a plate with 16 square and circular holes, about 250,000 quadrilaterals each.
-// Reports quads per second, peak memory and quality; for the plate, hole removal apart.
+// square and a plate with 16 square and circular holes, about 250,000 quadrilaterals each, and
+// a plate crossed by a grid of tree lines, about 100,000. Reports quads per second, peak memory
+// and quality; for the plates, the hole removal and the tree processing apart.
 
 #include <dlfcn.h>
 #include <sys/resource.h>
@@ -9,10 +10,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "meshgen/tessaline_api.h"
 #include "tests/m3dcheck/m3d_check.h"
@@ -20,11 +23,16 @@
 namespace {
 
 // The time the hole removal starts and ends, from the run's own messages.
-std::chrono::steady_clock::time_point holes_start, holes_end;
+std::chrono::steady_clock::time_point holes_start, holes_end, trees_start;
+FILE* message_copy = nullptr;  // MESHPLANE_MESSAGES=path keeps the run's messages there
 void quiet(const char* text)
 {
+    if (message_copy)
+        std::fputs(text, message_copy);
     if (std::strstr(text, "Returned from WALLTREE") && holes_start == std::chrono::steady_clock::time_point{})
         holes_start = std::chrono::steady_clock::now();
+    if (std::strstr(text, "Entered TREEMERG") && trees_start == std::chrono::steady_clock::time_point{})
+        trees_start = std::chrono::steady_clock::now();
     if (std::strstr(text, "All trees and holes have been processed"))
         holes_end = std::chrono::steady_clock::now();
 }
@@ -86,6 +94,54 @@ std::string plate_with_holes(double step)
            "END\n";
 }
 
+const std::vector<std::vector<std::pair<double, double>>> tree_lines = {
+    {{1, 0}, {1, 1}, {1, 2}, {1, 4}}, {{2, 0}, {2, 2}, {2, 3}, {2, 4}}, {{3, 0}, {3, 2}, {3, 3}, {3, 4}},
+    {{0, 1}, {1, 1}},                 {{1, 2}, {2, 2}},                 {{2, 3}, {3, 3}},
+    {{3, 2}, {4, 2}}};
+
+// 4 x 4 crossed by the tree lines x = 1, 2, 3 (full height) and four rungs that join them to
+// each other and to the sides without closing a loop (a loop of tree lines has no free end to
+// start from): y = 1 from the left side to x = 1, y = 2 from x = 1 to 2, y = 3 from x = 2 to 3,
+// y = 2 from x = 3 to the right side. One tree per line; they merge into one network.
+std::string plate_with_tree_grid(double step)
+{
+    std::string points = "POINTS\n", curves = "CURVES\n", outer, trees;
+    char buf[256];
+    auto name = [](double x, double y) {
+        return "PG" + std::to_string(static_cast<int>(x)) + "_" + std::to_string(static_cast<int>(y));
+    };
+    auto point = [&](double x, double y) {
+        std::snprintf(buf, sizeof buf, "%s %.17g %.17g 0\n", name(x, y).c_str(), x, y);
+        points += buf;
+    };
+    int count = 0;
+    auto curve = [&](double x0, double y0, double x1, double y1) {
+        const std::string c = "QLG" + std::to_string(++count);
+        std::snprintf(buf, sizeof buf, "%s %s %s STEP %.17g\n", c.c_str(), name(x0, y0).c_str(), name(x1, y1).c_str(),
+                      step);
+        curves += buf;
+        return c;
+    };
+    const double ring[12][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 2}, {4, 4}, {3, 4}, {2, 4}, {1, 4}, {0, 4}, {0, 1}};
+    for (const auto& v : ring)
+        point(v[0], v[1]);
+    const double inner[6][2] = {{1, 1}, {1, 2}, {2, 2}, {2, 3}, {3, 2}, {3, 3}};
+    for (const auto& v : inner)
+        point(v[0], v[1]);
+    for (int k = 0; k < 12; ++k)
+        outer += " " + curve(ring[k][0], ring[k][1], ring[(k + 1) % 12][0], ring[(k + 1) % 12][1]);
+    // Each line through its junctions.
+    int tree = 0;
+    for (const auto& line : tree_lines) {
+        trees += "T" + std::to_string(++tree);
+        for (size_t k = 1; k < line.size(); ++k)
+            trees += " " + curve(line[k - 1].first, line[k - 1].second, line[k].first, line[k].second);
+        trees += "\n";
+    }
+    return "Plate with a grid of tree lines\nSTEP LINEAR\n" + points + curves + "SUBREGIONS\nR1 PLANE" + outer +
+           " REF 0.25\n" + trees + "END\n";
+}
+
 std::string disk(double step)
 {
     char buf[1024];
@@ -118,7 +174,7 @@ void run(const char* name, const std::string& sur, GenerateQuadsFn generate)
     std::ofstream(path) << sur;
     char* argv[] = {const_cast<char*>("tessaline"), path.data(), nullptr};
     auto t0 = std::chrono::steady_clock::now();
-    holes_start = holes_end = {};
+    holes_start = holes_end = trees_start = {};
     int result = generate(2, argv);
     const auto t1 = std::chrono::steady_clock::now();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -147,7 +203,28 @@ void run(const char* name, const std::string& sur, GenerateQuadsFn generate)
                 "mean %.3f\n",
                 name, mesh.elements.size(), mesh.nodes.size(), seconds, mesh.elements.size() / seconds,
                 ru.ru_maxrss / 1024.0, min_sj, sum / static_cast<double>(mesh.elements.size()));
-    if (holes_end != std::chrono::steady_clock::time_point{}) {
+    if (std::strcmp(name, "trees") == 0) {
+        // Every tree line must be followed by element edges with elements on both sides.
+        m3dcheck::Region region;
+        region.boundaries = {m3dcheck::polygon({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}})};
+        region.area = 16;
+        for (const auto& line : tree_lines) {
+            std::vector<m3dcheck::Vec> corners;
+            for (const auto& [x, y] : line)
+                corners.push_back({x, y, 0});
+            region.polylines.push_back(corners);
+        }
+        const m3dcheck::Report report = m3dcheck::check(mesh, region);
+        std::printf("%-8s checker: %s\n", name, report.ok() ? "every tree line followed, area and boundary exact"
+                                                            : report.text().substr(0, 2000).c_str());
+    }
+    if (std::strcmp(name, "trees") == 0 && holes_end != std::chrono::steady_clock::time_point{}) {
+        const double trees = std::chrono::duration<double>(holes_end - trees_start).count();
+        const double meshing = std::chrono::duration<double>(t1 - holes_end).count();
+        std::printf("%-8s tree processing %.2f s, meshing and output %.2f s (%.0f quads/s)\n", name, trees, meshing,
+                    mesh.elements.size() / meshing);
+    }
+    if (std::strcmp(name, "holes") == 0 && holes_end != std::chrono::steady_clock::time_point{}) {
         const double holes = std::chrono::duration<double>(holes_end - holes_start).count();
         const double meshing = std::chrono::duration<double>(t1 - holes_end).count();
         std::printf("%-8s hole removal %.2f s, meshing and output %.2f s (%.0f quads/s)\n", name, holes, meshing,
@@ -160,6 +237,13 @@ void run(const char* name, const std::string& sur, GenerateQuadsFn generate)
 
 int main(int argc, char** argv)
 {
+    // --write DIR [scale]: only the inputs, to mesh them elsewhere.
+    if (argc > 2 && std::strcmp(argv[1], "--write") == 0) {
+        const double scale = argc > 3 ? std::atof(argv[3]) : 1.0;
+        std::ofstream(std::string(argv[2]) + "/holes.sur") << plate_with_holes(std::sqrt(13.7 / 250000.0) / std::sqrt(scale));
+        std::ofstream(std::string(argv[2]) + "/trees.sur") << plate_with_tree_grid(std::sqrt(16 / 100000.0) / std::sqrt(scale));
+        return 0;
+    }
     void* library = dlopen((std::string(TRELVO_BIN_DIR) + "/libTessaline.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         std::fprintf(stderr, "%s\n", dlerror());
@@ -170,11 +254,21 @@ int main(int argc, char** argv)
     auto generate = reinterpret_cast<GenerateQuadsFn>(dlsym(library, "GenerateQuads"));
     set_parameters(0, 200, 150, 150, 1000000);
     set_callback(&quiet);
+    if (const char* path = std::getenv("MESHPLANE_MESSAGES"))
+        message_copy = std::fopen(path, "w");
     // A scale below 1 makes smaller meshes (quick checks); 1 is the published size.
     double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
+    const bool trees_only = std::getenv("MESHPLANE_TREES_ONLY") != nullptr;
+    if (!trees_only) {
     run("disk", disk(std::sqrt(M_PI / 250000.0) / std::sqrt(scale)), generate);
     run("square", square(1.0 / (500.0 * std::sqrt(scale))), generate);
     // Area 16 less 8 squares of 0.16 and 8 circles of 0.126.
     run("holes", plate_with_holes(std::sqrt(13.7 / 250000.0) / std::sqrt(scale)), generate);
+    }
+    // About 100,000 quadrilaterals. Tree curves are cut into pieces of two steps, so the grid's
+    // one tree holds some 600 curves: the tree limits are raised for it.
+    const int tree_limit = static_cast<int>(800 * std::sqrt(scale)) + 100;
+    set_parameters(0, 200, tree_limit, tree_limit, 1000000);
+    run("trees", plate_with_tree_grid(std::sqrt(16 / 100000.0) / std::sqrt(scale)), generate);
     return 0;
 }

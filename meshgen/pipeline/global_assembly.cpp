@@ -197,15 +197,18 @@ private:
     std::unordered_map<unsigned long long, std::vector<int>> grid_;
 };
 
-// The global nodes present when a PLANE subregion is merged, by name and by original name, so
-// that each local node finds the first global node a scan in global order would find.
+// The global nodes present when a PLANE subregion is merged, by name and by original name, and
+// by place for the matches that must lie within 1e-4 (every interior node of a split region
+// carries one name, so a scan of that name's nodes would grow with the whole mesh). Each local
+// node finds the first global node a scan in global order would find.
 class PlaneNameIndex {
 public:
-    PlaneNameIndex(int entry_count, const Point* nodes3D) : nodes_(nodes3D)
+    PlaneNameIndex(int entry_count, const Point* nodes3D) : nodes_(nodes3D), cell_of_node_(static_cast<size_t>(entry_count) + 1)
     {
         for (int l = 1; l <= entry_count; ++l) {
             by_name_[nodes3D[l].name].insert(l);
             by_original_[nodes3D[l].name_original].insert(l);
+            place(l);
         }
     }
 
@@ -221,40 +224,76 @@ public:
         if (node.match_name[0] != '\0')
             if (auto it = by_original_.find(node.match_name); it != by_original_.end() && !it->second.empty())
                 consider(*it->second.begin());
-        auto scan = [&](const std::set<int>* set) {
-            if (set == nullptr)
-                return;
-            for (int l : *set) {
-                if (best != 0 && l >= best)
-                    return;
-                if (by_name_alone || distance(nodes_[l], node) < 1e-4) {
-                    consider(l);
-                    return;
+        if (by_name_alone) {
+            for (const auto* set : {find(by_name_, node.name), find(by_original_, node.name_original)})
+                if (set != nullptr && !set->empty())
+                    consider(*set->begin());
+            return best;
+        }
+        const double r = NEAR * (1 + 1e-9);
+        const long long x0 = cell(node.x - r), x1 = cell(node.x + r), y0 = cell(node.y - r), y1 = cell(node.y + r),
+                        z0 = cell(node.z - r), z1 = cell(node.z + r);
+        for (long long i = x0; i <= x1; ++i)
+            for (long long j = y0; j <= y1; ++j)
+                for (long long k = z0; k <= z1; ++k) {
+                    auto it = grid_.find(key(i, j, k));
+                    if (it == grid_.end())
+                        continue;
+                    for (int l : it->second) {
+                        if (best != 0 && l >= best)
+                            continue;
+                        const Point& g = nodes_[l];
+                        if ((same(g.name, node.name) || same(g.name_original, node.name_original)) &&
+                            distance(g, node) < NEAR)
+                            consider(l);
+                    }
                 }
-            }
-        };
-        scan(find(by_name_, node.name));
-        scan(find(by_original_, node.name_original));
         return best;
     }
 
+    // Global node l takes a new name; its place may have moved as well.
     void rename(int l, const char* name)
     {
         auto it = by_name_.find(nodes_[l].name);
         if (it != by_name_.end())
             it->second.erase(l);
         by_name_[name].insert(l);
+        auto& old_cell = grid_[cell_of_node_[static_cast<size_t>(l)]];
+        old_cell.erase(std::find(old_cell.begin(), old_cell.end(), l));
+        place(l);
     }
 
 private:
+    static constexpr double NEAR = 1e-4;
     static const std::set<int>* find(const std::unordered_map<std::string, std::set<int>>& map, const char* key)
     {
         auto it = map.find(key);
         return it == map.end() ? nullptr : &it->second;
     }
+    static long long cell(double v)
+    {
+        double c = std::floor(v / NEAR);
+        return c > 4e18 ? 4000000000000000000LL : c < -4e18 ? -4000000000000000000LL : static_cast<long long>(c);
+    }
+    static unsigned long long key(long long i, long long j, long long k)
+    {
+        unsigned long long h = static_cast<unsigned long long>(i) * 0x9E3779B97F4A7C15ULL;
+        h ^= static_cast<unsigned long long>(j) * 0xC2B2AE3D27D4EB4FULL + (h << 6) + (h >> 2);
+        h ^= static_cast<unsigned long long>(k) * 0x165667B19E3779F9ULL + (h << 6) + (h >> 2);
+        return h;
+    }
+    void place(int l)
+    {
+        const Point& g = nodes_[l];
+        const unsigned long long k = key(cell(g.x), cell(g.y), cell(g.z));
+        cell_of_node_[static_cast<size_t>(l)] = k;
+        grid_[k].push_back(l);
+    }
     const Point* nodes_;
     std::unordered_map<std::string, std::set<int>> by_name_;
     std::unordered_map<std::string, std::set<int>> by_original_;
+    std::unordered_map<unsigned long long, std::vector<int>> grid_;
+    std::vector<unsigned long long> cell_of_node_;
 };
 
 bool append_node(const Point& node, const QuadGenNode* node2d, bool keep_original, int* num_global, Point* nodes3D,

@@ -346,8 +346,11 @@ bool remove_trees_and_holes(PipelineRun& run)
     const PlanarStages& planar = run.planar;
     int all_trees_processed = 1, all_holes_processed = 1;
     int iteration = 0;
-    if (planar.merge_trees != nullptr)
-        planar.merge_trees(run.curves, *run.num_patches, run.patches);
+    // A failed merge would leave a tree holding part of another's curves.
+    if (planar.merge_trees != nullptr && !planar.merge_trees(run.curves, *run.num_patches, run.patches)) {
+        print_message("Unsuccessful return from merge_trees() into TESSALIN\n");
+        return false;
+    }
     while (true) {
         ++iteration;
         int patches_before = *run.num_patches;

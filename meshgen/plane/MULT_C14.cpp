@@ -1,8 +1,8 @@
 // identify_connector_pairs: two connectors of one hole that share no corner and keep apart,
 // ranked by their summed length.
 
+#include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <vector>
 
 #include "meshgen/geometry_helpers.h"
@@ -14,19 +14,50 @@ namespace tessaline {
 
 namespace {
 
-// The interior points of one connector bucketed by cells as wide as its threshold: a point
-// closer than that lies in one of the 27 cells around the query.
-struct InteriorGrid {
-    double h = 0;
-    std::unordered_map<unsigned long long, std::vector<int>> cells;
-    static unsigned long long key(long long i, long long j, long long k)
+// The interior points of one connector by their distance along it: a point of another
+// connector closer than the threshold to one of them lies within the threshold of it along
+// the line too, so only that window of the sorted distances needs a look.
+struct ConnectorLine {
+    Vec3 origin, direction;  // unit direction
+    std::vector<double> along;
+    std::vector<int> index;
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+
+    ConnectorLine(const DivisionCandidate& d, int m)
     {
-        unsigned long long x = static_cast<unsigned long long>(i) * 0x9E3779B97F4A7C15ULL;
-        x ^= static_cast<unsigned long long>(j) * 0xC2B2AE3D27D4EB4FULL + (x << 6) + (x >> 2);
-        x ^= static_cast<unsigned long long>(k) * 0x165667B19E3779F9ULL + (x << 6) + (x >> 2);
-        return x;
+        origin = Vec3::of(d.connector_points[1]);
+        Vec3 span = Vec3::of(d.connector_points[static_cast<size_t>(m)]) - origin;
+        const double l = span.length();
+        direction = l > 0 ? span * (1.0 / l) : Vec3{1, 0, 0};
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = 1e300;
+            hi[a] = -1e300;
+        }
+        std::vector<std::pair<double, int>> order;
+        for (int p = 2; p <= m - 1; ++p) {
+            const Point& q = d.connector_points[static_cast<size_t>(p)];
+            order.push_back({(Vec3::of(q) - origin).dot(direction), p});
+            const double v[3] = {q.x, q.y, q.z};
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], v[a]);
+                hi[a] = std::max(hi[a], v[a]);
+            }
+        }
+        std::sort(order.begin(), order.end());
+        for (const auto& [t, p] : order) {
+            along.push_back(t);
+            index.push_back(p);
+        }
     }
-    long long cell(double v) const { return static_cast<long long>(std::floor(v / h)); }
+    bool empty() const { return along.empty(); }
+    bool box_near(const Point& q, double threshold) const
+    {
+        const double v[3] = {q.x, q.y, q.z};
+        for (int a = 0; a < 3; ++a)
+            if (v[a] < lo[a] - threshold || v[a] > hi[a] + threshold)
+                return false;
+        return true;
+    }
 };
 
 }  // namespace
@@ -47,25 +78,16 @@ int identify_connector_pairs(int num_division_candidates, int* num_possible_conn
         double threshold = 0;
         if (m1 >= 2)
             threshold = std::max((at(a, 1) - at(a, 2)).length(), (at(a, m1 - 1) - at(a, m1)).length());
-        InteriorGrid grid;
-        grid.h = threshold;
-        if (threshold > 0)
-            for (int p = 2; p <= m1 - 1; ++p) {
-                const Point& q = a.connector_points[static_cast<size_t>(p)];
-                grid.cells[InteriorGrid::key(grid.cell(q.x), grid.cell(q.y), grid.cell(q.z))].push_back(p);
-            }
+        const ConnectorLine line(a, m1);
         auto too_close = [&](const Point& q) {
-            const long long cx = grid.cell(q.x), cy = grid.cell(q.y), cz = grid.cell(q.z);
-            for (long long x = cx - 1; x <= cx + 1; ++x)
-                for (long long y = cy - 1; y <= cy + 1; ++y)
-                    for (long long z = cz - 1; z <= cz + 1; ++z) {
-                        auto it = grid.cells.find(InteriorGrid::key(x, y, z));
-                        if (it == grid.cells.end())
-                            continue;
-                        for (int p : it->second)
-                            if ((at(a, p) - Vec3::of(q)).length() < threshold)
-                                return true;
-                    }
+            if (!line.box_near(q, threshold))
+                return false;
+            const double t = (Vec3::of(q) - line.origin).dot(line.direction);
+            auto k = static_cast<size_t>(std::lower_bound(line.along.begin(), line.along.end(), t - threshold) -
+                                         line.along.begin());
+            for (; k < line.along.size() && line.along[k] <= t + threshold; ++k)
+                if ((at(a, line.index[k]) - Vec3::of(q)).length() < threshold)
+                    return true;
             return false;
         };
         for (int i2 = i1 + 1; i2 <= num_division_candidates; ++i2) {
@@ -82,7 +104,7 @@ int identify_connector_pairs(int num_division_candidates, int* num_possible_conn
                 return 0;
             }
             bool rejected = false;
-            if (m2 - 1 >= 2 && threshold > 0 && !grid.cells.empty())
+            if (m2 - 1 >= 2 && threshold > 0 && !line.empty())
                 for (int q = 2; q <= m2 - 1 && !rejected; ++q)
                     rejected = too_close(b.connector_points[static_cast<size_t>(q)]);
             if (rejected)
@@ -108,21 +130,16 @@ formed:
         print_message("Increase MAX_POSSIBLE_CONNECTION_PAIRS\n");
         return 0;
     }
-    for (bool swapped = true; swapped;) {
-        swapped = false;
-        for (int k = 1; k <= count - 1; ++k) {
-            if (pairs[k].sum_len < SQRT_EPSILON * 10 || pairs[k + 1].sum_len < SQRT_EPSILON * 10) {
-                print_formatted("Internal error in MULT_C14:\n  PCP[ipcp1=%i].sum_len=%g PCP[ipcp2=%i].sum_len=%g  : "
-                                "too small\n",
-                                k, pairs[k].sum_len, k + 1, pairs[k + 1].sum_len);
-                return 0;
-            }
-            if (pairs[k].sum_len > pairs[k + 1].sum_len) {
-                std::swap(pairs[k], pairs[k + 1]);
-                swapped = true;
-            }
+    for (int k = 1; k <= count - 1; ++k)
+        if (pairs[k].sum_len < SQRT_EPSILON * 10 || pairs[k + 1].sum_len < SQRT_EPSILON * 10) {
+            print_formatted("Internal error in MULT_C14:\n  PCP[ipcp1=%i].sum_len=%g PCP[ipcp2=%i].sum_len=%g  : "
+                            "too small\n",
+                            k, pairs[k].sum_len, k + 1, pairs[k + 1].sum_len);
+            return 0;
         }
-    }
+    // Shortest sum first; equal sums keep the order they were found in.
+    std::stable_sort(pairs.begin() + 1, pairs.begin() + 1 + count,
+                     [](const ConnectorPair& x, const ConnectorPair& y) { return x.sum_len < y.sum_len; });
     print_message("...over.\n");
     return 1;
 }

@@ -19,6 +19,8 @@ namespace tessaline {
 namespace {
 
 constexpr double COINCIDENT = 1e-6;
+// Cells much wider than the distance looked for: a query mostly touches one cell.
+constexpr double COINCIDENCE_CELL = 1e-4;
 constexpr int MAX_T_STEPS = 1998;
 
 bool is_pint(const Point& p) { return std::strncmp(p.name, "PINT", 4) == 0; }
@@ -39,14 +41,15 @@ struct PointBuckets {
     std::unordered_map<unsigned long long, std::vector<int>> cells;
     long long cell(double v) const { return static_cast<long long>(std::floor(v / h)); }
     void add(const Point& p, int id) { cells[cell_key(cell(p.x), cell(p.y), cell(p.z))].push_back(id); }
+    // Every cell that the cube of half-side r about p touches.
     template <class F>
     void near(const Point& p, double r, F visit) const
     {
-        const long long span = static_cast<long long>(std::ceil(r / h));
-        const long long cx = cell(p.x), cy = cell(p.y), cz = cell(p.z);
-        for (long long a = cx - span; a <= cx + span; ++a)
-            for (long long b = cy - span; b <= cy + span; ++b)
-                for (long long c = cz - span; c <= cz + span; ++c) {
+        const long long x0 = cell(p.x - r), x1 = cell(p.x + r), y0 = cell(p.y - r), y1 = cell(p.y + r),
+                        z0 = cell(p.z - r), z1 = cell(p.z + r);
+        for (long long a = x0; a <= x1; ++a)
+            for (long long b = y0; b <= y1; ++b)
+                for (long long c = z0; c <= z1; ++c) {
                     auto it = cells.find(cell_key(a, b, c));
                     if (it != cells.end())
                         for (int id : it->second)
@@ -81,7 +84,7 @@ bool first_coincident_pair(int n, const Point* points, int* first, int* second, 
     };
     if (known_points < 1 || cache.table != points || cache.known_points != known_points) {
         cache = CoincidenceCache{};
-        cache.buckets.h = COINCIDENT;
+        cache.buckets.h = COINCIDENCE_CELL;
         cache.table = points;
         cache.known_points = std::max(known_points, 0);
         for (int j = 1; j <= cache.known_points; ++j) {
@@ -100,7 +103,7 @@ bool first_coincident_pair(int n, const Point* points, int* first, int* second, 
     int best_i = cache.first, best_j = cache.second;
     // The points after the known ones, against the known ones and against each other.
     PointBuckets fresh;
-    fresh.h = COINCIDENT;
+    fresh.h = COINCIDENCE_CELL;
     for (int j = cache.known_points + 1; j <= n; ++j) {
         const Point& q = points[j];
         if (is_pint(q) || !finite(q))

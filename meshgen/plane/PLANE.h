@@ -221,4 +221,61 @@ int PLANE_PT(const Patch& patch, const Tree* save_trees, int tree, const Point* 
 int MC_planar_processing(int* num_points, Point* new_points, int* num_curves, Curve* curves, int* num_patches,
                          Patch* patches, int* all_holes_processed);
 
+// ------------------------------------------------------------------ trees: WALLTREE and its units
+
+constexpr int NEIGHBOUR_AT_FIRST_POINT = 555;  // the neighbour touches with its own first point
+constexpr int NEIGHBOUR_AT_LAST_POINT = 556;   // ... with its own last point
+constexpr int END_EXAMINED = -1;    // examined in this connector loop; a chain slot being filled
+constexpr int END_EMPTY_SLOT = -2;  // an empty slot of a tree chain
+constexpr int END_ALONE = -5;       // no neighbour at either end after the connector loop
+constexpr int END_STARTS_CHAIN = -100;  // a further chain starts here (branching only)
+constexpr double TREE_CLEARANCE_FACTOR = 0.9;
+
+// The trees code's working storage for one run: reset when the run's trees are merged.
+struct TreeRunState {
+    int iter_length = 2;
+    std::unique_ptr<Tree> tree_being_separated;
+    Tree* sequence_being_built = nullptr;
+    int index_of_tree_separation_iteration = 0;
+    std::unique_ptr<Patch> Patwrk;
+    // One split (walltr_2) at a time.
+    std::vector<Hole> save_holes;
+    std::unique_ptr<Tree[]> save_trees;
+    int num_saved_trees = 0;
+    std::vector<PointUV> uv;
+    int icstart = 0, icend = 0;
+    int chain_curves = 0;          // curves of the chain, at the head of the new subregion's list
+    int first_taken = 0, last_taken = 0;  // old boundary curves taken into the new subregion
+    bool wrapped = false;
+    std::vector<int> new_ids;      // the new subregion's signed curves, as built
+    Tree& work_tree();
+    Patch& work_patch();
+    void release_split();
+    void reset();
+};
+TreeRunState& tree_run_state();
+
+int merge_trees(Curve* curves, int num_patches, Patch* patches);
+int walltr_0(int* num_curves, Curve* curves, int* num_patches, Patch* patches);
+int internal_segments_and_curves_processing(int* num_points, Point* new_points, int* num_curves, Curve* curves,
+                                            int* num_patches, Patch* patches, int* all_trees_processed);
+int boundary_loop_search(int call, int* num_points, Point* new_points, int curve, int position, int* num_curves,
+                         Curve* curves, int patch, int* num_patches, Patch* patches, int tree, int free_end,
+                         int other_end, double first_angle, int iter_length, int* built);
+int walltr_2(int patch, int tree, int* num_points, Point* new_points, int* num_curves, Curve* curves,
+             int* num_patches, Patch* patches);
+int loop_tree(Patch* patches, int new_patch, int patch, int tree);
+int rebuild_split_remainder(int patch, int new_patch, Patch* patches, const Curve* curves);
+int redistribute_holes_after_split(int patch, int new_patch, Patch* patches, int num_points, const Point* new_points,
+                                   const Curve* curves);
+int redistribute_trees_after_split(int patch, int new_patch, int tree, Patch* patches, int num_points,
+                                   const Point* new_points, const Curve* curves);
+int branching_trees_common_case(int patch, const Point* new_points, Patch* patches, const Curve* curves, int tree);
+
+// Boundary list of a one-edged patch from signed curves, started at its first forward curve
+// (the plane recognition follows a one-edged boundary in its first curve's stored direction).
+void rotate_to_first_forward(std::vector<int>& ids);
+// The boundary list and points of a subregion made or rebuilt by a tree split.
+bool store_tree_split_boundary(Patch& p, const std::vector<int>& ids, const Curve* curves, const char* zero_message);
+
 }  // namespace tessaline

@@ -21,6 +21,8 @@ struct Registration {
         stages.preprocess_nonzero_PINTs = &preprocess_nonzero_PINTs;
         stages.activate_entities_subdivisions = &activate_entities_subdivisions;
         stages.recognize_plane_patch = &recognize_plane_patch;
+        stages.merge_trees = &merge_trees;
+        stages.internal_segments_and_curves_processing = &internal_segments_and_curves_processing;
         stages.MC_planar_processing = &MC_planar_processing;
         register_planar_stages(stages);
     }

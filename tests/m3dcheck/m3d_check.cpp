@@ -270,6 +270,37 @@ Report check(const Mesh& mesh, const Region& region)
         }
     }
 
+    for (const auto& polyline : region.polylines) {
+        for (size_t v = 0; v < polyline.size(); ++v) {
+            bool found = false;
+            for (const Vec& n : mesh.nodes)
+                found = found || norm(sub(n, polyline[v])) < tol;
+            if (!found)
+                error("tree line corner " + std::to_string(v + 1) + " is not a node");
+        }
+        for (size_t v = 1; v < polyline.size(); ++v) {
+            const Segment s = line(polyline[v - 1], polyline[v]);
+            std::vector<std::pair<double, int>> on;
+            const Vec d = sub(s.b, s.a);
+            for (size_t i = 0; i < mesh.nodes.size(); ++i)
+                if (distance_to(s, mesh.nodes[i]) < tol)
+                    on.push_back({dot(sub(mesh.nodes[i], s.a), d), static_cast<int>(i)});
+            std::sort(on.begin(), on.end());
+            if (on.size() < 2)
+                error("tree line piece " + std::to_string(v) + " holds fewer than two nodes");
+            for (size_t k = 1; k < on.size(); ++k) {
+                const int a = on[k - 1].second, b = on[k].second;
+                auto forward = directed.find({a, b});
+                auto backward = directed.find({b, a});
+                const size_t nf = forward == directed.end() ? 0 : forward->second.size();
+                const size_t nb = backward == directed.end() ? 0 : backward->second.size();
+                if (nf != 1 || nb != 1)
+                    error("tree line piece " + std::to_string(a + 1) + "-" + std::to_string(b + 1) + " is an edge of " +
+                          std::to_string(nf) + " element(s) on one side and " + std::to_string(nb) + " on the other");
+            }
+        }
+    }
+
     // Nodes: none coincident, none unused, boundary nodes on their lines.
     std::unordered_map<long long, std::vector<int>> grid;
     const double cell = std::max(tol * 10, 1e-12);

@@ -21,6 +21,10 @@ struct Region {
     Vec normal{0, 0, 1};                  // elements must run counter-clockwise about it
     std::vector<std::vector<Segment>> boundaries;  // one closed loop of boundary edges each
     std::vector<Segment> inner_lines;     // must be element edges
+    // Lines through the region (tree lines) given by their corners: every piece between
+    // neighbouring nodes on them is an edge of exactly two elements, one on each side, and
+    // every corner is a node.
+    std::vector<std::vector<Vec>> polylines;
     std::vector<std::pair<std::string, Vec>> named_points;
     double area = 0;                      // with arcs: the area of the boundary nodes' polygon
     double tolerance = 1e-7;              // relative to the region's size

@@ -74,10 +74,11 @@ TEST(LibraryExports, CommandLineRunner)
     std::string command = std::string(TRELVO_BIN_DIR) + "/tessaline " + path + " > /dev/null";
     int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);  // the run ends in the pipeline until the planar stages are in
+    EXPECT_EQ(WEXITSTATUS(status), 0);  // the hole, the tree and the internal points all mesh
     std::string log = tessaline_test::read_text(path.substr(0, path.size() - 3) + "LOG");
     EXPECT_EQ(log.rfind("Tessaline:  log file. \n", 0), 0u);
-    EXPECT_NE(log.find(" Unsuccessful return from Tessaline().\n"), std::string::npos);
+    EXPECT_NE(log.find("All trees and holes have been processed"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(path.substr(0, path.size() - 3) + "m3d"));
     status = std::system((std::string(TRELVO_BIN_DIR) + "/tessaline > /dev/null").c_str());
     EXPECT_EQ(WEXITSTATUS(status), 1);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "meshgen/geometry_helpers.h"
 #include "meshgen/plane/PLANE.h"
 #include "tests/meshpipeline/pipeline_fixture.h"
 
@@ -260,4 +261,193 @@ TEST(HoleInsideTest, InsideOutsideAndOnTheBoundary)
             EXPECT_EQ(inside, expected[h]) << h;
         }
     }
+}
+
+namespace {
+
+bool has_candidate(const HoleRemovalState& st, int count, int hole_point, int bound_point)
+{
+    for (int k = 1; k <= count; ++k)
+        if (st.DK[static_cast<size_t>(k)]->ip_hole == hole_point && st.DK[static_cast<size_t>(k)]->ip_bound == bound_point)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(ConnectorCandidates, AnAngleOfExactly15DegreesIsRefused)
+{
+    // Outer corner (0, 0) with the boundary leaving along +x; a hole triangle whose corner H
+    // sees that side at an angle of exactly 15 degrees as computed, then a little more.
+    const double limit = 0.2617993877991494;
+    int exact_found = 0;
+    for (double r = 3; r < 3.5 && exact_found < 2; r += 0.001)
+        for (double angle : {limit, limit + 1e-4}) {
+            MeshModel m;
+            MessageCapture messages;
+            const double hx = r * std::cos(angle), hy = r * std::sin(angle);
+            m.point("P1", 0, 0);
+            m.point("P2", 10, 0);
+            m.point("P3", 10, 10);
+            m.point("P4", 0, 10);
+            m.point("PH1", hx, hy);
+            m.point("PH2", hx + 0.5, hy);
+            m.point("PH3", hx, hy + 0.5);
+            m.curve("QL1", {"P1", "P2"}, 10);
+            m.curve("QL2", {"P2", "P3"}, 10);
+            m.curve("QL3", {"P3", "P4"}, 10);
+            m.curve("QL4", {"P4", "P1"}, 10);
+            m.curve("QLH1", {"PH1", "PH2"}, 0.5);
+            m.curve("QLH2", {"PH2", "PH3"}, 0.5);
+            m.curve("QLH3", {"PH3", "PH1"}, 0.5);
+            int p = m.patch("R1", PATCH_PLANE, {{"QL1", "QL2", "QL3", "QL4"}});
+            Patch& pt = m.patches[p];
+            pt.num_holes = 1;
+            pt.holes[1].num_curves = 3;
+            for (int k = 1; k <= 3; ++k)
+                pt.holes[1].curves_id[k] = 4 + k;
+            ASSERT_EQ(m.discretise(), 1) << messages.text();
+            const int H = m.curves[5].nodes_id[1], B = m.curves[1].nodes_id[1], next = m.curves[1].nodes_id[2];
+            const Point &h = m.new_points[H], &n = m.new_points[next];
+            const double computed = anglexyz(0, 0, 0, h.x, h.y, 0, n.x, n.y, 0);
+            if (angle == limit && computed != limit)
+                break;  // not exact at this radius: the next one
+            ++exact_found;
+            HoleRemovalState& st = hole_removal_state();
+            st.reset();
+            int count = 0;
+            ASSERT_EQ(
+                build_possible_connectors(m.new_points.data(), p, m.num_patches, m.patches, 1, m.curves, &count, st), 1);
+            EXPECT_EQ(has_candidate(st, count, H, B), angle != limit) << angle;
+            st.reset();
+        }
+    EXPECT_EQ(exact_found, 2);
+}
+
+// A 4 x 4 square cut along connectors from hole corners (1, 1) and (2, 2) to the outer corners
+// (0, 0) and (4, 4); the hole listed counter-clockwise as the outer boundary or clockwise.
+struct SplitCase {
+    MeshModel m;
+    int p = 0, c1 = 0, c2 = 0;
+    explicit SplitCase(bool clockwise_hole)
+    {
+        m.point("P1", 0, 0);
+        m.point("P2", 4, 0);
+        m.point("P3", 4, 4);
+        m.point("P4", 0, 4);
+        m.point("PH1", 1, 1);
+        m.point("PH2", 2, 1);
+        m.point("PH3", 2, 2);
+        m.point("PH4", 1, 2);
+        m.curve("QL1", {"P1", "P2"}, 1);
+        m.curve("QL2", {"P2", "P3"}, 1);
+        m.curve("QL3", {"P3", "P4"}, 1);
+        m.curve("QL4", {"P4", "P1"}, 1);
+        const char* ccw[4][2] = {{"PH1", "PH2"}, {"PH2", "PH3"}, {"PH3", "PH4"}, {"PH4", "PH1"}};
+        const char* cw[4][2] = {{"PH1", "PH4"}, {"PH4", "PH3"}, {"PH3", "PH2"}, {"PH2", "PH1"}};
+        for (int k = 0; k < 4; ++k) {
+            const char* const* ends = clockwise_hole ? cw[k] : ccw[k];
+            m.curve(("QLH" + std::to_string(k + 1)).c_str(), {ends[0], ends[1]}, 0.5);
+        }
+        p = m.patch("R1", PATCH_PLANE, {{"QL1", "QL2", "QL3", "QL4"}});
+        Patch& pt = m.patches[p];
+        pt.plane[2] = 1;
+        pt.ref = 0.25;
+        pt.num_holes = 1;
+        copy_name(pt.holes[1].name, "H1");
+        pt.holes[1].num_curves = 4;
+        for (int k = 1; k <= 4; ++k)
+            pt.holes[1].curves_id[k] = 4 + k;
+    }
+    // The split of hole `hole` along (1, 1)-(0, 0) and (2, 2)-(4, 4); the corners are the 1st and
+    // 3rd hole curves' starts and the 1st and 3rd outer curves' starts.
+    int split(int hole, MessageCapture& messages)
+    {
+        if (m.discretise() != 1)
+            return -1;
+        Patch& pt = m.patches[p];
+        for (int k = 1; k <= 4; ++k)
+            copy_name(pt.curves_name[k], m.curves[k].name);
+        double nx = 0, ny = 0, nz = 0;
+        if (!sequnce_unit_vector(pt.num_curves, pt.curves_id, m.new_points.data(), m.curves, &nx, &ny, &nz) ||
+            !restore_correct_order_of_curves_for_all_holes(p, m.patches, m.curves, m.new_points.data(), nx, ny, nz))
+            return -1;
+        const Hole& h = pt.holes[hole];
+        const int ph1 = corner_point(m.curves, h.curves_id[1]), ph3 = corner_point(m.curves, h.curves_id[3]);
+        for (int* c : {&c1, &c2}) {
+            const bool first = c == &c1;
+            if (!transform_segment_to_QL_lin_step(p, first ? ph1 : ph3, m.curves[first ? 1 : 3].nodes_id[1], 0.5, 1,
+                                                  &m.num_new, m.new_points.data(), h.curves_id[first ? 1 : 3],
+                                                  first ? 1 : 3, &m.num_curves, m.curves, m.patches))
+                return -1;
+            *c = m.num_curves;
+        }
+        HoleRemovalState& st = hole_removal_state();
+        st.reset();
+        std::vector<Hole> saved(static_cast<size_t>(pt.num_holes) + 2);
+        for (int k = 1; k <= pt.num_holes; ++k)
+            saved[static_cast<size_t>(k)] = pt.holes[k];
+        int np = m.num_new;
+        const int ok = divide_PLANE_to_two_parts(p, hole, saved.data(), st.trees(), &np, m.new_points.data(),
+                                                 &m.num_patches, m.patches, m.curves, 4, 1, c1, c2, 2, 3, 1, 3);
+        st.reset();
+        (void)messages;
+        return ok;
+    }
+    std::vector<int> ids(int patch) const
+    {
+        const Patch& pt = m.patches[patch];
+        return std::vector<int>(pt.curves_id + 1, pt.curves_id + 1 + pt.num_curves);
+    }
+};
+
+TEST(HoleSplit, BothHalvesCurveListsForEitherHoleSense)
+{
+    for (bool clockwise : {false, true}) {
+        MessageCapture messages;
+        SplitCase s(clockwise);
+        ASSERT_EQ(s.split(1, messages), 1) << messages.text();
+        ASSERT_EQ(s.m.num_patches, 2);
+        // Hole curves 5..8 run (1,1)-(2,1)-(2,2)-(1,2) or the other way round. The new half is
+        // the upper left one, led by its first forward curve; the rest the lower right one.
+        const std::vector<int> upper = clockwise ? std::vector<int>{5, 6, s.c2, 3, 4, -s.c1}
+                                                 : std::vector<int>{s.c2, 3, 4, -s.c1, -8, -7};
+        const std::vector<int> lower = clockwise ? std::vector<int>{1, 2, -s.c2, 7, 8, s.c1}
+                                                 : std::vector<int>{1, 2, -s.c2, -6, -5, s.c1};
+        EXPECT_EQ(s.ids(2), upper) << clockwise;
+        EXPECT_EQ(s.ids(1), lower) << clockwise;
+        EXPECT_STREQ(s.m.patches[2].name, "Rpa00002");
+        EXPECT_EQ(s.m.patches[1].num_holes + s.m.patches[2].num_holes, 0);
+        // Every boundary point once, in order: each curve's points but its last.
+        const Patch& half = s.m.patches[2];
+        int expected_points = 0;
+        for (int id : s.ids(2))
+            expected_points += s.m.curves[std::abs(id)].num_nodes - 1;
+        EXPECT_EQ(half.num_points, expected_points);
+        EXPECT_EQ(half.points_id[1], corner_point(s.m.curves, half.curves_id[1]));
+    }
+}
+
+TEST(HoleSplit, ASecondHoleStartingOnAConnectorIsRefused)
+{
+    MessageCapture messages;
+    // Hole 2 starts at (0.5, 0.5), on the straight line that the first connector takes.
+    SplitCase t(false);
+    t.m.point("PK1", 0.5, 0.5);
+    t.m.point("PK2", 0.8, 0.2);
+    t.m.point("PK3", 0.8, 0.5);
+    t.m.curve("QLK1", {"PK1", "PK2"}, 0.5);
+    t.m.curve("QLK2", {"PK2", "PK3"}, 0.5);
+    t.m.curve("QLK3", {"PK3", "PK1"}, 0.5);
+    Patch& pt = t.m.patches[t.p];
+    pt.num_holes = 2;
+    copy_name(pt.holes[2].name, "H2");
+    pt.holes[2].num_curves = 3;
+    for (int k = 1; k <= 3; ++k)
+        pt.holes[2].curves_id[k] = 8 + k;
+    const int ok = t.split(1, messages);
+    EXPECT_EQ(ok, 0) << messages.text();
+    EXPECT_NE(messages.text().find("belong to a hole, lies on the outer boundary of the subregion.\n"), std::string::npos)
+        << messages.text();
+    EXPECT_NE(messages.text().find("Error in MULT_CO2: unsuccessful return from PLANE_P4   (1)\n"), std::string::npos);
 }
