@@ -41,13 +41,12 @@ BOOL CzelResizableDlgBar::Create(CMDIFrameWnd* frame)
     if (!CDockPane::Create(frame, COMMAND_BAR_PANE, CString(), Side::Bottom, "CommandBar"))
         return FALSE;
     SetWindowText("Command Window");
-    if (!HistoryList.Create(0, CRect {7, 0, 149, 33}, this, IDC_COMMAND_HISTORY)
-        || !CommandEdit.Create(0, CRect {7, 32, 149, 49}, this, IDC_COMMAND_EDIT))
+    // The pane's dialog layout (list 7,0 142x33 and edit 7,32 142x17 dialog units, in pixels
+    // of an 8-point font) until the pane has a size of its own.
+    if (!HistoryList.Create(0, CRect {10, 0, 223, 54}, this, IDC_COMMAND_HISTORY)
+        || !CommandEdit.Create(0, CRect {10, 52, 223, 80}, this, IDC_COMMAND_EDIT))
         return FALSE;
     CommandEdit.ShowPrompt(CommandEdit.Prompt);
-    CRect client;
-    GetClientRect(&client);
-    OnSize(0, client.Width(), client.Height());
     LoadCommandAliases();
     CWinApp* app = AfxGetApp();
     if (app && app->GetProfileInt("Preferences", "CommandBarVisible", 1) == 0)
