@@ -6,11 +6,21 @@
 #include "framework/core/View.h"
 #include "framework/core/WinApp.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr UINT COMMAND_BAR_PANE = ID_COMMANDBAR;  // the pane id is its show/hide command
 // More lines than this, and the list starts again (the document keeps them all).
 constexpr int HISTORY_LIST_LIMIT = 64999;
+
+// The bars alive, oldest first; a closing model document tells the newest.
+std::vector<CzelResizableDlgBar*>& LiveBars()
+{
+    static std::vector<CzelResizableDlgBar*> bars;
+    return bars;
+}
 
 }  // namespace
 
@@ -18,12 +28,16 @@ CzelResizableDlgBar::CzelResizableDlgBar()
 {
     CommandEdit.Prompt = "Command: ";
     BuildCommandMap();
-    GetMainDocServices().DocumentClosing = [this](CMainDoc& document) { OnDocumentClosing(document); };
+    LiveBars().push_back(this);
+    GetMainDocServices().DocumentClosing = [](CMainDoc& document) {
+        if (!LiveBars().empty())
+            LiveBars().back()->OnDocumentClosing(document);
+    };
 }
 
 CzelResizableDlgBar::~CzelResizableDlgBar()
 {
-    GetMainDocServices().DocumentClosing = nullptr;
+    std::erase(LiveBars(), this);
 }
 
 void CzelResizableDlgBar::BuildCommandMap()
@@ -49,8 +63,7 @@ BOOL CzelResizableDlgBar::Create(CMDIFrameWnd* frame)
     CommandEdit.ShowPrompt(CommandEdit.Prompt);
     LoadCommandAliases();
     CWinApp* app = AfxGetApp();
-    if (app && app->GetProfileInt("Preferences", "CommandBarVisible", 1) == 0)
-        ShowPane(FALSE);
+    ShowPane(!app || app->GetProfileInt("Preferences", "CommandBarVisible", 1) != 0);
     return TRUE;
 }
 

@@ -34,6 +34,23 @@ TEST_F(CommandBarTest, IsTheFramesCommandWindow)
     EXPECT_EQ(list.Height(), 84);
 }
 
+TEST_F(CommandBarTest, StaysHiddenWhenThePreferenceSaysSo)
+{
+    ASSERT_TRUE(App.WriteProfileInt("Preferences", "CommandBarVisible", 0));
+    {
+        CMainFrame hidden;
+        ASSERT_TRUE(hidden.LoadFrame("Trelvo"));
+        EXPECT_FALSE(hidden.CommandBar.IsBarVisible());
+        hidden.DestroyWindow();
+    }
+    EXPECT_TRUE(Bar().IsBarVisible());
+    // The first frame's bar still hears of closing models.
+    StandInDoc* doc = OpenModel();
+    ASSERT_NE(doc, nullptr);
+    doc->OnCloseDocument();
+    EXPECT_EQ(Bar().AttachedDocument, nullptr);
+}
+
 TEST_F(CommandBarTest, BackspaceNeverEatsThePrompt)
 {
     struct Case {
