@@ -53,6 +53,15 @@ TEST_F(CommandBarGui, TypingAndBackspacesKeepThePrompt)
     EXPECT_EQ(edit->text(), "Command: ");
     EXPECT_EQ(frame->CommandBar.GetCommandText(), "Command: ");
 
+    // Space on "open" with no model open opens a model (the file dialog, answered Cancel here)
+    // and, taken by the bar, types no blank.
+    session.Type("open", edit);
+    session.PressKey(Qt::Key_Space, 0, edit);
+    session.Process(100);
+    EXPECT_EQ(edit->text(), "Command: open");
+    EXPECT_FALSE(session.Dialogs().Records().empty());
+    frame->CommandBar.SetPrompt("Command: ");
+
     // A model's long history shows at once, scrolled to its end.
     auto doc = std::make_unique<CMainDoc>();
     doc->CommandState.History.assign(500000, CString("move"));

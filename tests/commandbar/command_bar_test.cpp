@@ -120,10 +120,15 @@ TEST_F(CommandBarTest, KeysGoToTheViewOrRunTheLine)
     StandInDoc* doc = OpenModel();
     ASSERT_NE(doc, nullptr);
     Edit().SetFocus();
-    // Enter runs the line (nobody handles it yet) and types nothing.
+    // Enter and Space run the line in the view and type nothing; Esc and Delete go to the view.
     Peer->TypeText("node");
     Peer->PressKey(VK_RETURN, 0);
+    Peer->PressKey(VK_SPACE, 0);
+    Peer->PressKey(VK_ESCAPE, 0);
+    Peer->PressKey(VK_DELETE, 0);
     EXPECT_EQ(Text(), "Command: node");
+    EXPECT_EQ(Ran(), (std::vector<std::string> {"run command line", "run command line"}));
+    EXPECT_EQ(ViewOf(doc)->Keys, (std::vector<UINT> {VK_ESCAPE, VK_DELETE}));
     // A letter typed while the history list has the focus lands at the end of the line.
     Bar().HistoryList.SetFocus();
     Peer->TypeText("s");
@@ -143,15 +148,20 @@ TEST_F(CommandBarTest, TheListRollsOverButTheDocumentKeepsEveryLine)
     Bar().AddHistoryLine("65001");
     EXPECT_EQ(ListLines(), (std::vector<CString> {"65001"}));
     EXPECT_EQ(doc->CommandState.History.size(), 65001u);
+    // Each line scrolls the list so that the last one shows at the bottom.
+    Bar().OnSize(0, 400, 120);  // room for five whole lines
+    for (int i = 0; i < 9; ++i)
+        Bar().AddHistoryLine("more");
+    EXPECT_EQ(Bar().HistoryList.GetTopIndex(), 5);
 
     StandInDoc* other = OpenModel();
     ASSERT_NE(other, nullptr);
     EXPECT_TRUE(ListLines().empty());
     Bar().AttachDocument(doc);
-    EXPECT_EQ(Bar().HistoryList.GetCount(), 65001);
-    CString last;
-    Bar().HistoryList.GetText(65000, last);
-    EXPECT_EQ(last, "65001");
+    EXPECT_EQ(Bar().HistoryList.GetCount(), 65010);
+    CString line;
+    Bar().HistoryList.GetText(65000, line);
+    EXPECT_EQ(line, "65001");
 }
 
 TEST_F(CommandBarTest, AttachingShowsTheDocumentsPromptAndHistory)

@@ -54,6 +54,7 @@ public:
                                     {
                                         HandleCommand(ID_CANCEL_COMMAND, &StandInView::OnCancelCommand),
                                         HandleCommand(ID_RCREPORT, &StandInView::OnRcReport),
+                                        HandleCommand(ID_RUN_COMMAND_LINE, &StandInView::OnRunCommandLine),
                                         HandleCommand(ID_SELECT, &StandInView::OnSelect),
                                     });
         return map;
@@ -67,6 +68,9 @@ public:
             bar->SetPrompt("Command: ");
     }
     void OnRcReport() { Ran().push_back("rcreport"); }
+    void OnRunCommandLine() { Ran().push_back("run command line"); }
+    void OnKeyDown(UINT key, UINT, UINT) override { Keys.push_back(key); }
+    std::vector<UINT> Keys;
     void OnSelect() { Ran().push_back("select"); }
 };
 
