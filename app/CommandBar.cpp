@@ -52,6 +52,7 @@ bool CzelResizableDlgBar::LoadCommandAliases()
 
 BOOL CzelResizableDlgBar::Create(CMDIFrameWnd* frame)
 {
+    SetDockOnlyAtSide(true);
     if (!CDockPane::Create(frame, COMMAND_BAR_PANE, CString(), Side::Bottom, "CommandBar"))
         return FALSE;
     SetWindowText("Command Window");

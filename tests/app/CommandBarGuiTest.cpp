@@ -11,6 +11,7 @@
 #include "framework/qt/MainWindow.h"
 #include "tests/support/Sandbox.h"
 
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QListView>
 #include <gtest/gtest.h>
@@ -38,6 +39,9 @@ TEST_F(CommandBarGui, TypingAndBackspacesKeepThePrompt)
     auto* list = qobject_cast<QListView*>(session.FindControl(ID_COMMANDBAR, IDC_COMMAND_HISTORY));
     ASSERT_TRUE(pane && edit && list);
     EXPECT_TRUE(pane->isVisible());
+    const auto* dock = qobject_cast<const QDockWidget*>(pane);
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(dock->allowedAreas(), Qt::BottomDockWidgetArea);
     EXPECT_EQ(edit->text(), "Command: ");
     // The list above the line, both across the pane.
     EXPECT_LT(list->geometry().bottom(), edit->geometry().top());
