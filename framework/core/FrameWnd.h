@@ -68,6 +68,9 @@ class CDockPane : public CWnd {
   ~CDockPane() override;
   BOOL Create(CWnd* parentFrame, UINT id, const CString& caption, Side side, const CString& kind);
   Side GetDockSide() const { return m_side; }
+  // Set before Create: the user may dock the pane at its own side only (it still floats).
+  void SetDockOnlyAtSide(bool only) { m_dockOnlyAtSide = only; }
+  bool DocksOnlyAtSide() const { return m_dockOnlyAtSide; }
   const CString& GetPaneKind() const { return m_kind; }
   BOOL IsVisible() const { return IsWindowVisible(); }
   void ShowPane(BOOL show, BOOL delay = FALSE, BOOL activate = TRUE) { ShowWindow(show ? SW_SHOW : SW_HIDE); }
@@ -85,6 +88,7 @@ class CDockPane : public CWnd {
  private:
   std::vector<std::unique_ptr<CButton>> m_buttons;
   Side m_side = Side::Bottom;
+  bool m_dockOnlyAtSide = false;
   CString m_kind;
   friend class CMDIFrameWnd;
   CMDIFrameWnd* m_frame = nullptr;  // the frame that knows this pane by its id

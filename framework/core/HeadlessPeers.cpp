@@ -113,15 +113,17 @@ UINT CharacterOf(UINT key, UINT modifiers) {
   }
 }
 
-void Deliver(const MSG& msg) {
+// True when PreTranslateMessage took the message.
+bool Deliver(const MSG& msg) {
   if (CWinApp* app = AfxGetApp()) {
     app->ProcessInputMessage(msg);
-    return;
+    return app->WasPreTranslated() != FALSE;
   }
   CWnd::MessageScope scope;
   MSG copy = msg;
-  if (CWnd::WalkPreTranslateTree(nullptr, &copy)) return;
+  if (CWnd::WalkPreTranslateTree(nullptr, &copy)) return true;
   if (CWnd* w = CWnd::FromHandle(copy.hwnd)) w->SendMessage(copy.message, copy.wParam, copy.lParam);
+  return false;
 }
 
 bool IsWithin(CWnd* wnd, CWnd* ancestor) {
@@ -166,8 +168,8 @@ BOOL HeadlessMainFramePeer::PressKey(UINT key, UINT modifiers) {
   SetKeyStateDown(VK_CONTROL, modifiers & FCONTROL);
   SetKeyStateDown(VK_MENU, alt);
   SetKeyStateDown(key, true);
-  Deliver({hwnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, 1});
-  if (const UINT ch = CharacterOf(key, modifiers)) Deliver({hwnd, WM_CHAR, ch, 1});
+  const bool taken = Deliver({hwnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, 1});
+  if (const UINT ch = CharacterOf(key, modifiers); ch && !taken) Deliver({hwnd, WM_CHAR, ch, 1});
   SetKeyStateDown(key, false);
   Deliver({hwnd, alt ? WM_SYSKEYUP : WM_KEYUP, key, LPARAM(1) | (LPARAM(3) << 30)});
   SetKeyStateDown(VK_SHIFT, false);

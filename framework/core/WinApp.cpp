@@ -111,7 +111,9 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg) { return CWnd::WalkPreTranslateTree(
 
 BOOL CWinApp::ProcessInputMessage(MSG msg) {
   CWnd::MessageScope scope;
-  if (PreTranslateMessage(&msg)) return TRUE;
+  const bool taken = PreTranslateMessage(&msg) != FALSE;
+  m_preTranslated = taken;
+  if (taken) return TRUE;
   return DispatchMessage(&msg) != 0 ? TRUE : FALSE;
 }
 

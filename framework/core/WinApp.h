@@ -64,6 +64,9 @@ class CWinApp : public CCmdTarget {
   // WindowProc. Backends deliver input here so the application and the windows can take it
   // first, as queued messages are. Returns TRUE when consumed or handled (non-zero result).
   BOOL ProcessInputMessage(MSG msg);
+  // Whether PreTranslateMessage took the last input message. A key taken there types no
+  // character: backends drop the WM_CHAR of that key press.
+  BOOL WasPreTranslated() const { return m_preTranslated ? TRUE : FALSE; }
   // Every AfxMessageBox comes here; the base shows the box with the application's name.
   virtual int DoMessageBox(const char* text, UINT type, UINT helpId);
   // Shows a message box through the active dialog host.
@@ -133,6 +136,7 @@ class CWinApp : public CCmdTarget {
   std::vector<CDocTemplate*> m_templates;
   std::vector<CString> m_args;
   int m_exitCode = 0;
+  bool m_preTranslated = false;
 };
 
 using CWinAppEx = CWinApp;

@@ -242,13 +242,20 @@ bool SendMessages(CWnd* window, const std::vector<WindowMessage>& messages)
     // By handle: a message that closes the window drops the ones after it.
     const HWND target = window->GetSafeHwnd();
     bool handled = false;
+    bool keyTaken = false;
     for (const WindowMessage& m : messages) {
+        // A key that PreTranslateMessage took types nothing.
+        if (m.Message == WM_CHAR && keyTaken)
+            continue;
         const MSG msg{target, m.Message, m.WParam, m.LParam};
         // The application and the window's parents see input first, as with queued input.
-        if (CWinApp* app = AfxGetApp())
+        if (CWinApp* app = AfxGetApp()) {
             handled = app->ProcessInputMessage(msg) || handled;
-        else if (CWnd* w = CWnd::FromHandle(target))
+            if (m.Message == WM_KEYDOWN || m.Message == WM_SYSKEYDOWN)
+                keyTaken = app->WasPreTranslated() != FALSE;
+        } else if (CWnd* w = CWnd::FromHandle(target)) {
             handled = w->SendMessage(m.Message, m.WParam, m.LParam) != 0 || handled;
+        }
     }
     return handled;
 }
@@ -479,7 +486,11 @@ bool CInputFilter::TranslateKey(QWidget* widget, QEvent& event)
     const bool dispatch = widget == bound;
     const HWND hwnd = target->GetSafeHwnd();
     bool passNative = !dispatch;
+    bool keyTaken = false;
     for (const WindowMessage& m : messages) {
+        // A key that PreTranslateMessage took types nothing.
+        if (m.Message == WM_CHAR && keyTaken)
+            continue;
         Translation translation{m.Message, false};
         Translation* outer = t_current;
         t_current = &translation;
@@ -491,6 +502,8 @@ bool CInputFilter::TranslateKey(QWidget* widget, QEvent& event)
         }
         if (dispatch)
             passNative = passNative || translation.PassNative;
+        if (dispatch && (m.Message == WM_KEYDOWN || m.Message == WM_SYSKEYDOWN))
+            keyTaken = AfxGetApp() && AfxGetApp()->WasPreTranslated();
     }
     if (passNative)
         DeliverNative(widget, event);

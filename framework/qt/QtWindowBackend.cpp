@@ -793,8 +793,9 @@ std::unique_ptr<IDockPanePeer> CQtWindowBackend::CreateDockPane(CDockPane& pane,
         content = factory->second(pane);
     if (!content)
         content = new CQtPaneContent(&pane);
-    QDockWidget* dock = window->AddDockPane(pane.GetDlgCtrlID(), ToQString(pane.GetWindowText()), content,
-                                            DockArea(pane.GetDockSide()));
+    const Qt::DockWidgetArea area = DockArea(pane.GetDockSide());
+    QDockWidget* dock = window->AddDockPane(pane.GetDlgCtrlID(), ToQString(pane.GetWindowText()), content, area,
+                                            pane.DocksOnlyAtSide() ? Qt::DockWidgetAreas(area) : Qt::AllDockWidgetAreas);
     return std::make_unique<DockPanePeer>(dock, pane);
 }
 
