@@ -83,6 +83,7 @@ bool CMainFrame::CreateButtonBars()
     if (!InputBar.Create(this, ID_INPUTTOOLBAR, "Input Bar", CDockPane::Side::Right, "InputBar")
         || !InputBar.CreateButtonColumn(InputBarButtons()))
         return false;
+    InputBar.ShowPane(TRUE);
     if (!OutputBar.Create(this, ID_OUTPUTTOOLBAR, "Output Bar", CDockPane::Side::Right, "OutputBar")
         || !OutputBar.CreateButtonColumn(OutputBarButtons()))
         return false;
