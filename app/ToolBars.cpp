@@ -168,6 +168,8 @@ std::vector<CToolBarDesc> MainToolBars()
         {ID_ANNOTATE, "Annotate", "annotate"},
         {ID_CLEARANNOTATIONS, "Clear Annotations", "clear-annotations"},
     })};
+    // Both top bars are wider than half a screen: the View bar takes a row of its own.
+    view.newRow = true;
     // The three annotation buttons open their menus instead of running a command.
     for (CToolBarButtonDesc& button : view.buttons) {
         if (button.id == ID_ANNOTATE_NODES)

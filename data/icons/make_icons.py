@@ -136,6 +136,10 @@ ICONS = {
     "deflection": f'<path d="M3 8h18" stroke-dasharray="2 1.5"/><path d="M3 8q9 12 18 0" stroke="{ACCENT}" stroke-width="2"/><path d="M3 8l-1 3h2zM21 8l-1 3h2z" fill="{INK}"/>',
     "mode-shape": f'<path d="M3 12h18" stroke-dasharray="2 1.5"/><path d="M3 12c3-8 6-8 9 0s6 8 9 0" stroke="{ACCENT}" stroke-width="2"/>',
     "animation": f'<rect x="3" y="5" width="18" height="14" rx="1" fill="{LIGHT}"/><path d="M10 9l5 3-5 3z" fill="{GREEN}"/>',
+    # The program's own window icon: a braced frame on its supports.
+    "trelvo": f'<rect x="1" y="1" width="22" height="22" rx="4" fill="#163a5f" stroke="none"/>'
+              f'<path d="M6 18V7h12v11M6 12.5h12M6 7l6 5.5L18 7" stroke="#ffffff" stroke-width="1.8"/>'
+              f'<path d="M4 19h16" stroke="{ACCENT}" stroke-width="2"/>',
     "generate-mesh": f'<path d="M3 5h14v14H3z" fill="{LIGHT}"/><path d="M3 12h14M10 5v14M3 8.5h14M3 15.5h14M6.5 5v14M13.5 5v14" stroke-width="1"/>'
                      f'<path d="M19 2l1 2.5 2.5 1-2.5 1-1 2.5-1-2.5-2.5-1 2.5-1z" fill="{ACCENT}" stroke="{ACCENT}" stroke-width="1"/>',
 }
