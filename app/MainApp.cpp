@@ -8,7 +8,9 @@
 #include "app/SplashWnd.h"
 #include "app/WebAddresses.h"
 #include "document/CMainDoc.h"
+#include "document/CommandEcho.h"
 #include "document/CommandIds.h"
+#include "document/ICommandBar.h"
 #include "framework/core/DialogHost.h"
 #include "framework/core/View.h"
 #include "libs/zelTrelvoDlgs/CAboutDlg.h"
@@ -224,4 +226,10 @@ const CommandMap& CMainApp::GetCommandMap() const
                                     HandleCommand(ID_OPEN_ALL_FILES_UNDER_FOLDER, &CMainApp::OnOpenAllFilesUnderFolder),
                                 });
     return map;
+}
+
+BOOL CMainApp::OnCmdMsg(UINT id, int code, void* extra, CmdHandlerInfo* info)
+{
+    CommandEcho(FindCommandBar(), "CMainApp", id, code, info);
+    return CWinAppEx::OnCmdMsg(id, code, extra, info);
 }

@@ -26,6 +26,8 @@ public:
     // With no model open, typing goes to the command line.
     BOOL OnIdle(long count) override;
     const CommandMap& GetCommandMap() const override;
+    // The command echo first, then the framework's routing.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, CmdHandlerInfo* info) override;
 
     // Runs the command line's batch job when it asks for one (true, outcome in BatchExitCode).
     bool RunBatchCommandLine();

@@ -8,6 +8,7 @@
 #include "app/MainApp.h"
 #include "app/MenuBars.h"
 #include "app/SplashWnd.h"
+#include "document/CommandEcho.h"
 #include "document/CommandIds.h"
 #include "framework/core/Timers.h"
 #include "framework/core/WinApp.h"
@@ -48,9 +49,10 @@ int CMainFrame::OnCreate()
     SetAccelerators(MainAccelerators());
     if (!CreateToolBars() || !CreateStatusBar() || !CreateButtonBars())
         return -1;
+    // The bar docks at the bottom, adds the user's aliases and keeps "CommandBarVisible".
+    if (!CommandBar.Create(this))
+        return -1;
     StartAutoSaveTimer();
-    if (CWinApp* app = AfxGetApp(); app && app->GetProfileInt("Preferences", "CommandBarVisible", 1) == 0)
-        ShowPaneById(ID_COMMANDBAR, FALSE);
     if (SplashEnabled && !SplashWindow)
         CSplashWnd::ShowSplashScreen(this);
     return 0;
@@ -102,16 +104,33 @@ void CMainFrame::StartAutoSaveTimer()
     SetTimer(0, static_cast<UINT>(ms));
 }
 
-bool CMainFrame::CommandBarHasDocument() const
+BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, CmdHandlerInfo* info)
 {
-    return true;
+    CommandEcho(&CommandBar, "CMainFrame", id, code, info);
+    return CMDIFrameWndEx::OnCmdMsg(id, code, extra, info);
 }
 
-void CMainFrame::FocusCommandLine() { }
+bool CMainFrame::CommandBarHasDocument()
+{
+    return CommandBar.GetAttachedDocument() != nullptr;
+}
+
+void CMainFrame::FocusCommandLine()
+{
+    if (CommandBar.CommandEdit.GetPeer() && CWnd::GetFocus() != &CommandBar.CommandEdit)
+        CommandBar.CommandEdit.SetFocus();
+}
 
 std::vector<CString> CMainFrame::CommandHistoryLines() const
 {
-    return {};
+    std::vector<CString> lines;
+    const CListBox& history = CommandBar.HistoryList;
+    for (int i = 0, n = history.GetCount(); i < n; ++i) {
+        CString line;
+        if (history.GetText(i, line) >= 0)
+            lines.push_back(line);
+    }
+    return lines;
 }
 
 const CommandMap& CMainFrame::GetCommandMap() const

@@ -7,17 +7,22 @@
 #include <memory>
 #include <vector>
 
+#include "app/CommandBar.h"
+#include "document/ICommandBar.h"
 #include "framework/core/FrameWnd.h"
 
 class CWinApp;
 
-class CMainFrame : public CMDIFrameWndEx {
+class CMainFrame : public CMDIFrameWndEx, public ICommandBarOwner {
 public:
     CMainFrame();
     ~CMainFrame() override;
 
     int OnCreate() override;
     const CommandMap& GetCommandMap() const override;
+    // The command echo first, then the framework's routing.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, CmdHandlerInfo* info) override;
+    ICommandBar* GetCommandBar() override { return &CommandBar; }
 
     // The five status panes: messages, model type, cursor coordinates, current case, solved.
     enum StatusBarPane { PaneMessage, PaneModelType, PaneCoordinates, PaneCurrentCase, PaneSolved };
@@ -27,7 +32,7 @@ public:
 
     // Whether the command bar shows a model document's command line; while it does not, idle
     // time gives its edit line the focus.
-    bool CommandBarHasDocument() const;
+    bool CommandBarHasDocument();
     void FocusCommandLine();
     // The lines of the command bar's history, oldest first.
     std::vector<CString> CommandHistoryLines() const;
@@ -68,6 +73,11 @@ private:
     void StartAutoSaveTimer();
 
     CStatusBar StatusBar;
+
+public:
+    CzelResizableDlgBar CommandBar;
+
+private:
     CDockPane InputBar;
     CDockPane OutputBar;
 };
