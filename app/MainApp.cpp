@@ -5,6 +5,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/PlainViews.h"
 #include "app/SplashWnd.h"
 #include "app/WebAddresses.h"
 #include "document/CMainDoc.h"
@@ -25,18 +26,6 @@ namespace {
 
 constexpr const char* ModelDocString = "\nTrelvo\nTrelvo\nFiles *.trv\n.trv\nTrelvo.Doc\nTrelvo Doc. ";
 constexpr const char* ReportDocString = "\nReport\nReport\nReports *.htm\n.htm\n\n";
-
-// Report windows show the model's HTML report; their own document and view classes replace
-// these plain ones when the report window is built.
-class CReportPlaceholderView : public CHtmlView {
-public:
-    void OnInitialUpdate() override
-    {
-        if (CDocument* doc = GetDocument())
-            Navigate2(doc->GetPathName());
-        CHtmlView::OnInitialUpdate();
-    }
-};
 
 }  // namespace
 
@@ -153,10 +142,10 @@ void CMainApp::RegisterTemplates()
 {
     AddDocTemplate(new CMultiDocTemplate(
         129, ModelDocString, [] { return CMainDoc::CreateObject(); }, [] { return std::make_unique<CChildFrame>(); },
-        [] { return std::make_unique<CView>(); }));
+        [] { return std::make_unique<CPlainModelView>(); }));
     ReportTemplate = std::make_unique<CMultiDocTemplate>(
         131, ReportDocString, [] { return std::make_unique<CDocument>(); },
-        [] { return CChildFrame::CreateReportFrame(); }, [] { return std::make_unique<CReportPlaceholderView>(); });
+        [] { return CChildFrame::CreateReportFrame(); }, [] { return std::make_unique<CPlainReportView>(); });
 }
 
 UINT CMainApp::MessageBoxTypeShown(UINT type)

@@ -49,10 +49,12 @@ int CMainFrame::OnCreate()
     SetAccelerators(MainAccelerators());
     if (!CreateToolBars() || !CreateStatusBar() || !CreateButtonBars())
         return -1;
-    // The bar docks at the bottom, adds the user's aliases and keeps "CommandBarVisible".
+    // The bar docks at the bottom and adds the user's aliases.
     if (!CommandBar.Create(this))
         return -1;
     StartAutoSaveTimer();
+    CWinApp* app = AfxGetApp();
+    CommandBar.ShowPane(!app || app->GetProfileInt("Preferences", "CommandBarVisible", 1) != 0);
     if (SplashEnabled && !SplashWindow)
         CSplashWnd::ShowSplashScreen(this);
     return 0;

@@ -107,6 +107,11 @@ TEST_F(MainFrameGui, ComesUpWithItsBarsPanesAndTheModelNamedOnTheCommandLine)
     EXPECT_EQ(window->dockWidgetArea(input), Qt::RightDockWidgetArea);
     EXPECT_EQ(input->windowTitle(), "Input Bar");
     EXPECT_FALSE(output->isVisible());
+    auto* command = qobject_cast<QDockWidget*>(session.FindPane(ID_COMMANDBAR));
+    ASSERT_NE(command, nullptr);
+    EXPECT_TRUE(command->isVisible());
+    EXPECT_EQ(command->windowTitle(), "Command Window");
+    EXPECT_EQ(window->dockWidgetArea(command), Qt::BottomDockWidgetArea);
 
     const auto children = window->ChildWindows();
     ASSERT_EQ(children.size(), 1u);

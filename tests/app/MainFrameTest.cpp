@@ -9,6 +9,7 @@
 #include "document/CommandTable.h"
 #include "framework/core/Clipboard.h"
 #include "framework/core/DialogHost.h"
+#include "framework/core/DocTemplate.h"
 #include "framework/core/HeadlessPeers.h"
 #include "framework/core/Threads.h"
 #include "framework/core/Timers.h"
@@ -199,6 +200,63 @@ TEST_F(HeadlessFrame, StatusBarToggleNeedsNoNewLayoutWhileToolbarsDo)
     CCmdUI shown(ID_VIEWTOOLBAR);
     shown.DoUpdate(&Frame());
     EXPECT_EQ(shown.m_check, 1);
+}
+
+TEST_F(HeadlessFrame, CommandBarToggleIsKeptAcrossStarts)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Frame().IsPaneVisibleById(ID_COMMANDBAR));
+    ASSERT_TRUE(Peer().PressKey(VK_F1 + 2, 0));
+    EXPECT_FALSE(Frame().IsPaneVisibleById(ID_COMMANDBAR));
+    EXPECT_EQ(App->GetProfileInt("Preferences", "CommandBarVisible", 1), 0);
+    CCmdUI hidden(ID_COMMANDBAR);
+    hidden.DoUpdate(&Frame());
+    EXPECT_EQ(hidden.m_check, 0);
+
+    // A new frame comes up with the bar as the user left it.
+    App.reset();
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(Frame().IsPaneVisibleById(ID_COMMANDBAR));
+    ASSERT_TRUE(Peer().PressKey(VK_F1 + 2, 0));
+    EXPECT_TRUE(Frame().IsPaneVisibleById(ID_COMMANDBAR));
+    EXPECT_EQ(App->GetProfileInt("Preferences", "CommandBarVisible", 0), 1);
+    App.reset();
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Frame().IsPaneVisibleById(ID_COMMANDBAR));
+}
+
+TEST_F(HeadlessFrame, CopyCommandHistoryTakesTheBarsLines)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_NE(Frame().CommandBar.GetAttachedDocument(), nullptr);
+    for (const char* line : {"a", "b", "c"})
+        Frame().CommandBar.AddHistoryLine(line);
+    ASSERT_TRUE(Peer().PressKey(VK_F1 + 3, 0));
+    // The command's own echo is in the history by the time it runs.
+    EXPECT_EQ(GetClipboardText(), "a\r\nb\r\nc\r\ncommandhistory\r\n");
+}
+
+TEST_F(HeadlessFrame, IdleGivesTheCommandLineTheFocusOnlyWithoutAModel)
+{
+    ASSERT_TRUE(Start());  // with its new model
+    Frame().SetFocus();
+    App->OnIdle(0);
+    EXPECT_NE(CWnd::GetFocus(), &Frame().CommandBar.CommandEdit);
+
+    App->SaveAndCloseAllDocuments();
+    App->OnIdle(0);
+    EXPECT_EQ(CWnd::GetFocus(), &Frame().CommandBar.CommandEdit);
+}
+
+TEST_F(HeadlessFrame, WindowCloseAllClosesTheModelsFromTheMenu)
+{
+    ASSERT_TRUE(Start());
+    App->OnFileNew();
+    Frame().SendMessage(WM_COMMAND, ID_WINDOWCLOSEALL, 0);
+    std::size_t open = 0;
+    for (CDocTemplate* t : App->GetDocTemplates())
+        open += t->GetDocuments().size();
+    EXPECT_EQ(open, 0u);
 }
 
 TEST(CommandHistory, CopiedLinesEndInCarriageReturnLineFeed)
