@@ -66,7 +66,6 @@ BOOL CMainApp::InitInstance()
     SetRegistryKey("Quenmark, Inc.");
     DeleteScratchFiles(UnnamedModelFolder());
     LoadStdProfileSettings(10);
-    ApplyGraphicsAcceleration();
     InstallDocumentServices();
     ChooseCurrentFolder();
     RegisterTemplates();
@@ -116,7 +115,7 @@ void CMainApp::DeleteScratchFiles(const CString& folder)
 void CMainApp::ApplyGraphicsAcceleration()
 {
     // Mesa reads this when the first context is made; the views' contexts all come later.
-    if (GetProfileInt("Display", "PixelIndex", -1) == 1)
+    if (Registry("Quenmark, Inc.", "Trelvo (64-bit)").GetInt("Display", "PixelIndex", -1) == 1)
         ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
 }
 

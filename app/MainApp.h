@@ -40,8 +40,9 @@ public:
     // "_Unnamed<j>" + ".htm", ".uni", ".log", "_d.rtf" for j = 1 to 99, those exact names only.
     static void DeleteScratchFiles(const CString& folder);
     // Graphics hardware acceleration off ("PixelIndex" 1 in "Display") makes this process use
-    // the software renderer; it must run before the first GL context.
-    void ApplyGraphicsAcceleration();
+    // the software renderer. It must run before the first GL context, which the GUI toolkit
+    // makes when it starts: main calls it first.
+    static void ApplyGraphicsAcceleration();
     // Every model document is offered for saving and closed; a cancelled prompt keeps that
     // one open and the others still close.
     void SaveAndCloseAllDocuments();

@@ -12,6 +12,7 @@ int main(int argc, char** argv)
     // A batch run shows no window, with or without a display: it never starts the GUI.
     if (CMainApp::IsBatchCommandLine(argc, argv))
         return fwqt::RunWithoutDisplay(app, argc, argv, "A batch run cannot open windows.");
+    CMainApp::ApplyGraphicsAcceleration();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/trelvo.svg")));
     return fwqt::RunApplication(app, argc, argv);
 }

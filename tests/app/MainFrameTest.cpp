@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -283,6 +284,18 @@ TEST_F(HeadlessFrame, AccelerationSwitchedTwiceRestoresBothValues)
     EXPECT_EQ(App->GetProfileInt("Display", "PixelIndex", 0), -1);
     EXPECT_EQ(App->GetProfileInt("Preferences", "UseTraditionalSelectionRectangle", 1), 0);
     EXPECT_EQ(Host.Records()[1].name.Left(42), "Graphics hardware acceleration is enabled.");
+}
+
+TEST_F(HeadlessFrame, AccelerationOffChoosesTheSoftwareRendererAtTheNextStart)
+{
+    ::unsetenv("LIBGL_ALWAYS_SOFTWARE");
+    CMainApp::ApplyGraphicsAcceleration();
+    EXPECT_EQ(std::getenv("LIBGL_ALWAYS_SOFTWARE"), nullptr);
+    WriteSetting("Display", "PixelIndex", 1);
+    CMainApp::ApplyGraphicsAcceleration();
+    ASSERT_NE(std::getenv("LIBGL_ALWAYS_SOFTWARE"), nullptr);
+    EXPECT_STREQ(std::getenv("LIBGL_ALWAYS_SOFTWARE"), "1");
+    ::unsetenv("LIBGL_ALWAYS_SOFTWARE");
 }
 
 TEST_F(HeadlessFrame, FirstStartOnArmWritesItsDefaultsOnce)
