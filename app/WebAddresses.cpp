@@ -24,7 +24,12 @@ CString HostOf(const CString& site)
 
 CString MakerAddressOf(MakerAddress which)
 {
-    CString site = TRELVO_MAKER_SITE;
+    return MakerAddressFromSite(TRELVO_MAKER_SITE, which);
+}
+
+CString MakerAddressFromSite(const CString& given, MakerAddress which)
+{
+    CString site = given;
     while (site.Right(1) == "/")
         site = site.Left(site.GetLength() - 1);
     if (site.IsEmpty())

@@ -5,11 +5,14 @@
 #include "app/MainApp.h"
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
+#include "app/WebAddresses.h"
 #include "document/CMainDoc.h"
 #include "framework/core/DialogHost.h"
 #include "framework/core/Document.h"
+#include "framework/core/Printing.h"
 #include "framework/core/Threads.h"
 #include "framework/core/Timers.h"
+#include "libs/zelTrelvoDlgs/CAboutDlg.h"
 #include "tests/support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -308,6 +311,44 @@ TEST_F(HeadlessProgram, OpenAllFilesUnderAFolderOpensItsModelsOnly)
     EXPECT_EQ(names, (std::vector<std::string> {"one.trv", "two.TRV"}));
     EXPECT_EQ(fs::current_path(), folder);
     EXPECT_EQ(App->CurrentFolder, before);
+}
+
+TEST_F(HeadlessProgram, AboutShowsTheVersionAndGraphicsAndPrintSetupReachesThePrinter)
+{
+    ASSERT_TRUE(Start());
+    App->GraphicsInfo = "Mesa llvmpipe";
+    Host.ExpectOk("CAboutDlg", {{"VersionText", App->VersionText}, {"GraphicsInfo", "Mesa llvmpipe"}});
+    App->OnCmdMsg(ID_APP_ABOUT, CN_COMMAND, nullptr, nullptr);
+    EXPECT_TRUE(Host.ScriptDone());
+    EXPECT_EQ(App->VersionText.Left(7), "Trelvo ");
+    EXPECT_EQ(App->VersionText.Right(9), " (64-bit)");
+
+    HeadlessPrintBackend printer;
+    SetPrintBackend(&printer);
+    App->OnCmdMsg(ID_FILE_PRINT_SETUP, CN_COMMAND, nullptr, nullptr);
+    SetPrintBackend(nullptr);
+    EXPECT_EQ(printer.m_printSetups, 1);
+}
+
+TEST_F(HeadlessProgram, TheMakersAddressesSayWhenTheBuildSetNone)
+{
+    ASSERT_TRUE(Start());
+    if (!MakerAddressOf(MakerAddress::UpdatePage).IsEmpty())
+        GTEST_SKIP() << "this build names the maker's site";
+    Host.ClearRecords();
+    App->OnCheckForUpdate();
+    ASSERT_EQ(Host.Records().size(), 1u);
+    EXPECT_NE(Host.Records()[0].name.Find("No web address"), -1);
+}
+
+TEST(MakerAddresses, PagesAndMailFollowTheSite)
+{
+    const CString site = "https://www.example.com/";
+    EXPECT_EQ(MakerAddressFromSite(site, MakerAddress::UpdatePage), "https://www.example.com");
+    EXPECT_EQ(MakerAddressFromSite(site, MakerAddress::SupportPage), "https://www.example.com/Support/Faqs");
+    EXPECT_EQ(MakerAddressFromSite(site, MakerAddress::SupportMail),
+              "mailto:support@www.example.com?Subject=I have a question&Body=This is the question");
+    EXPECT_TRUE(MakerAddressFromSite("", MakerAddress::SupportMail).IsEmpty());
 }
 
 TEST_F(HeadlessProgram, SplashIsSuppressedByTheSwitch)

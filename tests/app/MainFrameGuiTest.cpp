@@ -6,10 +6,12 @@
 
 #include "app/MainApp.h"
 #include "app/MainFrame.h"
+#include "app/SplashWnd.h"
 #include "document/CommandIds.h"
 #include "framework/core/DocTemplate.h"
 #include "framework/core/Document.h"
 #include "framework/qt/ChildWindow.h"
+#include "framework/qt/ImageWindow.h"
 #include "framework/qt/MainWindow.h"
 #include "tests/support/Sandbox.h"
 
@@ -167,6 +169,26 @@ TEST_F(MainFrameGui, ADroppedModelOpens)
         found = found || child->windowTitle() == "frame3d.trv";
     EXPECT_TRUE(found);
     EXPECT_EQ(DocumentCount(app), 1);  // the untouched new model gave way
+}
+
+TEST_F(MainFrameGui, SplashShowsOverTheFrameUntilTheFirstClick)
+{
+    CMainApp app;
+    guitest::GuiSession session(app, {});
+    ASSERT_TRUE(session.Started());
+    session.Process(100);
+    ASSERT_NE(SplashWindow, nullptr);
+    fwqt::CQtImageWindow* splash = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* image = qobject_cast<fwqt::CQtImageWindow*>(w); image && image->isVisible())
+            splash = image;
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->size(), QSize(708, 419));
+    EXPECT_TRUE(splash->grab().save(QString::fromStdString(guitest::OutputFolder() + "/splash.png")));
+
+    session.Click(splash);
+    session.Process(50);
+    EXPECT_EQ(SplashWindow, nullptr);
 }
 
 }  // namespace
