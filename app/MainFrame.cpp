@@ -79,6 +79,7 @@ bool CMainFrame::CreateStatusBar()
         {190, false, false},
         {70, false, false},
     });
+    StatusBar.SetPaneText(PaneMessage, "Ready");
     return true;
 }
 
