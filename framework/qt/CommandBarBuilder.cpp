@@ -54,6 +54,8 @@ bool BuildToolBar(CQtMainWindow& window, const CToolBarDesc& desc)
 {
     if (window.FindPane(desc.id))
         return false;
+    if (desc.newRow)
+        window.addToolBarBreak(AreaOf(desc.side));
     QToolBar* bar = window.AddToolBar(desc.id, ToQString(desc.caption), AreaOf(desc.side));
     for (const CToolBarButtonDesc& button : desc.buttons) {
         const QIcon icon = button.image.IsEmpty() ? QIcon() : QIcon(ToQString(button.image));

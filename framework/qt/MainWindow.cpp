@@ -21,6 +21,7 @@ namespace {
 // Toolbars show their state without being opened, so they are refreshed when the event loop
 // goes idle; during a burst of events (drags, animation) at most this often.
 constexpr int ToolBarUpdateMs = 100;
+constexpr int DockBandHeight = 150;
 }
 
 CQtMainWindow::CQtMainWindow(QWidget* parent) : QMainWindow(parent)
@@ -29,6 +30,9 @@ CQtMainWindow::CQtMainWindow(QWidget* parent) : QMainWindow(parent)
     Mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(Mdi);
+    // Panes docked at the sides run the full height; the bottom band fits between them.
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     connect(Mdi, &QMdiArea::subWindowActivated, this, &CQtMainWindow::OnSubWindowActivated);
     statusBar();
     IdleTimer = new QTimer(this);
@@ -227,6 +231,10 @@ QDockWidget* CQtMainWindow::AddDockPane(unsigned paneId, const QString& title, Q
     dock->setAllowedAreas(allowed);
     dock->setWidget(content);
     addDockWidget(area, dock);
+    // A pane along the bottom or top (the command line) starts a few lines high, not half
+    // the window.
+    if (area == Qt::BottomDockWidgetArea || area == Qt::TopDockWidgetArea)
+        resizeDocks({dock}, {DockBandHeight}, Qt::Vertical);
     PaneWidgets[paneId] = dock;
     return dock;
 }

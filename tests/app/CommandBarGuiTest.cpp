@@ -28,12 +28,15 @@ protected:
 TEST_F(CommandBarGui, TypingAndBackspacesKeepThePrompt)
 {
     CMainApp app;
-    guitest::GuiSession session(app);
+    guitest::GuiSession session(app, {"/nologo"});
     ASSERT_TRUE(session.Started());
     session.Activate();
     session.Process(200);
     auto* frame = dynamic_cast<CMainFrame*>(session.Frame());
     ASSERT_NE(frame, nullptr);
+    // The start-up model goes, so that the bar has no model attached.
+    app.CloseAllDocuments(FALSE);
+    session.Process(100);
     QWidget* pane = session.FindPane(ID_COMMANDBAR);
     auto* edit = qobject_cast<QLineEdit*>(session.FindControl(ID_COMMANDBAR, IDC_COMMAND_EDIT));
     auto* list = qobject_cast<QListView*>(session.FindControl(ID_COMMANDBAR, IDC_COMMAND_HISTORY));
@@ -67,7 +70,10 @@ TEST_F(CommandBarGui, TypingAndBackspacesKeepThePrompt)
     frame->CommandBar.SetPrompt("Command: ");
 
     // A model's long history shows at once, scrolled to its end.
+    // Registered as an open model: the bar keeps only a document the program has open.
     auto doc = std::make_unique<CMainDoc>();
+    CDocTemplate* modelTemplate = app.GetDocTemplates().front();
+    modelTemplate->AddDocument(doc.get());
     doc->CommandState.History.assign(500000, CString("move"));
     doc->CommandState.History.back() = "last line";
     const auto start = std::chrono::steady_clock::now();
@@ -81,6 +87,7 @@ TEST_F(CommandBarGui, TypingAndBackspacesKeepThePrompt)
     EXPECT_EQ(list->model()->rowCount(), 1);  // the list starts again; the model keeps them all
     EXPECT_EQ(doc->CommandState.History.size(), 500001u);
     frame->CommandBar.AttachDocument(nullptr);
+    modelTemplate->RemoveDocument(doc.get());
     doc.reset();
     edit->setFocus();
     session.Type("mv", edit);
