@@ -3,14 +3,13 @@
 // model in front ("LC 1: Default"), and the choice made the active view's combination.
 #include <vector>
 
+#include "document/CommandIds.h"
 #include "libs/zelTools/pqLoadRecords.h"
 
 class CMDIFrameWnd;
 class IComboBoxPeer;
 
-// The selector's command id on the toolbar (it takes the place of button 33462).
-constexpr unsigned LoadCombinationComboId = 33464;
-constexpr unsigned LoadCombinationPlaceHolderId = 33462;
+// The selector (ID_LOADCOMB_COMBO) takes the place of button ID_LOADCOMB_PLACEHOLDER.
 constexpr int LoadCombinationComboWidth = 200;
 
 // Refills 'combo' and selects 'current' without notifying; a null combo is left alone.

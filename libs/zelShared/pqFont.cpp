@@ -232,11 +232,13 @@ void Font2dPrintf(pqFont2d* font, int code, const double p[3], const char* forma
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glRasterPos3dv(p);
-    glBitmap(0, 0, 0, 0, static_cast<GLfloat>(dx), static_cast<GLfloat>(baseline), nullptr);
+    // The move as a blank one-pixel bitmap: an empty one is not kept in a display list.
+    static const GLubyte blank = 0;
+    glBitmap(1, 1, 0, 0, static_cast<GLfloat>(dx), static_cast<GLfloat>(baseline), &blank);
     for (char32_t c : text) {
         const pqFont2d::Glyph& g = GlyphOf(*font, c);
-        glBitmap(g.Width, g.Height, static_cast<GLfloat>(-g.Left), static_cast<GLfloat>(g.Height - g.Top),
-                 static_cast<GLfloat>(g.Advance), 0, g.Bits.empty() ? nullptr : g.Bits.data());
+        glBitmap(g.Bits.empty() ? 1 : g.Width, g.Bits.empty() ? 1 : g.Height, static_cast<GLfloat>(-g.Left), static_cast<GLfloat>(g.Height - g.Top),
+                 static_cast<GLfloat>(g.Advance), 0, g.Bits.empty() ? &blank : g.Bits.data());
     }
     glPopClientAttrib();
 }

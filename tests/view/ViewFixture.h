@@ -88,7 +88,7 @@ public:
         CToolBarDesc bar;
         bar.id = 0xE800 + 1;
         bar.caption = "Standard";
-        bar.buttons.push_back(CToolBarButtonDesc::ComboBox(LoadCombinationComboId, "LoadComb ComboBox (Keep)",
+        bar.buttons.push_back(CToolBarButtonDesc::ComboBox(ID_LOADCOMB_COMBO, "LoadComb ComboBox (Keep)",
                                                            LoadCombinationComboWidth));
         return AddToolBar(bar) ? 0 : -1;
     }
@@ -99,12 +99,12 @@ public:
     }
     void FillLoadCombinationCombo(const std::vector<pqLoadComb>& combinations, int current) override
     {
-        ::FillLoadCombinationCombo(FindToolBarCombo(LoadCombinationComboId), combinations, current);
+        ::FillLoadCombinationCombo(FindToolBarCombo(ID_LOADCOMB_COMBO), combinations, current);
     }
     void AppendGraphicsInfo(const CString& text) override { GraphicsInfo += text; }
     BOOL OnToolBarComboNotify(UINT id, UINT code, IComboBoxPeer& combo) override
     {
-        if (id == LoadCombinationComboId && code == CBN_SELCHANGE)
+        if (id == ID_LOADCOMB_COMBO && code == CBN_SELCHANGE)
             SelectLoadCombination(*this, combo.GetCurSel());
         return TRUE;
     }
@@ -115,7 +115,7 @@ public:
     }
     HeadlessComboBoxPeer* Combo() const
     {
-        return dynamic_cast<HeadlessComboBoxPeer*>(FindToolBarCombo(LoadCombinationComboId));
+        return dynamic_cast<HeadlessComboBoxPeer*>(FindToolBarCombo(ID_LOADCOMB_COMBO));
     }
 };
 
