@@ -213,3 +213,51 @@ TEST_F(MainViewPaint, AFailingPaintIsReportedOnceAndTheFrameEnds)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainViewPaint, ANewContextFreesTheOldObjectsOnceAndRebuildsEverything)
+{
+    LoggingView* view = GridModel({{0, 0, 0}});
+    Grab(view);
+    ASSERT_TRUE(view->HasContext());
+    ASSERT_NE(view->TextFont2d, nullptr);
+    // The window changes parent: its context goes, and a new one comes with the next paint.
+    view->GetGLPeer()->SetClient(nullptr);
+    EXPECT_FALSE(view->HasContext());
+    EXPECT_EQ(view->TextFont2d, nullptr);
+    EXPECT_EQ(view->ContourTexture, 0u);
+    view->ContextDestroying(*view->GetGLPeer());   // a second release frees nothing twice
+    view->Built.clear();
+    view->GetGLPeer()->SetClient(view);
+    const fwgl::GLImage image = Grab(view);
+    EXPECT_TRUE(view->HasContext());
+    EXPECT_NE(view->TextFont2d, nullptr);
+    EXPECT_EQ(view->Built.size(), 31u);
+    EXPECT_FALSE(viewtest::Drawn(image).Empty()) << "the grid point is drawn again";
+}
+
+class MainViewScale2 : public MainViewPaint {
+protected:
+    void SetUp() override
+    {
+        Backend.Scale = 2;
+        MainViewPaint::SetUp();
+    }
+};
+
+TEST_F(MainViewScale2, TheAxisCubeKeepsItsLogicalSizeOnADenseScreen)
+{
+    LoggingView* view = GridModel({});
+    view->Settings.ShowGlobalAxes = true;
+    const fwgl::GLImage image = Grab(view);
+    EXPECT_EQ(view->ClientWidth, 400);   // device pixels
+    const viewtest::Box box = Drawn(image);
+    ASSERT_FALSE(box.Empty());
+    EXPECT_LE(box.Right, 160);
+    EXPECT_GE(box.Top, image.Height - 160);
+    EXPECT_GT(box.Right, 100) << "drawn at twice the size";
+    EXPECT_NE(image.Pixel(120, image.Height - 121) & 0xFFFFFF, 0u);
+}
+
+}  // namespace
