@@ -7,7 +7,7 @@
 enum ListFamilyMask : int {
     LF_NODES = 0x1,
     LF_MEMBERS = 0x2,
-    LF_SHELL3_SELECTION = 0x4,   // no list of its own: refreshes the node copy and the selector
+    LF_SHELL3_SELECTION = 0x4,  // no list of its own: refreshes the node copy and the selector
     LF_SHELLS = 0x8,
     LF_BRICKS = 0x10,
     LF_NODAL_LOADS = 0x20,
@@ -81,12 +81,12 @@ enum ListSlot : int {
 
 // How a family chooses the slots it compiles.
 enum class ListRule {
-    Plain,                 // every slot of the row
-    Pair,                  // plain (first) or rendered (second) form; the other compiled empty
-    WithoutEnvelopes,      // only while RC member envelopes are not shown
-    WithEnvelopes,         // only while they are
-    WithoutPlateDesign,    // only while RC plate contours are not shown
-    WithPlateDesign,       // only while they are
+    Plain,               // every slot of the row
+    Pair,                // plain (first) or rendered (second) form; the other compiled empty
+    WithoutEnvelopes,    // only while RC member envelopes are not shown
+    WithEnvelopes,       // only while they are
+    WithoutPlateDesign,  // only while RC plate contours are not shown
+    WithPlateDesign,     // only while they are
 };
 
 struct ListFamilyRow {

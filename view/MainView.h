@@ -68,7 +68,7 @@ public:
     // --- GL context (the peer's calls) -----------------------------------------------------
     void ContextCreated(fwgl::GLContext& context) override;
     void ContextDestroying(fwgl::GLContext& context) override;
-    void Paint(fwgl::GLContext& context) override {}
+    void Paint(fwgl::GLContext& context) override { }
 
     // --- paint cycle -----------------------------------------------------------------------
     void SetupGlState();
@@ -107,7 +107,7 @@ public:
     std::function<void()> PickPointCallback;
     pqFont3d* TextFont3d = nullptr;
     pqFont2d* TextFont2d = nullptr;
-    GLuint DisplayListBase = 0;   // DisplayListIds[k] == DisplayListBase + k
+    GLuint DisplayListBase = 0;  // DisplayListIds[k] == DisplayListBase + k
     GLuint ContourTexture = 0;
     ::ViewSetting Settings;
     int ClientWidth = 0;
@@ -149,7 +149,7 @@ private:
     void WriteStatusPanes();
     void DrawAxisCube();
     void CallLists();
-    void DrawLegends() {}
+    void DrawLegends() { }
     void FreeContextObjects();
     // Shows 'text' in a message box the first time this view meets it.
     void ReportOnce(const std::string& text);

@@ -26,9 +26,9 @@ public:
     // empty list empties it.
     virtual void FillLoadCombinationCombo(const std::vector<pqLoadComb>& combinations, int current) = 0;
     // The command bar shows this document's command line from now on.
-    virtual void AttachCommandBar(CMainDoc* document) {}
+    virtual void AttachCommandBar(CMainDoc* document) { }
     // Appends renderer and version lines to the application's graphics text (About box).
-    virtual void AppendGraphicsInfo(const CString& text) {}
+    virtual void AppendGraphicsInfo(const CString& text) { }
 };
 
 // The main window as a host, or null.

@@ -16,7 +16,7 @@
 namespace {
 
 const char* const ModelTypeNames[8] = {
-    "3D Frame & Shell (6-DOF)", "2D Frame (X, Y, OZ)",          "3D Truss (X, Y, Z)",  "2D Truss (X, Y)",
+    "3D Frame & Shell (6-DOF)",     "2D Frame (X, Y, OZ)",    "3D Truss (X, Y, Z)", "2D Truss (X, Y)",
     "2D Plate Bending (Z, OX, OY)", "2D Plane Stress (X, Y)", "3D Brick (X, Y, Z)", "2D Grillage (Y, OX, OZ)",
 };
 
@@ -59,7 +59,8 @@ void CMainView::WriteStatusPanes()
         caseText += doc->LoadCombinations[Settings.ResultCombinationIndex].Label.c_str();
     }
     host->SetStatusPaneText(PANE_CURRENT_CASE, caseText);
-    host->SetStatusPaneText(PANE_SOLVED, HasStaticResults(*doc) || !doc->EigenResults.empty() ? "Solved" : "Not Solved");
+    host->SetStatusPaneText(PANE_SOLVED,
+                            HasStaticResults(*doc) || !doc->EigenResults.empty() ? "Solved" : "Not Solved");
 }
 
 void CMainView::PaintFrame()

@@ -108,8 +108,8 @@ bool RunPreferencesCommand(CPreferencesDlg& dialog, const PreferencesContext& co
     }
 
     const bool fontChanged = dialog.GraphicsFontSize != shownSize || dialog.GraphicsFontName.str() != shownFont.str();
-    const bool fillChanged = dialog.FillMomentAndShearDiagrams != shownFill
-                             || dialog.MomentAndShearFillTransparency != shownTransparency;
+    const bool fillChanged =
+        dialog.FillMomentAndShearDiagrams != shownFill || dialog.MomentAndShearFillTransparency != shownTransparency;
     for (CMainView* view : AllMainViews()) {
         if (fontChanged && view->RecreateFontsAndRebuild())
             continue;

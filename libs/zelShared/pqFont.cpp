@@ -18,12 +18,12 @@ struct pqFont2d {
         int Left = 0;
         int Top = 0;
         int Advance = 0;
-        std::vector<GLubyte> Bits;   // 1 bit a pixel, rows bottom to top, byte-aligned
+        std::vector<GLubyte> Bits;  // 1 bit a pixel, rows bottom to top, byte-aligned
     };
     FT_Face Face = nullptr;
     std::string Path;
     int Ascent = 0;
-    int Descent = 0;   // below the baseline, negative
+    int Descent = 0;  // below the baseline, negative
     int LineHeight = 0;
     std::map<char32_t, Glyph> Glyphs;
 };
@@ -92,7 +92,7 @@ const pqFont2d::Glyph& GlyphOf(pqFont2d& font, char32_t c)
             const unsigned char* src = bm.buffer + row * bm.pitch;
             if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
                 std::copy_n(src, rowBytes, &g.Bits[static_cast<std::size_t>(g.Height - 1 - row) * rowBytes]);
-            } else {   // grey: threshold at half
+            } else {  // grey: threshold at half
                 for (int x = 0; x < g.Width; ++x)
                     if (src[x] >= 128)
                         g.Bits[static_cast<std::size_t>(g.Height - 1 - row) * rowBytes + x / 8] |= 0x80 >> (x % 8);
@@ -223,7 +223,8 @@ void Font2dPrintf(pqFont2d* font, int code, const double p[3], const char* forma
         baseline = -gap - font->Ascent;
     const int line = font->LineHeight;
     baseline += line * (((code & TEXT_UP_1) ? 1 : 0) + ((code & TEXT_UP_2) ? 2 : 0));
-    baseline -= line * (((code & TEXT_DOWN_1) ? 1 : 0) + ((code & TEXT_DOWN_2) ? 2 : 0) + ((code & TEXT_DOWN_3) ? 3 : 0));
+    baseline -=
+        line * (((code & TEXT_DOWN_1) ? 1 : 0) + ((code & TEXT_DOWN_2) ? 2 : 0) + ((code & TEXT_DOWN_3) ? 3 : 0));
 
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -237,8 +238,9 @@ void Font2dPrintf(pqFont2d* font, int code, const double p[3], const char* forma
     glBitmap(1, 1, 0, 0, static_cast<GLfloat>(dx), static_cast<GLfloat>(baseline), &blank);
     for (char32_t c : text) {
         const pqFont2d::Glyph& g = GlyphOf(*font, c);
-        glBitmap(g.Bits.empty() ? 1 : g.Width, g.Bits.empty() ? 1 : g.Height, static_cast<GLfloat>(-g.Left), static_cast<GLfloat>(g.Height - g.Top),
-                 static_cast<GLfloat>(g.Advance), 0, g.Bits.empty() ? &blank : g.Bits.data());
+        glBitmap(g.Bits.empty() ? 1 : g.Width, g.Bits.empty() ? 1 : g.Height, static_cast<GLfloat>(-g.Left),
+                 static_cast<GLfloat>(g.Height - g.Top), static_cast<GLfloat>(g.Advance), 0,
+                 g.Bits.empty() ? &blank : g.Bits.data());
     }
     glPopClientAttrib();
 }

@@ -23,8 +23,9 @@ void CPreferencesDlg::DescribeFields(DialogForm& form)
     form.AddCheck("SpreadsheetAppendSave", "Spreadsheet: append on save", SpreadsheetAppendSave);
     form.AddCheck("SaveDrawingGrid", "Keep the drawing grid spans", SaveDrawingGrid);
     form.AddCheck("FillMomentAndShearDiagrams", "Fill moment and shear diagrams", FillMomentAndShearDiagrams);
-    WithRange(form.AddReal("MomentAndShearFillTransparency", "Diagram fill transparency", MomentAndShearFillTransparency),
-              0, 1);
+    WithRange(
+        form.AddReal("MomentAndShearFillTransparency", "Diagram fill transparency", MomentAndShearFillTransparency), 0,
+        1);
     form.AddCheck("ShowGridRowHeader", "Show spreadsheet row headers", ShowGridRowHeader);
     form.AddInteger("SpreadRowHeight", "Spreadsheet row height", SpreadRowHeight, 1, 200);
     form.AddInteger("SpreadFontSize", "Spreadsheet font size", SpreadFontSize, 1, 72);

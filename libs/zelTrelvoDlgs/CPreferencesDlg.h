@@ -7,7 +7,7 @@ public:
     explicit CPreferencesDlg(CWnd* parent = nullptr) : CDialog(0, parent) { SetDialogTitle("Preferences"); }
 
     CString DataFolder;
-    int AutoSave = 0;                          // minutes; 0 off
+    int AutoSave = 0;  // minutes; 0 off
     int LockModel = 0;
     int ExternalViewer = 0;
     int RubberBanding = 1;
@@ -20,7 +20,7 @@ public:
     int SpreadRowHeight = 14;
     int SpreadFontSize = 7;
     int AnimationFrames = 10;
-    double AnimationDuration = 0.2;            // seconds per frame
+    double AnimationDuration = 0.2;  // seconds per frame
     int OocMaxCore = 200;
     int SolverCPUs = 1;
     CString GraphicsFontName = "Arial";

@@ -56,9 +56,9 @@ TEST_F(FrameSide, PanesDescribeTheActiveModelOnly)
         bool solved;
         const char* text;
     };
-    for (Case c : {Case{0, 0, 1, true, "Vx - DL"}, Case{1, 5, 0, true, "Mz - Default"}, Case{2, 5, 1, true, "DL"},
-                   Case{0, 3, 1, false, "DL"}}) {
-        a->CombinationResults.assign(2, pqCombResult{});
+    for (Case c : {Case {0, 0, 1, true, "Vx - DL"}, Case {1, 5, 0, true, "Mz - Default"}, Case {2, 5, 1, true, "DL"},
+                   Case {0, 3, 1, false, "DL"}}) {
+        a->CombinationResults.assign(2, pqCombResult {});
         if (c.solved)
             Solve(a);
         LoggingView* view = ViewOf(a);
@@ -70,7 +70,7 @@ TEST_F(FrameSide, PanesDescribeTheActiveModelOnly)
         EXPECT_EQ(Frame->Panes[PANE_SOLVED].str(), c.solved ? "Solved" : "Not Solved");
     }
     // Mode shapes alone count as solved.
-    a->CombinationResults.assign(2, pqCombResult{});
+    a->CombinationResults.assign(2, pqCombResult {});
     a->EigenResults.resize(1);
     Grab(ViewOf(a));
     EXPECT_EQ(Frame->Panes[PANE_SOLVED].str(), "Solved");
@@ -86,7 +86,7 @@ TEST_F(FrameSide, TheSelectorShowsTheModelInFrontAndSetsItsView)
     Activate(va);
     HeadlessComboBoxPeer* combo = Frame->Combo();
     ASSERT_NE(combo, nullptr);
-    EXPECT_EQ(combo->m_items, (std::vector<CString>{"LC 1: Default", "LC 2: DL", "LC 3: LL"}));
+    EXPECT_EQ(combo->m_items, (std::vector<CString> {"LC 1: Default", "LC 2: DL", "LC 3: LL"}));
     EXPECT_EQ(combo->GetCurSel(), 0);
     EXPECT_EQ(combo->m_droppedWidth, 300);
     EXPECT_EQ(combo->m_minVisible, 10);
@@ -100,7 +100,7 @@ TEST_F(FrameSide, TheSelectorShowsTheModelInFrontAndSetsItsView)
     EXPECT_FALSE(va->Built.empty()) << "every list rebuilt for the new combination";
 
     Activate(vb);
-    EXPECT_EQ(combo->m_items, (std::vector<CString>{"LC 1: Wind", "LC 2: Snow"}));
+    EXPECT_EQ(combo->m_items, (std::vector<CString> {"LC 1: Wind", "LC 2: Snow"}));
     EXPECT_EQ(combo->GetCurSel(), 1);
 
     // Out of range: ignored.
@@ -183,12 +183,13 @@ TEST_F(Preferences, AFailingCopyIsShownOnceThenOnlyInTheStatusBar)
 {
     CMainDoc* a = NewModel();
     const std::string copy = AutoSavePath(*a);
-    std::filesystem::create_directories(copy);   // a folder where the copy should go
+    std::filesystem::create_directories(copy);  // a folder where the copy should go
     const int boxes = MessageBoxes();
     Frame->OnTimer(0);
     Frame->OnTimer(0);
     EXPECT_EQ(MessageBoxes(), boxes + 1);
-    EXPECT_NE(Frame->Panes[PANE_MESSAGE].str().find("Error opening file " + copy), std::string::npos) << Frame->Panes[PANE_MESSAGE].str();
+    EXPECT_NE(Frame->Panes[PANE_MESSAGE].str().find("Error opening file " + copy), std::string::npos)
+        << Frame->Panes[PANE_MESSAGE].str();
     std::filesystem::remove(copy);
     Frame->OnTimer(0);
     EXPECT_TRUE(std::filesystem::is_regular_file(copy));

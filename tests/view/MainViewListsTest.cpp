@@ -26,7 +26,7 @@ protected:
         View->Settings.PanX = View->Settings.PanY = 0;
         View->Settings.HalfSize = 0;
         View->Settings.Scale = 1;
-        Grab(View);   // the first paint makes the context and builds everything
+        Grab(View);  // the first paint makes the context and builds everything
         View->Built.clear();
         return doc;
     }
@@ -46,7 +46,7 @@ protected:
         glCallList(View->ListName(slot));
         const GLint size = glRenderMode(GL_RENDER);
         peer->DoneCurrent();
-        return size / 3;   // a rectangle's feedback is a polygon token, a count and its vertices
+        return size / 3;  // a rectangle's feedback is a polygon token, a count and its vertices
     }
     LoggingView* View = nullptr;
 };
@@ -55,22 +55,22 @@ TEST_F(MainViewLists, FamiliesAreRebuiltInTheirOrder)
 {
     Model();
     View->BuildDisplayLists(LF_ALL);
-    const std::vector<int> expected = {0, 1, 2, 5, 6, 8, 22, 23, 24, 12, 13, 15, 16, 35, 33,
-                                       34, 37, 17, 18, 20, 21, 25, 26, 31, 32, 38, 10, 36, 11, 27, 30};
+    const std::vector<int> expected = {0,  1,  2,  5,  6,  8,  22, 23, 24, 12, 13, 15, 16, 35, 33, 34,
+                                       37, 17, 18, 20, 21, 25, 26, 31, 32, 38, 10, 36, 11, 27, 30};
     EXPECT_EQ(View->Built, expected);
 
     View->Built.clear();
     View->BuildDisplayLists(LF_POINT_LOADS);
-    EXPECT_EQ(View->Built, std::vector<int>{SLOT_MEMBER_LOADS});
+    EXPECT_EQ(View->Built, std::vector<int> {SLOT_MEMBER_LOADS});
     View->Built.clear();
     View->BuildDisplayLists(LF_LINE_LOADS | LF_DRAWING_GRID | LF_NODES);
-    EXPECT_EQ(View->Built, (std::vector<int>{SLOT_DRAWING_GRID, SLOT_NODES, SLOT_MEMBER_LOADS}));
+    EXPECT_EQ(View->Built, (std::vector<int> {SLOT_DRAWING_GRID, SLOT_NODES, SLOT_MEMBER_LOADS}));
 }
 
 TEST_F(MainViewLists, BitFourRefreshesOnlyTheNodeCopyAndTheSelector)
 {
     CMainDoc* doc = Model();
-    doc->LoadCombinations = {pqLoadComb{}, pqLoadComb{}};
+    doc->LoadCombinations = {pqLoadComb {}, pqLoadComb {}};
     doc->LoadCombinations[1].Label = "Wind";
     pqNd n;
     n.Id = 9;
@@ -92,7 +92,7 @@ TEST_F(MainViewLists, ThePlainAndRenderedFormsNeverBothHoldGeometry)
     View->Settings.RenderOn = 1;
     View->Settings.MemberRenderRatio = 0.8;
     View->BuildDisplayLists(LF_MEMBERS);
-    EXPECT_EQ(View->Built, std::vector<int>{SLOT_MEMBERS_RENDERED});
+    EXPECT_EQ(View->Built, std::vector<int> {SLOT_MEMBERS_RENDERED});
     EXPECT_GT(Vertices(SLOT_MEMBERS_RENDERED), 0);
     EXPECT_EQ(Vertices(SLOT_MEMBER_LINES), 0);
 
@@ -124,7 +124,7 @@ TEST_F(MainViewLists, ResultSlotsFollowTheirFlagsAndStayStaleOtherwise)
     View->Quads.clear();
     View->Built.clear();
     View->BuildDisplayLists(LF_MEMBER_DIAGRAMS | LF_CONTOURS);
-    EXPECT_EQ(View->Built, std::vector<int>{SLOT_CONTOURS});
+    EXPECT_EQ(View->Built, std::vector<int> {SLOT_CONTOURS});
     EXPECT_GT(Vertices(SLOT_MEMBER_DIAGRAMS), 0) << "slot 22 keeps its old content";
 
     View->Settings.ShowPlateDesignContours = true;
@@ -139,7 +139,7 @@ TEST_F(MainViewLists, ResultSlotsFollowTheirFlagsAndStayStaleOtherwise)
 TEST_F(MainViewLists, ModeShapesClampTheModeAndMoveNodesInLengthUnits)
 {
     CMainDoc* doc = Model();
-    doc->Units.UnitIds[0] = 4;   // the length unit and the displacement unit of examples/frame3d.trv
+    doc->Units.UnitIds[0] = 4;  // the length unit and the displacement unit of examples/frame3d.trv
     doc->Units.UnitIds[7] = 2;
     ASSERT_NE(UnitConversionFactors[4], UnitConversionFactors[2]);
     doc->EigenResults.resize(3);
@@ -148,7 +148,7 @@ TEST_F(MainViewLists, ModeShapesClampTheModeAndMoveNodesInLengthUnits)
             pqResult6Val d;
             d.Id = id;
             d.Values[0] = 10.0 * (m + 1);
-            d.Values[5] = 99;   // rotations are not drawn
+            d.Values[5] = 99;  // rotations are not drawn
             doc->EigenResults[m].ModeShape.push_back(d);
         }
     View->Settings.ShowModeShape = true;
@@ -210,11 +210,11 @@ TEST_F(MainViewLists, AModelWithoutCombinationsStillDrawsItsGrid)
     doc->DrawingGridNodes = {g};
     View->Settings.ShowGlobalAxes = false;
     doc->UpdateAllViews(nullptr, LF_DRAWING_GRID);
-    EXPECT_EQ(View->Built, std::vector<int>{SLOT_DRAWING_GRID});
+    EXPECT_EQ(View->Built, std::vector<int> {SLOT_DRAWING_GRID});
     const fwgl::GLImage image = Grab(View);
-    EXPECT_FALSE(viewtest::Drawn(image, image.Width / 2 - 2, image.Height / 2 - 2, image.Width / 2 + 2,
-                                 image.Height / 2 + 2)
-                     .Empty());
+    EXPECT_FALSE(
+        viewtest::Drawn(image, image.Width / 2 - 2, image.Height / 2 - 2, image.Width / 2 + 2, image.Height / 2 + 2)
+            .Empty());
 
     // With the grid flag clear, the grid list is compiled empty.
     View->Settings.ShowDrawingGrid = false;
@@ -225,7 +225,7 @@ TEST_F(MainViewLists, AModelWithoutCombinationsStillDrawsItsGrid)
 TEST_F(MainViewLists, CommentsPrintWithTheirPlacementInTheirColour)
 {
     CMainDoc* doc = Model();
-    doc->CommentList = {pqComment{1, 2, 3, 17, "Roof"}};
+    doc->CommentList = {pqComment {1, 2, 3, 17, "Roof"}};
     View->Settings.LabelFlags[19] = 1;
     std::vector<pqFontPrintRecord> printed;
     auto old = SetFontPrintRecorder([&](const pqFontPrintRecord& r) { printed.push_back(r); });

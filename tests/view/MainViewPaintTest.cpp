@@ -51,8 +51,8 @@ TEST_F(MainViewPaint, GridPointsLieWhereTheSavedProjectionPutsThem)
     for (std::size_t i = 0; i < 2; ++i) {
         const pqNd& g = doc->DrawingGridNodes[i];
         double wx, wy, wz;
-        ASSERT_TRUE(gluProject(g.x, g.y, g.z, view->SavedModelView, view->SavedProjection, view->SavedViewport, &wx,
-                               &wy, &wz));
+        ASSERT_TRUE(
+            gluProject(g.x, g.y, g.z, view->SavedModelView, view->SavedProjection, view->SavedViewport, &wx, &wy, &wz));
         // gluProject counts from the bottom, the projected points from the top.
         EXPECT_NEAR(view->ProjectedGridPoints[i].x, wx, 1e-9);
         EXPECT_NEAR(view->ProjectedGridPoints[i].y, image.Height - wy, 1e-9);
@@ -78,7 +78,7 @@ TEST_F(MainViewPaint, TheShorterSideShowsTwiceTheHalfSize)
     view->Settings.HalfSize = 5;
     auto* peer = dynamic_cast<fwgl::OffscreenViewPeer*>(view->GetGLPeer());
     ASSERT_NE(peer, nullptr);
-    for (Case c : {Case{300, 100}, Case{100, 300}, Case{120, 120}}) {
+    for (Case c : {Case {300, 100}, Case {100, 300}, Case {120, 120}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         ASSERT_TRUE(peer->Resize(c.w, c.h));
         Grab(view);
@@ -87,7 +87,7 @@ TEST_F(MainViewPaint, TheShorterSideShowsTwiceTheHalfSize)
         // glOrtho's x and y scales: 2 / width and 2 / height of the box.
         const double xSpan = 2 / view->SavedProjection[0];
         const double ySpan = 2 / view->SavedProjection[5];
-        EXPECT_NEAR(std::min(xSpan, ySpan), 10.0, 1e-5);   // GL keeps floats
+        EXPECT_NEAR(std::min(xSpan, ySpan), 10.0, 1e-5);  // GL keeps floats
         EXPECT_NEAR(xSpan / ySpan, static_cast<double>(c.w) / c.h, 1e-5);
         EXPECT_EQ(view->SavedViewport[0], -1);
         EXPECT_EQ(view->SavedViewport[2], c.w + 2);
@@ -227,7 +227,7 @@ TEST_F(MainViewPaint, ANewContextFreesTheOldObjectsOnceAndRebuildsEverything)
     EXPECT_FALSE(view->HasContext());
     EXPECT_EQ(view->TextFont2d, nullptr);
     EXPECT_EQ(view->ContourTexture, 0u);
-    view->ContextDestroying(*view->GetGLPeer());   // a second release frees nothing twice
+    view->ContextDestroying(*view->GetGLPeer());  // a second release frees nothing twice
     view->Built.clear();
     view->GetGLPeer()->SetClient(view);
     const fwgl::GLImage image = Grab(view);
@@ -251,7 +251,7 @@ TEST_F(MainViewScale2, TheAxisCubeKeepsItsLogicalSizeOnADenseScreen)
     LoggingView* view = GridModel({});
     view->Settings.ShowGlobalAxes = true;
     const fwgl::GLImage image = Grab(view);
-    EXPECT_EQ(view->ClientWidth, 400);   // device pixels
+    EXPECT_EQ(view->ClientWidth, 400);  // device pixels
     const viewtest::Box box = Drawn(image);
     ASSERT_FALSE(box.Empty());
     EXPECT_LE(box.Right, 160);

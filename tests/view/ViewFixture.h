@@ -88,8 +88,8 @@ public:
         CToolBarDesc bar;
         bar.id = 0xE800 + 1;
         bar.caption = "Standard";
-        bar.buttons.push_back(CToolBarButtonDesc::ComboBox(ID_LOADCOMB_COMBO, "LoadComb ComboBox (Keep)",
-                                                           LoadCombinationComboWidth));
+        bar.buttons.push_back(
+            CToolBarButtonDesc::ComboBox(ID_LOADCOMB_COMBO, "LoadComb ComboBox (Keep)", LoadCombinationComboWidth));
         return AddToolBar(bar) ? 0 : -1;
     }
     void SetStatusPaneText(int pane, const CString& text) override
@@ -178,8 +178,8 @@ protected:
 
     fwgl::OffscreenWindowBackend Backend;
     HeadlessDialogHost Host;
-    ScopedDialogHost HostScope{Host};
-    CWinApp App{"Trelvo"};
+    ScopedDialogHost HostScope {Host};
+    CWinApp App {"Trelvo"};
     HostFrame* Frame = nullptr;
     CDocTemplate* Models = nullptr;
 };

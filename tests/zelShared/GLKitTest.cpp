@@ -51,7 +51,7 @@ protected:
     void TearDown() override { Context.DoneCurrent(); }
 
     static constexpr int W = 200, H = 120;
-    fwgl::OffscreenContext Context{W, H};
+    fwgl::OffscreenContext Context {W, H};
 };
 
 TEST_F(GLKit, ArialIsFoundAsAMetricCompatibleFace)
@@ -67,14 +67,14 @@ TEST_F(GLKit, PlacementCodesPutTheTextAroundItsAnchor)
 {
     std::unique_ptr<pqFont2d, void (*)(pqFont2d*)> font(Font2dCreate(nullptr, "Arial", 16, 0, 0), Font2dDelete);
     ASSERT_NE(font, nullptr);
-    const double anchor[3] = {100, 60, 0};   // image row 120 - 60 = 60 from the top
+    const double anchor[3] = {100, 60, 0};  // image row 120 - 60 = 60 from the top
     const int width = Font2dTextWidth(font.get(), "N12");
     struct Case {
         int code;
         bool above;
         bool centred;
     };
-    for (Case c : {Case{17, true, false}, Case{10, false, true}, Case{18, true, true}}) {
+    for (Case c : {Case {17, true, false}, Case {10, false, true}, Case {18, true, true}}) {
         SCOPED_TRACE(c.code);
         glClear(GL_COLOR_BUFFER_BIT);
         // Compiled into a list as the label builders do: the text follows the anchor point.
@@ -122,8 +122,8 @@ TEST_F(GLKit, PrintsAreRecordedEvenWithoutAFont)
 TEST_F(GLKit, TheErrorCheckNamesTheErrorAndClearsIt)
 {
     EXPECT_NO_THROW(pqglCheckError());
-    glEnd();   // no glBegin: GL_INVALID_OPERATION
-    glLineWidth(-1.0f);   // GL_INVALID_VALUE, second in line
+    glEnd();             // no glBegin: GL_INVALID_OPERATION
+    glLineWidth(-1.0f);  // GL_INVALID_VALUE, second in line
     try {
         pqglCheckError();
         FAIL() << "no exception";
@@ -167,8 +167,7 @@ TEST_F(GLKit, ABuilderThatThrowsStillClosesItsList)
         glColor3d(1, 1, 1);
         glRectd(0, 0, 10, 10);
         throw pqException("lookup failed");
-    } catch (const pqException&) {
-    }
+    } catch (const pqException&) { }
     GLint mode = -1;
     glGetIntegerv(GL_LIST_INDEX, &mode);
     EXPECT_EQ(mode, 0) << "no list left open";
