@@ -120,8 +120,11 @@ void CMainView::ContextCreated(fwgl::GLContext&)
         info += CString("\n") + renderer;
     if (version)
         info += CString("\nOpenGL ") + version;
-    if (IMainViewHost* host = GetMainViewHost())
+    // Two lines per view, not per context: a reparented window keeps its entry.
+    if (IMainViewHost* host = GetMainViewHost(); host && !GraphicsInfoAdded) {
         host->AppendGraphicsInfo(info);
+        GraphicsInfoAdded = true;
+    }
 
     RebuildLists(LF_ALL, RebuildCause::ViewCommand);
 }

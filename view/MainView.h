@@ -158,6 +158,7 @@ private:
 
     std::set<std::string> ReportedTexts;
     bool Destroying = false;
+    bool GraphicsInfoAdded = false;
 };
 
 // Every model view of every open model document, in template, document and view order.

@@ -67,6 +67,16 @@ TEST_F(MainViewPaint, GridPointsLieWhereTheSavedProjectionPutsThem)
             lit += (image.Pixel(x, y) & 0xFFFFFF) != 0;
     EXPECT_GT(lit, 0);
     EXPECT_LE(lit, 2 * 9);
+
+    // A grid colour equal to the background is drawn as its complement, never invisible.
+    view->GetDocument()->ColorTable[1] = view->GetDocument()->ColorTable[0];
+    view->BuildDisplayLists(LF_DRAWING_GRID);
+    const fwgl::GLImage again = Grab(view);
+    std::uint32_t brightest = 0;
+    for (int y = 0; y < again.Height; ++y)
+        for (int x = 0; x < again.Width; ++x)
+            brightest = std::max(brightest, again.Pixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(brightest, 0xFFFFFFu);
 }
 
 TEST_F(MainViewPaint, TheShorterSideShowsTwiceTheHalfSize)
