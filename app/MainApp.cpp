@@ -1,6 +1,8 @@
 #include "app/MainApp.h"
 
 #include "app/MainFrame.h"
+#include "document/CommandEcho.h"
+#include "document/ICommandBar.h"
 
 #include <memory>
 
@@ -18,4 +20,10 @@ BOOL CMainApp::InitInstance()
     shown->ShowWindow(SW_SHOWMAXIMIZED);
     shown->UpdateWindow();
     return TRUE;
+}
+
+BOOL CMainApp::OnCmdMsg(UINT id, int code, void* extra, CmdHandlerInfo* info)
+{
+    CommandEcho(FindCommandBar(), "CMainApp", id, code, info);
+    return CWinAppEx::OnCmdMsg(id, code, extra, info);
 }

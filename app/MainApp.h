@@ -9,6 +9,8 @@ public:
     BOOL InitInstance() override;
     // The exit code: BatchExitCode when a batch run set one, else the framework's.
     int ExitInstance() override;
+    // The command echo first, then the framework's routing.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, CmdHandlerInfo* info) override;
 
     // Runs the command line's batch job when it asks for one (true, outcome in BatchExitCode).
     bool RunBatchCommandLine();

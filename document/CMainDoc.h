@@ -104,6 +104,8 @@ public:
     // reason shown in a message box).
     int LoadModelForBatch(const char* path);
     const CommandMap& GetCommandMap() const override;
+    // The command echo first, then the framework's routing.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, CmdHandlerInfo* info) override;
     void OnFileSave();
     void OnFileSaveAs();
 

@@ -40,6 +40,10 @@ int CListBox::AddString(const char* text) {
   return p ? p->AddString(text ? text : "") : LB_ERR;
 }
 
+void CListBox::AddStrings(const std::vector<CString>& texts) {
+  if (IListBoxPeer* p = Peer()) p->AddStrings(texts);
+}
+
 void CListBox::ResetContent() {
   if (IListBoxPeer* p = Peer()) p->ResetContent();
 }

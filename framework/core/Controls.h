@@ -29,6 +29,7 @@ class CListBox : public CControlWnd {
  public:
   BOOL Create(DWORD style, const CRect& rect, CWnd* parent, UINT id);
   int AddString(const char* text);
+  void AddStrings(const std::vector<CString>& texts);
   void ResetContent();
   int GetCount() const;
   // LB_ERR (-1) for an index out of range.

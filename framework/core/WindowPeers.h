@@ -89,6 +89,10 @@ class IEditPeer : public virtual IWindowPeer {
 class IListBoxPeer : public virtual IWindowPeer {
  public:
   virtual int AddString(const CString& text) = 0;
+  // Many lines at the end at once (a long history); the base adds them one by one.
+  virtual void AddStrings(const std::vector<CString>& texts) {
+    for (const CString& text : texts) AddString(text);
+  }
   virtual void ResetContent() = 0;
   virtual int GetCount() const = 0;
   virtual CString GetText(int index) const = 0;

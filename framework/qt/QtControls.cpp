@@ -177,6 +177,17 @@ public:
         model->setData(model->index(row), ToQString(text));
         return row;
     }
+    void AddStrings(const std::vector<CString>& texts) override
+    {
+        QStringListModel* model = Model();
+        if (!model)
+            return;
+        QStringList lines = model->stringList();
+        lines.reserve(lines.size() + static_cast<qsizetype>(texts.size()));
+        for (const CString& text : texts)
+            lines.append(ToQString(text));
+        model->setStringList(lines);
+    }
     void ResetContent() override
     {
         if (Model())
