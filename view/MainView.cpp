@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "document/CMainDoc.h"
+#include "document/ICommandBar.h"
 #include "framework/core/DocTemplate.h"
 #include "framework/core/FrameWnd.h"
 #include "framework/core/Registry.h"
@@ -208,10 +209,10 @@ void CMainView::OnActivateView(BOOL activate, CView* activatedView, CView* deact
 {
     if (activate) {
         CMainDoc* doc = GetDocument();
-        if (IMainViewHost* host = GetMainViewHost(); host && doc) {
-            host->AttachCommandBar(doc);
+        if (ICommandBar* bar = FindCommandBar(); bar && doc)
+            bar->AttachDocument(doc);
+        if (IMainViewHost* host = GetMainViewHost(); host && doc)
             host->FillLoadCombinationCombo(doc->LoadCombinations, Settings.ResultCombinationIndex);
-        }
         OnPaint();
     }
     CView::OnActivateView(activate, activatedView, deactivatedView);
@@ -228,6 +229,7 @@ void CMainView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
 
 BOOL CMainView::OnCmdMsg(UINT id, int code, void* extra, CmdHandlerInfo* info)
 {
+    CommandEcho(FindCommandBar(), "CMainView", id, code, info);
     return CView::OnCmdMsg(id, code, extra, info);
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "document/CommandEcho.h"
 #include "document/ModelView.h"
 #include "document/ViewSetting.h"
 #include "framework/core/View.h"
@@ -41,7 +42,7 @@ struct ProjectedGridPoint {
     double x = 0, y = 0, z = 0;
 };
 
-class CMainView : public CView, public IModelView, public fwgl::GLViewClient {
+class CMainView : public CView, public IModelView, public IInteractionView, public fwgl::GLViewClient {
 public:
     CMainView();
     ~CMainView() override;
@@ -52,6 +53,7 @@ public:
     fwgl::GLViewPeer* GetGLPeer() const { return dynamic_cast<fwgl::GLViewPeer*>(GetViewPeer()); }
     Kind GetViewKind() const override { return Kind::OpenGL; }
     ViewSetting& GetViewSetting() override { return Settings; }
+    int GetMouseMode() const override { return MouseMode; }
 
     // --- framework -------------------------------------------------------------------------
     int OnCreate() override;

@@ -1,7 +1,8 @@
 #pragma once
 // What a model view needs of the main frame it lives in: the status panes, the toolbar's
-// load-combination selector, the command bar and the application's graphics text. The main
-// frame implements it; a view whose main window does not simply leaves these out.
+// load-combination selector and the application's graphics text (the command bar is reached
+// through document/ICommandBar.h). The main frame implements it; a view whose main window
+// does not simply leaves these out.
 #include <vector>
 
 #include "framework/core/CString.h"
