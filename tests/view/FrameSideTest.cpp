@@ -114,6 +114,19 @@ TEST_F(FrameSide, TheSelectorShowsTheModelInFrontAndSetsItsView)
     EXPECT_FALSE(SelectLoadCombination(*Frame, 0));
 }
 
+TEST_F(FrameSide, TheViewEchoesItsOwnCommandsAndAttachesTheBar)
+{
+    CMainDoc* a = NewModel();
+    CMainDoc* b = NewModel();
+    Activate(ViewOf(a));
+    EXPECT_EQ(Frame->Bar.Attached, a);
+    Activate(ViewOf(b));
+    EXPECT_EQ(Frame->Bar.Attached, b);
+    ViewOf(b)->OnCmdMsg(ID_RESTORE, CN_COMMAND, nullptr, nullptr);
+    ASSERT_FALSE(Frame->Bar.Lines.empty());
+    EXPECT_EQ(Frame->Bar.Lines.back().str(), "restore");
+}
+
 class Preferences : public viewtest::ViewFixture {
 protected:
     void SetUp() override

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/CMainDoc.h"
+#include "document/ICommandBar.h"
 #include "framework/core/CommandBars.h"
 #include "framework/core/DialogHost.h"
 #include "framework/core/DocTemplate.h"
@@ -75,9 +76,35 @@ protected:
     }
 };
 
-// The main frame as the views see it: status panes and the toolbar selector.
-class HostFrame : public CMDIFrameWnd, public IMainViewHost {
+// A command bar that keeps what reaches it.
+class RecordingBar : public ICommandBar {
 public:
+    std::vector<CString> Lines;
+    CMainDoc* Attached = nullptr;
+    void AddHistoryLine(const CString& line) override { Lines.push_back(line); }
+    CString GetCommandText() const override { return "Command: "; }
+    CString GetPrompt() const override { return "Command: "; }
+    void AttachDocument(CMainDoc* document) override { Attached = document; }
+    CMainDoc* GetAttachedDocument() override { return Attached; }
+    void SetPrompt(const CString&) override {}
+    int FindCommand(CommandRecord&, const CString&) const override { return 0; }
+    const CommandKeywordMap& GetKeywordMap() const override
+    {
+        static const CommandKeywordMap map = [] {
+            CommandKeywordMap m;
+            BuildCommandMap(m);
+            return m;
+        }();
+        return map;
+    }
+    bool IsBarVisible() const override { return true; }
+};
+
+// The main frame as the views see it: status panes, the toolbar selector, the command bar.
+class HostFrame : public CMDIFrameWnd, public IMainViewHost, public ICommandBarOwner {
+public:
+    RecordingBar Bar;
+    ICommandBar* GetCommandBar() override { return &Bar; }
     std::map<int, CString> Panes;
     int PaneWrites = 0;
     CString GraphicsInfo;
