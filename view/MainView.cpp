@@ -73,18 +73,17 @@ int CMainView::OnCreate()
         return -1;
     peer->SetClient(this);
     ++LiveViews;
+    Counted = true;
     return 0;
 }
 
 BOOL CMainView::DestroyWindow()
 {
-    if (!Destroying && GetSafeHwnd()) {
-        Destroying = true;
-        --LiveViews;
-    }
+    const bool last = Counted && --LiveViews == 0;
+    Counted = false;
     // The peer frees the context objects through ContextDestroying while its context exists.
     const BOOL done = CView::DestroyWindow();
-    if (Destroying && LiveViews == 0)
+    if (last)
         if (IMainViewHost* host = GetMainViewHost())
             host->FillLoadCombinationCombo({}, -1);
     return done;

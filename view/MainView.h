@@ -159,7 +159,7 @@ private:
     bool IsActiveView() const;
 
     std::set<std::string> ReportedTexts;
-    bool Destroying = false;
+    bool Counted = false;   // among the live views
     bool GraphicsInfoAdded = false;
 };
 
