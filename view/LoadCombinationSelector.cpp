@@ -1,9 +1,21 @@
 #include "view/LoadCombinationSelector.h"
 
 #include "document/CMainDoc.h"
+#include "framework/core/CommandBars.h"
 #include "framework/core/FrameWnd.h"
 #include "framework/core/WindowPeers.h"
 #include "view/MainView.h"
+
+bool InstallLoadCombinationCombo(CToolBarDesc& bar)
+{
+    for (CToolBarButtonDesc& button : bar.buttons)
+        if (button.id == ID_LOADCOMB_PLACEHOLDER) {
+            button = CToolBarButtonDesc::ComboBox(ID_LOADCOMB_COMBO, "LoadComb ComboBox (Keep)",
+                                                  LoadCombinationComboWidth);
+            return true;
+        }
+    return false;
+}
 
 void FillLoadCombinationCombo(IComboBoxPeer* combo, const std::vector<pqLoadComb>& combinations, int current)
 {

@@ -8,9 +8,14 @@
 
 class CMDIFrameWnd;
 class IComboBoxPeer;
+struct CToolBarDesc;
 
 // The selector (ID_LOADCOMB_COMBO) takes the place of button ID_LOADCOMB_PLACEHOLDER.
 constexpr int LoadCombinationComboWidth = 200;
+
+// Puts the selector in place of the place-holder button of a toolbar (the Standard one);
+// false when the bar has no place holder.
+bool InstallLoadCombinationCombo(CToolBarDesc& bar);
 
 // Refills 'combo' and selects 'current' without notifying; a null combo is left alone.
 void FillLoadCombinationCombo(IComboBoxPeer* combo, const std::vector<pqLoadComb>& combinations, int current);

@@ -115,8 +115,10 @@ public:
         CToolBarDesc bar;
         bar.id = 0xE800 + 1;
         bar.caption = "Standard";
-        bar.buttons.push_back(
-            CToolBarButtonDesc::ComboBox(ID_LOADCOMB_COMBO, "LoadComb ComboBox (Keep)", LoadCombinationComboWidth));
+        bar.buttons = {CToolBarButtonDesc::Button(ID_SAVE, "Save"),
+                       CToolBarButtonDesc::Button(ID_LOADCOMB_PLACEHOLDER, "Load Combination")};
+        if (!InstallLoadCombinationCombo(bar))
+            return -1;
         return AddToolBar(bar) ? 0 : -1;
     }
     void SetStatusPaneText(int pane, const CString& text) override
