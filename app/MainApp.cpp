@@ -1,22 +1,101 @@
 #include "app/MainApp.h"
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "document/CommandEcho.h"
 #include "document/ICommandBar.h"
+#include "app/SplashWnd.h"
+#include "app/WebAddresses.h"
+#include "document/CMainDoc.h"
+#include "document/CommandIds.h"
+#include "framework/core/DialogHost.h"
+#include "framework/core/View.h"
+#include "view/MainView.h"
+#include "libs/zelTrelvoDlgs/CAboutDlg.h"
 
-#include <memory>
+#ifndef TRELVO_VERSION
+#define TRELVO_VERSION "0"
+#endif
 
-CMainApp::CMainApp() : CWinAppEx("Trelvo") {}
+int SplashEnabled = 0;
+
+namespace {
+
+constexpr const char* ModelDocString = "\nTrelvo\nTrelvo\nFiles *.trv\n.trv\nTrelvo.Doc\nTrelvo Doc. ";
+constexpr const char* ReportDocString = "\nReport\nReport\nReports *.htm\n.htm\n\n";
+
+// Report windows show the model's HTML report; their own document and view classes replace
+// these plain ones when the report window is built.
+class CReportPlaceholderView : public CHtmlView {
+public:
+    void OnInitialUpdate() override
+    {
+        if (CDocument* doc = GetDocument())
+            Navigate2(doc->GetPathName());
+        CHtmlView::OnInitialUpdate();
+    }
+};
+
+}  // namespace
+
+CMainApp* GetMainApp()
+{
+    return dynamic_cast<CMainApp*>(AfxGetApp());
+}
+
+CMainApp::CMainApp() : CWinAppEx("Trelvo")
+{
+    VersionText = CString("Trelvo ") + TRELVO_VERSION + " (64-bit)";
+}
+
+CMainApp::~CMainApp()
+{
+    MainDocServices& services = GetMainDocServices();
+    services.GetVersionString = nullptr;
+    services.NextUnnamedDocumentNumber = nullptr;
+    services.GetDataFolder = nullptr;
+    services.SetDataFolder = nullptr;
+}
+
+CMainFrame* CMainApp::GetMainFrame() const
+{
+    return dynamic_cast<CMainFrame*>(m_pMainWnd);
+}
 
 BOOL CMainApp::InitInstance()
 {
     if (RunBatchCommandLine())
         return FALSE;
+
+    CCommandLineInfo commandLine;
+    ParseCommandLine(commandLine);
+    SplashEnabled = commandLine.m_bShowSplash ? 1 : 0;
+
+    m_strAppName = "Trelvo (64-bit)";
+    SetRegistryKey("Quenmark, Inc.");
+    DeleteScratchFiles(UnnamedModelFolder());
+    LoadStdProfileSettings(10);
+    ApplyGraphicsAcceleration();
+    InstallDocumentServices();
+    ChooseCurrentFolder();
+    RegisterTemplates();
+
     auto frame = std::make_unique<CMainFrame>();
     if (!frame->LoadFrame("Trelvo"))
         return FALSE;
     CMainFrame* shown = frame.get();
     SetMainWnd(std::move(frame));
+    shown->SetWindowText("Trelvo (64-bit)");
+    shown->DragAcceptFiles(TRUE);
+
+    CCommandLineInfo shellCommand;
+    ParseCommandLine(shellCommand);
+    if (!ProcessShellCommand(shellCommand))
+        return FALSE;
+
     shown->ShowWindow(SW_SHOWMAXIMIZED);
     shown->UpdateWindow();
     return TRUE;
@@ -26,4 +105,132 @@ BOOL CMainApp::OnCmdMsg(UINT id, int code, void* extra, CmdHandlerInfo* info)
 {
     CommandEcho(FindCommandBar(), "CMainApp", id, code, info);
     return CWinAppEx::OnCmdMsg(id, code, extra, info);
+}
+
+int CMainApp::ExitInstance()
+{
+    ReportTemplate.reset();
+    const int frameworkCode = CWinAppEx::ExitInstance();
+    return BatchExitCode != 0 ? BatchExitCode : frameworkCode;
+}
+
+void CMainApp::DeleteScratchFiles(const CString& folder)
+{
+    static const char* const suffixes[] = {".htm", ".uni", ".log", "_d.rtf"};
+    namespace fs = std::filesystem;
+    for (int j = 1; j <= 99; ++j) {
+        for (const char* suffix : suffixes) {
+            CString name;
+            name.Format("%s_Unnamed%d%s", folder.c_str(), j, suffix);
+            std::error_code ec;
+            // Only files: a folder that happens to carry such a name is not ours to remove.
+            const auto status = fs::symlink_status(name.str(), ec);
+            if (!ec && (fs::is_regular_file(status) || fs::is_symlink(status)))
+                fs::remove(name.str(), ec);
+        }
+    }
+}
+
+void CMainApp::ApplyGraphicsAcceleration()
+{
+    // Mesa reads this when the first context is made; the views' contexts all come later.
+    if (GetProfileInt("Display", "PixelIndex", -1) == 1)
+        ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+}
+
+void CMainApp::InstallDocumentServices()
+{
+    MainDocServices& services = GetMainDocServices();
+    services.GetVersionString = [this] { return VersionText; };
+    services.NextUnnamedDocumentNumber = [this] { return ++UnnamedDocumentCount; };
+    services.GetDataFolder = [this] { return CurrentFolder; };
+    services.SetDataFolder = [this](const CString& folder) { CurrentFolder = folder; };
+}
+
+void CMainApp::ChooseCurrentFolder()
+{
+    CurrentFolder = GetProfileString("Preferences", "Data Folder", "");
+    if (CurrentFolder.IsEmpty())
+        CurrentFolder = GetExecutableFolder() + "examples";
+    std::error_code ignored;
+    std::filesystem::current_path(CurrentFolder.str(), ignored);
+}
+
+void CMainApp::RegisterTemplates()
+{
+    AddDocTemplate(new CMultiDocTemplate(
+        129, ModelDocString, [] { return CMainDoc::CreateObject(); }, [] { return std::make_unique<CChildFrame>(); },
+        [] { return CMainView::CreateObject(); }));
+    ReportTemplate = std::make_unique<CMultiDocTemplate>(
+        131, ReportDocString, [] { return std::make_unique<CDocument>(); },
+        [] { return CChildFrame::CreateReportFrame(); }, [] { return std::make_unique<CReportPlaceholderView>(); });
+}
+
+UINT CMainApp::MessageBoxTypeShown(UINT type)
+{
+    const UINT buttons = type & MB_TYPEMASK;
+    const bool plainButtons =
+        buttons == MB_OK || buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL || buttons == MB_YESNO;
+    if ((type & MB_ICONMASK) == 0 && plainButtons)
+        type |= MB_ICONEXCLAMATION;
+    return type;
+}
+
+int CMainApp::DoMessageBox(const char* text, UINT type, UINT)
+{
+    return ShowMessageBox(text, "Trelvo", MessageBoxTypeShown(type));
+}
+
+BOOL CMainApp::PreTranslateMessage(MSG* msg)
+{
+    if (SplashWindow && msg) {
+        switch (msg->message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            SplashWindow->DestroyWindow();
+            if (m_pMainWnd)
+                m_pMainWnd->UpdateWindow();
+            return TRUE;
+        default:
+            break;
+        }
+    }
+    return CWinAppEx::PreTranslateMessage(msg);
+}
+
+BOOL CMainApp::OnIdle(long count)
+{
+    if (CMainFrame* frame = GetMainFrame(); frame && !frame->CommandBarHasDocument())
+        frame->FocusCommandLine();
+    return CWinAppEx::OnIdle(count);
+}
+
+void CMainApp::OnAppAbout()
+{
+    CAboutDlg about;
+    about.VersionText = VersionText;
+    about.GraphicsInfo = GraphicsInfo;
+    about.DoModal();
+}
+
+void CMainApp::OnCheckForUpdate()
+{
+    OpenMakerAddress(MakerAddress::UpdatePage);
+}
+
+const CommandMap& CMainApp::GetCommandMap() const
+{
+    static const CommandMap map(CWinAppEx::GetCommandMap(),
+                                {
+                                    HandleCommand(ID_APP_ABOUT, &CMainApp::OnAppAbout),
+                                    HandleCommand(ID_FILE_OPEN, &CMainApp::OnFileOpen),
+                                    HandleCommand(ID_SAVEALL, &CMainApp::OnFileSaveAll),
+                                    HandleCommand(ID_FILE_PRINT_SETUP, &CMainApp::OnFilePrintSetup),
+                                    HandleCommand(ID_CHECK_FOR_UPDATE, &CMainApp::OnCheckForUpdate),
+                                    HandleCommand(ID_OPEN_ALL_FILES_UNDER_FOLDER, &CMainApp::OnOpenAllFilesUnderFolder),
+                                });
+    return map;
 }

@@ -31,9 +31,3 @@ bool CMainApp::RunBatchCommandLine()
     SetSolverLineReceiver(nullptr);
     return true;
 }
-
-int CMainApp::ExitInstance()
-{
-    const int frameworkCode = CWinAppEx::ExitInstance();
-    return BatchExitCode != 0 ? BatchExitCode : frameworkCode;
-}

@@ -10,8 +10,10 @@ bool InstallLoadCombinationCombo(CToolBarDesc& bar)
 {
     for (CToolBarButtonDesc& button : bar.buttons)
         if (button.id == ID_LOADCOMB_PLACEHOLDER) {
+            const CString image = button.image;   // the selector keeps the place holder's picture
             button = CToolBarButtonDesc::ComboBox(ID_LOADCOMB_COMBO, "LoadComb ComboBox (Keep)",
                                                   LoadCombinationComboWidth);
+            button.image = image;
             return true;
         }
     return false;

@@ -68,10 +68,10 @@ int CMainView::OnCreate()
 {
     if (CView::OnCreate() == -1)
         return -1;
-    fwgl::GLViewPeer* peer = GetGLPeer();
-    if (!peer)
-        return -1;
-    peer->SetClient(this);
+    // A window without GL (the headless backend of batch runs and tests) shows nothing; a
+    // backend that cannot give a GL window a context does not make the window at all.
+    if (fwgl::GLViewPeer* peer = GetGLPeer())
+        peer->SetClient(this);
     ++LiveViews;
     Counted = true;
     return 0;

@@ -79,6 +79,8 @@ struct CToolBarDesc {
   CString caption;  // "Standard"
   Side side = Side::Top;
   std::vector<CToolBarButtonDesc> buttons;
+  // Starts a new row (or column) of its side instead of following the bars before it.
+  bool newRow = false;
 };
 
 // Accelerator modifier flags (as stored in accelerator resources).

@@ -214,6 +214,14 @@ void CMDIFrameWnd::MDITileVertical() {
   if (IMainFramePeer* peer = GetMainPeer()) peer->TileVertical();
 }
 
+void CMDIFrameWnd::MDITileHorizontal() {
+  if (IMainFramePeer* peer = GetMainPeer()) peer->TileHorizontal();
+}
+
+void CMDIFrameWnd::MDICascade() {
+  if (IMainFramePeer* peer = GetMainPeer()) peer->Cascade();
+}
+
 CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
   return m_activeChild ? static_cast<CFrameWnd*>(m_activeChild) : this;
 }

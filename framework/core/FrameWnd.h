@@ -105,6 +105,8 @@ class CMDIFrameWnd : public CFrameWnd {
   // Makes 'child' active (null: none), updating the active view's activation.
   void MDIActivate(CMDIChildWnd* child);
   void MDITileVertical();
+  void MDITileHorizontal();
+  void MDICascade();
   const std::vector<CMDIChildWnd*>& GetChildFrames() const { return m_children; }
 
   CFrameWnd* GetActiveFrame() override;

@@ -151,6 +151,8 @@ class HeadlessMainFramePeer : public HeadlessWindowPeer, public IMainFramePeer {
  public:
   using HeadlessWindowPeer::HeadlessWindowPeer;
   void TileVertical() override { ++m_tileCount; }
+  void TileHorizontal() override { ++m_tileHorizontalCount; }
+  void Cascade() override { ++m_cascadeCount; }
   void RecalcLayout() override { ++m_layoutCount; }
   void SetMenuBar(const CMenuDesc& menu) override { m_menu = menu; ++m_menuCount; }
   bool AddToolBar(const CToolBarDesc& bar) override;
@@ -171,6 +173,8 @@ class HeadlessMainFramePeer : public HeadlessWindowPeer, public IMainFramePeer {
   std::vector<CCmdUI> OpenPopup(const std::vector<CString>& path);
 
   int m_tileCount = 0;
+  int m_tileHorizontalCount = 0;
+  int m_cascadeCount = 0;
   int m_layoutCount = 0;
   CMenuDesc m_menu;
   int m_menuCount = 0;

@@ -39,6 +39,8 @@ class IPrintBackend {
   virtual BOOL PreparePrinting(CView& view, CPrintInfo& info) = 0;
   // Shows (preview) or prints the job; FALSE when it could not be done or was cancelled.
   virtual BOOL Run(CView& view, CPrintInfo& info) = 0;
+  // File > Print Setup: the printer and page chosen for the jobs that follow; TRUE on OK.
+  virtual BOOL PrintSetup() { return TRUE; }
 };
 
 IPrintBackend& GetPrintBackend();
@@ -61,6 +63,10 @@ class HeadlessPrintBackend : public IPrintBackend {
       : m_width(pageWidth), m_height(pageHeight), m_dpi(dpi) {}
   BOOL PreparePrinting(CView& view, CPrintInfo& info) override { return m_acceptPrintSetup ? TRUE : FALSE; }
   BOOL Run(CView& view, CPrintInfo& info) override;
+  BOOL PrintSetup() override {
+    ++m_printSetups;
+    return TRUE;
+  }
 
   struct Job {
     bool preview = false;
@@ -68,6 +74,7 @@ class HeadlessPrintBackend : public IPrintBackend {
   };
   std::vector<Job> m_jobs;
   bool m_acceptPrintSetup = true;
+  int m_printSetups = 0;
 
  private:
   int m_width, m_height, m_dpi;

@@ -163,6 +163,8 @@ class IDockPanePeer : public virtual IWindowPeer {};
 class IMainFramePeer : public virtual IWindowPeer {
  public:
   virtual void TileVertical() = 0;
+  virtual void TileHorizontal() {}
+  virtual void Cascade() {}
   virtual void RecalcLayout() = 0;
   // Replaces the menu bar. Items send WM_COMMAND with their id; a popup asks update-UI for the
   // state of its items each time it opens.

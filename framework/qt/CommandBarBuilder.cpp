@@ -54,6 +54,8 @@ bool BuildToolBar(CQtMainWindow& window, const CToolBarDesc& desc)
 {
     if (window.FindPane(desc.id))
         return false;
+    if (desc.newRow)
+        window.addToolBarBreak(AreaOf(desc.side));
     QToolBar* bar = window.AddToolBar(desc.id, ToQString(desc.caption), AreaOf(desc.side));
     for (const CToolBarButtonDesc& button : desc.buttons) {
         const QIcon icon = button.image.IsEmpty() ? QIcon() : QIcon(ToQString(button.image));
@@ -65,7 +67,11 @@ bool BuildToolBar(CQtMainWindow& window, const CToolBarDesc& desc)
             combo->setFixedWidth(button.comboWidth);
             combo->setToolTip(ToQString(button.text));
             combo->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
-            bar->addWidget(combo);
+            // The picture stands for the list where the bar has no room for it (its overflow menu).
+            QAction* action = bar->addWidget(combo);
+            action->setText(ToQString(button.text));
+            if (!icon.isNull())
+                action->setIcon(icon);
         } else if (!button.dropDown.empty()) {
             QMenu* menu = window.CreatePopupMenu(ToQString(button.text));
             AddItems(window, menu, button.dropDown);

@@ -5,6 +5,7 @@
 #include "framework/qt/QtImageCodec.h"
 
 #include <QApplication>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -38,6 +39,14 @@ BOOL CQtPrintBackend::PreparePrinting(CView&, CPrintInfo& info)
         info.SetMaxPage(static_cast<UINT>(ThePrinter->toPage()));
     }
     return TRUE;
+}
+
+BOOL CQtPrintBackend::PrintSetup()
+{
+    QPageSetupDialog dialog(ThePrinter.get(), QApplication::activeWindow());
+    if (BeforeModal)
+        BeforeModal(dialog);
+    return dialog.exec() == QDialog::Accepted ? TRUE : FALSE;
 }
 
 int CQtPrintBackend::PrintOn(CView& view, CPrintInfo& info, QPrinter& printer, bool preview)

@@ -21,6 +21,8 @@ public:
 
     BOOL PreparePrinting(CView& view, CPrintInfo& info) override;
     BOOL Run(CView& view, CPrintInfo& info) override;
+    // The page set-up dialog on the printer every job uses.
+    BOOL PrintSetup() override;
 
     // The printer every job uses; its settings stay from job to job, as a print set-up does.
     QPrinter& Printer() { return *ThePrinter; }

@@ -275,6 +275,16 @@ public:
         if (Window())
             Window()->TileVertical();
     }
+    void TileHorizontal() override
+    {
+        if (Window())
+            Window()->TileHorizontal();
+    }
+    void Cascade() override
+    {
+        if (Window())
+            Window()->Cascade();
+    }
     void RecalcLayout() override
     {
         if (Window())

@@ -5,12 +5,29 @@
 #include "GuiTestMain.h"
 
 #include "app/MainApp.h"
+#include "app/MainFrame.h"
+#include "document/CommandIds.h"
+#include "framework/core/DocTemplate.h"
+#include "framework/core/Document.h"
+#include "framework/qt/ChildWindow.h"
 #include "framework/qt/MainWindow.h"
 #include "tests/support/Sandbox.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,14 +36,31 @@ namespace {
 
 class MainFrameGui : public ::testing::Test {
 protected:
-    trelvo::test::Sandbox Sandbox{"app", trelvo::test::Sandbox::SettingsOnly, true};
+    trelvo::test::Sandbox Sandbox {"app", trelvo::test::Sandbox::SettingsAndData, true};
     const std::filesystem::path& Settings = Sandbox.SettingsDir();
+    const std::string Example = std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv";
+
+    static int DocumentCount(CWinApp& app)
+    {
+        int n = 0;
+        for (CDocTemplate* t : app.GetDocTemplates())
+            n += static_cast<int>(t->GetDocuments().size());
+        return n;
+    }
 };
 
-TEST_F(MainFrameGui, StartsMaximisedOnTheScreenAndSavesAScreenshot)
+QMenu* TopMenu(QMainWindow& window, const QString& title)
+{
+    for (QAction* action : window.menuBar()->actions())
+        if (action->menu() && action->text() == title)
+            return action->menu();
+    return nullptr;
+}
+
+TEST_F(MainFrameGui, ComesUpWithItsBarsPanesAndTheModelNamedOnTheCommandLine)
 {
     CMainApp app;
-    guitest::GuiSession session(app);
+    guitest::GuiSession session(app, {"/nologo", Example});
     ASSERT_TRUE(session.Started());
     session.Activate();  // GUI tests running side by side may take the activation back
     session.Process(300);
@@ -37,10 +71,97 @@ TEST_F(MainFrameGui, StartsMaximisedOnTheScreenAndSavesAScreenshot)
     EXPECT_TRUE(window->isMaximized());
     EXPECT_EQ(window->frameGeometry().size(), available.size());
 
+    QStringList menus;
+    for (QAction* action : window->menuBar()->actions())
+        menus << action->text();
+    EXPECT_EQ(menus, (QStringList {"&File", "&Edit", "&View", "&Geometry", "&Input Data", "&Loads", "&Assign",
+                                   "Anal&ysis", "Concrete &Design", "S&teel Design", "&Settings", "&Window", "&Help"}));
+
+    // Three toolbars, every button with a picture and its tooltip.
+    for (UINT id : {ID_MAINTOOLBAR, ID_VIEWTOOLBAR, ID_EDITTOOLBAR}) {
+        auto* bar = qobject_cast<QToolBar*>(session.FindPane(id));
+        ASSERT_NE(bar, nullptr) << id;
+        EXPECT_TRUE(bar->isVisible()) << id;
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator())
+                continue;
+            EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+            EXPECT_FALSE(action->icon().pixmap(24, 24).isNull()) << action->text().toStdString();
+        }
+    }
+    QAction* fast = session.FindCommandAction(ID_QM_AND_V);
+    ASSERT_NE(fast, nullptr);
+    EXPECT_EQ(fast->toolTip(), "Fast V & M Diagrams");
+    EXPECT_EQ(window->toolBarArea(qobject_cast<QToolBar*>(session.FindPane(ID_EDITTOOLBAR))), Qt::LeftToolBarArea);
+
+    int panes = 0;
+    for (QLabel* label : window->statusBar()->findChildren<QLabel*>())
+        if (label->objectName().startsWith("StatusPane"))
+            ++panes;
+    EXPECT_EQ(panes, 5);
+
+    auto* input = qobject_cast<QDockWidget*>(session.FindPane(ID_INPUTTOOLBAR));
+    auto* output = qobject_cast<QDockWidget*>(session.FindPane(ID_OUTPUTTOOLBAR));
+    ASSERT_TRUE(input && output);
+    EXPECT_TRUE(input->isVisible());
+    EXPECT_EQ(window->dockWidgetArea(input), Qt::RightDockWidgetArea);
+    EXPECT_EQ(input->windowTitle(), "Input Bar");
+    EXPECT_FALSE(output->isVisible());
+
+    const auto children = window->ChildWindows();
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(children.front()->windowTitle(), "frame3d.trv");
+
     const std::string path = guitest::OutputFolder() + "/main-frame.png";
     ASSERT_TRUE(session.SaveScreenshot(path));
     const QImage shot(QString::fromStdString(path));
     EXPECT_EQ(shot.size(), window->size() * window->devicePixelRatio());
+}
+
+TEST_F(MainFrameGui, AnOpenedMenuShowsCommandsWithoutHandlersGreyed)
+{
+    CMainApp app;
+    guitest::GuiSession session(app, {"/nologo"});
+    ASSERT_TRUE(session.Started());
+    session.Process(100);
+    QMenu* window = TopMenu(*session.Window(), "&Window");
+    QMenu* geometry = TopMenu(*session.Window(), "&Geometry");
+    ASSERT_TRUE(window && geometry);
+    emit geometry->aboutToShow();
+    emit window->aboutToShow();
+    QAction* materials = nullptr;
+    QAction* tile = nullptr;
+    for (QAction* a : geometry->actions())
+        if (a->text().startsWith("&Materials"))
+            materials = a;
+    for (QAction* a : window->actions())
+        if (a->text().startsWith("Tile &Vertical"))
+            tile = a;
+    ASSERT_TRUE(materials && tile);
+    EXPECT_FALSE(materials->isEnabled());
+    EXPECT_TRUE(tile->isEnabled());
+}
+
+TEST_F(MainFrameGui, ADroppedModelOpens)
+{
+    CMainApp app;
+    guitest::GuiSession session(app, {"/nologo"});
+    ASSERT_TRUE(session.Started());
+    session.Process(100);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Example))});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(session.Window(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent dropped(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(session.Window(), &dropped);
+    session.Process(200);
+
+    bool found = false;
+    for (fwqt::CQtChildWindow* child : session.Window()->ChildWindows())
+        found = found || child->windowTitle() == "frame3d.trv";
+    EXPECT_TRUE(found);
+    EXPECT_EQ(DocumentCount(app), 1);  // the untouched new model gave way
 }
 
 }  // namespace
