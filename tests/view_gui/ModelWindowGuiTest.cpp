@@ -8,10 +8,12 @@
 #include <string>
 
 #include "app/MainApp.h"
+#include "app/MainFrame.h"
 #include "document/CMainDoc.h"
 #include "framework/core/FrameWnd.h"
 #include "tests/support/Sandbox.h"
 #include "view/MainView.h"
+#include "view/MainViewHost.h"
 
 namespace {
 
@@ -56,6 +58,11 @@ TEST(ModelWindowGui, DrawsTheGridAndAxisCubeAndSurvivesMaximising)
         EXPECT_FALSE(view->ProjectedGridPoints.empty());
     };
     check("opened");
+    auto* frame = dynamic_cast<CMainFrame*>(session.Frame());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetStatusBar().GetPaneText(PANE_MODEL_TYPE).str(), "3D Frame & Shell (6-DOF)");
+    EXPECT_EQ(frame->GetStatusBar().GetPaneText(PANE_CURRENT_CASE).str(), view->GetDocument()->LoadCombinations[0].Label);
+    EXPECT_EQ(frame->GetStatusBar().GetPaneText(PANE_SOLVED).str(), "Not Solved");
     ASSERT_TRUE(session.SaveScreenshot(guitest::OutputFolder() + "/model-window.png"));
 
     auto* child = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
