@@ -23,17 +23,17 @@ namespace {
 TEST(FrameWiring, PreferencesAutoSaveAndTheSelectorGoThroughTheFrame)
 {
     MSG stale;
-    while (PeekMessage(&stale)) {
-    }
-    trelvo::test::Sandbox sandbox{"viewframe"};
+    while (PeekMessage(&stale)) { }
+    trelvo::test::Sandbox sandbox {"viewframe"};
     const fs::path start = fs::current_path();
     HeadlessDialogHost host;
-    ScopedDialogHost useHost{host};
+    ScopedDialogHost useHost {host};
     ManualTimerClock clock;
     SetTimerClock(&clock);
     {
         CMainApp app;
-        std::string name = "zelTrelvo", nologo = "/nologo", model = std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv";
+        std::string name = "zelTrelvo", nologo = "/nologo",
+                    model = std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv";
         char* argv[] = {name.data(), nologo.data(), model.data()};
         app.SetCommandLine(3, argv);
         ASSERT_TRUE(app.InitInstance());
