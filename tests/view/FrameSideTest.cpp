@@ -69,6 +69,16 @@ TEST_F(FrameSide, PanesDescribeTheActiveModelOnly)
         EXPECT_EQ(Frame->Panes[PANE_CURRENT_CASE].str(), c.text);
         EXPECT_EQ(Frame->Panes[PANE_SOLVED].str(), c.solved ? "Solved" : "Not Solved");
     }
+    // The type names follow the model type codes.
+    Activate(ViewOf(b));
+    for (auto [type, name] : {std::pair{3, "2D Truss (X, Y)"}, std::pair{4, "2D Plate Bending (Z, OX, OY)"},
+                              std::pair{7, "2D Grillage (Y, OX, OZ)"}}) {
+        b->AnalysisOptions.ModelType = type;
+        Grab(ViewOf(b));
+        EXPECT_EQ(Frame->Panes[PANE_MODEL_TYPE].str(), name);
+    }
+    Activate(ViewOf(a));
+
     // Mode shapes alone count as solved.
     a->CombinationResults.assign(2, pqCombResult {});
     a->EigenResults.resize(1);
