@@ -14,6 +14,7 @@
 #include "document/ICommandBar.h"
 #include "framework/core/DialogHost.h"
 #include "framework/core/View.h"
+#include "view/MainView.h"
 #include "libs/zelTrelvoDlgs/CAboutDlg.h"
 
 #ifndef TRELVO_VERSION
@@ -141,7 +142,7 @@ void CMainApp::RegisterTemplates()
 {
     AddDocTemplate(new CMultiDocTemplate(
         129, ModelDocString, [] { return CMainDoc::CreateObject(); }, [] { return std::make_unique<CChildFrame>(); },
-        [] { return std::make_unique<CPlainModelView>(); }));
+        [] { return std::make_unique<CModelWindowView>(); }));
     ReportTemplate = std::make_unique<CMultiDocTemplate>(
         131, ReportDocString, [] { return std::make_unique<CDocument>(); },
         [] { return CChildFrame::CreateReportFrame(); }, [] { return std::make_unique<CPlainReportView>(); });

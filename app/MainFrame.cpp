@@ -12,6 +12,7 @@
 #include "document/CommandIds.h"
 #include "framework/core/Timers.h"
 #include "framework/core/WinApp.h"
+#include "view/LoadCombinationSelector.h"
 
 namespace {
 
@@ -62,9 +63,13 @@ int CMainFrame::OnCreate()
 
 bool CMainFrame::CreateToolBars()
 {
-    for (const CToolBarDesc& bar : MainToolBars())
+    for (CToolBarDesc bar : MainToolBars()) {
+        // The Standard toolbar's place holder becomes the load-combination selector.
+        if (bar.id == ID_MAINTOOLBAR)
+            InstallLoadCombinationCombo(bar);
         if (!AddToolBar(bar))
             return false;
+    }
     return true;
 }
 
@@ -157,6 +162,9 @@ const CommandMap& CMainFrame::GetCommandMap() const
                                     HandleCommand(ID_ACCELERATION, &CMainFrame::OnHardwareAcceleration),
                                     HandleUpdate(ID_ACCELERATION, &CMainFrame::OnUpdateHardwareAcceleration),
                                     HandleCommand(ID_LOADCOMB_PLACEHOLDER, &CMainFrame::OnLoadCombinationPlaceholder),
+                                    HandleCommand(ID_LOADCOMB_COMBO, &CMainFrame::OnLoadCombinationCombo),
+                                    HandleUpdate(ID_LOADCOMB_COMBO, &CMainFrame::OnUpdateLoadCombinationCombo),
+                                    HandleCommand(ID_PREFERENCE, &CMainFrame::OnPreferences),
                                 });
     return map;
 }

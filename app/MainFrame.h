@@ -2,7 +2,8 @@
 // The program's main frame: menu bar, the Standard, View and Edit and Run toolbars, the status
 // bar with five panes, the Input and Output bars of push buttons and the command bar; the
 // bar toggles, tiling, the help documents, the command list, copying the command history and
-// the graphics hardware acceleration switch.
+// the graphics hardware acceleration switch; for the model views: the status panes they write,
+// the load-combination selector, Preferences and auto-save.
 
 #include <memory>
 #include <vector>
@@ -10,10 +11,12 @@
 #include "app/CommandBar.h"
 #include "document/ICommandBar.h"
 #include "framework/core/FrameWnd.h"
+#include "view/AutoSave.h"
+#include "view/MainViewHost.h"
 
 class CWinApp;
 
-class CMainFrame : public CMDIFrameWndEx, public ICommandBarOwner {
+class CMainFrame : public CMDIFrameWndEx, public ICommandBarOwner, public IMainViewHost {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -23,6 +26,18 @@ public:
     // The command echo first, then the framework's routing.
     BOOL OnCmdMsg(UINT id, int code, void* extra, CmdHandlerInfo* info) override;
     ICommandBar* GetCommandBar() override { return &CommandBar; }
+
+    // IMainViewHost (MainFrameView.cpp)
+    void SetStatusPaneText(int pane, const CString& text) override;
+    void FillLoadCombinationCombo(const std::vector<pqLoadComb>& combinations, int current) override;
+    void AppendGraphicsInfo(const CString& text) override;
+    // A choice in the selector goes to the active model view.
+    BOOL OnToolBarComboNotify(UINT id, UINT code, IComboBoxPeer& combo) override;
+    void OnUpdateLoadCombinationCombo(CCmdUI* ui);
+    void OnLoadCombinationCombo() {}
+    void OnPreferences();
+    // Timer 0: auto-save of every model.
+    void OnTimer(UINT_PTR id) override;
 
     // The five status panes: messages, model type, cursor coordinates, current case, solved.
     enum StatusBarPane { PaneMessage, PaneModelType, PaneCoordinates, PaneCurrentCase, PaneSolved };
@@ -80,4 +95,5 @@ public:
 private:
     CDockPane InputBar;
     CDockPane OutputBar;
+    CAutoSave AutoSave;
 };

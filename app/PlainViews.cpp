@@ -21,22 +21,22 @@ void CloseAll()
 
 }  // namespace
 
-void CPlainModelView::OnWindowClose()
+void CModelWindowView::OnWindowClose()
 {
     CloseFrameOf(*this);
 }
 
-void CPlainModelView::OnWindowCloseAll()
+void CModelWindowView::OnWindowCloseAll()
 {
     CloseAll();
 }
 
-const CommandMap& CPlainModelView::GetCommandMap() const
+const CommandMap& CModelWindowView::GetCommandMap() const
 {
-    static const CommandMap map(CView::GetCommandMap(),
+    static const CommandMap map(CMainView::GetCommandMap(),
                                 {
-                                    HandleCommand(ID_WINDOWCLOSE, &CPlainModelView::OnWindowClose),
-                                    HandleCommand(ID_WINDOWCLOSEALL, &CPlainModelView::OnWindowCloseAll),
+                                    HandleCommand(ID_WINDOWCLOSE, &CModelWindowView::OnWindowClose),
+                                    HandleCommand(ID_WINDOWCLOSEALL, &CModelWindowView::OnWindowCloseAll),
                                 });
     return map;
 }

@@ -1,11 +1,12 @@
 #pragma once
-// The views of the two document templates until the model view and the report view of their
-// own take their places: a plain model window and an HTML report window, each with the window
-// commands the menus offer there.
+// The views of the two document templates: the model view and, until the report view of its
+// own takes its place, an HTML report window, each with the window commands the menus offer there.
 
 #include "framework/core/View.h"
+#include "view/MainView.h"
 
-class CPlainModelView : public CView {
+// The model view with the window commands, which close frames through the application.
+class CModelWindowView : public CMainView {
 public:
     const CommandMap& GetCommandMap() const override;
     // Window > Close: the child frame closes as from its close box (with the save prompt).

@@ -67,7 +67,11 @@ bool BuildToolBar(CQtMainWindow& window, const CToolBarDesc& desc)
             combo->setFixedWidth(button.comboWidth);
             combo->setToolTip(ToQString(button.text));
             combo->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
-            bar->addWidget(combo);
+            // The picture stands for the list where the bar has no room for it (its overflow menu).
+            QAction* action = bar->addWidget(combo);
+            action->setText(ToQString(button.text));
+            if (!icon.isNull())
+                action->setIcon(icon);
         } else if (!button.dropDown.empty()) {
             QMenu* menu = window.CreatePopupMenu(ToQString(button.text));
             AddItems(window, menu, button.dropDown);

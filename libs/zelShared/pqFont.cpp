@@ -1,0 +1,266 @@
+#include "libs/zelShared/pqFont.h"
+
+#include <GL/gl.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+struct pqFont2d {
+    struct Glyph {
+        int Width = 0;
+        int Height = 0;
+        int Left = 0;
+        int Top = 0;
+        int Advance = 0;
+        std::vector<GLubyte> Bits;  // 1 bit a pixel, rows bottom to top, byte-aligned
+    };
+    FT_Face Face = nullptr;
+    std::string Path;
+    int Ascent = 0;
+    int Descent = 0;  // below the baseline, negative
+    int LineHeight = 0;
+    std::map<char32_t, Glyph> Glyphs;
+};
+
+struct pqFont3d {
+    std::string Face;
+    int Size = 0;
+};
+
+namespace {
+
+FT_Library Library()
+{
+    static FT_Library library = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0)
+            l = nullptr;
+        return l;
+    }();
+    return library;
+}
+
+pqFontPrintRecorder& Recorder()
+{
+    static pqFontPrintRecorder recorder;
+    return recorder;
+}
+
+std::u32string DecodeUtf8(const std::string& s)
+{
+    std::u32string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) {
+            out.push_back(U'?');
+            ++i;
+            continue;
+        }
+        char32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
+        for (int k = 1; k <= extra; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back(cp);
+        i += extra + 1;
+    }
+    return out;
+}
+
+const pqFont2d::Glyph& GlyphOf(pqFont2d& font, char32_t c)
+{
+    auto it = font.Glyphs.find(c);
+    if (it != font.Glyphs.end())
+        return it->second;
+    pqFont2d::Glyph g;
+    if (FT_Load_Char(font.Face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0) {
+        const FT_GlyphSlot slot = font.Face->glyph;
+        const FT_Bitmap& bm = slot->bitmap;
+        g.Width = static_cast<int>(bm.width);
+        g.Height = static_cast<int>(bm.rows);
+        g.Left = slot->bitmap_left;
+        g.Top = slot->bitmap_top;
+        g.Advance = static_cast<int>(slot->advance.x >> 6);
+        const int rowBytes = (g.Width + 7) / 8;
+        g.Bits.assign(static_cast<std::size_t>(rowBytes) * g.Height, 0);
+        for (int row = 0; row < g.Height; ++row) {
+            const unsigned char* src = bm.buffer + row * bm.pitch;
+            if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
+                std::copy_n(src, rowBytes, &g.Bits[static_cast<std::size_t>(g.Height - 1 - row) * rowBytes]);
+            } else {  // grey: threshold at half
+                for (int x = 0; x < g.Width; ++x)
+                    if (src[x] >= 128)
+                        g.Bits[static_cast<std::size_t>(g.Height - 1 - row) * rowBytes + x / 8] |= 0x80 >> (x % 8);
+            }
+        }
+    }
+    return font.Glyphs.emplace(c, std::move(g)).first->second;
+}
+
+}  // namespace
+
+std::string FindFontFile(const char* name, int* faceIndex)
+{
+    if (faceIndex)
+        *faceIndex = 0;
+    if (!FcInit())
+        return {};
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name && *name ? name : "sans-serif"));
+    if (!pattern)
+        return {};
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::string path;
+    if (match) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+            path = reinterpret_cast<const char*>(file);
+        int index = 0;
+        if (faceIndex && FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
+            *faceIndex = index;
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return path;
+}
+
+pqFont2d* Font2dCreate(void*, const char* face, int size, int, int)
+{
+    FT_Library library = Library();
+    if (!library)
+        return nullptr;
+    int index = 0;
+    const std::string path = FindFontFile(face, &index);
+    if (path.empty())
+        return nullptr;
+    auto font = std::make_unique<pqFont2d>();
+    if (FT_New_Face(library, path.c_str(), index, &font->Face) != 0)
+        return nullptr;
+    if (FT_Set_Pixel_Sizes(font->Face, 0, static_cast<FT_UInt>(size > 0 ? size : 16)) != 0) {
+        FT_Done_Face(font->Face);
+        return nullptr;
+    }
+    font->Path = path;
+    const FT_Size_Metrics& m = font->Face->size->metrics;
+    font->Ascent = static_cast<int>(m.ascender >> 6);
+    font->Descent = static_cast<int>(m.descender >> 6);
+    font->LineHeight = static_cast<int>(m.height >> 6);
+    if (font->LineHeight <= 0)
+        font->LineHeight = font->Ascent - font->Descent;
+    return font.release();
+}
+
+void Font2dDelete(pqFont2d* font)
+{
+    if (!font)
+        return;
+    FT_Done_Face(font->Face);
+    delete font;
+}
+
+const std::string& Font2dFacePath(const pqFont2d* font)
+{
+    static const std::string none;
+    return font ? font->Path : none;
+}
+
+int Font2dLineHeight(const pqFont2d* font)
+{
+    return font ? font->LineHeight : 0;
+}
+
+int Font2dTextWidth(pqFont2d* font, const char* text)
+{
+    if (!font || !text)
+        return 0;
+    int width = 0;
+    for (char32_t c : DecodeUtf8(text))
+        width += GlyphOf(*font, c).Advance;
+    return width;
+}
+
+void Font2dPrintf(pqFont2d* font, int code, const double p[3], const char* format, ...)
+{
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+
+    if (Recorder()) {
+        pqFontPrintRecord record;
+        record.Text = buffer;
+        record.Code = code;
+        for (int i = 0; i < 3; ++i)
+            record.Point[i] = p[i];
+        Recorder()(record);
+    }
+    if (!font)
+        return;
+
+    const std::u32string text = DecodeUtf8(buffer);
+    int width = 0;
+    for (char32_t c : text)
+        width += GlyphOf(*font, c).Advance;
+
+    int dx = 0;
+    if (code & TEXT_CENTRE)
+        dx = -width / 2;
+    else if ((code & TEXT_END) && !(code & TEXT_START))
+        dx = -width;
+    const int gap = 2;
+    int baseline = -(font->Ascent + font->Descent) / 2;
+    if (code & TEXT_ABOVE)
+        baseline = gap - font->Descent;
+    else if (code & TEXT_BELOW)
+        baseline = -gap - font->Ascent;
+    const int line = font->LineHeight;
+    baseline += line * (((code & TEXT_UP_1) ? 1 : 0) + ((code & TEXT_UP_2) ? 2 : 0));
+    baseline -=
+        line * (((code & TEXT_DOWN_1) ? 1 : 0) + ((code & TEXT_DOWN_2) ? 2 : 0) + ((code & TEXT_DOWN_3) ? 3 : 0));
+
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glRasterPos3dv(p);
+    // The move as a blank one-pixel bitmap: an empty one is not kept in a display list.
+    static const GLubyte blank = 0;
+    glBitmap(1, 1, 0, 0, static_cast<GLfloat>(dx), static_cast<GLfloat>(baseline), &blank);
+    for (char32_t c : text) {
+        const pqFont2d::Glyph& g = GlyphOf(*font, c);
+        glBitmap(g.Bits.empty() ? 1 : g.Width, g.Bits.empty() ? 1 : g.Height, static_cast<GLfloat>(-g.Left),
+                 static_cast<GLfloat>(g.Height - g.Top), static_cast<GLfloat>(g.Advance), 0,
+                 g.Bits.empty() ? &blank : g.Bits.data());
+    }
+    glPopClientAttrib();
+}
+
+pqFont3d* Font3dCreate(void*, const char* face, int size, int, int)
+{
+    auto* font = new pqFont3d;
+    font->Face = face ? face : "";
+    font->Size = size;
+    return font;
+}
+
+void Font3dDelete(pqFont3d* font)
+{
+    delete font;
+}
+
+pqFontPrintRecorder SetFontPrintRecorder(pqFontPrintRecorder recorder)
+{
+    pqFontPrintRecorder old = std::move(Recorder());
+    Recorder() = std::move(recorder);
+    return old;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Text in OpenGL views: a 2D font whose glyphs are drawn as bitmaps at a 3D point (so a label
+// compiled into a display list follows the model), and a 3D font kept for the list builders.
+//
+// Glyphs come from FreeType, from the face fontconfig chooses for the name ("Arial" gives a
+// metric-compatible face such as Liberation Sans). Font2dCreate returns null when no face can
+// be found or loaded; Font2dPrintf with a null font draws nothing.
+//
+// Placement codes of Font2dPrintf (bits, combined): 1 the text starts at the point, 2 it is
+// centred on it, 4 it ends at it (none: starts); 16 it sits above the point, 8 below it (none:
+// centred on it vertically); 32 and 64 raise it one or two lines; 256, 512 and 1024 lower it
+// one, two or three lines.
+#include <functional>
+#include <string>
+
+struct pqFont2d;
+struct pqFont3d;
+
+enum pqTextPlacement : int {
+    TEXT_START = 1,
+    TEXT_CENTRE = 2,
+    TEXT_END = 4,
+    TEXT_BELOW = 8,
+    TEXT_ABOVE = 16,
+    TEXT_UP_1 = 32,
+    TEXT_UP_2 = 64,
+    TEXT_DOWN_1 = 256,
+    TEXT_DOWN_2 = 512,
+    TEXT_DOWN_3 = 1024,
+};
+
+// The device context arguments of the original calls are not needed: the fonts draw into the
+// current GL context. 'size' is the pixel height of the em square.
+pqFont2d* Font2dCreate(void* dc, const char* face, int size, int weight, int italic);
+void Font2dDelete(pqFont2d* font);
+// Prints 'text' (UTF-8) at the model point 'p' with the placement 'code'.
+void Font2dPrintf(pqFont2d* font, int code, const double p[3], const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+// The path of the face file in use, and the line height in pixels.
+const std::string& Font2dFacePath(const pqFont2d* font);
+int Font2dLineHeight(const pqFont2d* font);
+// Width in pixels of 'text' as Font2dPrintf draws it.
+int Font2dTextWidth(pqFont2d* font, const char* text);
+
+// Kept for the list builders that ask for one; draws nothing yet.
+pqFont3d* Font3dCreate(void* dc, const char* face, int size, int weight, int italic);
+void Font3dDelete(pqFont3d* font);
+
+// What Font2dPrintf printed, for tests: the text, the code and the anchor point.
+struct pqFontPrintRecord {
+    std::string Text;
+    int Code = 0;
+    double Point[3] = {0, 0, 0};
+};
+using pqFontPrintRecorder = std::function<void(const pqFontPrintRecord&)>;
+// Installs a recorder (empty: none); the previous one is returned.
+pqFontPrintRecorder SetFontPrintRecorder(pqFontPrintRecorder recorder);
+
+// The file of the face fontconfig chooses for 'name' ("" when none).
+std::string FindFontFile(const char* name, int* faceIndex = nullptr);

@@ -1,0 +1,179 @@
+// The GL kit in the offscreen context: fonts placed by their codes, the error check, the contour
+// ramp, the list guard.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "framework/gl/OffscreenContext.h"
+#include "libs/zelShared/pqFont.h"
+#include "libs/zelShared/pqGL.h"
+#include "libs/zelTools/pqException.h"
+
+namespace {
+
+struct Box {
+    int Left = 1 << 30, Top = 1 << 30, Right = -1, Bottom = -1;
+    bool Empty() const { return Right < 0; }
+    double CentreX() const { return (Left + Right) / 2.0; }
+};
+
+// Lit pixels of an image, top-down.
+Box Drawn(const fwgl::GLImage& image)
+{
+    Box b;
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x)
+            if (image.Pixel(x, y) & 0xFFFFFF) {
+                b.Left = std::min(b.Left, x);
+                b.Right = std::max(b.Right, x);
+                b.Top = std::min(b.Top, y);
+                b.Bottom = std::max(b.Bottom, y);
+            }
+    return b;
+}
+
+class GLKit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Context.IsValid()) << Context.ErrorText();
+        ASSERT_TRUE(Context.MakeCurrent());
+        // One model unit is one pixel, origin at the lower-left corner.
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, W, 0, H, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    void TearDown() override { Context.DoneCurrent(); }
+
+    static constexpr int W = 200, H = 120;
+    fwgl::OffscreenContext Context {W, H};
+};
+
+TEST_F(GLKit, ArialIsFoundAsAMetricCompatibleFace)
+{
+    std::unique_ptr<pqFont2d, void (*)(pqFont2d*)> font(Font2dCreate(nullptr, "Arial", 16, 0, 0), Font2dDelete);
+    ASSERT_NE(font, nullptr);
+    EXPECT_NE(Font2dFacePath(font.get()).find("LiberationSans"), std::string::npos) << Font2dFacePath(font.get());
+    EXPECT_GT(Font2dLineHeight(font.get()), 12);
+    EXPECT_GT(Font2dTextWidth(font.get(), "N12"), Font2dTextWidth(font.get(), "N1"));
+}
+
+TEST_F(GLKit, PlacementCodesPutTheTextAroundItsAnchor)
+{
+    std::unique_ptr<pqFont2d, void (*)(pqFont2d*)> font(Font2dCreate(nullptr, "Arial", 16, 0, 0), Font2dDelete);
+    ASSERT_NE(font, nullptr);
+    const double anchor[3] = {100, 60, 0};  // image row 120 - 60 = 60 from the top
+    const int width = Font2dTextWidth(font.get(), "N12");
+    struct Case {
+        int code;
+        bool above;
+        bool centred;
+    };
+    for (Case c : {Case {17, true, false}, Case {10, false, true}, Case {18, true, true}}) {
+        SCOPED_TRACE(c.code);
+        glClear(GL_COLOR_BUFFER_BIT);
+        // Compiled into a list as the label builders do: the text follows the anchor point.
+        const GLuint list = glGenLists(1);
+        {
+            pqglListScope scope(list);
+            glColor3d(1, 1, 1);
+            Font2dPrintf(font.get(), c.code, anchor, "N%d", 12);
+        }
+        glCallList(list);
+        glDeleteLists(list, 1);
+        const Box box = Drawn(Context.ReadPixels());
+        ASSERT_FALSE(box.Empty());
+        if (c.above) {
+            EXPECT_LT(box.Bottom, 60);
+            EXPECT_GE(box.Bottom, 60 - 8);
+        } else {
+            EXPECT_GT(box.Top, 60);
+            EXPECT_LE(box.Top, 60 + 8);
+        }
+        if (c.centred) {
+            EXPECT_NEAR(box.CentreX(), 100, 2);
+        } else {
+            EXPECT_GE(box.Left, 100);
+            EXPECT_LE(box.Left, 103);
+        }
+        EXPECT_NEAR(box.Right - box.Left + 1, width, 4);
+    }
+}
+
+TEST_F(GLKit, PrintsAreRecordedEvenWithoutAFont)
+{
+    std::vector<pqFontPrintRecord> printed;
+    auto old = SetFontPrintRecorder([&](const pqFontPrintRecord& r) { printed.push_back(r); });
+    const double p[3] = {1, 2, 3};
+    Font2dPrintf(nullptr, 258, p, "%.2f kN", 1.5);
+    SetFontPrintRecorder(old);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].Text, "1.50 kN");
+    EXPECT_EQ(printed[0].Code, 258);
+    EXPECT_EQ(printed[0].Point[1], 2.0);
+    EXPECT_TRUE(Drawn(Context.ReadPixels()).Empty());
+}
+
+TEST_F(GLKit, TheErrorCheckNamesTheErrorAndClearsIt)
+{
+    EXPECT_NO_THROW(pqglCheckError());
+    glEnd();             // no glBegin: GL_INVALID_OPERATION
+    glLineWidth(-1.0f);  // GL_INVALID_VALUE, second in line
+    try {
+        pqglCheckError();
+        FAIL() << "no exception";
+    } catch (const pqException& e) {
+        EXPECT_EQ(e.GetText(), "OpenGL error: GL_INVALID_OPERATION");
+    }
+    EXPECT_NO_THROW(pqglCheckError());
+}
+
+TEST_F(GLKit, ContoursRunFromBlueAtTheLowValueToRedAtTheHigh)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    create_texture1d(8, texture, false);
+    glEnable(GL_TEXTURE_1D);
+    glColor3d(1, 1, 1);
+    const double quad[4][3] = {{0, 0, 0}, {W, 0, 0}, {W, H, 0}, {0, H, 0}};
+    // Values low on the left, high on the right.
+    const double values[4] = {-5, 15, 15, -5};
+    drawcontour4(15, -5, quad, values);
+    glDisable(GL_TEXTURE_1D);
+    const fwgl::GLImage image = Context.ReadPixels();
+    const std::uint32_t left = image.Pixel(2, H / 2) & 0xFFFFFF, right = image.Pixel(W - 3, H / 2) & 0xFFFFFF;
+    EXPECT_EQ(left, 0x0000FFu);
+    EXPECT_EQ(right, 0xFF0000u);
+    // Eight bands: the colour changes exactly 7 times along a row.
+    int changes = 0;
+    for (int x = 1; x < W; ++x)
+        changes += (image.Pixel(x, H / 2) & 0xFFFFFF) != (image.Pixel(x - 1, H / 2) & 0xFFFFFF);
+    EXPECT_EQ(changes, 7);
+    EXPECT_EQ(contour_texcoord(3, 3, 3), 0.5);
+    EXPECT_EQ(contour_texcoord(99, 15, -5), 1.0);
+    glDeleteTextures(1, &texture);
+}
+
+TEST_F(GLKit, ABuilderThatThrowsStillClosesItsList)
+{
+    const GLuint list = glGenLists(1);
+    try {
+        pqglListScope scope(list);
+        glColor3d(1, 1, 1);
+        glRectd(0, 0, 10, 10);
+        throw pqException("lookup failed");
+    } catch (const pqException&) { }
+    GLint mode = -1;
+    glGetIntegerv(GL_LIST_INDEX, &mode);
+    EXPECT_EQ(mode, 0) << "no list left open";
+    glCallList(list);
+    EXPECT_FALSE(Drawn(Context.ReadPixels()).Empty());
+    glDeleteLists(list, 1);
+}
+
+}  // namespace

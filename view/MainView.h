@@ -1,0 +1,167 @@
+#pragma once
+// The model view: one OpenGL window of a model document. It keeps its own camera and display
+// settings, draws the model from 39 display lists that it rebuilds family by family when the
+// document announces a change (OnUpdate), and writes the status panes of the active model.
+//
+// The lists, the contour texture and the fonts live in the window's GL context; the peer says
+// when a context appears (ContextCreated: everything is made and built) and when it goes
+// (ContextDestroying: freed). Sizes are device pixels, as the peer gives them.
+//
+// Failures: a list builder's pqException is shown and the model repaired (undoing the last
+// change only when the rebuild follows a model change); a paint's pqException is shown once
+// per distinct text and the frame ends early; a missing displacement draws undeformed.
+#include <GL/gl.h>
+
+#include <deque>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document/CommandEcho.h"
+#include "document/ModelView.h"
+#include "document/ViewSetting.h"
+#include "framework/core/View.h"
+#include "framework/gl/GLViewPeer.h"
+#include "libs/zelTools/pqGeometryRecords.h"
+#include "libs/zelTools/pqModelRecords.h"
+#include "view/DisplayLists.h"
+
+class CMainDoc;
+struct pqFont2d;
+struct pqFont3d;
+
+// Mean of the first 'count' nodes, and of 'count' points (x, y, z each); count >= 1.
+void NodeCentroid(const pqNd* nodes, int count, double centre[3]);
+void PointCentroid(const double (*points)[3], int count, double centre[3]);
+
+// A drawing-grid point in window coordinates: x, y counted from the top, depth.
+struct ProjectedGridPoint {
+    int32_t Id = 0;
+    uint32_t Flags = 0;
+    double x = 0, y = 0, z = 0;
+};
+
+class CMainView : public CView, public IModelView, public IInteractionView, public fwgl::GLViewClient {
+public:
+    CMainView();
+    ~CMainView() override;
+
+    static std::unique_ptr<CView> CreateObject() { return std::make_unique<CMainView>(); }
+
+    CMainDoc* GetDocument() const;
+    fwgl::GLViewPeer* GetGLPeer() const { return dynamic_cast<fwgl::GLViewPeer*>(GetViewPeer()); }
+    Kind GetViewKind() const override { return Kind::OpenGL; }
+    ViewSetting& GetViewSetting() override { return Settings; }
+    int GetMouseMode() const override { return MouseMode; }
+
+    // --- framework -------------------------------------------------------------------------
+    int OnCreate() override;
+    BOOL DestroyWindow() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnInitialUpdate() override;
+    void OnActivateView(BOOL activate, CView* activatedView, CView* deactivatedView) override;
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+    // WM_PAINT, and the direct "repaint now" of commands: outside the window's own paint it
+    // asks the peer to paint at once.
+    void OnPaint() override;
+    BOOL OnCmdMsg(UINT id, int code, void* extra, CmdHandlerInfo* info) override;
+
+    // --- GL context (the peer's calls) -----------------------------------------------------
+    void ContextCreated(fwgl::GLContext& context) override;
+    void ContextDestroying(fwgl::GLContext& context) override;
+    void Paint(fwgl::GLContext& context) override { }
+
+    // --- paint cycle -----------------------------------------------------------------------
+    void SetupGlState();
+    void SetupProjection();
+
+    // --- display lists ---------------------------------------------------------------------
+    // Rebuilds the families of 'mask' (-1 all, 0 none) as a view command does: a builder's
+    // failure is shown and the model repaired, without undoing anything.
+    void BuildDisplayLists(int mask);
+    // The list name of a slot (0 while no context has been seen).
+    GLuint ListName(int slot) const { return DisplayListBase ? DisplayListBase + slot : 0; }
+    bool HasContext() const { return DisplayListBase != 0; }
+
+    // --- camera ----------------------------------------------------------------------------
+    void InitCameraFromDocument();
+    void FitToExtent();
+    void PushZoomHistory();
+    // The fit: the camera's rotated model extents fill 90 % of the shorter window side.
+    void FitCamera();
+
+    // --- fonts -----------------------------------------------------------------------------
+    // Deletes and makes both fonts again from the preferences (the context must be current).
+    void CreateFonts();
+    void DeleteFonts();
+    // Makes the context current, remakes the fonts, rebuilds everything and repaints; false
+    // when the window has no context yet (its first paint makes the fonts).
+    bool RecreateFontsAndRebuild();
+
+    // Device pixels of one logical pixel of the window.
+    double DevicePixelRatio() const;
+
+    // --- members ---------------------------------------------------------------------------
+    int PrintJobKind = 0;
+    int PrintPageIndex = 0;
+    int SnapFlags[9] = {};
+    std::function<void()> PickPointCallback;
+    pqFont3d* TextFont3d = nullptr;
+    pqFont2d* TextFont2d = nullptr;
+    GLuint DisplayListBase = 0;  // DisplayListIds[k] == DisplayListBase + k
+    GLuint ContourTexture = 0;
+    ::ViewSetting Settings;
+    int ClientWidth = 0;
+    int ClientHeight = 0;
+    int MouseMode = 5;
+    int AnimationOn = 0;
+    double AnimationFactor = 1.0;
+    int AnimationRising = 1;
+    std::vector<pqNd> DeformedNodes;
+    int SavedViewport[4] = {};
+    double SavedModelView[16] = {};
+    double SavedProjection[16] = {};
+    std::vector<ProjectedGridPoint> ProjectedGridPoints;
+    // The rubber band of the input side: a new frame carries no band.
+    bool RubberBandFirstDraw = true;
+    bool RubberBandLineDrawn = false;
+    bool RubberBandMarkerDrawn = false;
+    std::deque<pqNamedView> ZoomHistory;
+
+protected:
+    // Compiles list slot 'slot' under 'name'. The drawing grid and the comments are built
+    // here; slots whose builders are not there yet compile empty.
+    virtual void BuildList(int slot, GLuint name);
+    void BuildGridList(GLuint name);
+    void BuildCommentList(GLuint name);
+    void CompileEmpty(GLuint name);
+    // Sets the GL colour from a ColorTable entry; one equal to the background draws as its
+    // complement.
+    void SetTableColor(int entry);
+
+private:
+    enum class RebuildCause { ViewCommand, ModelChange };
+    void RebuildLists(int mask, RebuildCause cause);
+    void RebuildFamilies(int mask);
+    void RefreshDeformedNodes();
+    void RefillSelectorIfActive();
+    void ResizeLoadCaseFlags();
+    void PaintFrame();
+    void WriteStatusPanes();
+    void DrawAxisCube();
+    void CallLists();
+    void DrawLegends() { }
+    void FreeContextObjects();
+    // Shows 'text' in a message box the first time this view meets it.
+    void ReportOnce(const std::string& text);
+    bool IsActiveChildDocument() const;
+    bool IsActiveView() const;
+
+    std::set<std::string> ReportedTexts;
+    bool Counted = false;   // among the live views
+    bool GraphicsInfoAdded = false;
+};
+
+// Every model view of every open model document, in template, document and view order.
+std::vector<CMainView*> AllMainViews();

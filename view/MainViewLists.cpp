@@ -1,0 +1,228 @@
+// The rebuild of display lists by family, the node positions every builder draws from, and the
+// two lists built here (drawing grid, comments).
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <exception>
+#include <unordered_map>
+
+#include "document/CMainDoc.h"
+#include "framework/core/WinApp.h"
+#include "libs/zelShared/pqFont.h"
+#include "libs/zelShared/pqGL.h"
+#include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqUnitTables.h"
+#include "view/MainView.h"
+#include "view/MainViewHost.h"
+
+namespace {
+
+int ClampIndex(int index, std::size_t count)
+{
+    if (count == 0)
+        return 0;
+    return std::clamp(index, 0, static_cast<int>(count) - 1);
+}
+
+double UnitFactor(int32_t id)
+{
+    return id >= 0 && id < UNIT_COUNT ? UnitConversionFactors[id] : 1.0;
+}
+
+}  // namespace
+
+void CMainView::BuildDisplayLists(int mask)
+{
+    RebuildLists(mask, RebuildCause::ViewCommand);
+}
+
+void CMainView::ResizeLoadCaseFlags()
+{
+    if (CMainDoc* doc = GetDocument(); doc && Settings.LoadCaseShown.size() != doc->LoadCases.size())
+        Settings.LoadCaseShown.resize(doc->LoadCases.size(), 0);
+}
+
+void CMainView::RebuildLists(int mask, RebuildCause cause)
+{
+    CMainDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    ResizeLoadCaseFlags();
+    if (mask == 0)
+        return;
+    // A model without load combinations is drawn all the same: its result lists stay empty.
+    try {
+        RefreshDeformedNodes();
+    } catch (const pqException& e) {
+        ReportOnce(e.GetText());
+        DeformedNodes.assign(doc->Nodes.begin(), doc->Nodes.end());
+    }
+
+    fwgl::GLViewPeer* peer = GetGLPeer();
+    // Without a context nothing can be compiled; the first paint builds every list.
+    if (peer && HasContext() && peer->MakeCurrent()) {
+        glGetError();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        try {
+            RebuildFamilies(mask);
+        } catch (const pqException& e) {
+            AfxMessageBox(e.GetText().c_str(), MB_OK);
+            // Undoing is right only when the rebuild follows the change that broke the model;
+            // a view command's rebuild must not take back an unrelated edit.
+            if (cause == RebuildCause::ModelChange && doc->CanUndo())
+                doc->Undo();
+            doc->SetModifiedFlag(TRUE);
+            doc->RepaireData();
+        } catch (const std::exception&) {
+            AfxMessageBox("Error occured in creating display lists.\nIn order to avoid losing data, you should undo "
+                          "the last operation, save the document and exit!",
+                          MB_OK);
+        }
+        RefillSelectorIfActive();
+        peer->DoneCurrent();
+        return;
+    }
+    RefillSelectorIfActive();
+}
+
+void CMainView::RefillSelectorIfActive()
+{
+    CMainDoc* doc = GetDocument();
+    if (!doc || !IsActiveView())
+        return;
+    if (IMainViewHost* host = GetMainViewHost())
+        host->FillLoadCombinationCombo(doc->LoadCombinations, Settings.ResultCombinationIndex);
+}
+
+void CMainView::RebuildFamilies(int mask)
+{
+    for (const ListFamilyRow& row : ListFamilyTable) {
+        if ((mask & row.Mask) == 0)
+            continue;
+        switch (row.Rule) {
+        case ListRule::Plain:
+            for (int i = 0; i < row.SlotCount; ++i)
+                BuildList(row.Slots[i], ListName(row.Slots[i]));
+            break;
+        case ListRule::Pair: {
+            const double value = row.Mask == LF_MEMBERS  ? Settings.MemberRenderRatio
+                                 : row.Mask == LF_SHELLS ? Settings.ShellRenderRatio
+                                                         : Settings.BrickRenderRatio;
+            const bool rendered = IsRenderedForm(Settings.RenderOn, value);
+            const int chosen = row.Slots[rendered ? 1 : 0];
+            const int other = row.Slots[rendered ? 0 : 1];
+            BuildList(chosen, ListName(chosen));
+            CompileEmpty(ListName(other));
+            break;
+        }
+        case ListRule::WithoutEnvelopes:
+            if (!Settings.ShowConcreteEnvelopes)
+                BuildList(row.Slots[0], ListName(row.Slots[0]));
+            break;
+        case ListRule::WithEnvelopes:
+            if (Settings.ShowConcreteEnvelopes)
+                BuildList(row.Slots[0], ListName(row.Slots[0]));
+            break;
+        case ListRule::WithoutPlateDesign:
+            if (!Settings.ShowPlateDesignContours)
+                BuildList(row.Slots[0], ListName(row.Slots[0]));
+            break;
+        case ListRule::WithPlateDesign:
+            if (Settings.ShowPlateDesignContours)
+                BuildList(row.Slots[0], ListName(row.Slots[0]));
+            break;
+        }
+    }
+}
+
+void CMainView::BuildList(int slot, GLuint name)
+{
+    switch (slot) {
+    case SLOT_DRAWING_GRID:
+        BuildGridList(name);
+        break;
+    case SLOT_COMMENTS:
+        BuildCommentList(name);
+        break;
+    default:
+        CompileEmpty(name);
+        break;
+    }
+}
+
+void CMainView::CompileEmpty(GLuint name)
+{
+    pqglListScope list(name);
+}
+
+void CMainView::SetTableColor(int entry)
+{
+    const CMainDoc* doc = GetDocument();
+    COLORREF c = doc->ColorTable[entry];
+    if (c == doc->ColorTable[0])
+        c = ~c;
+    glColor3d((c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+}
+
+void CMainView::BuildGridList(GLuint name)
+{
+    pqglListScope list(name);
+    const CMainDoc* doc = GetDocument();
+    if (!Settings.ShowDrawingGrid || doc->DrawingGridNodes.empty())
+        return;
+    SetTableColor(1);
+    glBegin(GL_POINTS);
+    for (const pqNd& p : doc->DrawingGridNodes)
+        glVertex3d(p.x, p.y, p.z);
+    glEnd();
+}
+
+void CMainView::BuildCommentList(GLuint name)
+{
+    pqglListScope list(name);
+    const CMainDoc* doc = GetDocument();
+    if (doc->CommentList.empty() || !Settings.LabelFlags[19])
+        return;
+    SetTableColor(49);
+    for (const pqComment& c : doc->CommentList) {
+        const double p[3] = {c.x, c.y, c.z};
+        Font2dPrintf(TextFont2d, c.Alignment, p, "%s", c.Text.c_str());
+    }
+}
+
+void CMainView::RefreshDeformedNodes()
+{
+    CMainDoc* doc = GetDocument();
+    DeformedNodes.assign(doc->Nodes.begin(), doc->Nodes.end());
+
+    const std::vector<pqResult6Val>* shown = nullptr;
+    double f = 0;
+    // A NaN scale counts as not 0.
+    if (!Settings.ShowModeShape && !(Settings.DeflectionScale == 0) && !doc->CombinationResults.empty()) {
+        Settings.ResultCombinationIndex = ClampIndex(Settings.ResultCombinationIndex, doc->CombinationResults.size());
+        shown = &doc->CombinationResults[Settings.ResultCombinationIndex].NodalDisplacements;
+        f = Settings.DeflectionScale;
+    } else if (Settings.ShowModeShape && !(Settings.ModeShapeScale == 0) && !doc->EigenResults.empty()) {
+        Settings.ModeIndex = ClampIndex(Settings.ModeIndex, doc->EigenResults.size());
+        shown = &doc->EigenResults[Settings.ModeIndex].ModeShape;
+        f = Settings.ModeShapeScale;
+    }
+    if (!shown || shown->empty() || DeformedNodes.empty())
+        return;
+
+    const int32_t* units = doc->Units.UnitIds;
+    const double g = UnitFactor(units[7]) / UnitFactor(units[0]) * f * AnimationFactor;
+    std::unordered_map<int32_t, const pqResult6Val*> byNode;
+    byNode.reserve(shown->size());
+    for (const pqResult6Val& r : *shown)
+        byNode.emplace(r.Id, &r);
+    for (pqNd& n : DeformedNodes) {
+        auto it = byNode.find(n.Id);
+        if (it == byNode.end())
+            throw pqException::Format("error finding %s %ld", "nodal displacement", static_cast<long>(n.Id));
+        n.x += g * it->second->Values[0];
+        n.y += g * it->second->Values[1];
+        n.z += g * it->second->Values[2];
+    }
+}
