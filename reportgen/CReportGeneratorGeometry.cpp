@@ -44,7 +44,15 @@ double Shell4Area(const pqNd* nodes, double angle)
 {
     Eigen::Vector3d p[4];
     for (int k = 0; k < 4; ++k) p[k] = Eigen::Vector3d(nodes[k].x, nodes[k].y, nodes[k].z);
-    Eigen::Matrix3d axes = fe::shellLocalAxes(p, 4, angle);
+    Eigen::Matrix3d axes;
+    try {
+        axes = fe::shellLocalAxes(p, 4, angle);
+    } catch (const std::exception&) {
+        // A collapsed shell has no local axes; the report shows the area it has, not an error.
+        Eigen::Vector3d sum = Eigen::Vector3d::Zero();
+        for (int k = 0; k < 4; ++k) sum += p[k].cross(p[(k + 1) % 4]);
+        return sum.norm() / 2;
+    }
     double twice = 0;
     for (int k = 0; k < 4; ++k) {
         Eigen::Vector3d a = axes * p[k], b = axes * p[(k + 1) % 4];

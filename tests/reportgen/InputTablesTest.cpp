@@ -192,6 +192,11 @@ TEST(ReportInputTables, ShellAreaIgnoresNodeOrderAndFollowsUnits)
     EXPECT_EQ(RowTexts(t, 0)[9], "6.000e+00");
     EXPECT_EQ(RowTexts(t, 1)[9], "6.000e+00");
     EXPECT_EQ(g->BuildNodesTable().columns[1].unit, UnitNameTable[4]);
+
+    // A collapsed shell is reported with its area, not refused.
+    f.Node(5, 5, 0, 0);
+    f.Shell4(3, {1, 2, 5, 5});
+    EXPECT_EQ(RowTexts(BuildShellsTable(*f.Generator()), 2)[9], "0.000e+00");
 }
 
 TEST(ReportInputTables, SelectedOnlyLeavesColumnsWithoutRows)
