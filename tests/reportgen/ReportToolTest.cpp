@@ -1,7 +1,9 @@
 // scrivane_report on the examples: the written tables hold the model's records in list order,
 // their numbers read back to the model's values, and their unit lines follow the model's units.
+#include "framework/core/DialogHost.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/CpqStructFile.h"
+#include "reportgen/ReportGenerator.h"
 #include "tests/docx_reader/DocxReader.h"
 
 #include <gtest/gtest.h>
@@ -121,9 +123,97 @@ TEST(ScrivaneReport, WritesTheExamplesWithTheirRecords)
     fs::remove_all(dir);
 }
 
+// The contents page numbers lead to the pages that hold the headings, and the headings come in
+// section order.
+TEST(ScrivaneReport, PdfContentsPointAtTheHeadings)
+{
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+    fs::path dir = fs::temp_directory_path() / ("scrivane-pdf-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::path pdf = dir / "frame3d.pdf", txt = dir / "frame3d.txt";
+    ASSERT_EQ(RunTool(std::string(EXAMPLES_DIR) + "/frame3d.trv", pdf), 0);
+    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf.string() + "' '" + txt.string() + "'").c_str()), 0);
+    std::ifstream in(txt);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> pages;
+    for (std::size_t start = 0, end; start < all.size(); start = end + 1) {
+        end = all.find('\f', start);
+        if (end == std::string::npos) end = all.size();
+        pages.push_back(all.substr(start, end - start));
+    }
+    auto trim = [](std::string s) {
+        s.erase(0, s.find_first_not_of(' '));
+        s.erase(s.find_last_not_of(" \r") + 1);
+        return s;
+    };
+    std::vector<std::string> order = {"General Info", "Units", "Materials", "Sections", "Shell Thicknesses",
+                                      "Load Cases", "Load Combinations", "Load Combinations for Design",
+                                      "Miscellaneous (Model Settings)", "Nodes", "Members",
+                                      "Member Stiffness Modification Factors", "Supports", "Nodal Loads", "Line Loads"};
+    ASSERT_GE(pages.size(), 3u);
+    std::size_t lastPage = 2, lastLine = 0;
+    for (const std::string& heading : order) {
+        // "Heading ...... N" on the contents page.
+        std::size_t at = pages[1].find("\n" + heading + " .");
+        ASSERT_NE(at, std::string::npos) << heading;
+        std::size_t eol = pages[1].find('\n', at + 1);
+        std::string entry = trim(pages[1].substr(at + 1, eol - at - 1));
+        int page = std::stoi(entry.substr(entry.find_last_of(' ') + 1));
+        ASSERT_LE(page, static_cast<int>(pages.size())) << heading;
+        // The heading is a line of its own on that page, after the previous heading.
+        std::string body = pages[page - 1];
+        std::size_t line = 0, pos = 0, found = std::string::npos;
+        for (std::size_t next; pos < body.size(); pos = next + 1, ++line) {
+            next = body.find('\n', pos);
+            if (next == std::string::npos) next = body.size();
+            if (trim(body.substr(pos, next - pos)) == heading) {
+                found = line;
+                if (static_cast<std::size_t>(page) > lastPage || line > lastLine) break;
+            }
+        }
+        ASSERT_NE(found, std::string::npos) << heading << " on page " << page;
+        EXPECT_TRUE(static_cast<std::size_t>(page) > lastPage || (static_cast<std::size_t>(page) == lastPage && found > lastLine))
+            << heading;
+        lastPage = page;
+        lastLine = found;
+    }
+    fs::remove_all(dir);
+}
+
 TEST(ScrivaneReport, RefusesBadArguments)
 {
     EXPECT_EQ(RunTool(std::string(EXAMPLES_DIR) + "/frame3d.trv", "/tmp/report.txt"), 2);
     EXPECT_EQ(RunTool("/nonexistent/model.trv", fs::temp_directory_path() / "never.docx"), 1);
     EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "never.docx"));
+}
+
+// Landscape swaps the page's sides and the margin option moves the text edges.
+TEST(ScrivaneReport, PageOptionsChangePageAndTextWidth)
+{
+    Example ex("frame3d");
+    struct Case { int landscape; int margin; double width, height, side; };
+    HeadlessDialogHost host;
+    ScopedDialogHost scope{host};
+    fs::path dir = fs::temp_directory_path() / ("scrivane-page-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    // Twentieths of a point: A4 is 11906 x 16838; 0.3 in is 432, 1 in 1440.
+    for (const Case& c : {Case{0, 0, 11906, 16838, 432}, Case{1, 0, 16838, 11906, 432}, Case{0, 3, 11906, 16838, 1440},
+                          Case{1, 3, 16838, 11906, 1440}}) {
+        ReportSettings s;
+        s.outputPath = (dir / "page.docx").string();
+        s.options = ex.extras.ReportOptions;
+        s.options.Words[REPORT_LANDSCAPE] = c.landscape;
+        s.options.Words[REPORT_MARGIN] = c.margin;
+        s.model = &ex.m;
+        auto g = IReportGenerator::CreateReportGenerator();
+        g->SetReportData(s);
+        ASSERT_TRUE(g->Generate());
+        docx_test::DocxReader reader(s.outputPath.GetString());
+        auto doc = reader.Xml("word/document.xml");
+        EXPECT_NEAR(doc->Number("number(//w:sectPr/w:pgSz/@w:w)"), c.width, 2) << c.landscape << c.margin;
+        EXPECT_NEAR(doc->Number("number(//w:sectPr/w:pgSz/@w:h)"), c.height, 2);
+        EXPECT_NEAR(doc->Number("number(//w:sectPr/w:pgMar/@w:left)"), c.side, 2);
+        EXPECT_NEAR(doc->Number("number(//w:sectPr/w:pgMar/@w:right)"), c.side, 2);
+    }
+    fs::remove_all(dir);
 }
