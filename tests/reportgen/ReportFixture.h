@@ -4,6 +4,7 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "reportgen/CReportGenerator.h"
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
