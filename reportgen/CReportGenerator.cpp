@@ -48,11 +48,6 @@ void CReportGenerator::WriteContents(CReportDocumentLayer& layer)
     font.size = keep;
 }
 
-void CReportGenerator::WriteBody(CReportDocumentLayer&)
-{
-    // The sections of input data and results join here as their table writers are built.
-}
-
 void CReportGenerator::WritePageNumbers()
 {
     builder_->MoveToHeaderFooter(dw::StoryType::FooterPrimary);

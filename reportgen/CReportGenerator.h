@@ -5,8 +5,12 @@
 #include "reportgen/ReportDocumentLayer.h"
 #include "reportgen/ReportGenerator.h"
 #include "reportgen/ReportTypes.h"
+#include "libs/zelTools/pqRecords.h"
 
+#include <ctime>
+#include <functional>
 #include <memory>
+#include <string>
 
 class CReportGenerator : public IReportGenerator {
 public:
@@ -16,13 +20,72 @@ public:
     void SetReportData(const ReportSettings& settings) override;
     bool Generate() override;
 
-    // For tests: the document being written.
+    // For tests: the document being written, and the clock of the "Date & Time" row.
     const dw::Document& GetDocument() const { return *document_; }
+    void SetClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
+
+    // Model settings and properties.
+    ReportKeyValueTable BuildGeneralInfoRows() const;
+    ReportKeyValueTable BuildModelSettingsRows() const;
+    ReportKeyValueTable BuildUnitsRows() const;
+    ReportTable BuildMaterialsTable() const;
+    ReportTable BuildSectionsTable() const;
+    ReportTable BuildThicknessesTable() const;
+    ReportTable BuildMemberStiffnessFactorsTable() const;
+    ReportTable BuildShellStiffnessFactorsTable() const;
+    ReportTable BuildLoadCasesTable() const;
+
+    // Geometry and boundary conditions.
+    ReportTable BuildNodesTable() const;
+    ReportTable BuildMembersTable() const;
+    ReportTable BuildBricksTable() const;
+    ReportTable BuildSupportsTable() const;
+    ReportTable BuildNodalSpringsTable() const;
+    ReportTable BuildCoupledSpringsTable() const;
+    ReportTable BuildLineSpringsTable() const;
+    ReportTable BuildSurfaceSpringsTable() const;
+    ReportTable BuildMomentReleasesTable() const;
+    ReportTable BuildDiaphragmsTable() const;
+    ReportTable BuildMultiDofConstraintsTable() const;
+
+    // Loads of one load case, and the model's nodal masses.
+    ReportTable BuildNodalLoadsTable(const IdSortedRecordVector<pqNdLoad>& loads) const;
+    ReportTable BuildPointLoadsTable(const IdSortedRecordVector<pqPtLoad>& loads) const;
+    ReportTable BuildLineLoadsTable(const IdSortedRecordVector<pqLnLoad>& loads) const;
+    ReportTable BuildSurfaceLoadsTable(const IdSortedRecordVector<pqShellLoad>& loads) const;
+    ReportTable BuildAreaLoadsTable(const IdSortedRecordVector<pqAreaload>& loads) const;
+    ReportTable BuildNodalMassesTable(const IdSortedRecordVector<pqNdLoad>& masses) const;
+    ReportTable BuildTemperatureLoadsTable(const IdSortedRecordVector<pqThermalLoad>& loads,
+                                           const std::string& kind) const;
+    // Writes its own headings: one table per reported load case with loads of the kind.
+    template <class Element>
+    void BuildThermalLoadsTable(CReportDocumentLayer& layer, const std::string& kind, const std::string& title,
+                                const IdSortedRecordVector<Element>& elements, bool selectedOnly);
+
+    const CpqStruct& Model() const { return *settings_.model; }
+    std::string Number(double value, int slot) const;
+    std::string Unit(int slot) const;
+    bool SelectedOnly() const { return settings_.options.Words[REPORT_SELECTED_ONLY] != 0; }
 
 private:
     bool ConfirmOutputFile();
     void WriteContents(CReportDocumentLayer& layer);
     void WriteBody(CReportDocumentLayer& layer);
+    void WriteInputSections(CReportDocumentLayer& layer);
+    void WriteGeometrySections(CReportDocumentLayer& layer);
+    void WriteLoadSections(CReportDocumentLayer& layer);
+    template <class Load, class Entity, class Build>
+    void WriteLoadSection(CReportDocumentLayer& layer, const char* title,
+                          IdSortedRecordVector<Load> pqCaseLoad::*list, const IdSortedRecordVector<Entity>* entities,
+                          Build build, const std::function<void()>& notes);
+    void WriteNote(const std::string& text);
+public:
+    // The force and moment unit lines under each multi-DOF constraint force table.
+    void WriteDofUnitNotes();
+
+private:
+    void WriteForceMomentNotes();
+    bool Word(int word) const { return settings_.options.Words[word] != 0; }
     void WritePageNumbers();
     bool Save();
 
@@ -31,4 +94,9 @@ private:
     ReportSettings settings_;
     bool hasData_ = false;
     ReportFontSizes sizes_;
+    std::function<std::time_t()> clock_;
 };
+
+ReportTable BuildShellsTable(const CReportGenerator& generator);
+ReportTable BuildLoadCombinationsTable(const CReportGenerator& generator);
+ReportTable BuildDesignLoadCombinationsTable(const CReportGenerator& generator);

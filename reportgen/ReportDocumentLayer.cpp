@@ -248,7 +248,18 @@ void CReportDocumentLayer::WriteLoadCombinationTables(const std::string& title, 
 
 std::string CReportDocumentLayer::FormatReportNumber(double value, int slot) const
 {
-    int idx = slot >= 0 && slot < UnitSlotCount ? model_->Units.UnitPrecisions[slot] : -1;
+    return FormatReportNumber(model_->Units, value, slot);
+}
+
+std::string CReportDocumentLayer::UnitName(const pqUnit& units, int slot)
+{
+    int id = slot >= 0 && slot < UnitSlotCount ? units.UnitIds[slot] : -1;
+    return id >= 0 && id < UNIT_COUNT ? UnitNameTable[id] : "?";
+}
+
+std::string CReportDocumentLayer::FormatReportNumber(const pqUnit& units, double value, int slot)
+{
+    int idx = slot >= 0 && slot < UnitSlotCount ? units.UnitPrecisions[slot] : -1;
     if (idx < 0 || idx > 12) return "?";
     char buf[2560];
     std::snprintf(buf, sizeof buf, idx > 5 ? "%.*e" : "%.*f", PrecisionTable[idx], value);

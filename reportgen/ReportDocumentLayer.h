@@ -6,6 +6,7 @@
 
 #include "docwriter/Document.h"
 #include "docwriter/DocumentBuilder.h"
+#include "libs/zelFEM/pqUnit.h"
 #include "libs/zelTools/pqModelRecords.h"
 #include "reportgen/ReportTypes.h"
 
@@ -37,6 +38,10 @@ public:
                                     const std::function<void()>& note);
     // A number of unit slot `slot` in the model's display precision of that slot.
     std::string FormatReportNumber(double value, int slot) const;
+    // The same with the units and precisions given; "?" for a slot or precision outside the tables.
+    static std::string FormatReportNumber(const pqUnit& units, double value, int slot);
+    // The unit name the units choose for the slot; "?" outside the tables.
+    static std::string UnitName(const pqUnit& units, int slot);
 
     static const char* const CopyrightNotice;
     static const char* const Disclaimer;

@@ -1,0 +1,18 @@
+#pragma once
+// The report's constant name tables and the lookups that show "?" for an index outside them.
+
+#include <string>
+
+extern const char* const ModelTypeNameTable[8];
+extern const char* const SolverNameTable[3];
+extern const char* const DirectionNameTable[12];
+extern const char* const CoordinateSystemNameTable[3];
+extern const char* const AreaLoadDistributionNameTable[7];
+extern const char* const DiaphragmTypeTable[4];
+extern const char* const ReportQuantityNameTable[18];
+
+template <int N>
+std::string NameAt(const char* const (&table)[N], long index)
+{
+    return index >= 0 && index < N ? table[index] : "?";
+}

@@ -1,0 +1,219 @@
+// scrivane_report on the examples: the written tables hold the model's records in list order,
+// their numbers read back to the model's values, and their unit lines follow the model's units.
+#include "framework/core/DialogHost.h"
+#include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelFEM/CpqStructFile.h"
+#include "reportgen/ReportGenerator.h"
+#include "tests/docx_reader/DocxReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Example {
+    CpqStruct m;
+    pqModelFileExtras extras;
+    Example(const std::string& name)
+    {
+        std::ifstream in(std::string(EXAMPLES_DIR) + "/" + name + ".trv");
+        pqModelFileHooks hooks;
+        ReadModelFile(in, m, extras, hooks);
+    }
+};
+
+int RunTool(const std::string& model, const fs::path& out)
+{
+    std::string cmd = std::string(SCRIVANE_REPORT) + " '" + model + "' '" + out.string() + "' >/dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Half a unit of the text's last digit, so a shown number can be compared with its source.
+double HalfLastDigit(const std::string& text)
+{
+    std::size_t e = text.find_first_of("eE");
+    std::string mantissa = text.substr(0, e);
+    std::size_t dot = mantissa.find('.');
+    int decimals = dot == std::string::npos ? 0 : static_cast<int>(mantissa.size() - dot - 1);
+    int exponent = e == std::string::npos ? 0 : std::stoi(text.substr(e + 1));
+    return 0.5 * std::pow(10.0, exponent - decimals) * (1 + 1e-9);
+}
+
+std::string Table(const std::string& heading)
+{
+    return "//w:p[normalize-space(.)='" + heading + "']/following-sibling::w:tbl[1]";
+}
+
+std::string CellXPath(const std::string& heading, int row, int col)
+{
+    return Table(heading) + "/w:tr[" + std::to_string(row) + "]/w:tc[" + std::to_string(col) + "]";
+}
+
+void ExpectNumber(const docx_test::XmlPart& doc, const std::string& heading, int row, int col, double value)
+{
+    std::string text = doc.String(CellXPath(heading, row, col));
+    ASSERT_FALSE(text.empty()) << heading << " row " << row << " col " << col;
+    EXPECT_NEAR(std::stod(text), value, HalfLastDigit(text)) << heading << ": " << text;
+}
+
+}  // namespace
+
+TEST(ScrivaneReport, WritesTheExamplesWithTheirRecords)
+{
+    fs::path dir = fs::temp_directory_path() / ("scrivane-report-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    for (const char* name : {"frame3d", "slab", "block"}) {
+        SCOPED_TRACE(name);
+        Example ex(name);
+        std::string model = std::string(EXAMPLES_DIR) + "/" + name + ".trv";
+        fs::path docx = dir / (std::string(name) + ".docx"), pdf = dir / (std::string(name) + ".pdf");
+        ASSERT_EQ(RunTool(model, docx), 0);
+        ASSERT_EQ(RunTool(model, pdf), 0);
+        std::ifstream pdfIn(pdf);
+        std::string magic(4, '\0');
+        pdfIn.read(magic.data(), 4);
+        EXPECT_EQ(magic, "%PDF");
+
+        docx_test::DocxReader reader(docx.string());
+        auto doc = reader.Xml("word/document.xml");
+        const CpqStruct& m = ex.m;
+        auto rows = [&](const std::string& h) { return doc->Count(Table(h) + "/w:tr") - 1; };
+        auto pairs = [](std::size_t n) { return static_cast<int>((n + 1) / 2); };
+
+        EXPECT_EQ(rows("Materials"), static_cast<int>(m.Materials.size()));
+        EXPECT_EQ(rows("Sections"), static_cast<int>(m.Sections.size()));
+        EXPECT_EQ(rows("Shell Thicknesses"), pairs(m.Thicknesses.size()));
+        EXPECT_EQ(rows("Load Cases"), static_cast<int>(m.LoadCases.size()));
+        EXPECT_EQ(rows("Load Combinations for Design"), static_cast<int>(m.LoadCombinations.size()));
+        EXPECT_EQ(rows("Nodes"), pairs(m.Nodes.size()));
+        if (!m.Beams.empty()) EXPECT_EQ(rows("Members"), static_cast<int>(m.Beams.size()));
+        if (!m.Shell4s.empty()) EXPECT_EQ(rows("Shells"), static_cast<int>(m.Shell4s.size()));
+        if (!m.Bricks.empty()) EXPECT_EQ(rows("Bricks"), static_cast<int>(m.Bricks.size()));
+        EXPECT_EQ(rows("Supports"), static_cast<int>(m.Supports.size()));
+        if (!m.Shell4Springs.empty()) EXPECT_EQ(rows("Surface Springs"), static_cast<int>(m.Shell4Springs.size()));
+        if (!m.Masses.empty()) EXPECT_EQ(rows("Additional Nodal Masses"), pairs(m.Masses.size()));
+
+        // Ids and coordinates of every node, two to a row.
+        for (std::size_t i = 0; i < m.Nodes.size(); ++i) {
+            int row = static_cast<int>(i / 2) + 2, col = static_cast<int>(i % 2) * 4 + 1;
+            EXPECT_EQ(doc->String(CellXPath("Nodes", row, col)), std::to_string(m.Nodes[i].Id));
+            ExpectNumber(*doc, "Nodes", row, col + 1, m.Nodes[i].x);
+            ExpectNumber(*doc, "Nodes", row, col + 3, m.Nodes[i].z);
+        }
+        for (std::size_t i = 0; i < m.Supports.size(); ++i)
+            EXPECT_EQ(doc->String(CellXPath("Supports", static_cast<int>(i) + 2, 1)), std::to_string(m.Supports[i].Id));
+        for (std::size_t i = 0; i < m.Materials.size(); ++i)
+            ExpectNumber(*doc, "Materials", static_cast<int>(i) + 2, 3, m.Materials[i].E);
+
+        // Unit lines: the header cell holds the title and the model's unit name.
+        std::string length = UnitNameTable[m.Units.UnitIds[UNIT_LENGTH]];
+        EXPECT_EQ(doc->Strings(Table("Nodes") + "/w:tr[1]/w:tc[2]/w:p").back(), length);
+        EXPECT_EQ(doc->String(Table("Units") + "/w:tr[1]/w:tc[2]"),
+                  length);
+    }
+    fs::remove_all(dir);
+}
+
+// The contents page numbers lead to the pages that hold the headings, and the headings come in
+// section order.
+TEST(ScrivaneReport, PdfContentsPointAtTheHeadings)
+{
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+    fs::path dir = fs::temp_directory_path() / ("scrivane-pdf-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::path pdf = dir / "frame3d.pdf", txt = dir / "frame3d.txt";
+    ASSERT_EQ(RunTool(std::string(EXAMPLES_DIR) + "/frame3d.trv", pdf), 0);
+    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf.string() + "' '" + txt.string() + "'").c_str()), 0);
+    std::ifstream in(txt);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> pages;
+    for (std::size_t start = 0, end; start < all.size(); start = end + 1) {
+        end = all.find('\f', start);
+        if (end == std::string::npos) end = all.size();
+        pages.push_back(all.substr(start, end - start));
+    }
+    auto trim = [](std::string s) {
+        s.erase(0, s.find_first_not_of(' '));
+        s.erase(s.find_last_not_of(" \r") + 1);
+        return s;
+    };
+    std::vector<std::string> order = {"General Info", "Units", "Materials", "Sections", "Shell Thicknesses",
+                                      "Load Cases", "Load Combinations", "Load Combinations for Design",
+                                      "Miscellaneous (Model Settings)", "Nodes", "Members",
+                                      "Member Stiffness Modification Factors", "Supports", "Nodal Loads", "Line Loads"};
+    ASSERT_GE(pages.size(), 3u);
+    std::size_t lastPage = 2, lastLine = 0;
+    for (const std::string& heading : order) {
+        // "Heading ...... N" on the contents page.
+        std::size_t at = pages[1].find("\n" + heading + " .");
+        ASSERT_NE(at, std::string::npos) << heading;
+        std::size_t eol = pages[1].find('\n', at + 1);
+        std::string entry = trim(pages[1].substr(at + 1, eol - at - 1));
+        int page = std::stoi(entry.substr(entry.find_last_of(' ') + 1));
+        ASSERT_LE(page, static_cast<int>(pages.size())) << heading;
+        // The heading is a line of its own on that page, after the previous heading.
+        std::string body = pages[page - 1];
+        std::size_t line = 0, pos = 0, found = std::string::npos;
+        for (std::size_t next; pos < body.size(); pos = next + 1, ++line) {
+            next = body.find('\n', pos);
+            if (next == std::string::npos) next = body.size();
+            if (trim(body.substr(pos, next - pos)) == heading) {
+                found = line;
+                if (static_cast<std::size_t>(page) > lastPage || line > lastLine) break;
+            }
+        }
+        ASSERT_NE(found, std::string::npos) << heading << " on page " << page;
+        EXPECT_TRUE(static_cast<std::size_t>(page) > lastPage || (static_cast<std::size_t>(page) == lastPage && found > lastLine))
+            << heading;
+        lastPage = page;
+        lastLine = found;
+    }
+    fs::remove_all(dir);
+}
+
+TEST(ScrivaneReport, RefusesBadArguments)
+{
+    EXPECT_EQ(RunTool(std::string(EXAMPLES_DIR) + "/frame3d.trv", "/tmp/report.txt"), 2);
+    EXPECT_EQ(RunTool("/nonexistent/model.trv", fs::temp_directory_path() / "never.docx"), 1);
+    EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "never.docx"));
+}
+
+// Landscape swaps the page's sides and the margin option moves the text edges.
+TEST(ScrivaneReport, PageOptionsChangePageAndTextWidth)
+{
+    Example ex("frame3d");
+    struct Case { int landscape; int margin; double width, height, side; };
+    HeadlessDialogHost host;
+    ScopedDialogHost scope{host};
+    fs::path dir = fs::temp_directory_path() / ("scrivane-page-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    // Twentieths of a point: A4 is 11906 x 16838; 0.3 in is 432, 1 in 1440.
+    for (const Case& c : {Case{0, 0, 11906, 16838, 432}, Case{1, 0, 16838, 11906, 432}, Case{0, 3, 11906, 16838, 1440},
+                          Case{1, 3, 16838, 11906, 1440}}) {
+        ReportSettings s;
+        s.outputPath = (dir / "page.docx").string();
+        s.options = ex.extras.ReportOptions;
+        s.options.Words[REPORT_LANDSCAPE] = c.landscape;
+        s.options.Words[REPORT_MARGIN] = c.margin;
+        s.model = &ex.m;
+        auto g = IReportGenerator::CreateReportGenerator();
+        g->SetReportData(s);
+        ASSERT_TRUE(g->Generate());
+        docx_test::DocxReader reader(s.outputPath.GetString());
+        auto doc = reader.Xml("word/document.xml");
+        EXPECT_NEAR(doc->Number("number(//w:sectPr/w:pgSz/@w:w)"), c.width, 2) << c.landscape << c.margin;
+        EXPECT_NEAR(doc->Number("number(//w:sectPr/w:pgSz/@w:h)"), c.height, 2);
+        EXPECT_NEAR(doc->Number("number(//w:sectPr/w:pgMar/@w:left)"), c.side, 2);
+        EXPECT_NEAR(doc->Number("number(//w:sectPr/w:pgMar/@w:right)"), c.side, 2);
+    }
+    fs::remove_all(dir);
+}
