@@ -115,6 +115,8 @@ Align ToAlign(int a)
 
 void CReportDocumentLayer::WriteTable(const ReportTable& table)
 {
+    // Headings and notes that follow keep the alignment they had, not the last column's.
+    const Align alignmentBefore = b_.GetParagraphFormat().alignment;
     const std::size_t n = table.columns.size();
     auto endsGroup = [&](std::size_t j) {
         return table.groupWidth != 0 && !table.rows.empty() && static_cast<int>(j) % table.groupWidth == table.groupWidth - 1 &&
@@ -191,6 +193,7 @@ void CReportDocumentLayer::WriteTable(const ReportTable& table)
         b_.EndRow();
     }
     b_.EndTable();
+    b_.GetParagraphFormat().alignment = alignmentBefore;
 }
 
 void CReportDocumentLayer::WriteKeyValueTable(const ReportKeyValueTable& table)

@@ -172,7 +172,7 @@ TEST(ReportLayer, TableRulesSeparatorsColoursAndUnits)
         EXPECT_EQ(l.doc.fonts[run.font].color, c == 5 ? Colors::Red : Colors::Black) << c;
     }
     EXPECT_EQ(l.b.GetFont().size, 8) << "text after a table is at the table size";
-    EXPECT_EQ(l.b.GetParagraphFormat().alignment, Align::Right);
+    EXPECT_EQ(l.b.GetParagraphFormat().alignment, Align::Left) << "a heading after a table is not right-aligned";
 }
 
 TEST(ReportLayer, KeyValueTableRules)
