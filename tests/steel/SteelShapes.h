@@ -36,4 +36,62 @@ inline pqSect_AISC W10X12()
     return s;
 }
 
+inline pqSect_AISC MC10X25()
+{
+    pqSect_AISC s;
+    s.Name = "MC10X25"; s.Shape = AISC_MC; s.W = 25; s.A = 7.34; s.d = 10.0; s.bf = 3.41;
+    s.tw = 0.380; s.tf = 0.575; s.kdes = 1.31; s.xbar = 0.953; s.eo = 1.03;
+    s.Ix = 110; s.Zx = 26.2; s.Sx = 22.0; s.rx = 3.87; s.Iy = 7.25; s.Zy = 5.65; s.Sy = 2.96; s.ry = 0.993;
+    s.J = 0.638; s.Cw = 124; s.ro = 4.46; s.H = 0.803; s.rts = 1.17; s.ho = 9.43;
+    return s;
+}
+
+inline pqSect_AISC WT4X20()
+{
+    pqSect_AISC s;
+    s.Name = "WT4X20"; s.Shape = AISC_WT; s.W = 20; s.A = 5.87; s.d = 4.13; s.bf = 8.07;
+    s.tw = 0.360; s.tf = 0.560; s.kdes = 0.954; s.ybar = 0.735;
+    s.Ix = 5.73; s.Zx = 3.25; s.Sx = 1.69; s.rx = 0.988; s.Iy = 24.5; s.Zy = 9.24; s.Sy = 6.08; s.ry = 2.04;
+    s.J = 0.558; s.Cw = 0.715; s.ro = 2.32; s.H = 0.961;
+    return s;
+}
+
+inline pqSect_AISC L6X6X7_8()
+{
+    pqSect_AISC s;
+    s.Name = "L6X6X7/8"; s.Shape = AISC_L; s.W = 33.1; s.A = 9.75; s.d = 6.00; s.b = 6.00; s.t = 0.875;
+    s.kdes = 1.38; s.xbar = 1.81; s.ybar = 1.81;
+    s.Ix = 31.9; s.Zx = 13.7; s.Sx = 7.61; s.rx = 1.81; s.Iy = 31.9; s.Zy = 13.7; s.Sy = 7.61; s.ry = 1.81;
+    s.Iz = 13.3; s.rz = 1.17; s.Sz = 5.20; s.tanAlpha = 1.00; s.J = 2.51; s.Cw = 6.41; s.ro = 3.21; s.H = 0.630;
+    return s;
+}
+
+inline pqSect_AISC HSS9X9X3_16()
+{
+    pqSect_AISC s;
+    s.Name = "HSS9X9X3/16"; s.Shape = AISC_HSS_SQUARE; s.W = 22.18; s.A = 6.06; s.Ht = 9.00; s.B = 9.00;
+    s.t = 0.174;
+    s.Ix = 78.2; s.Zx = 20.0; s.Sx = 17.4; s.rx = 3.59; s.Iy = 78.2; s.Zy = 20.0; s.Sy = 17.4; s.ry = 3.59;
+    s.J = 121; s.C = 27.1;
+    return s;
+}
+
+inline pqSect_AISC HSS5X0_250()
+{
+    pqSect_AISC s;
+    s.Name = "HSS5.000X0.250"; s.Shape = AISC_HSS_ROUND; s.W = 12.69; s.A = 3.49; s.OD = 5.00; s.t = 0.233;
+    s.Ix = 9.94; s.Zx = 5.30; s.Sx = 3.97; s.rx = 1.69; s.Iy = 9.94; s.Zy = 5.30; s.Sy = 3.97; s.ry = 1.69;
+    s.J = 19.9; s.C = 7.95;
+    return s;
+}
+
+inline pqSect_AISC Pipe8XS()
+{
+    pqSect_AISC s;
+    s.Name = "Pipe8XS"; s.Shape = AISC_PIPE; s.W = 43.4; s.A = 11.9; s.OD = 8.625; s.t = 0.465;
+    s.Ix = 100; s.Zx = 31.0; s.Sx = 23.1; s.rx = 2.89; s.Iy = 100; s.Zy = 31.0; s.Sy = 23.1; s.ry = 2.89;
+    s.J = 199;
+    return s;
+}
+
 }  // namespace steeltest

@@ -21,7 +21,8 @@ Principal PrincipalProperties(const pqSect_AISC& s)
     const double a = std::atan(s.tanAlpha), ca = std::cos(a), sa = std::sin(a);
     const double d = std::max(s.d, s.b), b = std::min(s.d, s.b), t = s.t;
     Principal p{s.Ix + s.Iy - s.Iz, s.Iz, 0.0, 0.0, 0.0};
-    const std::array<std::pair<double, double>, 6> corners{{{0, 0}, {b, 0}, {b, t}, {t, t}, {t, d}, {0, d}}};
+    // the heel and the toes at mid-thickness, as the published section moduli take them
+    const std::array<std::pair<double, double>, 3> corners{{{0, 0}, {b, t / 2.0}, {t / 2.0, d}}};
     for (auto [x, y] : corners) {
         x -= s.xbar;
         y -= s.ybar;

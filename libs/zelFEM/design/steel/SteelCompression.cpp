@@ -133,7 +133,7 @@ Nominal CompressionStrength(const Ctx& c, double Lcx, double Lcy, double Lcz, Tr
             const double Fet = TorsionalElastic(s, c.E, c.G, Lcz, s.A * ro2);
             const double Fft = Asymmetric(Few, Fez, Fet, wo, zo, std::sqrt(ro2));
             t.add("Flexural-torsional buckling stress", "E4-6", "Eq.E4-6.png", Fft, c.stress);
-            if (Fft < Fe) { Fe = Fft; state = "Flexural-torsional buckling"; }
+            if (Fft < Fe * (1.0 - 1e-9)) { Fe = Fft; state = "Flexural-torsional buckling"; }
         }
         if (notes)
             notes->push_back("Single angle checked on its principal axes by E3 and E4 with "

@@ -114,7 +114,7 @@ Nominal BoxHss(const Ctx& c, double Lb, bool minor, TraceWriter t)
         const double bFlat = f.lambda * s.t;
         const double be = std::min(bFlat, 1.92 * s.t * (1.0 / root) * (1.0 - 0.38 / f.lambda / root));
         const double depth = minor ? s.B : s.Ht;
-        const double I = S * depth / 2.0;
+        const double I = minor ? s.Iy : s.Ix;
         const double lost = (bFlat - be) * s.t;
         const double Aeff = s.A - lost;
         const double shift = lost * (depth / 2.0 - s.t / 2.0) / Aeff;   // neutral axis moves away
@@ -172,8 +172,7 @@ Nominal Tee(const Ctx& c, double Lb, bool stemInTension, TraceWriter t)
     const bool doubleAngle = s.Shape == AISC_2L;
     const double depth = doubleAngle ? std::max(s.d, s.b) : s.d;
     const double Sxc = s.Ix / s.ybar;                 // flange tips
-    const double Sxs = s.Ix / (depth - s.ybar);       // stem tip
-    const double My = c.Fy * std::min(Sxc, Sxs);      // F9-3
+    const double My = c.Fy * s.Sx;                   // F9-3, Sx the smaller (stem tip)
     double Mp;
     if (stemInTension) {
         Mp = std::min(c.Fy * s.Zx, 1.6 * My);   // F9-2
@@ -216,7 +215,7 @@ Nominal Tee(const Ctx& c, double Lb, bool stemInTension, TraceWriter t)
         double Fcr = c.Fy;                                                       // F9-17
         if (dt > 1.52 / root) Fcr = 1.52 * c.E / (dt * dt);                       // F9-19
         else if (dt > 0.84 / root) Fcr = (1.43 - 0.515 * dt * root) * c.Fy;     // F9-18
-        Mlocal = Fcr * Sxs;   // F9-16
+        Mlocal = Fcr * s.Sx;   // F9-16
         t.add("Stem local buckling", "Mn = Fcr Sx", "", Mlocal, c.moment);
     }
     return Governing({{Mp, "Yielding"}, {Mltb, "Lateral-torsional buckling"}, {Mlocal, localState}});
