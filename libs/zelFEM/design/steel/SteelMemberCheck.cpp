@@ -119,6 +119,11 @@ double B1(const SteelCheckInput& in, const Ctx& c, double I, double Lc1, double 
 
 }  // namespace
 
+SteelMaterial SteelMaterialOf(const pqMat& m)
+{
+    return {m.fy, m.fys, m.E, m.E / (2.0 * (1.0 + m.Poisson))};
+}
+
 SteelCheckResult CheckSteelMember(const SteelCheckInput& in, SteelTrace* trace)
 {
     Validate(in);

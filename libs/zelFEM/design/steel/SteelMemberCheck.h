@@ -4,6 +4,7 @@
 // in the units of the forces and lengths given here.
 
 #include "libs/zelFEM/design/steel/SteelTrace.h"
+#include "libs/zelTools/pqPropertyRecords.h"
 #include "libs/zelTools/pqSectAISC.h"
 
 #include <string>
@@ -51,6 +52,14 @@ struct SteelCheckResult {
     bool passes = false;
     std::string governing;              // the check of maxRatio
 };
+
+struct SteelMaterial {
+    double Fy = 0.0, Fu = 0.0, E = 0.0, G = 0.0;
+};
+
+// A model material as steel: Fy is its fy, Fu its fys (as the steel materials dialog labels
+// them), G = E / (2 (1 + ν)).
+SteelMaterial SteelMaterialOf(const pqMat& m);
 
 // Throws pqException for input that cannot be checked.
 SteelCheckResult CheckSteelMember(const SteelCheckInput& in, SteelTrace* trace = nullptr);
