@@ -1,5 +1,6 @@
 // The steel section table: its file, the reader, the derived double angles and the unit
 // conversion; every shipped row is checked against its own dimensions.
+#include "libs/zelFEM/design/steel/SteelMemberCheck.h"
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqSteelTable.h"
 #include "tests/support/Sandbox.h"
@@ -318,4 +319,25 @@ TEST(SteelTable, OpensOnceAndReadsAgainWhenTheFileChanges)
     const auto second = pqSteelSectionTable::Open(path);
     EXPECT_NE(first, second);
     EXPECT_EQ(second->Sections().size(), 2u);
+}
+
+// The shipped rows give the published design-example answers through the check.
+TEST(SteelTable, ShippedRowsReproduceTheDesignExamples)
+{
+    pqSect_AISC beam, column;
+    ASSERT_TRUE(Shipped()->Find("W18X50", beam));
+    ASSERT_TRUE(Shipped()->Find("W14X132", column));
+    steel::SteelCheckInput in;
+    in.Fy = 50;
+    in.Fu = 65;
+    in.E = 29000;
+    in.G = 11200;
+    in.Lcx = in.Lcy = 360;
+    in.Cb = 1;
+    in.section = &column;
+    in.Pr = 100;
+    EXPECT_NEAR(steel::CheckSteelMember(in).compression.available, 892.0, 892.0 * 0.005);
+    in.section = &beam;
+    in.Pr = 0;
+    EXPECT_NEAR(steel::CheckSteelMember(in).flexureX.available / 12.0, 379.0, 379.0 * 0.005);
 }
