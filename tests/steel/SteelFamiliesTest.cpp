@@ -36,7 +36,9 @@ struct Expect {
 void Check(const Strength& s, const Expect& e)
 {
     EXPECT_NEAR(s.nominal, e.value, std::abs(e.value) * 0.005) << e.what;
-    if (e.state) EXPECT_EQ(s.limitState, e.state) << e.what;
+    if (e.state) {
+        EXPECT_EQ(s.limitState, e.state) << e.what;
+    }
 }
 
 }  // namespace

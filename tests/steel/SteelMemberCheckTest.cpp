@@ -256,7 +256,9 @@ TEST(SteelMemberCheck, TraceOfABeamColumnFollowsTheReport)
     for (const auto* list : {&t.axial, &t.moment, &t.majorFlexure, &t.minorFlexure, &t.interaction,
                              &t.majorShear, &t.minorShear})
         for (const CalculationStep& step : *list) {
-            if (!step.image.empty()) EXPECT_TRUE(pictures.count(step.image)) << step.image;
+            if (!step.image.empty()) {
+                EXPECT_TRUE(pictures.count(step.image)) << step.image;
+            }
             lateralTorsional |= step.image == "Eq.F2-2.png";
         }
     EXPECT_TRUE(lateralTorsional);
