@@ -118,19 +118,39 @@ struct pqConcreteDesignOptions {
 };
 
 // Steel design settings as the model file's steel design block holds them, the current
-// criteria index excepted.
+// criteria index excepted. Settings 4, 5, 7 and 8 read as their defaults when not positive.
 struct pqSteelDesignOptions {
-    int32_t DesignCode = 0;                       // 0, 1 or 2
-    int32_t Setting2 = 0;
-    int32_t Setting3 = 0;
-    double Setting4 = 0.0;
-    int32_t Setting5 = 0;
-    int32_t Setting6 = 0;
-    double Setting7 = 0.0;
-    double Setting8 = 0.0;
-    int32_t Setting9 = 0;
+    int32_t DesignCode = 0;                       // 0 "AISC 360-16 LRFD", 1 "AISC 360-16 ASD"
+    int32_t Setting2 = 0;                         // direct analysis method: K = 1 for flexural buckling
+    int32_t Setting3 = 0;                         // apply B1
+    double Setting4 = 0.0;                        // allowed unity ratio (1.0)
+    int32_t Setting5 = 0;                         // passing pool sections kept per member (5)
+    int32_t Setting6 = 0;                         // pool: 0 the members' own sections, 1 also choose from the pool
+    double Setting7 = 0.0;                        // total-load deflection limit, span ratio (240)
+    double Setting8 = 0.0;                        // live-load deflection limit, span ratio (360)
+    int32_t Setting9 = 0;                         // 9 to 11 reserved
     int32_t Setting10 = 0;
     int32_t Setting11 = 0;
+
+    static constexpr int32_t CodeLrfd = 0;
+    static constexpr int32_t CodeAsd = 1;
+    static const char* CodeName(int32_t code)
+    {
+        return code == CodeLrfd ? "AISC 360-16 LRFD" : (code == CodeAsd ? "AISC 360-16 ASD" : "");
+    }
+    // Empty when the design code is one the design knows, else the message that refuses it.
+    std::string DesignCodeError() const
+    {
+        return *CodeName(DesignCode) ? std::string() : "Steel design code " + std::to_string(DesignCode) + " is not defined.";
+    }
+    bool IsAsd() const { return DesignCode == CodeAsd; }
+    bool DirectAnalysis() const { return Setting2 != 0; }
+    bool ApplyB1() const { return Setting3 != 0; }
+    double AllowedRatio() const { return Setting4 > 0 ? Setting4 : 1.0; }
+    int32_t PoolSectionsKept() const { return Setting5 > 0 ? Setting5 : 5; }
+    bool ChooseFromPool() const { return Setting6 == 1; }
+    double TotalDeflectionLimit() const { return Setting7 > 0 ? Setting7 : 240.0; }
+    double LiveDeflectionLimit() const { return Setting8 > 0 ? Setting8 : 360.0; }
 
     bool operator==(const pqSteelDesignOptions&) const = default;
 };
