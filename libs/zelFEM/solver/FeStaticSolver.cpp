@@ -236,11 +236,15 @@ struct StaticSolver::Impl {
         auto t1 = Clock::now();
         const int n = dofs.EquationCount();
         int bad = -1;
-        if (n > 0) bad = chol.Factorize(model.options.pivotTolerance);
+        if (n > 0) {
+            chol.SetThreadRequest(model.options.solverThreads);
+            bad = chol.Factorize(model.options.pivotTolerance);
+        }
         owner.stats_.factorSeconds += Since(t1);
         owner.stats_.factorizations++;
         owner.stats_.equations = n;
         owner.stats_.factorEntries = chol.FactorEntries();
+        owner.stats_.threads = chol.Threads();
         if (bad >= 0) Unstable(dofs.EquationDof(bad));
         factoredStates = states;
         factoredWithGeometric = geometric != nullptr;
@@ -600,7 +604,7 @@ StaticResults StaticSolver::Run() {
     impl.Progress("Assembling and factorising the stiffness matrix");
     impl.AssembleAndFactor(std::vector<unsigned>(impl.all.size(), 0), nullptr);
     impl.Log("Equations: " + std::to_string(stats_.equations) + ", entries of the factor: " +
-             std::to_string(stats_.factorEntries));
+             std::to_string(stats_.factorEntries) + ", threads: " + std::to_string(stats_.threads));
 
     StaticResults res;
     for (size_t c = 0; c < model_.loadCases.size(); ++c) {
