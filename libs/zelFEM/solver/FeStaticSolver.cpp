@@ -37,6 +37,68 @@ struct LoadSet {
     std::vector<std::vector<ElementLoad>> perElement;
 };
 
+// The loads of a combination as one load set, each term's loads times its factor.
+void MergeCombinationLoads(const Model& model, const Combination& comb, LoadCase& m) {
+    m.name = comb.name;
+    for (const CombinationTerm& t : comb.terms) {
+        const LoadCase& lc = model.loadCases[t.loadCase];
+        const double f = t.factor;
+        for (NodalValue v : lc.nodalLoads) {
+            v.value *= f;
+            m.nodalLoads.push_back(v);
+        }
+        for (NodalValue v : lc.displacements) {
+            v.value *= f;
+            m.displacements.push_back(v);
+        }
+        for (const auto* src : {&lc.memberLoads, &lc.elementLoads}) {
+            auto& dst = src == &lc.memberLoads ? m.memberLoads : m.elementLoads;
+            for (ElementLoad l : *src) {
+                l.v1 *= f;
+                l.v2 *= f;
+                for (double& x : l.g) x *= f;
+                dst.push_back(l);
+            }
+        }
+        for (int k = 0; k < 3; ++k) m.selfWeight[k] += f * lc.selfWeight[k];
+    }
+}
+
+// sum += f * add, element by element; false when the two do not have the same shape.
+bool AddScaled(std::vector<double>& sum, const std::vector<double>& add, double f) {
+    if (sum.size() != add.size()) return false;
+    for (size_t i = 0; i < sum.size(); ++i) sum[i] += f * add[i];
+    return true;
+}
+
+bool AddScaled(ElementResult& sum, const ElementResult& add, double f) {
+    if (!AddScaled(sum.nodalForces, add.nodalForces, f) || !AddScaled(sum.endForces, add.endForces, f) ||
+        !AddScaled(sum.values, add.values, f) || sum.stations.size() != add.stations.size())
+        return false;
+    for (size_t k = 0; k < sum.stations.size(); ++k) {
+        Station& s = sum.stations[k];
+        const Station& a = add.stations[k];
+        if (s.x != a.x) return false;
+        for (size_t c = 0; c < s.force.size(); ++c) s.force[c] += f * a.force[c];
+        for (size_t c = 0; c < s.disp.size(); ++c) s.disp[c] += f * a.disp[c];
+    }
+    return true;
+}
+
+// An element result of the same shape with every value zero.
+ElementResult ZeroLike(const ElementResult& r) {
+    ElementResult z;
+    z.nodalForces.assign(r.nodalForces.size(), 0.0);
+    z.endForces.assign(r.endForces.size(), 0.0);
+    z.values.assign(r.values.size(), 0.0);
+    z.stations = r.stations;
+    for (Station& s : z.stations) {
+        s.force.fill(0.0);
+        s.disp.fill(0.0);
+    }
+    return z;
+}
+
 }  // namespace
 
 struct StaticSolver::Impl {
@@ -561,6 +623,52 @@ struct StaticSolver::Impl {
             ", relative error " + Num(err));
     }
 
+    // A combination of a linear model without P-Delta is the sum of its cases' results times
+    // their factors: no solve and no recovery.
+    bool Superposable(const Combination& comb, const std::vector<LoadSetResult>& cases) const {
+        if (comb.pDelta || comb.terms.empty() || AnyNonlinear()) return false;
+        for (const CombinationTerm& t : comb.terms)
+            if (t.loadCase < 0 || t.loadCase >= static_cast<int>(cases.size())) return false;
+        return true;
+    }
+
+    // Falls back to solving when the cases' results do not line up (they always should).
+    LoadSetResult SumCases(const LoadSet& ls, const std::string& name, const Combination& comb,
+                           const std::vector<LoadSetResult>& cases) {
+        auto t0 = Clock::now();
+        const int ne = static_cast<int>(all.size());
+        const LoadSetResult& first = cases[comb.terms[0].loadCase];
+        Iterate s;
+        s.states.assign(ne, 0);
+        s.u.assign(dofs.FullCount(), 0.0);
+        s.results.reserve(ne);
+        for (const auto* part : {&first.members, &first.springs, &first.elements})
+            for (const ElementResult& r : *part) s.results.push_back(ZeroLike(r));
+        bool ok = static_cast<int>(s.results.size()) == ne;
+        for (const CombinationTerm& t : comb.terms) {
+            if (!ok) break;
+            const LoadSetResult& c = cases[t.loadCase];
+            ok = AddScaled(s.u, c.displacements, t.factor);
+            int e = 0;
+            for (const auto* part : {&c.members, &c.springs, &c.elements})
+                for (const ElementResult& r : *part) ok = ok && e < ne && AddScaled(s.results[e++], r, t.factor);
+            ok = ok && e == ne;
+        }
+        if (!ok) return Solve(ls, name, false);
+        const LoadVectors f = FormLoads(ls, name);
+        LoadSetResult out;
+        out.name = name;
+        out.iterations = 1;
+        ReactionsAndEquilibrium(name, false, f, s, out);
+        out.displacements = std::move(s.u);
+        auto at = [&](int k) { return std::make_move_iterator(s.results.begin() + k); };
+        out.members.assign(at(memberBase), at(springBase));
+        out.springs.assign(at(springBase), at(otherBase));
+        out.elements.assign(at(otherBase), at(ne));
+        owner.stats_.solveSeconds += Since(t0);
+        return out;
+    }
+
     LoadSetResult Solve(const LoadSet& ls, const std::string& name, bool pDelta) {
         const int nFull = dofs.FullCount();
         const int ne = static_cast<int>(all.size());
@@ -618,33 +726,14 @@ StaticResults StaticSolver::Run() {
     for (const Combination& comb : model_.combinations) {
         impl.Progress("Load combination " + comb.name);
         LoadSet ls;
-        LoadCase& m = ls.merged;
-        m.name = comb.name;
-        for (const CombinationTerm& t : comb.terms) {
-            const LoadCase& lc = model_.loadCases[t.loadCase];
-            const double f = t.factor;
-            for (NodalValue v : lc.nodalLoads) {
-                v.value *= f;
-                m.nodalLoads.push_back(v);
-            }
-            for (NodalValue v : lc.displacements) {
-                v.value *= f;
-                m.displacements.push_back(v);
-            }
-            for (const auto* src : {&lc.memberLoads, &lc.elementLoads}) {
-                auto& dst = src == &lc.memberLoads ? m.memberLoads : m.elementLoads;
-                for (ElementLoad l : *src) {
-                    l.v1 *= f;
-                    l.v2 *= f;
-                    for (double& x : l.g) x *= f;
-                    dst.push_back(l);
-                }
-            }
-            for (int k = 0; k < 3; ++k) m.selfWeight[k] += f * lc.selfWeight[k];
-        }
-        ls.lc = &m;
+        MergeCombinationLoads(model_, comb, ls.merged);
+        ls.lc = &ls.merged;
         impl.GroupLoads(ls);
-        res.combinations.push_back(impl.Solve(ls, "load combination " + comb.name, comb.pDelta));
+        const std::string name = "load combination " + comb.name;
+        if (impl.Superposable(comb, res.cases))
+            res.combinations.push_back(impl.SumCases(ls, name, comb, res.cases));
+        else
+            res.combinations.push_back(impl.Solve(ls, name, comb.pDelta));
     }
     impl.Log("Assembly " + Num(stats_.assemblySeconds) + " s, factorisation " +
              Num(stats_.factorSeconds) + " s (" + std::to_string(stats_.factorizations) +
