@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "libs/zelFEM/solver/FeThreadPolicy.h"
 
@@ -39,6 +41,24 @@ TEST(ThreadPolicy, EnvironmentOverridesTheSetting) {
     unsetenv("TRELVO_SOLVER_THREADS");
     EXPECT_EQ(fe::ApplySolverThreads(1000, 0), 1);
     if (old) setenv("TRELVO_SOLVER_THREADS", saved.c_str(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ThreadPolicy, ParallelLoopVisitsEveryIndexAndRethrowsTheFirstFailure) {
+    std::vector<int> visits(10000, 0);
+    try {
+        fe::ParallelFor(10000, 4, [&](long i) {
+            ++visits[i];
+            if (i == 7001 || i == 5003 || i == 9999) throw std::runtime_error(std::to_string(i));
+        });
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "5003");
+    }
+    for (int v : visits) ASSERT_EQ(v, 1);
 }
 
 }  // namespace

@@ -11,6 +11,14 @@
 
 namespace fe {
 
+namespace {
+
+// Below this, minimum degree (frames: the same fill as nested dissection at half the cost of
+// ordering); above it nested dissection (plates and solids: 20 % fewer operations at 60,000
+// equations, half at 240,000 and more).
+constexpr long kNestedDissectionEquations = 30000;
+
+}  // namespace
 
 struct SparseCholesky::Impl {
     cholmod_common c;
@@ -82,6 +90,9 @@ int SparseCholesky::Factorize(double pivotTolerance) {
     // The process's thread counts may have been changed by another factorisation since.
     m.threads = ApplySolverThreads(n, m.threads ? m.threads : m.threadRequest);
     if (!m.L) {
+        // One ordering, chosen by size: trying several costs as much as the factorisation.
+        c->nmethods = 1;
+        c->method[0].ordering = n < kNestedDissectionEquations ? CHOLMOD_AMD : CHOLMOD_METIS;
         m.L = cholmod_l_analyze(m.A, c);
         if (!m.L) throw Error("Not enough memory to order the stiffness matrix");
     }

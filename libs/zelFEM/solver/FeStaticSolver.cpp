@@ -15,6 +15,7 @@
 #include "libs/zelFEM/solver/FeFrameMember.h"
 #include "libs/zelFEM/solver/FeNodalSpring.h"
 #include "libs/zelFEM/solver/FeSparseCholesky.h"
+#include "libs/zelFEM/solver/FeThreadPolicy.h"
 
 namespace fe {
 namespace {
@@ -115,6 +116,7 @@ struct StaticSolver::Impl {
     std::vector<unsigned> factoredStates;
     bool factoredWithGeometric = false;
     bool factored = false;
+    int loopThreads = 1;  // for the loops over the elements
 
     Impl(const Model& m, StaticSolver& o) : model(m), owner(o) {}
 
@@ -240,25 +242,36 @@ struct StaticSolver::Impl {
         chol.SetPattern(neq, colStart, rows);
     }
 
+    // The element matrices are formed on several threads a block at a time and added in
+    // element order, so that the sums come out as from one thread.
     void AddElements(const std::vector<unsigned>& states, const std::vector<ElementResult>* geometric) {
         chol.ClearValues();
-        Eigen::MatrixXd k, kg;
-        for (size_t e = 0; e < all.size(); ++e) {
-            all[e]->Stiffness(model, states[e], k);
-            if (geometric && all[e]->GeometricStiffness(model, (*geometric)[e], kg)) k += kg;
-            const auto& ed = elemDofs[e];
-            const int nd = static_cast<int>(ed.size());
-            for (int a = 0; a < nd; ++a) {
-                auto ea = dofs.Expansion(ed[a]);
-                if (ea.empty()) continue;
-                for (int b = 0; b < nd; ++b) {
-                    const double kab = k(a, b);
-                    if (kab == 0) continue;
-                    auto eb = dofs.Expansion(ed[b]);
-                    for (const DofTerm& ta : ea)
-                        for (const DofTerm& tb : eb)
-                            if (ta.eq <= tb.eq) chol.Add(ta.eq, tb.eq, ta.coef * tb.coef * kab);
-                }
+        const long ne = static_cast<long>(all.size());
+        const long block = std::min<long>(ne, loopThreads > 1 ? 8192 : 1);
+        std::vector<Eigen::MatrixXd> ks(block), kgs(block);
+        for (long first = 0; first < ne; first += block) {
+            const long count = std::min(block, ne - first);
+            ParallelFor(count, loopThreads, [&](long i) {
+                const long e = first + i;
+                all[e]->Stiffness(model, states[e], ks[i]);
+                if (geometric && all[e]->GeometricStiffness(model, (*geometric)[e], kgs[i])) ks[i] += kgs[i];
+            });
+            for (long i = 0; i < count; ++i) Scatter(elemDofs[first + i], ks[i]);
+        }
+    }
+
+    void Scatter(const std::vector<int>& ed, const Eigen::MatrixXd& k) {
+        const int nd = static_cast<int>(ed.size());
+        for (int a = 0; a < nd; ++a) {
+            auto ea = dofs.Expansion(ed[a]);
+            if (ea.empty()) continue;
+            for (int b = 0; b < nd; ++b) {
+                const double kab = k(a, b);
+                if (kab == 0) continue;
+                auto eb = dofs.Expansion(ed[b]);
+                for (const DofTerm& ta : ea)
+                    for (const DofTerm& tb : eb)
+                        if (ta.eq <= tb.eq) chol.Add(ta.eq, tb.eq, ta.coef * tb.coef * kab);
             }
         }
     }
@@ -472,22 +485,30 @@ struct StaticSolver::Impl {
     std::vector<unsigned> RecoverElements(const LoadSet& ls, bool useKg, Iterate& s) {
         const int ne = static_cast<int>(all.size());
         std::vector<unsigned> next(ne, 0);
-        Eigen::VectorXd ue;
-        std::vector<ElementResult> previous;
-        if (useKg) previous = s.results;
         s.pdMoment = {};
-        for (int e = 0; e < ne; ++e) {
+        auto elementDisplacements = [&](int e, Eigen::VectorXd& ue) {
             const auto& ed = elemDofs[e];
             ue.resize(ed.size());
             for (size_t a = 0; a < ed.size(); ++a) ue(a) = s.u[ed[a]];
-            if (useKg) {
+        };
+        if (useKg) {
+            // One thread: the P-Delta moment is summed in element order.
+            std::vector<ElementResult> previous = s.results;
+            Eigen::VectorXd ue;
+            for (int e = 0; e < ne; ++e) {
+                elementDisplacements(e, ue);
                 all[e]->RecoverGeometric(model, s.states[e], ue, ls.perElement[e], previous[e], s.results[e]);
                 AddPDeltaMoment(e, ue, previous[e], s.pdMoment);
-            } else {
-                all[e]->Recover(model, s.states[e], ue, ls.perElement[e], s.results[e]);
+                if (all[e]->Nonlinear()) next[e] = all[e]->NextState(model, ue, ls.perElement[e]);
             }
-            if (all[e]->Nonlinear()) next[e] = all[e]->NextState(model, ue, ls.perElement[e]);
+            return next;
         }
+        ParallelFor(ne, loopThreads, [&](long e) {
+            Eigen::VectorXd ue;
+            elementDisplacements(static_cast<int>(e), ue);
+            all[e]->Recover(model, s.states[e], ue, ls.perElement[e], s.results[e]);
+            if (all[e]->Nonlinear()) next[e] = all[e]->NextState(model, ue, ls.perElement[e]);
+        });
         return next;
     }
 
@@ -706,6 +727,7 @@ StaticResults StaticSolver::Run() {
     Impl impl(model_, *this);
     impl.Progress("Checking the model");
     impl.Setup();
+    impl.loopThreads = ElementLoopThreads(static_cast<long>(impl.all.size()), model_.options.solverThreads);
     impl.Log("Nodes: " + std::to_string(model_.nodes.size()) + ", members: " +
              std::to_string(model_.members.size()) + ", other elements: " +
              std::to_string(model_.elements.size()));

@@ -84,4 +84,13 @@ int ApplySolverThreads(long equations, int requested) {
     return threads;
 }
 
+int ElementLoopThreads(long items, int requested) {
+    requested = RequestedFromEnvironment(requested);
+    const int usable = UsableCores();
+    if (requested > 0) return std::min(requested, usable);
+    if (items < kThreadedItems) return 1;
+    const double idle = std::min<double>(usable, IdleCores(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))));
+    return std::clamp(static_cast<int>(std::floor(idle)), 1, std::min(kMaxSolverThreads, usable));
+}
+
 }  // namespace fe
