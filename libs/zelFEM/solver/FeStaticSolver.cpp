@@ -222,6 +222,14 @@ struct StaticSolver::Impl {
         for (size_t e = 0; e < ne; ++e)
             for (size_t k = eqStart[e]; k < eqStart[e + 1]; ++k) inc[fill[eqs[k]]++] = static_cast<int>(e);
         std::vector<long> colStart(neq + 1, 0), rows;
+        // At most every element's own triangle: reserved (not touched) so that the pattern
+        // of a large model is not copied again and again as it grows.
+        size_t bound = 0;
+        for (size_t e = 0; e < ne; ++e) {
+            const size_t k = eqStart[e + 1] - eqStart[e];
+            bound += k * (k + 1) / 2;
+        }
+        rows.reserve(std::min(bound, static_cast<size_t>(neq) * static_cast<size_t>(neq + 1) / 2) + neq);
         std::vector<int> mark(neq, -1);
         std::vector<long> col;
         for (int c = 0; c < neq; ++c) {
