@@ -8,6 +8,7 @@
 // Usage: plate_batch_bench [--ccx] [--loaded] [--pair] [--dir D] n...
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -152,6 +153,7 @@ struct BusyLoad {
         for (unsigned i = 0; i < n; ++i) {
             pid_t p = fork();
             if (p == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the bench
                 volatile unsigned long x = 0;
                 for (;;) x = x + 1;
             }
