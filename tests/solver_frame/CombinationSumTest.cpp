@@ -72,19 +72,20 @@ Builder MixedModel() {
 }
 
 // |a - b| <= tol * max |b| over the vector.
-void ExpectClose(const std::vector<double>& a, const std::vector<double>& b, const char* what) {
+void ExpectClose(const std::vector<double>& a, const std::vector<double>& b, const char* what,
+                 double tol = 1e-12) {
     ASSERT_EQ(a.size(), b.size()) << what;
     double scale = 0;
     for (double v : b) scale = std::max(scale, std::abs(v));
-    for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-12 * scale) << what << " " << i;
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], tol * scale) << what << " " << i;
 }
 
-void ExpectClose(const std::vector<ElementResult>& a, const std::vector<ElementResult>& b) {
+void ExpectClose(const std::vector<ElementResult>& a, const std::vector<ElementResult>& b, double tol = 1e-12) {
     ASSERT_EQ(a.size(), b.size());
     for (size_t e = 0; e < a.size(); ++e) {
-        ExpectClose(a[e].nodalForces, b[e].nodalForces, "nodal forces");
-        ExpectClose(a[e].endForces, b[e].endForces, "end forces");
-        ExpectClose(a[e].values, b[e].values, "element values");
+        ExpectClose(a[e].nodalForces, b[e].nodalForces, "nodal forces", tol);
+        ExpectClose(a[e].endForces, b[e].endForces, "end forces", tol);
+        ExpectClose(a[e].values, b[e].values, "element values", tol);
         ASSERT_EQ(a[e].stations.size(), b[e].stations.size());
         std::vector<double> sa, sb;
         for (size_t k = 0; k < a[e].stations.size(); ++k) {
@@ -94,7 +95,7 @@ void ExpectClose(const std::vector<ElementResult>& a, const std::vector<ElementR
             sb.insert(sb.end(), b[e].stations[k].force.begin(), b[e].stations[k].force.end());
             sb.insert(sb.end(), b[e].stations[k].disp.begin(), b[e].stations[k].disp.end());
         }
-        ExpectClose(sa, sb, "stations");
+        ExpectClose(sa, sb, "stations", tol);
     }
 }
 
@@ -134,6 +135,49 @@ TEST(CombinationSum, PDeltaAndTensionOnlyCombinationsAreSolved) {
     const LoadSetResult& c = tc.combinations[0];
     const LoadSetResult& together = tc.cases[2];
     ExpectClose(c.displacements, together.displacements, "compression-only combination");
+}
+
+}  // namespace
+}  // namespace fe::test
+
+namespace fe::test {
+namespace {
+
+// Element matrices formed and results recovered on several threads give the numbers of one
+// thread (the matrix is summed in element order; the factorisation's own threads may change
+// the last digits).
+TEST(CombinationSum, ThreadsGiveTheSameNumbersAsOneThread) {
+    auto plate = [](int threads) {
+        Builder b;
+        const int n = 40;
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) b.Node(i * 0.25, j * 0.25, 0);
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                ShellData d;
+                d.id = j * n + i + 1;
+                const int n0 = j * (n + 1) + i;
+                d.nodes = {n0, n0 + 1, n0 + n + 2, n0 + n + 1};
+                d.thickness = 0.1;
+                b.m.elements.push_back(std::make_unique<ShellElement>(d));
+                ElementLoad l;
+                l.element = d.id - 1;
+                l.kind = LoadKind::Surface;
+                l.direction = 2;
+                l.v1 = -1.0 - 0.01 * i;
+                b.m.loadCases[0].elementLoads.push_back(l);
+            }
+        for (int i = 0; i <= n; ++i) {
+            b.Fix(i);
+            b.Fix(n * (n + 1) + i);
+        }
+        b.m.options.solverThreads = threads;
+        return b.Run();
+    };
+    const StaticResults one = plate(1), three = plate(3);
+    ExpectClose(three.cases[0].displacements, one.cases[0].displacements, "displacements", 1e-9);
+    ExpectClose(three.cases[0].elements, one.cases[0].elements, 1e-9);
+    ExpectClose(three.cases[0].reactions, one.cases[0].reactions, "reactions", 1e-9);
 }
 
 }  // namespace
