@@ -4,13 +4,65 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelTools/pqSafeFile.h"
 
+#include <charconv>
 #include <cmath>
-#include <iomanip>
+#include <concepts>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 namespace {
 
-// Opens the temporary file with the number format of the batch results.
+// The text of a results file, formatted without the stream's locale machinery (the files of
+// large models hold millions of numbers) and handed to the stream in large blocks. Doubles as
+// the stream's scientific notation with six digits after the point would write them. What is
+// not flushed when the writer gives up is dropped with the file.
+class TextOut
+{
+public:
+    explicit TextOut(std::ostream& out) : m_out(out) { m_text.reserve(kBlock + 256); }
+    TextOut(const TextOut&) = delete;
+    TextOut& operator=(const TextOut&) = delete;
+
+    TextOut& operator<<(double v)
+    {
+        char b[64];
+        const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::scientific, 6);
+        return Append({b, static_cast<size_t>(r.ptr - b)});
+    }
+    template <std::integral T>
+        requires(!std::same_as<T, char> && !std::same_as<T, bool>)
+    TextOut& operator<<(T v)
+    {
+        char b[32];
+        const auto r = std::to_chars(b, b + sizeof b, v);
+        return Append({b, static_cast<size_t>(r.ptr - b)});
+    }
+    TextOut& operator<<(char c) { return Append({&c, 1}); }
+    TextOut& operator<<(const char* s) { return Append(s); }
+
+    void Flush()
+    {
+        if (!m_text.empty())
+            m_out.write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
+        m_text.clear();
+    }
+
+private:
+    static constexpr size_t kBlock = 1 << 20;
+
+    TextOut& Append(std::string_view s)
+    {
+        m_text.append(s);
+        if (m_text.size() >= kBlock)
+            Flush();
+        return *this;
+    }
+
+    std::ostream& m_out;
+    std::string m_text;
+};
+
 bool Open(pqSafeFile& file, const std::string& path, std::string* error)
 {
     if (!file.Open(path, false)) {
@@ -18,7 +70,6 @@ bool Open(pqSafeFile& file, const std::string& path, std::string* error)
             *error = file.Error();
         return false;
     }
-    file.Stream() << std::scientific << std::setprecision(6);
     return true;
 }
 
@@ -31,14 +82,14 @@ bool NoResults(pqSafeFile& file, const std::string& path, std::string* error)
     return false;
 }
 
-void Values(std::ostream& out, const double* v, int first, int last)
+void Values(TextOut& out, const double* v, int first, int last)
 {
     for (int i = first; i <= last; ++i)
         out << (i == first ? "" : ",") << v[i - 1];
     out << '\n';
 }
 
-void Result6(std::ostream& out, const pqResult6Val& r)
+void Result6(TextOut& out, const pqResult6Val& r)
 {
     out << r.Id;
     for (double v : r.Values)
@@ -46,14 +97,14 @@ void Result6(std::ostream& out, const pqResult6Val& r)
     out << '\n';
 }
 
-void Block6(std::ostream& out, const std::vector<pqResult6Val>& list, const char* literal, size_t c)
+void Block6(TextOut& out, const std::vector<pqResult6Val>& list, const char* literal, size_t c)
 {
     out << list.size() << literal << c << "]\n";
     for (const pqResult6Val& r : list)
         Result6(out, r);
 }
 
-void ShellStress(std::ostream& out, const pqShellStress& s)
+void ShellStress(TextOut& out, const pqShellStress& s)
 {
     const double* v = s.Values;
     out << s.Id << ",[shell id]\n";
@@ -71,7 +122,7 @@ void ShellStress(std::ostream& out, const pqShellStress& s)
     }
 }
 
-void BrickStress(std::ostream& out, const pqBrickStress& b)
+void BrickStress(TextOut& out, const pqBrickStress& b)
 {
     out << b.Id << ",[brick id]\n";
     for (int first = 1; first <= 49; first += 6)
@@ -80,8 +131,9 @@ void BrickStress(std::ostream& out, const pqBrickStress& b)
         Values(out, b.Values, first, first + 2);
 }
 
-bool Finish(pqSafeFile& file, std::string* error)
+bool Finish(pqSafeFile& file, TextOut& out, std::string* error)
 {
+    out.Flush();
     if (file.Commit())
         return true;
     if (error)
@@ -111,7 +163,7 @@ bool WriteBatchStaticText(const CpqStruct& m, const std::string& path, std::stri
     pqSafeFile file;
     if (!Open(file, path, error))
         return false;
-    std::ostream& out = file.Stream();
+    TextOut out(file.Stream());
     const size_t n = m.CombinationResults.size();
     out << n << ", [Number of load combinations]\n\n";
     if (n >= 1 && m.CombinationResults.front().NodalDisplacements.empty())
@@ -165,7 +217,7 @@ bool WriteBatchStaticText(const CpqStruct& m, const std::string& path, std::stri
         out << s.Id << ',' << Shell4Area(corners) << '\n';
     }
     out << '\n';
-    return Finish(file, error);
+    return Finish(file, out, error);
 }
 
 bool WriteBatchEigenText(const CpqStruct& m, const std::string& path, std::string* error)
@@ -175,7 +227,7 @@ bool WriteBatchEigenText(const CpqStruct& m, const std::string& path, std::strin
         return false;
     if (m.EigenResults.empty())
         return NoResults(file, path, error);
-    std::ostream& out = file.Stream();
+    TextOut out(file.Stream());
     out << m.EigenResults.size() << ", [number of eigen values]\n\n";
     const size_t nodes = m.Nodes.size();
     for (const pqEigenResult& e : m.EigenResults) {
@@ -185,7 +237,7 @@ bool WriteBatchEigenText(const CpqStruct& m, const std::string& path, std::strin
             Result6(out, e.ModeShape[i]);
         out << '\n';
     }
-    return Finish(file, error);
+    return Finish(file, out, error);
 }
 
 bool WriteBatchConcreteText(const CpqStruct& m, const std::string& path, std::string* error)
@@ -195,8 +247,8 @@ bool WriteBatchConcreteText(const CpqStruct& m, const std::string& path, std::st
         return false;
     if (m.WoodArmerMoments.empty() || m.PlateRcResults.empty())
         return NoResults(file, path, error);
-    std::ostream& out = file.Stream();
-    auto label = [&](std::ostream& o, const pqShell4& shell, int point) -> std::ostream& {
+    TextOut out(file.Stream());
+    auto label = [&](TextOut& o, const pqShell4& shell, int point) -> TextOut& {
         if (point == 0)
             return o << "Center";
         return o << shell.Nodes[point - 1];
@@ -242,5 +294,5 @@ bool WriteBatchConcreteText(const CpqStruct& m, const std::string& path, std::st
             out << '\n';
         }
     }
-    return Finish(file, error);
+    return Finish(file, out, error);
 }

@@ -150,6 +150,7 @@ void BM_QuadGenLargeCircle(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_QuadGenLargeSquare)->Arg(316)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QuadGenLargeCircle)->Arg(540)->Unit(benchmark::kMillisecond);
+// About 24,000, 94,000 and 375,000 quads: quads per second should not fall with size.
+BENCHMARK(BM_QuadGenLargeCircle)->Arg(270)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -82,7 +82,7 @@ int div_loop(int n, int* loop, QuadGenNode** nodes, int* num_nodes, int* num_nod
         *ret_code = 2;
         return 0;
     }
-    double* x = qg_calloc<double>(SIZE_COORDS_ARRAY + 1);
+    double* x = qg_line_scratch(1);
     int* candidates = qg_calloc<int>(n + 1);
     char* mark = qg_calloc<char>(n + 1);
     double* key = nullptr;
@@ -93,7 +93,6 @@ int div_loop(int n, int* loop, QuadGenNode** nodes, int* num_nodes, int* num_nod
     char* cand_usable = qg_calloc<char>(n + 1);
     auto release = [&]() {
         std::free(a);
-        std::free(x);
         std::free(candidates);
         std::free(mark);
         std::free(key);

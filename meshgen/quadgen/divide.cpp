@@ -120,6 +120,74 @@ int divline_measure(double L, double s1, double s2, int even, int* count, double
     return 1;
 }
 
+// The same measure in closed form, without walking the line: the steps grow by a constant
+// factor after the first part of the line, so the count and the two end steps follow from a
+// logarithm. Rounding makes the values differ from the walked ones in the last digits; false
+// where that could change the count (a point that lands within 1e-9 of the end or of the
+// first part's end) or the walk would fail, and then the caller walks.
+bool divline_estimate(double L, double s1, double s2, int even, double ref, int* count, double* mismatch)
+{
+    const double g = std::min(s1, s2), f = std::max(s1, s2);
+    const double h = std::min(std::max(ref, 0.0), 0.35);
+    const double c = h > 0.05 ? 1.0 : 0.9;
+    if (!(g > 0) || !(L > 0) || g + f >= c * L)
+        return false;
+    const double H = h * L;
+    const double near = 1e-9 * L;
+    long k1 = 0;
+    if (0 < H) {
+        k1 = static_cast<long>(std::ceil(H / g));
+        if (k1 < 1)
+            k1 = 1;
+        if (std::fabs(k1 * g - H) < near || std::fabs((k1 - 1) * g - H) < near)
+            return false;
+        if ((k1 - 1) * g >= H || k1 * g < H)
+            return false;
+    }
+    const double o1 = k1 * g;
+    const double m = (f - g) / (L - H);
+    const double step1 = g + (o1 - H) * m;  // the first step of the growing part
+    const double lp = std::log1p(m);
+    // Position after j steps of the growing part.
+    auto at_step = [&](long j) { return m > 0 ? o1 + step1 * (std::expm1(j * lp) / m) : o1 + j * g; };
+    long k2 = 0;
+    if (o1 < L) {
+        if (!(step1 > 0))
+            return false;
+        const double j = m > 0 ? std::log1p((L - o1) * m / step1) / lp : (L - o1) / g;
+        if (!std::isfinite(j) || j > SIZE_COORDS_ARRAY)
+            return false;
+        k2 = std::max(1L, static_cast<long>(std::ceil(j)));
+        const double before = at_step(k2 - 1), after = at_step(k2);
+        if (!(before < L - near) || !(after >= L + near))
+            return false;
+    } else if (o1 - L < near) {
+        return false;
+    }
+    long n = k1 + k2;
+    if (n > SIZE_COORDS_ARRAY)
+        return false;
+    auto x = [&](long k) { return k <= k1 ? k * g : at_step(k - k1); };
+    const bool keep = ((n - 1) % 2 != 0 && even == 1) || ((n - 1) % 2 == 0 && even == 0);
+    if (!keep)
+        --n;
+    const double scale = L / x(n);
+    auto at = [&](long k) { return k == 0 ? 0.0 : (k == n ? L : x(k) * scale); };
+    double first, last;
+    if (s1 > s2) {
+        const double x1 = n >= 2 ? L - at(n - 1) : L;
+        const double xn1 = n >= 2 ? L - at(1) : 0.0;
+        first = x1;
+        last = L - xn1;
+    } else {
+        first = at(1);
+        last = L - at(n - 1);
+    }
+    *count = static_cast<int>(n);
+    *mismatch = line_mismatch(s1, s2, first, last);
+    return true;
+}
+
 }  // namespace
 
 int divline(double length, double s1, double s2, int even, int* count, double* x, double* mismatch, double ref,
@@ -192,28 +260,27 @@ int divide(int skip_check, int n, int* loop, double* angles, const QuadGenNode* 
            double* angle_score, double* length, double* mismatch, int* num_interior, double ref, int* ret_code)
 {
     *ret_code = 1;
-    double* x = qg_calloc<double>(SIZE_COORDS_ARRAY + 1);
-    if (x == nullptr) {
-        print_message(" Out of memory in divide().\n");
-        *ret_code = 2;
-        return 0;
-    }
+    double* x = qg_line_scratch(0);
     double* S = qg_calloc<double>(n + 1);
     double* M = qg_calloc<double>(n + 1);
     double* Cs = qg_calloc<double>(n + 1);
     int* segments = qg_calloc<int>(n + 1);
-    int* order = qg_calloc<int>(n + 1);
+    int* order = qg_calloc<int>(2 * (static_cast<size_t>(n) + 1));  // then the lines near the best
     char* usable = qg_calloc<char>(n + 1);
+    double* endsteps = qg_calloc<double>(n + 1);
+    char* walked = qg_calloc<char>(n + 1);
     auto release = [&]() {
-        std::free(x);
         std::free(S);
         std::free(M);
         std::free(Cs);
         std::free(segments);
         std::free(order);
         std::free(usable);
+        std::free(endsteps);
+        std::free(walked);
     };
-    if (S == nullptr || M == nullptr || Cs == nullptr || segments == nullptr || order == nullptr || usable == nullptr) {
+    if (S == nullptr || M == nullptr || Cs == nullptr || segments == nullptr || order == nullptr || usable == nullptr ||
+        endsteps == nullptr || walked == nullptr) {
         release();
         print_message("Out of memory in divide().\n");
         *ret_code = 2;
@@ -225,6 +292,26 @@ int divide(int skip_check, int n, int* loop, double* angles, const QuadGenNode* 
     }
     const int A = loop[1];
     const double startstep = (qg_dist(nodes, A, loop[2]) + qg_dist(nodes, A, loop[n])) / 2;
+    // Walks line j; false (after releasing) when memory ran out.
+    auto walk = [&](int j, double endstep) {
+        int rc = 1;
+        walked[j] = 1;
+        if (!divline_measure(qg_dist(nodes, A, loop[j]), startstep, endstep, (j - 2) % 2 != 0 ? 1 : 0,
+                             &segments[j], x, &M[j], ref, &rc)) {
+            if (rc == 2) {
+                release();
+                *ret_code = 2;
+                return false;
+            }
+            // A line that needs more points than a line can hold is never chosen.
+            usable[j] = 0;
+            M[j] = 1e35;
+        }
+        return true;
+    };
+    // Scores with the mismatch in closed form where it is safe (walked otherwise); the lines
+    // that can still be chosen are walked again below, so the choice and the values returned
+    // are those of walking every line.
     int m = 0;
     for (int j = 3; j <= n - 1; ++j) {
         const int B = loop[j];
@@ -232,35 +319,60 @@ int divide(int skip_check, int n, int* loop, double* angles, const QuadGenNode* 
         const double l = ccw(nodes, B, A, loop[j - 1]);
         S[j] = (penalty(angles[1] - f) + penalty(f) + penalty(l) + penalty(angles[j] - l)) / QG_TWO_PI;
         const double endstep = (qg_dist(nodes, B, loop[j + 1]) + qg_dist(nodes, B, loop[j - 1])) / 2;
-        int rc = 1;
+        endsteps[j] = endstep;
         usable[j] = 1;
-        if (!divline_measure(qg_dist(nodes, A, B), startstep, endstep, (j - 2) % 2 != 0 ? 1 : 0, &segments[j], x,
-                             &M[j], ref, &rc)) {
-            if (rc == 2) {
-                release();
-                *ret_code = 2;
+        walked[j] = 0;
+        if (!divline_estimate(qg_dist(nodes, A, B), startstep, endstep, (j - 2) % 2 != 0 ? 1 : 0, ref,
+                              &segments[j], &M[j])) {
+            if (!walk(j, endstep))
                 return 0;
-            }
-            // A line that needs more points than a line can hold is never chosen.
-            usable[j] = 0;
-            M[j] = 1e35;
         }
         Cs[j] = 0.7 * S[j] + 0.3 * M[j];
         order[++m] = j;
     }
-    // Ascending and stable: equal scores keep the lower end position first (the order of a
-    // bubble sort that swaps only on a strictly smaller later score, at n log n).
     for (int k = 1; k <= m; ++k)
         if (std::isnan(Cs[order[k]]))
             Cs[order[k]] = HUGE_VAL;
-    std::stable_sort(order + 1, order + m + 1, [&](int a, int b) { return Cs[a] < Cs[b]; });
+    // Ascending and stable: equal scores keep the lower end position first (the order of a
+    // bubble sort that swaps only on a strictly smaller later score, at n log n).
+    auto by_score = [&](int a, int b) { return Cs[a] < Cs[b]; };
+    std::stable_sort(order + 1, order + m + 1, by_score);
+    auto eligible = [&](int j) { return j != 3 && j != n - 1 && usable[j]; };
     int chosen = 0;
     for (int k = 1; k <= m && chosen == 0; ++k) {
         int j = order[k];
-        if (j == 3 || j == n - 1 || !usable[j])
+        if (!eligible(j))
             continue;
         if (skip_check || check_divline(j, n, loop, nodes))
             chosen = j;
+    }
+    if (chosen != 0) {
+        // Every line whose estimated score could reach the chosen one's is walked; among them,
+        // in walked scores, the first that passes is the one walking every line would choose.
+        const double reach = Cs[chosen] + 1e-7 * (1 + std::fabs(Cs[chosen]));
+        int close = 0;
+        for (int k = 1; k <= m && Cs[order[k]] <= reach; ++k) {
+            const int j = order[k];
+            if (!walked[j]) {
+                if (!walk(j, endsteps[j]))
+                    return 0;
+                Cs[j] = 0.7 * S[j] + 0.3 * M[j];
+                if (std::isnan(Cs[j]))
+                    Cs[j] = HUGE_VAL;
+            }
+            order[++close + m] = j;  // after the first m entries: room for n + 1 was taken
+        }
+        int* near_lines = order + m + 1;
+        std::sort(near_lines, near_lines + close);  // end position order, for the stable sort
+        std::stable_sort(near_lines, near_lines + close, by_score);
+        chosen = 0;
+        for (int k = 0; k < close && chosen == 0; ++k) {
+            const int j = near_lines[k];
+            if (!eligible(j))
+                continue;
+            if (skip_check || check_divline(j, n, loop, nodes))
+                chosen = j;
+        }
     }
     if (chosen == 0) {
         release();

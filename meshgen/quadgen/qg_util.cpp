@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "meshgen/geometry_helpers.h"
 #include "meshgen/library_state.h"
@@ -86,6 +87,15 @@ int qg_add_node(int* num_nodes, int* num_nodes_allocated, QuadGenNode** nodes, d
 double qg_angle(const QuadGenNode* nodes, int c, int next, int prev)
 {
     return ccw_angle_2d(nodes[c].u, nodes[c].v, nodes[next].u, nodes[next].v, nodes[prev].u, nodes[prev].v);
+}
+
+double* qg_line_scratch(int slot)
+{
+    thread_local std::vector<double> room[2];
+    std::vector<double>& r = room[slot];
+    if (r.empty())
+        r.resize(SIZE_COORDS_ARRAY + 1);
+    return r.data();
 }
 
 double qg_dist(const QuadGenNode* nodes, int a, int b)

@@ -20,6 +20,11 @@ T* qg_calloc(size_t n)
     return static_cast<T*>(std::calloc(n == 0 ? 1 : n, sizeof(T)));
 }
 
+// Room for the points of one division line (SIZE_COORDS_ARRAY + 1 values), one per thread and
+// kept between calls: every value is written before it is read, so it is never cleared.
+// slot 0 serves the scoring of candidate lines, slot 1 the line that is laid out.
+double* qg_line_scratch(int slot);
+
 // Bounded copy into a fixed name field; always terminated.
 void qg_copy_name(char* field, size_t size, const char* text);
 

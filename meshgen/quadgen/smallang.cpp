@@ -24,9 +24,11 @@ struct GlueTables {
     std::vector<double> angles;
     std::vector<char> available;
     std::vector<char> node_mark;
+    size_t used = 0;  // entries written since the last reset: beyond them the tables are zero
 
-    void ensure()
+    void ensure(int entries)
     {
+        used = std::max(used, static_cast<size_t>(entries));
         if (glue_map.empty()) {
             glue_map.assign(SIZE_GLUE_TABLES, 0);
             loop_copy.assign(SIZE_GLUE_TABLES, 0);
@@ -221,12 +223,14 @@ void glueloop_reset_state()
 {
     GlueTables& t = glue_tables;
     if (!t.glue_map.empty()) {
-        std::fill(t.glue_map.begin(), t.glue_map.end(), 0);
-        std::fill(t.loop_copy.begin(), t.loop_copy.end(), 0);
-        std::fill(t.angles.begin(), t.angles.end(), 0.0);
-        std::fill(t.available.begin(), t.available.end(), 0);
-        std::fill(t.node_mark.begin(), t.node_mark.end(), 0);
+        const size_t n = std::min(t.used, t.glue_map.size());
+        std::fill_n(t.glue_map.begin(), n, 0);
+        std::fill_n(t.loop_copy.begin(), n, 0);
+        std::fill_n(t.angles.begin(), n, 0.0);
+        std::fill_n(t.available.begin(), n, 0);
+        std::fill_n(t.node_mark.begin(), n, 0);
     }
+    t.used = 0;
 }
 
 int smallang(const int* layer_flags, int* num_nodes, QuadGenNode* nodes, int num_elements, QuadGenElement* elements,
@@ -280,7 +284,7 @@ int glue_one_loop(int n, int* num_nodes, QuadGenNode* nodes, int* num_elements, 
         return 0;
     if (!table_fits(c + 1))
         return -1;
-    t.ensure();
+    t.ensure(c + 1);
     int* L = t.loop_copy.data();
     double* ang = t.angles.data();
     char* avail = t.available.data();
@@ -366,6 +370,7 @@ int glue_one_loop(int n, int* num_nodes, QuadGenNode* nodes, int* num_elements, 
             std::memcpy(fresh.name, cur.name, sizeof fresh.name);
             fresh.ref = cur.ref;
 
+            t.ensure(*num_nodes + 1);
             int* map = t.glue_map.data();
             const int target = Lj > Lw ? Lj - 1 : Lj;
             for (int k = 1; k <= *num_nodes; ++k)
@@ -437,7 +442,7 @@ int glueloop(int* num_nodes, QuadGenNode* nodes, int* num_elements, QuadGenEleme
         if (!table_fits(*num_nodes + 1))
             return 0;
         GlueTables& t = glue_tables;
-        t.ensure();
+        t.ensure(*num_nodes + 1);
         char* mark = t.node_mark.data();
         std::fill(mark, mark + *num_nodes + 1, 0);
         for (int e = 1; e <= *num_elements; ++e)

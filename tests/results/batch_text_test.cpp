@@ -8,8 +8,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -163,4 +165,43 @@ TEST(BatchText, WarpedShellAreaIsTakenInItsMeanPlane)
     EXPECT_DOUBLE_EQ(Shell4Area(flat), 2.0);
     const double tilted[4][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 1}, {0, 1, 1}};
     EXPECT_DOUBLE_EQ(Shell4Area(tilted), 2.0 * std::sqrt(2.0));
+}
+
+// The numbers are written as a stream in scientific notation with six digits writes them:
+// rounding, signed zero, subnormals, three-digit exponents, extreme values; and more text than
+// one block of the writer.
+TEST(BatchText, NumbersAreWrittenAsTheStreamWritesThem)
+{
+    const double awkward[] = {0.0, -0.0, 1.0, -1.0, 0.1, 2.5e-7, 9.9999995e5, 9.9999994999e5, 1234567.5,
+                              1.0000005, 1.0000015, 5e-324, 2.2250738585072014e-308, 1e100, -1e-100,
+                              1.7976931348623157e308, 123456789012345678.0, 3.14159265358979, -7.77777777e-5};
+    CpqStruct m;
+    pqEigenResult ev;
+    ev.Eigenvalue = 1.0 / 3.0;
+    ev.Error = -2.0 / 3.0;
+    std::ostringstream expected;
+    expected << std::scientific << std::setprecision(6);
+    const int nodes = 30000;  // about 2.6 MB: several blocks
+    for (int i = 1; i <= nodes; ++i) {
+        pqResult6Val r;
+        r.Id = i;
+        for (int k = 0; k < 6; ++k)
+            r.Values[k] = awkward[(6 * i + k) % std::size(awkward)] * (i % 7 == 0 ? -1 : 1);
+        ev.ModeShape.push_back(r);
+        m.Nodes.push_back(pqNd{});
+    }
+    m.EigenResults.push_back(ev);
+    expected << "1, [number of eigen values]\n\n"
+             << ev.Eigenvalue << ',' << ev.Error << ", [eigen value, error measure]\n"
+             << nodes << ",[number of nodes in eigen vector for eigen value " << ev.Eigenvalue << "]\n";
+    for (const pqResult6Val& r : ev.ModeShape) {
+        expected << r.Id;
+        for (double v : r.Values)
+            expected << ',' << v;
+        expected << '\n';
+    }
+    expected << '\n';
+    const std::string path = Scratch("awkward.txt");
+    ASSERT_TRUE(WriteBatchEigenText(m, path));
+    EXPECT_TRUE(Text(path) == expected.str());
 }

@@ -4,8 +4,6 @@
 #include <Eigen/Sparse>
 #include <Spectra/SymEigsSolver.h>
 #include <cholmod.h>
-#include <dlfcn.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +18,7 @@
 #include "libs/zelFEM/solver/FeError.h"
 #include "libs/zelFEM/solver/FeFrameMember.h"
 #include "libs/zelFEM/solver/FeNodalSpring.h"
+#include "libs/zelFEM/solver/FeThreadPolicy.h"
 #include "libs/zelFEM/solver/brick_fe_element.h"
 #include "libs/zelFEM/solver/shell_fe_element.h"
 
@@ -33,28 +32,6 @@ double Since(Clock::time_point t)
 }
 
 using SparseUpper = Eigen::SparseMatrix<double, Eigen::ColMajor, long>;
-
-// As for the static factorisation: BLAS threads only pay on large models, and on a busy
-// machine they cost a lot. The factorisation's OpenMP regions are small too: their spinning
-// threads cost far more than they bring there, so the runtime may give them the idle cores only.
-void SetThreads(long n)
-{
-    using SetDynamic = void (*)(int);
-    static SetDynamic dynamic = reinterpret_cast<SetDynamic>(dlsym(RTLD_DEFAULT, "omp_set_dynamic"));
-    if (dynamic)
-        dynamic(1);
-    using SetCount = void (*)(int);
-    static SetCount set = reinterpret_cast<SetCount>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
-    if (!set)
-        return;
-    int want = 1;
-    if (n >= 150000) {
-        cpu_set_t cpus;
-        const int usable = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-        want = std::clamp(usable / 2, 1, 4);
-    }
-    set(want);
-}
 
 std::string Fmt(const char* format, double a, double b = 0, double c = 0)
 {
@@ -113,7 +90,7 @@ public:
     // -1, or the equation whose pivot vanished (below tolerance times its diagonal).
     long Factorize(const SparseUpper& A, double pivotTolerance)
     {
-        SetThreads(n_);
+        ApplySolverThreads(n_, 0);
         L_ = cholmod_l_analyze(&view_, &c_);
         if (!L_)
             throw Error("Not enough memory to order the stiffness matrix");

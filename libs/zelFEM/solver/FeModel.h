@@ -161,6 +161,7 @@ struct AnalysisOptions {
     int verticalAxis = 2;          // 2: z up, 1: y up
     // A pivot below this fraction of its diagonal marks the DOF as unstable.
     double pivotTolerance = 1e-12;
+    int solverThreads = 0;  // threads of the factorisation, 0 automatic (FeThreadPolicy.h)
 };
 
 struct Model {

@@ -1,37 +1,22 @@
 #include "libs/zelFEM/solver/FeSparseCholesky.h"
 
 #include "libs/zelFEM/solver/FeError.h"
+#include "libs/zelFEM/solver/FeThreadPolicy.h"
 
 #include <cholmod.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <cstring>
 
 namespace fe {
 
 namespace {
 
-// The supernodes of frame models are small: threads of the BLAS cost more than they bring
-// there, and on a busy machine they cost a lot. Large (solid) models get a few.
-void SetBlasThreads(long n) {
-    using SetThreads = void (*)(int);
-    static SetThreads set =
-        reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
-    if (!set) return;
-    int want = 1;
-    if (n >= 150000) {
-        unsigned hw = std::thread::hardware_concurrency();
-        want = static_cast<int>(std::clamp(hw / 2, 1u, 4u));
-    }
-    static int current = 0;
-    if (want != current) {
-        set(want);
-        current = want;
-    }
-}
+// Below this, minimum degree (frames: the same fill as nested dissection at half the cost of
+// ordering); above it nested dissection (plates and solids: 20 % fewer operations at 60,000
+// equations, half at 240,000 and more).
+constexpr long kNestedDissectionEquations = 30000;
 
 }  // namespace
 
@@ -40,6 +25,8 @@ struct SparseCholesky::Impl {
     cholmod_factor* L = nullptr;
     cholmod_sparse* A = nullptr;
     long n = 0;
+    int threadRequest = 0;
+    int threads = 0;  // chosen at the first factorisation
     Impl() {
         cholmod_l_start(&c);
         c.supernodal = CHOLMOD_SUPERNODAL;
@@ -100,11 +87,15 @@ int SparseCholesky::Factorize(double pivotTolerance) {
     Impl& m = *impl_;
     cholmod_common* c = &m.c;
     const long n = m.n;
+    // The process's thread counts may have been changed by another factorisation since.
+    m.threads = ApplySolverThreads(n, m.threads ? m.threads : m.threadRequest);
     if (!m.L) {
+        // One ordering, chosen by size: trying several costs as much as the factorisation.
+        c->nmethods = 1;
+        c->method[0].ordering = n < kNestedDissectionEquations ? CHOLMOD_AMD : CHOLMOD_METIS;
         m.L = cholmod_l_analyze(m.A, c);
         if (!m.L) throw Error("Not enough memory to order the stiffness matrix");
     }
-    SetBlasThreads(n);
     cholmod_l_factorize(m.A, m.L, c);
     if (c->status == CHOLMOD_OUT_OF_MEMORY)
         throw Error("Not enough memory to factorise the stiffness matrix");
@@ -151,6 +142,9 @@ void SparseCholesky::Solve(std::vector<double>& b, int count) const {
     std::memcpy(b.data(), X->x, sizeof(double) * m.n * count);
     cholmod_l_free_dense(&X, c);
 }
+
+void SparseCholesky::SetThreadRequest(int threads) { impl_->threadRequest = threads; }
+int SparseCholesky::Threads() const { return impl_->threads; }
 
 std::size_t SparseCholesky::FactorEntries() const {
     const Impl& m = *impl_;

@@ -35,6 +35,11 @@ public:
     // Solves in place for one right-hand side per column (b holds n * count values).
     void Solve(std::vector<double>& b, int count = 1) const;
 
+    // Threads of the factorisation (see FeThreadPolicy.h): 0 automatic. Chosen once, at the
+    // first factorisation; Threads() tells the choice (0 before).
+    void SetThreadRequest(int threads);
+    int Threads() const;
+
     std::size_t FactorEntries() const;
     std::size_t MatrixEntries() const;
 

@@ -15,6 +15,7 @@
 #include "libs/zelFEM/solver/FeFrameMember.h"
 #include "libs/zelFEM/solver/FeNodalSpring.h"
 #include "libs/zelFEM/solver/FeSparseCholesky.h"
+#include "libs/zelFEM/solver/FeThreadPolicy.h"
 
 namespace fe {
 namespace {
@@ -37,6 +38,68 @@ struct LoadSet {
     std::vector<std::vector<ElementLoad>> perElement;
 };
 
+// The loads of a combination as one load set, each term's loads times its factor.
+void MergeCombinationLoads(const Model& model, const Combination& comb, LoadCase& m) {
+    m.name = comb.name;
+    for (const CombinationTerm& t : comb.terms) {
+        const LoadCase& lc = model.loadCases[t.loadCase];
+        const double f = t.factor;
+        for (NodalValue v : lc.nodalLoads) {
+            v.value *= f;
+            m.nodalLoads.push_back(v);
+        }
+        for (NodalValue v : lc.displacements) {
+            v.value *= f;
+            m.displacements.push_back(v);
+        }
+        for (const auto* src : {&lc.memberLoads, &lc.elementLoads}) {
+            auto& dst = src == &lc.memberLoads ? m.memberLoads : m.elementLoads;
+            for (ElementLoad l : *src) {
+                l.v1 *= f;
+                l.v2 *= f;
+                for (double& x : l.g) x *= f;
+                dst.push_back(l);
+            }
+        }
+        for (int k = 0; k < 3; ++k) m.selfWeight[k] += f * lc.selfWeight[k];
+    }
+}
+
+// sum += f * add, element by element; false when the two do not have the same shape.
+bool AddScaled(std::vector<double>& sum, const std::vector<double>& add, double f) {
+    if (sum.size() != add.size()) return false;
+    for (size_t i = 0; i < sum.size(); ++i) sum[i] += f * add[i];
+    return true;
+}
+
+bool AddScaled(ElementResult& sum, const ElementResult& add, double f) {
+    if (!AddScaled(sum.nodalForces, add.nodalForces, f) || !AddScaled(sum.endForces, add.endForces, f) ||
+        !AddScaled(sum.values, add.values, f) || sum.stations.size() != add.stations.size())
+        return false;
+    for (size_t k = 0; k < sum.stations.size(); ++k) {
+        Station& s = sum.stations[k];
+        const Station& a = add.stations[k];
+        if (s.x != a.x) return false;
+        for (size_t c = 0; c < s.force.size(); ++c) s.force[c] += f * a.force[c];
+        for (size_t c = 0; c < s.disp.size(); ++c) s.disp[c] += f * a.disp[c];
+    }
+    return true;
+}
+
+// An element result of the same shape with every value zero.
+ElementResult ZeroLike(const ElementResult& r) {
+    ElementResult z;
+    z.nodalForces.assign(r.nodalForces.size(), 0.0);
+    z.endForces.assign(r.endForces.size(), 0.0);
+    z.values.assign(r.values.size(), 0.0);
+    z.stations = r.stations;
+    for (Station& s : z.stations) {
+        s.force.fill(0.0);
+        s.disp.fill(0.0);
+    }
+    return z;
+}
+
 }  // namespace
 
 struct StaticSolver::Impl {
@@ -53,6 +116,7 @@ struct StaticSolver::Impl {
     std::vector<unsigned> factoredStates;
     bool factoredWithGeometric = false;
     bool factored = false;
+    int loopThreads = 1;  // for the loops over the elements
 
     Impl(const Model& m, StaticSolver& o) : model(m), owner(o) {}
 
@@ -158,6 +222,14 @@ struct StaticSolver::Impl {
         for (size_t e = 0; e < ne; ++e)
             for (size_t k = eqStart[e]; k < eqStart[e + 1]; ++k) inc[fill[eqs[k]]++] = static_cast<int>(e);
         std::vector<long> colStart(neq + 1, 0), rows;
+        // At most every element's own triangle: reserved (not touched) so that the pattern
+        // of a large model is not copied again and again as it grows.
+        size_t bound = 0;
+        for (size_t e = 0; e < ne; ++e) {
+            const size_t k = eqStart[e + 1] - eqStart[e];
+            bound += k * (k + 1) / 2;
+        }
+        rows.reserve(std::min(bound, static_cast<size_t>(neq) * static_cast<size_t>(neq + 1) / 2) + neq);
         std::vector<int> mark(neq, -1);
         std::vector<long> col;
         for (int c = 0; c < neq; ++c) {
@@ -178,25 +250,36 @@ struct StaticSolver::Impl {
         chol.SetPattern(neq, colStart, rows);
     }
 
+    // The element matrices are formed on several threads a block at a time and added in
+    // element order, so that the sums come out as from one thread.
     void AddElements(const std::vector<unsigned>& states, const std::vector<ElementResult>* geometric) {
         chol.ClearValues();
-        Eigen::MatrixXd k, kg;
-        for (size_t e = 0; e < all.size(); ++e) {
-            all[e]->Stiffness(model, states[e], k);
-            if (geometric && all[e]->GeometricStiffness(model, (*geometric)[e], kg)) k += kg;
-            const auto& ed = elemDofs[e];
-            const int nd = static_cast<int>(ed.size());
-            for (int a = 0; a < nd; ++a) {
-                auto ea = dofs.Expansion(ed[a]);
-                if (ea.empty()) continue;
-                for (int b = 0; b < nd; ++b) {
-                    const double kab = k(a, b);
-                    if (kab == 0) continue;
-                    auto eb = dofs.Expansion(ed[b]);
-                    for (const DofTerm& ta : ea)
-                        for (const DofTerm& tb : eb)
-                            if (ta.eq <= tb.eq) chol.Add(ta.eq, tb.eq, ta.coef * tb.coef * kab);
-                }
+        const long ne = static_cast<long>(all.size());
+        const long block = std::min<long>(ne, loopThreads > 1 ? 8192 : 1);
+        std::vector<Eigen::MatrixXd> ks(block), kgs(block);
+        for (long first = 0; first < ne; first += block) {
+            const long count = std::min(block, ne - first);
+            ParallelFor(count, loopThreads, [&](long i) {
+                const long e = first + i;
+                all[e]->Stiffness(model, states[e], ks[i]);
+                if (geometric && all[e]->GeometricStiffness(model, (*geometric)[e], kgs[i])) ks[i] += kgs[i];
+            });
+            for (long i = 0; i < count; ++i) Scatter(elemDofs[first + i], ks[i]);
+        }
+    }
+
+    void Scatter(const std::vector<int>& ed, const Eigen::MatrixXd& k) {
+        const int nd = static_cast<int>(ed.size());
+        for (int a = 0; a < nd; ++a) {
+            auto ea = dofs.Expansion(ed[a]);
+            if (ea.empty()) continue;
+            for (int b = 0; b < nd; ++b) {
+                const double kab = k(a, b);
+                if (kab == 0) continue;
+                auto eb = dofs.Expansion(ed[b]);
+                for (const DofTerm& ta : ea)
+                    for (const DofTerm& tb : eb)
+                        if (ta.eq <= tb.eq) chol.Add(ta.eq, tb.eq, ta.coef * tb.coef * kab);
             }
         }
     }
@@ -236,11 +319,15 @@ struct StaticSolver::Impl {
         auto t1 = Clock::now();
         const int n = dofs.EquationCount();
         int bad = -1;
-        if (n > 0) bad = chol.Factorize(model.options.pivotTolerance);
+        if (n > 0) {
+            chol.SetThreadRequest(model.options.solverThreads);
+            bad = chol.Factorize(model.options.pivotTolerance);
+        }
         owner.stats_.factorSeconds += Since(t1);
         owner.stats_.factorizations++;
         owner.stats_.equations = n;
         owner.stats_.factorEntries = chol.FactorEntries();
+        owner.stats_.threads = chol.Threads();
         if (bad >= 0) Unstable(dofs.EquationDof(bad));
         factoredStates = states;
         factoredWithGeometric = geometric != nullptr;
@@ -406,22 +493,30 @@ struct StaticSolver::Impl {
     std::vector<unsigned> RecoverElements(const LoadSet& ls, bool useKg, Iterate& s) {
         const int ne = static_cast<int>(all.size());
         std::vector<unsigned> next(ne, 0);
-        Eigen::VectorXd ue;
-        std::vector<ElementResult> previous;
-        if (useKg) previous = s.results;
         s.pdMoment = {};
-        for (int e = 0; e < ne; ++e) {
+        auto elementDisplacements = [&](int e, Eigen::VectorXd& ue) {
             const auto& ed = elemDofs[e];
             ue.resize(ed.size());
             for (size_t a = 0; a < ed.size(); ++a) ue(a) = s.u[ed[a]];
-            if (useKg) {
+        };
+        if (useKg) {
+            // One thread: the P-Delta moment is summed in element order.
+            std::vector<ElementResult> previous = s.results;
+            Eigen::VectorXd ue;
+            for (int e = 0; e < ne; ++e) {
+                elementDisplacements(e, ue);
                 all[e]->RecoverGeometric(model, s.states[e], ue, ls.perElement[e], previous[e], s.results[e]);
                 AddPDeltaMoment(e, ue, previous[e], s.pdMoment);
-            } else {
-                all[e]->Recover(model, s.states[e], ue, ls.perElement[e], s.results[e]);
+                if (all[e]->Nonlinear()) next[e] = all[e]->NextState(model, ue, ls.perElement[e]);
             }
-            if (all[e]->Nonlinear()) next[e] = all[e]->NextState(model, ue, ls.perElement[e]);
+            return next;
         }
+        ParallelFor(ne, loopThreads, [&](long e) {
+            Eigen::VectorXd ue;
+            elementDisplacements(static_cast<int>(e), ue);
+            all[e]->Recover(model, s.states[e], ue, ls.perElement[e], s.results[e]);
+            if (all[e]->Nonlinear()) next[e] = all[e]->NextState(model, ue, ls.perElement[e]);
+        });
         return next;
     }
 
@@ -557,6 +652,52 @@ struct StaticSolver::Impl {
             ", relative error " + Num(err));
     }
 
+    // A combination of a linear model without P-Delta is the sum of its cases' results times
+    // their factors: no solve and no recovery.
+    bool Superposable(const Combination& comb, const std::vector<LoadSetResult>& cases) const {
+        if (comb.pDelta || comb.terms.empty() || AnyNonlinear()) return false;
+        for (const CombinationTerm& t : comb.terms)
+            if (t.loadCase < 0 || t.loadCase >= static_cast<int>(cases.size())) return false;
+        return true;
+    }
+
+    // Falls back to solving when the cases' results do not line up (they always should).
+    LoadSetResult SumCases(const LoadSet& ls, const std::string& name, const Combination& comb,
+                           const std::vector<LoadSetResult>& cases) {
+        auto t0 = Clock::now();
+        const int ne = static_cast<int>(all.size());
+        const LoadSetResult& first = cases[comb.terms[0].loadCase];
+        Iterate s;
+        s.states.assign(ne, 0);
+        s.u.assign(dofs.FullCount(), 0.0);
+        s.results.reserve(ne);
+        for (const auto* part : {&first.members, &first.springs, &first.elements})
+            for (const ElementResult& r : *part) s.results.push_back(ZeroLike(r));
+        bool ok = static_cast<int>(s.results.size()) == ne;
+        for (const CombinationTerm& t : comb.terms) {
+            if (!ok) break;
+            const LoadSetResult& c = cases[t.loadCase];
+            ok = AddScaled(s.u, c.displacements, t.factor);
+            int e = 0;
+            for (const auto* part : {&c.members, &c.springs, &c.elements})
+                for (const ElementResult& r : *part) ok = ok && e < ne && AddScaled(s.results[e++], r, t.factor);
+            ok = ok && e == ne;
+        }
+        if (!ok) return Solve(ls, name, false);
+        const LoadVectors f = FormLoads(ls, name);
+        LoadSetResult out;
+        out.name = name;
+        out.iterations = 1;
+        ReactionsAndEquilibrium(name, false, f, s, out);
+        out.displacements = std::move(s.u);
+        auto at = [&](int k) { return std::make_move_iterator(s.results.begin() + k); };
+        out.members.assign(at(memberBase), at(springBase));
+        out.springs.assign(at(springBase), at(otherBase));
+        out.elements.assign(at(otherBase), at(ne));
+        owner.stats_.solveSeconds += Since(t0);
+        return out;
+    }
+
     LoadSetResult Solve(const LoadSet& ls, const std::string& name, bool pDelta) {
         const int nFull = dofs.FullCount();
         const int ne = static_cast<int>(all.size());
@@ -594,13 +735,14 @@ StaticResults StaticSolver::Run() {
     Impl impl(model_, *this);
     impl.Progress("Checking the model");
     impl.Setup();
+    impl.loopThreads = ElementLoopThreads(static_cast<long>(impl.all.size()), model_.options.solverThreads);
     impl.Log("Nodes: " + std::to_string(model_.nodes.size()) + ", members: " +
              std::to_string(model_.members.size()) + ", other elements: " +
              std::to_string(model_.elements.size()));
     impl.Progress("Assembling and factorising the stiffness matrix");
     impl.AssembleAndFactor(std::vector<unsigned>(impl.all.size(), 0), nullptr);
     impl.Log("Equations: " + std::to_string(stats_.equations) + ", entries of the factor: " +
-             std::to_string(stats_.factorEntries));
+             std::to_string(stats_.factorEntries) + ", threads: " + std::to_string(stats_.threads));
 
     StaticResults res;
     for (size_t c = 0; c < model_.loadCases.size(); ++c) {
@@ -614,33 +756,14 @@ StaticResults StaticSolver::Run() {
     for (const Combination& comb : model_.combinations) {
         impl.Progress("Load combination " + comb.name);
         LoadSet ls;
-        LoadCase& m = ls.merged;
-        m.name = comb.name;
-        for (const CombinationTerm& t : comb.terms) {
-            const LoadCase& lc = model_.loadCases[t.loadCase];
-            const double f = t.factor;
-            for (NodalValue v : lc.nodalLoads) {
-                v.value *= f;
-                m.nodalLoads.push_back(v);
-            }
-            for (NodalValue v : lc.displacements) {
-                v.value *= f;
-                m.displacements.push_back(v);
-            }
-            for (const auto* src : {&lc.memberLoads, &lc.elementLoads}) {
-                auto& dst = src == &lc.memberLoads ? m.memberLoads : m.elementLoads;
-                for (ElementLoad l : *src) {
-                    l.v1 *= f;
-                    l.v2 *= f;
-                    for (double& x : l.g) x *= f;
-                    dst.push_back(l);
-                }
-            }
-            for (int k = 0; k < 3; ++k) m.selfWeight[k] += f * lc.selfWeight[k];
-        }
-        ls.lc = &m;
+        MergeCombinationLoads(model_, comb, ls.merged);
+        ls.lc = &ls.merged;
         impl.GroupLoads(ls);
-        res.combinations.push_back(impl.Solve(ls, "load combination " + comb.name, comb.pDelta));
+        const std::string name = "load combination " + comb.name;
+        if (impl.Superposable(comb, res.cases))
+            res.combinations.push_back(impl.SumCases(ls, name, comb, res.cases));
+        else
+            res.combinations.push_back(impl.Solve(ls, name, comb.pDelta));
     }
     impl.Log("Assembly " + Num(stats_.assemblySeconds) + " s, factorisation " +
              Num(stats_.factorSeconds) + " s (" + std::to_string(stats_.factorizations) +

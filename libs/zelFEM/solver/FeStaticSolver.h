@@ -18,6 +18,7 @@ struct SolveStatistics {
     int equations = 0;
     std::size_t factorEntries = 0;
     int factorizations = 0;
+    int threads = 0;  // of the factorisation
     double assemblySeconds = 0;
     double factorSeconds = 0;
     double solveSeconds = 0;  // solves and recovery

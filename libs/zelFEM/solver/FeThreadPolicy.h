@@ -1,0 +1,72 @@
+#pragma once
+// How many threads the factorisation may use. On a busy machine threads that wait for a core
+// spin (the BLAS in sched_yield, OpenMP in its barriers) and a factorisation of seconds takes
+// minutes; on a quiet one a few threads pay on large models only. So: one thread below
+// kThreadedEquations, above it the cores that are idle right now (at most four, at least one),
+// and OpenMP regions in dynamic mode, so that the runtime gives them idle cores only.
+//
+// Override: AnalysisOptions::solverThreads, or the environment variable TRELVO_SOLVER_THREADS
+// (a count; 0 or unset: automatic), the environment taking precedence.
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+#include <vector>
+
+namespace fe {
+
+constexpr long kThreadedEquations = 150000;
+constexpr int kMaxSolverThreads = 4;
+
+// The rule itself: requested > 0 wins (within the usable cores); otherwise by size and by
+// idle cores (fractional, as measured).
+int SolverThreadCount(long equations, int requested, double idleCores, int usableCores);
+
+// Measures the idle cores, applies the rule to the BLAS and OpenMP of this process and
+// returns the count chosen.
+int ApplySolverThreads(long equations, int requested);
+
+// Threads for a loop over `items` independent elements (forming stiffnesses, recovering
+// results): one for small models, else the idle cores (at most four); the same override.
+constexpr long kThreadedItems = 4000;
+int ElementLoopThreads(long items, int requested);
+
+// Calls body(i) for i in [0, n) on `threads` threads. Every index runs even when one throws;
+// afterwards the exception of the lowest index is rethrown, so that a model with several bad
+// elements names the same one as a serial loop would.
+template <class Body>
+void ParallelFor(long n, int threads, Body body) {
+    if (threads <= 1 || n < 2) {
+        for (long i = 0; i < n; ++i) body(i);
+        return;
+    }
+    std::atomic<long> next{0};
+    std::vector<std::exception_ptr> failure(threads);
+    std::vector<long> failedAt(threads, n);
+    constexpr long kChunk = 64;
+    auto work = [&](int t) {
+        for (;;) {
+            const long first = next.fetch_add(kChunk);
+            if (first >= n) return;
+            for (long i = first; i < std::min(n, first + kChunk); ++i) {
+                try {
+                    body(i);
+                } catch (...) {
+                    if (i < failedAt[t]) {
+                        failedAt[t] = i;
+                        failure[t] = std::current_exception();
+                    }
+                }
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(work, t);
+    work(0);
+    for (std::thread& t : pool) t.join();
+    const auto first = std::min_element(failedAt.begin(), failedAt.end()) - failedAt.begin();
+    if (failure[first]) std::rethrow_exception(failure[first]);
+}
+
+}  // namespace fe

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "libs/zelFEM/solver/FeThreadPolicy.h"
+
+namespace {
+
+TEST(ThreadPolicy, ThreadsFollowSizeIdleCoresAndRequest) {
+    struct Case {
+        const char* what;
+        long equations;
+        int requested;
+        double idle;
+        int usable;
+        int expected;
+    } cases[] = {
+        {"small model, quiet machine", 60000, 0, 8.0, 8, 1},
+        {"large model, quiet machine: capped", 540000, 0, 8.0, 8, fe::kMaxSolverThreads},
+        {"large model, two cores idle", 540000, 0, 2.9, 8, 2},
+        {"large model, machine busy", 540000, 0, 0.3, 8, 1},
+        {"large model, two usable cores", 540000, 0, 8.0, 2, 2},
+        {"request wins over size", 1000, 3, 0.0, 8, 3},
+        {"request within the usable cores", 540000, 16, 8.0, 6, 6},
+        {"no usable core reported", 540000, 0, 4.0, 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fe::SolverThreadCount(c.equations, c.requested, c.idle, c.usable), c.expected) << c.what;
+}
+
+TEST(ThreadPolicy, EnvironmentOverridesTheSetting) {
+    const char* old = std::getenv("TRELVO_SOLVER_THREADS");
+    const std::string saved = old ? old : "";
+    setenv("TRELVO_SOLVER_THREADS", "1", 1);
+    EXPECT_EQ(fe::ApplySolverThreads(540000, 3), 1);
+    setenv("TRELVO_SOLVER_THREADS", "not a number", 1);
+    EXPECT_EQ(fe::ApplySolverThreads(1000, 1), 1);  // ignored: the setting holds
+    unsetenv("TRELVO_SOLVER_THREADS");
+    EXPECT_EQ(fe::ApplySolverThreads(1000, 0), 1);
+    if (old) setenv("TRELVO_SOLVER_THREADS", saved.c_str(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ThreadPolicy, ParallelLoopVisitsEveryIndexAndRethrowsTheFirstFailure) {
+    std::vector<int> visits(10000, 0);
+    try {
+        fe::ParallelFor(10000, 4, [&](long i) {
+            ++visits[i];
+            if (i == 7001 || i == 5003 || i == 9999) throw std::runtime_error(std::to_string(i));
+        });
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "5003");
+    }
+    for (int v : visits) ASSERT_EQ(v, 1);
+}
+
+}  // namespace
