@@ -337,21 +337,10 @@ int PatchRun::run()
         print_message(" Error: projection of the 2D mesh onto the 3D\n transfinite surface unsuccessful.\n");
         return 0;
     }
-    for (int i = 1; i <= out.nn; ++i)
-        copy_name(local[static_cast<size_t>(i)].name_original, local[static_cast<size_t>(i)].name);
-    if (patch.type == PATCH_SPHERE) {
-        const Point& first = call.new_points[patch.points_id[1]];
-        const double* C = patch.centre;
-        const double R = std::sqrt((first.x - C[0]) * (first.x - C[0]) + (first.y - C[1]) * (first.y - C[1]) +
-                                   (first.z - C[2]) * (first.z - C[2]));
-        if (!push_onto_sphere(C, R, out.nn, local.data()))
-            return 0;
-    }
-    if (!add_to_global(patch, call.num_curves, call.curves, call.new_points, out.nn, out.nodes, local.data(), out.ne,
-                       out.elements, call.num_nodes, call.nodes3D, call.num_elements, call.elements)) {
-        print_message("Unsuccessful return from add_to_global()   (2)\n");
+    if (patch.type == PATCH_SPHERE && !push_onto_patch_sphere(call, patch, out.nn, local.data()))
         return 0;
-    }
+    if (!add_curved_patch_to_global(call, patch, out.nn, out.nodes, local.data(), out.ne, out.elements, 2))
+        return 0;
     print_message("\n ... nodal coordinates calculation complete. \n");
     return 1;
 }

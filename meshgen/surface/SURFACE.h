@@ -96,6 +96,12 @@ int restore_boundary_names(int n, const PointUV* boundary, int num_new_points, c
                            const Curve* curves, int nn, QuadGenNode* nodes, bool fail_on_missing);
 // Interior nodes (names beginning with R) pushed along the ray from the centre to the radius.
 int push_onto_sphere(const double centre[3], double radius, int nn, Point* nodes3d);
+// As push_onto_sphere, at the radius of the patch's first boundary point about its centre.
+int push_onto_patch_sphere(const MesherCall& call, const Patch& patch, int nn, Point* nodes3d);
+// The last step of every curved mesher: the local nodes keep their names as given and join
+// the model's mesh; a failure prints add_to_global's line with the mesher's number.
+int add_curved_patch_to_global(MesherCall& call, Patch& patch, int nn, QuadGenNode* nodes, Point* local, int ne,
+                               const QuadGenElement* elements, int message_number);
 
 // QUAD_CUR: the mesher; also callable with a Patch the caller built.
 int meshPatch(MesherCall& call);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "meshgen/library_state.h"
+#include "meshgen/pipeline/global_assembly.h"
 #include "meshgen/surface/SURFACE.h"
 
 namespace tessaline::surface {
@@ -125,6 +126,28 @@ int push_onto_sphere(const double centre[3], double radius, int nn, Point* nodes
         p.x = centre[0] + dx * radius / d;
         p.y = centre[1] + dy * radius / d;
         p.z = centre[2] + dz * radius / d;
+    }
+    return 1;
+}
+
+int push_onto_patch_sphere(const MesherCall& call, const Patch& patch, int nn, Point* nodes3d)
+{
+    const Point& first = call.new_points[patch.points_id[1]];
+    const double* c = patch.centre;
+    const double r = std::sqrt((first.x - c[0]) * (first.x - c[0]) + (first.y - c[1]) * (first.y - c[1]) +
+                               (first.z - c[2]) * (first.z - c[2]));
+    return push_onto_sphere(c, r, nn, nodes3d);
+}
+
+int add_curved_patch_to_global(MesherCall& call, Patch& patch, int nn, QuadGenNode* nodes, Point* local, int ne,
+                               const QuadGenElement* elements, int message_number)
+{
+    for (int i = 1; i <= nn; ++i)
+        copy_name(local[i].name_original, local[i].name);
+    if (!add_to_global(patch, call.num_curves, call.curves, call.new_points, nn, nodes, local, ne, elements,
+                       call.num_nodes, call.nodes3D, call.num_elements, call.elements)) {
+        print_formatted("Unsuccessful return from add_to_global()   (%i)\n", message_number);
+        return 0;
     }
     return 1;
 }

@@ -176,14 +176,7 @@ int Rev2Run::run(Rev2State& st)
     }
     print_message("\n ... QUAD4 nodes conversion complete ...\n");
     print_message("\n ... mesh conversion complete.\n");
-    for (int i = 1; i <= out.nn; ++i)
-        copy_name(local[static_cast<size_t>(i)].name_original, local[static_cast<size_t>(i)].name);
-    if (!add_to_global(patch, call.num_curves, call.curves, call.new_points, out.nn, out.nodes, local.data(), out.ne,
-                       out.elements, call.num_nodes, call.nodes3D, call.num_elements, call.elements)) {
-        print_message("Unsuccessful return from add_to_global()   (3)\n");
-        return 0;
-    }
-    return 1;
+    return add_curved_patch_to_global(call, patch, out.nn, out.nodes, local.data(), out.ne, out.elements, 3);
 }
 
 }  // namespace

@@ -441,21 +441,10 @@ int TriangleRun::run()
     }
     print_message(" ... 3D nodal coordinates calculation complete.\n");
     if (patch.type == PATCH_SPHERE) {
-        const Point& first = call.new_points[patch.points_id[1]];
-        const double* c = patch.centre;
-        const double r = std::sqrt((first.x - c[0]) * (first.x - c[0]) + (first.y - c[1]) * (first.y - c[1])
-                                   + (first.z - c[2]) * (first.z - c[2]));
-        if (!push_onto_sphere(c, r, out.nn, local.data()))
+        if (!push_onto_patch_sphere(call, patch, out.nn, local.data()))
             return 0;
     }
-    for (int i = 1; i <= out.nn; ++i)
-        copy_name(local[static_cast<size_t>(i)].name_original, local[static_cast<size_t>(i)].name);
-    if (!add_to_global(patch, call.num_curves, call.curves, call.new_points, out.nn, out.nodes, local.data(), out.ne,
-                       out.elements, call.num_nodes, call.nodes3D, call.num_elements, call.elements)) {
-        print_message("Unsuccessful return from add_to_global()   (4)\n");
-        return 0;
-    }
-    return 1;
+    return add_curved_patch_to_global(call, patch, out.nn, out.nodes, local.data(), out.ne, out.elements, 4);
 }
 
 }  // namespace
