@@ -14,6 +14,25 @@
 
 namespace tessaline {
 
+void start_split_piece(Patch& piece, const Patch& from, int index, const char* name)
+{
+    copy_name(piece.name, name);
+    copy_name(piece.name_original, from.name_original);
+    piece.type = from.type;
+    piece.ref = from.ref;
+    for (int a = 0; a < 3; ++a)
+        piece.axis_cos[a] = from.axis_cos[a];
+    for (int a = 0; a < 4; ++a)
+        piece.plane[a] = from.plane[a];
+    piece.preprocessed_mark = from.preprocessed_mark;
+    piece.index = index;
+    piece.num_edges = piece.num_edges_original = 1;
+    piece.num_curves = 0;
+    piece.num_holes = piece.num_trees = piece.num_holes_saved = 0;
+    for (int a = 0; a < 5; ++a)
+        piece.corners[a] = 0;
+}
+
 namespace {
 
 int next_of(int k, int n) { return k == n ? 1 : k + 1; }
@@ -137,22 +156,7 @@ int divide_PLANE_to_two_parts(int i, int j, const Hole* save_holes, Tree* save_t
     Patch& pp = patches[p];
     char name[32];
     std::snprintf(name, sizeof name, "Rpa%05i", p % 100000);
-    copy_name(pp.name, name);
-    copy_name(pp.name_original, pi.name_original);
-    pp.type = pi.type;
-    pp.ref = pi.ref;
-    for (int a = 0; a < 3; ++a)
-        pp.axis_cos[a] = pi.axis_cos[a];
-    for (int a = 0; a < 4; ++a)
-        pp.plane[a] = pi.plane[a];
-    pp.preprocessed_mark = pi.preprocessed_mark;
-    pp.index = p;
-    pp.num_edges = 1;
-    pp.num_edges_original = 1;
-    for (int a = 0; a < 5; ++a)
-        pp.corners[a] = 0;
-    pp.num_trees = 0;
-    pp.num_holes_saved = 0;
+    start_split_piece(pp, pi, p, name);
     if (std::fabs(pp.plane[0]) < SQRT_EPSILON && std::fabs(pp.plane[1]) < SQRT_EPSILON &&
         std::fabs(pp.plane[2]) < SQRT_EPSILON) {
         print_formatted("Error in MULT_CO2 input: (a,b,c)=(%g,%g,%g)\n", pp.plane[0], pp.plane[1], pp.plane[2]);

@@ -183,6 +183,10 @@ std::shared_ptr<const ClearanceGrid> make_clearance_grid(int num_leading, const 
 
 // The start point of a signed curve in its direction of traversal, the point after it, and
 // the last-but-one point (the point before the next curve's start).
+// A new one-edged piece split off `from` at slot `index`: its name, and what it keeps of
+// `from` (original name, type, REF, axis, plane, preprocessing mark); no curves, corners,
+// holes or trees yet.
+void start_split_piece(Patch& piece, const Patch& from, int index, const char* name);
 int corner_point(const Curve* curves, int signed_curve);
 int point_after_corner(const Curve* curves, int signed_curve);
 int point_before_end(const Curve* curves, int signed_curve);

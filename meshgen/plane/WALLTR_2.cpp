@@ -87,21 +87,7 @@ int split(int i, int j, int* num_points, Point* new_points, int* /*num_curves*/,
     Patch& pn = patches[n];
     char name[32];
     std::snprintf(name, sizeof name, "Rp%06i", n % 1000000);
-    copy_name(pn.name, name);
-    copy_name(pn.name_original, pi.name_original);
-    pn.type = pi.type;
-    pn.ref = pi.ref;
-    for (int a = 0; a < 3; ++a)
-        pn.axis_cos[a] = pi.axis_cos[a];
-    for (int a = 0; a < 4; ++a)
-        pn.plane[a] = pi.plane[a];
-    pn.preprocessed_mark = pi.preprocessed_mark;
-    pn.index = n;
-    pn.num_edges = pn.num_edges_original = 1;
-    pn.num_curves = 0;
-    pn.num_holes = pn.num_trees = pn.num_holes_saved = 0;
-    for (int a = 0; a < 5; ++a)
-        pn.corners[a] = 0;
+    start_split_piece(pn, pi, n, name);
     if (std::fabs(pn.plane[0]) < SQRT_EPSILON && std::fabs(pn.plane[1]) < SQRT_EPSILON &&
         std::fabs(pn.plane[2]) < SQRT_EPSILON) {
         print_formatted("Error in WALLTR_2 input: (a,b,c)=(%g,%g,%g)\n", pn.plane[0], pn.plane[1], pn.plane[2]);
