@@ -93,13 +93,15 @@ void two_squares(MeshModel& m, int type)
 
 TEST(Pipeline, WithoutAMesherTheRunStopsWithThePipelinesLine)
 {
-    if (find_subregion_mesher(SubregionMesher::Patch) != nullptr)
-        GTEST_SKIP() << "a curved mesher is registered";
     MeshModel m;
     MessageCapture messages;
     two_squares(m, PATCH_BILINEAR);
     Arrays out;
+    // Every type has its mesher now: take the curved one away for this run.
+    const MesherEntry saved = find_subregion_mesher(SubregionMesher::Patch);
+    register_subregion_mesher(SubregionMesher::Patch, nullptr);
     EXPECT_EQ(run(m, out), 0);
+    register_subregion_mesher(SubregionMesher::Patch, saved);
     EXPECT_TRUE(messages.contains(" ** Meshing subregion R1  (id=1).\n\n Subregion type: BILINEAR .\n Unsuccessful "
                                   "return from the  meshing procedure.\n"))
         << messages.text();
