@@ -130,8 +130,8 @@ public:
     std::deque<pqNamedView> ZoomHistory;
 
 protected:
-    // Compiles list slot 'slot' under 'name'. The drawing grid and the comments are built
-    // here; slots whose builders are not there yet compile empty.
+    // Compiles list slot 'slot' under 'name'. The drawing grid, the comments, the nodes and
+    // the member lines are built here; slots whose builders are not there yet compile empty.
     virtual void BuildList(int slot, GLuint name);
     void BuildGridList(GLuint name);
     void BuildCommentList(GLuint name);
@@ -139,6 +139,16 @@ protected:
     // Sets the GL colour from a ColorTable entry; one equal to the background draws as its
     // complement.
     void SetTableColor(int entry);
+
+    // Geometry builders. Elements are drawn at their DeformedNodes positions, frozen ones
+    // never, unselected before selected; a missing record throws pqException.
+    // True while results are shown deformed (mode shape or combination with a non-zero scale).
+    bool IsDeformed() const;
+    void DrawNodes(GLuint name);
+    void DrawMemberLines(GLuint name);
+    // Every unfrozen member as a line between its nodes in 'nodes': unselected in colour entry
+    // 'normal', selected in 'selected'; rigid links after the others at the rigid-link width.
+    void DrawMemberLineSet(const std::vector<pqNd>& nodes, int normal, int selected);
 
 private:
     enum class RebuildCause { ViewCommand, ModelChange };

@@ -145,6 +145,12 @@ void CMainView::BuildList(int slot, GLuint name)
     case SLOT_COMMENTS:
         BuildCommentList(name);
         break;
+    case SLOT_NODES:
+        DrawNodes(name);
+        break;
+    case SLOT_MEMBER_LINES:
+        DrawMemberLines(name);
+        break;
     default:
         CompileEmpty(name);
         break;
