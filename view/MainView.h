@@ -35,6 +35,10 @@ struct pqFont3d;
 void NodeCentroid(const pqNd* nodes, int count, double centre[3]);
 void PointCentroid(const double (*points)[3], int count, double centre[3]);
 
+// The 12 edges of a brick from its 8 node records in node order, as 24 edge end points:
+// 1-2, 2-3, 3-4, 4-1, 5-6, 6-7, 7-8, 8-5, 2-6, 1-5, 4-8, 3-7. Gives the count, 12.
+int GetBrickEdges(double points[24][3], const pqNd* nodes);
+
 // A drawing-grid point in window coordinates: x, y counted from the top, depth.
 struct ProjectedGridPoint {
     int32_t Id = 0;
@@ -149,6 +153,15 @@ protected:
     // Every unfrozen member as a line between its nodes in 'nodes': unselected in colour entry
     // 'normal', selected in 'selected'; rigid links after the others at the rigid-link width.
     void DrawMemberLineSet(const std::vector<pqNd>& nodes, int normal, int selected);
+    // The segments (0,1), (1,2), (2,3), then (4,5) onwards between the picked nodes of the
+    // running draw command: a brick's eight show as two chains of four.
+    void DrawRubberBand(GLuint name);
+    // Shell edges (Shell3s with the Shell4s, as the solver analyses both) and brick edges,
+    // with the undeformed shadow while deformed.
+    void DrawShellLines(GLuint name);
+    void DrawShellLineSet(const std::vector<pqNd>& nodes, int normal, int selected);
+    void DrawBrickLines(GLuint name);
+    void DrawBrickLineSet(const std::vector<pqNd>& nodes, int normal, int selected);
 
 private:
     enum class RebuildCause { ViewCommand, ModelChange };

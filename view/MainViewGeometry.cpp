@@ -1,4 +1,5 @@
-// The geometry lists drawn as lines and points: nodes and member lines.
+// The geometry lists drawn as lines and points: nodes, the rubber band, member, shell and
+// brick lines.
 #include <GL/gl.h>
 
 #include <strings.h>
@@ -14,9 +15,35 @@
 namespace {
 
 constexpr int ColorNode = 2, ColorSelectedNode = 3, ColorMember = 4, ColorSelectedMember = 5,
-              ColorShadow = 21;
+              ColorShell = 6, ColorSelectedShell = 7, ColorBrick = 8, ColorSelectedBrick = 9,
+              ColorShadow = 21, ColorRubberBand = 22;
+
+void Vertex(std::vector<double>& xyz, const pqNd& n)
+{
+    xyz.insert(xyz.end(), {n.x, n.y, n.z});
+}
+
+void Lines(const std::vector<double>& xyz)
+{
+    glBegin(GL_LINES);
+    for (std::size_t i = 0; i < xyz.size(); i += 3)
+        glVertex3dv(&xyz[i]);
+    glEnd();
+}
 
 } // namespace
+
+int GetBrickEdges(double points[24][3], const pqNd* nodes)
+{
+    static constexpr int ends[24] = {0, 1, 1, 2, 2, 3, 3, 0, 4, 5, 5, 6, 6, 7, 7, 4, 1, 5, 0, 4, 3, 7, 2, 6};
+    for (int i = 0; i < 24; ++i) {
+        const pqNd& n = nodes[ends[i]];
+        points[i][0] = n.x;
+        points[i][1] = n.y;
+        points[i][2] = n.z;
+    }
+    return 12;
+}
 
 bool CMainView::IsDeformed() const
 {
@@ -68,10 +95,7 @@ void CMainView::DrawMemberLineSet(const std::vector<pqNd>& nodes, int normal, in
                 xyz.insert(xyz.end(), {ends[0].x, ends[0].y, ends[0].z, ends[1].x, ends[1].y, ends[1].z});
             }
             SetTableColor(pass ? selected : normal);
-            glBegin(GL_LINES);
-            for (std::size_t i = 0; i < xyz.size(); i += 3)
-                glVertex3dv(&xyz[i]);
-            glEnd();
+            Lines(xyz);
         }
     };
     lines(false);
@@ -88,4 +112,86 @@ void CMainView::DrawMemberLines(GLuint name)
         DrawMemberLineSet(GetDocument()->Nodes, ColorShadow, ColorShadow);
     if (!Settings.HideMemberLinesWhenDeformed || !deformed)
         DrawMemberLineSet(DeformedNodes, ColorMember, ColorSelectedMember);
+}
+
+void CMainView::DrawRubberBand(GLuint name)
+{
+    pqglListScope list(name);
+    const std::vector<pqNd>& picked = GetDocument()->CommandState.PickedNodes;
+    std::vector<double> xyz;
+    for (std::size_t i = 0; i + 1 < picked.size(); ++i) {
+        if (i == 3)
+            continue;
+        Vertex(xyz, picked[i]);
+        Vertex(xyz, picked[i + 1]);
+    }
+    SetTableColor(ColorRubberBand);
+    Lines(xyz);
+}
+
+void CMainView::DrawShellLineSet(const std::vector<pqNd>& nodes, int normal, int selected)
+{
+    const CMainDoc* doc = GetDocument();
+    std::vector<double> xyz;
+    for (int pass = 0; pass < 2; ++pass) {
+        xyz.clear();
+        for (const pqShell4& e : doc->Shell4s) {
+            if (IsRecordFrozen(e) || IsRecordSelected(e) != (pass == 1))
+                continue;
+            pqNd c[4];
+            FindShell4Nodes(c, nodes, e);
+            for (int k = 0; k < 4; ++k) {
+                Vertex(xyz, c[k]);
+                Vertex(xyz, c[(k + 1) % 4]);
+            }
+        }
+        for (const pqShell3& e : doc->Shell3s) {
+            if (IsRecordFrozen(e) || IsRecordSelected(e) != (pass == 1))
+                continue;
+            pqNd c[3];
+            FindShell3Nodes(c, nodes, e);
+            for (int k = 0; k < 3; ++k) {
+                Vertex(xyz, c[k]);
+                Vertex(xyz, c[(k + 1) % 3]);
+            }
+        }
+        SetTableColor(pass ? selected : normal);
+        Lines(xyz);
+    }
+}
+
+void CMainView::DrawShellLines(GLuint name)
+{
+    pqglListScope list(name);
+    if (!Settings.HideUndeformedShadow && IsDeformed())
+        DrawShellLineSet(GetDocument()->Nodes, ColorShadow, ColorShadow);
+    DrawShellLineSet(DeformedNodes, ColorShell, ColorSelectedShell);
+}
+
+void CMainView::DrawBrickLineSet(const std::vector<pqNd>& nodes, int normal, int selected)
+{
+    const CMainDoc* doc = GetDocument();
+    std::vector<double> xyz;
+    for (int pass = 0; pass < 2; ++pass) {
+        xyz.clear();
+        for (const pqBrick& e : doc->Bricks) {
+            if (IsRecordFrozen(e) || IsRecordSelected(e) != (pass == 1))
+                continue;
+            pqNd c[8];
+            FindBrickNodes(c, nodes, e);
+            double edges[24][3];
+            GetBrickEdges(edges, c);
+            xyz.insert(xyz.end(), &edges[0][0], &edges[0][0] + 72);
+        }
+        SetTableColor(pass ? selected : normal);
+        Lines(xyz);
+    }
+}
+
+void CMainView::DrawBrickLines(GLuint name)
+{
+    pqglListScope list(name);
+    if (!Settings.HideUndeformedShadow && IsDeformed())
+        DrawBrickLineSet(GetDocument()->Nodes, ColorShadow, ColorShadow);
+    DrawBrickLineSet(DeformedNodes, ColorBrick, ColorSelectedBrick);
 }

@@ -151,6 +151,15 @@ void CMainView::BuildList(int slot, GLuint name)
     case SLOT_MEMBER_LINES:
         DrawMemberLines(name);
         break;
+    case SLOT_DRAWING_TRACE:
+        DrawRubberBand(name);
+        break;
+    case SLOT_SHELLS:
+        DrawShellLines(name);
+        break;
+    case SLOT_BRICKS:
+        DrawBrickLines(name);
+        break;
     default:
         CompileEmpty(name);
         break;

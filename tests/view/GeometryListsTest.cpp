@@ -1,6 +1,10 @@
-// The node and member-line lists read back in GL feedback mode (positions and colours, in
-// drawing order) and as pixels.
+// The node, rubber-band, member, shell and brick line lists read back in GL feedback mode
+// (positions and colours, in drawing order) and as pixels.
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "tests/view/ViewFixture.h"
@@ -214,6 +218,97 @@ TEST_F(GeometryLists, AMissingSectionIsReportedAndRepaired)
     View->BuildDisplayLists(LF_MEMBERS);
     EXPECT_EQ(Feedback(SLOT_MEMBER_LINES).size(), 2u);
     EXPECT_EQ(MessageBoxes(), boxes + 1);
+}
+
+// A brick's 12 edges: on a unit cube numbered bottom then top, every one of unit length and
+// no two alike (a diagonal or a repeated edge would show).
+TEST_F(GeometryLists, BrickEdgesAreTheTwelveCubeEdges)
+{
+    const pqNd cube[8] = {Node(1, 0), Node(2, 1), Node(3, 1, 1), Node(4, 0, 1),
+                          Node(5, 0), Node(6, 1), Node(7, 1, 1), Node(8, 0, 1)};
+    pqNd lifted[8];
+    for (int i = 0; i < 8; ++i) {
+        lifted[i] = cube[i];
+        lifted[i].z = i < 4 ? 0 : 1;
+    }
+    double p[24][3];
+    ASSERT_EQ(GetBrickEdges(p, lifted), 12);
+    std::set<std::pair<std::array<double, 3>, std::array<double, 3>>> seen;
+    for (int e = 0; e < 12; ++e) {
+        const double* a = p[2 * e];
+        const double* b = p[2 * e + 1];
+        EXPECT_DOUBLE_EQ(std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]), 1.0) << "edge " << e;
+        std::array<double, 3> u {a[0], a[1], a[2]}, v {b[0], b[1], b[2]};
+        if (v < u)
+            std::swap(u, v);
+        EXPECT_TRUE(seen.insert({u, v}).second) << "edge " << e << " repeated";
+    }
+}
+
+// Shell3s and Shell4s share the shell list; bricks give 12 edges each; frozen ones none.
+TEST_F(GeometryLists, ShellAndBrickEdgesByPass)
+{
+    CMainDoc* doc = Model();
+    doc->ColorTable[6] = Red;
+    doc->ColorTable[7] = Green;
+    doc->ColorTable[8] = Blue;
+    doc->ColorTable[9] = Yellow;
+    for (int i = 1; i <= 8; ++i)
+        doc->Nodes.push_back(Node(i, i % 2, i / 4));
+    pqShell4 q;
+    q.Id = 1;
+    q.Flags = RECORD_SELECTED;
+    std::copy_n(std::begin({1, 2, 3, 4}), 4, q.Nodes);
+    pqShell4 frozen = q;
+    frozen.Id = 2;
+    frozen.Flags = RECORD_FROZEN;
+    doc->Shell4s = {q, frozen};
+    pqShell3 t;
+    t.Id = 1;
+    std::copy_n(std::begin({5, 6, 7}), 3, t.Nodes);
+    doc->Shell3s = {t};
+    pqBrick b;
+    b.Id = 1;
+    for (int i = 0; i < 8; ++i)
+        b.Nodes[i] = i + 1;
+    pqBrick frozenBrick = b;
+    frozenBrick.Id = 2;
+    frozenBrick.Flags = RECORD_FROZEN;
+    doc->Bricks = {b, frozenBrick};
+    View->BuildDisplayLists(LF_SHELLS | LF_BRICKS);
+
+    auto colours = [](const std::vector<FbVertex>& v) {
+        std::vector<COLORREF> c;
+        for (std::size_t i = 0; i < v.size(); i += 2)
+            c.push_back(v[i].colour);
+        return c;
+    };
+    std::vector<COLORREF> shells(3, Red);
+    shells.insert(shells.end(), 4, Green);
+    EXPECT_EQ(colours(Feedback(SLOT_SHELLS)), shells);
+    EXPECT_EQ(colours(Feedback(SLOT_BRICKS)), std::vector<COLORREF>(12, Blue));
+}
+
+// n picked nodes: (0,1), (1,2), (2,3), then from (4,5) on; never (3,4).
+TEST_F(GeometryLists, RubberBandSkipsTheFourthToFifthSegment)
+{
+    CMainDoc* doc = Model();
+    doc->ColorTable[22] = Green;
+    const struct {
+        int picked, segments;
+    } rows[] = {{0, 0}, {1, 0}, {2, 1}, {4, 3}, {5, 3}, {6, 4}, {8, 6}};
+    for (const auto& r : rows) {
+        doc->CommandState.PickedNodes.clear();
+        for (int i = 0; i < r.picked; ++i)
+            doc->CommandState.PickedNodes.push_back(Node(i + 1, i));
+        View->BuildDisplayLists(LF_DRAWING_TRACE);
+        const auto v = Feedback(SLOT_DRAWING_TRACE);
+        ASSERT_EQ(static_cast<int>(v.size()), 2 * r.segments) << r.picked << " picked";
+        for (std::size_t i = 0; i < v.size(); i += 2) {
+            EXPECT_EQ(v[i].colour, Green);
+            EXPECT_NE(std::lround(ModelX(v[i])), 3) << "no segment leaves the fourth node";
+        }
+    }
 }
 
 }  // namespace
