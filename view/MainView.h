@@ -162,6 +162,8 @@ protected:
     void DrawShellLineSet(const std::vector<pqNd>& nodes, int normal, int selected);
     void DrawBrickLines(GLuint name);
     void DrawBrickLineSet(const std::vector<pqNd>& nodes, int normal, int selected);
+    // A mark at each unfrozen node of every multi-DOF constraint.
+    void DrawMultiDofConstraints(GLuint name);
 
 private:
     enum class RebuildCause { ViewCommand, ModelChange };

@@ -10,13 +10,14 @@
 #include "document/CMainDoc.h"
 #include "document/RecordLookups.h"
 #include "libs/zelShared/pqGL.h"
+#include "libs/zelShared/pqglElements.h"
 #include "view/MainView.h"
 
 namespace {
 
 constexpr int ColorNode = 2, ColorSelectedNode = 3, ColorMember = 4, ColorSelectedMember = 5,
               ColorShell = 6, ColorSelectedShell = 7, ColorBrick = 8, ColorSelectedBrick = 9,
-              ColorShadow = 21, ColorRubberBand = 22;
+              ColorShadow = 21, ColorRubberBand = 22, ColorConstraint = 51;
 
 void Vertex(std::vector<double>& xyz, const pqNd& n)
 {
@@ -194,4 +195,25 @@ void CMainView::DrawBrickLines(GLuint name)
     if (!Settings.HideUndeformedShadow && IsDeformed())
         DrawBrickLineSet(GetDocument()->Nodes, ColorShadow, ColorShadow);
     DrawBrickLineSet(DeformedNodes, ColorBrick, ColorSelectedBrick);
+}
+
+void CMainView::DrawMultiDofConstraints(GLuint name)
+{
+    pqglListScope list(name);
+    const CMainDoc* doc = GetDocument();
+    COLORREF c = doc->ColorTable[ColorConstraint];
+    if (c == doc->ColorTable[0])
+        c = ~c;
+    const double colour[3] = {(c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0};
+    const double size = Settings.GraphicScales[SymbolSize] * 0.125;
+    for (const pqMultiDofConstraint& m : doc->MultiDofConstraints) {
+        pqNd ends[2];
+        FindNodeById(ends[0], DeformedNodes, m.Nodes[0], true);
+        FindNodeById(ends[1], DeformedNodes, m.Nodes[1], true);
+        for (const pqNd& n : ends)
+            if (!IsRecordFrozen(n)) {
+                const double p[3] = {n.x, n.y, n.z};
+                pqglMultiDofConstraint(p, size, colour);
+            }
+    }
 }

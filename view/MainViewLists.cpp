@@ -160,6 +160,9 @@ void CMainView::BuildList(int slot, GLuint name)
     case SLOT_BRICKS:
         DrawBrickLines(name);
         break;
+    case SLOT_CONSTRAINTS:
+        DrawMultiDofConstraints(name);
+        break;
     default:
         CompileEmpty(name);
         break;

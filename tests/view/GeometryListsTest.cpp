@@ -311,4 +311,42 @@ TEST_F(GeometryLists, RubberBandSkipsTheFourthToFifthSegment)
     }
 }
 
+// A constraint marks each of its two nodes, a frozen one not; the mark's tips lie
+// SymbolSize / 8 from the node. A constraint on a missing node is reported and dropped.
+TEST_F(GeometryLists, ConstraintMarksOnUnfrozenNodes)
+{
+    CMainDoc* doc = Model();
+    doc->ColorTable[51] = Green;
+    doc->Nodes = {Node(1, 0), Node(2, 5, 0, RECORD_FROZEN), Node(3, 2)};
+    pqMultiDofConstraint a, b;
+    a.Id = 1;
+    a.Nodes[0] = 1;
+    a.Nodes[1] = 2;
+    b.Id = 2;
+    b.Nodes[0] = 3;
+    b.Nodes[1] = 1;
+    doc->MultiDofConstraints = {a, b};
+    View->Settings.GraphicScales[SymbolSize] = 8;
+    View->BuildDisplayLists(LF_CONSTRAINTS);
+    const auto v = Feedback(SLOT_CONSTRAINTS);
+    ASSERT_EQ(v.size(), 3u * 24);
+    const double centre[] = {0, 2, 0};
+    for (int m = 0; m < 3; ++m) {
+        double lo = 1e9, hi = -1e9;
+        for (int i = 0; i < 24; ++i) {
+            lo = std::min(lo, ModelX(v[24 * m + i]));
+            hi = std::max(hi, ModelX(v[24 * m + i]));
+            EXPECT_EQ(v[24 * m + i].colour, Green);
+        }
+        EXPECT_NEAR(lo, centre[m] - 1, 1e-4) << "mark " << m;
+        EXPECT_NEAR(hi, centre[m] + 1, 1e-4) << "mark " << m;
+    }
+
+    doc->MultiDofConstraints[1].Nodes[1] = 9;
+    const int boxes = MessageBoxes();
+    View->BuildDisplayLists(LF_CONSTRAINTS);
+    EXPECT_EQ(MessageBoxes(), boxes + 1);
+    EXPECT_EQ(doc->MultiDofConstraints.size(), 1u) << "the repair drops the constraint";
+}
+
 }  // namespace
