@@ -35,6 +35,10 @@ struct pqFont3d;
 void NodeCentroid(const pqNd* nodes, int count, double centre[3]);
 void PointCentroid(const double (*points)[3], int count, double centre[3]);
 
+// The 12 edges of a brick from its 8 node records in node order, as 24 edge end points:
+// 1-2, 2-3, 3-4, 4-1, 5-6, 6-7, 7-8, 8-5, 2-6, 1-5, 4-8, 3-7. Gives the count, 12.
+int GetBrickEdges(double points[24][3], const pqNd* nodes);
+
 // A drawing-grid point in window coordinates: x, y counted from the top, depth.
 struct ProjectedGridPoint {
     int32_t Id = 0;
@@ -130,8 +134,8 @@ public:
     std::deque<pqNamedView> ZoomHistory;
 
 protected:
-    // Compiles list slot 'slot' under 'name'. The drawing grid and the comments are built
-    // here; slots whose builders are not there yet compile empty.
+    // Compiles list slot 'slot' under 'name'. The drawing grid, the comments, the nodes and
+    // the member lines are built here; slots whose builders are not there yet compile empty.
     virtual void BuildList(int slot, GLuint name);
     void BuildGridList(GLuint name);
     void BuildCommentList(GLuint name);
@@ -139,6 +143,27 @@ protected:
     // Sets the GL colour from a ColorTable entry; one equal to the background draws as its
     // complement.
     void SetTableColor(int entry);
+
+    // Geometry builders. Elements are drawn at their DeformedNodes positions, frozen ones
+    // never, unselected before selected; a missing record throws pqException.
+    // True while results are shown deformed (mode shape or combination with a non-zero scale).
+    bool IsDeformed() const;
+    void DrawNodes(GLuint name);
+    void DrawMemberLines(GLuint name);
+    // Every unfrozen member as a line between its nodes in 'nodes': unselected in colour entry
+    // 'normal', selected in 'selected'; rigid links after the others at the rigid-link width.
+    void DrawMemberLineSet(const std::vector<pqNd>& nodes, int normal, int selected);
+    // The segments (0,1), (1,2), (2,3), then (4,5) onwards between the picked nodes of the
+    // running draw command: a brick's eight show as two chains of four.
+    void DrawRubberBand(GLuint name);
+    // Shell edges (Shell3s with the Shell4s, as the solver analyses both) and brick edges,
+    // with the undeformed shadow while deformed.
+    void DrawShellLines(GLuint name);
+    void DrawShellLineSet(const std::vector<pqNd>& nodes, int normal, int selected);
+    void DrawBrickLines(GLuint name);
+    void DrawBrickLineSet(const std::vector<pqNd>& nodes, int normal, int selected);
+    // A mark at each unfrozen node of every multi-DOF constraint.
+    void DrawMultiDofConstraints(GLuint name);
 
 private:
     enum class RebuildCause { ViewCommand, ModelChange };

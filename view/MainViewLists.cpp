@@ -145,6 +145,24 @@ void CMainView::BuildList(int slot, GLuint name)
     case SLOT_COMMENTS:
         BuildCommentList(name);
         break;
+    case SLOT_NODES:
+        DrawNodes(name);
+        break;
+    case SLOT_MEMBER_LINES:
+        DrawMemberLines(name);
+        break;
+    case SLOT_DRAWING_TRACE:
+        DrawRubberBand(name);
+        break;
+    case SLOT_SHELLS:
+        DrawShellLines(name);
+        break;
+    case SLOT_BRICKS:
+        DrawBrickLines(name);
+        break;
+    case SLOT_CONSTRAINTS:
+        DrawMultiDofConstraints(name);
+        break;
     default:
         CompileEmpty(name);
         break;

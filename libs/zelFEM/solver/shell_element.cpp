@@ -492,14 +492,9 @@ std::array<double, 4> nodalAreas(const ShellGeometry& g) {
 
 }  // namespace
 
-Matrix3d shellLocalAxes(const Vector3d* nodes, int n, double angle) {
-    return shellGeometry(nodes, n, angle).R;
-}
-
-ShellGeometry shellGeometry(const Vector3d* p, int n, double angle) {
+// Throws only when the nodes span no plane: a distorted shell still has axes to show.
+Matrix3d shellLocalAxes(const Vector3d* p, int n, double angle) {
     if (n != 3 && n != 4) throw ElementError("a shell has 3 or 4 nodes");
-    ShellGeometry g;
-    g.n = n;
     Vector3d z = n == 4 ? Vector3d((p[2] - p[0]).cross(p[3] - p[1])) : Vector3d((p[1] - p[0]).cross(p[2] - p[0]));
     double size = 0;
     for (int i = 0; i < n; ++i) size = std::max(size, (p[(i + 1) % n] - p[i]).norm());
@@ -518,9 +513,20 @@ ShellGeometry shellGeometry(const Vector3d* p, int n, double angle) {
     const double c = std::cos(angle), s = std::sin(angle);
     Vector3d xr = c * x + s * y;
     Vector3d yr = z.cross(xr);
-    g.R.row(0) = xr.transpose();
-    g.R.row(1) = yr.transpose();
-    g.R.row(2) = z.transpose();
+    Matrix3d R;
+    R.row(0) = xr.transpose();
+    R.row(1) = yr.transpose();
+    R.row(2) = z.transpose();
+    return R;
+}
+
+ShellGeometry shellGeometry(const Vector3d* p, int n, double angle) {
+    ShellGeometry g;
+    g.n = n;
+    g.R = shellLocalAxes(p, n, angle);
+    double size = 0;
+    for (int i = 0; i < n; ++i) size = std::max(size, (p[(i + 1) % n] - p[i]).norm());
+    const Vector3d xr = g.R.row(0).transpose(), yr = g.R.row(1).transpose(), z = g.R.row(2).transpose();
     g.centre.setZero();
     for (int i = 0; i < n; ++i) g.centre += p[i];
     g.centre /= n;

@@ -53,7 +53,8 @@ struct ShellGeometry {
     double area = 0;             // area of the flat element
 };
 
-// Local axes only (X, Y, Z as rows), also for callers that show or convert local loads.
+// Local axes only (X, Y, Z as rows), also for callers that show or convert local loads. Throws
+// ElementError only when the nodes span no plane; a distorted (non-convex) shell has axes.
 Eigen::Matrix3d shellLocalAxes(const Eigen::Vector3d* nodes, int n, double angle);
 
 // Throws ElementError for coincident nodes, zero area or a non-convex quadrilateral.

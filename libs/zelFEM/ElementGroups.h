@@ -1,0 +1,30 @@
+#pragma once
+// Element geometry as the drawing and the model operations need it. The local axes come from
+// the solver's own functions, so that what is drawn and converted is what is analysed.
+
+#include "libs/zelTools/pqGeometryRecords.h"
+
+// Local axes as rows: local x, y, z, each a unit vector in global axes.
+using pqLocalAxes = double[3][3];
+
+class CpqBmGroup
+{
+public:
+    // A member from node 1 to node 2 turned by beta (radians) about its own x axis. zUp is the
+    // model's vertical axis (CpqStruct::VerticalAxis non-zero: Z, else Y): local y starts in
+    // the vertical plane through the member, and a vertical member takes global X for it.
+    // False, with the global axes given, when the two nodes coincide.
+    static bool GetLocalAxis(pqLocalAxes axes, const pqNd& node1, const pqNd& node2, double beta,
+                             bool zUp);
+};
+
+class CpqShell4Group
+{
+public:
+    // A Shell4 with corners 1 to 4 in its node order and its angle (radians): local z is the
+    // normal of the mean plane, local x from corner 1 towards corner 2 turned by the angle
+    // within it. False, with the global axes given, when the corners span no plane (coincident
+    // corners); a distorted shell still has axes.
+    static bool GetLocalAxis(pqLocalAxes axes, const pqNd& c1, const pqNd& c2, const pqNd& c3,
+                             const pqNd& c4, double angle);
+};

@@ -1,0 +1,219 @@
+// The geometry lists drawn as lines and points: nodes, the rubber band, member, shell and
+// brick lines.
+#include <GL/gl.h>
+
+#include <strings.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "document/CMainDoc.h"
+#include "document/RecordLookups.h"
+#include "libs/zelShared/pqGL.h"
+#include "libs/zelShared/pqglElements.h"
+#include "view/MainView.h"
+
+namespace {
+
+constexpr int ColorNode = 2, ColorSelectedNode = 3, ColorMember = 4, ColorSelectedMember = 5,
+              ColorShell = 6, ColorSelectedShell = 7, ColorBrick = 8, ColorSelectedBrick = 9,
+              ColorShadow = 21, ColorRubberBand = 22, ColorConstraint = 51;
+
+void Vertex(std::vector<double>& xyz, const pqNd& n)
+{
+    xyz.insert(xyz.end(), {n.x, n.y, n.z});
+}
+
+void Lines(const std::vector<double>& xyz)
+{
+    glBegin(GL_LINES);
+    for (std::size_t i = 0; i < xyz.size(); i += 3)
+        glVertex3dv(&xyz[i]);
+    glEnd();
+}
+
+} // namespace
+
+int GetBrickEdges(double points[24][3], const pqNd* nodes)
+{
+    static constexpr int ends[24] = {0, 1, 1, 2, 2, 3, 3, 0, 4, 5, 5, 6, 6, 7, 7, 4, 1, 5, 0, 4, 3, 7, 2, 6};
+    for (int i = 0; i < 24; ++i) {
+        const pqNd& n = nodes[ends[i]];
+        points[i][0] = n.x;
+        points[i][1] = n.y;
+        points[i][2] = n.z;
+    }
+    return 12;
+}
+
+bool CMainView::IsDeformed() const
+{
+    // The same test that moves the node copy (a NaN scale counts as not 0): without results
+    // there is nothing deformed to set the shadow against.
+    const CMainDoc* doc = GetDocument();
+    if (Settings.ShowModeShape)
+        return !(Settings.ModeShapeScale == 0) && !doc->EigenResults.empty();
+    return !(Settings.DeflectionScale == 0) && !doc->CombinationResults.empty();
+}
+
+void CMainView::DrawNodes(GLuint name)
+{
+    pqglListScope list(name);
+    for (int pass = 0; pass < 2; ++pass) {
+        SetTableColor(pass ? ColorSelectedNode : ColorNode);
+        glBegin(GL_POINTS);
+        for (const pqNd& n : DeformedNodes)
+            if (!IsRecordFrozen(n) && IsRecordSelected(n) == (pass == 1))
+                glVertex3d(n.x, n.y, n.z);
+        glEnd();
+    }
+}
+
+void CMainView::DrawMemberLineSet(const std::vector<pqNd>& nodes, int normal, int selected)
+{
+    const CMainDoc* doc = GetDocument();
+    // One lookup per section, not per member; a missing section still throws.
+    std::unordered_map<int32_t, bool> rigid;
+    auto isRigidLink = [&](int32_t sect) {
+        auto it = rigid.find(sect);
+        if (it == rigid.end()) {
+            pqSect s;
+            FindSectionById(s, doc->Sections, sect, true);
+            it = rigid.emplace(sect, strcasecmp(s.Label.c_str(), "RIGID_LINK") == 0).first;
+        }
+        return it->second;
+    };
+    // Every lookup is done before glBegin, so a failing one never leaves a block open.
+    std::vector<double> xyz;
+    auto lines = [&](bool rigidLinks) {
+        for (int pass = 0; pass < 2; ++pass) {
+            xyz.clear();
+            for (const pqBm& b : doc->Beams) {
+                if (IsRecordFrozen(b) || IsRecordSelected(b) != (pass == 1) || isRigidLink(b.Sect) != rigidLinks)
+                    continue;
+                pqNd ends[2];
+                FindBeamNodes(ends, nodes, b);
+                xyz.insert(xyz.end(), {ends[0].x, ends[0].y, ends[0].z, ends[1].x, ends[1].y, ends[1].z});
+            }
+            SetTableColor(pass ? selected : normal);
+            Lines(xyz);
+        }
+    };
+    lines(false);
+    pqglAttribScope width(GL_LINE_BIT);
+    glLineWidth(static_cast<GLfloat>(Settings.GraphicScales[RigidLinkWidth]));
+    lines(true);
+}
+
+void CMainView::DrawMemberLines(GLuint name)
+{
+    pqglListScope list(name);
+    const bool deformed = IsDeformed();
+    if (!Settings.HideUndeformedShadow && deformed)
+        DrawMemberLineSet(GetDocument()->Nodes, ColorShadow, ColorShadow);
+    if (!Settings.HideMemberLinesWhenDeformed || !deformed)
+        DrawMemberLineSet(DeformedNodes, ColorMember, ColorSelectedMember);
+}
+
+void CMainView::DrawRubberBand(GLuint name)
+{
+    pqglListScope list(name);
+    const std::vector<pqNd>& picked = GetDocument()->CommandState.PickedNodes;
+    std::vector<double> xyz;
+    for (std::size_t i = 0; i + 1 < picked.size(); ++i) {
+        if (i == 3)
+            continue;
+        Vertex(xyz, picked[i]);
+        Vertex(xyz, picked[i + 1]);
+    }
+    SetTableColor(ColorRubberBand);
+    Lines(xyz);
+}
+
+void CMainView::DrawShellLineSet(const std::vector<pqNd>& nodes, int normal, int selected)
+{
+    const CMainDoc* doc = GetDocument();
+    std::vector<double> xyz;
+    for (int pass = 0; pass < 2; ++pass) {
+        xyz.clear();
+        for (const pqShell4& e : doc->Shell4s) {
+            if (IsRecordFrozen(e) || IsRecordSelected(e) != (pass == 1))
+                continue;
+            pqNd c[4];
+            FindShell4Nodes(c, nodes, e);
+            for (int k = 0; k < 4; ++k) {
+                Vertex(xyz, c[k]);
+                Vertex(xyz, c[(k + 1) % 4]);
+            }
+        }
+        for (const pqShell3& e : doc->Shell3s) {
+            if (IsRecordFrozen(e) || IsRecordSelected(e) != (pass == 1))
+                continue;
+            pqNd c[3];
+            FindShell3Nodes(c, nodes, e);
+            for (int k = 0; k < 3; ++k) {
+                Vertex(xyz, c[k]);
+                Vertex(xyz, c[(k + 1) % 3]);
+            }
+        }
+        SetTableColor(pass ? selected : normal);
+        Lines(xyz);
+    }
+}
+
+void CMainView::DrawShellLines(GLuint name)
+{
+    pqglListScope list(name);
+    if (!Settings.HideUndeformedShadow && IsDeformed())
+        DrawShellLineSet(GetDocument()->Nodes, ColorShadow, ColorShadow);
+    DrawShellLineSet(DeformedNodes, ColorShell, ColorSelectedShell);
+}
+
+void CMainView::DrawBrickLineSet(const std::vector<pqNd>& nodes, int normal, int selected)
+{
+    const CMainDoc* doc = GetDocument();
+    std::vector<double> xyz;
+    for (int pass = 0; pass < 2; ++pass) {
+        xyz.clear();
+        for (const pqBrick& e : doc->Bricks) {
+            if (IsRecordFrozen(e) || IsRecordSelected(e) != (pass == 1))
+                continue;
+            pqNd c[8];
+            FindBrickNodes(c, nodes, e);
+            double edges[24][3];
+            GetBrickEdges(edges, c);
+            xyz.insert(xyz.end(), &edges[0][0], &edges[0][0] + 72);
+        }
+        SetTableColor(pass ? selected : normal);
+        Lines(xyz);
+    }
+}
+
+void CMainView::DrawBrickLines(GLuint name)
+{
+    pqglListScope list(name);
+    if (!Settings.HideUndeformedShadow && IsDeformed())
+        DrawBrickLineSet(GetDocument()->Nodes, ColorShadow, ColorShadow);
+    DrawBrickLineSet(DeformedNodes, ColorBrick, ColorSelectedBrick);
+}
+
+void CMainView::DrawMultiDofConstraints(GLuint name)
+{
+    pqglListScope list(name);
+    const CMainDoc* doc = GetDocument();
+    COLORREF c = doc->ColorTable[ColorConstraint];
+    if (c == doc->ColorTable[0])
+        c = ~c;
+    const double colour[3] = {(c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0};
+    const double size = Settings.GraphicScales[SymbolSize] * 0.125;
+    for (const pqMultiDofConstraint& m : doc->MultiDofConstraints) {
+        pqNd ends[2];
+        FindNodeById(ends[0], DeformedNodes, m.Nodes[0], true);
+        FindNodeById(ends[1], DeformedNodes, m.Nodes[1], true);
+        for (const pqNd& n : ends)
+            if (!IsRecordFrozen(n)) {
+                const double p[3] = {n.x, n.y, n.z};
+                pqglMultiDofConstraint(p, size, colour);
+            }
+    }
+}
