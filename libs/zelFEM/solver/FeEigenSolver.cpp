@@ -13,6 +13,7 @@
 #include <numbers>
 #include <ostream>
 
+#include "libs/zelFEM/solver/FeCholmodMemory.h"
 #include "libs/zelFEM/solver/FeDofMap.h"
 #include "libs/zelFEM/solver/FeElement.h"
 #include "libs/zelFEM/solver/FeError.h"
@@ -59,6 +60,7 @@ public:
 
     ShiftInvert(const SparseUpper& A, const SparseUpper& M) : M_(M), n_(A.rows())
     {
+        UseLargePagesForCholmod();
         cholmod_l_start(&c_);
         c_.supernodal = CHOLMOD_SUPERNODAL;
         c_.final_ll = 1;  // L L', so that L and L' can be applied apart

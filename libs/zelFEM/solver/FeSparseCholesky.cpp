@@ -1,5 +1,6 @@
 #include "libs/zelFEM/solver/FeSparseCholesky.h"
 
+#include "libs/zelFEM/solver/FeCholmodMemory.h"
 #include "libs/zelFEM/solver/FeError.h"
 #include "libs/zelFEM/solver/FeThreadPolicy.h"
 
@@ -28,6 +29,7 @@ struct SparseCholesky::Impl {
     int threadRequest = 0;
     int threads = 0;  // chosen at the first factorisation
     Impl() {
+        UseLargePagesForCholmod();
         cholmod_l_start(&c);
         c.supernodal = CHOLMOD_SUPERNODAL;
         c.final_ll = 1;  // keeps L L' so that the pivots can be read
