@@ -47,14 +47,16 @@ Strips Shape(const pqSect_AISC& s, double flangeSlope)
             return {{-s.tw / 2 - f, s.tw / 2 + f}};
         };
     case AISC_C: case AISC_MC:
-        // flanges sloped by flangeSlope, tf at the middle of the outstand
+        // flanges sloped by flangeSlope, tf at the middle of the outstand; kdes reaches the
+        // fillet's toe past the flange's thicker root
         return [=](double y) -> std::vector<std::pair<double, double>> {
             const double e = std::min(y, s.d - y);
             const double xm = s.tw + (s.bf - s.tw) / 2;
             const double flange = flangeSlope > 0 ? std::clamp(xm - (e - s.tf) / flangeSlope, 0.0, s.bf)
                                                   : (e <= s.tf ? s.bf : 0.0);
             const double webFace = s.tf + (xm - s.tw) * flangeSlope;
-            return {{0, std::max(flange, s.tw + Fillet(r, e - webFace))}};
+            const double rc = std::max(0.0, s.kdes - webFace);
+            return {{0, std::max(flange, s.tw + Fillet(rc, e - webFace))}};
         };
     case AISC_WT: case AISC_MT: case AISC_ST:
         return [=](double y) -> std::vector<std::pair<double, double>> {   // flange on top
@@ -167,7 +169,11 @@ TEST(SteelTable, RowsAgreeWithTheirDimensions)
             if (IsAiscChannel(s.Shape) && std::string(what) == "Iy") continue;
             EXPECT_NEAR(v.first, v.second, 0.03 * v.second) << s.Name << " " << what;
         }
-        if (IsAiscChannel(s.Shape)) {
+        if (s.Shape == AISC_C) {
+            // standard channels' flanges slope 1 in 6; the rounded flange toes, not in the
+            // table, take up to 5 % off Iy of the smallest (C3) and are not modelled
+            EXPECT_NEAR(c.Iy, s.Iy, 0.06 * s.Iy) << s.Name;
+        } else if (s.Shape == AISC_MC) {
             // the flanges' slope is not in the table: Iy lies between the standard channel's
             // 1 in 6 and parallel flanges
             EXPECT_GE(s.Iy, 0.97 * c.Iy) << s.Name;
