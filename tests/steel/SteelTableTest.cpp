@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -159,7 +160,7 @@ TEST(SteelTable, EveryRowParsesWithAUniqueName)
     EXPECT_EQ(names.size(), table->Sections().size());
     std::set<int> families;
     for (const pqSect_AISC& s : table->Sections()) families.insert(s.Shape);
-    for (int code : {AISC_W, AISC_S, AISC_C, AISC_MC, AISC_L, AISC_WT, AISC_HSS_RECT, AISC_HSS_SQUARE, AISC_HSS_ROUND, AISC_PIPE})
+    for (int code : {AISC_W, AISC_M, AISC_S, AISC_HP, AISC_C, AISC_MC, AISC_L, AISC_WT, AISC_HSS_RECT, AISC_HSS_SQUARE, AISC_HSS_ROUND, AISC_PIPE})
         EXPECT_TRUE(families.count(code)) << code;
 }
 
@@ -178,9 +179,24 @@ TEST(SteelTable, RowsAgreeWithTheirDimensions)
             {"Iy", {c.Iy, s.Iy}}};
         for (const auto& [what, v] : checks) {
             const bool iy = std::string(what) == "Iy";
-            if (s.Shape == AISC_MC && iy) continue;
+            if ((s.Shape == AISC_MC && iy) || s.Shape == AISC_M) continue;
             const double tol = toes ? (iy ? 0.06 : 0.035) : 0.03;
             EXPECT_NEAR(v.first, v.second, tol * v.second) << s.Name << " " << what;
+        }
+        if (s.Shape == AISC_M) {
+            // the kdes of the lightest M shapes (M10X8, M8X6.5, M3X2.9 ...) is a detailing
+            // value past the rolled fillet, which would add up to 7 % to Ix, and the table does
+            // not give the real one: each value lies between square corners and that fillet
+            pqSect_AISC square = s;
+            square.kdes = s.tf;
+            const Computed q = Integrate(square);
+            const std::tuple<const char*, double, double, double> bounds[] = {
+                {"A", q.A, c.A, s.A}, {"Ix", q.Ix, c.Ix, s.Ix}, {"Sx", q.Sx, c.Sx, s.Sx},
+                {"Zx", q.Zx, c.Zx, s.Zx}, {"Iy", q.Iy, c.Iy, s.Iy}};
+            for (const auto& [what, lo, hi, v] : bounds) {
+                EXPECT_GE(v, 0.97 * lo) << s.Name << " " << what;
+                EXPECT_LE(v, 1.03 * hi) << s.Name << " " << what;
+            }
         }
         if (s.Shape == AISC_MC) {
             // the flanges' slope is not in the table: Iy lies between the standard channel's
