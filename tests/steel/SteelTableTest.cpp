@@ -160,7 +160,8 @@ TEST(SteelTable, EveryRowParsesWithAUniqueName)
     EXPECT_EQ(names.size(), table->Sections().size());
     std::set<int> families;
     for (const pqSect_AISC& s : table->Sections()) families.insert(s.Shape);
-    for (int code : {AISC_W, AISC_M, AISC_S, AISC_HP, AISC_C, AISC_MC, AISC_L, AISC_WT, AISC_HSS_RECT, AISC_HSS_SQUARE, AISC_HSS_ROUND, AISC_PIPE})
+    for (int code : {AISC_W, AISC_M, AISC_S, AISC_HP, AISC_C, AISC_MC, AISC_L, AISC_WT, AISC_HSS_RECT,
+                     AISC_HSS_SQUARE, AISC_HSS_ROUND, AISC_PIPE})
         EXPECT_TRUE(families.count(code)) << code;
 }
 
@@ -180,7 +181,10 @@ TEST(SteelTable, RowsAgreeWithTheirDimensions)
         for (const auto& [what, v] : checks) {
             const bool iy = std::string(what) == "Iy";
             if ((s.Shape == AISC_MC && iy) || s.Shape == AISC_M) continue;
-            const double tol = toes ? (iy ? 0.06 : 0.035) : 0.03;
+            double tol = toes ? (iy ? 0.06 : 0.035) : 0.03;
+            // published as is: Pipe10STD's A (11.5) is 3.4 % over its design wall's while its
+            // Ix agrees
+            if (s.Name == "Pipe10STD" && std::string(what) == "A") tol = 0.04;
             EXPECT_NEAR(v.first, v.second, tol * v.second) << s.Name << " " << what;
         }
         if (s.Shape == AISC_M) {
