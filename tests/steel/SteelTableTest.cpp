@@ -185,6 +185,9 @@ TEST(SteelTable, RowsAgreeWithTheirDimensions)
             // published as is: Pipe10STD's A (11.5) is 3.4 % over its design wall's while its
             // Ix agrees
             if (s.Name == "Pipe10STD" && std::string(what) == "A") tol = 0.04;
+            // the rounded leg toes, not in the table, take up to 3.6 % off Zx of the 1/4 in.
+            // angles (L4X4X1/4)
+            if (s.Shape == AISC_L && std::string(what) == "Zx") tol = 0.04;
             EXPECT_NEAR(v.first, v.second, tol * v.second) << s.Name << " " << what;
         }
         if (s.Shape == AISC_M) {
