@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -41,20 +42,29 @@ Strips Shape(const pqSect_AISC& s, double flangeSlope)
     const double r = std::max(0.0, s.kdes - (s.tf > 0 ? s.tf : s.t));
     switch (s.Shape) {
     case AISC_W: case AISC_M: case AISC_S: case AISC_HP:
+        // flanges sloped by flangeSlope (tf at the middle of the outstand) or parallel
         return [=](double y) -> std::vector<std::pair<double, double>> {
-            if (y < s.tf || y > s.d - s.tf) return {{-s.bf / 2, s.bf / 2}};
-            const double f = Fillet(r, std::min(y - s.tf, s.d - s.tf - y));
-            return {{-s.tw / 2 - f, s.tw / 2 + f}};
+            const double e = std::min(y, s.d - y);
+            const double um = (s.bf - s.tw) / 4;   // the outstand's middle from the web face
+            const double half = flangeSlope > 0
+                ? s.tw / 2 + std::clamp(um - (e - s.tf) / flangeSlope, 0.0, 2 * um)
+                : (e <= s.tf ? s.bf / 2 : 0.0);
+            const double webFace = s.tf + um * flangeSlope;
+            const double f = Fillet(std::max(0.0, s.kdes - webFace), e - webFace);
+            const double w = std::max(half, s.tw / 2 + f);
+            return {{-w, w}};
         };
     case AISC_C: case AISC_MC:
-        // flanges sloped by flangeSlope, tf at the middle of the outstand
+        // flanges sloped by flangeSlope, tf at the middle of the outstand; kdes reaches the
+        // fillet's toe past the flange's thicker root
         return [=](double y) -> std::vector<std::pair<double, double>> {
             const double e = std::min(y, s.d - y);
             const double xm = s.tw + (s.bf - s.tw) / 2;
             const double flange = flangeSlope > 0 ? std::clamp(xm - (e - s.tf) / flangeSlope, 0.0, s.bf)
                                                   : (e <= s.tf ? s.bf : 0.0);
             const double webFace = s.tf + (xm - s.tw) * flangeSlope;
-            return {{0, std::max(flange, s.tw + Fillet(r, e - webFace))}};
+            const double rc = std::max(0.0, s.kdes - webFace);
+            return {{0, std::max(flange, s.tw + Fillet(rc, e - webFace))}};
         };
     case AISC_WT: case AISC_MT: case AISC_ST:
         return [=](double y) -> std::vector<std::pair<double, double>> {   // flange on top
@@ -150,7 +160,8 @@ TEST(SteelTable, EveryRowParsesWithAUniqueName)
     EXPECT_EQ(names.size(), table->Sections().size());
     std::set<int> families;
     for (const pqSect_AISC& s : table->Sections()) families.insert(s.Shape);
-    for (int code : {AISC_W, AISC_MC, AISC_L, AISC_WT, AISC_HSS_RECT, AISC_HSS_SQUARE, AISC_HSS_ROUND, AISC_PIPE})
+    for (int code : {AISC_W, AISC_M, AISC_S, AISC_HP, AISC_C, AISC_MC, AISC_L, AISC_WT, AISC_HSS_RECT,
+                     AISC_HSS_SQUARE, AISC_HSS_ROUND, AISC_PIPE})
         EXPECT_TRUE(families.count(code)) << code;
 }
 
@@ -159,15 +170,42 @@ TEST(SteelTable, EveryRowParsesWithAUniqueName)
 TEST(SteelTable, RowsAgreeWithTheirDimensions)
 {
     for (const pqSect_AISC& s : Shipped()->Sections()) {
-        const Computed c = Integrate(s, IsAiscChannel(s.Shape) ? 1.0 / 6.0 : 0.0);
+        const bool sloped = IsAiscChannel(s.Shape) || s.Shape == AISC_S;   // 1 in 6 flanges
+        // C and S flanges slope 1 in 6 with rounded toes that the table does not give; the toes
+        // left square put up to 5 % on Iy of the smallest (C3, S3 to S5) and a little on Zx
+        const bool toes = s.Shape == AISC_C || s.Shape == AISC_S;
+        const Computed c = Integrate(s, sloped ? 1.0 / 6.0 : 0.0);
         const std::pair<const char*, std::pair<double, double>> checks[] = {
             {"A", {c.A, s.A}}, {"Ix", {c.Ix, s.Ix}}, {"Sx", {c.Sx, s.Sx}}, {"Zx", {c.Zx, s.Zx}},
             {"Iy", {c.Iy, s.Iy}}};
         for (const auto& [what, v] : checks) {
-            if (IsAiscChannel(s.Shape) && std::string(what) == "Iy") continue;
-            EXPECT_NEAR(v.first, v.second, 0.03 * v.second) << s.Name << " " << what;
+            const bool iy = std::string(what) == "Iy";
+            if ((s.Shape == AISC_MC && iy) || s.Shape == AISC_M) continue;
+            double tol = toes ? (iy ? 0.06 : 0.035) : 0.03;
+            // published as is: Pipe10STD's A (11.5) is 3.4 % over its design wall's while its
+            // Ix agrees
+            if (s.Name == "Pipe10STD" && std::string(what) == "A") tol = 0.04;
+            // the rounded leg toes, not in the table, take up to 3.6 % off Zx of the 1/4 in.
+            // angles (L4X4X1/4)
+            if (s.Shape == AISC_L && std::string(what) == "Zx") tol = 0.04;
+            EXPECT_NEAR(v.first, v.second, tol * v.second) << s.Name << " " << what;
         }
-        if (IsAiscChannel(s.Shape)) {
+        if (s.Shape == AISC_M) {
+            // the kdes of the lightest M shapes (M10X8, M8X6.5, M3X2.9 ...) is a detailing
+            // value past the rolled fillet, which would add up to 7 % to Ix, and the table does
+            // not give the real one: each value lies between square corners and that fillet
+            pqSect_AISC square = s;
+            square.kdes = s.tf;
+            const Computed q = Integrate(square);
+            const std::tuple<const char*, double, double, double> bounds[] = {
+                {"A", q.A, c.A, s.A}, {"Ix", q.Ix, c.Ix, s.Ix}, {"Sx", q.Sx, c.Sx, s.Sx},
+                {"Zx", q.Zx, c.Zx, s.Zx}, {"Iy", q.Iy, c.Iy, s.Iy}};
+            for (const auto& [what, lo, hi, v] : bounds) {
+                EXPECT_GE(v, 0.97 * lo) << s.Name << " " << what;
+                EXPECT_LE(v, 1.03 * hi) << s.Name << " " << what;
+            }
+        }
+        if (s.Shape == AISC_MC) {
             // the flanges' slope is not in the table: Iy lies between the standard channel's
             // 1 in 6 and parallel flanges
             EXPECT_GE(s.Iy, 0.97 * c.Iy) << s.Name;
