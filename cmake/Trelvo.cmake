@@ -57,7 +57,7 @@ include_directories(${CMAKE_SOURCE_DIR})
 # A module whose sources are every .cpp in its folders, so that several people can add files
 # without editing the module's build file.
 function(trelvo_glob_library name)
-  cmake_parse_arguments(L "" "EXCLUDE" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(L "STATIC;SHARED" "EXCLUDE" "DIRS;LIBS" ${ARGN})
   set(srcs)
   foreach(d IN LISTS L_DIRS)
     file(GLOB_RECURSE s CONFIGURE_DEPENDS ${d}/*.cpp)
@@ -69,6 +69,12 @@ function(trelvo_glob_library name)
   if(NOT srcs)
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${L_LIBS})
+  elseif(L_SHARED)
+    # A library whose state or types must be one across the program and its shared libraries
+    # (the dialog host, the exception type): every image loads the same copy.
+    add_library(${name} SHARED ${srcs})
+    target_link_libraries(${name} PUBLIC ${L_LIBS})
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
   else()
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC ${L_LIBS})

@@ -2,43 +2,6 @@
 
 // Name tables, one entry per row, by position.
 
-const UnitBlockRow UnitBlockTable[UNIT_BLOCK_COUNT] = {
-    {"length", 0, 5},
-    {"area", 5, 5},
-    {"volume", 10, 5},
-    {"force", 15, 6},
-    {"moment", 21, 16},
-    {"force per length", 37, 16},
-    {"moment per length", 53, 16},
-    {"force per area", 69, 16},
-    {"force per volume", 85, 16},
-    {"angle", 101, 2},
-    {"temperature", 103, 2},
-    {"rotational spring per radian", 105, 16},
-    {"rotational spring per degree", 121, 16},
-};
-
-const QuantityNameRow QuantityNameTable[UNIT_SLOT_COUNT] = {
-    {"Length", UNIT_BLOCK_LENGTH, 0},
-    {"Dimension", UNIT_BLOCK_LENGTH, 0},
-    {"Force", UNIT_BLOCK_FORCE, 15},
-    {"Linear Force", UNIT_BLOCK_FORCE_PER_LENGTH, 37},
-    {"Moment", UNIT_BLOCK_MOMENT, 21},
-    {"Linear Moment", UNIT_BLOCK_MOMENT_PER_LENGTH, 53},
-    {"Surface Pressure", UNIT_BLOCK_FORCE_PER_AREA, 69},
-    {"Translational Displacement", UNIT_BLOCK_LENGTH, 0},
-    {"Rotational Displacement", UNIT_BLOCK_ANGLE, 101},
-    {"Temperature", UNIT_BLOCK_TEMPERATURE, 103},
-    {"Modulus", UNIT_BLOCK_FORCE_PER_AREA, 69},
-    {"Weight Density", UNIT_BLOCK_FORCE_PER_VOLUME, 85},
-    {"Reinforcement Area", UNIT_BLOCK_AREA, 5},
-    {"Stress", UNIT_BLOCK_FORCE_PER_AREA, 69},
-    {"Nodal Translational Spring", UNIT_BLOCK_FORCE_PER_LENGTH, 37},
-    {"Nodal Rotational Spring", UNIT_BLOCK_ROTATIONAL_SPRING_PER_RADIAN, 105},
-    {"Line Translational Spring", UNIT_BLOCK_FORCE_PER_AREA, 69},
-    {"Surface Translational Spring", UNIT_BLOCK_FORCE_PER_VOLUME, 85},
-};
-
 const char* const NumberFormatTable[NUMBER_FORMAT_COUNT] = {
     "#.0", // 0
     "#.00", // 1

@@ -5,35 +5,8 @@
 
 #include "libs/zelTools/pqUnitTables.h"
 
-constexpr int UNIT_SLOT_COUNT = 18;
 constexpr int NUMBER_FORMAT_COUNT = 13;
 constexpr int COLOR_ITEM_COUNT = 54;
-
-// The blocks of UnitNameTable, each a run of units of one quantity.
-enum UnitBlock
-{
-    UNIT_BLOCK_LENGTH, UNIT_BLOCK_AREA, UNIT_BLOCK_VOLUME, UNIT_BLOCK_FORCE, UNIT_BLOCK_MOMENT,
-    UNIT_BLOCK_FORCE_PER_LENGTH, UNIT_BLOCK_MOMENT_PER_LENGTH, UNIT_BLOCK_FORCE_PER_AREA,
-    UNIT_BLOCK_FORCE_PER_VOLUME, UNIT_BLOCK_ANGLE, UNIT_BLOCK_TEMPERATURE,
-    UNIT_BLOCK_ROTATIONAL_SPRING_PER_RADIAN, UNIT_BLOCK_ROTATIONAL_SPRING_PER_DEGREE, UNIT_BLOCK_COUNT
-};
-
-struct UnitBlockRow
-{
-    const char* Quantity;
-    int First;   // position of the block's base unit (factor 1)
-    int Count;
-};
-extern const UnitBlockRow UnitBlockTable[UNIT_BLOCK_COUNT];
-
-// The 18 unit slots: name, the block a slot's unit is chosen from, the default unit id.
-struct QuantityNameRow
-{
-    const char* Name;
-    UnitBlock Block;
-    int DefaultUnitId;
-};
-extern const QuantityNameRow QuantityNameTable[UNIT_SLOT_COUNT];
 
 // Display formats by a slot's precision index.
 extern const char* const NumberFormatTable[NUMBER_FORMAT_COUNT];

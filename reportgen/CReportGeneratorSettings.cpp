@@ -4,6 +4,7 @@
 
 #include "libs/zelFEM/CpqStruct.h"
 #include "reportgen/ReportHelpers.h"
+#include "libs/zelTools/pqUnitTables.h"
 #include "reportgen/ReportNameTables.h"
 #include "reportgen/ReportTableBuilder.h"
 
@@ -68,7 +69,7 @@ ReportKeyValueTable CReportGenerator::BuildUnitsRows() const
     ReportKeyValueTable t;
     t.keyWidth = 100;
     t.valueWidth = 150;
-    for (int slot = 0; slot < UnitSlotCount; ++slot) t.rows.push_back({ReportQuantityNameTable[slot], Unit(slot)});
+    for (int slot = 0; slot < UnitSlotCount; ++slot) t.rows.push_back({QuantityNameTable[slot].Name, Unit(slot)});
     return t;
 }
 

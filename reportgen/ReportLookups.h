@@ -3,34 +3,37 @@
 // a report never shows a record whose node or element does not exist.
 
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqRecordLookups.h"
 #include "libs/zelTools/pqRecords.h"
 
-#include <algorithm>
 #include <cstdint>
 
-// Copies the record with the id into out; throws "error finding <name> <id>" when there is none.
+// Copies the record with the id into out; throws "error finding <name> <id>" when there is none,
+// whatever the record type's own miss policy.
 template <class Record>
 void FindReportRecord(Record& out, const IdSortedRecordVector<Record>& list, int32_t id)
 {
-    auto it = std::lower_bound(list.begin(), list.end(), id,
-                               [](const Record& r, int32_t key) { return r.Id < key; });
-    if (it == list.end() || it->Id != id)
+    if (!FindRecordById(out, list, id, true))
         throw pqException::Format("error finding %s %ld", Record::name(), static_cast<long>(id));
-    out = *it;
 }
 
 // The node records of an element, in its node order; the first missing one throws
 // "error finding node <id>".
-template <class Element>
-void FindReportElementNodes(pqNd* out, const IdSortedRecordVector<pqNd>& nodes, const Element& element)
+inline void FindReportElementNodes(pqNd* out, const IdSortedRecordVector<pqNd>& nodes, const pqBm& e)
 {
-    for (int k = 0; k < Element::NodeCount; ++k) {
-        auto it = std::lower_bound(nodes.begin(), nodes.end(), element.Nodes[k],
-                                   [](const pqNd& n, int32_t key) { return n.Id < key; });
-        if (it == nodes.end() || it->Id != element.Nodes[k])
-            throw pqException::Format("error finding node %ld", static_cast<long>(element.Nodes[k]));
-        out[k] = *it;
-    }
+    FindBeamNodes(out, nodes, e);
+}
+inline void FindReportElementNodes(pqNd* out, const IdSortedRecordVector<pqNd>& nodes, const pqShell3& e)
+{
+    FindShell3Nodes(out, nodes, e);
+}
+inline void FindReportElementNodes(pqNd* out, const IdSortedRecordVector<pqNd>& nodes, const pqShell4& e)
+{
+    FindShell4Nodes(out, nodes, e);
+}
+inline void FindReportElementNodes(pqNd* out, const IdSortedRecordVector<pqNd>& nodes, const pqBrick& e)
+{
+    FindBrickNodes(out, nodes, e);
 }
 
 // The records, in source order, whose node or element (their leading id) is selected; a record

@@ -15,9 +15,3 @@ const char* const AreaLoadDistributionNameTable[7] = {"Two way", "Short sides", 
                                                       "BC and AD sides", "Centroid", "Circumference"};
 
 const char* const DiaphragmTypeTable[4] = {"Generic", "XZ Plane", "YZ Plane", "XY Plane"};
-
-const char* const ReportQuantityNameTable[18] = {
-    "Length", "Dimension", "Force", "Linear Force", "Moment", "Linear Moment", "Surface Pressure",
-    "Translational Displacement", "Rotational Displacement", "Temperature", "Modulus", "Weight Density",
-    "Reinforcement Area", "Stress", "Nodal Translational Spring", "Nodal Rotational Spring",
-    "Line Translational Spring", "Surface Translational Spring"};

@@ -9,7 +9,6 @@ extern const char* const DirectionNameTable[12];
 extern const char* const CoordinateSystemNameTable[3];
 extern const char* const AreaLoadDistributionNameTable[7];
 extern const char* const DiaphragmTypeTable[4];
-extern const char* const ReportQuantityNameTable[18];
 
 template <int N>
 std::string NameAt(const char* const (&table)[N], long index)

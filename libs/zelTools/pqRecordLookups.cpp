@@ -1,6 +1,7 @@
-#include "document/RecordLookups.h"
+#include "libs/zelTools/pqRecordLookups.h"
 
-#include "document/RecordSearch.h"
+#include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqRecordSearch.h"
 
 #include <algorithm>
 #include <type_traits>
