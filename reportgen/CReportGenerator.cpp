@@ -31,11 +31,7 @@ void CReportGenerator::SetReportData(const ReportSettings& settings)
 
 bool CReportGenerator::ConfirmOutputFile()
 {
-    if (is_file_writable(settings_.outputPath)) return true;
-    CString text;
-    text.Format("File %s cannot be opened for writing.  Please close the file if it is open.  Do you want to continue?",
-                settings_.outputPath.GetString());
-    return ask_yes_no(nullptr, text, "Warning") == IDYES;
+    return confirm_output_file(settings_.outputPath);
 }
 
 void CReportGenerator::WriteContents(CReportDocumentLayer& layer)

@@ -51,11 +51,7 @@ ReportKeyValueTable CReportGenerator::BuildGeneralInfoRows() const
     ReportKeyValueTable t;
     t.keyWidth = 50;
     t.valueWidth = 150;
-    std::time_t now = clock_ ? clock_() : std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char when[128];
-    if (std::strftime(when, sizeof when, "%m/%d/%Y %H:%M", &local) == 0) when[0] = '\0';
+    const std::string when = format_report_time(clock_ ? clock_() : std::time(nullptr));
     t.rows = {{"File Name", to_system_string(settings_.fileName)},
               {"Model Name", m.GeneralInfoTexts[0]},
               {"Engineer", m.GeneralInfoTexts[2]},

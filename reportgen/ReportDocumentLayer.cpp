@@ -115,6 +115,25 @@ Align ToAlign(int a)
 
 void CReportDocumentLayer::WriteTable(const ReportTable& table)
 {
+    TableStyle style;
+    style.headerPadding = headerPadding_;
+    WriteStyledTable(table, style);
+}
+
+void CReportDocumentLayer::WriteCalculationTable(const ReportTable& table,
+                                                 const std::function<double(const std::string&)>& imageScale,
+                                                 double imageFactor)
+{
+    TableStyle style;
+    style.borderStyle = LineStyle::Dot;
+    style.calculation = true;
+    style.imageScale = &imageScale;
+    style.imageFactor = imageFactor;
+    WriteStyledTable(table, style);
+}
+
+void CReportDocumentLayer::WriteStyledTable(const ReportTable& table, const TableStyle& style)
+{
     // Headings and notes that follow keep the alignment they had, not the last column's.
     const Align alignmentBefore = b_.GetParagraphFormat().alignment;
     const std::size_t n = table.columns.size();
@@ -122,8 +141,11 @@ void CReportDocumentLayer::WriteTable(const ReportTable& table)
         return table.groupWidth != 0 && !table.rows.empty() && static_cast<int>(j) % table.groupWidth == table.groupWidth - 1 &&
                j + 1 != n;
     };
-    auto rightBorder = [&](std::size_t j) {
-        Border& r = b_.GetCellFormat().borders.right;
+    auto sideBorders = [&](std::size_t j) {
+        CellFormat& cf = b_.GetCellFormat();
+        cf.borders.SetLineStyle(style.borderStyle);
+        cf.borders.left.width = 0;
+        Border& r = cf.borders.right;
         if (endsGroup(j)) {
             r.color = Colors::LightGray;
             r.style = LineStyle::DotDash;
@@ -148,12 +170,13 @@ void CReportDocumentLayer::WriteTable(const ReportTable& table)
         b_.GetFont().size = sizes_.tableTextSize;
         b_.GetFont().name = "Arial";
         CellFormat& cf = b_.GetCellFormat();
+        if (style.headerPadding >= 0) cf.topPadding = cf.bottomPadding = style.headerPadding;
         cf.SetShading(HeaderShade);
         cf.width = c.width;
+        // The builder keeps a merge the last step row set; a header or data cell never merges.
+        cf.horizontalMerge = HMerge::None;
         cf.verticalAlignment = VAlign::Center;
-        cf.borders.SetLineStyle(LineStyle::None);
-        cf.borders.left.width = 0;
-        rightBorder(j);
+        sideBorders(j);
         cf.borders.top.color = Colors::Black;
         cf.borders.top.width = 0.1;
         cf.borders.bottom.width = 0.1;
@@ -168,6 +191,8 @@ void CReportDocumentLayer::WriteTable(const ReportTable& table)
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         b_.GetRowFormat().height = sizes_.bodyRowHeight;
         const auto& row = table.rows[r];
+        const bool merged = style.calculation && (row.size() < 2 || row[1].text.empty());
+        const bool narrowStep = style.calculation && !merged && row[0].text.empty();
         for (std::size_t i = 0; i < row.size(); ++i) {
             b_.InsertCell();
             CellFormat& cf = b_.GetCellFormat();
@@ -177,14 +202,27 @@ void CReportDocumentLayer::WriteTable(const ReportTable& table)
                 cf.width = table.columns[i].width;
                 b_.GetParagraphFormat().alignment = ToAlign(table.columns[i].alignment);
             }
-            cf.borders.SetLineStyle(LineStyle::None);
-            cf.borders.left.width = 0;
-            rightBorder(i);
+            cf.horizontalMerge = HMerge::None;
+            if (style.calculation) {
+                cf.horizontalMerge = merged ? (i == 0 ? HMerge::First : HMerge::Previous) : HMerge::None;
+                // A step without a name gives its room to the equation; the row keeps its width.
+                if (narrowStep && i == 0) cf.width = 1;
+                if (narrowStep && i == 1) cf.width = table.columns[0].width + table.columns[1].width - 1;
+            }
+            sideBorders(i);
             cf.borders.top.width = 0;
             cf.borders.bottom.width = r + 1 == table.rows.size() ? 0.1 : 0;
             cf.SetShading(Colors::White);
             cf.verticalAlignment = VAlign::Center;
             b_.GetFont().bold = false;
+            if (style.calculation) cf.topPadding = cf.bottomPadding = 5;
+            if (style.calculation && row[i].isImage) {
+                PictureHandle picture = b_.InsertImage(row[i].text);
+                const double scale = (*style.imageScale)(row[i].text);
+                picture.SetWidth(picture.GetWidth() * style.imageFactor * scale);
+                picture.SetHeight(picture.GetHeight() * style.imageFactor * scale);
+                continue;
+            }
             Color keep = b_.GetFont().color;
             if (!(row[i].color == Colors::Black)) b_.GetFont().color = row[i].color;
             b_.Write(row[i].text);

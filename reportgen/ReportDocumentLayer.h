@@ -31,6 +31,15 @@ public:
     void WriteHeading1(const std::string& text);
     void WriteHeading2(const std::string& text);
     void WriteTable(const ReportTable& table);
+    // The steel report's step table: dotted rules, body cells padded 5 pt, a row without an
+    // equation merged across the table, a row without a step name giving that room to the
+    // equation, and pictures in place of the cells marked as images, drawn at their size times
+    // imageFactor times imageScale(path).
+    void WriteCalculationTable(const ReportTable& table, const std::function<double(const std::string&)>& imageScale,
+                               double imageFactor);
+    // The steel report sets its data tables' header cells to this top and bottom padding; the
+    // analysis report leaves the padding as it stands (negative).
+    void SetHeaderCellPadding(double points) { headerPadding_ = points; }
     void WriteKeyValueTable(const ReportKeyValueTable& table);
     // A heading 1, then for each load combination whose report flag is set a heading 2
     // "Load Combination %d: %s" and the table fill makes for its index, then note.
@@ -47,6 +56,14 @@ public:
     static const char* const Disclaimer;
 
 private:
+    struct TableStyle {
+        dw::LineStyle borderStyle = dw::LineStyle::None;
+        double headerPadding = -1;
+        bool calculation = false;
+        const std::function<double(const std::string&)>* imageScale = nullptr;
+        double imageFactor = 1;
+    };
+    void WriteStyledTable(const ReportTable& table, const TableStyle& style);
     void WriteHeading(int style, int size, const std::string& text);
 
     dw::Document& doc_;
@@ -54,4 +71,5 @@ private:
     const pqReport& options_;
     const ReportFontSizes& sizes_;
     const CpqStruct* model_;
+    double headerPadding_ = -1;
 };

@@ -100,3 +100,27 @@ int ask_yes_no(CWnd* owner, const CString& text, const CString& caption)
     if (owner) return DialogHost::Active().MessageBox(text, caption, kType);
     return AfxMessageBox(text.GetString(), kType);
 }
+
+bool confirm_output_file(const CString& path)
+{
+    if (is_file_writable(path)) return true;
+    CString text;
+    text.Format("File %s cannot be opened for writing.  Please close the file if it is open.  Do you want to continue?",
+                path.GetString());
+    return ask_yes_no(nullptr, text, "Warning") == IDYES;
+}
+
+std::string format_report_time(std::time_t when)
+{
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[128];
+    if (std::strftime(text, sizeof text, "%m/%d/%Y %H:%M", &local) == 0) text[0] = '\0';
+    return text;
+}
+
+std::string file_name_of(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}

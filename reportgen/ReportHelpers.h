@@ -4,6 +4,7 @@
 
 #include "framework/core/CString.h"
 
+#include <ctime>
 #include <string>
 
 class CWnd;
@@ -27,3 +28,13 @@ bool is_file_writable(const CString& path);
 // A Yes/No question (0x1044: system modal, information icon); returns the button id. Without
 // an owner window the caption is the application's title.
 int ask_yes_no(CWnd* owner, const CString& text, const CString& caption);
+
+// The overwrite question of both generators: true when the output file can be written or the
+// user chose to go on.
+bool confirm_output_file(const CString& path);
+
+// "%m/%d/%Y %H:%M" in local time, the "Date & Time" row of both reports.
+std::string format_report_time(std::time_t when);
+
+// The file name of a path without its folder, extension included.
+std::string file_name_of(const std::string& path);

@@ -71,6 +71,7 @@ TEST(ScrivaneLibrary, ExportsOnlyTheReportInterfaces)
 {
     std::set<std::string> names = DefinedDynamicSymbols(std::string(TRELVO_BIN_DIR) + "/libScrivane.so");
     EXPECT_EQ(names.count("IReportGenerator::CreateReportGenerator()"), 1u);
+    EXPECT_EQ(names.count("ISteelReportGenerator::CreateSteelReportGenerator()"), 1u);
     for (const std::string& name : names) {
         bool own = name.rfind("IReportGenerator::", 0) == 0 || name.rfind("ISteelReportGenerator::", 0) == 0
                    || name == "typeinfo for IReportGenerator" || name == "typeinfo name for IReportGenerator"

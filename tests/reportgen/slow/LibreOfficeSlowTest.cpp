@@ -2,6 +2,7 @@
 // the section headings and the first and last member rows are in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -42,5 +43,25 @@ TEST(LibreOffice, ConvertsTheFrameReport)
                           "Supports", "Nodal Loads", "Line Loads", "Load Case: Dead", "* Nu denotes Poisson ratio"})
         EXPECT_NE(text.find(h), std::string::npos) << h;
     EXPECT_NE(text.find("Include"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+TEST(LibreOffice, ConvertsTheSteelMemberReport)
+{
+    if (Shell("command -v soffice").empty()) GTEST_SKIP() << "soffice is not installed";
+    fs::path dir = fs::temp_directory_path() / ("scrivane-soffice-steel-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::string docx = (dir / "steel.docx").string();
+    ASSERT_EQ(std::system((std::string(STEEL_REPORT_DEMO) + " '" + docx + "' >/dev/null 2>&1").c_str()), 0);
+    Shell("cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" + dir.string() +
+          "/profile --headless --convert-to pdf --outdir '" + dir.string() + "' steel.docx >/dev/null 2>&1");
+    ASSERT_TRUE(fs::exists(dir / "steel.pdf"));
+    std::string text = Shell("pdftotext -layout '" + (dir / "steel.pdf").string() + "' -");
+    for (const char* h : {"General Info", "Section Property - W14X132", "Loading 2", "Axial Capacity Calculation",
+                          "Flexural and Axial Interaction Calculation", "Live Load Deflection Check"})
+        EXPECT_NE(text.find(h), std::string::npos) << h;
+    // Every equation picture the report holds survives the conversion.
+    std::string images = Shell("pdfimages -list '" + (dir / "steel.pdf").string() + "'");
+    EXPECT_GE(std::count(images.begin(), images.end(), '\n'), 2 + 8);
     fs::remove_all(dir);
 }
