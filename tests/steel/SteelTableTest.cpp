@@ -266,7 +266,7 @@ TEST(SteelTable, DoubleAnglesComeFromTheirAngle)
     ASSERT_TRUE(Shipped()->Find("2L4X8X1/2X3/8", p));
     EXPECT_DOUBLE_EQ(p.Ix, 2 * 6.75);
     EXPECT_NEAR(p.Iy, 2 * (38.6 + 5.80 * std::pow(2.84 + 0.1875, 2)), 1e-9);
-    EXPECT_FALSE(Shipped()->Find("2L5X5X1/2X3/8", p));   // its angle is not listed
+    EXPECT_FALSE(Shipped()->Find("2L5X5X2X3/8", p));   // no such angle
 }
 
 TEST(SteelTable, ConvertsUnitsByPowersOfTheFactor)
