@@ -188,6 +188,10 @@ TEST(SteelTable, RowsAgreeWithTheirDimensions)
             // the rounded leg toes, not in the table, take up to 3.6 % off Zx of the 1/4 in.
             // angles (L4X4X1/4)
             if (s.Shape == AISC_L && std::string(what) == "Zx") tol = 0.04;
+            // the kdes of the 3/16 in. angles is a detailing value past their rolled fillet:
+            // L3X3X3/16's published A (1.09) lies below even its square-cornered legs' (1.093),
+            // while the fillet from kdes adds 3 %
+            if (s.Shape == AISC_L && s.t < 0.2 && std::string(what) == "A") tol = 0.035;
             EXPECT_NEAR(v.first, v.second, tol * v.second) << s.Name << " " << what;
         }
         if (s.Shape == AISC_M) {
