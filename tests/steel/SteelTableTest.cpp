@@ -205,6 +205,9 @@ TEST(SteelTable, RowsAgreeWithTheirDimensions)
             // the flange of the smallest tees cut from S (ST2X3.85) holds most of Zx, so its
             // rounded toes take 3.6 % off it
             if (s.Shape == AISC_ST && std::string(what) == "Zx") tol = 0.04;
+            // on the 1 1/2 in. tees the fillet from kdes (0.365 in. on ST1.5X2.85's 0.17 in.
+            // stem) is past the rolled one and puts 4.3 % on Ix and Sx
+            if (s.Shape == AISC_ST && s.d <= 1.5) tol = 0.045;
             EXPECT_NEAR(v.first, v.second, tol * v.second) << s.Name << " " << what;
         }
         if (detailingKdes) {
