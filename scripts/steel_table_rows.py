@@ -6,9 +6,11 @@ database's Type (W, M, S, HP, C, MC, L, WT, MT, ST, HSS, PIPE) and the columns a
 database's own column names (x, y, tdes, tan for tan(α) ...). Each following line holds a
 shape's name and its values in that order; "-" stands for a value the database leaves empty.
 
-Each shape is placed after the last shape of its family already in the table. A shape whose
-name the table holds already (without regard to case) is refused, as is a row whose count of
-values does not match its block.
+The rows are then put in order: families as they first appear in the table (rectangular and
+square HSS as one), and in a family the deepest and heaviest first (angles by long leg, short
+leg and thickness; HSS by height, width and wall; pipes STD, XS, XXS by diameter). A shape
+whose name the table holds already (without regard to case) is refused, as is a row whose count
+of values does not match its block.
 
     scripts/steel_table_rows.py extract.txt [data/aisc16.tbl]
 """
@@ -61,6 +63,42 @@ def read_extract(path):
     return rows
 
 
+def family(code):
+    return HSS_RECT if code == HSS_SQUARE else code
+
+
+def nominal_depth(name):
+    # W44X335 -> 44, WT13.5X57 -> 13.5
+    head = name.split("X")[0].lstrip("WMSHPCLT")
+    return float(head) if head else 0.0
+
+
+def order_key(row):
+    parts = row.split()
+    name, code = parts[0], int(parts[1])
+    v = dict(zip(COLUMNS, map(float, parts[2:])))
+    if code == 6:
+        return (-v["d"], -v["b"], -v["t"])
+    if code in (HSS_RECT, HSS_SQUARE):
+        return (-v["Ht"], -v["B"], -v["t"])
+    if code == HSS_ROUND:
+        return (-v["OD"], -v["t"])
+    if code == 13:
+        grade = 2 if name.endswith("XXS") else (1 if name.endswith("XS") else 0)
+        return (grade, -v["OD"])
+    return (-nominal_depth(name), -v["W"])
+
+
+def sorted_rows(lines):
+    head = [l for l in lines if len(l.split()) <= 2 or l.startswith("#") or l.split()[0] == "Name"]
+    rows = [l for l in lines if l not in head]
+    first = {}
+    for i, l in enumerate(rows):
+        first.setdefault(family(int(l.split()[1])), i)
+    rows.sort(key=lambda l: (first[family(int(l.split()[1]))], order_key(l)))
+    return head + rows
+
+
 def main():
     extract = sys.argv[1]
     table = sys.argv[2] if len(sys.argv) > 2 else "data/aisc16.tbl"
@@ -85,7 +123,7 @@ def main():
                 last_of_code[c] = i + 1
         last_of_code[code] = at
         added += 1
-    open(table, "w", encoding="utf-8").write("\n".join(lines) + "\n")
+    open(table, "w", encoding="utf-8").write("\n".join(sorted_rows(lines)) + "\n")
     print(f"{added} shapes added to {table}")
 
 

@@ -208,6 +208,10 @@ TEST(SteelTable, RowsAgreeWithTheirDimensions)
             // on the 1 1/2 in. tees the fillet from kdes (0.365 in. on ST1.5X2.85's 0.17 in.
             // stem) is past the rolled one and puts 4.3 % on Ix and Sx
             if (s.Shape == AISC_ST && s.d <= 1.5) tol = 0.045;
+            // the published A, I, S and Z of the XS pipes of 14 in. and up follow a 0.45 in.
+            // wall (0.9 x nominal; Pipe26XS's A 36.1 = pi 25.55 0.45) while the row gives the
+            // database's design wall 0.465, which puts up to 3.3 % on them
+            if (s.Shape == AISC_PIPE && s.OD >= 14 && s.t > 0.46 && s.t < 0.47) tol = 0.035;
             EXPECT_NEAR(v.first, v.second, tol * v.second) << s.Name << " " << what;
         }
         if (detailingKdes) {
