@@ -162,7 +162,7 @@ TEST(SteelDesignRun, BeamFlexureByHandGovernsAtMidSpanInTheRightCombination)
     EXPECT_NEAR(s.Values[SV_STATION], span / 2, 1e-6);
     ExpectWithin(s.Values[SV_MCX], phiMn * 1000.0);     // lb-in
     ExpectWithin(std::abs(s.Values[SV_MRX]), Mu * 1000.0);
-    EXPECT_GT(s.Values[SV_MRX], 0.0) << "SIGNCHECK";
+    EXPECT_GT(s.Values[SV_MRX], 0.0);   // sagging: a tee stem below the flange in tension
     EXPECT_EQ(s.Values[SV_FLEXURE_STATE], STEEL_FLEX_LTB);
     EXPECT_NEAR(s.Values[SV_WEIGHT], 50.0 / 12.0, 1e-9);   // lb/in
     EXPECT_EQ(r.Passes, s.UnityRatio <= 1.0 ? 1 : 0);
