@@ -173,9 +173,7 @@ void SearchPool(const MemberDesignInput& d, const SectionCheck& own, const std::
     for (const pqSect_AISC* s : candidates) {
         if (found >= keep) break;
         // a failing section shows itself at the own section's governing station first
-        const SectionCheck quick = CheckSection(d, *s, false, own.station, true);
-        if (!quick.passes && quick.unity > d.base.allowedRatio) continue;
-        const SectionCheck full = CheckSection(d, *s, false, own.station, false);
+        const SectionCheck full = CheckSection(d, *s, false, own.station, true);
         if (!full.passes) continue;
         r.Sections.push_back(MakeSectionResult(d, *s, full, toModel));
         ++found;

@@ -138,6 +138,79 @@ double Largest(const double* v, int n)
     return *std::max_element(v, v + n);
 }
 
+// The six ratios of other forces against the strengths of a check, as the check forms them.
+void RatiosAgainst(const SteelCheckResult& r, const SteelCheckInput& in, double out[6])
+{
+    out[0] = std::abs(in.Pr) / (in.Pr >= 0.0 ? r.compression.available : r.tension.available);
+    out[1] = std::abs(in.Mrx) / r.flexureX.available;
+    out[2] = std::abs(in.Mry) / r.flexureY.available;
+    const double sum = out[1] + out[2];
+    out[3] = out[0] >= 0.2 ? out[0] + 8.0 / 9.0 * sum : out[0] / 2.0 + sum;   // H1-1a, H1-1b
+    out[4] = std::abs(in.Vrx) / r.shearX.available;
+    out[5] = std::abs(in.Vry) / r.shearY.available;
+}
+
+// Strengths depend on the forces only through Cb and the signs of Pr and Mrx unless B1
+// magnifies the moments; single angles transform their moments first.
+class StrengthMemo {
+public:
+    StrengthMemo(const MemberDesignInput& m, const pqSect_AISC& s)
+        : m_section(s), m_on(m.reuseStrengths && !m.base.applyB1 && s.Shape != AISC_L) {}
+
+    // The station's six ratios and its largest B1; throws pqException as the check does.
+    void Ratios(const SteelCheckInput& in, double out[6], double& b1)
+    {
+        if (!m_on) {
+            const SteelCheckResult r = CheckSteelMember(in);
+            StrengthRatios(m_section, in, r, out);
+            b1 = std::max(r.B1x, r.B1y);
+            return;
+        }
+        const Key key{in.Cb, in.Pr >= 0.0, in.Mrx >= 0.0};
+        auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.key == key; });
+        if (it == m_entries.end()) {
+            Entry e{key, {}, {}};
+            try {
+                e.result = CheckSteelMember(in);
+            } catch (const pqException& x) {
+                e.error = x.what();
+            }
+            m_entries.push_back(std::move(e));
+            it = m_entries.end() - 1;
+        }
+        if (!it->error.empty()) throw pqException(it->error);
+        RatiosAgainst(it->result, in, out);
+        b1 = 1.0;
+    }
+
+private:
+    struct Key {
+        double cb;
+        bool compression, positive;
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        Key key;
+        SteelCheckResult result;
+        std::string error;
+    };
+    const pqSect_AISC& m_section;
+    bool m_on;
+    std::vector<Entry> m_entries;
+};
+
+void SetForces(SteelCheckInput& in, const DesignStation& st)
+{
+    in.Pr = st.Pr;
+    in.Mrx = st.Mrx;
+    in.Mry = st.Mry;
+    in.Vrx = st.Vrx;
+    in.Vry = st.Vry;
+    in.Cb = st.Cb;
+    in.Cmx = st.Cmx;
+    in.Cmy = st.Cmy;
+}
+
 }  // namespace
 
 pqUnit SteelWorkingUnits()
@@ -290,21 +363,24 @@ SectionCheck CheckSection(const MemberDesignInput& m, const pqSect_AISC& s, bool
         return r;
     }
 
+    StrengthMemo memo(m, s);
+    SteelCheckInput in = StationInput(m, s, m.stations.front());
     double refused = 0.0;
     double best = -1.0;
+    bool governingRefused = false;
     const size_t n = m.stations.size();
     for (size_t k = 0; k < n; ++k) {
         const size_t i = k == 0 ? std::min(first, n - 1) : (k <= std::min(first, n - 1) ? k - 1 : k);
-        const DesignStation& st = m.stations[i];
-        const SteelCheckInput in = StationInput(m, s, st);
+        SetForces(in, m.stations[i]);
         double ratios[6];
-        SteelCheckResult c;
+        double b1 = 1.0;
+        bool stationRefused = false;
         try {
-            c = CheckSteelMember(in);
-            StrengthRatios(s, in, c, ratios);
+            memo.Ratios(in, ratios, b1);
         } catch (const pqException& e) {
             if (r.error.empty()) r.error = e.what();
             refused = STEEL_FAILED_RATIO;
+            stationRefused = true;
             std::fill(ratios, ratios + 6, STEEL_FAILED_RATIO);
         }
         const double stationMax = Largest(ratios, 6);
@@ -313,13 +389,17 @@ SectionCheck CheckSection(const MemberDesignInput& m, const pqSect_AISC& s, bool
         if (stationMax > best) {
             best = stationMax;
             r.station = i;
-            r.at = c;
+            governingRefused = stationRefused;
         }
-        r.maxB1 = std::max({r.maxB1, c.B1x, c.B1y});
+        r.maxB1 = std::max(r.maxB1, b1);
         if (stopAtFailure && stationMax > allowed) {
             r.unity = stationMax;
             return r;
         }
+    }
+    if (!governingRefused) {
+        SetForces(in, m.stations[r.station]);
+        r.at = CheckSteelMember(in);
     }
 
     r.unity = std::max(Largest(r.worst, 8), refused);

@@ -49,6 +49,9 @@ struct MemberDesignInput {
     std::vector<DesignStation> stations;
     std::vector<DeflectionStation> total, live;
     double totalAllowed = 0.0, liveAllowed = 0.0;   // L / limit
+    // Stations that share Cb and the signs of Pr and Mrx share their strengths (without B1 and
+    // for all but single angles); false checks every station from the start.
+    bool reuseStrengths = true;
     std::vector<std::string> notes;  // log lines about the member's input
 };
 

@@ -14,6 +14,7 @@
 #include "document/ResultFiles.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/SteelDesignRun.h"
+#include "libs/zelFEM/SteelMemberDesign.h"
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqSteelTable.h"
 #include "tests/support/Sandbox.h"
@@ -428,3 +429,50 @@ TEST(SteelDesignRun, UnityRatiosTheTraceAndTheResultFile)
 }
 
 }  // namespace
+
+namespace {
+
+// A member under moments of both signs and axial forces of both signs in several combinations.
+struct MixedMember : SteelModel {
+    MixedMember()
+    {
+        Beam(1, 0, 240.0, Section("W18X50"), {{"D", 300.0 / 12}, {"L", -600.0 / 12}});
+        b.NodalLoad("P", 12, DIR_X, 40000.0);
+        Combination("D", {{"D", 1.4}});
+        Combination("L+P", {{"L", 1.6}, {"P", 1.0}});
+        Combination("D-P", {{"D", 1.2}, {"P", -1.0}});
+        Combination("D+L", {{"D", 1.2}, {"L", 1.0}, {"P", 0.5}});
+        Combination("L-P", {{"L", 1.0}, {"P", -1.0}});
+        m.SteelCriteria[0].Cb = 0.0;
+        m.SteelCriteria[0].Lb = 80.0;   // three unbraced segments, each with its own Cb
+    }
+};
+
+}  // namespace
+
+// Stations that share Cb and force signs share their strengths: the ratios must be the ones
+// that checking every station from the start gives, for every family.
+TEST(SteelDesignRun, SharedStrengthsGiveTheRatiosOfAFullCheck)
+{
+    MixedMember t;
+    t.Solve();
+    const steel::DesignSettings settings;
+    const std::vector<int32_t> combos = {0, 1, 2, 3, 4};
+    // Cb computed per segment and combination, then one Cb given for all stations.
+    for (const double cb : {0.0, 1.0})
+    for (const char* name : {"W18X50", "WT4X20", "C10X20", "HSS6X6X1/2", "L4X4X1/2", "Pipe8XS"}) {
+        t.m.SteelCriteria[0].Cb = cb;
+        const pqSect_AISC s = Shape(name);
+        steel::MemberDesignInput d = steel::ReadMemberDesign(t.m, t.m.Beams[0], t.m.Materials[0], t.m.Sections[0], s,
+                                                             t.m.SteelCriteria[0], combos, settings,
+                                                             pqUnitScale(t.m.Units, steel::SteelWorkingUnits()));
+        const steel::SectionCheck shared = steel::CheckSection(d, s, false, 0, false);
+        d.reuseStrengths = false;
+        const steel::SectionCheck full = steel::CheckSection(d, s, false, 0, false);
+        EXPECT_EQ(shared.error, full.error) << name;
+        EXPECT_NEAR(shared.unity, full.unity, 1e-12 * full.unity) << name;
+        EXPECT_EQ(shared.station, full.station) << name;
+        EXPECT_EQ(shared.kind, full.kind) << name;
+        for (int k = 0; k < 8; ++k) EXPECT_NEAR(shared.worst[k], full.worst[k], 1e-12 + 1e-12 * full.worst[k]) << name;
+    }
+}
