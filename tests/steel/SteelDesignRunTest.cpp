@@ -476,3 +476,89 @@ TEST(SteelDesignRun, SharedStrengthsGiveTheRatiosOfAFullCheck)
         for (int k = 0; k < 8; ++k) EXPECT_NEAR(shared.worst[k], full.worst[k], 1e-12 + 1e-12 * full.worst[k]) << name;
     }
 }
+
+// Cm by Appendix 8 from the end moments of each combination: single curvature 1.0, one end
+// 0.6, reverse curvature 0.2; a sway axis or a given Cm wins. B1 then magnifies the moment.
+TEST(SteelDesignRun, CmFromTheEndMomentsAndB1)
+{
+    struct Case {
+        double m1, m2;   // applied at node 1 and node 2, lb-in about z
+        int sway;
+        double given, cm;
+    } cases[] = {
+        {200000, -200000, 0, 0.0, 1.0},
+        {200000, 0, 0, 0.0, 0.6},
+        {200000, 200000, 0, 0.0, 0.2},
+        {200000, 200000, 1, 0.0, 1.0},
+        {200000, 200000, 0, 0.85, 0.85},
+    };
+    for (const Case& c : cases) {
+        SteelModel t;
+        t.Beam(1, 0, 240.0, t.Section("W14X132"), {});
+        t.b.NodalLoad("M", 11, DIR_OZ, c.m1);
+        if (c.m2 != 0.0) t.b.NodalLoad("M", 12, DIR_OZ, c.m2);
+        t.b.NodalLoad("M", 12, DIR_X, -300000.0);   // compression for B1
+        t.Combination("M", {{"M", 1.0}});
+        t.m.SteelCriteria[0].Cm[0] = c.given;
+        t.m.SteelCriteria[0].Sway[0] = c.sway;
+        t.m.SteelDesignOptions.Setting3 = 1;   // B1
+        t.Solve();
+        t.Design();
+        const pqSteelResult& r = t.Result(1);
+        EXPECT_NEAR(r.Cmx, c.cm, 1e-6) << c.m1 << " " << c.m2;
+        const pqSect_AISC w = Shape("W14X132");
+        // direct analysis off: EI* = EI
+        auto Pe1 = [&](double I) { return std::numbers::pi * std::numbers::pi * 29.0e6 * I / (240.0 * 240.0); };
+        const double B1x = std::max(1.0, c.cm / (1.0 - 300000.0 / Pe1(w.Ix)));
+        const double B1y = 1.0 / (1.0 - 300000.0 / Pe1(w.Iy));   // Cmy 1.0 as the criteria give it
+        EXPECT_NEAR(r.Sections[0].Values[SV_B1X], B1x, 1e-6) << c.m1 << " " << c.m2;
+        EXPECT_NEAR(r.Sections[0].Values[SV_B1Y], B1y, 1e-6);
+        EXPECT_NEAR(r.B1, std::max(B1x, B1y), 1e-6);
+    }
+}
+
+// A model in kN, m and mm designs as the same model in lb and in, its results in its units.
+TEST(SteelDesignRun, ResultsInTheModelsUnits)
+{
+    SteelModel t;
+    const double span = 144.0;
+    t.Beam(1, 0, span, t.Section("W18X50"), {{"D", 500.0 / 12}, {"L", 1000.0 / 12}});
+    t.Combination("1.2D+1.6L", {{"D", 1.2}, {"L", 1.6}});
+    t.Combination("D+L", {{"D", 1.0}, {"L", 1.0}}, 0).TotalDeflectionCheck = 1;
+    t.Solve();
+    t.Design();
+    const pqSteelResult lbIn = t.Result(1);
+
+    pqUnit kn;
+    kn.UnitIds[UNIT_LENGTH] = 4;          // m
+    kn.UnitIds[UNIT_DIMENSION] = 2;       // mm
+    kn.UnitIds[UNIT_FORCE] = 18;          // kN
+    kn.UnitIds[UNIT_LINEAR_FORCE] = 46;   // kN/m
+    kn.UnitIds[UNIT_MOMENT] = 30;         // kN-m
+    kn.UnitIds[UNIT_TRANSLATION] = 2;     // mm
+    kn.UnitIds[UNIT_MODULUS] = 73;        // N/mm^2
+    kn.UnitIds[UNIT_STRESS] = 73;
+    for (int& o : kn.UnitOptions) o = 1;
+    t.m.ConvertUnits(pqUnit(), kn);
+    t.m.Units = kn;
+    t.Design();
+    const pqSteelResult& si = t.Result(1);
+    const pqSteelSectionResult &a = lbIn.Sections.at(0), &b = si.Sections.at(0);
+    EXPECT_NEAR(b.UnityRatio, a.UnityRatio, 1e-9 * a.UnityRatio);
+    EXPECT_EQ(t.m.UnitsConverted, 0);
+    const double m = 0.0254, kN = 4.4482216152605e-3, mpa = 6.894757293168e-3;
+    EXPECT_NEAR(si.Length, span * m, 1e-12);
+    EXPECT_NEAR(si.Lb, span * m, 1e-12);
+    EXPECT_NEAR(si.Lc[0], span * m, 1e-12);
+    const struct {
+        int value;
+        double factor;
+    } slots[] = {{SV_STATION, m},          {SV_PR, kN},         {SV_MRX, kN * m},       {SV_VRX, kN},
+                 {SV_PC, kN},              {SV_MCX, kN * m},    {SV_TOTAL_DEFLECTION, 25.4},
+                 {SV_WEIGHT, kN / m},      {SV_FCR, mpa},       {SV_FE, mpa},           {SV_LP, m},
+                 {SV_LR, m},               {SV_MP, kN * m},     {SV_SLENDERNESS, 1.0},  {SV_CHECK, 1.0}};
+    for (const auto& slot : slots)
+        EXPECT_NEAR(b.Values[slot.value], a.Values[slot.value] * slot.factor,
+                    1e-6 * std::abs(a.Values[slot.value] * slot.factor) + 1e-12) << slot.value;
+    EXPECT_NEAR(b.Values[SV_WEIGHT], 0.7297, 1e-4);   // 50 lb/ft
+}
