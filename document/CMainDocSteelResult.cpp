@@ -15,7 +15,8 @@ namespace {
 
 CString SteelTablePathOf(const CMainDoc& doc)
 {
-    if (!doc.SteelSectionTablePath.empty()) return doc.SteelSectionTablePath;
+    if (!doc.SteelSectionTablePath.empty())
+        return doc.SteelSectionTablePath;
     return CWinApp::GetExecutableFolder() + "aisc16.tbl";
 }
 
@@ -32,8 +33,9 @@ void CMainDoc::OnDesignResult()
     dlg.Model = this;
     dlg.ReportOptions = ReportOptions;
     dlg.ReportFontSize = ReportFontSize;
-    dlg.AlternateRowColor = ColorTable[48];   // "Spreadsheet Alternate Background"
-    if (dlg.DoModal() != IDOK) return;
+    dlg.AlternateRowColor = ColorTable[48];  // "Spreadsheet Alternate Background"
+    if (dlg.DoModal() != IDOK)
+        return;
 
     if (dlg.PoolFlag) {
         pqBm member;
@@ -52,7 +54,8 @@ void CMainDoc::OnDesignResult()
 
     // Each name once, spelt as chosen for the member of the smallest id.
     std::map<std::string, int32_t, pqLessNoCase> newIds;
-    for (const auto& [id, name] : dlg.SectionChoices) newIds.emplace(name.c_str(), 0);
+    for (const auto& [id, name] : dlg.SectionChoices)
+        newIds.emplace(name.c_str(), 0);
 
     const CString path = SteelTablePathOf(*this);
     std::ifstream table(path.c_str(), std::ios::binary);

@@ -543,8 +543,8 @@ bool ReadSteelResults(CpqStruct& m, const std::string& path, double version, std
     for (pqSteelResult& s : results) {
         double lengths[3] = {}, factors[4] = {};
         uint8_t bytes[2] = {};
-        if (!r.Int(s.Id) || !r.Doubles(lengths) || !r.Raw(bytes, sizeof bytes) || !r.Doubles(s.Lc) ||
-            !r.Doubles(s.K) || !r.Doubles(factors) || !r.CountedRecords(s.Sections))
+        if (!r.Int(s.Id) || !r.Doubles(lengths) || !r.Raw(bytes, sizeof bytes) || !r.Doubles(s.Lc) || !r.Doubles(s.K)
+            || !r.Doubles(factors) || !r.CountedRecords(s.Sections))
             return Fail(error, corrupt);
         s.UnityRatio = lengths[0];
         s.Length = lengths[1];

@@ -14,11 +14,11 @@
 
 namespace {
 
-const char* const Pool[40] = {
-    "W8X10",  "W8X13",  "W8X18",  "W8X21",  "W8X24",  "W8X31",  "W10X12", "W10X15", "W10X19", "W10X22",
-    "W10X26", "W10X33", "W12X14", "W12X16", "W12X19", "W12X22", "W12X26", "W12X30", "W12X35", "W12X40",
-    "W14X22", "W14X26", "W14X30", "W14X34", "W14X38", "W14X43", "W16X26", "W16X31", "W16X36", "W16X40",
-    "W16X45", "W18X35", "W18X40", "W18X46", "W18X50", "W18X55", "W21X44", "W21X50", "W24X55", "W24X62"};
+const char* const Pool[40] = {"W8X10",  "W8X13",  "W8X18",  "W8X21",  "W8X24",  "W8X31",  "W10X12", "W10X15",
+                              "W10X19", "W10X22", "W10X26", "W10X33", "W12X14", "W12X16", "W12X19", "W12X22",
+                              "W12X26", "W12X30", "W12X35", "W12X40", "W14X22", "W14X26", "W14X30", "W14X34",
+                              "W14X38", "W14X43", "W16X26", "W16X31", "W16X36", "W16X40", "W16X45", "W18X35",
+                              "W18X40", "W18X46", "W18X50", "W18X55", "W21X44", "W21X50", "W24X55", "W24X62"};
 
 }  // namespace
 
@@ -55,7 +55,8 @@ int main(int argc, char** argv)
     m.SteelCriteria.resize(1);
     m.SteelCriteria[0].Id = 1;
     m.SteelCriteria[0].Cb = 0;
-    for (const char* p : Pool) m.SteelSectionPool[p] = p;
+    for (const char* p : Pool)
+        m.SteelSectionPool[p] = p;
     m.SteelDesignOptions.Setting6 = std::getenv("NOPOOL") ? 0 : 1;
     m.SteelDesignOptions.Setting5 = 5;
     const double span = 240.0;
@@ -84,7 +85,7 @@ int main(int argc, char** argv)
         r.NodalDisplacements.resize(m.Nodes.size());
         r.MemberForces.resize(members);
         for (int i = 0; i < members; ++i) {
-            const double w = 0.05 + 0.1 * ((i * 7 + c * 3) % 11) / 10.0;   // kip/in
+            const double w = 0.05 + 0.1 * ((i * 7 + c * 3) % 11) / 10.0;  // kip/in
             const double P = 20.0 * ((i + c) % 5) - 30.0;
             auto& st = r.MemberForces[i].Stations;
             r.MemberForces[i].Id = i + 1;

@@ -26,19 +26,22 @@ std::string Format(const char* fmt, auto... args)
     return buf;
 }
 
-const char* const CheckNames[] = {"no check completed", "axial", "major flexure", "minor flexure", "interaction",
-                                  "major shear", "minor shear", "total-load deflection", "live-load deflection"};
+const char* const CheckNames[] = {"no check completed",  "axial",       "major flexure", "minor flexure",
+                                  "interaction",         "major shear", "minor shear",   "total-load deflection",
+                                  "live-load deflection"};
 
 const char* ShapeFamilyName(int32_t shape)
 {
-    static const char* const names[] = {"W", "M", "S", "HP", "C", "MC", "L", "WT", "MT", "ST", "2L",
-                                        "rectangular HSS", "round HSS", "pipe", "square HSS"};
+    static const char* const names[] = {"W",         "M",    "S",         "HP", "C",  "MC",
+                                        "L",         "WT",   "MT",        "ST", "2L", "rectangular HSS",
+                                        "round HSS", "pipe", "square HSS"};
     return shape >= 0 && shape < 15 ? names[shape] : "unknown";
 }
 
 std::filesystem::path TablePath(const CpqStruct& m)
 {
-    if (!m.SteelSectionTablePath.empty()) return m.SteelSectionTablePath;
+    if (!m.SteelSectionTablePath.empty())
+        return m.SteelSectionTablePath;
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return (ec ? std::filesystem::current_path(ec) : exe.parent_path()) / "aisc16.tbl";
@@ -74,19 +77,27 @@ DesignSettings SettingsOf(const pqSteelDesignOptions& o)
 RunContext Prepare(const CpqStruct& m)
 {
     const std::string codeError = m.SteelDesignOptions.DesignCodeError();
-    if (!codeError.empty()) throw pqException(codeError);
+    if (!codeError.empty())
+        throw pqException(codeError);
     bool forces = m.HasStaticSolution() && m.CombinationResults.size() >= m.LoadCombinations.size();
     std::vector<int32_t> combos;
     for (size_t c = 0; forces && c < m.LoadCombinations.size(); ++c) {
-        if (m.CombinationResults[c].MemberForces.size() != m.Beams.size()) forces = false;
-        if (m.LoadCombinations[c].SteelDesign) combos.push_back(static_cast<int32_t>(c));
+        if (m.CombinationResults[c].MemberForces.size() != m.Beams.size())
+            forces = false;
+        if (m.LoadCombinations[c].SteelDesign)
+            combos.push_back(static_cast<int32_t>(c));
     }
     if (!forces || m.LoadCombinations.empty())
         throw pqException("Run the static analysis before the steel design.");
-    if (combos.empty()) throw pqException("No load combination is marked for steel design.");
+    if (combos.empty())
+        throw pqException("No load combination is marked for steel design.");
     const pqUnit work = SteelWorkingUnits();
-    RunContext c{m, SettingsOf(m.SteelDesignOptions), std::move(combos), pqUnitScale(m.Units, work),
-                 pqUnitScale(work, m.Units), pqSteelSectionTable::Open(TablePath(m))};
+    RunContext c {m,
+                  SettingsOf(m.SteelDesignOptions),
+                  std::move(combos),
+                  pqUnitScale(m.Units, work),
+                  pqUnitScale(work, m.Units),
+                  pqSteelSectionTable::Open(TablePath(m))};
     return c;
 }
 
@@ -126,7 +137,8 @@ MemberSetup Setup(const RunContext& c, const pqBm& b)
     if (const pqSteelCrit* crit = ByPosition(c.m.SteelCriteria, b.SteelCrit)) {
         s.crit = *crit;
     } else {
-        if (!c.m.SteelCriteria.empty()) s.crit = c.m.SteelCriteria.front();
+        if (!c.m.SteelCriteria.empty())
+            s.crit = c.m.SteelCriteria.front();
         s.note = Format("Member %d: steel criteria %d does not exist; criteria 1 is used.", b.Id, b.SteelCrit);
     }
     return s;
@@ -153,7 +165,8 @@ Pool ReadPool(const RunContext& c)
             p.missing.push_back(name);
             continue;
         }
-        if (seen.insert(s.Name).second) p.sections.push_back(s);
+        if (seen.insert(s.Name).second)
+            p.sections.push_back(s);
     }
     return p;
 }
@@ -171,14 +184,18 @@ void SearchPool(const MemberDesignInput& d, const SectionCheck& own, const std::
     pqSteelResult& r = out.result;
     int found = 0;
     for (const pqSect_AISC* s : candidates) {
-        if (found >= keep) break;
+        if (found >= keep)
+            break;
         // a failing section shows itself at the own section's governing station first
         const SectionCheck full = CheckSection(d, *s, false, own.station, true);
-        if (!full.passes) continue;
+        if (!full.passes)
+            continue;
         r.Sections.push_back(MakeSectionResult(d, *s, full, toModel));
         ++found;
     }
-    r.PoolOutcome = candidates.empty() ? STEEL_POOL_NO_CANDIDATE : found > 0 ? STEEL_POOL_FOUND : STEEL_POOL_NONE_PASSES;
+    r.PoolOutcome = candidates.empty() ? STEEL_POOL_NO_CANDIDATE
+                    : found > 0        ? STEEL_POOL_FOUND
+                                       : STEEL_POOL_NONE_PASSES;
     if (found > 0)
         out.lines.push_back(Format("  lightest passing pool section: %s (unity ratio %.4f)",
                                    pqGetFixedText(r.Sections[1].Section).c_str(), r.Sections[1].UnityRatio));
@@ -189,11 +206,13 @@ void SearchPool(const MemberDesignInput& d, const SectionCheck& own, const std::
 MemberOutcome DesignMember(const RunContext& c, const pqBm& b, const MemberSetup& s, const Pool* pool)
 {
     MemberOutcome out;
-    if (!s.note.empty()) out.lines.push_back(s.note);
+    if (!s.note.empty())
+        out.lines.push_back(s.note);
     const MemberDesignInput d =
         ReadMemberDesign(c.m, b, *s.mat, *s.sect, s.own, s.crit, c.combinations, c.settings, c.toWork);
     if (d.stations.empty()) {
-        out.lines.push_back(Format("Member %d has no member forces in the steel design combinations: not designed.", b.Id));
+        out.lines.push_back(
+            Format("Member %d has no member forces in the steel design combinations: not designed.", b.Id));
         return out;
     }
     const SectionCheck own = CheckSection(d, s.own, true, 0, false);
@@ -220,12 +239,14 @@ MemberOutcome DesignMember(const RunContext& c, const pqBm& b, const MemberSetup
     if (own.kind >= STEEL_CHECK_AXIAL && own.kind <= STEEL_CHECK_MINOR_SHEAR)
         line += " in " + c.m.LoadCombinations[at.combination].Label;
     out.lines.insert(out.lines.begin() + (s.note.empty() ? 0 : 1), line + ".");
-    if (!own.error.empty()) out.lines.push_back("  " + own.error);
+    if (!own.error.empty())
+        out.lines.push_back("  " + own.error);
 
     if (pool) {
         std::vector<const pqSect_AISC*> candidates;
         for (const pqSect_AISC& p : pool->sections)
-            if (p.Shape == s.own.Shape && pqCompareNoCase(p.Name, s.own.Name) != 0) candidates.push_back(&p);
+            if (p.Shape == s.own.Shape && pqCompareNoCase(p.Name, s.own.Name) != 0)
+                candidates.push_back(&p);
         std::stable_sort(candidates.begin(), candidates.end(), [](const pqSect_AISC* a, const pqSect_AISC* b) {
             return a->W != b->W ? a->W < b->W : pqCompareNoCase(a->Name, b->Name) < 0;
         });
@@ -244,7 +265,8 @@ int CpqStruct::ExecuteSteelDesign()
 
     std::ostream* log = SolverLog.is_open() ? &SolverLog : nullptr;
     auto note = [&](const std::string& line) {
-        if (log) *log << line << '\n';
+        if (log)
+            *log << line << '\n';
     };
     auto tell = [&](const std::string& line) {
         note(line);
@@ -253,7 +275,8 @@ int CpqStruct::ExecuteSteelDesign()
     const char* codeName = pqSteelDesignOptions::CodeName(SteelDesignOptions.DesignCode);
     list_msg("Steel design", Format("(%s)", codeName));
     note(std::string("Steel design, ") + codeName);
-    for (const std::string& w : c.table->Warnings()) note(w);
+    for (const std::string& w : c.table->Warnings())
+        note(w);
 
     // Who takes part; the others are counted by reason.
     std::vector<size_t> members;
@@ -277,16 +300,19 @@ int CpqStruct::ExecuteSteelDesign()
         const int n = skipped[reason];
         tell(Format("%s: %d member%s not designed.", reason.c_str(), n, n == 1 ? "" : "s"));
     }
-    if (inactive > 0) note(Format("%d inactive or excluded members are not designed.", inactive));
+    if (inactive > 0)
+        note(Format("%d inactive or excluded members are not designed.", inactive));
 
     Pool pool;
     if (usePool) {
         pool = ReadPool(c);
-        for (const std::string& name : pool.missing) tell("Pool section " + name + " is not in the steel section table.");
+        for (const std::string& name : pool.missing)
+            tell("Pool section " + name + " is not in the steel section table.");
         std::map<std::string, int, pqLessNoCase> otherFamily;
         for (size_t i : members)
             for (const pqSect_AISC& p : pool.sections)
-                if (p.Shape != setups[i].own.Shape) ++otherFamily[p.Name];
+                if (p.Shape != setups[i].own.Shape)
+                    ++otherFamily[p.Name];
         for (const pqSect_AISC& p : pool.sections)
             if (const auto it = otherFamily.find(p.Name); it != otherFamily.end())
                 tell(Format("Pool section %s (%s) is skipped for %d member%s of another shape family.", p.Name.c_str(),
@@ -310,14 +336,18 @@ int CpqStruct::ExecuteSteelDesign()
     results.reserve(members.size());
     int failing = 0;
     for (MemberOutcome& o : outcomes) {
-        for (const std::string& line : o.lines) note(line);
-        if (!o.designed) continue;
-        if (!o.result.Passes) ++failing;
+        for (const std::string& line : o.lines)
+            note(line);
+        if (!o.designed)
+            continue;
+        if (!o.result.Passes)
+            ++failing;
         results.push_back(std::move(o.result));
     }
     SteelResults = std::move(results);
     tell(Format("Steel design completed: %zu members designed, %d of them fail.", SteelResults.size(), failing));
-    if (log) log->flush();
+    if (log)
+        log->flush();
     return 0;
 }
 
@@ -328,20 +358,25 @@ steel::SteelTrace TraceSteelCheck(const CpqStruct& model, int32_t memberId, cons
     const auto notFound = [&] {
         return pqException(Format("Member %d has no steel design result for section %s.", memberId, section.c_str()));
     };
-    if (result == model.SteelResults.end()) throw notFound();
+    if (result == model.SteelResults.end())
+        throw notFound();
     const auto sr = std::find_if(result->Sections.begin(), result->Sections.end(), [&](const pqSteelSectionResult& s) {
         return pqCompareNoCase(pqGetFixedText(s.Section), section) == 0;
     });
-    if (sr == result->Sections.end()) throw notFound();
+    if (sr == result->Sections.end())
+        throw notFound();
 
     const RunContext c = Prepare(model);
     const auto beam = std::lower_bound(model.Beams.begin(), model.Beams.end(), memberId,
                                        [](const pqBm& b, int32_t id) { return b.Id < id; });
-    if (beam == model.Beams.end() || beam->Id != memberId) throw pqException(Format("error finding member %d", memberId));
+    if (beam == model.Beams.end() || beam->Id != memberId)
+        throw pqException(Format("error finding member %d", memberId));
     const MemberSetup s = Setup(c, *beam);
-    if (!s.skip.empty()) throw pqException(s.skip + ".");
+    if (!s.skip.empty())
+        throw pqException(s.skip + ".");
     pqSect_AISC checked;
-    if (!c.table->Find(section, checked)) throw pqException("Section " + section + " is not in the steel section table.");
+    if (!c.table->Find(section, checked))
+        throw pqException("Section " + section + " is not in the steel section table.");
     const MemberDesignInput d =
         ReadMemberDesign(model, *beam, *s.mat, *s.sect, s.own, s.crit, c.combinations, c.settings, c.toWork);
 
@@ -350,8 +385,10 @@ steel::SteelTrace TraceSteelCheck(const CpqStruct& model, int32_t memberId, cons
     const double x = sr->Values[SV_STATION] * c.toWork.Length();
     const DesignStation* at = nullptr;
     for (const DesignStation& st : d.stations)
-        if (st.combination == combination && (!at || std::abs(st.x - x) < std::abs(at->x - x))) at = &st;
-    if (!at) throw notFound();
+        if (st.combination == combination && (!at || std::abs(st.x - x) < std::abs(at->x - x)))
+            at = &st;
+    if (!at)
+        throw notFound();
 
     SteelCheckInput in = StationInput(d, checked, *at);
     in.forceUnit = "kip";
@@ -365,6 +402,7 @@ std::map<int32_t, double> SteelUnityRatios(const CpqStruct& model)
 {
     std::map<int32_t, double> ratios;
     for (const pqSteelResult& r : model.SteelResults)
-        if (!r.Sections.empty()) ratios[r.Id] = r.Sections.front().UnityRatio;
+        if (!r.Sections.empty())
+            ratios[r.Id] = r.Sections.front().UnityRatio;
     return ratios;
 }

@@ -23,25 +23,30 @@ constexpr int kCbSteps = 16;
 // three nearest stations.
 double Interpolate(const std::vector<pqVMD>& st, double fraction, int k)
 {
-    if (st.empty()) return 0.0;
+    if (st.empty())
+        return 0.0;
     if (st.size() < 3) {
-        if (st.size() == 1 || fraction <= st.front().Values[kX]) return st.front().Values[k];
+        if (st.size() == 1 || fraction <= st.front().Values[kX])
+            return st.front().Values[k];
         const double x0 = st[0].Values[kX], x1 = st[1].Values[kX];
         const double t = x1 > x0 ? std::clamp((fraction - x0) / (x1 - x0), 0.0, 1.0) : 1.0;
         return st[0].Values[k] + t * (st[1].Values[k] - st[0].Values[k]);
     }
     size_t i = 1;
-    while (i + 1 < st.size() && st[i].Values[kX] < fraction) ++i;
+    while (i + 1 < st.size() && st[i].Values[kX] < fraction)
+        ++i;
     const size_t a = std::min(i - 1, st.size() - 3);
     const double x[3] = {st[a].Values[kX], st[a + 1].Values[kX], st[a + 2].Values[kX]};
     const double y[3] = {st[a].Values[k], st[a + 1].Values[k], st[a + 2].Values[k]};
-    if (!(x[0] < x[1] && x[1] < x[2])) return y[1];
+    if (!(x[0] < x[1] && x[1] < x[2]))
+        return y[1];
     const double f = std::clamp(fraction, st.front().Values[kX], st.back().Values[kX]);
     double v = 0.0;
     for (int p = 0; p < 3; ++p) {
         double l = 1.0;
         for (int q = 0; q < 3; ++q)
-            if (q != p) l *= (f - x[q]) / (x[p] - x[q]);
+            if (q != p)
+                l *= (f - x[q]) / (x[p] - x[q]);
         v += l * y[p];
     }
     return v;
@@ -63,7 +68,8 @@ double EndMomentCm(double mStart, double mEnd)
 {
     const double m2 = std::abs(mStart) >= std::abs(mEnd) ? mStart : mEnd;
     const double m1 = std::abs(mStart) >= std::abs(mEnd) ? mEnd : mStart;
-    if (std::abs(m2) <= 1e-9 * (1.0 + std::abs(m1)) || m2 == 0.0) return 1.0;
+    if (std::abs(m2) <= 1e-9 * (1.0 + std::abs(m1)) || m2 == 0.0)
+        return 1.0;
     const double internalRatio = m1 / m2;
     return 0.6 + 0.4 * internalRatio;
 }
@@ -72,18 +78,23 @@ int FlexureStateCode(const std::string& state)
 {
     std::string s = state;
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (s.find("lateral-torsional") != std::string::npos) return STEEL_FLEX_LTB;
+    if (s.find("lateral-torsional") != std::string::npos)
+        return STEEL_FLEX_LTB;
     if (s.find("web local") != std::string::npos || s.find("stem local") != std::string::npos)
         return STEEL_FLEX_WEB_LOCAL;
-    if (s.find("leg local") != std::string::npos) return STEEL_FLEX_LEG_LOCAL;
-    if (s.find("local buckling") != std::string::npos) return STEEL_FLEX_FLANGE_LOCAL;
+    if (s.find("leg local") != std::string::npos)
+        return STEEL_FLEX_LEG_LOCAL;
+    if (s.find("local buckling") != std::string::npos)
+        return STEEL_FLEX_FLANGE_LOCAL;
     return STEEL_FLEX_YIELDING;
 }
 
 int CompressionStateCode(const std::string& state)
 {
-    if (state.find("lexural-torsional") != std::string::npos) return STEEL_COMP_FLEXURAL_TORSIONAL;
-    if (state.find("orsional") != std::string::npos) return STEEL_COMP_TORSIONAL;
+    if (state.find("lexural-torsional") != std::string::npos)
+        return STEEL_COMP_FLEXURAL_TORSIONAL;
+    if (state.find("orsional") != std::string::npos)
+        return STEEL_COMP_TORSIONAL;
     return STEEL_COMP_FLEXURAL;
 }
 
@@ -94,7 +105,8 @@ double StepValue(const std::vector<CalculationStep>& steps, const std::string& s
     for (const CalculationStep& s : steps)
         if (s.equation.rfind(symbol + " =", 0) == 0) {
             v = s.value;
-            if (!last) break;
+            if (!last)
+                break;
         }
     return v;
 }
@@ -102,7 +114,8 @@ double StepValue(const std::vector<CalculationStep>& steps, const std::string& s
 // E3-2 and E3-3 solved for Fe.
 double ElasticStressOf(double Fcr, double Fy)
 {
-    if (!(Fcr > 0.0) || !(Fy > 0.0) || Fcr >= Fy) return 0.0;
+    if (!(Fcr > 0.0) || !(Fy > 0.0) || Fcr >= Fy)
+        return 0.0;
     const double Fe = Fcr >= std::pow(0.658, 2.25) * Fy ? Fy * std::log(0.658) / std::log(Fcr / Fy) : Fcr / 0.877;
     return std::isfinite(Fe) ? Fe : 0.0;
 }
@@ -112,9 +125,12 @@ int ClassBits(const pqSect_AISC& s, double E, double Fy)
     const Classification c = Classify(s, E, Fy);
     int bits = 0;
     auto add = [&](const Element& e, int noncompact, int slender) {
-        if (e.lambda <= 0.0) return;
-        if (e.flexure() == SLENDER || (e.lambdaRc > 0.0 && e.slenderInCompression())) bits |= slender;
-        else if (e.flexure() == NONCOMPACT) bits |= noncompact;
+        if (e.lambda <= 0.0)
+            return;
+        if (e.flexure() == SLENDER || (e.lambdaRc > 0.0 && e.slenderInCompression()))
+            bits |= slender;
+        else if (e.flexure() == NONCOMPACT)
+            bits |= noncompact;
     };
     add(c.flange, STEEL_FLANGE_NONCOMPACT, STEEL_FLANGE_SLENDER);
     add(c.web, STEEL_WEB_NONCOMPACT, STEEL_WEB_SLENDER);
@@ -145,7 +161,7 @@ void RatiosAgainst(const SteelCheckResult& r, const SteelCheckInput& in, double 
     out[1] = std::abs(in.Mrx) / r.flexureX.available;
     out[2] = std::abs(in.Mry) / r.flexureY.available;
     const double sum = out[1] + out[2];
-    out[3] = out[0] >= 0.2 ? out[0] + 8.0 / 9.0 * sum : out[0] / 2.0 + sum;   // H1-1a, H1-1b
+    out[3] = out[0] >= 0.2 ? out[0] + 8.0 / 9.0 * sum : out[0] / 2.0 + sum;  // H1-1a, H1-1b
     out[4] = std::abs(in.Vrx) / r.shearX.available;
     out[5] = std::abs(in.Vry) / r.shearY.available;
 }
@@ -155,7 +171,8 @@ void RatiosAgainst(const SteelCheckResult& r, const SteelCheckInput& in, double 
 class StrengthMemo {
 public:
     StrengthMemo(const MemberDesignInput& m, const pqSect_AISC& s)
-        : m_section(s), m_on(m.reuseStrengths && !m.base.applyB1 && s.Shape != AISC_L) {}
+        : m_section(s), m_on(m.reuseStrengths && !m.base.applyB1 && s.Shape != AISC_L)
+    { }
 
     // The station's six ratios and its largest B1; throws pqException as the check does.
     void Ratios(const SteelCheckInput& in, double out[6], double& b1)
@@ -166,10 +183,10 @@ public:
             b1 = std::max(r.B1x, r.B1y);
             return;
         }
-        const Key key{in.Cb, in.Pr >= 0.0, in.Mrx >= 0.0};
+        const Key key {in.Cb, in.Pr >= 0.0, in.Mrx >= 0.0};
         auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.key == key; });
         if (it == m_entries.end()) {
-            Entry e{key, {}, {}};
+            Entry e {key, {}, {}};
             try {
                 e.result = CheckSteelMember(in);
             } catch (const pqException& x) {
@@ -178,7 +195,8 @@ public:
             m_entries.push_back(std::move(e));
             it = m_entries.end() - 1;
         }
-        if (!it->error.empty()) throw pqException(it->error);
+        if (!it->error.empty())
+            throw pqException(it->error);
         RatiosAgainst(it->result, in, out);
         b1 = 1.0;
     }
@@ -215,11 +233,11 @@ void SetForces(SteelCheckInput& in, const DesignStation& st)
 
 pqUnit SteelWorkingUnits()
 {
-    pqUnit u;   // in
-    u.UnitIds[UNIT_FORCE] = 16;           // kip
-    u.UnitIds[UNIT_LINEAR_FORCE] = 39;    // kip/in
-    u.UnitIds[UNIT_MOMENT] = 23;          // kip-in
-    u.UnitIds[UNIT_STRESS] = 71;          // kip/in^2
+    pqUnit u;                           // in
+    u.UnitIds[UNIT_FORCE] = 16;         // kip
+    u.UnitIds[UNIT_LINEAR_FORCE] = 39;  // kip/in
+    u.UnitIds[UNIT_MOMENT] = 23;        // kip-in
+    u.UnitIds[UNIT_STRESS] = 71;        // kip/in^2
     u.UnitIds[UNIT_MODULUS] = 71;
     return u;
 }
@@ -234,22 +252,26 @@ MemberDesignInput ReadMemberDesign(const CpqStruct& m, const pqBm& beam, const p
     d.sectionName = sect.Label;
     d.own = own;
     const auto node = [&](int32_t id) -> const pqNd* {
-        auto it = std::lower_bound(m.Nodes.begin(), m.Nodes.end(), id,
-                                   [](const pqNd& n, int32_t v) { return n.Id < v; });
+        auto it =
+            std::lower_bound(m.Nodes.begin(), m.Nodes.end(), id, [](const pqNd& n, int32_t v) { return n.Id < v; });
         return it != m.Nodes.end() && it->Id == id ? &*it : nullptr;
     };
     const pqNd* a = node(beam.Nodes[0]);
     const pqNd* b = node(beam.Nodes[1]);
-    if (!a || !b) throw pqException("Member " + std::to_string(beam.Id) + " has a missing node.");
+    if (!a || !b)
+        throw pqException("Member " + std::to_string(beam.Id) + " has a missing node.");
     const double fl = toWork.Length();
-    d.length = std::sqrt((a->x - b->x) * (a->x - b->x) + (a->y - b->y) * (a->y - b->y) + (a->z - b->z) * (a->z - b->z)) * fl;
-    if (!(d.length > 0.0)) throw pqException("Member " + std::to_string(beam.Id) + " has no length.");
+    d.length =
+        std::sqrt((a->x - b->x) * (a->x - b->x) + (a->y - b->y) * (a->y - b->y) + (a->z - b->z) * (a->z - b->z)) * fl;
+    if (!(d.length > 0.0))
+        throw pqException("Member " + std::to_string(beam.Id) + " has no length.");
 
     d.Lb = crit.Lb > 0.0 ? crit.Lb * fl : d.length;
     for (int i = 0; i < 3; ++i) {
         const double Lu = crit.Lu[i] > 0.0 ? crit.Lu[i] * fl : d.length;
         d.K[i] = crit.K[i] > 0.0 ? crit.K[i] : 1.0;
-        if (settings.directAnalysis && i < 2) d.K[i] = 1.0;   // flexural buckling
+        if (settings.directAnalysis && i < 2)
+            d.K[i] = 1.0;  // flexural buckling
         d.Lc[i] = d.K[i] * Lu;
     }
     d.cbGiven = crit.Cb > 0.0;
@@ -277,11 +299,14 @@ MemberDesignInput ReadMemberDesign(const CpqStruct& m, const pqBm& beam, const p
     const double ff = toWork.Force(), fm = toWork.Moment();
     for (int32_t c : combinations) {
         const std::vector<pqVMD>& st = m.CombinationResults[c].MemberForces[index].Stations;
-        if (st.empty()) continue;
+        if (st.empty())
+            continue;
         const double cmx = crit.Cm[0] > 0.0 ? crit.Cm[0]
-                           : crit.Sway[0] ? 1.0 : EndMomentCm(st.front().Values[kMz], st.back().Values[kMz]);
+                           : crit.Sway[0]   ? 1.0
+                                            : EndMomentCm(st.front().Values[kMz], st.back().Values[kMz]);
         const double cmy = crit.Cm[1] > 0.0 ? crit.Cm[1]
-                           : crit.Sway[1] ? 1.0 : EndMomentCm(st.front().Values[kMy], st.back().Values[kMy]);
+                           : crit.Sway[1]   ? 1.0
+                                            : EndMomentCm(st.front().Values[kMy], st.back().Values[kMy]);
         const double segment = std::min(1.0, d.Lb / d.length);
         const int segments = std::max(1, static_cast<int>(std::ceil(1.0 / segment - 1e-9)));
         std::vector<double> cbOf(segments, crit.Cb);
@@ -309,14 +334,18 @@ MemberDesignInput ReadMemberDesign(const CpqStruct& m, const pqBm& beam, const p
     const double ft = toWork[UNIT_TRANSLATION];
     for (size_t c = 0; c < m.LoadCombinations.size() && c < m.CombinationResults.size(); ++c) {
         const pqLoadComb& lc = m.LoadCombinations[c];
-        if (!lc.TotalDeflectionCheck && !lc.LiveDeflectionCheck) continue;
+        if (!lc.TotalDeflectionCheck && !lc.LiveDeflectionCheck)
+            continue;
         const auto& forces = m.CombinationResults[c].MemberForces;
-        if (index >= forces.size()) continue;
+        if (index >= forces.size())
+            continue;
         for (const pqVMD& st : forces[index].Stations) {
-            const DeflectionStation s{static_cast<int32_t>(c), st.Values[kX] * d.length, st.Values[kDy] * ft,
-                                      st.Values[kDz] * ft};
-            if (lc.TotalDeflectionCheck) d.total.push_back(s);
-            if (lc.LiveDeflectionCheck) d.live.push_back(s);
+            const DeflectionStation s {static_cast<int32_t>(c), st.Values[kX] * d.length, st.Values[kDy] * ft,
+                                       st.Values[kDz] * ft};
+            if (lc.TotalDeflectionCheck)
+                d.total.push_back(s);
+            if (lc.LiveDeflectionCheck)
+                d.live.push_back(s);
         }
     }
     d.totalAllowed = d.length / settings.totalLimit;
@@ -340,8 +369,7 @@ SteelCheckInput StationInput(const MemberDesignInput& m, const pqSect_AISC& s, c
     return in;
 }
 
-SectionCheck CheckSection(const MemberDesignInput& m, const pqSect_AISC& s, bool own, size_t first,
-                          bool stopAtFailure)
+SectionCheck CheckSection(const MemberDesignInput& m, const pqSect_AISC& s, bool own, size_t first, bool stopAtFailure)
 {
     SectionCheck r;
     const double allowed = m.base.allowedRatio;
@@ -351,7 +379,8 @@ SectionCheck CheckSection(const MemberDesignInput& m, const pqSect_AISC& s, bool
     const double sz = own || s.Iy <= 0.0 ? 1.0 : m.modelIy / s.Iy;
     auto largest = [&](const std::vector<DeflectionStation>& list) {
         double v = 0.0;
-        for (const DeflectionStation& d : list) v = std::max(v, std::hypot(d.dy * sy, d.dz * sz));
+        for (const DeflectionStation& d : list)
+            v = std::max(v, std::hypot(d.dy * sy, d.dz * sz));
         return v;
     };
     r.maxTotal = largest(m.total);
@@ -378,14 +407,16 @@ SectionCheck CheckSection(const MemberDesignInput& m, const pqSect_AISC& s, bool
         try {
             memo.Ratios(in, ratios, b1);
         } catch (const pqException& e) {
-            if (r.error.empty()) r.error = e.what();
+            if (r.error.empty())
+                r.error = e.what();
             refused = STEEL_FAILED_RATIO;
             stationRefused = true;
             std::fill(ratios, ratios + 6, STEEL_FAILED_RATIO);
         }
         const double stationMax = Largest(ratios, 6);
         if (refused == 0.0)
-            for (int j = 0; j < 6; ++j) r.worst[j] = std::max(r.worst[j], ratios[j]);
+            for (int j = 0; j < 6; ++j)
+                r.worst[j] = std::max(r.worst[j], ratios[j]);
         if (stationMax > best) {
             best = stationMax;
             r.station = i;
@@ -407,7 +438,7 @@ SectionCheck CheckSection(const MemberDesignInput& m, const pqSect_AISC& s, bool
         r.kind = STEEL_CHECK_NONE;
     } else {
         double top = -1.0;
-        for (int j = 0; j < 8; ++j)   // ties go to the first, so a plain beam is governed by flexure
+        for (int j = 0; j < 8; ++j)  // ties go to the first, so a plain beam is governed by flexure
             if (r.worst[j] > top * (1.0 + 1e-9) + 1e-12) {
                 top = r.worst[j];
                 r.kind = j + 1;
@@ -427,14 +458,15 @@ pqSteelSectionResult MakeSectionResult(const MemberDesignInput& m, const pqSect_
     const bool angle = s.Shape == AISC_L;
     const double fl = toModel.Length(), ff = toModel.Force(), fm = toModel.Moment(), fs = toModel[UNIT_STRESS];
     v[SV_CHECK] = c.kind;
-    for (int j = 0; j < 8; ++j) v[SV_RATIO_FIRST + j] = c.worst[j];
+    for (int j = 0; j < 8; ++j)
+        v[SV_RATIO_FIRST + j] = c.worst[j];
     v[SV_TOTAL_DEFLECTION] = c.maxTotal * toModel[UNIT_TRANSLATION];
     v[SV_LIVE_DEFLECTION] = c.maxLive * toModel[UNIT_TRANSLATION];
-    v[SV_WEIGHT] = s.W / 12000.0 * toModel[UNIT_LINEAR_FORCE];   // lb/ft to kip/in first
-    v[SV_SLENDERNESS] = angle ? std::max(m.Lc[0], m.Lc[1]) / s.rz
-                              : std::max(m.Lc[0] / s.rx, m.Lc[1] / s.ry);
+    v[SV_WEIGHT] = s.W / 12000.0 * toModel[UNIT_LINEAR_FORCE];  // lb/ft to kip/in first
+    v[SV_SLENDERNESS] = angle ? std::max(m.Lc[0], m.Lc[1]) / s.rz : std::max(m.Lc[0] / s.rx, m.Lc[1] / s.ry);
     v[SV_CLASS] = ClassBits(s, m.base.E, m.base.Fy);
-    if (m.stations.empty()) return out;
+    if (m.stations.empty())
+        return out;
 
     const DesignStation& st = m.stations[c.station];
     v[SV_COMBINATION] = st.combination;
@@ -451,9 +483,10 @@ pqSteelSectionResult MakeSectionResult(const MemberDesignInput& m, const pqSect_
     v[SV_VCY] = r.shearY.available * ff;
     v[SV_B1X] = r.B1x;
     v[SV_B1Y] = r.B1y;
-    const Strength& flexure = c.kind == STEEL_CHECK_MINOR_FLEXURE ? (angle ? r.flexureZ : r.flexureY)
-                                                                   : (angle ? r.flexureW : r.flexureX);
-    if (!flexure.limitState.empty()) v[SV_FLEXURE_STATE] = FlexureStateCode(flexure.limitState);
+    const Strength& flexure =
+        c.kind == STEEL_CHECK_MINOR_FLEXURE ? (angle ? r.flexureZ : r.flexureY) : (angle ? r.flexureW : r.flexureX);
+    if (!flexure.limitState.empty())
+        v[SV_FLEXURE_STATE] = FlexureStateCode(flexure.limitState);
 
     // Both axial strengths and the figures of the calculation, with the station's moments.
     SteelCheckInput in = StationInput(m, s, st);

@@ -20,11 +20,11 @@ pqUnit SteelWorkingUnits();
 
 // One station of one steel design combination; Pr is positive in compression.
 struct DesignStation {
-    int32_t combination = 0;   // 0-based index in the combination list
-    size_t index = 0;          // position in that combination's station list
-    double x = 0.0;            // from node 1
+    int32_t combination = 0;  // 0-based index in the combination list
+    size_t index = 0;         // position in that combination's station list
+    double x = 0.0;           // from node 1
     double Pr = 0.0, Mrx = 0.0, Mry = 0.0, Vrx = 0.0, Vry = 0.0;
-    double Cb = 1.0;           // the criteria's, or F1-1 over the unbraced segment
+    double Cb = 1.0;  // the criteria's, or F1-1 over the unbraced segment
     double Cmx = 1.0, Cmy = 1.0;
 };
 
@@ -32,23 +32,23 @@ struct DesignStation {
 struct DeflectionStation {
     int32_t combination = 0;
     double x = 0.0;
-    double dy = 0.0, dz = 0.0;   // along local y (bending about z) and local z
+    double dy = 0.0, dz = 0.0;  // along local y (bending about z) and local z
 };
 
 struct MemberDesignInput {
     const pqBm* beam = nullptr;
-    std::string sectionName;     // the model section's label
-    pqSect_AISC own;             // its table section
-    SteelCheckInput base;        // material, method, lengths and flags; no section, no forces
+    std::string sectionName;  // the model section's label
+    pqSect_AISC own;          // its table section
+    SteelCheckInput base;     // material, method, lengths and flags; no section, no forces
     double length = 0.0;
     double Lb = 0.0;
     double Lc[3] = {0, 0, 0};
     double K[3] = {0, 0, 0};
     bool cbGiven = false;
-    double modelIx = 0.0, modelIy = 0.0;   // in^4 of the analysed section
+    double modelIx = 0.0, modelIy = 0.0;  // in^4 of the analysed section
     std::vector<DesignStation> stations;
     std::vector<DeflectionStation> total, live;
-    double totalAllowed = 0.0, liveAllowed = 0.0;   // L / limit
+    double totalAllowed = 0.0, liveAllowed = 0.0;  // L / limit
     // Stations that share Cb and the signs of Pr and Mrx share their strengths (without B1 and
     // for all but single angles); false checks every station from the start.
     bool reuseStrengths = true;
@@ -80,13 +80,12 @@ struct SectionCheck {
     double worst[8] = {0, 0, 0, 0, 0, 0, 0, 0};  // per SteelCheckKind
     double maxTotal = 0.0, maxLive = 0.0;        // largest deflections, in
     double maxB1 = 1.0;
-    std::string error;                           // a station the check refused
+    std::string error;  // a station the check refused
 };
 
 // `first` is checked first; with stopAtFailure the check ends at the first failing station
 // (the result then only says that the section fails).
-SectionCheck CheckSection(const MemberDesignInput& m, const pqSect_AISC& s, bool own, size_t first,
-                          bool stopAtFailure);
+SectionCheck CheckSection(const MemberDesignInput& m, const pqSect_AISC& s, bool own, size_t first, bool stopAtFailure);
 
 // The check input of one station for section s.
 SteelCheckInput StationInput(const MemberDesignInput& m, const pqSect_AISC& s, const DesignStation& st);

@@ -16,17 +16,21 @@ bool CSteelDesignResultDlg::OnAccept(CString* reason)
     std::string line;
     while (std::getline(lines, line)) {
         for (char& c : line)
-            if (c == ',' || c == '\t' || c == '\r') c = ' ';
+            if (c == ',' || c == '\t' || c == '\r')
+                c = ' ';
         std::istringstream fields(line);
         long id = 0;
         std::string name;
         if (!(fields >> id)) {
-            if (line.find_first_not_of(' ') == std::string::npos) continue;
-            if (reason) *reason = CString("A line does not begin with a member id: ") + line.c_str();
+            if (line.find_first_not_of(' ') == std::string::npos)
+                continue;
+            if (reason)
+                *reason = CString("A line does not begin with a member id: ") + line.c_str();
             return false;
         }
         if (!(fields >> name) || id <= 0) {
-            if (reason) *reason = CString("A line names no section or no valid member id: ") + line.c_str();
+            if (reason)
+                *reason = CString("A line names no section or no valid member id: ") + line.c_str();
             return false;
         }
         choices[static_cast<int32_t>(id)] = name.c_str();

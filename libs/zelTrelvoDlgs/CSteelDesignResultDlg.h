@@ -12,7 +12,7 @@ class CpqStruct;
 
 class CSteelDesignResultDlg : public CDialog {
 public:
-    explicit CSteelDesignResultDlg(CWnd* parent = nullptr) : CDialog(0, parent) {}
+    explicit CSteelDesignResultDlg(CWnd* parent = nullptr) : CDialog(0, parent) { }
 
     // What the program hands over.
     CString ModelPath;

@@ -18,7 +18,7 @@ const std::string TablePath = std::string(TRELVO_SOURCE_DIR) + "/data/aisc16.tbl
 struct SteelFrame : ::testing::Test {
     RunFolder Folder;
     HeadlessDialogHost Host;
-    ScopedDialogHost Use{Host};
+    ScopedDialogHost Use {Host};
     TestDoc Doc;
     std::string Path;
 
@@ -81,14 +81,15 @@ TEST_F(SteelFrame, DesignResultAdoptsTheLightestPassingSectionsConvertedToMillim
     // Without results: the message and no dialog.
     Doc.OnDesignResult();
     ASSERT_EQ(MessageBoxTexts(Host),
-              std::vector<CString>{"There are no steel design results. Please perform steel design first."});
+              std::vector<CString> {"There are no steel design results. Please perform steel design first."});
     Host.ClearRecords();
 
     ASSERT_TRUE(RunStaticAnalysis(&Doc, true));
     ASSERT_TRUE(RunSteelDesign(&Doc));
     const pqSteelResult* beams[2] = {nullptr, nullptr};
     for (const pqSteelResult& r : Doc.SteelResults)
-        if (r.Id == 4 || r.Id == 5) beams[r.Id - 4] = &r;
+        if (r.Id == 4 || r.Id == 5)
+            beams[r.Id - 4] = &r;
     ASSERT_TRUE(beams[0] && beams[1]);
     ASSERT_GE(beams[0]->Sections.size(), 2u) << "the pool offers a lighter passing section";
     ASSERT_GE(beams[1]->Sections.size(), 2u);
@@ -107,7 +108,8 @@ TEST_F(SteelFrame, DesignResultAdoptsTheLightestPassingSectionsConvertedToMillim
     EXPECT_TRUE(Host.ScriptDone());
     EXPECT_EQ(Doc.GetStateCount(), states + 1);
     EXPECT_TRUE(Doc.SteelResults.empty()) << "a model change clears the design";
-    for (const char* name : {"W10X33", "W16X26", "HSS4X4X1/4"}) EXPECT_EQ(Doc.SteelSectionPool.count(name), 1u) << name;
+    for (const char* name : {"W10X33", "W16X26", "HSS4X4X1/4"})
+        EXPECT_EQ(Doc.SteelSectionPool.count(name), 1u) << name;
     EXPECT_EQ(Doc.SteelSectionPool.count(lightest4), 1u);
 
     const size_t added = lightest4 == lightest5 ? 1 : 2;
@@ -127,7 +129,8 @@ TEST_F(SteelFrame, DesignResultAdoptsTheLightestPassingSectionsConvertedToMillim
     ASSERT_TRUE(RunStaticAnalysis(&Doc, true));
     ASSERT_TRUE(RunSteelDesign(&Doc));
     for (const pqSteelResult& r : Doc.SteelResults) {
-        if (r.Id == 4) EXPECT_EQ(Name(r.Sections[0]), lightest4);
+        if (r.Id == 4)
+            EXPECT_EQ(Name(r.Sections[0]), lightest4);
     }
 
     // The table missing: the message names it, nothing changes.
@@ -136,6 +139,6 @@ TEST_F(SteelFrame, DesignResultAdoptsTheLightestPassingSectionsConvertedToMillim
     Host.ExpectOk("CSteelDesignResultDlg", {{"Choices", "1 W8X31"}});
     const size_t before = Doc.Sections.size();
     Doc.OnDesignResult();
-    EXPECT_EQ(MessageBoxTexts(Host), std::vector<CString>{CString("Error opening file ") + Doc.SteelSectionTablePath});
+    EXPECT_EQ(MessageBoxTexts(Host), std::vector<CString> {CString("Error opening file ") + Doc.SteelSectionTablePath});
     EXPECT_EQ(Doc.Sections.size(), before);
 }

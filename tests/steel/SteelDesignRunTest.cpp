@@ -41,8 +41,8 @@ void ExpectWithin(double actual, double expected, double relative = 0.005)
 // A steel model in lb and in: A992 steel, sections from the table, one criteria record.
 struct SteelModel {
     CpqStruct m;
-    StructBuilder b{m};
-    trelvo::test::Sandbox box{"steel-run"};
+    StructBuilder b {m};
+    trelvo::test::Sandbox box {"steel-run"};
 
     SteelModel()
     {
@@ -112,7 +112,8 @@ struct SteelModel {
     const pqSteelResult& Result(int id)
     {
         for (const pqSteelResult& r : m.SteelResults)
-            if (r.Id == id) return r;
+            if (r.Id == id)
+                return r;
         ADD_FAILURE() << "no result for member " << id;
         static pqSteelResult none;
         return none;
@@ -131,7 +132,8 @@ double InelasticLtb(const pqSect_AISC& s, double Lb, double Cb)
     const double Mp = Fy * s.Zx;
     const double Lp = 1.76 * s.ry * std::sqrt(E / Fy);
     const double jc = s.J / (s.Sx * s.ho);
-    const double Lr = 1.95 * s.rts * E / (0.7 * Fy) * std::sqrt(jc + std::sqrt(jc * jc + 6.76 * std::pow(0.7 * Fy / E, 2)));
+    const double Lr =
+        1.95 * s.rts * E / (0.7 * Fy) * std::sqrt(jc + std::sqrt(jc * jc + 6.76 * std::pow(0.7 * Fy / E, 2)));
     EXPECT_GT(Lb, Lp);
     EXPECT_LT(Lb, Lr);
     return std::min(Mp, Cb * (Mp - (Mp - 0.7 * Fy * s.Sx) * (Lb - Lp) / (Lr - Lp)));
@@ -150,8 +152,8 @@ TEST(SteelDesignRun, BeamFlexureByHandGovernsAtMidSpanInTheRightCombination)
     t.Design();
     ASSERT_EQ(t.m.SteelResults.size(), 1u);
     const pqSteelResult& r = t.Result(1);
-    EXPECT_NEAR(r.Cb, 1.136, 0.005);   // 12.5 / (2.5 + 3·0.75 + 4 + 3·0.75)
-    const double wu = 2.2 / 12.0;      // kip/in
+    EXPECT_NEAR(r.Cb, 1.136, 0.005);  // 12.5 / (2.5 + 3·0.75 + 4 + 3·0.75)
+    const double wu = 2.2 / 12.0;     // kip/in
     const double Mu = wu * span * span / 8.0;
     const double phiMn = 0.9 * InelasticLtb(Shape("W18X50"), span, 12.5 / 11.0);
     ASSERT_EQ(r.Sections.size(), 1u);
@@ -161,11 +163,11 @@ TEST(SteelDesignRun, BeamFlexureByHandGovernsAtMidSpanInTheRightCombination)
     EXPECT_EQ(s.Values[SV_CHECK], STEEL_CHECK_MAJOR_FLEXURE);
     EXPECT_EQ(s.Values[SV_COMBINATION], 1);
     EXPECT_NEAR(s.Values[SV_STATION], span / 2, 1e-6);
-    ExpectWithin(s.Values[SV_MCX], phiMn * 1000.0);     // lb-in
+    ExpectWithin(s.Values[SV_MCX], phiMn * 1000.0);  // lb-in
     ExpectWithin(std::abs(s.Values[SV_MRX]), Mu * 1000.0);
-    EXPECT_GT(s.Values[SV_MRX], 0.0);   // sagging: a tee stem below the flange in tension
+    EXPECT_GT(s.Values[SV_MRX], 0.0);  // sagging: a tee stem below the flange in tension
     EXPECT_EQ(s.Values[SV_FLEXURE_STATE], STEEL_FLEX_LTB);
-    EXPECT_NEAR(s.Values[SV_WEIGHT], 50.0 / 12.0, 1e-9);   // lb/in
+    EXPECT_NEAR(s.Values[SV_WEIGHT], 50.0 / 12.0, 1e-9);  // lb/in
     EXPECT_EQ(r.Passes, s.UnityRatio <= 1.0 ? 1 : 0);
     EXPECT_EQ(r.PoolOutcome, STEEL_POOL_NOT_ASKED);
     EXPECT_EQ(r.Length, span);
@@ -173,7 +175,7 @@ TEST(SteelDesignRun, BeamFlexureByHandGovernsAtMidSpanInTheRightCombination)
     const pqSect_AISC w = Shape("W18X50");
     ExpectWithin(s.Values[SV_LP], 1.76 * w.ry * std::sqrt(29000.0 / 50.0), 1e-6);
     ExpectWithin(s.Values[SV_MP], 50000.0 * w.Zx, 1e-6);
-    EXPECT_EQ(s.Values[SV_CLASS], STEEL_WEB_SLENDER);   // h/tw = 45.2 > 1.49 √(E/Fy) in compression
+    EXPECT_EQ(s.Values[SV_CLASS], STEEL_WEB_SLENDER);  // h/tw = 45.2 > 1.49 √(E/Fy) in compression
     EXPECT_EQ(s.Values[SV_RATIO_FIRST + STEEL_CHECK_MAJOR_FLEXURE - 1], s.UnityRatio);
 
     // The given Cb is used as it stands.
@@ -198,7 +200,7 @@ TEST(SteelDesignRun, PinnedColumnMatchesThePublishedStrength)
     const pqSteelSectionResult& s = t.Result(1).Sections.at(0);
     ExpectWithin(s.UnityRatio, 840.0 / 892.0);
     EXPECT_EQ(s.Values[SV_CHECK], STEEL_CHECK_AXIAL);
-    ExpectWithin(s.Values[SV_PR], 840000.0, 1e-6);   // compression positive
+    ExpectWithin(s.Values[SV_PR], 840000.0, 1e-6);  // compression positive
     ExpectWithin(s.Values[SV_PC], 892000.0);
     EXPECT_EQ(s.Values[SV_COMPRESSION_STATE], STEEL_COMP_FLEXURAL);
     const pqSect_AISC w = Shape("W14X132");
@@ -240,7 +242,7 @@ TEST(SteelDesignRun, DeflectionsOfTheFlaggedCombinationsCountInTheUnityRatio)
     const double I = Shape("W18X50").Ix;
     auto delta = [&](double w) { return 5.0 * w * std::pow(span, 4) / (384.0 * 29.0e6 * I); };
     const pqSteelSectionResult& s = t.Result(1).Sections.at(0);
-    ExpectWithin(s.Values[SV_TOTAL_DEFLECTION], delta(wD + wL), 0.01);   // shear deformation adds a little
+    ExpectWithin(s.Values[SV_TOTAL_DEFLECTION], delta(wD + wL), 0.01);  // shear deformation adds a little
     ExpectWithin(s.Values[SV_LIVE_DEFLECTION], delta(wL), 0.01);
     ExpectWithin(s.Values[SV_RATIO_FIRST + 6], s.Values[SV_TOTAL_DEFLECTION] / (span / 240), 1e-9);
     ExpectWithin(s.Values[SV_RATIO_FIRST + 7], s.Values[SV_LIVE_DEFLECTION] / (span / 360), 1e-9);
@@ -281,9 +283,10 @@ TEST(SteelDesignRun, PoolSectionsPassingAreListedLightestFirstAndCounted)
     const std::vector<pqSteelSectionResult> kept = all.Sections;
     EXPECT_NE(log.find("Pool section W99X1 is not in the steel section table."), std::string::npos) << log;
     EXPECT_NE(log.find("Pool section HSS6X6X3/8 (square HSS) is skipped for 1 member of another shape family."),
-              std::string::npos) << log;
-    EXPECT_NE(log.find("Pool section W10X12 (W) is skipped for 1 member of another shape family."),
-              std::string::npos) << log;
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Pool section W10X12 (W) is skipped for 1 member of another shape family."), std::string::npos)
+        << log;
     EXPECT_NE(log.find("rerun the analysis after adopting sections"), std::string::npos);
     // The HSS member's only candidate of its family.
     EXPECT_EQ(t.Result(2).Sections.size(), 2u);
@@ -346,7 +349,7 @@ TEST(SteelDesignRun, RefusalsAndMembersThatAreNotDesigned)
     t.Solve();
     t.m.SteelResults.resize(1);
     EXPECT_EQ(message(), "No load combination is marked for steel design.");
-    EXPECT_TRUE(t.m.SteelResults.empty());   // cleared first
+    EXPECT_TRUE(t.m.SteelResults.empty());  // cleared first
     t.m.LoadCombinations[0].SteelDesign = 1;
     t.m.SteelSectionTablePath = (t.box.Root() / "missing.tbl").string();
     EXPECT_EQ(message(), "Error opening file " + t.m.SteelSectionTablePath);
@@ -389,7 +392,8 @@ TEST(SteelDesignRun, UnityRatiosTheTraceAndTheResultFile)
     ASSERT_FALSE(trace.majorFlexure.empty());
     double available = 0.0;
     for (const auto& step : trace.majorFlexure)
-        if (step.text == "Available major flexural strength") available = step.value;
+        if (step.text == "Available major flexural strength")
+            available = step.value;
     ExpectWithin(available * 1000.0, t.Result(1).Sections[0].Values[SV_MCX], 1e-9);
     EXPECT_FALSE(TraceSteelCheck(t.m, 1, Name(t.Result(1).Sections.back())).interaction.empty());
     EXPECT_THROW(TraceSteelCheck(t.m, 1, "W44X335"), pqException);
@@ -444,7 +448,7 @@ struct MixedMember : SteelModel {
         Combination("D+L", {{"D", 1.2}, {"L", 1.0}, {"P", 0.5}});
         Combination("L-P", {{"L", 1.0}, {"P", -1.0}});
         m.SteelCriteria[0].Cb = 0.0;
-        m.SteelCriteria[0].Lb = 80.0;   // three unbraced segments, each with its own Cb
+        m.SteelCriteria[0].Lb = 80.0;  // three unbraced segments, each with its own Cb
     }
 };
 
@@ -460,21 +464,22 @@ TEST(SteelDesignRun, SharedStrengthsGiveTheRatiosOfAFullCheck)
     const std::vector<int32_t> combos = {0, 1, 2, 3, 4};
     // Cb computed per segment and combination, then one Cb given for all stations.
     for (const double cb : {0.0, 1.0})
-    for (const char* name : {"W18X50", "WT4X20", "C10X20", "HSS6X6X1/2", "L4X4X1/2", "Pipe8XS"}) {
-        t.m.SteelCriteria[0].Cb = cb;
-        const pqSect_AISC s = Shape(name);
-        steel::MemberDesignInput d = steel::ReadMemberDesign(t.m, t.m.Beams[0], t.m.Materials[0], t.m.Sections[0], s,
-                                                             t.m.SteelCriteria[0], combos, settings,
-                                                             pqUnitScale(t.m.Units, steel::SteelWorkingUnits()));
-        const steel::SectionCheck shared = steel::CheckSection(d, s, false, 0, false);
-        d.reuseStrengths = false;
-        const steel::SectionCheck full = steel::CheckSection(d, s, false, 0, false);
-        EXPECT_EQ(shared.error, full.error) << name;
-        EXPECT_NEAR(shared.unity, full.unity, 1e-12 * full.unity) << name;
-        EXPECT_EQ(shared.station, full.station) << name;
-        EXPECT_EQ(shared.kind, full.kind) << name;
-        for (int k = 0; k < 8; ++k) EXPECT_NEAR(shared.worst[k], full.worst[k], 1e-12 + 1e-12 * full.worst[k]) << name;
-    }
+        for (const char* name : {"W18X50", "WT4X20", "C10X20", "HSS6X6X1/2", "L4X4X1/2", "Pipe8XS"}) {
+            t.m.SteelCriteria[0].Cb = cb;
+            const pqSect_AISC s = Shape(name);
+            steel::MemberDesignInput d =
+                steel::ReadMemberDesign(t.m, t.m.Beams[0], t.m.Materials[0], t.m.Sections[0], s, t.m.SteelCriteria[0],
+                                        combos, settings, pqUnitScale(t.m.Units, steel::SteelWorkingUnits()));
+            const steel::SectionCheck shared = steel::CheckSection(d, s, false, 0, false);
+            d.reuseStrengths = false;
+            const steel::SectionCheck full = steel::CheckSection(d, s, false, 0, false);
+            EXPECT_EQ(shared.error, full.error) << name;
+            EXPECT_NEAR(shared.unity, full.unity, 1e-12 * full.unity) << name;
+            EXPECT_EQ(shared.station, full.station) << name;
+            EXPECT_EQ(shared.kind, full.kind) << name;
+            for (int k = 0; k < 8; ++k)
+                EXPECT_NEAR(shared.worst[k], full.worst[k], 1e-12 + 1e-12 * full.worst[k]) << name;
+        }
 }
 
 // Cm by Appendix 8 from the end moments of each combination: single curvature 1.0, one end
@@ -482,26 +487,24 @@ TEST(SteelDesignRun, SharedStrengthsGiveTheRatiosOfAFullCheck)
 TEST(SteelDesignRun, CmFromTheEndMomentsAndB1)
 {
     struct Case {
-        double m1, m2;   // applied at node 1 and node 2, lb-in about z
+        double m1, m2;  // applied at node 1 and node 2, lb-in about z
         int sway;
         double given, cm;
     } cases[] = {
-        {200000, -200000, 0, 0.0, 1.0},
-        {200000, 0, 0, 0.0, 0.6},
-        {200000, 200000, 0, 0.0, 0.2},
-        {200000, 200000, 1, 0.0, 1.0},
-        {200000, 200000, 0, 0.85, 0.85},
+        {200000, -200000, 0, 0.0, 1.0}, {200000, 0, 0, 0.0, 0.6},        {200000, 200000, 0, 0.0, 0.2},
+        {200000, 200000, 1, 0.0, 1.0},  {200000, 200000, 0, 0.85, 0.85},
     };
     for (const Case& c : cases) {
         SteelModel t;
         t.Beam(1, 0, 240.0, t.Section("W14X132"), {});
         t.b.NodalLoad("M", 11, DIR_OZ, c.m1);
-        if (c.m2 != 0.0) t.b.NodalLoad("M", 12, DIR_OZ, c.m2);
-        t.b.NodalLoad("M", 12, DIR_X, -300000.0);   // compression for B1
+        if (c.m2 != 0.0)
+            t.b.NodalLoad("M", 12, DIR_OZ, c.m2);
+        t.b.NodalLoad("M", 12, DIR_X, -300000.0);  // compression for B1
         t.Combination("M", {{"M", 1.0}});
         t.m.SteelCriteria[0].Cm[0] = c.given;
         t.m.SteelCriteria[0].Sway[0] = c.sway;
-        t.m.SteelDesignOptions.Setting3 = 1;   // B1
+        t.m.SteelDesignOptions.Setting3 = 1;  // B1
         t.Solve();
         t.Design();
         const pqSteelResult& r = t.Result(1);
@@ -510,7 +513,7 @@ TEST(SteelDesignRun, CmFromTheEndMomentsAndB1)
         // direct analysis off: EI* = EI
         auto Pe1 = [&](double I) { return std::numbers::pi * std::numbers::pi * 29.0e6 * I / (240.0 * 240.0); };
         const double B1x = std::max(1.0, c.cm / (1.0 - 300000.0 / Pe1(w.Ix)));
-        const double B1y = 1.0 / (1.0 - 300000.0 / Pe1(w.Iy));   // Cmy 1.0 as the criteria give it
+        const double B1y = 1.0 / (1.0 - 300000.0 / Pe1(w.Iy));  // Cmy 1.0 as the criteria give it
         EXPECT_NEAR(r.Sections[0].Values[SV_B1X], B1x, 1e-6) << c.m1 << " " << c.m2;
         EXPECT_NEAR(r.Sections[0].Values[SV_B1Y], B1y, 1e-6);
         EXPECT_NEAR(r.B1, std::max(B1x, B1y), 1e-6);
@@ -530,15 +533,16 @@ TEST(SteelDesignRun, ResultsInTheModelsUnits)
     const pqSteelResult lbIn = t.Result(1);
 
     pqUnit kn;
-    kn.UnitIds[UNIT_LENGTH] = 4;          // m
-    kn.UnitIds[UNIT_DIMENSION] = 2;       // mm
-    kn.UnitIds[UNIT_FORCE] = 18;          // kN
-    kn.UnitIds[UNIT_LINEAR_FORCE] = 46;   // kN/m
-    kn.UnitIds[UNIT_MOMENT] = 30;         // kN-m
-    kn.UnitIds[UNIT_TRANSLATION] = 2;     // mm
-    kn.UnitIds[UNIT_MODULUS] = 73;        // N/mm^2
+    kn.UnitIds[UNIT_LENGTH] = 4;         // m
+    kn.UnitIds[UNIT_DIMENSION] = 2;      // mm
+    kn.UnitIds[UNIT_FORCE] = 18;         // kN
+    kn.UnitIds[UNIT_LINEAR_FORCE] = 46;  // kN/m
+    kn.UnitIds[UNIT_MOMENT] = 30;        // kN-m
+    kn.UnitIds[UNIT_TRANSLATION] = 2;    // mm
+    kn.UnitIds[UNIT_MODULUS] = 73;       // N/mm^2
     kn.UnitIds[UNIT_STRESS] = 73;
-    for (int& o : kn.UnitOptions) o = 1;
+    for (int& o : kn.UnitOptions)
+        o = 1;
     t.m.ConvertUnits(pqUnit(), kn);
     t.m.Units = kn;
     t.Design();
@@ -553,12 +557,24 @@ TEST(SteelDesignRun, ResultsInTheModelsUnits)
     const struct {
         int value;
         double factor;
-    } slots[] = {{SV_STATION, m},          {SV_PR, kN},         {SV_MRX, kN * m},       {SV_VRX, kN},
-                 {SV_PC, kN},              {SV_MCX, kN * m},    {SV_TOTAL_DEFLECTION, 25.4},
-                 {SV_WEIGHT, kN / m},      {SV_FCR, mpa},       {SV_FE, mpa},           {SV_LP, m},
-                 {SV_LR, m},               {SV_MP, kN * m},     {SV_SLENDERNESS, 1.0},  {SV_CHECK, 1.0}};
+    } slots[] = {{SV_STATION, m},
+                 {SV_PR, kN},
+                 {SV_MRX, kN * m},
+                 {SV_VRX, kN},
+                 {SV_PC, kN},
+                 {SV_MCX, kN * m},
+                 {SV_TOTAL_DEFLECTION, 25.4},
+                 {SV_WEIGHT, kN / m},
+                 {SV_FCR, mpa},
+                 {SV_FE, mpa},
+                 {SV_LP, m},
+                 {SV_LR, m},
+                 {SV_MP, kN * m},
+                 {SV_SLENDERNESS, 1.0},
+                 {SV_CHECK, 1.0}};
     for (const auto& slot : slots)
         EXPECT_NEAR(b.Values[slot.value], a.Values[slot.value] * slot.factor,
-                    1e-6 * std::abs(a.Values[slot.value] * slot.factor) + 1e-12) << slot.value;
-    EXPECT_NEAR(b.Values[SV_WEIGHT], 0.7297, 1e-4);   // 50 lb/ft
+                    1e-6 * std::abs(a.Values[slot.value] * slot.factor) + 1e-12)
+            << slot.value;
+    EXPECT_NEAR(b.Values[SV_WEIGHT], 0.7297, 1e-4);  // 50 lb/ft
 }
