@@ -375,8 +375,9 @@ struct pqWoodArmerMoment
 
 // Steel design: one section checked for one member over every steel design combination.
 // Values (model units: lengths slot 0, forces 2, moments 4, stresses 13, weight per length 3):
-//  0 governing combination (0-based index), 1 governing station (distance from node 1),
-//  2 governing check (SteelCheckKind), 3-7 Pr (compression positive), Mrx, Mry, Vrx, Vry there,
+//  0 combination (0-based index) and 1 station (distance from node 1) of the largest strength
+//  ratio, 2 governing check over all (SteelCheckKind, a deflection check included),
+//  3-7 Pr (compression positive), Mrx (positive sagging), Mry, Vrx, Vry at that station,
 //  8-13 available compression, tension, Mcx, Mcy, Vcx, Vcy at that station,
 //  14-21 the worst ratio of each check in SteelCheckKind order, 22-23 the largest total- and
 //  live-load deflections, 24 weight per length, 25 largest Lc/r, 26 Fcr, 27 Fe, 28 Lp, 29 Lr,
