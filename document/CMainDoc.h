@@ -108,6 +108,9 @@ public:
     BOOL OnCmdMsg(UINT id, int code, void* extra, CmdHandlerInfo* info) override;
     void OnFileSave();
     void OnFileSaveAs();
+    // Steel Design > Design Result (CMainDocSteelResult.cpp). The steel section table is the
+    // model's SteelSectionTablePath, else aisc16.tbl beside the program.
+    void OnDesignResult();
 
     void BuildDrawingGrid();
     // Colour of one load case as red, green, blue, alpha in 0..1; an index past the case

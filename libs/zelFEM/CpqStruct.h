@@ -124,6 +124,8 @@ public:
     uint32_t GeneralSetting4 = 0;
 
     std::string ModelBasePath;                         // model path without extension
+    // The steel section table the steel design reads; empty: aisc16.tbl beside the program.
+    std::string SteelSectionTablePath;
 
     // Cleared by every change notification; set by the model after a run so that a run can
     // tell whether the model changed since.

@@ -159,7 +159,9 @@ std::unique_ptr<CpqStruct> FullModel()
     pqSteelResult st;
     st.Id = 1;
     st.UnityRatio = 0.75;
-    st.Status[1] = 1;
+    st.PoolOutcome = STEEL_POOL_FOUND;
+    st.Lc[2] = 120.0;
+    st.B1 = 1.25;
     st.Sections.resize(2);
     m.SteelResults = {st};
     return model;
