@@ -87,6 +87,10 @@ public:
     ReportTable BuildModalDisplacementsTable(int mode, int direction) const;
     ReportTable BuildModalInertialForcesTable(int mode, int direction) const;
 
+    // The Jacobi solver gave up on a brick stress: the user is told once per report, every
+    // case goes to the model's message output.
+    void ReportJacobiFailure(int brick, int location) const;
+
     const CpqStruct& Model() const { return *settings_.model; }
     std::string Number(double value, int slot) const;
     std::string Unit(int slot) const;
@@ -101,9 +105,6 @@ private:
     void WriteLoadSections(CReportDocumentLayer& layer);
     void WriteStaticResultSections(CReportDocumentLayer& layer);
     void WriteModalResultSections(CReportDocumentLayer& layer);
-    // The Jacobi solver gave up on a brick stress: the user is told once per report, later
-    // cases go to the model's message output.
-    void ReportJacobiFailure(int brick, int location) const;
     template <class Load, class Entity, class Build>
     void WriteLoadSection(CReportDocumentLayer& layer, const char* title,
                           IdSortedRecordVector<Load> pqCaseLoad::*list, const IdSortedRecordVector<Entity>* entities,
