@@ -61,7 +61,10 @@ struct LayoutEngine::RowGeometry {
     double height = 0;
 };
 
-LayoutEngine::LayoutEngine(Document& doc, TextShaper& shaper) : doc_(doc), shaper_(shaper) {}
+LayoutEngine::LayoutEngine(Document& doc, TextShaper& shaper, bool keepItems)
+    : doc_(doc), shaper_(shaper), keepItems_(keepItems)
+{
+}
 
 std::vector<LayoutEngine::Segment> LayoutEngine::Segments(const Paragraph& p, double width, int pageNumber)
 {
@@ -158,6 +161,7 @@ std::vector<LayoutEngine::Segment> LayoutEngine::Segments(const Paragraph& p, do
 
 void LayoutEngine::NewPage(Frame& f)
 {
+    if (!keepItems_ && !result_.pages.empty()) std::vector<PlacedItem>().swap(result_.pages.back().items);
     result_.pages.emplace_back();
     f.page = &result_.pages.back();
     f.page->items.reserve(1024);

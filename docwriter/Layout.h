@@ -77,7 +77,10 @@ std::string ParagraphText(const Paragraph& p);
 
 class LayoutEngine {
 public:
-    LayoutEngine(Document& doc, TextShaper& shaper);
+    // keepItems false: a finished page's items are dropped as the next page starts, for the
+    // callers that need only the page count and the headings' pages (a long report's items
+    // alone take gigabytes).
+    LayoutEngine(Document& doc, TextShaper& shaper, bool keepItems = true);
     LayoutResult Run();
 
 private:
@@ -96,6 +99,7 @@ private:
 
     Document& doc_;
     TextShaper& shaper_;
+    bool keepItems_;
     LayoutResult result_;
 };
 
