@@ -169,8 +169,7 @@ void Document::Save(const std::string& path)
             WriteDocx(*this, tmpl);
         } else {
             TextShaper shaper(*this);
-            LayoutResult layout = LayoutEngine(*this, shaper).Run();
-            WritePdf(*this, layout, shaper, tmpl);
+            LayOutAndWritePdf(*this, shaper, tmpl);
         }
         int f = open(tmpl.c_str(), O_RDONLY);
         if (f >= 0) {

@@ -159,9 +159,17 @@ std::vector<LayoutEngine::Segment> LayoutEngine::Segments(const Paragraph& p, do
     return segs;
 }
 
+void LayoutEngine::FinishPage()
+{
+    LaidOutPage& page = result_.pages.back();
+    PlaceFooter(static_cast<int>(result_.pages.size()), page);
+    if (sink_) sink_(page);
+    if (!keepItems_) std::vector<PlacedItem>().swap(page.items);
+}
+
 void LayoutEngine::NewPage(Frame& f)
 {
-    if (!keepItems_ && !result_.pages.empty()) std::vector<PlacedItem>().swap(result_.pages.back().items);
+    if (!result_.pages.empty()) FinishPage();
     result_.pages.emplace_back();
     f.page = &result_.pages.back();
     f.page->items.reserve(1024);
@@ -439,7 +447,7 @@ LayoutResult LayoutEngine::Run()
             FlowTable(*std::get<std::unique_ptr<Table>>(b), f);
         }
     }
-    for (std::size_t i = 0; i < result_.pages.size(); ++i) PlaceFooter(static_cast<int>(i + 1), result_.pages[i]);
+    FinishPage();
     return std::move(result_);
 }
 
