@@ -27,6 +27,7 @@
 #include "libs/zelTools/pqGeometryRecords.h"
 #include "libs/zelTools/pqModelRecords.h"
 #include "libs/zelTools/pqResultRecords.h"
+#include "libs/zelTools/pqSectAISC.h"
 #include "view/DisplayLists.h"
 
 class CMainDoc;
@@ -40,6 +41,9 @@ void PointCentroid(const double (*points)[3], int count, double centre[3]);
 // The 12 edges of a brick from its 8 node records in node order, as 24 edge end points:
 // 1-2, 2-3, 3-4, 4-1, 5-6, 6-7, 7-8, 8-5, 2-6, 1-5, 4-8, 3-7. Gives the count, 12.
 int GetBrickEdges(double points[24][3], const pqNd* nodes);
+
+// Steel table records in ascending order of their names compared without regard to case.
+void SortSectionsByName(std::vector<pqSect_AISC>::iterator first, std::vector<pqSect_AISC>::iterator last);
 
 // A drawing-grid point in window coordinates: x, y counted from the top, depth.
 struct ProjectedGridPoint {
@@ -180,6 +184,19 @@ protected:
     void DrawBrickLineSet(const std::vector<pqNd>& nodes, int normal, int selected);
     // A mark at each unfrozen node of every multi-DOF constraint.
     void DrawMultiDofConstraints(GLuint name);
+    // --- geometry: symbols and rendered elements ------------------------------------------
+    // A ColorTable entry as doubles and as RGBA floats; one equal to the background complemented.
+    void TableColor(int entry, double rgb[3]) const;
+    void TableColorRGBA(int entry, float alpha, float rgba[4]) const;
+    // Supports and springs (nodal, coupled, at a member's midpoint, at a Shell4's centroid) on
+    // unfrozen nodes and elements, SymbolSize long.
+    void DrawSupports(GLuint name);
+    void DrawSprings(GLuint name);
+    // Lit solids: Shell4s (with the Shell3s) as quads or boxes of their thickness, bricks with
+    // back faces culled, members as their cross-sections extruded along their (deflected) axis.
+    void DrawShellsRendered(GLuint name);
+    void DrawBricksRendered(GLuint name);
+    void DrawMembersRendered(GLuint name);
 
 private:
     enum class RebuildCause { ViewCommand, ModelChange };
