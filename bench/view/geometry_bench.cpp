@@ -47,6 +47,9 @@ int main(int argc, char** argv)
     view->Settings.ShellRenderRatio = 0.9;
     const double rendered = viewbench::Seconds([&] { view->BuildDisplayLists(-1); });
     std::printf("BuildDisplayLists(-1), rendered: %8.3f s\n", rendered);
+    std::printf("  of which members %.3f s, shells %.3f s\n",
+                viewbench::Seconds([&] { view->BuildDisplayLists(LF_MEMBERS); }),
+                viewbench::Seconds([&] { view->BuildDisplayLists(LF_SHELLS); }));
     Frames(view, "rendered");
     std::printf("peak memory: %.0f MB\n", viewbench::PeakMemoryMB());
     return 0;

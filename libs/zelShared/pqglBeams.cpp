@@ -155,6 +155,9 @@ void pqglFaceBuffer::Quad(int colour, const double (*corners)[3], const double (
     std::vector<double>& f = Faces[colour];
     for (int k = 0; k < 4; ++k)
         f.insert(f.end(), {normals[k][0], normals[k][1], normals[k][2], corners[k][0], corners[k][1], corners[k][2]});
+    // Blocks of a few thousand faces: the list compiler copies a growing block over and over.
+    if (f.size() >= 6 * 4 * 2048)
+        FlushColour(colour);
 }
 
 bool pqglFaceBuffer::Empty() const
@@ -167,21 +170,25 @@ bool pqglFaceBuffer::Empty() const
 
 void pqglFaceBuffer::Flush()
 {
-    for (int i = 0; i < 6; ++i) {
-        std::vector<double>& f = Faces[i];
-        if (f.empty())
-            continue;
-        // The colour serves unlit drawing (outlines, picking), the material lit faces.
-        glColor4fv(Colours[i].data());
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, Colours[i].data());
-        glBegin(GL_QUADS);
-        for (std::size_t k = 0; k < f.size(); k += 6) {
-            glNormal3dv(&f[k]);
-            glVertex3dv(&f[k + 3]);
-        }
-        glEnd();
-        f.clear();
+    for (int i = 0; i < 6; ++i)
+        FlushColour(i);
+}
+
+void pqglFaceBuffer::FlushColour(int i)
+{
+    std::vector<double>& f = Faces[i];
+    if (f.empty())
+        return;
+    // The colour serves unlit drawing (outlines, picking), the material lit faces.
+    glColor4fv(Colours[i].data());
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, Colours[i].data());
+    glBegin(GL_QUADS);
+    for (std::size_t k = 0; k < f.size(); k += 6) {
+        glNormal3dv(&f[k]);
+        glVertex3dv(&f[k + 3]);
     }
+    glEnd();
+    f.clear();
 }
 
 void pqglRectBeam(const double P[3], const double Q[3], const pqglAxes axes, double w, double h, double ratio,

@@ -32,6 +32,8 @@ public:
     bool Empty() const;
 
 private:
+    void FlushColour(int colour);
+
     std::array<std::array<float, 4>, 6> Colours {};
     std::array<std::vector<double>, 6> Faces;  // per colour: 4 x (normal, position)
 };
