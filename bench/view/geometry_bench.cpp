@@ -52,5 +52,19 @@ int main(int argc, char** argv)
                 viewbench::Seconds([&] { view->BuildDisplayLists(LF_SHELLS); }));
     Frames(view, "rendered");
     std::printf("peak memory: %.0f MB\n", viewbench::PeakMemoryMB());
+
+    // Where a line frame's time goes: the same frame without the shells, then without the
+    // members too (nodes, supports, grid and axis cube), then of an empty model.
+    view->Settings.RenderOn = 0;
+    doc->Shell4s.clear();
+    view->BuildDisplayLists(-1);
+    Frames(view, "lines without the Shell4s");
+    doc->Beams.clear();
+    view->BuildDisplayLists(-1);
+    Frames(view, "nodes and supports only");
+    doc->Nodes.clear();
+    doc->Supports.clear();
+    view->BuildDisplayLists(-1);
+    Frames(view, "empty model");
     return 0;
 }

@@ -182,12 +182,17 @@ void pqglFaceBuffer::FlushColour(int i)
     // The colour serves unlit drawing (outlines, picking), the material lit faces.
     glColor4fv(Colours[i].data());
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, Colours[i].data());
-    glBegin(GL_QUADS);
-    for (std::size_t k = 0; k < f.size(); k += 6) {
-        glNormal3dv(&f[k]);
-        glVertex3dv(&f[k + 3]);
-    }
-    glEnd();
+    // One array draw: a list compiles it in one step, where a call per vertex costs ten times
+    // as much. Client state is not compiled into lists, so it is set and restored here.
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glNormalPointer(GL_DOUBLE, 6 * sizeof(double), f.data());
+    glVertexPointer(3, GL_DOUBLE, 6 * sizeof(double), f.data() + 3);
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(f.size() / 6));
+    glPopClientAttrib();
     f.clear();
 }
 
