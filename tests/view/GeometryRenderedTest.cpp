@@ -9,6 +9,7 @@
 #include "libs/zelFEM/StaticAnalysisAdapter.h"
 #include "libs/zelFEM/solver/FeFrameMember.h"
 #include "tests/view/GeometryReadback.h"
+#include "view/ColorItems.h"
 
 namespace {
 
@@ -474,6 +475,99 @@ TEST_F(GeometryRendered, TheDrawnDepthLiesAlongTheSolversLocalY)
     }
     EXPECT_NEAR(y1 - y0, 4, 1e-3);
     EXPECT_NEAR(z1 - z0, 1, 1e-3);
+}
+
+} // namespace
+
+namespace {
+
+using namespace viewtest;
+
+// The lines compiled with the solids: the shadow whenever it is not hidden, deformed or not;
+// the member lines hidden only by the hide switch with a non-zero deflection scale, so that a
+// mode shape (deflection scale 0) keeps them, on the mode-shape positions.
+TEST_F(GeometryRendered, ShadowAndLinesBesideTheSolids)
+{
+    constexpr COLORREF Shadow = 0x808080, Line = 0x0000FF;
+    CMainDoc* doc = Model();
+    doc->ColorTable[COLOR_SHADOW] = Shadow;
+    doc->ColorTable[COLOR_MEMBER] = Line;
+    doc->Nodes = {Node(1, -5), Node(2, 5)};
+    doc->Sections = {Section(1, "RECT", 1, 1)};
+    doc->Beams = {Member(1, 1, 2)};
+    doc->CombinationResults.resize(1);
+    doc->EigenResults.resize(1);
+    for (int id : {1, 2}) {
+        pqResult6Val d;
+        d.Id = id;
+        d.Values[1] = 2;
+        doc->CombinationResults[0].NodalDisplacements.push_back(d);
+        doc->EigenResults[0].ModeShape.push_back(d);
+    }
+    View->Settings.RenderOn = 1;
+    View->Settings.MemberRenderRatio = 0.5;
+    struct Row {
+        bool mode;
+        double scale;
+        int hideShadow, hideLines;
+        std::vector<COLORREF> lines;  // in drawing order
+        double lineY;                 // of the member line
+    } const rows[] = {
+        {false, 0, 0, 0, {Shadow, Line}, 0},  // the shadow even when not deformed
+        {false, 0, 1, 0, {Line}, 0},
+        {false, 0, 0, 1, {Shadow, Line}, 0},
+        {false, 1, 0, 0, {Shadow, Line}, 2},
+        {false, 1, 0, 1, {Shadow}, 0},
+        {false, 1, 1, 1, {}, 0},
+        {true, 0, 1, 1, {Line}, 2},  // a mode shape keeps its lines
+    };
+    for (const Row& r : rows) {
+        View->Settings.ShowModeShape = r.mode;
+        View->Settings.ModeShapeScale = r.mode ? 1 : 0;
+        View->Settings.DeflectionScale = r.scale;
+        View->Settings.HideUndeformedShadow = r.hideShadow;
+        View->Settings.HideMemberLinesWhenDeformed = r.hideLines;
+        View->BuildDisplayLists(LF_MEMBERS);
+        const auto lines = OfKind(ReadFeedback(View, SLOT_MEMBERS_RENDERED), GL_LINE_TOKEN);
+        std::vector<COLORREF> got;
+        for (const auto& l : lines) {
+            const auto& p = l.points[0];
+            got.push_back(static_cast<COLORREF>(std::lround(p.r * 255)) |
+                          static_cast<COLORREF>(std::lround(p.g * 255)) << 8 |
+                          static_cast<COLORREF>(std::lround(p.b * 255)) << 16);
+            if (got.back() == Line)
+                EXPECT_NEAR(p.y, r.lineY, 1e-3) << "row " << (&r - rows);
+        }
+        EXPECT_EQ(got, r.lines) << "row " << (&r - rows);
+    }
+}
+
+// Rendered shells and bricks draw the shadow edges even when the view is not deformed.
+TEST_F(GeometryRendered, RenderedShellsAndBricksDrawTheirShadowUndeformed)
+{
+    CMainDoc* doc = Model();
+    doc->ColorTable[COLOR_SHADOW] = 0x808080;
+    doc->Nodes = {Node(1, 0), Node(2, 2), Node(3, 2, 2), Node(4, 0, 2),
+                  Node(5, 0, 0, 2), Node(6, 2, 0, 2), Node(7, 2, 2, 2), Node(8, 0, 2, 2)};
+    pqShell4 s;
+    s.Id = 1;
+    pqBrick b;
+    b.Id = 1;
+    for (int k = 0; k < 8; ++k) {
+        if (k < 4)
+            s.Nodes[k] = k + 1;
+        b.Nodes[k] = k + 1;
+    }
+    doc->Shell4s = {s};
+    doc->Bricks = {b};
+    View->Settings.RenderOn = 1;
+    View->Settings.ShellRenderRatio = View->Settings.BrickRenderRatio = 1;
+    for (int hide : {0, 1}) {
+        View->Settings.HideUndeformedShadow = hide;
+        View->BuildDisplayLists(LF_SHELLS | LF_BRICKS);
+        EXPECT_EQ(OfKind(ReadFeedback(View, SLOT_SHELLS_RENDERED), GL_LINE_TOKEN).size(), hide ? 0u : 4u);
+        EXPECT_EQ(OfKind(ReadFeedback(View, SLOT_BRICKS_RENDERED, 20, 20), GL_LINE_TOKEN).size(), hide ? 0u : 12u);
+    }
 }
 
 } // namespace
