@@ -571,3 +571,37 @@ TEST_F(GeometryRendered, RenderedShellsAndBricksDrawTheirShadowUndeformed)
 }
 
 } // namespace
+
+namespace {
+
+using namespace viewtest;
+
+// A symbol colour equal to the background is drawn in its complement, lines and faces alike.
+TEST_F(GeometryRendered, AColourEqualToTheBackgroundDrawsInItsComplement)
+{
+    CMainDoc* doc = Model();
+    doc->ColorTable[COLOR_BACKGROUND] = 0x204060;
+    doc->ColorTable[COLOR_SPRING] = 0x204060;
+    doc->ColorTable[COLOR_SUPPORT_RENDER_FACE_1] = 0x204060;
+    doc->Nodes = {Node(1, 0)};
+    pqSpring k;
+    k.Id = 1;
+    k.K[0] = 1;
+    doc->NodalSprings = {k};
+    pqSupt s;
+    s.Id = 1;
+    doc->Supports = {s};
+    View->BuildDisplayLists(LF_SPRINGS | LF_SUPPORTS);
+    const auto spring = ReadFeedback(View, SLOT_SPRINGS);
+    ASSERT_FALSE(spring.empty());
+    EXPECT_NEAR(spring[0].points[0].r, 0x9F / 255.0, 1e-3);
+    EXPECT_NEAR(spring[0].points[0].g, 0xBF / 255.0, 1e-3);
+    EXPECT_NEAR(spring[0].points[0].b, 0xDF / 255.0, 1e-3);
+    // Lit with the paint's full white ambient, a face shows its material colour.
+    bool complemented = false;
+    for (const auto& p : OfKind(ReadFeedback(View, SLOT_SUPPORTS), GL_POLYGON_TOKEN))
+        complemented |= std::fabs(p.points[0].r - 0x9F / 255.0) < 2e-3 && std::fabs(p.points[0].b - 0xDF / 255.0) < 2e-3;
+    EXPECT_TRUE(complemented);
+}
+
+} // namespace
