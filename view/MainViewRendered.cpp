@@ -265,6 +265,19 @@ void CMainView::DrawMembersRendered(GLuint name)
                 continue;
             pqNd ends[2];
             FindBeamNodes(ends, doc->Nodes, b);
+            // Every lookup is made in both passes, so that a missing record fails the same way
+            // whichever pass its member belongs to; the curve is made only in the member's pass.
+            pqBmVMD forces;
+            if (deflected)
+                FindRecordById(forces, results->MemberForces, b.Id);
+            auto it = solids.find(b.Sect);
+            if (it == solids.end()) {
+                pqSect sect;
+                FindSectionById(sect, doc->Sections, b.Sect, true);
+                it = solids.emplace(b.Sect, ChooseSolid(sect, table, d, fLen)).first;
+            }
+            if (IsRecordSelected(b) != (pass == 1))
+                continue;
             pqLocalAxes axes;
             CpqBmGroup::GetLocalAxis(axes, ends[0], ends[1], b.Beta, zUp);
 
@@ -272,8 +285,6 @@ void CMainView::DrawMembersRendered(GLuint name)
             double r = Settings.MemberRenderRatio;
             curve.clear();
             if (deflected) {
-                pqBmVMD forces;
-                FindRecordById(forces, results->MemberForces, b.Id);
                 int extremeIndex = 0;
                 double extreme = 0, direction[3];
                 ComputeDeflectedMemberCurve(curve, first, last, extremeIndex, extreme, direction, forces, b, scale);
@@ -283,15 +294,6 @@ void CMainView::DrawMembersRendered(GLuint name)
                 curve.push_back({ends[0].x, ends[0].y, ends[0].z});
                 curve.push_back({ends[1].x, ends[1].y, ends[1].z});
             }
-
-            auto it = solids.find(b.Sect);
-            if (it == solids.end()) {
-                pqSect sect;
-                FindSectionById(sect, doc->Sections, b.Sect, true);
-                it = solids.emplace(b.Sect, ChooseSolid(sect, table, d, fLen)).first;
-            }
-            if (IsRecordSelected(b) != (pass == 1))
-                continue;
             const SectionSolid& solid = it->second;
             for (int k = first; k < last; ++k)
                 DrawPiece(solid, curve[k].data(), curve[k + 1].data(), axes, r, sets[solid.set] + 6 * pass,
