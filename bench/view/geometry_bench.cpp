@@ -41,6 +41,7 @@ int main(int argc, char** argv)
     const double lines = viewbench::Seconds([&] { view->BuildDisplayLists(-1); });
     std::printf("BuildDisplayLists(-1), lines:    %8.3f s\n", lines);
     Frames(view, "lines");
+    std::printf("peak memory with lines: %.0f MB\n", viewbench::PeakMemoryMB());
 
     view->Settings.RenderOn = 1;
     view->Settings.MemberRenderRatio = 0.8;
@@ -51,7 +52,7 @@ int main(int argc, char** argv)
                 viewbench::Seconds([&] { view->BuildDisplayLists(LF_MEMBERS); }),
                 viewbench::Seconds([&] { view->BuildDisplayLists(LF_SHELLS); }));
     Frames(view, "rendered");
-    std::printf("peak memory: %.0f MB\n", viewbench::PeakMemoryMB());
+    std::printf("peak memory with rendered members and shells: %.0f MB\n", viewbench::PeakMemoryMB());
 
     // Where a line frame's time goes: the same frame without the shells, then without the
     // members too (nodes, supports, grid and axis cube), then of an empty model.

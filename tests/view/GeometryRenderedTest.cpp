@@ -198,23 +198,40 @@ TEST_F(GeometryRendered, AnExtrudedRectangleMeasuresItsSizeInPixels)
     EXPECT_NEAR(h, 40, 1);
 }
 
-// Members along Z seen end on (local y is global Y, local z is -X): the cross-section itself.
+// Members along Z seen end on (local y is global Y, local z is -X): the cross-section itself,
+// one row per shape rule: the generic shapes by name, the steel table by family, the rectangle
+// of the same area and inertia, nothing.
 TEST_F(GeometryRendered, CrossSectionsByNameTableAndEquivalentRectangle)
 {
+    enum Centre { Any, Dark, Lit };
     struct Case {
         pqSect section;
         int w, h;  // pixels; 0 x 0 when nothing is drawn
+        Centre centre;
     } const cases[] = {
-        {Section(1, "RECT", 1, 4), 10, 40},
-        {Section(1, "round-4", 0, 4), 40, 40},
+        {Section(1, "RECT", 1, 4), 10, 40, Lit},
+        {Section(1, "I 4x4", 4, 4), 40, 40, Lit},
+        {Section(1, "round-4", 0, 4), 40, 40, Lit},
+        {Section(1, "Tee", 4, 4), 40, 40, Lit},
+        {Section(1, "CHANNEL", 2, 4), 20, 40, Dark},
+        {Section(1, "Tube", 2, 4), 20, 40, Dark},
+        {Section(1, "Pipe 4", 0, 4), 40, 40, Dark},
+        {Section(1, "angle", 3, 4), 30, 40, Dark},
+        {Section(1, "Sawnlum 2x4", 2, 4), 20, 40, Lit},
         // h = sqrt(12 Ix / A) = 4, b = A / h = 2
-        {Section(1, "Col-A", 1, 1, 8, 8 * 16 / 12.0), 20, 40},
-        {Section(1, "W99X999", 1, 1, 0, 5), 0, 0},
-        {Section(1, "rigid_Link", 3, 3, 8, 8), 0, 0},
-        // the table's W4X13: bf 4.06, d 4.16 (its A of 0 here leaves only the table to draw it)
-        {Section(1, "W4X13", 0, 0, 0, 0), 41, 42},
-        {Section(1, "w4x13", 0, 0, 0, 0), 41, 42},
-        {Section(1, "Sawnlum 2x4", 2, 4), 20, 40},
+        {Section(1, "Col-A", 1, 1, 8, 8 * 16 / 12.0), 20, 40, Lit},
+        {Section(1, "W99X999", 1, 1, 0, 5), 0, 0, Any},
+        {Section(1, "rigid_Link", 3, 3, 8, 8), 0, 0, Any},
+        // Table shapes (their A of 0 here leaves only the table to draw them), inches.
+        {Section(1, "W4X13"), 41, 42, Lit},  // bf 4.06, d 4.16
+        {Section(1, "w4x13"), 41, 42, Lit},
+        {Section(1, "C4X5.4"), 16, 40, Dark},        // bf 1.58, d 4
+        {Section(1, "L4X4X1/2"), 40, 40, Dark},
+        {Section(1, "WT5X6"), 40, 49, Lit},          // bf 3.96, d 4.94
+        {Section(1, "2L4X4X1/2X3/8"), 84, 40, Dark},  // two 4-inch legs 3/8 apart
+        {Section(1, "HSS4X4X1/4"), 40, 40, Dark},
+        {Section(1, "HSS4.000X0.250"), 40, 40, Dark},
+        {Section(1, "Pipe4STD"), 45, 45, Dark},      // OD 4.5
     };
     CMainDoc* doc = Model();
     doc->Nodes = {Node(1, 0, 0, -5), Node(2, 0, 0, 5)};
@@ -223,9 +240,12 @@ TEST_F(GeometryRendered, CrossSectionsByNameTableAndEquivalentRectangle)
     for (const Case& c : cases) {
         doc->Sections = {c.section};
         View->BuildDisplayLists(LF_MEMBERS);
-        const auto [w, h] = LitBox(ReadPixels(View, SLOT_MEMBERS_RENDERED));
+        const auto px = ReadPixels(View, SLOT_MEMBERS_RENDERED);
+        const auto [w, h] = LitBox(px);
         EXPECT_NEAR(w, c.w, 1) << c.section.Label;
         EXPECT_NEAR(h, c.h, 1) << c.section.Label;
+        if (c.centre != Any)
+            EXPECT_EQ(PixelAt(px, 0.02, 0.02) != 0, c.centre == Lit) << c.section.Label;
     }
 }
 
