@@ -12,6 +12,7 @@
 // per distinct text and the frame ends early; a missing displacement draws undeformed.
 #include <GL/gl.h>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <set>
@@ -25,6 +26,8 @@
 #include "framework/gl/GLViewPeer.h"
 #include "libs/zelTools/pqGeometryRecords.h"
 #include "libs/zelTools/pqModelRecords.h"
+#include "libs/zelTools/pqResultRecords.h"
+#include "libs/zelTools/pqSectAISC.h"
 #include "view/DisplayLists.h"
 
 class CMainDoc;
@@ -38,6 +41,9 @@ void PointCentroid(const double (*points)[3], int count, double centre[3]);
 // The 12 edges of a brick from its 8 node records in node order, as 24 edge end points:
 // 1-2, 2-3, 3-4, 4-1, 5-6, 6-7, 7-8, 8-5, 2-6, 1-5, 4-8, 3-7. Gives the count, 12.
 int GetBrickEdges(double points[24][3], const pqNd* nodes);
+
+// Steel table records in ascending order of their names compared without regard to case.
+void SortSectionsByName(std::vector<pqSect_AISC>::iterator first, std::vector<pqSect_AISC>::iterator last);
 
 // A drawing-grid point in window coordinates: x, y counted from the top, depth.
 struct ProjectedGridPoint {
@@ -106,6 +112,20 @@ public:
     // Device pixels of one logical pixel of the window.
     double DevicePixelRatio() const;
 
+    // --- geometry: the deflected member curve (deflection diagram, rendered members) -------
+    using CurvePoint = std::array<double, 3>;
+    // The polyline of 'member' deflected by its force stations: node 1 at DeformedNodes, each
+    // station at its relative x moved 'scale' times its deflection (DeflectionCurve 2 local y,
+    // 3 local z, else the resultant), node 2. 'direction' is the offset direction (the last
+    // station's for the resultant); the extreme value is the station deflection of largest
+    // magnitude (0 without stations) at curve point 'extremeIndex' (0 when station 0 holds it).
+    // First and last index bound the central MemberRenderRatio of the positions. A missing
+    // node throws pqException.
+    void ComputeDeflectedMemberCurve(std::vector<CurvePoint>& curve, int& firstIndex, int& lastIndex,
+                                     int& extremeIndex, double& extremeValue, double direction[3],
+                                     const pqBmVMD& forces, const pqBm& member, double scale) const;
+
+
     // --- members ---------------------------------------------------------------------------
     int PrintJobKind = 0;
     int PrintPageIndex = 0;
@@ -164,6 +184,19 @@ protected:
     void DrawBrickLineSet(const std::vector<pqNd>& nodes, int normal, int selected);
     // A mark at each unfrozen node of every multi-DOF constraint.
     void DrawMultiDofConstraints(GLuint name);
+    // --- geometry: symbols and rendered elements ------------------------------------------
+    // A ColorTable entry as doubles and as RGBA floats; one equal to the background complemented.
+    void TableColor(int entry, double rgb[3]) const;
+    void TableColorRGBA(int entry, float alpha, float rgba[4]) const;
+    // Supports and springs (nodal, coupled, at a member's midpoint, at a Shell4's centroid) on
+    // unfrozen nodes and elements, SymbolSize long.
+    void DrawSupports(GLuint name);
+    void DrawSprings(GLuint name);
+    // Lit solids: Shell4s (with the Shell3s) as quads or boxes of their thickness, bricks with
+    // back faces culled, members as their cross-sections extruded along their (deflected) axis.
+    void DrawShellsRendered(GLuint name);
+    void DrawBricksRendered(GLuint name);
+    void DrawMembersRendered(GLuint name);
 
 private:
     enum class RebuildCause { ViewCommand, ModelChange };

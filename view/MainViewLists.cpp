@@ -163,6 +163,21 @@ void CMainView::BuildList(int slot, GLuint name)
     case SLOT_CONSTRAINTS:
         DrawMultiDofConstraints(name);
         break;
+    case SLOT_MEMBERS_RENDERED:
+        DrawMembersRendered(name);
+        break;
+    case SLOT_SHELLS_RENDERED:
+        DrawShellsRendered(name);
+        break;
+    case SLOT_BRICKS_RENDERED:
+        DrawBricksRendered(name);
+        break;
+    case SLOT_SUPPORTS:
+        DrawSupports(name);
+        break;
+    case SLOT_SPRINGS:
+        DrawSprings(name);
+        break;
     default:
         CompileEmpty(name);
         break;
