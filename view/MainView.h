@@ -112,6 +112,43 @@ public:
     // Device pixels of one logical pixel of the window.
     double DevicePixelRatio() const;
 
+    // --- navigation, capture and animation (MainViewNavigation.cpp, ViewCapture.cpp,
+    //     ResponseAnimation.cpp) --------------------------------------------------------------
+    const CommandMap& GetCommandMap() const override;
+    // The handlers of the camera, capture and animation commands, on CView's table.
+    const CommandMap& NavigationCommandMap() const;
+    // Moves the picture so that window point p comes to 'centre' and zooms by 'factor' about
+    // it (points in pixels, y from the top); the scale is capped like Zoom In's.
+    void ZoomAboutPoint(double factor, CPoint centre, CPoint p);
+    void OnZoomExtent();
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnZoomPrevious();
+    void OnRotateStep(UINT id);
+    void OnPanStep(UINT id);
+    void OnPresetView(UINT id);
+    // Front, Right and Top, or Back, Left and Bottom while Ctrl is held.
+    void OnPresetViewButton(UINT id);
+    void OnNamedViews();
+    void OnZoomObject();
+    // Zoom Object's rounds for an element of 'count' nodes: at most five, each projecting the
+    // nodes with the camera so far and zooming their centre to 'centre' until it sits there.
+    void ZoomToElement(const pqNd* nodes, int count, CPoint centre);
+    void OnRestoreModel();
+    void OnMouseModeCommand(UINT id);
+    void OnUpdateMouseMode(CCmdUI* ui);
+    // One zoom step per message about the cursor, whatever the wheel's delta.
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
+    // Saves the window's picture as the first free "<base>_<n>.jpg" and lists it in the model.
+    void CaptureCurrentImage();
+    void OnResponseAnimation();
+    void OnUpdateResponseAnimation(CCmdUI* ui);
+    // The animation's tick (timer 1): one step of AnimationFactor, every list rebuilt, a frame.
+    void OnTimer(UINT_PTR id) override;
+    // True while a tick rebuilds; a tick arriving meanwhile (a message box pumps the loop) is
+    // dropped.
+    bool AnimationTickRunning = false;
+
     // --- geometry: the deflected member curve (deflection diagram, rendered members) -------
     using CurvePoint = std::array<double, 3>;
     // The polyline of 'member' deflected by its force stations: node 1 at DeformedNodes, each
@@ -124,7 +161,6 @@ public:
     void ComputeDeflectedMemberCurve(std::vector<CurvePoint>& curve, int& firstIndex, int& lastIndex,
                                      int& extremeIndex, double& extremeValue, double direction[3],
                                      const pqBmVMD& forces, const pqBm& member, double scale) const;
-
 
     // --- members ---------------------------------------------------------------------------
     int PrintJobKind = 0;
