@@ -38,7 +38,8 @@ TEST_F(SnapOrCreateNodeTest, SnapsWithinTheToleranceAndTheLargerIdWinsATie)
         {0, 0.5, 0, 2, false},          // exactly at the tolerance
         {0.2, 0, 0, 2, false},          // nearest
         {0.8, 0, 0, 5, false},
-        {10, 0, 0.5000001, 10, true},   // just outside: appended after the last id (9)
+        // just outside: appended after the last id (9)
+        {10, 0, 0.5000001, 10, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
