@@ -218,7 +218,7 @@ void CMainView::FeedPickedNode(bool created)
     int hint = created ? (trace ? HINT_NODE_AND_TRACE : HINT_NODE) : 0;
     bool changed = created;
     bool redraw = trace;
-    bool repaint = false;   // the distance shows in the status bar only
+    bool repaint = false;  // the distance shows in the status bar only
 
     const pqNd& last = picked.back();
     state.LastPickedPoint[0] = last.x;

@@ -49,8 +49,8 @@ void SetLastPoint(CMainDoc& doc, const pqNd& node)
 }
 
 // The prompts in the order they are recognised.
-const char* const Prompts[] = {PROMPT_COMMAND,  PROMPT_COORDINATES, PROMPT_NODE_OR_COORDINATES, PROMPT_2_NODES,
-                               PROMPT_4_NODES,  PROMPT_8_NODES,     PROMPT_DISTANCE_NODES};
+const char* const Prompts[] = {PROMPT_COMMAND, PROMPT_COORDINATES, PROMPT_NODE_OR_COORDINATES, PROMPT_2_NODES,
+                               PROMPT_4_NODES, PROMPT_8_NODES,     PROMPT_DISTANCE_NODES};
 
 const char* RecognisedPrompt(const CString& text)
 {
@@ -142,8 +142,8 @@ void RunNodeOrCoordinates(CMainView& view, CMainDoc& doc, const CString& input)
 
 // The ids typed, as node records; a history line and false when they are not `count` distinct
 // existing nodes. `missing` is the text for unknown or repeated ids.
-bool ReadNodeIds(CMainDoc& doc, const CString& input, std::size_t count, const char* missing,
-                 bool distinct, std::vector<pqNd>& nodes)
+bool ReadNodeIds(CMainDoc& doc, const CString& input, std::size_t count, const char* missing, bool distinct,
+                 std::vector<pqNd>& nodes)
 {
     std::vector<int32_t> ids;
     if (!read_nodes_from_string(ids, input.str())) {
@@ -220,7 +220,8 @@ void RunDistance(CMainDoc& doc, const CString& input)
         const double fromPlane = std::atan2(dz, std::sqrt(dx * dx + dy * dy)) * 180 / 3.141592654;
         AddHistoryLine(doc, "Nodes" + input);
         CString line;
-        line.Format("Distance = %.4f, Angle in XY Plane = %.4f, Angle from XY Plane = %f", distance, inPlane, fromPlane);
+        line.Format("Distance = %.4f, Angle in XY Plane = %.4f, Angle from XY Plane = %f", distance, inPlane,
+                    fromPlane);
         AddHistoryLine(doc, line);
         line.Format("Delta X = %.4f, Delta Y = %.4f, Delta Z = %.4f", dx, dy, dz);
         AddHistoryLine(doc, line);

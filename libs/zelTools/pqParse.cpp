@@ -50,7 +50,7 @@ bool SplitItems(std::string_view text, std::vector<std::string_view>& items)
                 ++i;
         }
         if (i == text.size())
-            return false;   // a trailing comma
+            return false;  // a trailing comma
     }
     return !items.empty();
 }

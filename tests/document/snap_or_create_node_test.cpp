@@ -30,13 +30,13 @@ TEST_F(SnapOrCreateNodeTest, SnapsWithinTheToleranceAndTheLargerIdWinsATie)
 
     struct Case {
         double x, y, z;
-        int id;        // node returned
+        int id;  // node returned
         bool created;
     };
     const Case cases[] = {
-        {0.5, 0, 0, 5, false},          // exactly 0.5 from both 2 and 5: the later one wins
-        {0, 0.5, 0, 2, false},          // exactly at the tolerance
-        {0.2, 0, 0, 2, false},          // nearest
+        {0.5, 0, 0, 5, false},  // exactly 0.5 from both 2 and 5: the later one wins
+        {0, 0.5, 0, 2, false},  // exactly at the tolerance
+        {0.2, 0, 0, 2, false},  // nearest
         {0.8, 0, 0, 5, false},
         // just outside: appended after the last id (9)
         {10, 0, 0.5000001, 10, true},
@@ -97,13 +97,13 @@ TEST_F(SnapOrCreateNodeTest, NaNAndANegativeToleranceNeverSnap)
 
     Doc.DataOptions.ModelTolerance = -1;
     node = Template();
-    EXPECT_TRUE(Doc.SnapOrCreateNode(node, created, 0, 0, 0));   // on node 1 itself
+    EXPECT_TRUE(Doc.SnapOrCreateNode(node, created, 0, 0, 0));  // on node 1 itself
     EXPECT_TRUE(created);
     EXPECT_EQ(node.Id, 6);
 
     Doc.DataOptions.ModelTolerance = 0;
     node = Template();
-    EXPECT_TRUE(Doc.SnapOrCreateNode(node, created, 1, 0, 0));   // distance 0 still snaps
+    EXPECT_TRUE(Doc.SnapOrCreateNode(node, created, 1, 0, 0));  // distance 0 still snaps
     EXPECT_FALSE(created);
     EXPECT_EQ(node.Id, 4);
     EXPECT_EQ(Doc.Nodes.size(), 4u);

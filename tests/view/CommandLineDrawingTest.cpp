@@ -33,7 +33,7 @@ TEST_F(DrawingTest, MembersChainAndARepeatedIdIsDropped)
     EXPECT_EQ(PickedIds(*Doc), std::vector<int> {3});
     EXPECT_EQ(View->Hints.back(), 0x44FEE3);
 
-    Menu(ID_MEMBER);   // starts again from nothing
+    Menu(ID_MEMBER);  // starts again from nothing
     Type("5");
     Type("5");
     EXPECT_EQ(Doc->Beams.size(), 2u);
@@ -163,7 +163,7 @@ TEST_F(DrawingTest, AreaLoadsGoToTheChosenCaseWithTheDialogsValues)
     EXPECT_TRUE(Doc->CommandState.PickedNodes.empty());
     EXPECT_EQ(Doc->GetStateCount(), states);
     EXPECT_EQ(std::vector<int>(View->Hints.begin() + hints, View->Hints.end()),
-              (std::vector<int> {0x10000, 0x10000, 0x10000}));   // the trace of picks 2 to 4 only
+              (std::vector<int> {0x10000, 0x10000, 0x10000}));  // the trace of picks 2 to 4 only
 }
 
 TEST_F(DrawingTest, DiaphragmsAtSelectedNodesOrDrawnByNodes)

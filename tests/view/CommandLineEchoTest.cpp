@@ -50,7 +50,7 @@ TEST_F(EchoTest, RunCancelsTheViewsBeforeItsHandlerSrunResetsNothing)
     EXPECT_EQ(Doc->CommandState.LastCommand, "srun");
 
     Menu(ID_MEMBER);
-    Bar().SetPrompt(PROMPT_COMMAND);   // as typing a keyword leaves it
+    Bar().SetPrompt(PROMPT_COMMAND);  // as typing a keyword leaves it
     Type("run");
     ASSERT_EQ(Doc->Runs.size(), 2u);
     EXPECT_EQ(Doc->Runs[1].first, "run");

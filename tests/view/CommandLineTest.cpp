@@ -61,9 +61,9 @@ TEST_F(CommandLineTest, KeywordsAndAliasesArePostedUnderTheirKeyword)
         Doc->CommandState.LastCommand = "qshell";
         Doc->CommandState.History.clear();
         Type(typed);
-        EXPECT_EQ(View->MouseMode, 8);   // 32864 ran
+        EXPECT_EQ(View->MouseMode, 8);  // 32864 ran
         EXPECT_EQ(Doc->CommandState.LastCommand, "node");
-        EXPECT_EQ(History(), std::vector<CString> {"node"});   // the echo's line only
+        EXPECT_EQ(History(), std::vector<CString> {"node"});  // the echo's line only
         EXPECT_EQ(Prompt(), PROMPT_COORDINATES);
         Menu(ID_CANCEL_COMMAND);
     }
@@ -85,7 +85,7 @@ TEST_F(CommandLineTest, KeywordsAndAliasesArePostedUnderTheirKeyword)
 
 TEST_F(CommandLineTest, RepeatLastCommandPostsItAgain)
 {
-    Doc->CommandState.LastCommand = "qs";   // an alias is looked up too
+    Doc->CommandState.LastCommand = "qs";  // an alias is looked up too
     Menu(ID_REPEAT_LAST_COMMAND);
     EXPECT_EQ(Prompt(), PROMPT_4_NODES);
     Doc->CommandState.LastCommand = "nothing";
@@ -102,11 +102,11 @@ TEST_F(CommandLineTest, TypingErrorsWriteOneLineAndChangeNothing)
         const char* prompt;
         const char* typed;
         const char* line;
-        bool pickNode1 = false;   // node 1 picked last by the running command
+        bool pickNode1 = false;  // node 1 picked last by the running command
     };
     const Case cases[] = {
         {PROMPT_COMMAND, "frobnicate", "Command: frobnicate (Invalid)"},
-        {PROMPT_COMMAND, "", "Command:  (Invalid)"},   // no last command
+        {PROMPT_COMMAND, "", "Command:  (Invalid)"},  // no last command
         {PROMPT_COORDINATES, "1,2", "Invalid coordinates: 1,2"},
         {PROMPT_COORDINATES, "1.005,0,0", "Invalid coordinates: 1.005,0,0 (too close to an existing node)"},
         {PROMPT_COORDINATES, "@0,1,0", "Invalid coordinates: @0,1,0 (too close to an existing node)"},
@@ -173,7 +173,7 @@ TEST_F(CommandLineTest, QuickDrawMakesElementsOfTheCurrentProperties)
     EXPECT_EQ(View->Hints.back(), 0x4434C2);
     EXPECT_EQ(Doc->CommandState.LastCommand, "qmember");
     EXPECT_EQ(Prompt(), PROMPT_2_NODES);
-    EXPECT_DOUBLE_EQ(Doc->CommandState.LastPickedPoint[2], 1);   // node 5, the last typed
+    EXPECT_DOUBLE_EQ(Doc->CommandState.LastPickedPoint[2], 1);  // node 5, the last typed
     EXPECT_EQ(History().back(), "Nodes3, 5");
 
     // Refused: one node twice, three ids.
@@ -181,7 +181,7 @@ TEST_F(CommandLineTest, QuickDrawMakesElementsOfTheCurrentProperties)
     Type("1,2,3");
     EXPECT_EQ(Doc->Beams.size(), 1u);
 
-    Type("");   // an empty line is not a node list
+    Type("");  // an empty line is not a node list
     EXPECT_EQ(History().back(), "Invalid nodes: ");
 
     Doc->Shell4s.push_back(pqShell4 {.Id = 7, .Nodes = {1, 2, 3, 4}});
@@ -195,7 +195,7 @@ TEST_F(CommandLineTest, QuickDrawMakesElementsOfTheCurrentProperties)
     EXPECT_EQ(shell.Thick, 4);
     EXPECT_EQ(View->Hints.back(), 0x4250C);
     EXPECT_EQ(Doc->CommandState.LastCommand, "qshell");
-    EXPECT_DOUBLE_EQ(Doc->CommandState.LastPickedPoint[0], 0);   // node 1
+    EXPECT_DOUBLE_EQ(Doc->CommandState.LastPickedPoint[0], 0);  // node 1
 
     Menu(ID_QBRICK);
     Type("1,2,3,4,5,6,7,8");
@@ -205,9 +205,9 @@ TEST_F(CommandLineTest, QuickDrawMakesElementsOfTheCurrentProperties)
     EXPECT_EQ(brick.Nodes[7], 8);
     EXPECT_EQ(brick.Mat, 2);
     EXPECT_EQ(View->Hints.back(), 0x40410);
-    EXPECT_DOUBLE_EQ(Doc->CommandState.LastPickedPoint[2], 2);   // node 8
+    EXPECT_DOUBLE_EQ(Doc->CommandState.LastPickedPoint[2], 2);  // node 8
     EXPECT_EQ(Prompt(), PROMPT_8_NODES);
-    EXPECT_EQ(View->MouseMode, 5);   // quick drawing leaves the mode alone
+    EXPECT_EQ(View->MouseMode, 5);  // quick drawing leaves the mode alone
 
     // A relative point after quick drawing starts from the last typed node.
     Menu(ID_NODE);

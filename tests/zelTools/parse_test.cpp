@@ -12,7 +12,7 @@ namespace {
 
 struct NodeCase {
     const char* text;
-    std::vector<int32_t> ids;   // empty: refused
+    std::vector<int32_t> ids;  // empty: refused
 };
 
 TEST(ReadNodes, AcceptsWholePositiveIdsSeparatedByBlanksOrOneComma)
@@ -57,7 +57,7 @@ TEST(ReadNodes, AcceptsWholePositiveIdsSeparatedByBlanksOrOneComma)
         if (ok)
             EXPECT_EQ(ids, c.ids);
         else
-            EXPECT_EQ(ids, std::vector<int32_t> {42});   // untouched
+            EXPECT_EQ(ids, std::vector<int32_t> {42});  // untouched
     }
 }
 
