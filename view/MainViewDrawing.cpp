@@ -1,12 +1,10 @@
 // The interactive drawing commands: each arms a mode, a draw command and a prompt; the nodes
 // then picked or typed are turned into nodes, members, Shell4s, bricks, area loads and
 // diaphragms by FeedPickedNode.
-#include <cmath>
-
 #include "document/CMainDoc.h"
 #include "document/ICommandBar.h"
 #include "libs/zelTrelvoDlgs/CDiaphragmDlg.h"
-#include "view/CommandPrompts.h"
+#include "view/CommandLine.h"
 #include "view/DisplayLists.h"
 #include "view/MainView.h"
 #include "view/MainViewHost.h"
@@ -14,7 +12,6 @@
 namespace {
 
 enum DrawMode {
-    MODE_SELECT = 5,
     MODE_NODE = 8,
     MODE_MEMBER = 9,
     MODE_SHELL4 = 10,
@@ -32,41 +29,25 @@ constexpr int HINT_SHELL4 = 0x5EF2D;
 constexpr int HINT_BRICK = 0x5EE31;
 constexpr int HINT_DIAPHRAGMS_AT_NODES = 0x4001;
 
-void SetPrompt(CMainDoc& doc, const CString& prompt)
-{
-    if (ICommandBar* bar = FindCommandBar()) {
-        bar->SetPrompt(prompt);
-        return;
-    }
-    doc.CommandState.Prompt = prompt;
-    if (prompt.CompareNoCase(PROMPT_COMMAND) == 0)
-        doc.CommandState.PickedNodes.clear();
-}
-
-void AddHistoryLine(CMainDoc& doc, const CString& line)
-{
-    if (ICommandBar* bar = FindCommandBar())
-        bar->AddHistoryLine(line);
-    else
-        doc.CommandState.History.push_back(line);
-}
-
-template <class Element>
-Element NewElement(const IdSortedRecordVector<Element>& list, const std::vector<pqNd>& nodes, int32_t material)
-{
-    Element element;
-    element.Id = list.empty() ? 1 : list.back().Id + 1;
-    element.Mat = material;
-    for (int i = 0; i < Element::NodeCount; ++i)
-        element.Nodes[i] = nodes[i].Id;
-    return element;
-}
-
 template <class Record>
 void SetNodeIds(Record& record, const std::vector<pqNd>& nodes)
 {
     for (int i = 0; i < Record::NodeCount; ++i)
         record.Nodes[i] = nodes[i].Id;
+}
+
+void ArmNodeDrawing(CMainView& view, CMainDoc& doc, int mode, const char* command)
+{
+    view.MouseMode = mode;
+    doc.CommandState.DrawCommand = command;
+    doc.CommandState.PickedNodes.clear();
+    SetCommandPrompt(doc, PROMPT_NODE_OR_COORDINATES);
+}
+
+void ArmQuickDraw(CMainDoc& doc, const char* command, const char* prompt)
+{
+    doc.CommandState.DrawCommand = command;
+    SetCommandPrompt(doc, prompt);
 }
 
 }  // namespace
@@ -80,26 +61,8 @@ void CMainView::OnDrawNode()
         return;
     MouseMode = MODE_NODE;
     doc->CommandState.DrawCommand = "node";
-    SetPrompt(*doc, PROMPT_COORDINATES);
+    SetCommandPrompt(*doc, PROMPT_COORDINATES);
 }
-
-namespace {
-
-void ArmNodeDrawing(CMainView& view, CMainDoc& doc, int mode, const char* command)
-{
-    view.MouseMode = mode;
-    doc.CommandState.DrawCommand = command;
-    doc.CommandState.PickedNodes.clear();
-    SetPrompt(doc, PROMPT_NODE_OR_COORDINATES);
-}
-
-void ArmQuickDraw(CMainDoc& doc, const char* command, const char* prompt)
-{
-    doc.CommandState.DrawCommand = command;
-    SetPrompt(doc, prompt);
-}
-
-}  // namespace
 
 void CMainView::OnDrawMember()
 {
@@ -191,7 +154,7 @@ void CMainView::OnDistance()
 void CMainView::OnDistanceBetweenTwoNodes()
 {
     if (CMainDoc* doc = GetDocument())
-        SetPrompt(*doc, PROMPT_DISTANCE_NODES);
+        SetCommandPrompt(*doc, PROMPT_DISTANCE_NODES);
 }
 
 // --- building -------------------------------------------------------------------------------
@@ -220,10 +183,7 @@ void CMainView::FeedPickedNode(bool created)
     bool redraw = trace;
     bool repaint = false;  // the distance shows in the status bar only
 
-    const pqNd& last = picked.back();
-    state.LastPickedPoint[0] = last.x;
-    state.LastPickedPoint[1] = last.y;
-    state.LastPickedPoint[2] = last.z;
+    SetLastPoint(*doc, picked.back());
 
     const int32_t material = doc->CurrentMaterial + 1;
     switch (MouseMode) {
@@ -234,7 +194,7 @@ void CMainView::FeedPickedNode(bool created)
         if (n != 2)
             break;
         if (picked[0].Id != picked[1].Id) {
-            pqBm member = NewElement(doc->Beams, picked, material);
+            pqBm member = NewElementOver(doc->Beams, picked, material);
             member.Sect = doc->CurrentSection + 1;
             doc->Beams.push_back(member);
             picked.erase(picked.begin());
@@ -248,7 +208,7 @@ void CMainView::FeedPickedNode(bool created)
         if (n != 4)
             break;
         if (picked[0].Id != picked[3].Id) {
-            pqShell4 shell = NewElement(doc->Shell4s, picked, material);
+            pqShell4 shell = NewElementOver(doc->Shell4s, picked, material);
             shell.Thick = doc->CurrentThickness + 1;
             doc->Shell4s.push_back(shell);
             picked.clear();
@@ -262,7 +222,7 @@ void CMainView::FeedPickedNode(bool created)
         if (n != 8)
             break;
         {
-            pqBrick brick = NewElement(doc->Bricks, picked, material);
+            pqBrick brick = NewElementOver(doc->Bricks, picked, material);
             brick.RenumberTarget = -1;
             brick.Flags = 0;
             doc->Bricks.push_back(brick);
@@ -289,7 +249,7 @@ void CMainView::FeedPickedNode(bool created)
             changed = true;
         } else {
             // Announcing a load that was not added would clear the results for nothing.
-            AddHistoryLine(*doc, "Area load not added: no valid load case is chosen");
+            AddCommandHistoryLine(*doc, "Area load not added: no valid load case is chosen");
         }
         picked.clear();
         break;
@@ -312,15 +272,10 @@ void CMainView::FeedPickedNode(bool created)
         if (n != 2)
             break;
         {
-            const double dx = picked[1].x - picked[0].x;
-            const double dy = picked[1].y - picked[0].y;
-            const double dz = picked[1].z - picked[0].z;
-            const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-            const double inPlane = std::atan2(dy, dx) * 180 / 3.141592654;
-            const double fromPlane = std::atan2(dz, std::sqrt(dx * dx + dy * dy)) * 180 / 3.141592654;
+            const NodeDistance d = MeasureDistance(picked[0], picked[1]);
             CString text;
-            text.Format("Dist: %g, Angle in XY Plane: %g, Angle from XY Plane: %g; DX: %g, DY: %g, DZ: %g", distance,
-                        inPlane, fromPlane, dx, dy, dz);
+            text.Format("Dist: %g, Angle in XY Plane: %g, Angle from XY Plane: %g; DX: %g, DY: %g, DZ: %g", d.Length,
+                        d.AngleInXY, d.AngleFromXY, d.dx, d.dy, d.dz);
             if (IMainViewHost* host = GetMainViewHost())
                 host->SetStatusPaneText(PANE_MESSAGE, text);
         }

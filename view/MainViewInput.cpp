@@ -9,43 +9,15 @@
 #include "document/RecordLookups.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelTools/pqParse.h"
-#include "view/CommandPrompts.h"
+#include "view/CommandLine.h"
 #include "view/MainView.h"
 
 namespace {
-
-// The prompt in the bar and in the document it shows; without a bar (no main frame) in the
-// view's own document, so that its state stays consistent.
-void SetPrompt(CMainDoc& doc, const CString& prompt)
-{
-    if (ICommandBar* bar = FindCommandBar()) {
-        bar->SetPrompt(prompt);
-        return;
-    }
-    doc.CommandState.Prompt = prompt;
-    if (prompt.CompareNoCase(PROMPT_COMMAND) == 0)
-        doc.CommandState.PickedNodes.clear();
-}
-
-void AddHistoryLine(CMainDoc& doc, const CString& line)
-{
-    if (ICommandBar* bar = FindCommandBar())
-        bar->AddHistoryLine(line);
-    else
-        doc.CommandState.History.push_back(line);
-}
 
 void PostToMainFrame(UINT id)
 {
     if (CWnd* main = AfxGetMainWnd())
         main->PostMessage(WM_COMMAND, id, 0);
-}
-
-void SetLastPoint(CMainDoc& doc, const pqNd& node)
-{
-    doc.CommandState.LastPickedPoint[0] = node.x;
-    doc.CommandState.LastPickedPoint[1] = node.y;
-    doc.CommandState.LastPickedPoint[2] = node.z;
 }
 
 // The prompts in the order they are recognised.
@@ -74,23 +46,23 @@ void RunKeyword(CMainDoc& doc, ICommandBar& bar, const CString& text, CString in
         if (record.Keyword != "select")
             doc.CommandState.LastCommand = record.Keyword;
     } else {
-        AddHistoryLine(doc, text + " (Invalid)");
+        AddCommandHistoryLine(doc, text + " (Invalid)");
     }
-    SetPrompt(doc, PROMPT_COMMAND);
+    SetCommandPrompt(doc, PROMPT_COMMAND);
 }
 
 void RunDrawNode(CMainView& view, CMainDoc& doc, const CString& input)
 {
     double x = 0, y = 0, z = 0;
     if (!read_xyz_from_string(x, y, z, input.str(), doc.CommandState.LastPickedPoint)) {
-        AddHistoryLine(doc, "Invalid coordinates: " + input);
+        AddCommandHistoryLine(doc, "Invalid coordinates: " + input);
     } else {
         bool tooClose = false;
         for (const pqNd& node : doc.Nodes)
             if (calc_distance(node.x, node.y, node.z, x, y, z) <= doc.DataOptions.ModelTolerance)
                 tooClose = true;
         if (tooClose) {
-            AddHistoryLine(doc, "Invalid coordinates: " + input + " (too close to an existing node)");
+            AddCommandHistoryLine(doc, "Invalid coordinates: " + input + " (too close to an existing node)");
         } else {
             pqNd node;
             node.Id = doc.Nodes.empty() ? 1 : doc.Nodes.back().Id + 1;
@@ -102,11 +74,11 @@ void RunDrawNode(CMainView& view, CMainDoc& doc, const CString& input)
             node.StoryDrift = 0;
             doc.Nodes.push_back(node);
             doc.CommandState.PickedNodes.push_back(node);
-            AddHistoryLine(doc, "Nodal Coordinates: " + input);
+            AddCommandHistoryLine(doc, "Nodal Coordinates: " + input);
             view.FeedPickedNode(true);
         }
     }
-    SetPrompt(doc, PROMPT_COORDINATES);
+    SetCommandPrompt(doc, PROMPT_COORDINATES);
 }
 
 void RunNodeOrCoordinates(CMainView& view, CMainDoc& doc, const CString& input)
@@ -115,12 +87,12 @@ void RunNodeOrCoordinates(CMainView& view, CMainDoc& doc, const CString& input)
     pqNd node;
     if (read_nodes_from_string(ids, input.str()) && ids.size() == 1 && FindNodeById(node, doc.Nodes, ids[0], false)) {
         doc.CommandState.PickedNodes.push_back(node);
-        AddHistoryLine(doc, "Node Number: " + input);
+        AddCommandHistoryLine(doc, "Node Number: " + input);
         view.FeedPickedNode(false);
     } else {
         double x = 0, y = 0, z = 0;
         if (!read_xyz_from_string(x, y, z, input.str(), doc.CommandState.LastPickedPoint)) {
-            AddHistoryLine(doc, "Invalid coordinates: " + input);
+            AddCommandHistoryLine(doc, "Invalid coordinates: " + input);
         } else {
             pqNd templateNode;
             templateNode.Id = -1;
@@ -129,15 +101,15 @@ void RunNodeOrCoordinates(CMainView& view, CMainDoc& doc, const CString& input)
             templateNode.StoryDrift = 0;
             bool created = false;
             if (!doc.SnapOrCreateNode(templateNode, created, x, y, z)) {
-                AddHistoryLine(doc, "Invalid coordinates: " + input + " (duplicate element nodes)");
+                AddCommandHistoryLine(doc, "Invalid coordinates: " + input + " (duplicate element nodes)");
             } else {
                 doc.CommandState.PickedNodes.push_back(templateNode);
-                AddHistoryLine(doc, "Nodal Coordinates: " + input);
+                AddCommandHistoryLine(doc, "Nodal Coordinates: " + input);
                 view.FeedPickedNode(created);
             }
         }
     }
-    SetPrompt(doc, PROMPT_NODE_OR_COORDINATES);
+    SetCommandPrompt(doc, PROMPT_NODE_OR_COORDINATES);
 }
 
 // The ids typed, as node records; a history line and false when they are not `count` distinct
@@ -147,37 +119,27 @@ bool ReadNodeIds(CMainDoc& doc, const CString& input, std::size_t count, const c
 {
     std::vector<int32_t> ids;
     if (!read_nodes_from_string(ids, input.str())) {
-        AddHistoryLine(doc, "Invalid nodes: " + input);
+        AddCommandHistoryLine(doc, "Invalid nodes: " + input);
         return false;
     }
     if (ids.size() != count) {
-        AddHistoryLine(doc, "Invalid number of nodes: " + input);
+        AddCommandHistoryLine(doc, "Invalid number of nodes: " + input);
         return false;
     }
     nodes.assign(count, pqNd {});
     for (std::size_t i = 0; i < count; ++i) {
         if (!FindNodeById(nodes[i], doc.Nodes, ids[i], false)) {
-            AddHistoryLine(doc, missing + input);
+            AddCommandHistoryLine(doc, missing + input);
             return false;
         }
     }
     if (distinct && std::set<int32_t>(ids.begin(), ids.end()).size() != count) {
-        AddHistoryLine(doc, missing + input);
+        AddCommandHistoryLine(doc, missing + input);
         return false;
     }
     return true;
 }
 
-template <class Element>
-Element NewElement(const IdSortedRecordVector<Element>& list, const std::vector<pqNd>& nodes, int32_t material)
-{
-    Element element;
-    element.Id = list.empty() ? 1 : list.back().Id + 1;
-    element.Mat = material;
-    for (int i = 0; i < Element::NodeCount; ++i)
-        element.Nodes[i] = nodes[i].Id;
-    return element;
-}
 
 void RunQuickDraw(CMainDoc& doc, const CString& input, const char* prompt, std::size_t count)
 {
@@ -186,47 +148,42 @@ void RunQuickDraw(CMainDoc& doc, const CString& input, const char* prompt, std::
         const int32_t material = doc.CurrentMaterial + 1;
         int hint = 0;
         if (count == 2) {
-            pqBm member = NewElement(doc.Beams, nodes, material);
+            pqBm member = NewElementOver(doc.Beams, nodes, material);
             member.Sect = doc.CurrentSection + 1;
             doc.Beams.push_back(member);
             hint = 0x4434C2;
         } else if (count == 4) {
-            pqShell4 shell = NewElement(doc.Shell4s, nodes, material);
+            pqShell4 shell = NewElementOver(doc.Shell4s, nodes, material);
             shell.Thick = doc.CurrentThickness + 1;
             doc.Shell4s.push_back(shell);
             hint = 0x4250C;
         } else {
-            doc.Bricks.push_back(NewElement(doc.Bricks, nodes, material));
+            doc.Bricks.push_back(NewElementOver(doc.Bricks, nodes, material));
             hint = 0x40410;
         }
         doc.NotifyModelChanged(hint);
         SetLastPoint(doc, nodes.back());
-        AddHistoryLine(doc, "Nodes" + input);
+        AddCommandHistoryLine(doc, "Nodes" + input);
         if (doc.CommandState.DrawCommand != "select")
             doc.CommandState.LastCommand = doc.CommandState.DrawCommand;
     }
-    SetPrompt(doc, prompt);
+    SetCommandPrompt(doc, prompt);
 }
 
 void RunDistance(CMainDoc& doc, const CString& input)
 {
     std::vector<pqNd> nodes;
     if (ReadNodeIds(doc, input, 2, "Nonexistent node(s) specified: ", false, nodes)) {
-        const double dx = nodes[1].x - nodes[0].x;
-        const double dy = nodes[1].y - nodes[0].y;
-        const double dz = nodes[1].z - nodes[0].z;
-        const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-        const double inPlane = std::atan2(dy, dx) * 180 / 3.141592654;
-        const double fromPlane = std::atan2(dz, std::sqrt(dx * dx + dy * dy)) * 180 / 3.141592654;
-        AddHistoryLine(doc, "Nodes" + input);
+        const NodeDistance d = MeasureDistance(nodes[0], nodes[1]);
+        AddCommandHistoryLine(doc, "Nodes" + input);
         CString line;
-        line.Format("Distance = %.4f, Angle in XY Plane = %.4f, Angle from XY Plane = %f", distance, inPlane,
-                    fromPlane);
-        AddHistoryLine(doc, line);
-        line.Format("Delta X = %.4f, Delta Y = %.4f, Delta Z = %.4f", dx, dy, dz);
-        AddHistoryLine(doc, line);
+        line.Format("Distance = %.4f, Angle in XY Plane = %.4f, Angle from XY Plane = %f", d.Length, d.AngleInXY,
+                    d.AngleFromXY);
+        AddCommandHistoryLine(doc, line);
+        line.Format("Delta X = %.4f, Delta Y = %.4f, Delta Z = %.4f", d.dx, d.dy, d.dz);
+        AddCommandHistoryLine(doc, line);
     }
-    SetPrompt(doc, PROMPT_DISTANCE_NODES);
+    SetCommandPrompt(doc, PROMPT_DISTANCE_NODES);
 }
 
 }  // namespace
@@ -282,7 +239,7 @@ void CMainView::CancelCommand()
         return;
     doc->SetModifiedFlag(TRUE);
     MouseMode = 5;
-    SetPrompt(*doc, PROMPT_COMMAND);
+    SetCommandPrompt(*doc, PROMPT_COMMAND);
 }
 
 void CMainView::EnterSelectMode()

@@ -2,7 +2,7 @@
 // a pick that makes nothing leaves alone.
 #include "tests/view/CommandLineFixture.h"
 
-#include "view/CommandPrompts.h"
+#include "view/CommandLine.h"
 
 namespace cmdtest {
 namespace {

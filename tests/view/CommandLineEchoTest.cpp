@@ -2,7 +2,7 @@
 // reset the prompt and end the views' drawing modes, and when.
 #include "tests/view/CommandLineFixture.h"
 
-#include "view/CommandPrompts.h"
+#include "view/CommandLine.h"
 
 namespace cmdtest {
 namespace {

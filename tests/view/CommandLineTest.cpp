@@ -2,7 +2,7 @@
 // and the distance between two nodes.
 #include "tests/view/CommandLineFixture.h"
 
-#include "view/CommandPrompts.h"
+#include "view/CommandLine.h"
 
 namespace cmdtest {
 namespace {
