@@ -76,6 +76,14 @@ TEST_F(CommandLineTest, KeywordsAndAliasesArePostedUnderTheirKeyword)
     EXPECT_EQ(Doc->CommandState.LastCommand, "node");
     EXPECT_EQ(History().back(), "select");
 
+    // The prompt is recognised without regard to case.
+    Menu(ID_CANCEL_COMMAND);
+    Bar().CommandEdit.SetWindowText("COMMAND: qb");
+    Peer->PressKey(VK_RETURN, 0);
+    App.PumpPending();
+    EXPECT_EQ(Prompt(), PROMPT_8_NODES);
+    Menu(ID_CANCEL_COMMAND);
+
     // An empty line posts the last command again.
     Doc->CommandState.LastCommand = "qmember";
     Type("");
