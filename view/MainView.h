@@ -162,6 +162,35 @@ public:
                                      int& extremeIndex, double& extremeValue, double direction[3],
                                      const pqBmVMD& forces, const pqBm& member, double scale) const;
 
+    // --- command line and interactive drawing (MainViewInput.cpp, MainViewDrawing.cpp) ----
+    // The command bar's Enter (33200): reads the text after the prompt by the prompt's state.
+    // A typing error writes one history line and changes nothing else.
+    void RunCommandLine();
+    // A node has just been appended to the document's PickedNodes (`created`: and to the
+    // model): builds the element of the running drawing mode once enough nodes are there. A
+    // model change is announced only when a node or an element was made; a pick that makes
+    // nothing only redraws the drawing trace (no modified mark, no undo checkpoint, results kept).
+    // An area load without a valid load case is not added: a history line says so and nothing
+    // is announced for it.
+    void FeedPickedNode(bool created);
+    void RepeatLastCommand();
+    void CancelCommand();
+    void EnterSelectMode();
+    void OnDrawNode();
+    void OnDrawMember();
+    void OnDrawShell4();
+    void OnDrawBrick();
+    void OnDrawAreaLoads();
+    void OnDiaphragms();
+    void OnQuickMember();
+    void OnQuickShell4();
+    void OnQuickBrick();
+    void OnDistance();
+    void OnDistanceBetweenTwoNodes();
+    void OnUpdateDistanceBetweenTwoNodes(CCmdUI* ui);
+    // The command-line handlers, chained after the navigation ones.
+    const CommandMap& InputCommandMap() const;
+
     // --- members ---------------------------------------------------------------------------
     int PrintJobKind = 0;
     int PrintPageIndex = 0;
