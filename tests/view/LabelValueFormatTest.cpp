@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "libs/zelShared/pqFont.h"
 #include "view/ViewFormat.h"
 
 TEST(ViewFormat, SliderFactorAroundItsBreaks)
@@ -30,4 +33,28 @@ TEST(ViewFormat, ValueTextsByPrecisionIndex)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatValueText(c.Value, c.Precision), c.Text) << c.Precision;
+}
+
+// Texts printed at one anchor with different codes take different whole line slots, so they
+// never overlap; title lines stack downwards.
+TEST(LabelPlacement, CodesOfOneAnchorTakeDistinctLines)
+{
+    const std::vector<std::vector<int>> anchors = {
+        {18, 10, 34, 258, 514},  // member lines
+        {2, 34, 258, 514, 12},   // shell lines and the angle
+        {18, 10, 34, 2, 66},     // membrane and bending resultants at one corner
+        {66, 258},               // reactions
+        {34, 66},                // area loads
+        {17},                    // node
+    };
+    for (const auto& codes : anchors)
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            for (std::size_t j = i + 1; j < codes.size(); ++j)
+                EXPECT_NE(TextLineSlot(codes[i]), TextLineSlot(codes[j])) << codes[i] << " " << codes[j];
+    EXPECT_GT(TextLineSlot(12), TextLineSlot(260));
+    EXPECT_GT(TextLineSlot(260), TextLineSlot(516));
+    EXPECT_GT(TextLineSlot(516), TextLineSlot(1028));
+    EXPECT_EQ(TextLineSlot(16), 1);
+    EXPECT_EQ(TextLineSlot(8), -1);
+    EXPECT_EQ(TextLineSlot(2), 0);
 }
