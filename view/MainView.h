@@ -25,6 +25,7 @@
 #include "framework/core/View.h"
 #include "framework/gl/GLViewPeer.h"
 #include "libs/zelTools/pqGeometryRecords.h"
+#include "libs/zelTools/pqMeshRecords.h"
 #include "libs/zelTools/pqModelRecords.h"
 #include "libs/zelTools/pqResultRecords.h"
 #include "libs/zelTools/pqSectAISC.h"
@@ -190,6 +191,36 @@ public:
     void OnUpdateDistanceBetweenTwoNodes(CCmdUI* ui);
     // The command-line handlers, chained after the navigation ones.
     const CommandMap& InputCommandMap() const;
+
+    // --- load, release, diaphragm, mesh-model and label lists ------------------------------
+    // Loads take their case's colour and are drawn only for the cases shown; none of the load,
+    // release and diaphragm lists draws while deformed member lines are hidden. Labels follow
+    // LabelFlags (numbered as AnnotationItemTable). A missing node, property or criteria
+    // record throws pqException; a mesh curve or point missing from the mesh model is skipped.
+    void DrawNodalLoads(GLuint name);
+    void DrawMemberLoads(GLuint name);
+    void DrawShellSurfaceLoads(GLuint name);
+    void DrawThermalLoads(GLuint name);
+    void DrawAreaLoads(GLuint name);
+    void DrawReleases(GLuint name);
+    void DrawDiaphragms(GLuint name);
+    void DrawMeshModel(GLuint name);
+    // Line pairs of one mesh curve, inside the caller's GL_LINES block.
+    void DrawMeshCurve(const pqMeshCurve& curve);
+    void DrawNodeLabels(GLuint name);
+    void DrawMemberLabels(GLuint name);
+    void DrawShellLabels(GLuint name);
+    void DrawBrickLabels(GLuint name);
+    void DrawMembraneResultantLabels(GLuint name);
+    void DrawBendingResultantLabels(GLuint name);
+    void DrawReactionLabels(GLuint name);
+    void DrawMeshLabels(GLuint name);
+    void DrawMeshCurveLabels(const pqMeshCurve& curve);
+    // "X", "Y", "Z" at the tips of an axes symbol, in red, green and blue.
+    void DrawAxisLetters(const double tips[3][3]);
+    // 1 before each load case is drawn, 0 for a case with more than 1000 loads of the family
+    // drawn; the arrow symbols draw fewer lines without it.
+    unsigned char LoadArrowDetail = 1;
 
     // --- members ---------------------------------------------------------------------------
     int PrintJobKind = 0;

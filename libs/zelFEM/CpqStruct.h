@@ -191,6 +191,12 @@ public:
     void FindSuppressedDofs();
     bool HasAreaLoads() const;
 
+    // The nodes a plane diaphragm ties, as the analysis finds them: 'axis' its normal (0 x,
+    // 1 y, 2 z), 'reference' its first node. A generic diaphragm gives its own nodes and axis
+    // -1; one without any existing node gives no nodes.
+    void GetRegularDiaphragmNodes(std::vector<pqNd>& nodes, pqNd& reference, int& axis,
+                                  const pqDiaphragm& diaphragm) const;
+
     // Converts every stored value from the units of `from` to those of `to`. Units is left
     // alone: a caller that changes the model's units assigns it, and a run that converts to
     // working units keeps it (and sets UnitsConverted) so that the driver can convert back.

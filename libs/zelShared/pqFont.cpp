@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <map>
@@ -186,6 +187,18 @@ int Font2dTextWidth(pqFont2d* font, const char* text)
     return width;
 }
 
+int TextLineSlot(int code)
+{
+    int slot = (code & TEXT_ABOVE) ? 1 : (code & TEXT_BELOW) ? -1 : 0;
+    const int up = ((code & TEXT_UP_1) ? 1 : 0) + ((code & TEXT_UP_2) ? 2 : 0);
+    const int down = ((code & TEXT_DOWN_1) ? 1 : 0) + ((code & TEXT_DOWN_2) ? 2 : 0) + ((code & TEXT_DOWN_3) ? 3 : 0);
+    if (up > 0)
+        slot = std::max(slot, 1) + up;
+    else if (down > 0)
+        slot = std::min(slot, -1) - down;
+    return slot;
+}
+
 void Font2dPrintf(pqFont2d* font, int code, const double p[3], const char* format, ...)
 {
     char buffer[1024];
@@ -215,16 +228,8 @@ void Font2dPrintf(pqFont2d* font, int code, const double p[3], const char* forma
         dx = -width / 2;
     else if ((code & TEXT_END) && !(code & TEXT_START))
         dx = -width;
-    const int gap = 2;
-    int baseline = -(font->Ascent + font->Descent) / 2;
-    if (code & TEXT_ABOVE)
-        baseline = gap - font->Descent;
-    else if (code & TEXT_BELOW)
-        baseline = -gap - font->Ascent;
-    const int line = font->LineHeight;
-    baseline += line * (((code & TEXT_UP_1) ? 1 : 0) + ((code & TEXT_UP_2) ? 2 : 0));
-    baseline -=
-        line * (((code & TEXT_DOWN_1) ? 1 : 0) + ((code & TEXT_DOWN_2) ? 2 : 0) + ((code & TEXT_DOWN_3) ? 3 : 0));
+    // Whole line slots, so that texts of one anchor with different codes never overlap.
+    const int baseline = TextLineSlot(code) * font->LineHeight - (font->Ascent + font->Descent) / 2;
 
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

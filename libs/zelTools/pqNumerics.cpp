@@ -130,12 +130,6 @@ void Calc_Result_Stress_2D(double& resultant, double& angle, double x, double y)
     angle = r.angle;
 }
 
-double calc_distance(const double a[3], const double b[3])
-{
-    const double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
 void get_max_segmental_vmd_info(double* values1, double* values2, int* indices1, int* indices2,
                                 const std::vector<pqVMD>& segments)
 {

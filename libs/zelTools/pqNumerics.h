@@ -4,6 +4,7 @@
 // matrices (indices from a chosen lowest index), the cyclic Jacobi eigen solver, principal
 // values of plane tensors and the extremes of member stations.
 
+#include "libs/zelTools/pqPointMath.h"
 #include "libs/zelTools/pqResultRecords.h"
 
 #include <cstdint>
@@ -35,7 +36,6 @@ void Calc_Principal_Stress_2D(double& first, double& second, double& angle, doub
 // The resultant of (x, y) and its direction from local x in degrees.
 void Calc_Result_Stress_2D(double& resultant, double& angle, double x, double y);
 
-double calc_distance(const double a[3], const double b[3]);
 
 // For each component Fx..Mz (station values 1..6): values1/indices1 the first maximum,
 // values2/indices2 the first minimum. An empty list gives values 0 and indices -1.

@@ -1,5 +1,7 @@
 #include "libs/zelTools/pqParse.h"
 
+#include "libs/zelTools/pqPointMath.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -162,8 +164,6 @@ bool read_xyz_from_string(double& x, double& y, double& z, std::string_view text
 
 double calc_distance(double x1, double y1, double z1, double x2, double y2, double z2)
 {
-    const double dx = x2 - x1;
-    const double dy = y2 - y1;
-    const double dz = z2 - z1;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
+    const double a[3] = {x1, y1, z1}, b[3] = {x2, y2, z2};
+    return calc_distance(a, b);
 }
