@@ -12,6 +12,7 @@
 // per distinct text and the frame ends early; a missing displacement draws undeformed.
 #include <GL/gl.h>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <set>
@@ -25,6 +26,7 @@
 #include "framework/gl/GLViewPeer.h"
 #include "libs/zelTools/pqGeometryRecords.h"
 #include "libs/zelTools/pqModelRecords.h"
+#include "libs/zelTools/pqResultRecords.h"
 #include "view/DisplayLists.h"
 
 class CMainDoc;
@@ -105,6 +107,20 @@ public:
 
     // Device pixels of one logical pixel of the window.
     double DevicePixelRatio() const;
+
+    // --- geometry: the deflected member curve (deflection diagram, rendered members) -------
+    using CurvePoint = std::array<double, 3>;
+    // The polyline of 'member' deflected by its force stations: node 1 at DeformedNodes, each
+    // station at its relative x moved 'scale' times its deflection (DeflectionCurve 2 local y,
+    // 3 local z, else the resultant), node 2. 'direction' is the offset direction (the last
+    // station's for the resultant); the extreme value is the station deflection of largest
+    // magnitude (0 without stations) at curve point 'extremeIndex' (0 when station 0 holds it).
+    // First and last index bound the central MemberRenderRatio of the positions. A missing
+    // node throws pqException.
+    void ComputeDeflectedMemberCurve(std::vector<CurvePoint>& curve, int& firstIndex, int& lastIndex,
+                                     int& extremeIndex, double& extremeValue, double direction[3],
+                                     const pqBmVMD& forces, const pqBm& member, double scale) const;
+
 
     // --- members ---------------------------------------------------------------------------
     int PrintJobKind = 0;
