@@ -58,9 +58,9 @@ bool IsDrawnWithResults(const pqBm& beam)
 using TessCallback = void (*)();
 
 // One polygon through the GLU tessellator: begin, vertex and end go straight to GL (and so
-// into the list being compiled).
-void TessellatePolygon(const std::vector<CMainView::DiagramFillPoint>& points, std::size_t first,
-                       std::size_t last)
+// into the list being compiled). The tessellator keeps the vertex pointers until the polygon
+// ends; it never writes them.
+void TessellatePolygon(std::vector<double>& xyz)
 {
     GLUtesselator* tess = gluNewTess();
     if (!tess)
@@ -68,11 +68,6 @@ void TessellatePolygon(const std::vector<CMainView::DiagramFillPoint>& points, s
     gluTessCallback(tess, GLU_TESS_BEGIN, reinterpret_cast<TessCallback>(glBegin));
     gluTessCallback(tess, GLU_TESS_VERTEX, reinterpret_cast<TessCallback>(glVertex3dv));
     gluTessCallback(tess, GLU_TESS_END, reinterpret_cast<TessCallback>(glEnd));
-    // The tessellator keeps the vertex pointers until the polygon ends; it never writes them.
-    std::vector<double> xyz;
-    xyz.reserve(3 * (last - first + 1));
-    for (std::size_t i = first; i <= last; ++i)
-        xyz.insert(xyz.end(), points[i].Point, points[i].Point + 3);
     gluTessBeginPolygon(tess, nullptr);
     gluTessBeginContour(tess);
     for (std::size_t i = 0; i < xyz.size(); i += 3)
@@ -249,9 +244,15 @@ void CMainView::FillMomentShearDiagram(std::vector<DiagramFillPoint>& points, co
         if (entries[i].Value == 0)
             zeros.push_back(i);
     glColor4d(colour[0], colour[1], colour[2], DiagramFillAlpha);
-    for (std::size_t z = 0; z + 1 < zeros.size(); ++z)
-        if (zeros[z + 1] - zeros[z] + 1 >= 3)
-            TessellatePolygon(entries, zeros[z], zeros[z + 1]);
+    std::vector<double> xyz;
+    for (std::size_t z = 0; z + 1 < zeros.size(); ++z) {
+        if (zeros[z + 1] - zeros[z] + 1 < 3)
+            continue;
+        xyz.clear();
+        for (std::size_t i = zeros[z]; i <= zeros[z + 1]; ++i)
+            xyz.insert(xyz.end(), entries[i].Point, entries[i].Point + 3);
+        TessellatePolygon(xyz);
+    }
     glColor4d(colour[0], colour[1], colour[2], 1);
 }
 

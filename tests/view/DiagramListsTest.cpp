@@ -6,6 +6,7 @@
 
 #include "framework/core/Registry.h"
 #include "libs/zelTools/pqUnitTables.h"
+#include "tests/support/StructBuilder.h"
 #include "tests/view/DiagramFixture.h"
 
 namespace {
@@ -302,6 +303,52 @@ TEST_F(DiagramLists, CombinationIndexIsClampedAndStored)
     Build(LF_MEMBER_DIAGRAMS | LF_DEFLECTIONS);
     EXPECT_TRUE(Feedback(SLOT_MEMBER_DIAGRAMS).empty());
     EXPECT_TRUE(Feedback(SLOT_DEFLECTIONS).empty());
+}
+
+// A cantilever solved by the solver: the moment at the fixed end is drawn M / MomentDiagramScale
+// away from the member, on the side opposite to a shear of the same sign, and labelled with
+// the solver's value in the model's format.
+TEST_F(DiagramLists, SolvedCantileverMomentAtTheFixedEnd)
+{
+    CMainDoc* doc = DiagramModel();
+    trelvo::test::StructBuilder b(*doc);
+    doc->VerticalAxis = 0;  // Y up: the member's local y is global y
+    b.Node(1, 0, 0, 0);
+    b.Node(2, 60, 0, 0);
+    b.Material(1, 29e6, 0.28);
+    b.Section(1, 10, 200, 50, 20);
+    b.Beam(1, 1, 2);
+    b.Support(1);
+    b.NodalLoad("Tip", 2, DIR_Y, -25);
+    b.Combination("Tip", {{"Tip", 1.0}});
+    doc->ExecuteStatic();
+    ASSERT_TRUE(doc->HasStaticSolution());
+    const pqVMD root = doc->CombinationResults[0].MemberForces.at(0).Stations.at(0);
+    const double M = root.Values[6], V = root.Values[2];
+    ASSERT_NEAR(std::fabs(M), 25 * 60, 1e-6);
+    ASSERT_NEAR(std::fabs(V), 25, 1e-9);
+
+    doc->Units.UnitPrecisions[UNIT_MOMENT] = 2;  // "%.3f"
+    View->Settings.DiagramScope = 0;
+    View->Settings.DiagramComponent = 5;
+    Build(LF_MEMBER_DIAGRAMS);
+    const auto moment = DiagramLine();
+    ASSERT_GE(moment.size(), 3u);
+    const double offset = -M / View->Settings.GraphicScales[MomentDiagramScale];
+    EXPECT_NEAR(moment[1].x, 0, 1e-3);
+    EXPECT_NEAR(moment[1].y, offset, 1e-3);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", M);
+    ASSERT_FALSE(Labels.empty());
+    EXPECT_EQ(Labels[0].Text, text);
+    EXPECT_EQ(Labels[0].Code, M < 0 ? 18 : 10);  // the positive side of moments lies below 0
+
+    View->Settings.DiagramComponent = 1;
+    Build(LF_MEMBER_DIAGRAMS);
+    const auto shear = DiagramLine();
+    // A shear of the moment's sign would lie on the other side.
+    EXPECT_NEAR(shear[1].y, V / View->Settings.GraphicScales[ForceDiagramScale], 1e-3);
+    EXPECT_LT((shear[1].y / V) * (moment[1].y / M), 0);
 }
 
 }  // namespace
