@@ -311,6 +311,10 @@ TEST_F(DiagramLists, CombinationIndexIsClampedAndStored)
 TEST_F(DiagramLists, SolvedCantileverMomentAtTheFixedEnd)
 {
     CMainDoc* doc = DiagramModel();
+    // Only the test's own load case and combination.
+    doc->LoadCases.clear();
+    doc->CaseLoads.clear();
+    doc->LoadCombinations.clear();
     trelvo::test::StructBuilder b(*doc);
     doc->VerticalAxis = 0;  // Y up: the member's local y is global y
     b.Node(1, 0, 0, 0);
