@@ -3,8 +3,12 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <random>
 
+#include "framework/core/DialogHost.h"
 #include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelTools/pqNumerics.h"
 #include "libs/zelTools/pqException.h"
 #include "view/ResultRange.h"
 
@@ -294,6 +298,90 @@ TEST(PlateDesignRange, WoodArmerMomentsAndReinforcement)
     } catch (const pqException& e) {
         EXPECT_EQ(e.GetText(), "error finding shell4 3");
     }
+}
+
+// A brick tensor that never converges is reported once for the whole range.
+TEST(ResultRange, EigenFailureIsReportedOncePerRange)
+{
+    HeadlessDialogHost host;
+    ScopedDialogHost scope {host};
+    CpqStruct model;
+    model.CombinationResults.resize(1);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    model.CombinationResults[0].BrickStresses = {Brick(1, [&](int c, int) { return c == 3 ? nan : 1.0; }),
+                                                 Brick(2, [](int, int) { return 2.0; })};
+    double lo = 0, hi = 0;
+    GetResultRange(model, lo, hi, 28, 0, 0);
+    ASSERT_EQ(host.Records().size(), 1u);
+    EXPECT_EQ(host.Records()[0].name.str(), "Too many iterations in routine jacobi.");
+    GetResultRange(model, lo, hi, 31, 0, 0);
+    EXPECT_EQ(host.Records().size(), 2u);
+}
+
+// The eigen solver as the ranges use it (1-based matrices of alloc_matrix).
+TEST(EigenSolver, DiagonalTensorAndSortingEdgeCases)
+{
+    auto load = [](double** m, int n, const std::vector<double>& rows) {
+        for (int r = 1; r <= n; ++r)
+            for (int c = 1; c <= n; ++c)
+                m[r][c] = rows[(r - 1) * n + c - 1];
+    };
+    double** a = alloc_matrix(3, 3, 1);
+    double** v = alloc_matrix(3, 3, 1);
+    double d[4];
+    int32_t rotations = -1;
+    load(a, 3, {4, 0, 0, 0, -1, 0, 0, 0, 7});
+    ASSERT_TRUE(jacobi(a, 3, d, v, &rotations));
+    EXPECT_EQ(rotations, 0);
+    EXPECT_EQ(d[1], 4);
+    EXPECT_EQ(d[2], -1);
+    EXPECT_EQ(d[3], 7);
+
+    load(a, 3, {2, 1, 0, 1, 2, 0, 0, 0, 5});
+    ASSERT_TRUE(jacobi(a, 3, d, v, &rotations));
+    sort_eigen_pairs(d, v, 3);
+    EXPECT_NEAR(d[1], 5, 1e-14);
+    EXPECT_NEAR(d[2], 3, 1e-14);
+    EXPECT_NEAR(d[3], 1, 1e-14);
+    EXPECT_NEAR(std::fabs(v[3][1]), 1, 1e-14);  // 5 along z
+
+    // (1, 3, 3) sorts to (3, 3, 1), the first 3 taken from index 3.
+    load(v, 3, {1, 0, 0, 0, 1, 0, 0, 0, 1});
+    double e[4] = {0, 1, 3, 3};
+    sort_eigen_pairs(e, v, 3);
+    EXPECT_EQ(e[1], 3);
+    EXPECT_EQ(e[2], 3);
+    EXPECT_EQ(e[3], 1);
+    EXPECT_EQ(v[3][1], 1);
+    EXPECT_EQ(v[2][2], 1);
+    EXPECT_EQ(v[1][3], 1);
+    free_matrix(a, 1);
+    free_matrix(v, 1);
+
+    // A random symmetric 5 x 5 matrix: A v = lambda v for every pair.
+    std::mt19937 random(30);
+    std::uniform_real_distribution<double> uniform(-1, 1);
+    double full[6][6];
+    a = alloc_matrix(5, 5, 1);
+    v = alloc_matrix(5, 5, 1);
+    for (int r = 1; r <= 5; ++r)
+        for (int c = r; c <= 5; ++c)
+            a[r][c] = a[c][r] = full[r][c] = full[c][r] = uniform(random);
+    double d5[6];
+    ASSERT_TRUE(jacobi(a, 5, d5, v, &rotations));
+    sort_eigen_pairs(d5, v, 5);
+    for (int k = 1; k <= 5; ++k) {
+        if (k < 5)
+            EXPECT_GE(d5[k], d5[k + 1]);
+        for (int r = 1; r <= 5; ++r) {
+            double av = 0;
+            for (int c = 1; c <= 5; ++c)
+                av += full[r][c] * v[c][k];
+            EXPECT_NEAR(av, d5[k] * v[r][k], 1e-12) << k << " " << r;
+        }
+    }
+    free_matrix(a, 1);
+    free_matrix(v, 1);
 }
 
 }  // namespace
