@@ -3,8 +3,8 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cctype>
+#include <cfloat>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -58,8 +58,7 @@ struct CheckLine {
     double ends[2][3];
 };
 
-void AddCheckLine(std::vector<CheckLine>& lines, const std::vector<pqNd>& nodes, const pqBm& beam,
-                  const double* colour)
+void AddCheckLine(std::vector<CheckLine>& lines, const std::vector<pqNd>& nodes, const pqBm& beam, const double* colour)
 {
     pqNd ends[2];
     FindBeamNodes(ends, nodes, beam);
@@ -101,8 +100,8 @@ void CMainView::DrawConcreteEnvelopeDiagrams(GLuint name)
     switch (item) {
     case ENVELOPE_MOMENT:
     case ENVELOPE_SHEAR: {
-        const double scale = item == ENVELOPE_MOMENT ? -1 / scales[MomentDiagramScale] * f * P
-                                                     : 1 / scales[ForceDiagramScale] * f * P;
+        const double scale =
+            item == ENVELOPE_MOMENT ? -1 / scales[MomentDiagramScale] * f * P : 1 / scales[ForceDiagramScale] * f * P;
         DrawConcreteEnvelopePass(minimum, scale, item, 0);
         DrawConcreteEnvelopePass(maximum, scale, item, 1);
         break;
@@ -210,9 +209,7 @@ void CMainView::DrawConcreteEnvelopePass(const double colour[3], double scale, i
         if (o >= 0 && m != 0) {
             const int points = static_cast<int>(line.size() / 3);
             const int horizontal = Settings.CentreEndValues || (o != 0 && o != last) ? 2 : o < points / 2 ? 1 : 4;
-            const bool above = item == ENVELOPE_SHEAR_STEEL                                 ? true
-                               : item == ENVELOPE_SHEAR                                     ? m > 0
-                                                                                            : m < 0;
+            const bool above = item == ENVELOPE_SHEAR_STEEL ? true : item == ENVELOPE_SHEAR ? m > 0 : m < 0;
             const std::string text = ResultValueText(RoundResult(m), slot, withUnit, unitSuffix);
             Font2dPrintf(TextFont2d, horizontal | (above ? 16 : 8), stationPoint(o), "%s", text.c_str());
         }
@@ -280,8 +277,8 @@ void CMainView::DrawConcreteCheckColours(GLuint name)
                                : FindColumnRcResultById(columnResult, doc->ColumnRcResults, beam.Id);
         if (!found || !FindRecordById(shear, doc->RcShearResults, beam.Id, false))
             continue;
-        const bool fails = (beamResult.Status & RC_BEAM_FAILURE_BITS) != 0
-                           || (shear.Status & RC_SHEAR_FAILURE_BIT) != 0 || columnResult.UnityCheck > 1;
+        const bool fails = (beamResult.Status & RC_BEAM_FAILURE_BITS) != 0 || (shear.Status & RC_SHEAR_FAILURE_BIT) != 0
+                           || columnResult.UnityCheck > 1;
         AddCheckLine(lines, DeformedNodes, beam, fails ? CheckRed : CheckBlue);
     }
     DrawCheckLines(lines);

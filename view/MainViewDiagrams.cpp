@@ -126,8 +126,8 @@ void CMainView::DrawShearMomentDiagrams(GLuint name)
 
     const bool isForce = component < 3;
     // Moments are drawn on the side opposite to forces of the same sign.
-    const double h = isForce ? 1 / Settings.GraphicScales[ForceDiagramScale]
-                             : -1 / Settings.GraphicScales[MomentDiagramScale];
+    const double h =
+        isForce ? 1 / Settings.GraphicScales[ForceDiagramScale] : -1 / Settings.GraphicScales[MomentDiagramScale];
     const double H = h * SliderFactor(Settings.DiagramSizeSlider) * AnimationFactor;
     const bool alongZ = component == 2 || component == 4;
     const int slot = isForce ? UNIT_FORCE : UNIT_MOMENT;
@@ -273,8 +273,8 @@ void CMainView::DrawDeflectionDiagram(GLuint name)
     glColor3dv(colour);
     const int32_t* units = doc->Units.UnitIds;
     // Displacements in the length unit of the coordinates.
-    const double scale =
-        UnitFactor(units[UNIT_TRANSLATION]) / UnitFactor(units[UNIT_LENGTH]) * Settings.DeflectionScale * AnimationFactor;
+    const double scale = UnitFactor(units[UNIT_TRANSLATION]) / UnitFactor(units[UNIT_LENGTH]) * Settings.DeflectionScale
+                         * AnimationFactor;
 
     pqBmVMD record;
     std::vector<CurvePoint> curve;

@@ -163,11 +163,21 @@ void CMainView::BuildList(int slot, GLuint name)
     case SLOT_CONSTRAINTS:
         DrawMultiDofConstraints(name);
         break;
-    case SLOT_MEMBER_DIAGRAMS: DrawShearMomentDiagrams(name); break;
-    case SLOT_DEFLECTIONS: DrawDeflectionDiagram(name); break;
-    case SLOT_RC_ENVELOPES: DrawConcreteEnvelopeDiagrams(name); break;
-    case SLOT_UNITY_CHECK: DrawUnityCheckColours(name); break;
-    case SLOT_CONCRETE_RESULTS: DrawConcreteCheckColours(name); break;
+    case SLOT_MEMBER_DIAGRAMS:
+        DrawShearMomentDiagrams(name);
+        break;
+    case SLOT_DEFLECTIONS:
+        DrawDeflectionDiagram(name);
+        break;
+    case SLOT_RC_ENVELOPES:
+        DrawConcreteEnvelopeDiagrams(name);
+        break;
+    case SLOT_UNITY_CHECK:
+        DrawUnityCheckColours(name);
+        break;
+    case SLOT_CONCRETE_RESULTS:
+        DrawConcreteCheckColours(name);
+        break;
     default:
         CompileEmpty(name);
         break;

@@ -109,7 +109,8 @@ double ShellPrincipal(const pqShellStress& r, int layer, int p, int code)
 {
     double first = 0, second = 0, angle = 0;
     Calc_Principal_Stress_2D(first, second, angle, r.Values[pqShellStress::Stress(layer, p, 0)],
-                             r.Values[pqShellStress::Stress(layer, p, 1)], r.Values[pqShellStress::Stress(layer, p, 3)]);
+                             r.Values[pqShellStress::Stress(layer, p, 1)],
+                             r.Values[pqShellStress::Stress(layer, p, 3)]);
     switch (code) {
     case 28:
         return first;

@@ -13,8 +13,7 @@ class CpqStruct;
 // combination 'combination'; 'layer' picks the Shell4 stress layer (0 top, 1 bottom). Both
 // outputs are 0 when the combination has no result; they keep the caller's values when the
 // quantity's lists are empty or the code is 32 or more.
-void GetResultRange(const CpqStruct& model, double& minimum, double& maximum, int code, int combination,
-                    int layer);
+void GetResultRange(const CpqStruct& model, double& minimum, double& maximum, int code, int combination, int layer);
 
 // Range of the plate design results: kind 0 the Wood-Armer moments, 1 the required
 // reinforcement, of 'layer' (0 bottom x, 1 bottom y, 2 top x, 3 top y). Shell4s excluded from

@@ -34,7 +34,7 @@ protected:
         View->Settings.GraphicScales[FlexuralReinforcementScale] = 2;
         View->Settings.GraphicScales[ShearReinforcementScale] = 4;
         View->Settings.ShowConcreteEnvelopes = true;
-        doc->Units.UnitPrecisions[UNIT_FORCE] = 0;      // "%.1f"
+        doc->Units.UnitPrecisions[UNIT_FORCE] = 0;  // "%.1f"
         doc->Units.UnitPrecisions[UNIT_MOMENT] = 0;
         doc->Units.UnitPrecisions[UNIT_DIMENSION] = 0;
         return doc;
@@ -59,7 +59,8 @@ protected:
     {
         std::vector<std::vector<FbVertex>> out;
         for (const FbPrimitive& p : OfKind(Feedback(SLOT_RC_ENVELOPES), FbPrimitive::Line)) {
-            const bool joins = !out.empty() && std::hypot(out.back().back().x - p.v[0].x, out.back().back().y - p.v[0].y) < 1e-3
+            const bool joins = !out.empty()
+                               && std::hypot(out.back().back().x - p.v[0].x, out.back().back().y - p.v[0].y) < 1e-3
                                && out.back().back().rgba[0] == p.v[0].rgba[0];
             if (!joins)
                 out.push_back({p.v[0]});
@@ -138,10 +139,10 @@ TEST_F(DiagramDesign, ReinforcementEnvelopes)
     View->AnimationFactor = 0.5;
     Build(LF_RC_ENVELOPES);
     auto strips = Strips();
-    ASSERT_EQ(strips.size(), 4u);  // members 1 and 4, two passes
-    EXPECT_NEAR(strips[0][1].y, 0.5, 1e-4);   // -(-2) * -1/2 * 0.5 ... the minimum side
-    EXPECT_NEAR(strips[2][3].y, -1, 1e-4);    // 4 * -1/2 * 0.5
-    EXPECT_EQ(strips[1].size(), 2u);          // member 4: the axis only
+    ASSERT_EQ(strips.size(), 4u);            // members 1 and 4, two passes
+    EXPECT_NEAR(strips[0][1].y, 0.5, 1e-4);  // -(-2) * -1/2 * 0.5 ... the minimum side
+    EXPECT_NEAR(strips[2][3].y, -1, 1e-4);   // 4 * -1/2 * 0.5
+    EXPECT_EQ(strips[1].size(), 2u);         // member 4: the axis only
     for (const auto& s : strips)
         EXPECT_TRUE(s.front().x < 5 || s.front().x > 29) << "a column was drawn";
     const std::string unit = std::string(UnitNameTable[doc->Units.UnitIds[UNIT_DIMENSION]]) + "^2";

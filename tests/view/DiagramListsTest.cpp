@@ -54,7 +54,7 @@ protected:
             forces.Stations.push_back(Station(x, component, v));
         doc->CombinationResults.assign(1, pqCombResult {});
         doc->CombinationResults[0].MemberForces = {forces};
-        doc->Units.UnitPrecisions[UNIT_FORCE] = 1;   // "%.2f"
+        doc->Units.UnitPrecisions[UNIT_FORCE] = 1;  // "%.2f"
         doc->Units.UnitPrecisions[UNIT_MOMENT] = 1;
         View->Settings.DiagramComponent = component;
         View->Settings.DiagramScope = 0;
@@ -75,10 +75,8 @@ TEST_F(DiagramLists, OffsetFollowsScaleSliderComponentAndAnimation)
         int component, slider;
         double animation, expected;
     } const cases[] = {
-        {1, 50, 1, 1.0},          // 5 / 5
-        {1, 49, 1, 1.0702},
-        {1, 51, 1, 1.18},
-        {5, 50, 1, -5.0 / 30},    // moments opposite
+        {1, 50, 1, 1.0},                                               // 5 / 5
+        {1, 49, 1, 1.0702},  {1, 51, 1, 1.18}, {5, 50, 1, -5.0 / 30},  // moments opposite
         {1, 50, 0.25, 0.25},
     };
     for (const auto& c : cases) {
@@ -142,11 +140,21 @@ TEST_F(DiagramLists, LabelsAndTheirPlacementCodes)
         {"constant negative moment lies on the positive side", 5, {{0, -3}, {1, -3}}, 1, {{"-3.00", 18, 5, 0.1}}},
         {"zero constant: none", 5, {{0, 0}, {0.5, 0}, {1, 0}}, 1, {}},
         {"shear, ends not centred", 1, {{0, 3}, {1, 1}}, 0, {{"3.00", 20, 0, 0.6}, {"1.00", 17, 10, 0.2}}},
-        {"negative shear, ends not centred", 1, {{0, -3}, {1, -1}}, 0, {{"-3.00", 12, 0, -0.6}, {"-1.00", 9, 10, -0.2}}},
+        {"negative shear, ends not centred",
+         1,
+         {{0, -3}, {1, -1}},
+         0,
+         {{"-3.00", 12, 0, -0.6}, {"-1.00", 9, 10, -0.2}}},
         {"shear, ends centred", 1, {{0, 3}, {1, -1}}, 1, {{"3.00", 18, 0, 0.6}, {"-1.00", 10, 10, -0.2}}},
-        {"interior extremes, zero ends skipped", 1, {{0, 0}, {0.25, 5}, {0.75, -2}, {1, 0}}, 1,
+        {"interior extremes, zero ends skipped",
+         1,
+         {{0, 0}, {0.25, 5}, {0.75, -2}, {1, 0}},
+         1,
          {{"5.00", 18, 2.5, 1}, {"-2.00", 10, 7.5, -0.4}}},
-        {"first of equal maxima wins", 1, {{0, 1}, {0.25, 4}, {0.5, 4}, {1, 1}}, 1,
+        {"first of equal maxima wins",
+         1,
+         {{0, 1}, {0.25, 4}, {0.5, 4}, {1, 1}},
+         1,
          {{"1.00", 18, 0, 0.2}, {"1.00", 18, 10, 0.2}, {"4.00", 18, 2.5, 0.8}}},
     };
     for (const auto& c : cases) {
@@ -192,8 +200,8 @@ TEST_F(DiagramLists, FillsSplitAtZeroCrossingsWithTheirTransparency)
         bool filled;
         double alpha;
     } const cases[] = {
-        {nullptr, 1, true, 0.5}, {"1", 1, false, 0}, {"1.0000001", 1, false, 0}, {"-0.5", 1, true, 1},
-        {"1.5", 1, true, 0},     {"0.2", 0, false, 0},
+        {nullptr, 1, true, 0.5}, {"1", 1, false, 0},  {"1.0000001", 1, false, 0},
+        {"-0.5", 1, true, 1},    {"1.5", 1, true, 0}, {"0.2", 0, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.transparency ? c.transparency : "default") << " fill " << c.fill);
@@ -224,8 +232,10 @@ TEST_F(DiagramLists, FillsSplitAtZeroCrossingsWithTheirTransparency)
                 EXPECT_FLOAT_EQ(u.rgba[0], 1.0);  // the shear colour
             }
             area += std::fabs(a) / 2;
-            const bool up = std::all_of(p.v.begin(), p.v.end(), [](const FbVertex& v) { return v.y > -1e-4 && v.x < 7.5 + 1e-3; });
-            const bool down = std::all_of(p.v.begin(), p.v.end(), [](const FbVertex& v) { return v.y < 1e-4 && v.x > 7.5 - 1e-3; });
+            const bool up =
+                std::all_of(p.v.begin(), p.v.end(), [](const FbVertex& v) { return v.y > -1e-4 && v.x < 7.5 + 1e-3; });
+            const bool down =
+                std::all_of(p.v.begin(), p.v.end(), [](const FbVertex& v) { return v.y < 1e-4 && v.x > 7.5 - 1e-3; });
             EXPECT_TRUE(up != down) << "a piece crosses the axis";
             auto touchesZero = std::any_of(p.v.begin(), p.v.end(), [](const FbVertex& v) {
                 return std::fabs(v.x - 7.5) < 1e-3 && std::fabs(v.y) < 1e-4;
@@ -263,8 +273,9 @@ TEST_F(DiagramLists, ScopeAndMembersLeftOut)
         doc->Nodes = {Node(1, 0), Node(2, 10), Node(3, 20), Node(4, 30), Node(5, 40), Node(6, 50), Node(7, 60)};
         pqBm inactive = Member(5, 5, 6);
         inactive.Inactive = 1;
-        doc->Beams = {Member(1, 1, 2), Member(2, 2, 3, RECORD_SELECTED), Member(3, 3, 4), Member(4, 4, 5, RECORD_FROZEN),
-                      inactive, Member(6, 6, 7)};
+        doc->Beams = {Member(1, 1, 2), Member(2, 2, 3, RECORD_SELECTED),
+                      Member(3, 3, 4), Member(4, 4, 5, RECORD_FROZEN),
+                      inactive,        Member(6, 6, 7)};
         auto& forces = doc->CombinationResults[0].MemberForces;
         for (int id = 2; id <= 5; ++id) {
             forces.push_back(forces[0]);

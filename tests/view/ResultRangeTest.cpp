@@ -8,8 +8,8 @@
 
 #include "framework/core/DialogHost.h"
 #include "libs/zelFEM/CpqStruct.h"
-#include "libs/zelTools/pqNumerics.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqNumerics.h"
 #include "view/ResultRange.h"
 
 namespace {
@@ -99,17 +99,14 @@ TEST(ResultRange, EachCodeReadsItsValue)
         int code, layer;
         double min, max;
     } const cases[] = {
-        {0, 0, -0.5, 100},
-        {2, 0, -0.5, 102},
-        {5, 0, -0.5, 105},
-        {6, 0, 15, 35.41},   // Mxx: index 15 + 5p
-        {8, 0, 17, 37.41},   // Mxy
-        {10, 0, 19, 39.41},  // Vyy
-        {11, 0, 0, 12.41},   // Fxx: index 3p
-        {13, 0, 2, 14.41},   // Fxy
-        {14, 0, 40, 64.41},  // Sxx of layer 0: 40 + 6p
-        {17, 1, 73, 97.41},  // Sxy of layer 1: 70 + 6p + 3
-        {19, 1, 75, 99.41},  // Sxz of layer 1
+        {0, 0, -0.5, 100},  {2, 0, -0.5, 102}, {5, 0, -0.5, 105}, {6, 0, 15, 35.41},  // Mxx: index 15 + 5p
+        {8, 0, 17, 37.41},                                                            // Mxy
+        {10, 0, 19, 39.41},                                                           // Vyy
+        {11, 0, 0, 12.41},                                                            // Fxx: index 3p
+        {13, 0, 2, 14.41},                                                            // Fxy
+        {14, 0, 40, 64.41},                                                           // Sxx of layer 0: 40 + 6p
+        {17, 1, 73, 97.41},                                                           // Sxy of layer 1: 70 + 6p + 3
+        {19, 1, 75, 99.41},                                                           // Sxz of layer 1
     };
     for (const auto& k : cases) {
         const Range r = RangeOf(model, k.code, 0, k.layer);
@@ -185,14 +182,14 @@ TEST(ResultRange, PrincipalAndVonMisesValues)
         int code, layer;
         double min, max;
     } const shells[] = {
-        {23, 0, 2, 3},        // larger of (3, 1, 0) and (0, 0, 2)
+        {23, 0, 2, 3},  // larger of (3, 1, 0) and (0, 0, 2)
         {24, 0, -2, 1},
         {25, 0, 5, 5},
-        {26, 0, 2, 2},        // (1, 1, 1): 2 and 0
+        {26, 0, 2, 2},  // (1, 1, 1): 2 and 0
         {27, 0, 0, 0},
         {28, 1, 4, 4},
         {29, 1, -2, -2},
-        {30, 1, 0, 0},        // a plate's third principal value
+        {30, 1, 0, 0},                              // a plate's third principal value
         {31, 1, std::sqrt(28.0), std::sqrt(28.0)},  // ((4 + 2)^2 + 4 + 16) / 2
     };
     for (const auto& k : shells) {

@@ -34,7 +34,7 @@ std::uint32_t ImageColour(COLORREF c)
 
 TEST(DiagramGui, SolvedFrameShowsMomentDiagramsAndDeflections)
 {
-    trelvo::test::Sandbox sandbox{"diagramgui", trelvo::test::Sandbox::SettingsAndData};
+    trelvo::test::Sandbox sandbox {"diagramgui", trelvo::test::Sandbox::SettingsAndData};
     CMainApp app;
     guitest::GuiSession session(app, {std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv"});
     ASSERT_TRUE(session.Started());
