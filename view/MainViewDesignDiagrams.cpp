@@ -15,6 +15,7 @@
 #include "libs/zelShared/pqFont.h"
 #include "libs/zelShared/pqGL.h"
 #include "libs/zelTools/pqException.h"
+#include "view/DiagramLabels.h"
 #include "view/MainView.h"
 #include "view/ViewFormat.h"
 
@@ -145,6 +146,7 @@ void CMainView::DrawConcreteEnvelopePass(const double colour[3], double scale, i
     pqRcShearResult shear;
     std::vector<EnvelopeStation> stations;
     std::vector<double> line;
+    DiagramLabels labels;
     for (const pqBm& beam : doc->Beams) {
         if (!IsDrawnWithResults(beam) || beam.RcExcluded || (Settings.DiagramScope == 1 && !IsRecordSelected(beam)))
             continue;
@@ -211,18 +213,17 @@ void CMainView::DrawConcreteEnvelopePass(const double colour[3], double scale, i
             const int horizontal = Settings.CentreEndValues || (o != 0 && o != last) ? 2 : o < points / 2 ? 1 : 4;
             const bool above = item == ENVELOPE_SHEAR_STEEL ? true : item == ENVELOPE_SHEAR ? m > 0 : m < 0;
             const std::string text = ResultValueText(RoundResult(m), slot, withUnit, unitSuffix);
-            Font2dPrintf(TextFont2d, horizontal | (above ? 16 : 8), stationPoint(o), "%s", text.c_str());
+            labels.Add(text, horizontal | (above ? 16 : 8), stationPoint(o));
         }
         if (item == ENVELOPE_SHEAR_STEEL && last >= 0) {
             const double ends2[2] = {RoundResult(stations[0].value), RoundResult(stations[last].value)};
             if (ends2[0] != 0)
-                Font2dPrintf(TextFont2d, 17, stationPoint(0), "%s",
-                             ResultValueText(ends2[0], slot, withUnit, unitSuffix).c_str());
+                labels.Add(ResultValueText(ends2[0], slot, withUnit, unitSuffix), 17, stationPoint(0));
             if (ends2[1] != 0)
-                Font2dPrintf(TextFont2d, 20, stationPoint(last), "%s",
-                             ResultValueText(ends2[1], slot, withUnit, unitSuffix).c_str());
+                labels.Add(ResultValueText(ends2[1], slot, withUnit, unitSuffix), 20, stationPoint(last));
         }
     }
+    labels.Print(TextFont2d);
 }
 
 void CMainView::DrawUnityCheckColours(GLuint name)

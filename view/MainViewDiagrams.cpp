@@ -15,6 +15,7 @@
 #include "libs/zelShared/pqFont.h"
 #include "libs/zelShared/pqGL.h"
 #include "libs/zelTools/pqNumerics.h"
+#include "view/DiagramLabels.h"
 #include "view/MainView.h"
 #include "view/Preferences.h"
 #include "view/ViewFormat.h"
@@ -145,6 +146,7 @@ void CMainView::DrawShearMomentDiagrams(GLuint name)
     pqBmVMD record;
     std::vector<double> line;
     std::vector<DiagramFillPoint> fillPoints;
+    DiagramLabels labels;
     for (const pqBm& beam : doc->Beams) {
         if (!IsDrawnWithResults(beam) || (Settings.DiagramScope == 1 && !IsRecordSelected(beam)))
             continue;
@@ -195,7 +197,7 @@ void CMainView::DrawShearMomentDiagrams(GLuint name)
             if (rounded == 0)
                 return;
             const std::string text = ResultValueText(rounded, slot, Settings.ShowDiagramUnits != 0);
-            Font2dPrintf(TextFont2d, positive(value) ? codePositive : codeOther, p, "%s", text.c_str());
+            labels.Add(text, positive(value) ? codePositive : codeOther, p);
         };
         auto stationPoint = [&](int i) { return &line[3 * (i + 1)]; };
         if (J == 0 && I == 0) {
@@ -213,6 +215,8 @@ void CMainView::DrawShearMomentDiagrams(GLuint name)
         if (I != 0 && I != n - 1)
             label(smallest, stationPoint(I), 18, 10);
     }
+    glColor3dv(colour);
+    labels.Print(TextFont2d);
 }
 
 void CMainView::FillMomentShearDiagram(std::vector<DiagramFillPoint>& points, const double colour[3])
@@ -278,6 +282,7 @@ void CMainView::DrawDeflectionDiagram(GLuint name)
 
     pqBmVMD record;
     std::vector<CurvePoint> curve;
+    DiagramLabels labels;
     for (const pqBm& beam : doc->Beams) {
         if (!IsDrawnWithResults(beam))
             continue;
@@ -297,7 +302,8 @@ void CMainView::DrawDeflectionDiagram(GLuint name)
             && extremeIndex < static_cast<int>(curve.size())) {
             const std::string text =
                 ResultValueText(RoundResult(extreme), UNIT_TRANSLATION, Settings.ShowDeflectionUnit != 0);
-            Font2dPrintf(TextFont2d, 10, curve[extremeIndex].data(), "%s", text.c_str());
+            labels.Add(text, 10, curve[extremeIndex].data());
         }
     }
+    labels.Print(TextFont2d);
 }

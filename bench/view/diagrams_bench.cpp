@@ -1,11 +1,13 @@
 // The result diagram families of a big model offscreen at 1280 x 1024, over generated results
 // of 11 stations per member: force diagrams filled and labelled, deflections, concrete
-// envelopes and the two check colours; each rebuilt alone, median of three.
-// Usage: view_diagrams_bench [members] [shell4s]
+// envelopes and the two check colours; each rebuilt alone, median of three. Value labels only
+// with "labels": each glyph is a bitmap in the list, which the software renderer keeps slowly.
+// Usage: view_diagrams_bench [members] [shell4s] [labels]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "bench/view/ViewBenchModel.h"
@@ -93,6 +95,7 @@ int main(int argc, char** argv)
 {
     const int members = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int shells = argc > 2 ? std::atoi(argv[2]) : 50000;
+    const bool labels = argc > 3 && std::string(argv[3]) == "labels";
     viewbench::Harness harness;
     CMainDoc* doc = harness.NewModel();
     const viewbench::BuildingSize size = viewbench::GenerateBuilding(*doc, members, shells);
@@ -105,22 +108,24 @@ int main(int argc, char** argv)
     ViewSetting& s = view->Settings;
     s.DiagramScope = 0;
     s.DiagramComponent = 5;
-    s.ShowDiagramValues = 0;
-    Time(view, LF_MEMBER_DIAGRAMS, "force diagrams, filled");
-    s.ShowDiagramValues = 1;
-    Time(view, LF_MEMBER_DIAGRAMS, "force diagrams, filled and labelled");
+    s.ShowDiagramValues = labels;
+    s.ShowDeflectionValue = labels;
+    const char* with = labels ? ", labelled" : "";
+    std::string what = std::string("force diagrams, filled") + with;
+    Time(view, LF_MEMBER_DIAGRAMS, what.c_str());
     s.DeflectionScale = 50;
     s.DeflectionCurve = 1;
-    s.ShowDeflectionValue = 1;
-    Time(view, LF_DEFLECTIONS, "deflections (resultant), labelled");
+    what = std::string("deflections (resultant)") + with;
+    Time(view, LF_DEFLECTIONS, what.c_str());
     s.DeflectionScale = 0;
     s.ShowConcreteEnvelopes = true;
     s.ConcreteEnvelopeItem = 0;
-    Time(view, LF_RC_ENVELOPES, "concrete moment envelopes, labelled");
+    what = std::string("concrete moment envelopes") + with;
+    Time(view, LF_RC_ENVELOPES, what.c_str());
     s.ShowUnityCheck = 1;
     Time(view, LF_UNITY_CHECK | LF_CONCRETE_RESULTS, "steel and concrete check colours");
     const double frame = viewbench::Seconds([&] { viewbench::Harness::Frame(view); });
-    std::printf("one frame with the envelopes and check colours  %8.1f ms\n", frame * 1000);
+    std::printf("%-44s %8.1f ms\n", "one frame with envelopes and check colours", frame * 1000);
     std::printf("peak memory: %.0f MB\n", viewbench::PeakMemoryMB());
     return 0;
 }

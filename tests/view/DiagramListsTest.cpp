@@ -366,4 +366,56 @@ TEST_F(DiagramLists, SolvedCantileverMomentAtTheFixedEnd)
     EXPECT_LT((shear[1].y / V) * (moment[1].y / M), 0);
 }
 
+// The deflected curves: one strip per member in the deflection colour, scaled by the deflection
+// scale and the animation; a label only where the largest deflection lies inside the member.
+TEST_F(DiagramLists, DeflectionCurvesAndTheirLabels)
+{
+    struct {
+        const char* name;
+        std::vector<double> dy;  // at x = 0, 0.25, 0.5, 0.75, 1
+        int curve;
+        int labelPoint;  // curve point of the label, -1 none
+    } const cases[] = {
+        {"interior maximum", {0, -0.01, -0.02, -0.01, 0}, 2, 3},
+        {"largest at the last station", {0, 0.01, 0.02, 0.03, 0.04}, 2, -1},
+        {"largest at the first station", {0.05, 0.01, 0, 0, 0}, 1, -1},
+        {"resultant, interior", {0, 0.01, 0.02, 0.03, 0}, 1, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMainDoc* doc = Beam(1, {{0, 0}, {0.25, 0}, {0.5, 0}, {0.75, 0}, {1, 0}});
+        auto& stations = doc->CombinationResults[0].MemberForces[0].Stations;
+        for (std::size_t i = 0; i < stations.size(); ++i)
+            stations[i].Values[7] = c.dy[i];
+        doc->Units.UnitPrecisions[UNIT_TRANSLATION] = 2;  // "%.3f"
+        View->Settings.DeflectionScale = 100;
+        View->Settings.DeflectionCurve = c.curve;
+        View->Settings.ShowDeflectionValue = 1;
+        View->AnimationFactor = 0.5;
+        Build(LF_DEFLECTIONS);
+        const auto all = Feedback(SLOT_DEFLECTIONS);
+        const auto line = Polyline(all);
+        ASSERT_EQ(line.size(), 7u);
+        for (int i = 0; i < 5; ++i) {
+            const double expected = c.curve == 2 ? 50 * c.dy[i] : 50 * std::fabs(c.dy[i]);
+            EXPECT_NEAR(line[i + 1].y, expected, 1e-4) << i;
+            EXPECT_NEAR(line[i + 1].x, 2.5 * i, 1e-4) << i;
+        }
+        EXPECT_FLOAT_EQ(line[1].rgba[2], 1);  // the deflection colour (cyan)
+        EXPECT_FLOAT_EQ(line[1].rgba[0], 0);
+        if (c.labelPoint < 0) {
+            EXPECT_TRUE(Labels.empty());
+        } else {
+            ASSERT_EQ(Labels.size(), 1u);
+            char text[32];
+            std::snprintf(text, sizeof text, "%.3f", c.dy[c.labelPoint - 1]);
+            EXPECT_EQ(Labels[0].Text, text);
+            EXPECT_EQ(Labels[0].Code, 10);
+            EXPECT_NEAR(Labels[0].Point[0], line[c.labelPoint].x, 1e-4);
+        }
+        View->AnimationFactor = 1;
+        App.CloseAllDocuments(TRUE);
+    }
+}
+
 }  // namespace
