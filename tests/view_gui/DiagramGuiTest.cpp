@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "analysis/RunDrivers.h"
@@ -35,8 +36,11 @@ std::uint32_t ImageColour(COLORREF c)
 TEST(DiagramGui, SolvedFrameShowsMomentDiagramsAndDeflections)
 {
     trelvo::test::Sandbox sandbox {"diagramgui", trelvo::test::Sandbox::SettingsAndData};
+    // The run writes its log beside the model: a copy keeps the source tree clean.
+    const std::filesystem::path model = sandbox.Folder("model") / "frame3d.trv";
+    std::filesystem::copy_file(std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv", model);
     CMainApp app;
-    guitest::GuiSession session(app, {std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv"});
+    guitest::GuiSession session(app, {model.string()});
     ASSERT_TRUE(session.Started());
     session.Activate();
     session.Process(300);
