@@ -1,7 +1,6 @@
 #pragma once
-// Value labels of the result diagrams, printed after all the lines and fills of a list: a label
-// printed between two primitives splits the list's vertex data, and on the software renderer
-// each split copies what was compiled before it, so a big model's list took minutes.
+// Value labels of the result diagrams, printed after all the lines and fills of a list: they
+// then sit on top of every diagram, and the list's vertex data is not split at each label.
 #include <string>
 #include <vector>
 
