@@ -302,4 +302,18 @@ TEST_F(DiagramDesign, DiagramsAndEnvelopesKeepEachOthersLists)
     EXPECT_EQ(Strips().size(), 2u);
 }
 
+// Each member's envelope is labelled at its own extremes, also when an earlier member's are
+// larger.
+TEST_F(DiagramDesign, EveryMemberLabelsItsOwnExtremes)
+{
+    CMainDoc* doc = Model(2);
+    double vy[2][2] = {}, big[2][2] = {{-60, 30}, {-30, 60}}, small[2][2] = {{-6, 3}, {-3, 6}};
+    doc->BeamRcEnvelopes = {Envelope(1, vy, big), Envelope(2, vy, small)};
+    Build(LF_RC_ENVELOPES);
+    std::vector<std::string> texts;
+    for (const pqFontPrintRecord& r : Labels)
+        texts.push_back(r.Text);
+    EXPECT_EQ(texts, (std::vector<std::string> {"-60.0", "-6.0", "60.0", "6.0"}));
+}
+
 }  // namespace
