@@ -294,6 +294,38 @@ protected:
     void DrawBricksRendered(GLuint name);
     void DrawMembersRendered(GLuint name);
 
+    // --- member result diagrams, design diagrams and check colours -------------------------
+    // Results of the view's combination along the members (inactive and frozen ones never):
+    // the force or moment diagram of DiagramComponent, filled and labelled, and the deflected
+    // curves. A member without a force record throws pqException.
+    void DrawShearMomentDiagrams(GLuint name);
+    void DrawDeflectionDiagram(GLuint name);
+    // A point of a diagram fill and the diagram's value there.
+    struct DiagramFillPoint {
+        double Point[3];
+        double Value;
+    };
+    // Fills between the member axis (the entries of value 0) and the diagram, one polygon per
+    // run of one sign, zero crossings inserted; uses DiagramFillAlpha. Empties 'points'.
+    void FillMomentShearDiagram(std::vector<DiagramFillPoint>& points, const double colour[3]);
+    // Concrete envelopes of ConcreteEnvelopeItem (pass 0 minimum, 1 maximum) and the steel and
+    // concrete check colours (blue passes, red fails).
+    void DrawConcreteEnvelopeDiagrams(GLuint name);
+    void DrawConcreteEnvelopePass(const double colour[3], double scale, int item, int pass);
+    void DrawUnityCheckColours(GLuint name);
+    void DrawConcreteCheckColours(GLuint name);
+    // The red, green and blue of a ColorTable entry (the background's complement for an entry
+    // equal to it).
+    void TableColour(int entry, double rgb[3]) const;
+    // A result value as labels print it: rounded with the model's round-off value, in the
+    // precision of unit slot 'slot', with " " and the unit name (and 'unitSuffix') when asked.
+    std::string ResultValueText(double value, int slot, bool withUnit, const char* unitSuffix = "") const;
+    // The model's round-off value applied to a result value.
+    double RoundResult(double value) const;
+    // Opacity of diagram fills, read from the preferences at each build of the force diagrams;
+    // below 0: fills are off.
+    double DiagramFillAlpha = 0.5;
+
 private:
     enum class RebuildCause { ViewCommand, ModelChange };
     void RebuildLists(int mask, RebuildCause cause);

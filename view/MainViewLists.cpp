@@ -194,6 +194,21 @@ void CMainView::BuildList(int slot, GLuint name)
     case SLOT_BENDING_RESULTANTS: DrawBendingResultantLabels(name); break;
     case SLOT_REACTION_LABELS: DrawReactionLabels(name); break;
     case SLOT_MESH_LABELS: DrawMeshLabels(name); break;
+    case SLOT_MEMBER_DIAGRAMS:
+        DrawShearMomentDiagrams(name);
+        break;
+    case SLOT_DEFLECTIONS:
+        DrawDeflectionDiagram(name);
+        break;
+    case SLOT_RC_ENVELOPES:
+        DrawConcreteEnvelopeDiagrams(name);
+        break;
+    case SLOT_UNITY_CHECK:
+        DrawUnityCheckColours(name);
+        break;
+    case SLOT_CONCRETE_RESULTS:
+        DrawConcreteCheckColours(name);
+        break;
     default:
         CompileEmpty(name);
         break;
