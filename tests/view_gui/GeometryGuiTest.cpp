@@ -46,6 +46,9 @@ TEST(GeometryGui, TheExampleFrameAsLinesAndAsSolids)
     session.Process(300);
 
     const fwgl::GLImage lines = view->GetGLPeer()->GrabImage();
+    // The window composes the frame by its alpha: a transparent clear would show the widget's
+    // own grey through the model's background.
+    EXPECT_EQ(lines.Pixel(1, 1) >> 24, 0xFFu);
     EXPECT_GT(PixelsOf(lines, doc->ColorTable[COLOR_MEMBER]), 200) << "members";
     EXPECT_GT(PixelsOf(lines, doc->ColorTable[COLOR_NODE]), 10) << "nodes";
     EXPECT_GT(PixelsOf(lines, doc->ColorTable[COLOR_SUPPORT]), 20) << "supports";
