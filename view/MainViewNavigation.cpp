@@ -251,8 +251,9 @@ void CMainView::OnZoomObject()
             pqNd node;
             FindNodeById(node, doc->Nodes, dlg.Id, true);
             double x = 0, y = 0, z = 0;
-            gluProject(node.x, node.y, node.z, SavedModelView, SavedProjection, SavedViewport, &x, &y, &z);
-            ZoomAboutPoint(1, centre, CPoint {static_cast<int>(x), static_cast<int>(height - y)});
+            // Before the first paint there is no projection to place the node with.
+            if (gluProject(node.x, node.y, node.z, SavedModelView, SavedProjection, SavedViewport, &x, &y, &z))
+                ZoomAboutPoint(1, centre, CPoint {static_cast<int>(x), static_cast<int>(height - y)});
         } else {
             pqNd nodes[8];
             int count = 0;

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -14,7 +17,10 @@
 #include "app/MainApp.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
+#include "framework/qt/DialogFormWidget.h"
+#include "framework/qt/QtDialogHost.h"
 #include "framework/qt/QtWindowBackend.h"
+#include "libs/zelTrelvoDlgs/CNamedViewDlg.h"
 #include "tests/support/Sandbox.h"
 #include "view/MainView.h"
 
@@ -84,6 +90,42 @@ TEST(CameraGui, TheWheelAndTheToolbarMoveThePicture)
         ASSERT_TRUE(session.SaveScreenshot(out + b.shot));
     }
     EXPECT_TRUE(view->GetDocument()->IsModified());
+}
+
+// The Named Views form as the user sees it: the saved views in a table, the choice of the one
+// to show; choosing one gives its camera.
+TEST(CameraGui, TheNamedViewsFormListsTheViewsAndShowsTheChosenOne)
+{
+    guitest::App();
+    std::vector<pqNamedView> views(2);
+    views[0].Name = "Plan";
+    views[0].RotX = 0;
+    views[1].Name = "Elevation";
+    views[1].RotX = -90;
+    views[1].Scale = 2;
+    CNamedViewDlg dlg;
+    dlg.NamedViews = &views;
+    fwqt::CQtDialogHost host;
+    bool shown = false;
+    host.SetBeforeModal([&](QWidget& w) {
+        auto* form = qobject_cast<fwqt::CQtDialogForm*>(&w);
+        ASSERT_NE(form, nullptr);
+        QTimer::singleShot(0, form, [&, form] {
+            shown = true;
+            form->adjustSize();
+            form->grab().save(QString::fromStdString(guitest::OutputFolder() + "/named-views.png"));
+            EXPECT_TRUE(form->SetFieldText("ShownView", "2"));
+            form->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        QTimer::singleShot(5000, form, [form] { form->done(QDialog::Rejected); });
+    });
+    ScopedDialogHost scoped(host);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dlg.RotX, -90);
+    EXPECT_EQ(dlg.Scale, 2);
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(views[1].Name, "Elevation");
 }
 
 }  // namespace
