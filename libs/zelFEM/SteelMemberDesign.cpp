@@ -62,16 +62,18 @@ double SegmentCb(const std::vector<pqVMD>& st, double a, double b)
 }
 
 // Appendix 8: Cm = 0.6 - 0.4 M1/M2, M1/M2 negative in single curvature. The station values
-// are internal moments, so equal signs at both ends mean single curvature. Without end
-// moments the member is loaded between its ends only, and Cm = 1.0.
-double EndMomentCm(double mStart, double mEnd)
+// are internal moments, so equal signs at both ends mean single curvature. End moments that
+// are round-off against the member's largest moment mean a member loaded between its ends
+// only, and Cm = 1.0.
+double EndMomentCm(const std::vector<pqVMD>& st, int k)
 {
-    const double m2 = std::abs(mStart) >= std::abs(mEnd) ? mStart : mEnd;
-    const double m1 = std::abs(mStart) >= std::abs(mEnd) ? mEnd : mStart;
-    if (std::abs(m2) <= 1e-9 * (1.0 + std::abs(m1)) || m2 == 0.0)
-        return 1.0;
-    const double internalRatio = m1 / m2;
-    return 0.6 + 0.4 * internalRatio;
+    const double mStart = st.front().Values[k], mEnd = st.back().Values[k];
+    double largest = 0.0;
+    for (const pqVMD& v : st) largest = std::max(largest, std::abs(v.Values[k]));
+    const bool startLarger = std::abs(mStart) >= std::abs(mEnd);
+    const double m2 = startLarger ? mStart : mEnd, m1 = startLarger ? mEnd : mStart;
+    if (m2 == 0.0 || std::abs(m2) <= 1e-6 * largest) return 1.0;
+    return 0.6 + 0.4 * (m1 / m2);
 }
 
 int FlexureStateCode(const std::string& state)
@@ -303,10 +305,10 @@ MemberDesignInput ReadMemberDesign(const CpqStruct& m, const pqBm& beam, const p
             continue;
         const double cmx = crit.Cm[0] > 0.0 ? crit.Cm[0]
                            : crit.Sway[0]   ? 1.0
-                                            : EndMomentCm(st.front().Values[kMz], st.back().Values[kMz]);
+                                            : EndMomentCm(st, kMz);
         const double cmy = crit.Cm[1] > 0.0 ? crit.Cm[1]
                            : crit.Sway[1]   ? 1.0
-                                            : EndMomentCm(st.front().Values[kMy], st.back().Values[kMy]);
+                                            : EndMomentCm(st, kMy);
         const double segment = std::min(1.0, d.Lb / d.length);
         const int segments = std::max(1, static_cast<int>(std::ceil(1.0 / segment - 1e-9)));
         std::vector<double> cbOf(segments, crit.Cb);

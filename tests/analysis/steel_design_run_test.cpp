@@ -133,12 +133,36 @@ TEST_F(SteelFrame, DesignResultAdoptsTheLightestPassingSectionsConvertedToMillim
             EXPECT_EQ(Name(r.Sections[0]), lightest4);
     }
 
+    // OK with nothing chosen still announces a change, once.
+    int before = Doc.GetStateCount();
+    Host.ExpectOk("CSteelDesignResultDlg", {});
+    Doc.OnDesignResult();
+    EXPECT_EQ(Doc.GetStateCount(), before + 1);
+
+    // Two spellings of one name make one section, spelt as chosen for the smallest id; the new
+    // ids follow the names' order without regard to case.
+    ASSERT_TRUE(RunStaticAnalysis(&Doc, true));
+    ASSERT_TRUE(RunSteelDesign(&Doc));
+    const size_t n = Doc.Sections.size();
+    Host.ExpectOk("CSteelDesignResultDlg", {{"Choices", "2 W8X31\n1 w8x31\n3 W10X33"}});
+    Doc.OnDesignResult();
+    ASSERT_EQ(Doc.Sections.size(), n + 2);
+    EXPECT_EQ(Doc.Sections[n].Label, "W10X33");
+    EXPECT_EQ(Doc.Sections[n + 1].Label, "W8X31");
+    EXPECT_EQ(Doc.Beams[0].Sect, static_cast<int32_t>(n + 2));
+    EXPECT_EQ(Doc.Beams[1].Sect, static_cast<int32_t>(n + 2));
+    EXPECT_EQ(Doc.Beams[2].Sect, static_cast<int32_t>(n + 1));
+
     // The table missing: the message names it, nothing changes.
+    ASSERT_TRUE(RunStaticAnalysis(&Doc, true));
+    ASSERT_TRUE(RunSteelDesign(&Doc));
     Doc.SteelSectionTablePath = (Folder.Dir / "none.tbl").string();
     Host.ClearRecords();
     Host.ExpectOk("CSteelDesignResultDlg", {{"Choices", "1 W8X31"}});
-    const size_t before = Doc.Sections.size();
+    const size_t sectionsBefore = Doc.Sections.size();
+    before = Doc.GetStateCount();
     Doc.OnDesignResult();
-    EXPECT_EQ(MessageBoxTexts(Host), std::vector<CString> {CString("Error opening file ") + Doc.SteelSectionTablePath});
-    EXPECT_EQ(Doc.Sections.size(), before);
+    EXPECT_EQ(MessageBoxTexts(Host), std::vector<CString>{CString("Error opening file ") + Doc.SteelSectionTablePath});
+    EXPECT_EQ(Doc.Sections.size(), sectionsBefore);
+    EXPECT_EQ(Doc.GetStateCount(), before);
 }

@@ -223,7 +223,9 @@ TEST(ResultFiles, EveryFamilyRoundTrips)
     EXPECT_EQ(m.PMSections[0].Lists[1].size(), 0u);
     EXPECT_EQ(m.PMSections[0].Lists[2].size(), 2u);
     EXPECT_EQ(m.SteelResults[0].Sections.size(), 2u);
-    EXPECT_EQ(m.SteelResults[0].Status[1], 1);
+    EXPECT_EQ(m.SteelResults[0].PoolOutcome, STEEL_POOL_FOUND);
+    EXPECT_EQ(m.SteelResults[0].Lc[2], 120.0);
+    EXPECT_EQ(m.SteelResults[0].B1, 1.25);
 }
 
 TEST(ResultFiles, NothingToStoreRemovesTheFile)

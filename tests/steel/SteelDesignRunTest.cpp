@@ -146,6 +146,7 @@ TEST(SteelDesignRun, BeamFlexureByHandGovernsAtMidSpanInTheRightCombination)
     const double span = 144.0;
     t.Beam(1, 0, span, t.Section("W18X50"), {{"D", 500.0 / 12}, {"L", 1000.0 / 12}});
     t.m.SteelCriteria[0].Cb = 0.0;
+    t.m.SteelCriteria[0].Cm[0] = 0.0;
     t.Combination("1.4D", {{"D", 1.4}});
     t.Combination("1.2D+1.6L", {{"D", 1.2}, {"L", 1.6}});
     t.Solve();
