@@ -17,6 +17,21 @@
 // two end arrows' shafts), 1 the outline with the inner arrows' shafts, 2 (default) the
 // outline with full arrows. Any other value draws as 2.
 
+// Gathers the lines of the load and release symbols drawn while it lives into one GL_LINES
+// block, given to GL when it ends, in the colour current then: a display list of thousands of
+// symbols compiles and draws far faster so. A batch inside another adds to the outer one;
+// texts printed meanwhile go to GL at once. Local axes are never gathered (they colour each axis).
+class pqglLineBatch {
+public:
+    pqglLineBatch();
+    ~pqglLineBatch();
+    pqglLineBatch(const pqglLineBatch&) = delete;
+    pqglLineBatch& operator=(const pqglLineBatch&) = delete;
+
+private:
+    bool Nested;
+};
+
 // A force arrow of signed 'length' along 'direction' ending at 'point'.
 void pqglForce(double label[3], const double point[3], const double direction[3], double length, bool detail);
 
