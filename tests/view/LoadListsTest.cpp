@@ -333,6 +333,40 @@ TEST_F(LoadLists, AreaLoadLabelsShowOverWhatIsInFrontInTheComplementColour)
     EXPECT_EQ(red, 0);    // the quad itself is hidden
 }
 
+TEST_F(LoadLists, ThermalLoadsAreTextsAtTheirElementsMiddle)
+{
+    CMainDoc* doc = Model();
+    doc->Nodes.push_back(Node(3, 4, 2));
+    doc->Nodes.push_back(Node(4, 0, 2));
+    pqShell4 q;
+    q.Id = 7;
+    q.Nodes[0] = 1, q.Nodes[1] = 2, q.Nodes[2] = 3, q.Nodes[3] = 4;
+    doc->Shell4s = {q};
+    pqThermalLoad t;
+    t.Id = 1;
+    t.Temperature = 20;
+    doc->CaseLoads[0].MemberThermalLoads = {t};
+    t.Id = 7;
+    t.Temperature = -5;
+    doc->CaseLoads[1].Shell4ThermalLoads = {t};
+    PrintLog log;
+    View->BuildDisplayLists(LF_THERMAL_LOADS);
+    EXPECT_TRUE(Feedback(View, SLOT_THERMAL_LOADS).empty());  // no lines, only texts
+    ASSERT_EQ(log.Records.size(), 2u);
+    EXPECT_EQ(log.Records[0].Text, "T 20");
+    EXPECT_EQ(log.Records[0].Code, 10);
+    EXPECT_DOUBLE_EQ(log.Records[0].Point[0], 2.0);
+    EXPECT_EQ(log.Records[1].Text, "T -5");
+    EXPECT_EQ(log.Records[1].Code, 18);
+    EXPECT_DOUBLE_EQ(log.Records[1].Point[1], 1.0);
+
+    View->Settings.ShowLoadValues = 0;
+    log.Records.clear();
+    View->BuildDisplayLists(LF_THERMAL_LOADS);
+    ASSERT_EQ(log.Records.size(), 2u);
+    EXPECT_EQ(log.Records[0].Text, "T");
+}
+
 TEST_F(LoadLists, MeshModelSkipsCurvesAndPointsItDoesNotHold)
 {
     CMainDoc* doc = Model();
