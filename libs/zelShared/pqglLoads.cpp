@@ -73,10 +73,27 @@ void EndLines()
         glEnd();
 }
 
+// Gathered lines go to GL in blocks of a few thousand vertices: the display-list compiler
+// copies a block as it grows, so one huge block costs far more than many moderate ones.
+constexpr std::size_t BlockValues = 3 * 4096;
+
+void FlushGathered()
+{
+    if (Gathered->empty())
+        return;
+    glBegin(GL_LINES);
+    for (std::size_t i = 0; i < Gathered->size(); i += 3)
+        glVertex3dv(&(*Gathered)[i]);
+    glEnd();
+    Gathered->clear();
+}
+
 void Segment(Vec a, Vec b)
 {
     Vertex(a);
     Vertex(b);
+    if (Gathered && Gathered->size() >= BlockValues)
+        FlushGathered();
 }
 
 // Two unit vectors across 'd'.
@@ -168,15 +185,9 @@ pqglLineBatch::~pqglLineBatch()
 {
     if (Nested)
         return;
-    std::vector<double>* lines = Gathered;
+    FlushGathered();
+    delete Gathered;
     Gathered = nullptr;
-    if (!lines->empty()) {
-        glBegin(GL_LINES);
-        for (std::size_t i = 0; i < lines->size(); i += 3)
-            glVertex3dv(&(*lines)[i]);
-        glEnd();
-    }
-    delete lines;
 }
 
 void pqglForce(double label[3], const double point[3], const double direction[3], double length, bool detail)

@@ -17,9 +17,10 @@
 // two end arrows' shafts), 1 the outline with the inner arrows' shafts, 2 (default) the
 // outline with full arrows. Any other value draws as 2.
 
-// Gathers the lines of the load and release symbols drawn while it lives into one GL_LINES
-// block, given to GL when it ends, in the colour current then: a display list of thousands of
-// symbols compiles and draws far faster so. A batch inside another adds to the outer one;
+// Gathers the lines of the load and release symbols drawn while it lives into GL_LINES blocks
+// of a few thousand vertices, in the colour current when each block is given to GL (the last
+// when the batch ends): a display list of thousands of symbols compiles and draws far faster
+// so. A batch inside another adds to the outer one;
 // texts printed meanwhile go to GL at once. Local axes are never gathered (they colour each axis).
 class pqglLineBatch {
 public:
