@@ -35,8 +35,7 @@ class LoadDrawing {
 public:
     explicit LoadDrawing(CMainView& view)
         : View(view), Doc(*view.GetDocument()), S(view.Settings), Size(SliderFactor(S.LoadSizeSlider))
-    {
-    }
+    { }
 
     // While deformed member lines are hidden nothing here is drawn (a NaN scale is not 0).
     bool Hidden() const { return S.HideMemberLinesWhenDeformed != 0 && !(S.DeflectionScale == 0); }
@@ -129,8 +128,8 @@ struct IdLess {
 };
 
 template <class Record>
-std::pair<typename std::vector<Record>::const_iterator, typename std::vector<Record>::const_iterator>
-RecordsOf(const std::vector<Record>& list, int32_t id)
+std::pair<typename std::vector<Record>::const_iterator, typename std::vector<Record>::const_iterator> RecordsOf(
+    const std::vector<Record>& list, int32_t id)
 {
     return std::equal_range(list.begin(), list.end(), id, IdLess {});
 }
@@ -213,8 +212,8 @@ void CMainView::DrawMemberLoads(GLuint name)
     // Case by case, so that each case's symbols go to GL as one block in its colour.
     for (int i = 0; i < d.CaseCount(); ++i) {
         const pqCaseLoad& c = doc->CaseLoads[i];
-        if ((c.PointLoads.empty() && c.LineLoads.empty()) ||
-            !d.BeginCase(i, Settings.LoadTransparency, std::max(c.PointLoads.size(), c.LineLoads.size())))
+        if ((c.PointLoads.empty() && c.LineLoads.empty())
+            || !d.BeginCase(i, Settings.LoadTransparency, std::max(c.PointLoads.size(), c.LineLoads.size())))
             continue;
         pqglLineBatch batch;
         for (const pqBm& b : doc->Beams) {
@@ -239,9 +238,7 @@ void CMainView::DrawMemberLoads(GLuint name)
             };
             // Projected loads act along the global axes; only their intensity is per projected
             // length.
-            auto axesOf = [&](int coord) -> const double(*)[3] {
-                return coord == COORD_LOCAL ? ex.Axes : GlobalAxes;
-            };
+            auto axesOf = [&](int coord) -> const double(*)[3] { return coord == COORD_LOCAL ? ex.Axes : GlobalAxes; };
             if (Settings.LoadKindShown[1])
                 for (auto it = points.first; it != points.second; ++it) {
                     if (it->Value == 0)
@@ -442,8 +439,8 @@ void CMainView::DrawAreaLoads(GLuint name)
                     first += " " + unit;
                 d.Print(34, p, first);
                 d.Print(66, p,
-                        std::string(NameAt(CoordinateTypeNames, CoordinateTypeNameCount, a.CoordSystem)) + ", " +
-                            NameAt(AreaLoadDistributionNames, AreaLoadDistributionNameCount, a.Distribution));
+                        std::string(NameAt(CoordinateTypeNames, CoordinateTypeNameCount, a.CoordSystem)) + ", "
+                            + NameAt(AreaLoadDistributionNames, AreaLoadDistributionNameCount, a.Distribution));
             }
         glEnable(GL_DEPTH_TEST);
     }
@@ -503,8 +500,8 @@ void CMainView::DrawDiaphragms(GLuint name)
         pqNd reference;
         int axis = -1;
         doc->GetRegularDiaphragmNodes(nodes, reference, axis, f);
-        if (nodes.empty() || axis < 0 || axis > 2 ||
-            std::all_of(nodes.begin(), nodes.end(), [](const pqNd& n) { return IsRecordFrozen(n); }))
+        if (nodes.empty() || axis < 0 || axis > 2
+            || std::all_of(nodes.begin(), nodes.end(), [](const pqNd& n) { return IsRecordFrozen(n); }))
             continue;
         const int a = (axis + 1) % 3, b = (axis + 2) % 3;
         auto coord = [](const pqNd& n, int k) { return k == 0 ? n.x : k == 1 ? n.y : n.z; };

@@ -212,8 +212,8 @@ void pqglMoment(double label[3], const double point[3], const double axis[3], do
     EndLines();
 }
 
-void pqglLnForce(double label1[3], double label2[3], const double p1[3], const double p2[3],
-                 const double direction[3], double length1, double length2, int style, bool detail)
+void pqglLnForce(double label1[3], double label2[3], const double p1[3], const double p2[3], const double direction[3],
+                 double length1, double length2, int style, bool detail)
 {
     Distributed(label1, label2, p1, p2, direction, length1, length2, style, detail, 1);
 }

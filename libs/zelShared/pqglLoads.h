@@ -41,8 +41,8 @@ void pqglMoment(double label[3], const double point[3], const double axis[3], do
 
 // A distributed force from 'p1' to 'p2' along 'direction', of signed length 'length1' at p1
 // varying linearly to 'length2' at p2; label1 and label2 are the tails at the two ends.
-void pqglLnForce(double label1[3], double label2[3], const double p1[3], const double p2[3],
-                 const double direction[3], double length1, double length2, int style, bool detail);
+void pqglLnForce(double label1[3], double label2[3], const double p1[3], const double p2[3], const double direction[3],
+                 double length1, double length2, int style, bool detail);
 
 // A distributed moment about 'axis', sizes as for pqglLnForce.
 void pqglLnMoment(double label1[3], double label2[3], const double p1[3], const double p2[3], const double axis[3],
