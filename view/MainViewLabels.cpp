@@ -375,8 +375,8 @@ namespace {
 // The shown combination's result, or null when there is none to label.
 const pqCombResult* ShownResult(const CMainDoc& doc, const ViewSetting& s, const std::vector<pqNd>& deformed)
 {
-    if (deformed.empty() || s.ResultCombinationIndex < 0 ||
-        static_cast<std::size_t>(s.ResultCombinationIndex) >= doc.CombinationResults.size())
+    if (deformed.empty() || s.ResultCombinationIndex < 0
+        || static_cast<std::size_t>(s.ResultCombinationIndex) >= doc.CombinationResults.size())
         return nullptr;
     return &doc.CombinationResults[s.ResultCombinationIndex];
 }
@@ -455,8 +455,8 @@ void CMainView::DrawReactionLabels(GLuint name)
     };
     const std::string forceUnit = unit(UnitForce), momentUnit = unit(UnitMoment);
     auto line = [&](int slot, const double* v, const std::string& u) {
-        return Formatted(*doc, slot, v[0]) + ", " + Formatted(*doc, slot, v[1]) + ", " + Formatted(*doc, slot, v[2]) +
-               " " + u;
+        return Formatted(*doc, slot, v[0]) + ", " + Formatted(*doc, slot, v[1]) + ", " + Formatted(*doc, slot, v[2])
+               + " " + u;
     };
     for (const pqResult6Val& reaction : r->SupportReactions) {
         pqNd n;

@@ -35,8 +35,7 @@ class LoadDrawing {
 public:
     explicit LoadDrawing(CMainView& view)
         : View(view), Doc(*view.GetDocument()), S(view.Settings), Size(SliderFactor(S.LoadSizeSlider))
-    {
-    }
+    { }
 
     // While deformed member lines are hidden nothing here is drawn (a NaN scale is not 0).
     bool Hidden() const { return S.HideMemberLinesWhenDeformed != 0 && !(S.DeflectionScale == 0); }
@@ -129,8 +128,8 @@ struct IdLess {
 };
 
 template <class Record>
-std::pair<typename std::vector<Record>::const_iterator, typename std::vector<Record>::const_iterator>
-RecordsOf(const std::vector<Record>& list, int32_t id)
+std::pair<typename std::vector<Record>::const_iterator, typename std::vector<Record>::const_iterator> RecordsOf(
+    const std::vector<Record>& list, int32_t id)
 {
     return std::equal_range(list.begin(), list.end(), id, IdLess {});
 }
@@ -163,6 +162,7 @@ void CMainView::DrawNodalLoads(GLuint name)
             const auto& loads = GetDocument()->CaseLoads[i].NodalLoads;
             if (!d.BeginCase(i, Settings.LoadTransparency, loads.size()))
                 continue;
+            pqglLineBatch batch;
             for (const pqNdLoad& l : loads) {
                 if (l.Value == 0)
                     continue;
@@ -184,6 +184,7 @@ void CMainView::DrawNodalLoads(GLuint name)
         return;
     const std::string length = d.UnitText(UnitLength);
     // Masses are drawn at their own scales: the slider leaves them alone.
+    pqglLineBatch batch;
     for (const pqNdLoad& m : GetDocument()->Masses) {
         if (m.Value == 0)
             continue;
@@ -208,42 +209,36 @@ void CMainView::DrawMemberLoads(GLuint name)
     const std::string force = d.UnitText(UnitForce), moment = d.UnitText(UnitMoment),
                       lineForce = d.UnitText(UnitLinearForce), lineMoment = d.UnitText(UnitLinearMoment);
     const double m = d.Size;
-    for (const pqBm& b : doc->Beams) {
-        if (IsRecordFrozen(b))
+    // Case by case, so that each case's symbols go to GL as one block in its colour.
+    for (int i = 0; i < d.CaseCount(); ++i) {
+        const pqCaseLoad& c = doc->CaseLoads[i];
+        if ((c.PointLoads.empty() && c.LineLoads.empty())
+            || !d.BeginCase(i, Settings.LoadTransparency, std::max(c.PointLoads.size(), c.LineLoads.size())))
             continue;
-        // The member's geometry only when one of its loads is drawn: most members carry none.
-        bool ready = false;
-        pqBmEx ex;
-        pqNd ends[2];
-        double n1[3], n2[3], L = 0;
-        auto prepare = [&] {
-            if (ready)
-                return;
-            CpqBmGroup::GetBeamEx(ex, b, *doc, 1);
-            FindBeamNodes(ends, DeformedNodes, b);
-            Position(n1, ends[0]);
-            Position(n2, ends[1]);
-            L = ex.Length;
-            ready = true;
-        };
-        auto at = [&](double distance, int type) {
-            if (!pqIsAbsoluteDistance(type))
-                return distance;
-            return L > 0 ? distance / L : 0.0;
-        };
-        // Projected loads act along the global axes; only their intensity is per projected
-        // length.
-        auto axesOf = [&](int coord) -> const double(*)[3] { return coord == COORD_LOCAL ? ex.Axes : GlobalAxes; };
-
-        for (int i = 0; i < d.CaseCount(); ++i) {
-            const pqCaseLoad& c = doc->CaseLoads[i];
+        pqglLineBatch batch;
+        for (const pqBm& b : doc->Beams) {
+            if (IsRecordFrozen(b))
+                continue;
             const auto points = RecordsOf(c.PointLoads, b.Id);
             const auto lines = RecordsOf(c.LineLoads, b.Id);
             if (points.first == points.second && lines.first == lines.second)
                 continue;
-            if (!d.BeginCase(i, Settings.LoadTransparency, std::max(c.PointLoads.size(), c.LineLoads.size())))
-                continue;
-            prepare();
+            pqBmEx ex;
+            CpqBmGroup::GetBeamEx(ex, b, *doc, 1);
+            pqNd ends[2];
+            FindBeamNodes(ends, DeformedNodes, b);
+            double n1[3], n2[3];
+            Position(n1, ends[0]);
+            Position(n2, ends[1]);
+            const double L = ex.Length;
+            auto at = [&](double distance, int type) {
+                if (!pqIsAbsoluteDistance(type))
+                    return distance;
+                return L > 0 ? distance / L : 0.0;
+            };
+            // Projected loads act along the global axes; only their intensity is per projected
+            // length.
+            auto axesOf = [&](int coord) -> const double(*)[3] { return coord == COORD_LOCAL ? ex.Axes : GlobalAxes; };
             if (Settings.LoadKindShown[1])
                 for (auto it = points.first; it != points.second; ++it) {
                     if (it->Value == 0)
@@ -298,28 +293,25 @@ void CMainView::DrawShellSurfaceLoads(GLuint name)
     if (d.Hidden() || !Settings.LoadKindShown[3])
         return;
     const std::string unit = d.UnitText(UnitPressure);
-    for (const pqShell4& e : doc->Shell4s) {
-        if (IsRecordFrozen(e))
+    for (int i = 0; i < d.CaseCount(); ++i) {
+        const auto& all = doc->CaseLoads[i].Shell4Loads;
+        if (all.empty() || !d.BeginCase(i, Settings.LoadTransparency, all.size()))
             continue;
-        bool ready = false;
-        pqNd corners[4];
-        double c[4][3];
-        pqLocalAxes local;
-        for (int i = 0; i < d.CaseCount(); ++i) {
-            const auto loads = RecordsOf(doc->CaseLoads[i].Shell4Loads, e.Id);
+        pqglLineBatch batch;
+        for (const pqShell4& e : doc->Shell4s) {
+            if (IsRecordFrozen(e))
+                continue;
+            const auto loads = RecordsOf(all, e.Id);
             if (loads.first == loads.second)
                 continue;
-            if (!d.BeginCase(i, Settings.LoadTransparency, doc->CaseLoads[i].Shell4Loads.size()))
-                continue;
-            if (!ready) {
-                FindShell4Nodes(corners, DeformedNodes, e);
-                for (int k = 0; k < 4; ++k)
-                    Position(c[k], corners[k]);
-                pqNd own[4];
-                FindShell4Nodes(own, doc->Nodes, e);
-                CpqShell4Group::GetLocalAxis(local, own[0], own[1], own[2], own[3], e.Angle);
-                ready = true;
-            }
+            pqNd corners[4], own[4];
+            double c[4][3];
+            FindShell4Nodes(corners, DeformedNodes, e);
+            for (int k = 0; k < 4; ++k)
+                Position(c[k], corners[k]);
+            FindShell4Nodes(own, doc->Nodes, e);
+            pqLocalAxes local;
+            CpqShell4Group::GetLocalAxis(local, own[0], own[1], own[2], own[3], e.Angle);
             for (auto it = loads.first; it != loads.second; ++it) {
                 if (it->Value == 0 || it->Direction < 0 || it->Direction > 2)
                     continue;
@@ -447,8 +439,8 @@ void CMainView::DrawAreaLoads(GLuint name)
                     first += " " + unit;
                 d.Print(34, p, first);
                 d.Print(66, p,
-                        std::string(NameAt(CoordinateTypeNames, CoordinateTypeNameCount, a.CoordSystem)) + ", " +
-                            NameAt(AreaLoadDistributionNames, AreaLoadDistributionNameCount, a.Distribution));
+                        std::string(NameAt(CoordinateTypeNames, CoordinateTypeNameCount, a.CoordSystem)) + ", "
+                            + NameAt(AreaLoadDistributionNames, AreaLoadDistributionNameCount, a.Distribution));
             }
         glEnable(GL_DEPTH_TEST);
     }
@@ -462,6 +454,7 @@ void CMainView::DrawReleases(GLuint name)
     if (d.Hidden())
         return;
     SetTableColor(ColorRelease);
+    pqglLineBatch batch;
     for (const pqBm& b : doc->Beams) {
         if (IsRecordFrozen(b))
             continue;
@@ -507,8 +500,8 @@ void CMainView::DrawDiaphragms(GLuint name)
         pqNd reference;
         int axis = -1;
         doc->GetRegularDiaphragmNodes(nodes, reference, axis, f);
-        if (nodes.empty() || axis < 0 || axis > 2 ||
-            std::all_of(nodes.begin(), nodes.end(), [](const pqNd& n) { return IsRecordFrozen(n); }))
+        if (nodes.empty() || axis < 0 || axis > 2
+            || std::all_of(nodes.begin(), nodes.end(), [](const pqNd& n) { return IsRecordFrozen(n); }))
             continue;
         const int a = (axis + 1) % 3, b = (axis + 2) % 3;
         auto coord = [](const pqNd& n, int k) { return k == 0 ? n.x : k == 1 ? n.y : n.z; };

@@ -59,12 +59,13 @@ int main(int argc, char** argv)
     std::printf("model: %d nodes, %d members, %d Shell4s, 3 load cases of %d line loads\n", size.Nodes, size.Members,
                 size.Shell4s, size.Members);
     CMainView* view = viewbench::Harness::ViewOf(doc);
-    view->Settings.LoadCaseShown.assign(3, 1);
+    view->Settings.LoadCaseShown.assign(3, 0);
     std::fill(std::begin(view->Settings.LabelFlags), std::end(view->Settings.LabelFlags), 0);
     viewbench::Harness::Fit(view);
     const double bare = MedianFrame(view);
     std::printf("frame, geometry only:                 %8.1f ms\n", bare * 1000);
 
+    view->Settings.LoadCaseShown.assign(3, 1);
     const double loads = viewbench::Seconds([&] { view->BuildDisplayLists(LF_LINE_LOADS); });
     std::printf("rebuild line loads (3 x %d):      %8.3f s\n", size.Members, loads);
     std::printf("frame with the loads:                 %8.1f ms\n", MedianFrame(view) * 1000);

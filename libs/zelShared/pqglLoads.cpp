@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "libs/zelTools/pqAttributeRecords.h"
 
 namespace {
+
+// The vertices of the batch in force (x, y, z each).
+thread_local std::vector<double>* Gathered = nullptr;
 
 struct Vec {
     double x, y, z;
@@ -51,12 +55,45 @@ void Put(double out[3], Vec a)
 }
 void Vertex(Vec a)
 {
-    glVertex3d(a.x, a.y, a.z);
+    if (Gathered)
+        Gathered->insert(Gathered->end(), {a.x, a.y, a.z});
+    else
+        glVertex3d(a.x, a.y, a.z);
 }
+
+void BeginLines()
+{
+    if (!Gathered)
+        glBegin(GL_LINES);
+}
+
+void EndLines()
+{
+    if (!Gathered)
+        glEnd();
+}
+
+// Gathered lines go to GL in blocks of a few thousand vertices: the display-list compiler
+// copies a block as it grows, so one huge block costs far more than many moderate ones.
+constexpr std::size_t BlockValues = 3 * 4096;
+
+void FlushGathered()
+{
+    if (Gathered->empty())
+        return;
+    glBegin(GL_LINES);
+    for (std::size_t i = 0; i < Gathered->size(); i += 3)
+        glVertex3dv(&(*Gathered)[i]);
+    glEnd();
+    Gathered->clear();
+}
+
 void Segment(Vec a, Vec b)
 {
     Vertex(a);
     Vertex(b);
+    if (Gathered && Gathered->size() >= BlockValues)
+        FlushGathered();
 }
 
 // Two unit vectors across 'd'.
@@ -107,7 +144,7 @@ void Distributed(double label1[3], double label2[3], const double p1[3], const d
     if (len1 == 0 && len2 == 0)
         return;
     const int stations = detail ? 10 : 2;
-    glBegin(GL_LINES);
+    BeginLines();
     Segment(t1, t2);
     for (int k = 0; k <= stations; ++k) {
         const double t = static_cast<double>(k) / stations;
@@ -123,7 +160,7 @@ void Distributed(double label1[3], double label2[3], const double p1[3], const d
         else
             Arrow(p, dir, len, heads, true);
     }
-    glEnd();
+    EndLines();
 }
 
 void Circle(Vec centre, Vec u, Vec v, double r)
@@ -137,15 +174,31 @@ void Circle(Vec centre, Vec u, Vec v, double r)
 
 }  // namespace
 
+pqglLineBatch::pqglLineBatch() : Nested(Gathered != nullptr)
+{
+    // A batch inside another leaves the outer one gathering.
+    if (!Nested)
+        Gathered = new std::vector<double>;
+}
+
+pqglLineBatch::~pqglLineBatch()
+{
+    if (Nested)
+        return;
+    FlushGathered();
+    delete Gathered;
+    Gathered = nullptr;
+}
+
 void pqglForce(double label[3], const double point[3], const double direction[3], double length, bool detail)
 {
     const Vec p = V(point), d = Unit(V(direction));
     Put(label, p - length * d);
     if (length == 0)
         return;
-    glBegin(GL_LINES);
+    BeginLines();
     Arrow(p, d, length, 1, detail);
-    glEnd();
+    EndLines();
 }
 
 void pqglMoment(double label[3], const double point[3], const double axis[3], double size)
@@ -154,13 +207,13 @@ void pqglMoment(double label[3], const double point[3], const double axis[3], do
     Put(label, p - size * d);
     if (size == 0)
         return;
-    glBegin(GL_LINES);
+    BeginLines();
     Arrow(p, d, size, 2, true);
-    glEnd();
+    EndLines();
 }
 
-void pqglLnForce(double label1[3], double label2[3], const double p1[3], const double p2[3],
-                 const double direction[3], double length1, double length2, int style, bool detail)
+void pqglLnForce(double label1[3], double label2[3], const double p1[3], const double p2[3], const double direction[3],
+                 double length1, double length2, int style, bool detail)
 {
     Distributed(label1, label2, p1, p2, direction, length1, length2, style, detail, 1);
 }
@@ -183,7 +236,7 @@ void pqglAreaForce(double labels[4][3], const double corners[4][3], const double
     }
     if (length == 0)
         return;
-    glBegin(GL_LINES);
+    BeginLines();
     for (int k = 0; k < 4; ++k)
         Segment(t[k], t[(k + 1) % 4]);
     // Arrows on a grid of the quad's bilinear map: its corners, and inside when detailed.
@@ -194,7 +247,7 @@ void pqglAreaForce(double labels[4][3], const double corners[4][3], const double
             const Vec p = (1 - s) * (1 - r) * c[0] + s * (1 - r) * c[1] + s * r * c[2] + (1 - s) * r * c[3];
             Arrow(p, d, length, 1, detail);
         }
-    glEnd();
+    EndLines();
 }
 
 void pqglRelease(const pqRels* release, const double node1[3], const double node2[3], const double axes[3][3],
@@ -209,7 +262,7 @@ void pqglRelease(const pqRels* release, const double node1[3], const double node
     const char* codes[2] = {release->StartRelease, release->EndRelease};
     const Vec ends[2] = {a, b};
     const Vec inward[2] = {Unit(b - a), Unit(a - b)};
-    glBegin(GL_LINES);
+    BeginLines();
     for (int e = 0; e < 2; ++e) {
         const Vec centre = ends[e] + offset * inward[e];
         for (int k = 0; k < 3; ++k)
@@ -219,7 +272,7 @@ void pqglRelease(const pqRels* release, const double node1[3], const double node
             if (codes[e][3 + k] == '1')
                 Circle(centre, ax[(k + 1) % 3], ax[(k + 2) % 3], size / 4);
     }
-    glEnd();
+    EndLines();
 }
 
 void pqglLocalAxes(double tips[3][3], const double origin[3], const double axes[3][3], double size)

@@ -17,6 +17,22 @@
 // two end arrows' shafts), 1 the outline with the inner arrows' shafts, 2 (default) the
 // outline with full arrows. Any other value draws as 2.
 
+// Gathers the lines of the load and release symbols drawn while it lives into GL_LINES blocks
+// of a few thousand vertices, in the colour current when each block is given to GL (the last
+// when the batch ends): a display list of thousands of symbols compiles and draws far faster
+// so. A batch inside another adds to the outer one;
+// texts printed meanwhile go to GL at once. Local axes are never gathered (they colour each axis).
+class pqglLineBatch {
+public:
+    pqglLineBatch();
+    ~pqglLineBatch();
+    pqglLineBatch(const pqglLineBatch&) = delete;
+    pqglLineBatch& operator=(const pqglLineBatch&) = delete;
+
+private:
+    bool Nested;
+};
+
 // A force arrow of signed 'length' along 'direction' ending at 'point'.
 void pqglForce(double label[3], const double point[3], const double direction[3], double length, bool detail);
 
@@ -25,8 +41,8 @@ void pqglMoment(double label[3], const double point[3], const double axis[3], do
 
 // A distributed force from 'p1' to 'p2' along 'direction', of signed length 'length1' at p1
 // varying linearly to 'length2' at p2; label1 and label2 are the tails at the two ends.
-void pqglLnForce(double label1[3], double label2[3], const double p1[3], const double p2[3],
-                 const double direction[3], double length1, double length2, int style, bool detail);
+void pqglLnForce(double label1[3], double label2[3], const double p1[3], const double p2[3], const double direction[3],
+                 double length1, double length2, int style, bool detail);
 
 // A distributed moment about 'axis', sizes as for pqglLnForce.
 void pqglLnMoment(double label1[3], double label2[3], const double p1[3], const double p2[3], const double axis[3],

@@ -80,8 +80,8 @@ void pqArc::calculateArcPoints(std::vector<Point>& points, int count) const
             continue;
         }
         const double a = t * Sweep, c = std::cos(a), s = std::sin(a);
-        points.push_back({C[0] + R * (c * U[0] + s * V[0]), C[1] + R * (c * U[1] + s * V[1]),
-                          C[2] + R * (c * U[2] + s * V[2])});
+        points.push_back(
+            {C[0] + R * (c * U[0] + s * V[0]), C[1] + R * (c * U[1] + s * V[1]), C[2] + R * (c * U[2] + s * V[2])});
     }
     points.back() = P2;
 }

@@ -150,8 +150,9 @@ TEST_F(LabelLists, AMissingCriteriaRecordIsReportedByTheView)
     Labels();
     bool shown = false;
     for (const auto& r : Host.Records())
-        shown = shown || (r.kind == HeadlessDialogHost::Record::Kind::MessageBox &&
-                          std::string(r.name) == "error finding beam concrete criteria 7");
+        shown = shown
+                || (r.kind == HeadlessDialogHost::Record::Kind::MessageBox
+                    && std::string(r.name) == "error finding beam concrete criteria 7");
     EXPECT_TRUE(shown);
 }
 
@@ -189,7 +190,8 @@ TEST_F(LabelLists, OnlySelectedWithNothingSelectedLeavesOnlyTheMeshLabels)
 
     View->Settings.LabelFlags[28] = 0;
     View->Settings.LabelFlags[32] = View->Settings.LabelFlags[33] = 1;
-    EXPECT_EQ(Texts(Labels()), (std::vector<std::string> {"QL1  (step=0.5)", "P1", "P2", "QL2  (step=0.5)", "P2", "P3"}));
+    EXPECT_EQ(Texts(Labels()),
+              (std::vector<std::string> {"QL1  (step=0.5)", "P1", "P2", "QL2  (step=0.5)", "P2", "P3"}));
 }
 
 // Resultants go by shell id: shell 2, added after the run, has no record and no labels; an
@@ -237,8 +239,8 @@ TEST_F(LabelLists, ReactionsPrintByThePrecisionOfTheirUnitSlot)
     View->Settings.LabelFlags[14] = 1;
     const auto labels = Labels();
     ASSERT_EQ(labels.size(), 2u);
-    EXPECT_EQ(labels[0].Text, "1.000000000000000e+00, 2.000000000000000e+00, 3.000000000000000e+00 " +
-                                  std::string(UnitNameTable[doc->Units.UnitIds[2]]));
+    EXPECT_EQ(labels[0].Text, "1.000000000000000e+00, 2.000000000000000e+00, 3.000000000000000e+00 "
+                                  + std::string(UnitNameTable[doc->Units.UnitIds[2]]));
     EXPECT_EQ(labels[0].Code, 66);
     EXPECT_EQ(labels[1].Text, "4.000, 5.000, 6.000 " + std::string(UnitNameTable[doc->Units.UnitIds[4]]));
     EXPECT_EQ(labels[1].Code, 258);

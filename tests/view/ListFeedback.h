@@ -14,7 +14,7 @@
 namespace viewtest {
 
 struct FbVertex {
-    double x, y, z;     // model coordinates
+    double x, y, z;  // model coordinates
     double rgba[4];
 };
 

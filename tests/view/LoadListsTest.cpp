@@ -147,10 +147,10 @@ TEST_F(LoadLists, LineLoadLabelsAndPointLoadPositions)
     const struct {
         double V1, V2;
         std::vector<std::pair<std::string, int>> Labels;  // text and code
-        double LabelX;                                      // x of the last label
+        double LabelX;                                    // x of the last label
     } cases[] = {
-        {2, 2, {{"2", 10}}, 2.0},      // uniform: one label at the middle
-        {0, 3, {{"3", 9}}, 4.0},       // triangular: only its second end
+        {2, 2, {{"2", 10}}, 2.0},  // uniform: one label at the middle
+        {0, 3, {{"3", 9}}, 4.0},   // triangular: only its second end
         {-1, 2, {{"-1", 20}, {"2", 9}}, 4.0},
     };
     for (const auto& c : cases) {
@@ -262,8 +262,8 @@ TEST_F(LoadLists, APlaneDiaphragmLiesAtItsReferenceLevelOverTheNodesItTies)
 {
     CMainDoc* doc = Model();
     // Corners at z = 5, one more node inside the span at that level, one below it further out.
-    doc->Nodes = {Node(1, 0, 0, 5), Node(2, 3, 0, 5), Node(3, 3, 2, 5), Node(4, 0, 2, 5), Node(5, 1, 1, 5),
-                  Node(6, 8, 8, 0)};
+    doc->Nodes = {Node(1, 0, 0, 5), Node(2, 3, 0, 5), Node(3, 3, 2, 5),
+                  Node(4, 0, 2, 5), Node(5, 1, 1, 5), Node(6, 8, 8, 0)};
     doc->Beams.clear();
     pqDiaphragm f;
     f.Id = 1;
@@ -278,9 +278,9 @@ TEST_F(LoadLists, APlaneDiaphragmLiesAtItsReferenceLevelOverTheNodesItTies)
         for (const auto& v : q.Vertices) {
             EXPECT_EQ(q.Kind, static_cast<GLenum>(GL_POLYGON_TOKEN));
             EXPECT_NEAR(v.z, 5, 1e-3);
-        EXPECT_NEAR(v.rgba[3], 0.5, 1e-3);
-        lo[0] = std::min(lo[0], v.x), hi[0] = std::max(hi[0], v.x);
-        lo[1] = std::min(lo[1], v.y), hi[1] = std::max(hi[1], v.y);
+            EXPECT_NEAR(v.rgba[3], 0.5, 1e-3);
+            lo[0] = std::min(lo[0], v.x), hi[0] = std::max(hi[0], v.x);
+            lo[1] = std::min(lo[1], v.y), hi[1] = std::max(hi[1], v.y);
         }
     EXPECT_NEAR(lo[0], 0, 1e-4);
     EXPECT_NEAR(hi[0], 3, 1e-4);
@@ -331,6 +331,40 @@ TEST_F(LoadLists, AreaLoadLabelsShowOverWhatIsInFrontInTheComplementColour)
         }
     EXPECT_GT(cyan, 20);  // the label's glyphs
     EXPECT_EQ(red, 0);    // the quad itself is hidden
+}
+
+TEST_F(LoadLists, ThermalLoadsAreTextsAtTheirElementsMiddle)
+{
+    CMainDoc* doc = Model();
+    doc->Nodes.push_back(Node(3, 4, 2));
+    doc->Nodes.push_back(Node(4, 0, 2));
+    pqShell4 q;
+    q.Id = 7;
+    q.Nodes[0] = 1, q.Nodes[1] = 2, q.Nodes[2] = 3, q.Nodes[3] = 4;
+    doc->Shell4s = {q};
+    pqThermalLoad t;
+    t.Id = 1;
+    t.Temperature = 20;
+    doc->CaseLoads[0].MemberThermalLoads = {t};
+    t.Id = 7;
+    t.Temperature = -5;
+    doc->CaseLoads[1].Shell4ThermalLoads = {t};
+    PrintLog log;
+    View->BuildDisplayLists(LF_THERMAL_LOADS);
+    EXPECT_TRUE(Feedback(View, SLOT_THERMAL_LOADS).empty());  // no lines, only texts
+    ASSERT_EQ(log.Records.size(), 2u);
+    EXPECT_EQ(log.Records[0].Text, "T 20");
+    EXPECT_EQ(log.Records[0].Code, 10);
+    EXPECT_DOUBLE_EQ(log.Records[0].Point[0], 2.0);
+    EXPECT_EQ(log.Records[1].Text, "T -5");
+    EXPECT_EQ(log.Records[1].Code, 18);
+    EXPECT_DOUBLE_EQ(log.Records[1].Point[1], 1.0);
+
+    View->Settings.ShowLoadValues = 0;
+    log.Records.clear();
+    View->BuildDisplayLists(LF_THERMAL_LOADS);
+    ASSERT_EQ(log.Records.size(), 2u);
+    EXPECT_EQ(log.Records[0].Text, "T");
 }
 
 TEST_F(LoadLists, MeshModelSkipsCurvesAndPointsItDoesNotHold)

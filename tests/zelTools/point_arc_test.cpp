@@ -24,9 +24,9 @@ TEST(Arc, PolylineRunsFromStartThroughMiddleToEnd)
         double Middle[3];
         double Sweep;  // radians expected
     } cases[] = {
-        {{0, 1, 0}, M_PI},              // half circle over the top
-        {{0, -1, 0}, M_PI},             // the other half
-        {{-1, 0, 0}, 3 * M_PI / 2},     // start (1,0), end (0,1) the long way round
+        {{0, 1, 0}, M_PI},           // half circle over the top
+        {{0, -1, 0}, M_PI},          // the other half
+        {{-1, 0, 0}, 3 * M_PI / 2},  // start (1,0), end (0,1) the long way round
     };
     const double start[3] = {1, 0, 0};
     for (const auto& c : cases) {
