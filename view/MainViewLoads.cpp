@@ -13,6 +13,7 @@
 #include "libs/zelFEM/ElementGroups.h"
 #include "libs/zelShared/pqFont.h"
 #include "libs/zelShared/pqGL.h"
+#include "libs/zelShared/pqglElements.h"
 #include "libs/zelShared/pqglLoads.h"
 #include "libs/zelTools/pqArc.h"
 #include "libs/zelTools/pqPointMath.h"
@@ -132,20 +133,6 @@ std::pair<typename std::vector<Record>::const_iterator, typename std::vector<Rec
     const std::vector<Record>& list, int32_t id)
 {
     return std::equal_range(list.begin(), list.end(), id, IdLess {});
-}
-
-// A filled quadrilateral pulled towards its centroid to 'ratio' of each corner's distance.
-void FilledQuad(const double corners[4][3], double ratio)
-{
-    double centre[3];
-    PointCentroid(corners, 4, centre);
-    glBegin(GL_QUADS);
-    for (int k = 0; k < 4; ++k) {
-        double p[3];
-        pt_interpolate(p, centre, corners[k], ratio);
-        glVertex3dv(p);
-    }
-    glEnd();
 }
 
 }  // namespace
@@ -417,7 +404,7 @@ void CMainView::DrawAreaLoads(GLuint name)
                 drawn.push_back(q);
         }
         for (const Drawn& q : drawn)
-            FilledQuad(q.Corners, Settings.AreaLoadRatio);
+            pqglQuad(q.Corners[0], q.Corners[1], q.Corners[2], q.Corners[3], Settings.AreaLoadRatio);
 
         // Labels in the complement of the case colour, over everything.
         double rgb[4] = {1, 1, 1, (100 - Settings.AreaLoadTransparency) / 100.0};
@@ -494,7 +481,7 @@ void CMainView::DrawDiaphragms(GLuint name)
                 Position(q[k], n);
             }
             if (!allFrozen)
-                FilledQuad(q, 1.0);
+                pqglQuad(q[0], q[1], q[2], q[3], 1.0);
             continue;
         }
         pqNd reference;
@@ -520,7 +507,7 @@ void CMainView::DrawDiaphragms(GLuint name)
             q[k][a] = corner[k][0];
             q[k][b] = corner[k][1];
         }
-        FilledQuad(q, 1.0);
+        pqglQuad(q[0], q[1], q[2], q[3], 1.0);
     }
 }
 
