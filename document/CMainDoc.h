@@ -108,6 +108,16 @@ public:
     BOOL OnCmdMsg(UINT id, int code, void* extra, CmdHandlerInfo* info) override;
     void OnFileSave();
     void OnFileSaveAs();
+    // Steel Design > Design Result (CMainDocSteelResult.cpp). The steel section table is the
+    // model's SteelSectionTablePath, else aisc16.tbl beside the program.
+    void OnDesignResult();
+
+    // The node at a typed point: the last node (largest id) of those nearest to it within
+    // ModelTolerance, else a new node appended with the next id, x, y, z and the other fields
+    // of `node`. `node` receives the node to use and `created` whether it was appended. False
+    // only when the node found is the one picked last by the running drawing command. Sends no
+    // notification.
+    bool SnapOrCreateNode(pqNd& node, bool& created, double x, double y, double z);
 
     void BuildDrawingGrid();
     // Colour of one load case as red, green, blue, alpha in 0..1; an index past the case

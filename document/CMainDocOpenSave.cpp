@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "document/CMainDoc.h"
+#include "document/CommandIds.h"
 #include "document/ModelView.h"
 #include "document/ResultFiles.h"
 #include "framework/core/FrameWnd.h"
@@ -198,6 +199,7 @@ const CommandMap& CMainDoc::GetCommandMap() const
     static const CommandMap map(CDocument::GetCommandMap(), {
                                                                 HandleCommand(ID_FILE_SAVE, &CMainDoc::OnFileSave),
                                                                 HandleCommand(ID_FILE_SAVE_AS, &CMainDoc::OnFileSaveAs),
+                                                                HandleCommand(ID_SRESULT, &CMainDoc::OnDesignResult),
                                                             });
     return map;
 }

@@ -515,12 +515,14 @@ bool WriteSteelResults(const CpqStruct& m, const std::string& path, std::string*
         w.Count(m.SteelResults.size());
         for (const pqSteelResult& s : m.SteelResults) {
             w.Int(s.Id);
-            w.Double(s.UnityRatio);
-            w.Raw(s.Values, sizeof s.Values);
-            w.Raw(s.Status, sizeof s.Status);
-            w.Raw(s.Block1, sizeof s.Block1);
-            w.Raw(s.Block2, sizeof s.Block2);
-            w.Raw(s.Values2, sizeof s.Values2);
+            const double lengths[3] = {s.UnityRatio, s.Length, s.Lb};
+            const uint8_t bytes[2] = {s.Passes, s.PoolOutcome};
+            const double factors[4] = {s.Cb, s.Cmx, s.Cmy, s.B1};
+            w.Raw(lengths, sizeof lengths);
+            w.Raw(bytes, sizeof bytes);
+            w.Raw(s.Lc, sizeof s.Lc);
+            w.Raw(s.K, sizeof s.K);
+            w.Raw(factors, sizeof factors);
             w.Records(s.Sections);
         }
     });
@@ -538,10 +540,22 @@ bool ReadSteelResults(CpqStruct& m, const std::string& path, double version, std
     if (!r.Count(n, 2 * sizeof(int32_t) + 9 * sizeof(double) + 2 + 48))
         return Fail(error, corrupt);
     std::vector<pqSteelResult> results(static_cast<size_t>(n));
-    for (pqSteelResult& s : results)
-        if (!r.Int(s.Id) || !r.Double(s.UnityRatio) || !r.Doubles(s.Values) || !r.Raw(s.Status, sizeof s.Status) ||
-            !r.Doubles(s.Block1) || !r.Doubles(s.Block2) || !r.Doubles(s.Values2) || !r.CountedRecords(s.Sections))
+    for (pqSteelResult& s : results) {
+        double lengths[3] = {}, factors[4] = {};
+        uint8_t bytes[2] = {};
+        if (!r.Int(s.Id) || !r.Doubles(lengths) || !r.Raw(bytes, sizeof bytes) || !r.Doubles(s.Lc) || !r.Doubles(s.K)
+            || !r.Doubles(factors) || !r.CountedRecords(s.Sections))
             return Fail(error, corrupt);
+        s.UnityRatio = lengths[0];
+        s.Length = lengths[1];
+        s.Lb = lengths[2];
+        s.Passes = bytes[0];
+        s.PoolOutcome = bytes[1];
+        s.Cb = factors[0];
+        s.Cmx = factors[1];
+        s.Cmy = factors[2];
+        s.B1 = factors[3];
+    }
     if (!r.AtEnd())
         return Fail(error, corrupt);
     m.SteelResults = std::move(results);

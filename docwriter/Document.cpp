@@ -114,7 +114,7 @@ void Document::UpdateFields()
     // The contents take room themselves: lay out until the page numbers stand still.
     TextShaper shaper(*this);
     for (int pass = 0; pass < 4; ++pass) {
-        LayoutResult layout = LayoutEngine(*this, shaper).Run();
+        LayoutResult layout = LayoutEngine(*this, shaper, false).Run();
         std::map<std::string, int> pageOf;
         for (const HeadingInfo& h : layout.headings)
             if (!h.paragraph->bookmark.empty()) pageOf.emplace(h.paragraph->bookmark, h.page);
@@ -133,7 +133,7 @@ void Document::UpdateFields()
 int Document::PageCount()
 {
     TextShaper shaper(*this);
-    return static_cast<int>(LayoutEngine(*this, shaper).Run().pages.size());
+    return static_cast<int>(LayoutEngine(*this, shaper, false).Run().pages.size());
 }
 
 namespace {
@@ -169,8 +169,7 @@ void Document::Save(const std::string& path)
             WriteDocx(*this, tmpl);
         } else {
             TextShaper shaper(*this);
-            LayoutResult layout = LayoutEngine(*this, shaper).Run();
-            WritePdf(*this, layout, shaper, tmpl);
+            LayOutAndWritePdf(*this, shaper, tmpl);
         }
         int f = open(tmpl.c_str(), O_RDONLY);
         if (f >= 0) {

@@ -7,6 +7,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -74,7 +76,8 @@ class DocxBuilder {
 public:
     explicit DocxBuilder(const Document& doc) : doc_(doc) {}
 
-    std::string Body();
+    // The body part goes to a file as it is made: a long report's markup runs to gigabytes.
+    void WriteBody(std::FILE* out);
     std::string Footer(StoryType type);
     std::string Styles() const;
     std::string Relationships() const;
@@ -340,19 +343,26 @@ std::string DocxBuilder::SectionProperties() const
     return x + "</w:sectPr>";
 }
 
-std::string DocxBuilder::Body()
+void DocxBuilder::WriteBody(std::FILE* out)
 {
     std::string x = std::string(kXmlHead) + "<w:document" + kNamespaces + "><w:body>";
+    auto flush = [&] {
+        if (!x.empty() && std::fwrite(x.data(), 1, x.size(), out) != x.size())
+            throw DocError("Cannot write the document body: the temporary folder is full or not writable");
+        x.clear();
+    };
     double width = doc_.GetPageSetup().TextWidth();
     for (const Block& b : doc_.GetStory(StoryType::Body).blocks) {
         if (const Paragraph* p = std::get_if<Paragraph>(&b))
             Paragraph_(x, *p, width);
         else
             Table_(x, *std::get<std::unique_ptr<Table>>(b), width);
+        if (x.size() > (1u << 20)) flush();
     }
     x += SectionProperties();
     x += "</w:body></w:document>";
-    return x;
+    flush();
+    if (std::fflush(out) != 0) throw DocError("Cannot write the document body: the temporary folder is full or not writable");
 }
 
 std::string DocxBuilder::Footer(StoryType type)
@@ -477,7 +487,10 @@ public:
     void Add(const std::string& name, std::string data)
     {
         parts_.push_back(std::make_unique<std::string>(std::move(data)));
-        zip_source_t* src = zip_source_buffer(zip_, parts_.back()->data(), parts_.back()->size(), 0);
+        Add(name, zip_source_buffer(zip_, parts_.back()->data(), parts_.back()->size(), 0));
+    }
+    void Add(const std::string& name, zip_source_t* src)
+    {
         zip_int64_t index = src ? zip_file_add(zip_, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
         if (index < 0) {
             if (src) zip_source_free(src);
@@ -485,6 +498,16 @@ public:
         }
         // Fast deflate: long reports are mostly repeated markup, which compresses well anyway.
         zip_set_file_compression(zip_, index, ZIP_CM_DEFLATE, 1);
+    }
+    // A part from an open file, which the archive closes when it is done with it.
+    void AddFile(const std::string& name, std::FILE* file)
+    {
+        zip_source_t* src = zip_source_filep(zip_, file, 0, -1);
+        if (!src) {
+            std::fclose(file);
+            throw DocError("Cannot write " + path_ + ": " + zip_strerror(zip_));
+        }
+        Add(name, src);
     }
     void Close()
     {
@@ -510,7 +533,9 @@ std::string ReadFile(const std::string& path)
 void WriteDocx(const Document& doc, const std::string& path)
 {
     DocxBuilder b(doc);
-    std::string body = b.Body();
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> body(std::tmpfile(), &std::fclose);
+    if (!body) throw DocError("Cannot write " + path + ": no temporary file for the document body");
+    b.WriteBody(body.get());
     std::string footerPrimary = b.Footer(StoryType::FooterPrimary);
     std::string footerFirst = b.Footer(StoryType::FooterFirst);
     ZipWriter zip(path);
@@ -518,7 +543,8 @@ void WriteDocx(const Document& doc, const std::string& path)
     zip.Add("_rels/.rels", kPackageRels);
     zip.Add("docProps/core.xml", kCore);
     zip.Add("docProps/app.xml", kApp);
-    zip.Add("word/document.xml", std::move(body));
+    std::rewind(body.get());
+    zip.AddFile("word/document.xml", body.release());
     zip.Add("word/styles.xml", b.Styles());
     zip.Add("word/settings.xml", kSettings);
     zip.Add("word/footer1.xml", std::move(footerPrimary));

@@ -61,7 +61,10 @@ struct LayoutEngine::RowGeometry {
     double height = 0;
 };
 
-LayoutEngine::LayoutEngine(Document& doc, TextShaper& shaper) : doc_(doc), shaper_(shaper) {}
+LayoutEngine::LayoutEngine(Document& doc, TextShaper& shaper, bool keepItems)
+    : doc_(doc), shaper_(shaper), keepItems_(keepItems)
+{
+}
 
 std::vector<LayoutEngine::Segment> LayoutEngine::Segments(const Paragraph& p, double width, int pageNumber)
 {
@@ -156,8 +159,17 @@ std::vector<LayoutEngine::Segment> LayoutEngine::Segments(const Paragraph& p, do
     return segs;
 }
 
+void LayoutEngine::FinishPage()
+{
+    LaidOutPage& page = result_.pages.back();
+    PlaceFooter(static_cast<int>(result_.pages.size()), page);
+    if (sink_) sink_(page);
+    if (!keepItems_) std::vector<PlacedItem>().swap(page.items);
+}
+
 void LayoutEngine::NewPage(Frame& f)
 {
+    if (!result_.pages.empty()) FinishPage();
     result_.pages.emplace_back();
     f.page = &result_.pages.back();
     f.page->items.reserve(1024);
@@ -435,7 +447,7 @@ LayoutResult LayoutEngine::Run()
             FlowTable(*std::get<std::unique_ptr<Table>>(b), f);
         }
     }
-    for (std::size_t i = 0; i < result_.pages.size(); ++i) PlaceFooter(static_cast<int>(i + 1), result_.pages[i]);
+    FinishPage();
     return std::move(result_);
 }
 

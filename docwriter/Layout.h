@@ -8,6 +8,7 @@
 #include "docwriter/DocModel.h"
 #include "docwriter/TextShaper.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -77,7 +78,13 @@ std::string ParagraphText(const Paragraph& p);
 
 class LayoutEngine {
 public:
-    LayoutEngine(Document& doc, TextShaper& shaper);
+    // keepItems false: a finished page's items are dropped as the next page starts, for the
+    // callers that need only the page count and the headings' pages (a long report's items
+    // alone take gigabytes).
+    LayoutEngine(Document& doc, TextShaper& shaper, bool keepItems = true);
+    // Each page, once finished with its footer, goes to the sink in page order; with keepItems
+    // false that lets a writer draw a long document without holding all of it.
+    void SetPageSink(std::function<void(const LaidOutPage&)> sink) { sink_ = std::move(sink); }
     LayoutResult Run();
 
 private:
@@ -93,9 +100,12 @@ private:
     void PlaceRow(const Table& t, const RowGeometry& g, std::size_t row, double y, Frame& f);
     void PlaceFooter(int pageNumber, LaidOutPage& page);
     void NewPage(Frame& f);
+    void FinishPage();
 
     Document& doc_;
     TextShaper& shaper_;
+    bool keepItems_;
+    std::function<void(const LaidOutPage&)> sink_;
     LayoutResult result_;
 };
 

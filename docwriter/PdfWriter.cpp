@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace dw {
@@ -170,33 +172,72 @@ void AddOutline(cairo_surface_t* surface, const LayoutResult& layout)
 
 }  // namespace
 
+namespace {
+
+// A PDF surface that takes pages one by one.
+class PdfPages {
+public:
+    PdfPages(const Document& doc, TextShaper& shaper, const std::string& path, double width, double height)
+        : path_(path)
+    {
+        surface_ = cairo_pdf_surface_create(path.c_str(), width, height);
+        if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+            std::string why = cairo_status_to_string(cairo_surface_status(surface_));
+            cairo_surface_destroy(surface_);
+            throw DocError("Cannot write " + path + ": " + why);
+        }
+        cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "Trelvo");
+        cr_ = cairo_create(surface_);
+        painter_ = std::make_unique<PdfPainter>(doc, shaper, cr_);
+    }
+    ~PdfPages()
+    {
+        painter_.reset();
+        if (cr_) cairo_destroy(cr_);
+        if (surface_) cairo_surface_destroy(surface_);
+    }
+    void Page(const LaidOutPage& page)
+    {
+        for (const PlacedItem& item : page.items) painter_->Draw(item);
+        cairo_show_page(cr_);
+    }
+    void Finish(const LayoutResult& layout)
+    {
+        painter_.reset();
+        AddOutline(surface_, layout);
+        cairo_destroy(cr_);
+        cr_ = nullptr;
+        cairo_surface_finish(surface_);
+        cairo_status_t status = cairo_surface_status(surface_);
+        cairo_surface_destroy(surface_);
+        surface_ = nullptr;
+        if (status != CAIRO_STATUS_SUCCESS) throw DocError("Cannot write " + path_ + ": " + cairo_status_to_string(status));
+    }
+
+private:
+    std::string path_;
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* cr_ = nullptr;
+    std::unique_ptr<PdfPainter> painter_;
+};
+
+}  // namespace
+
 void WritePdf(const Document& doc, const LayoutResult& layout, TextShaper& shaper, const std::string& path)
 {
-    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), layout.width, layout.height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        std::string why = cairo_status_to_string(cairo_surface_status(surface));
-        cairo_surface_destroy(surface);
-        throw DocError("Cannot write " + path + ": " + why);
-    }
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Trelvo");
-    cairo_t* cr = cairo_create(surface);
-    try {
-        PdfPainter painter(doc, shaper, cr);
-        for (const LaidOutPage& page : layout.pages) {
-            for (const PlacedItem& item : page.items) painter.Draw(item);
-            cairo_show_page(cr);
-        }
-    } catch (...) {
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-        throw;
-    }
-    AddOutline(surface, layout);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    cairo_status_t status = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) throw DocError("Cannot write " + path + ": " + cairo_status_to_string(status));
+    PdfPages pdf(doc, shaper, path, layout.width, layout.height);
+    for (const LaidOutPage& page : layout.pages) pdf.Page(page);
+    pdf.Finish(layout);
+}
+
+void LayOutAndWritePdf(Document& doc, TextShaper& shaper, const std::string& path)
+{
+    doc.Flush();
+    const PageSetup& ps = doc.GetPageSetup();
+    PdfPages pdf(doc, shaper, path, ps.Width(), ps.Height());
+    LayoutEngine engine(doc, shaper, false);
+    engine.SetPageSink([&](const LaidOutPage& page) { pdf.Page(page); });
+    pdf.Finish(engine.Run());
 }
 
 }  // namespace dw

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CReportGenerator : public IReportGenerator {
 public:
@@ -62,6 +63,34 @@ public:
     void BuildThermalLoadsTable(CReportDocumentLayer& layer, const std::string& kind, const std::string& title,
                                 const IdSortedRecordVector<Element>& elements, bool selectedOnly);
 
+    // Static results of one load combination.
+    ReportTable BuildSpringReactionsTable(const std::vector<pqResult6Val>& reactions) const;
+    ReportTable BuildMemberEndForcesTable(int combination) const;
+    ReportTable BuildMemberSegmentalForcesTable(int combination) const;
+    ReportTable BuildMemberSegmentalDeflectionsTable(int combination) const;
+    ReportTable BuildShellBendingTable(int combination) const;
+    ReportTable BuildShellBendingPrincipalTable(int combination) const;
+    ReportTable BuildShellMembraneTable(int combination) const;
+    ReportTable BuildShellStressesTable(int combination, int surface) const;
+    ReportTable BuildShellTopStressesTable(int combination) const { return BuildShellStressesTable(combination, 0); }
+    ReportTable BuildShellBottomStressesTable(int combination) const { return BuildShellStressesTable(combination, 1); }
+    ReportTable BuildShellPrincipalStressesTable(int combination) const;
+    ReportTable BuildShellNodalResultantsTable(int combination) const;
+    ReportTable BuildBrickStressesTable(int combination) const;
+    ReportTable BuildBrickPrincipalStressesTable(int combination) const;
+    ReportTable BuildBrickNodalResultantsTable(int combination) const;
+
+    // Modal results.
+    ReportTable BuildEigenvaluesTable() const;
+    ReportTable BuildModeShapeTable(int mode) const;
+    ReportTable BuildModeParticipationTable() const;
+    ReportTable BuildModalDisplacementsTable(int mode, int direction) const;
+    ReportTable BuildModalInertialForcesTable(int mode, int direction) const;
+
+    // The Jacobi solver gave up on a brick stress: the user is told once per report, every
+    // case goes to the model's message output.
+    void ReportJacobiFailure(int brick, int location) const;
+
     const CpqStruct& Model() const { return *settings_.model; }
     std::string Number(double value, int slot) const;
     std::string Unit(int slot) const;
@@ -74,6 +103,8 @@ private:
     void WriteInputSections(CReportDocumentLayer& layer);
     void WriteGeometrySections(CReportDocumentLayer& layer);
     void WriteLoadSections(CReportDocumentLayer& layer);
+    void WriteStaticResultSections(CReportDocumentLayer& layer);
+    void WriteModalResultSections(CReportDocumentLayer& layer);
     template <class Load, class Entity, class Build>
     void WriteLoadSection(CReportDocumentLayer& layer, const char* title,
                           IdSortedRecordVector<Load> pqCaseLoad::*list, const IdSortedRecordVector<Entity>* entities,
@@ -95,8 +126,22 @@ private:
     bool hasData_ = false;
     ReportFontSizes sizes_;
     std::function<std::time_t()> clock_;
+    mutable bool jacobiFailureShown_ = false;
 };
 
 ReportTable BuildShellsTable(const CReportGenerator& generator);
 ReportTable BuildLoadCombinationsTable(const CReportGenerator& generator);
 ReportTable BuildDesignLoadCombinationsTable(const CReportGenerator& generator);
+
+// Nodal results of one load combination.
+ReportTable BuildNodalDisplacementsTable(const CReportGenerator& generator, int combination);
+ReportTable BuildSupportReactionsTable(const CReportGenerator& generator, int combination);
+ReportTable BuildConstraintForcesTable(const CReportGenerator& generator, int combination);
+ReportTable BuildNodalSpringReactionsTable(const CReportGenerator& generator, int combination);
+ReportTable BuildCoupledSpringReactionsTable(const CReportGenerator& generator, int combination);
+ReportTable BuildLineSpringReactionsTable(const CReportGenerator& generator, int combination);
+ReportTable BuildSurfaceSpringReactionsTable(const CReportGenerator& generator, int combination);
+
+// 2 pi / sqrt(eigenvalue), the period of a mode in the tables and the headings; "nan" (never
+// "-nan") for a negative eigenvalue.
+double ModePeriod(double eigenvalue);

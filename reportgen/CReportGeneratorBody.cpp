@@ -38,6 +38,8 @@ void CReportGenerator::WriteBody(CReportDocumentLayer& layer)
     WriteInputSections(layer);
     WriteGeometrySections(layer);
     WriteLoadSections(layer);
+    WriteStaticResultSections(layer);
+    WriteModalResultSections(layer);
 }
 
 void CReportGenerator::WriteInputSections(CReportDocumentLayer& layer)

@@ -226,6 +226,12 @@ void CMainView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
         UpdateWindow();
 }
 
+const CommandMap& CMainView::GetCommandMap() const
+{
+    static const CommandMap map(InputCommandMap(), {});
+    return map;
+}
+
 BOOL CMainView::OnCmdMsg(UINT id, int code, void* extra, CmdHandlerInfo* info)
 {
     CommandEcho(FindCommandBar(), "CMainView", id, code, info);

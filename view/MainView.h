@@ -12,6 +12,7 @@
 // per distinct text and the frame ends early; a missing displacement draws undeformed.
 #include <GL/gl.h>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <set>
@@ -24,7 +25,10 @@
 #include "framework/core/View.h"
 #include "framework/gl/GLViewPeer.h"
 #include "libs/zelTools/pqGeometryRecords.h"
+#include "libs/zelTools/pqMeshRecords.h"
 #include "libs/zelTools/pqModelRecords.h"
+#include "libs/zelTools/pqResultRecords.h"
+#include "libs/zelTools/pqSectAISC.h"
 #include "view/DisplayLists.h"
 
 class CMainDoc;
@@ -38,6 +42,9 @@ void PointCentroid(const double (*points)[3], int count, double centre[3]);
 // The 12 edges of a brick from its 8 node records in node order, as 24 edge end points:
 // 1-2, 2-3, 3-4, 4-1, 5-6, 6-7, 7-8, 8-5, 2-6, 1-5, 4-8, 3-7. Gives the count, 12.
 int GetBrickEdges(double points[24][3], const pqNd* nodes);
+
+// Steel table records in ascending order of their names compared without regard to case.
+void SortSectionsByName(std::vector<pqSect_AISC>::iterator first, std::vector<pqSect_AISC>::iterator last);
 
 // A drawing-grid point in window coordinates: x, y counted from the top, depth.
 struct ProjectedGridPoint {
@@ -106,6 +113,115 @@ public:
     // Device pixels of one logical pixel of the window.
     double DevicePixelRatio() const;
 
+    // --- navigation, capture and animation (MainViewNavigation.cpp, ViewCapture.cpp,
+    //     ResponseAnimation.cpp) --------------------------------------------------------------
+    const CommandMap& GetCommandMap() const override;
+    // The handlers of the camera, capture and animation commands, on CView's table.
+    const CommandMap& NavigationCommandMap() const;
+    // Moves the picture so that window point p comes to 'centre' and zooms by 'factor' about
+    // it (points in pixels, y from the top); the scale is capped like Zoom In's.
+    void ZoomAboutPoint(double factor, CPoint centre, CPoint p);
+    void OnZoomExtent();
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnZoomPrevious();
+    void OnRotateStep(UINT id);
+    void OnPanStep(UINT id);
+    void OnPresetView(UINT id);
+    // Front, Right and Top, or Back, Left and Bottom while Ctrl is held.
+    void OnPresetViewButton(UINT id);
+    void OnNamedViews();
+    void OnZoomObject();
+    // Zoom Object's rounds for an element of 'count' nodes: at most five, each projecting the
+    // nodes with the camera so far and zooming their centre to 'centre' until it sits there.
+    void ZoomToElement(const pqNd* nodes, int count, CPoint centre);
+    void OnRestoreModel();
+    void OnMouseModeCommand(UINT id);
+    void OnUpdateMouseMode(CCmdUI* ui);
+    // One zoom step per message about the cursor, whatever the wheel's delta.
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
+    // Saves the window's picture as the first free "<base>_<n>.jpg" and lists it in the model.
+    void CaptureCurrentImage();
+    void OnResponseAnimation();
+    void OnUpdateResponseAnimation(CCmdUI* ui);
+    // The animation's tick (timer 1): one step of AnimationFactor, every list rebuilt, a frame.
+    void OnTimer(UINT_PTR id) override;
+    // True while a tick rebuilds; a tick arriving meanwhile (a message box pumps the loop) is
+    // dropped.
+    bool AnimationTickRunning = false;
+
+    // --- geometry: the deflected member curve (deflection diagram, rendered members) -------
+    using CurvePoint = std::array<double, 3>;
+    // The polyline of 'member' deflected by its force stations: node 1 at DeformedNodes, each
+    // station at its relative x moved 'scale' times its deflection (DeflectionCurve 2 local y,
+    // 3 local z, else the resultant), node 2. 'direction' is the offset direction (the last
+    // station's for the resultant); the extreme value is the station deflection of largest
+    // magnitude (0 without stations) at curve point 'extremeIndex' (0 when station 0 holds it).
+    // First and last index bound the central MemberRenderRatio of the positions. A missing
+    // node throws pqException.
+    void ComputeDeflectedMemberCurve(std::vector<CurvePoint>& curve, int& firstIndex, int& lastIndex,
+                                     int& extremeIndex, double& extremeValue, double direction[3],
+                                     const pqBmVMD& forces, const pqBm& member, double scale) const;
+
+    // --- command line and interactive drawing (MainViewInput.cpp, MainViewDrawing.cpp) ----
+    // The command bar's Enter (33200): reads the text after the prompt by the prompt's state.
+    // A typing error writes one history line and changes nothing else.
+    void RunCommandLine();
+    // A node has just been appended to the document's PickedNodes (`created`: and to the
+    // model): builds the element of the running drawing mode once enough nodes are there. A
+    // model change is announced only when a node or an element was made; a pick that makes
+    // nothing only redraws the drawing trace (no modified mark, no undo checkpoint, results kept).
+    // An area load without a valid load case is not added: a history line says so and nothing
+    // is announced for it.
+    void FeedPickedNode(bool created);
+    void RepeatLastCommand();
+    void CancelCommand();
+    void EnterSelectMode();
+    void OnDrawNode();
+    void OnDrawMember();
+    void OnDrawShell4();
+    void OnDrawBrick();
+    void OnDrawAreaLoads();
+    void OnDiaphragms();
+    void OnQuickMember();
+    void OnQuickShell4();
+    void OnQuickBrick();
+    void OnDistance();
+    void OnDistanceBetweenTwoNodes();
+    void OnUpdateDistanceBetweenTwoNodes(CCmdUI* ui);
+    // The command-line handlers, chained after the navigation ones.
+    const CommandMap& InputCommandMap() const;
+
+    // --- load, release, diaphragm, mesh-model and label lists ------------------------------
+    // Loads take their case's colour and are drawn only for the cases shown; none of the load,
+    // release and diaphragm lists draws while deformed member lines are hidden. Labels follow
+    // LabelFlags (numbered as AnnotationItemTable). A missing node, property or criteria
+    // record throws pqException; a mesh curve or point missing from the mesh model is skipped.
+    void DrawNodalLoads(GLuint name);
+    void DrawMemberLoads(GLuint name);
+    void DrawShellSurfaceLoads(GLuint name);
+    void DrawThermalLoads(GLuint name);
+    void DrawAreaLoads(GLuint name);
+    void DrawReleases(GLuint name);
+    void DrawDiaphragms(GLuint name);
+    void DrawMeshModel(GLuint name);
+    // Line pairs of one mesh curve, inside the caller's GL_LINES block.
+    void DrawMeshCurve(const pqMeshCurve& curve);
+    void DrawNodeLabels(GLuint name);
+    void DrawMemberLabels(GLuint name);
+    void DrawShellLabels(GLuint name);
+    void DrawBrickLabels(GLuint name);
+    void DrawMembraneResultantLabels(GLuint name);
+    void DrawBendingResultantLabels(GLuint name);
+    void DrawReactionLabels(GLuint name);
+    void DrawMeshLabels(GLuint name);
+    void DrawMeshCurveLabels(const pqMeshCurve& curve);
+    // "X", "Y", "Z" at the tips of an axes symbol, in red, green and blue.
+    void DrawAxisLetters(const double tips[3][3]);
+    // 1 before each load case is drawn, 0 for a case with more than 1000 loads of the family
+    // drawn; the arrow symbols draw fewer lines without it.
+    unsigned char LoadArrowDetail = 1;
+
     // --- members ---------------------------------------------------------------------------
     int PrintJobKind = 0;
     int PrintPageIndex = 0;
@@ -164,6 +280,51 @@ protected:
     void DrawBrickLineSet(const std::vector<pqNd>& nodes, int normal, int selected);
     // A mark at each unfrozen node of every multi-DOF constraint.
     void DrawMultiDofConstraints(GLuint name);
+    // --- geometry: symbols and rendered elements ------------------------------------------
+    // A ColorTable entry as doubles and as RGBA floats; one equal to the background complemented.
+    void TableColor(int entry, double rgb[3]) const;
+    void TableColorRGBA(int entry, float alpha, float rgba[4]) const;
+    // Supports and springs (nodal, coupled, at a member's midpoint, at a Shell4's centroid) on
+    // unfrozen nodes and elements, SymbolSize long.
+    void DrawSupports(GLuint name);
+    void DrawSprings(GLuint name);
+    // Lit solids: Shell4s (with the Shell3s) as quads or boxes of their thickness, bricks with
+    // back faces culled, members as their cross-sections extruded along their (deflected) axis.
+    void DrawShellsRendered(GLuint name);
+    void DrawBricksRendered(GLuint name);
+    void DrawMembersRendered(GLuint name);
+
+    // --- member result diagrams, design diagrams and check colours -------------------------
+    // Results of the view's combination along the members (inactive and frozen ones never):
+    // the force or moment diagram of DiagramComponent, filled and labelled, and the deflected
+    // curves. A member without a force record throws pqException.
+    void DrawShearMomentDiagrams(GLuint name);
+    void DrawDeflectionDiagram(GLuint name);
+    // A point of a diagram fill and the diagram's value there.
+    struct DiagramFillPoint {
+        double Point[3];
+        double Value;
+    };
+    // Fills between the member axis (the entries of value 0) and the diagram, one polygon per
+    // run of one sign, zero crossings inserted; uses DiagramFillAlpha. Empties 'points'.
+    void FillMomentShearDiagram(std::vector<DiagramFillPoint>& points, const double colour[3]);
+    // Concrete envelopes of ConcreteEnvelopeItem (pass 0 minimum, 1 maximum) and the steel and
+    // concrete check colours (blue passes, red fails).
+    void DrawConcreteEnvelopeDiagrams(GLuint name);
+    void DrawConcreteEnvelopePass(const double colour[3], double scale, int item, int pass);
+    void DrawUnityCheckColours(GLuint name);
+    void DrawConcreteCheckColours(GLuint name);
+    // The red, green and blue of a ColorTable entry (the background's complement for an entry
+    // equal to it).
+    void TableColour(int entry, double rgb[3]) const;
+    // A result value as labels print it: rounded with the model's round-off value, in the
+    // precision of unit slot 'slot', with " " and the unit name (and 'unitSuffix') when asked.
+    std::string ResultValueText(double value, int slot, bool withUnit, const char* unitSuffix = "") const;
+    // The model's round-off value applied to a result value.
+    double RoundResult(double value) const;
+    // Opacity of diagram fills, read from the preferences at each build of the force diagrams;
+    // below 0: fills are off.
+    double DiagramFillAlpha = 0.5;
 
 private:
     enum class RebuildCause { ViewCommand, ModelChange };

@@ -14,12 +14,13 @@ void CMainView::FitCamera()
     double half = std::max(std::fabs(e[3] - e[0]), std::fabs(e[4] - e[1]));
     if (half == 0)
         half = std::fabs(e[5] - e[2]);
-    // A model of one point (or none) has no extent to fit: centre it at the default size
-    // instead of dividing by zero.
-    const double a = half > 0 ? half : 2.0;
-    Settings.HalfSize = half > 0 ? half : 0;
-    Settings.PanX = -(e[0] + e[3]) / 2 / a * 1.8;
-    Settings.PanY = -(e[1] + e[4]) / 2 / a * 1.8;
+    // A model of one point (or none) has no extent to fit: one length unit about the point
+    // keeps the view usable instead of dividing by zero.
+    if (!(half > 0))
+        half = 1.0;
+    Settings.HalfSize = half;
+    Settings.PanX = -(e[0] + e[3]) / 2 / half * 1.8;
+    Settings.PanY = -(e[1] + e[4]) / 2 / half * 1.8;
     Settings.Scale = 1.8;
 }
 

@@ -11,13 +11,10 @@
 #include "document/RecordLookups.h"
 #include "libs/zelShared/pqGL.h"
 #include "libs/zelShared/pqglElements.h"
+#include "view/ColorItems.h"
 #include "view/MainView.h"
 
 namespace {
-
-constexpr int ColorNode = 2, ColorSelectedNode = 3, ColorMember = 4, ColorSelectedMember = 5,
-              ColorShell = 6, ColorSelectedShell = 7, ColorBrick = 8, ColorSelectedBrick = 9,
-              ColorShadow = 21, ColorRubberBand = 22, ColorConstraint = 51;
 
 void Vertex(std::vector<double>& xyz, const pqNd& n)
 {
@@ -60,7 +57,7 @@ void CMainView::DrawNodes(GLuint name)
 {
     pqglListScope list(name);
     for (int pass = 0; pass < 2; ++pass) {
-        SetTableColor(pass ? ColorSelectedNode : ColorNode);
+        SetTableColor(pass ? COLOR_SELECTED_NODE : COLOR_NODE);
         glBegin(GL_POINTS);
         for (const pqNd& n : DeformedNodes)
             if (!IsRecordFrozen(n) && IsRecordSelected(n) == (pass == 1))
@@ -110,9 +107,9 @@ void CMainView::DrawMemberLines(GLuint name)
     pqglListScope list(name);
     const bool deformed = IsDeformed();
     if (!Settings.HideUndeformedShadow && deformed)
-        DrawMemberLineSet(GetDocument()->Nodes, ColorShadow, ColorShadow);
+        DrawMemberLineSet(GetDocument()->Nodes, COLOR_SHADOW, COLOR_SHADOW);
     if (!Settings.HideMemberLinesWhenDeformed || !deformed)
-        DrawMemberLineSet(DeformedNodes, ColorMember, ColorSelectedMember);
+        DrawMemberLineSet(DeformedNodes, COLOR_MEMBER, COLOR_SELECTED_MEMBER);
 }
 
 void CMainView::DrawRubberBand(GLuint name)
@@ -126,7 +123,7 @@ void CMainView::DrawRubberBand(GLuint name)
         Vertex(xyz, picked[i]);
         Vertex(xyz, picked[i + 1]);
     }
-    SetTableColor(ColorRubberBand);
+    SetTableColor(COLOR_RUBBER_BAND);
     Lines(xyz);
 }
 
@@ -165,8 +162,8 @@ void CMainView::DrawShellLines(GLuint name)
 {
     pqglListScope list(name);
     if (!Settings.HideUndeformedShadow && IsDeformed())
-        DrawShellLineSet(GetDocument()->Nodes, ColorShadow, ColorShadow);
-    DrawShellLineSet(DeformedNodes, ColorShell, ColorSelectedShell);
+        DrawShellLineSet(GetDocument()->Nodes, COLOR_SHADOW, COLOR_SHADOW);
+    DrawShellLineSet(DeformedNodes, COLOR_SHELL, COLOR_SELECTED_SHELL);
 }
 
 void CMainView::DrawBrickLineSet(const std::vector<pqNd>& nodes, int normal, int selected)
@@ -193,18 +190,16 @@ void CMainView::DrawBrickLines(GLuint name)
 {
     pqglListScope list(name);
     if (!Settings.HideUndeformedShadow && IsDeformed())
-        DrawBrickLineSet(GetDocument()->Nodes, ColorShadow, ColorShadow);
-    DrawBrickLineSet(DeformedNodes, ColorBrick, ColorSelectedBrick);
+        DrawBrickLineSet(GetDocument()->Nodes, COLOR_SHADOW, COLOR_SHADOW);
+    DrawBrickLineSet(DeformedNodes, COLOR_BRICK, COLOR_SELECTED_BRICK);
 }
 
 void CMainView::DrawMultiDofConstraints(GLuint name)
 {
     pqglListScope list(name);
     const CMainDoc* doc = GetDocument();
-    COLORREF c = doc->ColorTable[ColorConstraint];
-    if (c == doc->ColorTable[0])
-        c = ~c;
-    const double colour[3] = {(c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0};
+    double colour[3];
+    TableColor(COLOR_MULTI_DOF_CONSTRAINT, colour);
     const double size = Settings.GraphicScales[SymbolSize] * 0.125;
     for (const pqMultiDofConstraint& m : doc->MultiDofConstraints) {
         pqNd ends[2];
@@ -215,5 +210,92 @@ void CMainView::DrawMultiDofConstraints(GLuint name)
                 const double p[3] = {n.x, n.y, n.z};
                 pqglMultiDofConstraint(p, size, colour);
             }
+    }
+}
+
+void CMainView::TableColor(int entry, double rgb[3]) const
+{
+    const CMainDoc* doc = GetDocument();
+    COLORREF c = doc->ColorTable[entry];
+    if (c == doc->ColorTable[COLOR_BACKGROUND])
+        c = ~c;
+    rgb[0] = (c & 0xFF) / 255.0;
+    rgb[1] = ((c >> 8) & 0xFF) / 255.0;
+    rgb[2] = ((c >> 16) & 0xFF) / 255.0;
+}
+
+void CMainView::TableColorRGBA(int entry, float alpha, float rgba[4]) const
+{
+    double rgb[3];
+    TableColor(entry, rgb);
+    for (int c = 0; c < 3; ++c)
+        rgba[c] = static_cast<float>(rgb[c]);
+    rgba[3] = alpha;
+}
+
+void CMainView::DrawSupports(GLuint name)
+{
+    pqglListScope list(name);
+    const CMainDoc* doc = GetDocument();
+    double line[3];
+    TableColor(COLOR_SUPPORT, line);
+    float faces[6][4];
+    for (int k = 0; k < 6; ++k)
+        TableColorRGBA(COLOR_SUPPORT_RENDER_FACE_1 + k % 3, 1.0f, faces[k]);
+    // The symbols stand on the model's vertical axis.
+    const int model[1] = {doc->VerticalAxis};
+    const double size = Settings.GraphicScales[SymbolSize];
+    for (const pqSupt& s : doc->Supports) {
+        pqNd n;
+        FindNodeById(n, DeformedNodes, s.Id, true);
+        if (IsRecordFrozen(n))
+            continue;
+        const double p[3] = {n.x, n.y, n.z};
+        pqglSupt(p, s.Restraint, model, size, faces, line);
+    }
+}
+
+void CMainView::DrawSprings(GLuint name)
+{
+    pqglListScope list(name);
+    const CMainDoc* doc = GetDocument();
+    SetTableColor(COLOR_SPRING);
+    const double s = Settings.GraphicScales[SymbolSize];
+    for (const pqSpring& k : doc->NodalSprings) {
+        pqNd n;
+        FindNodeById(n, DeformedNodes, k.Id, true);
+        if (!IsRecordFrozen(n)) {
+            const double p[3] = {n.x, n.y, n.z};
+            pqglSpring(k, p, s, s * 0.125);
+        }
+    }
+    for (const pqCoupledSpring& k : doc->CoupledSprings) {
+        pqNd n;
+        FindNodeById(n, DeformedNodes, k.Id, true);
+        if (!IsRecordFrozen(n)) {
+            const double p[3] = {n.x, n.y, n.z};
+            pqglCoupledSpring(k, p, s, s * 0.125);
+        }
+    }
+    for (const pqSpring& k : doc->LineSprings) {
+        pqBm b;
+        FindBeamById(b, doc->Beams, k.Id, true);
+        if (IsRecordFrozen(b))
+            continue;
+        pqNd ends[2];
+        FindBeamNodes(ends, DeformedNodes, b);
+        const double mid[3] = {(ends[0].x + ends[1].x) / 2, (ends[0].y + ends[1].y) / 2, (ends[0].z + ends[1].z) / 2};
+        pqglSpring(k, mid, s, s / 6);
+    }
+    for (const pqSpring& k : doc->Shell4Springs) {
+        pqShell4 e;
+        FindShell4ById(e, doc->Shell4s, k.Id, true);
+        if (IsRecordFrozen(e))
+            continue;
+        pqNd c[4];
+        FindShell4Nodes(c, DeformedNodes, e);
+        double centre[3];
+        NodeCentroid(c, 4, centre);
+        pqglSpring(k, centre, s, s * 0.5);
     }
 }

@@ -163,6 +163,52 @@ void CMainView::BuildList(int slot, GLuint name)
     case SLOT_CONSTRAINTS:
         DrawMultiDofConstraints(name);
         break;
+    case SLOT_MEMBERS_RENDERED:
+        DrawMembersRendered(name);
+        break;
+    case SLOT_SHELLS_RENDERED:
+        DrawShellsRendered(name);
+        break;
+    case SLOT_BRICKS_RENDERED:
+        DrawBricksRendered(name);
+        break;
+    case SLOT_SUPPORTS:
+        DrawSupports(name);
+        break;
+    case SLOT_SPRINGS:
+        DrawSprings(name);
+        break;
+    case SLOT_NODAL_LOADS: DrawNodalLoads(name); break;
+    case SLOT_MEMBER_LOADS: DrawMemberLoads(name); break;
+    case SLOT_SURFACE_LOADS: DrawShellSurfaceLoads(name); break;
+    case SLOT_THERMAL_LOADS: DrawThermalLoads(name); break;
+    case SLOT_AREA_LOADS: DrawAreaLoads(name); break;
+    case SLOT_RELEASES: DrawReleases(name); break;
+    case SLOT_DIAPHRAGMS: DrawDiaphragms(name); break;
+    case SLOT_MESH_REGIONS: DrawMeshModel(name); break;
+    case SLOT_NODE_LABELS: DrawNodeLabels(name); break;
+    case SLOT_MEMBER_LABELS: DrawMemberLabels(name); break;
+    case SLOT_SHELL_LABELS: DrawShellLabels(name); break;
+    case SLOT_BRICK_LABELS: DrawBrickLabels(name); break;
+    case SLOT_MEMBRANE_RESULTANTS: DrawMembraneResultantLabels(name); break;
+    case SLOT_BENDING_RESULTANTS: DrawBendingResultantLabels(name); break;
+    case SLOT_REACTION_LABELS: DrawReactionLabels(name); break;
+    case SLOT_MESH_LABELS: DrawMeshLabels(name); break;
+    case SLOT_MEMBER_DIAGRAMS:
+        DrawShearMomentDiagrams(name);
+        break;
+    case SLOT_DEFLECTIONS:
+        DrawDeflectionDiagram(name);
+        break;
+    case SLOT_RC_ENVELOPES:
+        DrawConcreteEnvelopeDiagrams(name);
+        break;
+    case SLOT_UNITY_CHECK:
+        DrawUnityCheckColours(name);
+        break;
+    case SLOT_CONCRETE_RESULTS:
+        DrawConcreteCheckColours(name);
+        break;
     default:
         CompileEmpty(name);
         break;

@@ -78,7 +78,7 @@ void CMainView::PaintFrame()
         return;
     SetupGlState();
     const COLORREF bg = doc->ColorTable[0];
-    glClearColor((bg & 0xFF) / 255.0f, ((bg >> 8) & 0xFF) / 255.0f, ((bg >> 16) & 0xFF) / 255.0f, 0.0f);
+    glClearColor((bg & 0xFF) / 255.0f, ((bg >> 8) & 0xFF) / 255.0f, ((bg >> 16) & 0xFF) / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (Settings.ContourColourCount != 8 && Settings.ContourColourCount != 16)

@@ -207,6 +207,9 @@ class IWindowBackend {
   virtual std::unique_ptr<IWindowPeer> CreateControl(CWnd& control, ControlKind kind, CWnd& parent) {
     return nullptr;
   }
+  // The modifier keys the window system reports held now (FSHIFT | FCONTROL | FALT); the base
+  // knows none.
+  virtual UINT QueryKeyboardModifiers() const { return 0; }
 };
 
 // The installed backend; the headless one when none was installed.

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "framework/core/CommandBars.h"
 #include "framework/core/Wnd.h"
 
 namespace {
@@ -26,6 +27,14 @@ void SetKeyStateDown(UINT virtualKey, bool down) {
 }
 
 void ResetKeyStates() { g_keysDown.fill(false); }
+
+UINT GetKeyboardModifiers() {
+  UINT modifiers = 0;
+  if (GetKeyState(VK_SHIFT) < 0) modifiers |= FSHIFT;
+  if (GetKeyState(VK_CONTROL) < 0) modifiers |= FCONTROL;
+  if (GetKeyState(VK_MENU) < 0) modifiers |= FALT;
+  return modifiers | GetWindowBackend().QueryKeyboardModifiers();
+}
 
 HCURSOR LoadStandardCursor(CCursorDesc::Shape shape) {
   static const auto shapes = [] {

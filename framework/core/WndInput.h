@@ -11,6 +11,10 @@ short GetKeyState(int virtualKey);
 void SetKeyStateDown(UINT virtualKey, bool down);
 // Releases every key (the program lost the keyboard).
 void ResetKeyStates();
+// Shift, Ctrl and Alt held down now (FSHIFT | FCONTROL | FALT): the key table, and the window
+// system's own answer where the backend has one, so a key pressed while another program or a
+// toolbar had the keyboard still counts.
+UINT GetKeyboardModifiers();
 
 // Cursors: the window system's shapes, and images the program registers under resource ids.
 HCURSOR LoadStandardCursor(CCursorDesc::Shape shape);

@@ -1,6 +1,7 @@
 #include "framework/qt/QtWindowBackend.h"
 
 #include "framework/core/CmdTarget.h"
+#include "framework/core/CommandBars.h"
 #include "framework/core/Dialog.h"
 #include "framework/core/FrameWnd.h"
 #include "framework/core/View.h"
@@ -813,6 +814,20 @@ std::unique_ptr<IWindowPeer> CQtWindowBackend::CreateControl(CWnd& control, Cont
 {
     const auto* container = dynamic_cast<const IQtContainerPeer*>(parent.GetPeer());
     return CreateQtControl(control, kind, container ? container->ContainerWidget() : nullptr);
+}
+
+UINT CQtWindowBackend::QueryKeyboardModifiers() const
+{
+    // Asked of the window system, not from events: a toolbar click carries no key state.
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    UINT modifiers = 0;
+    if (held & Qt::ShiftModifier)
+        modifiers |= FSHIFT;
+    if (held & Qt::ControlModifier)
+        modifiers |= FCONTROL;
+    if (held & Qt::AltModifier)
+        modifiers |= FALT;
+    return modifiers;
 }
 
 std::unique_ptr<IWindowPeer> CQtWindowBackend::CreateImageWindow(CWnd& window, const CString& imagePath,

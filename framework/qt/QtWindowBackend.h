@@ -36,6 +36,7 @@ public:
     std::unique_ptr<IWindowPeer> CreateControl(CWnd& control, ControlKind kind, CWnd& parent) override;
     std::unique_ptr<IWindowPeer> CreateImageWindow(CWnd& window, const CString& imagePath,
                                                    IMainFramePeer* main) override;
+    UINT QueryKeyboardModifiers() const override;
 
     // A pane kind without a factory gets an empty panel.
     void RegisterPaneContent(const QString& kind, PaneContentFactory factory);

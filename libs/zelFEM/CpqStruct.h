@@ -124,6 +124,8 @@ public:
     uint32_t GeneralSetting4 = 0;
 
     std::string ModelBasePath;                         // model path without extension
+    // The steel section table the steel design reads; empty: aisc16.tbl beside the program.
+    std::string SteelSectionTablePath;
 
     // Cleared by every change notification; set by the model after a run so that a run can
     // tell whether the model changed since.
@@ -188,6 +190,12 @@ public:
     bool SuppressedDofs[6] = {false, false, false, false, false, false};
     void FindSuppressedDofs();
     bool HasAreaLoads() const;
+
+    // The nodes a plane diaphragm ties, as the analysis finds them: 'axis' its normal (0 x,
+    // 1 y, 2 z), 'reference' its first node. A generic diaphragm gives its own nodes and axis
+    // -1; one without any existing node gives no nodes.
+    void GetRegularDiaphragmNodes(std::vector<pqNd>& nodes, pqNd& reference, int& axis,
+                                  const pqDiaphragm& diaphragm) const;
 
     // Converts every stored value from the units of `from` to those of `to`. Units is left
     // alone: a caller that changes the model's units assigns it, and a run that converts to

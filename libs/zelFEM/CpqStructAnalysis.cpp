@@ -90,11 +90,6 @@ int CpqStruct::ExecuteStatic()
     return 0;
 }
 
-int CpqStruct::ExecuteSteelDesign()
-{
-    throw pqException("Steel design is not available in this build.");
-}
-
 void CpqStruct::FindSuppressedDofs()
 {
     const std::array<bool, 6> dofs = ::FindSuppressedDofs(AnalysisOptions.ModelType, VerticalAxis != 0);

@@ -1,5 +1,11 @@
 #include "libs/zelFEM/ElementGroups.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelTools/pqException.h"
+
 #include "libs/zelFEM/solver/FeError.h"
 #include "libs/zelFEM/solver/FeFrameMember.h"
 #include "libs/zelFEM/solver/shell_element.h"
@@ -46,5 +52,33 @@ bool CpqShell4Group::GetLocalAxis(pqLocalAxes axes, const pqNd& c1, const pqNd& 
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             axes[r][c] = R(r, c);
+    return true;
+}
+
+bool CpqBmGroup::GetBeamEx(pqBmEx& ex, const pqBm& member, const CpqStruct& model, int mustExist)
+{
+    ex = pqBmEx {};
+    ex.Member = member;
+    for (int k = 0; k < 2; ++k) {
+        const int32_t id = member.Nodes[k];
+        auto it = std::lower_bound(model.Nodes.begin(), model.Nodes.end(), id,
+                                   [](const pqNd& n, int32_t key) { return n.Id < key; });
+        if (it == model.Nodes.end() || it->Id != id) {
+            if (mustExist)
+                throw pqException::Format("error finding %s %ld", "node", static_cast<long>(id));
+            return false;
+        }
+        ex.Nodes[k] = *it;
+    }
+    const pqNd& a = ex.Nodes[0];
+    const pqNd& b = ex.Nodes[1];
+    ex.Length = std::hypot(b.x - a.x, b.y - a.y, b.z - a.z);
+    GetLocalAxis(ex.Axes, a, b, member.Beta, model.VerticalAxis != 0);
+    auto rel = std::lower_bound(model.Releases.begin(), model.Releases.end(), member.Id,
+                                [](const pqRels& r, int32_t key) { return r.Id < key; });
+    if (rel != model.Releases.end() && rel->Id == member.Id) {
+        ex.HasRelease = true;
+        ex.Release = *rel;
+    }
     return true;
 }

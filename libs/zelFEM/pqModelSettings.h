@@ -26,6 +26,14 @@ enum pqSolverType : int32_t {
     SOLVER_SPARSE_64 = 2,
 };
 
+// Where the shell and brick result tables report stresses
+// (pqAnalysisOptions::ElementOutputLocation).
+enum pqElementOutputLocation : int32_t {
+    OUTPUT_CENTER = 0,
+    OUTPUT_NODES = 1,
+    OUTPUT_CENTER_AND_NODES = 2,
+};
+
 // Static analysis options (Analysis Options dialog).
 struct pqAnalysisOptions {
     int32_t ModelType = MODEL_3D_FRAME;
@@ -40,6 +48,8 @@ struct pqAnalysisOptions {
     int32_t AverageStressMode = 1;                // shell and brick stress averaging
     uint32_t NumberOfSegmentsForBeamOutput = 10;
     int32_t SolverType = SOLVER_SPARSE_64;
+    // No dialog edits it yet, so the model file does not store it.
+    int32_t ElementOutputLocation = OUTPUT_CENTER_AND_NODES;
 
     bool operator==(const pqAnalysisOptions&) const = default;
 };

@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <map>
@@ -186,6 +187,18 @@ int Font2dTextWidth(pqFont2d* font, const char* text)
     return width;
 }
 
+int TextLineSlot(int code)
+{
+    int slot = (code & TEXT_ABOVE) ? 1 : (code & TEXT_BELOW) ? -1 : 0;
+    const int up = ((code & TEXT_UP_1) ? 1 : 0) + ((code & TEXT_UP_2) ? 2 : 0);
+    const int down = ((code & TEXT_DOWN_1) ? 1 : 0) + ((code & TEXT_DOWN_2) ? 2 : 0) + ((code & TEXT_DOWN_3) ? 3 : 0);
+    if (up > 0)
+        slot = std::max(slot, 1) + up;
+    else if (down > 0)
+        slot = std::min(slot, -1) - down;
+    return slot;
+}
+
 void Font2dPrintf(pqFont2d* font, int code, const double p[3], const char* format, ...)
 {
     char buffer[1024];
@@ -215,17 +228,42 @@ void Font2dPrintf(pqFont2d* font, int code, const double p[3], const char* forma
         dx = -width / 2;
     else if ((code & TEXT_END) && !(code & TEXT_START))
         dx = -width;
-    const int gap = 2;
-    int baseline = -(font->Ascent + font->Descent) / 2;
-    if (code & TEXT_ABOVE)
-        baseline = gap - font->Descent;
-    else if (code & TEXT_BELOW)
-        baseline = -gap - font->Ascent;
-    const int line = font->LineHeight;
-    baseline += line * (((code & TEXT_UP_1) ? 1 : 0) + ((code & TEXT_UP_2) ? 2 : 0));
-    baseline -=
-        line * (((code & TEXT_DOWN_1) ? 1 : 0) + ((code & TEXT_DOWN_2) ? 2 : 0) + ((code & TEXT_DOWN_3) ? 3 : 0));
+    // Whole line slots, so that texts of one anchor with different codes never overlap.
+    const int baseline = TextLineSlot(code) * font->LineHeight - (font->Ascent + font->Descent) / 2;
 
+    // The whole text as one bitmap: a display list of many labels keeps one bitmap per label
+    // instead of one per glyph, which the GL driver compiles and draws far faster.
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0, pen = 0;
+    bool any = false;
+    for (char32_t c : text) {
+        const pqFont2d::Glyph& g = GlyphOf(*font, c);
+        if (!g.Bits.empty()) {
+            const int gx0 = pen + g.Left, gy0 = g.Top - g.Height;
+            x0 = any ? std::min(x0, gx0) : gx0;
+            x1 = any ? std::max(x1, gx0 + g.Width) : gx0 + g.Width;
+            y0 = any ? std::min(y0, gy0) : gy0;
+            y1 = any ? std::max(y1, g.Top) : g.Top;
+            any = true;
+        }
+        pen += g.Advance;
+    }
+    if (!any)
+        return;
+    const int w = x1 - x0, h = y1 - y0, rowBytes = (w + 7) / 8;
+    std::vector<GLubyte> bits(static_cast<std::size_t>(rowBytes) * h, 0);
+    pen = 0;
+    for (char32_t c : text) {
+        const pqFont2d::Glyph& g = GlyphOf(*font, c);
+        const int gRowBytes = (g.Width + 7) / 8;
+        const int ox = pen + g.Left - x0, oy = g.Top - g.Height - y0;
+        for (int row = 0; row < g.Height && !g.Bits.empty(); ++row)
+            for (int x = 0; x < g.Width; ++x)
+                if (g.Bits[static_cast<std::size_t>(row) * gRowBytes + x / 8] & (0x80 >> (x % 8))) {
+                    const int tx = ox + x, ty = oy + row;
+                    bits[static_cast<std::size_t>(ty) * rowBytes + tx / 8] |= static_cast<GLubyte>(0x80 >> (tx % 8));
+                }
+        pen += g.Advance;
+    }
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
@@ -233,15 +271,7 @@ void Font2dPrintf(pqFont2d* font, int code, const double p[3], const char* forma
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glRasterPos3dv(p);
-    // The move as a blank one-pixel bitmap: an empty one is not kept in a display list.
-    static const GLubyte blank = 0;
-    glBitmap(1, 1, 0, 0, static_cast<GLfloat>(dx), static_cast<GLfloat>(baseline), &blank);
-    for (char32_t c : text) {
-        const pqFont2d::Glyph& g = GlyphOf(*font, c);
-        glBitmap(g.Bits.empty() ? 1 : g.Width, g.Bits.empty() ? 1 : g.Height, static_cast<GLfloat>(-g.Left),
-                 static_cast<GLfloat>(g.Height - g.Top), static_cast<GLfloat>(g.Advance), 0,
-                 g.Bits.empty() ? &blank : g.Bits.data());
-    }
+    glBitmap(w, h, static_cast<GLfloat>(-(dx + x0)), static_cast<GLfloat>(-(baseline + y0)), 0, 0, bits.data());
     glPopClientAttrib();
 }
 

@@ -7,9 +7,11 @@
 // be found or loaded; Font2dPrintf with a null font draws nothing.
 //
 // Placement codes of Font2dPrintf (bits, combined): 1 the text starts at the point, 2 it is
-// centred on it, 4 it ends at it (none: starts); 16 it sits above the point, 8 below it (none:
-// centred on it vertically); 32 and 64 raise it one or two lines; 256, 512 and 1024 lower it
-// one, two or three lines.
+// centred on it, 4 it ends at it (none: starts). Vertically a text takes one whole line slot:
+// none centred on the point (slot 0); 16 the line above it (1), 8 the line below it (-1); 32
+// and 64 one or two lines over the line above (2, 3); 256, 512 and 1024 one, two or three
+// lines under the line below (-2 to -4). Texts of one anchor in different slots never
+// overlap, and title lines 12, 260, 516, 1028 stack downwards.
 #include <functional>
 #include <string>
 
@@ -39,6 +41,9 @@ void Font2dPrintf(pqFont2d* font, int code, const double p[3], const char* forma
 // The path of the face file in use, and the line height in pixels.
 const std::string& Font2dFacePath(const pqFont2d* font);
 int Font2dLineHeight(const pqFont2d* font);
+// The line slot of a placement code (see above): the text's middle lies that many line
+// heights above the point.
+int TextLineSlot(int code);
 // Width in pixels of 'text' as Font2dPrintf draws it.
 int Font2dTextWidth(pqFont2d* font, const char* text);
 

@@ -373,24 +373,114 @@ struct pqWoodArmerMoment
     static const char* name() { return "Wood-Armer moment"; }
 };
 
+// Steel design: one section checked for one member over every steel design combination.
+// Values (model units: lengths slot 0, forces 2, moments 4, stresses 13, weight per length 3):
+//  0 combination (0-based index) and 1 station (distance from node 1) of the largest strength
+//  ratio, 2 governing check over all (SteelCheckKind, a deflection check included),
+//  3-7 Pr (compression positive), Mrx (positive sagging), Mry, Vrx, Vry at that station,
+//  8-13 available compression, tension, Mcx, Mcy, Vcx, Vcy at that station,
+//  14-21 the worst ratio of each check in SteelCheckKind order, 22-23 the largest total- and
+//  live-load deflections, 24 weight per length, 25 largest Lc/r, 26 Fcr, 27 Fe, 28 Lp, 29 Lr,
+//  30 Mp, 31 flexural limit state (SteelFlexureState), 32 compression limit state
+//  (SteelCompressionState), 33 B1x, 34 B1y, 35 class bits (SteelClassBits), 36 Ae/Ag,
+//  37-43 reserved (0).
+enum SteelCheckKind : int {
+    STEEL_CHECK_NONE = 0,
+    STEEL_CHECK_AXIAL = 1,
+    STEEL_CHECK_MAJOR_FLEXURE = 2,
+    STEEL_CHECK_MINOR_FLEXURE = 3,
+    STEEL_CHECK_INTERACTION = 4,
+    STEEL_CHECK_MAJOR_SHEAR = 5,
+    STEEL_CHECK_MINOR_SHEAR = 6,
+    STEEL_CHECK_TOTAL_DEFLECTION = 7,
+    STEEL_CHECK_LIVE_DEFLECTION = 8,
+};
+enum SteelFlexureState : int {
+    STEEL_FLEX_YIELDING = 1,
+    STEEL_FLEX_LTB = 2,
+    STEEL_FLEX_FLANGE_LOCAL = 3,
+    STEEL_FLEX_WEB_LOCAL = 4,
+    STEEL_FLEX_LEG_LOCAL = 5,
+};
+enum SteelCompressionState : int {
+    STEEL_COMP_FLEXURAL = 1,
+    STEEL_COMP_TORSIONAL = 2,
+    STEEL_COMP_FLEXURAL_TORSIONAL = 3
+};
+enum SteelClassBits : int {
+    STEEL_FLANGE_NONCOMPACT = 1,
+    STEEL_FLANGE_SLENDER = 2,
+    STEEL_WEB_NONCOMPACT = 4,
+    STEEL_WEB_SLENDER = 8,
+};
+enum SteelSectionValue : int {
+    SV_COMBINATION = 0,
+    SV_STATION = 1,
+    SV_CHECK = 2,
+    SV_PR = 3,
+    SV_MRX = 4,
+    SV_MRY = 5,
+    SV_VRX = 6,
+    SV_VRY = 7,
+    SV_PC = 8,
+    SV_TC = 9,
+    SV_MCX = 10,
+    SV_MCY = 11,
+    SV_VCX = 12,
+    SV_VCY = 13,
+    SV_RATIO_FIRST = 14,  // + SteelCheckKind - 1
+    SV_TOTAL_DEFLECTION = 22,
+    SV_LIVE_DEFLECTION = 23,
+    SV_WEIGHT = 24,
+    SV_SLENDERNESS = 25,
+    SV_FCR = 26,
+    SV_FE = 27,
+    SV_LP = 28,
+    SV_LR = 29,
+    SV_MP = 30,
+    SV_FLEXURE_STATE = 31,
+    SV_COMPRESSION_STATE = 32,
+    SV_B1X = 33,
+    SV_B1Y = 34,
+    SV_CLASS = 35,
+    SV_AE_RATIO = 36,
+};
+
 struct pqSteelSectionResult
 {
     char16_t Section[64] = {};         // section name
-    double UnityRatio = 0.0;
+    double UnityRatio = 0.0;           // the governing ratio over all checks, stations, combinations
     double Values[44] = {};
 
     static const char* name() { return "steel section result"; }
 };
 
+// Pool outcome of a steel result: not asked (setting 6 is not 1), passing pool sections
+// found (listed after the own section, lightest first, whether or not lighter than it), none
+// of the member's family passes, the pool holds no section of the member's family.
+enum SteelPoolOutcome : uint8_t {
+    STEEL_POOL_NOT_ASKED = 0,
+    STEEL_POOL_FOUND = 1,
+    STEEL_POOL_NONE_PASSES = 2,
+    STEEL_POOL_NO_CANDIDATE = 3,
+};
+
+// One designed member. Lengths in the model's length unit (slot 0).
 struct pqSteelResult
 {
     int32_t Id = -1;                   // member id
-    double UnityRatio = 0.0;
-    double Values[2] = {0, 0};
-    uint8_t Status[2] = {0, 0};
-    double Block1[3] = {0, 0, 0};
-    double Block2[3] = {0, 0, 0};
-    double Values2[4] = {0, 0, 0, 0};
+    double UnityRatio = 0.0;           // of the member's own section
+    double Length = 0.0;               // member length
+    double Lb = 0.0;                   // unbraced length used for lateral-torsional buckling
+    uint8_t Passes = 0;                // own section passes: 0/1
+    uint8_t PoolOutcome = STEEL_POOL_NOT_ASKED;
+    double Lc[3] = {0, 0, 0};  // Lcx, Lcy, Lcz used (K L)
+    double K[3] = {0, 0, 0};   // Kx, Ky, Kz used
+    double Cb = 0.0;           // of the own section's governing station
+    double Cmx = 0.0;
+    double Cmy = 0.0;
+    double B1 = 0.0;  // largest B1 of the own section
+    // The member's own section first, then the passing pool sections, lightest first.
     std::vector<pqSteelSectionResult> Sections{};
 
     static const char* name() { return "steel result"; }

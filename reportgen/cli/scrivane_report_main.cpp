@@ -1,5 +1,6 @@
 // scrivane_report MODEL.trv OUT.docx|OUT.pdf: the analysis report of a model file, written as
-// the program writes it, with every load case and combination in it. Exit code 0 when the
+// the program writes it, with every load case and combination in it, after a static analysis
+// when the model holds no static results. Exit code 0 when the
 // report was saved, 1 when it was not, 2 for bad arguments.
 #include "framework/core/DialogHost.h"
 #include "libs/zelFEM/CpqStruct.h"
@@ -51,6 +52,8 @@ int main(int argc, char** argv)
         for (pqLoadComb& c : model.LoadCombinations) c.Option = 1;
         ConsoleMessages messages;
         model.set_solver_wnds(&messages);
+        // A model file keeps no results: the report shows those of a fresh static analysis.
+        if (!model.HasStaticSolution() && !model.LoadCombinations.empty()) model.ExecuteStatic();
 
         ReportSettings settings;
         settings.titleLine = "Trelvo v26.07";

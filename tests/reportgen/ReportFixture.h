@@ -100,6 +100,9 @@ inline std::vector<std::string> Headers(const ReportTable& t)
     return out;
 }
 
+// Every input list non-empty; everything selected.
+void FillEverything(Model& f);
+
 // The body's headings, each as its level and text, in document order.
 std::vector<std::pair<int, std::string>> Headings(const dw::Document& doc);
 // The body's paragraphs that are not headings and not inside tables.

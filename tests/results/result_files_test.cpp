@@ -159,7 +159,9 @@ std::unique_ptr<CpqStruct> FullModel()
     pqSteelResult st;
     st.Id = 1;
     st.UnityRatio = 0.75;
-    st.Status[1] = 1;
+    st.PoolOutcome = STEEL_POOL_FOUND;
+    st.Lc[2] = 120.0;
+    st.B1 = 1.25;
     st.Sections.resize(2);
     m.SteelResults = {st};
     return model;
@@ -221,7 +223,9 @@ TEST(ResultFiles, EveryFamilyRoundTrips)
     EXPECT_EQ(m.PMSections[0].Lists[1].size(), 0u);
     EXPECT_EQ(m.PMSections[0].Lists[2].size(), 2u);
     EXPECT_EQ(m.SteelResults[0].Sections.size(), 2u);
-    EXPECT_EQ(m.SteelResults[0].Status[1], 1);
+    EXPECT_EQ(m.SteelResults[0].PoolOutcome, STEEL_POOL_FOUND);
+    EXPECT_EQ(m.SteelResults[0].Lc[2], 120.0);
+    EXPECT_EQ(m.SteelResults[0].B1, 1.25);
 }
 
 TEST(ResultFiles, NothingToStoreRemovesTheFile)

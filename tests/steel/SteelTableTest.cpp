@@ -67,10 +67,17 @@ Strips Shape(const pqSect_AISC& s, double flangeSlope)
             return {{0, std::max(flange, s.tw + Fillet(rc, e - webFace))}};
         };
     case AISC_WT: case AISC_MT: case AISC_ST:
-        return [=](double y) -> std::vector<std::pair<double, double>> {   // flange on top
-            if (y > s.d - s.tf) return {{-s.bf / 2, s.bf / 2}};
-            const double f = Fillet(r, s.d - s.tf - y);
-            return {{-s.tw / 2 - f, s.tw / 2 + f}};
+        // flange on top, sloped as the I-shape's it was cut from
+        return [=](double y) -> std::vector<std::pair<double, double>> {
+            const double e = s.d - y;
+            const double um = (s.bf - s.tw) / 4;
+            const double half = flangeSlope > 0
+                ? s.tw / 2 + std::clamp(um - (e - s.tf) / flangeSlope, 0.0, 2 * um)
+                : (e <= s.tf ? s.bf / 2 : 0.0);
+            const double webFace = s.tf + um * flangeSlope;
+            const double f = Fillet(std::max(0.0, s.kdes - webFace), e - webFace);
+            const double w = std::max(half, s.tw / 2 + f);
+            return {{-w, w}};
         };
     case AISC_L:
         return [=](double y) -> std::vector<std::pair<double, double>> {   // long leg up
@@ -170,17 +177,20 @@ TEST(SteelTable, EveryRowParsesWithAUniqueName)
 TEST(SteelTable, RowsAgreeWithTheirDimensions)
 {
     for (const pqSect_AISC& s : Shipped()->Sections()) {
-        const bool sloped = IsAiscChannel(s.Shape) || s.Shape == AISC_S;   // 1 in 6 flanges
-        // C and S flanges slope 1 in 6 with rounded toes that the table does not give; the toes
-        // left square put up to 5 % on Iy of the smallest (C3, S3 to S5) and a little on Zx
-        const bool toes = s.Shape == AISC_C || s.Shape == AISC_S;
+        // 1 in 6 flanges: channels, S and the tees cut from S
+        const bool sloped = IsAiscChannel(s.Shape) || s.Shape == AISC_S || s.Shape == AISC_ST;
+        // C, S and ST flanges slope 1 in 6 with rounded toes that the table does not give; the
+        // toes left square put up to 5 % on Iy of the smallest (C3, S3 to S5) and a little on Zx
+        const bool toes = s.Shape == AISC_C || s.Shape == AISC_S || s.Shape == AISC_ST;
+        // M shapes and the tees cut from them carry a detailing kdes (below)
+        const bool detailingKdes = s.Shape == AISC_M || s.Shape == AISC_MT;
         const Computed c = Integrate(s, sloped ? 1.0 / 6.0 : 0.0);
         const std::pair<const char*, std::pair<double, double>> checks[] = {
             {"A", {c.A, s.A}}, {"Ix", {c.Ix, s.Ix}}, {"Sx", {c.Sx, s.Sx}}, {"Zx", {c.Zx, s.Zx}},
             {"Iy", {c.Iy, s.Iy}}};
         for (const auto& [what, v] : checks) {
             const bool iy = std::string(what) == "Iy";
-            if ((s.Shape == AISC_MC && iy) || s.Shape == AISC_M) continue;
+            if ((s.Shape == AISC_MC && iy) || detailingKdes) continue;
             double tol = toes ? (iy ? 0.06 : 0.035) : 0.03;
             // published as is: Pipe10STD's A (11.5) is 3.4 % over its design wall's while its
             // Ix agrees
@@ -188,9 +198,23 @@ TEST(SteelTable, RowsAgreeWithTheirDimensions)
             // the rounded leg toes, not in the table, take up to 3.6 % off Zx of the 1/4 in.
             // angles (L4X4X1/4)
             if (s.Shape == AISC_L && std::string(what) == "Zx") tol = 0.04;
+            // the kdes of the 3/16 in. angles is a detailing value past their rolled fillet:
+            // L3X3X3/16's published A (1.09) lies below even its square-cornered legs' (1.093),
+            // while the fillet from kdes adds 3 %
+            if (s.Shape == AISC_L && s.t < 0.2 && std::string(what) == "A") tol = 0.035;
+            // the flange of the smallest tees cut from S (ST2X3.85) holds most of Zx, so its
+            // rounded toes take 3.6 % off it
+            if (s.Shape == AISC_ST && std::string(what) == "Zx") tol = 0.04;
+            // on the 1 1/2 in. tees the fillet from kdes (0.365 in. on ST1.5X2.85's 0.17 in.
+            // stem) is past the rolled one and puts 4.3 % on Ix and Sx
+            if (s.Shape == AISC_ST && s.d <= 1.5) tol = 0.045;
+            // the published A, I, S and Z of the XS pipes of 14 in. and up follow a 0.45 in.
+            // wall (0.9 x nominal; Pipe26XS's A 36.1 = pi 25.55 0.45) while the row gives the
+            // database's design wall 0.465, which puts up to 3.3 % on them
+            if (s.Shape == AISC_PIPE && s.OD >= 14 && s.t > 0.46 && s.t < 0.47) tol = 0.035;
             EXPECT_NEAR(v.first, v.second, tol * v.second) << s.Name << " " << what;
         }
-        if (s.Shape == AISC_M) {
+        if (detailingKdes) {
             // the kdes of the lightest M shapes (M10X8, M8X6.5, M3X2.9 ...) is a detailing
             // value past the rolled fillet, which would add up to 7 % to Ix, and the table does
             // not give the real one: each value lies between square corners and that fillet
@@ -266,7 +290,7 @@ TEST(SteelTable, DoubleAnglesComeFromTheirAngle)
     ASSERT_TRUE(Shipped()->Find("2L4X8X1/2X3/8", p));
     EXPECT_DOUBLE_EQ(p.Ix, 2 * 6.75);
     EXPECT_NEAR(p.Iy, 2 * (38.6 + 5.80 * std::pow(2.84 + 0.1875, 2)), 1e-9);
-    EXPECT_FALSE(Shipped()->Find("2L5X5X1/2X3/8", p));   // its angle is not listed
+    EXPECT_FALSE(Shipped()->Find("2L5X5X2X3/8", p));   // no such angle
 }
 
 TEST(SteelTable, ConvertsUnitsByPowersOfTheFactor)

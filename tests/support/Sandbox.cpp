@@ -74,6 +74,9 @@ std::filesystem::path Sandbox::Folder(const std::string& name) const
 
 void SandboxEnvironment::SetUp()
 {
+    // A binary may register more than one: the earlier sandbox must restore the variables
+    // before the next one sets them, or its restore would unset them again.
+    CurrentSandbox().reset();
     CurrentSandbox() = std::make_unique<Sandbox>(m_prefix, m_folders, m_settingsAtRoot);
 }
 

@@ -227,6 +227,7 @@ TEST_F(MainViewLists, CommentsPrintWithTheirPlacementInTheirColour)
     CMainDoc* doc = Model();
     doc->CommentList = {pqComment {1, 2, 3, 17, "Roof"}};
     View->Settings.LabelFlags[19] = 1;
+    View->Settings.LabelFlags[0] = 0;  // node numbers, on by default, print too
     std::vector<pqFontPrintRecord> printed;
     auto old = SetFontPrintRecorder([&](const pqFontPrintRecord& r) { printed.push_back(r); });
     View->BuildDisplayLists(LF_LABELS);

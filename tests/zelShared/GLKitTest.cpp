@@ -88,12 +88,14 @@ TEST_F(GLKit, PlacementCodesPutTheTextAroundItsAnchor)
         glDeleteLists(list, 1);
         const Box box = Drawn(Context.ReadPixels());
         ASSERT_FALSE(box.Empty());
+        // The line above or below the anchor: clear of it by less than a line.
+        const int half = Font2dLineHeight(font.get());
         if (c.above) {
             EXPECT_LT(box.Bottom, 60);
-            EXPECT_GE(box.Bottom, 60 - 8);
+            EXPECT_GE(box.Bottom, 60 - half);
         } else {
             EXPECT_GT(box.Top, 60);
-            EXPECT_LE(box.Top, 60 + 8);
+            EXPECT_LE(box.Top, 60 + half);
         }
         if (c.centred) {
             EXPECT_NEAR(box.CentreX(), 100, 2);

@@ -1,5 +1,5 @@
 // A word processor opens the frame example's report: LibreOffice converts the .docx to PDF and
-// the section headings and the first and last member rows are in it.
+// the section headings, the member rows and the result tables are in it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +43,11 @@ TEST(LibreOffice, ConvertsTheFrameReport)
                           "Supports", "Nodal Loads", "Line Loads", "Load Case: Dead", "* Nu denotes Poisson ratio"})
         EXPECT_NE(text.find(h), std::string::npos) << h;
     EXPECT_NE(text.find("Include"), std::string::npos);
+    // The results of the static analysis the tool runs first.
+    for (const char* h : {"Nodal Displacements", "Support Reactions", "Member End Forces and Moments",
+                          "Member Segmental Forces and Moments", "Member Segmental Deflections", "L/Dy (Major)",
+                          "Load Combination 1: "})
+        EXPECT_NE(text.find(h), std::string::npos) << h;
     fs::remove_all(dir);
 }
 

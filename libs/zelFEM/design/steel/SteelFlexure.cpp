@@ -29,13 +29,140 @@ double Transition(double Mp, double Mr, const Element& e)
     return Mp - (Mp - Mr) * (e.lambda - e.lambdaP) / (e.lambdaR - e.lambdaP);
 }
 
-// F2 and F3: doubly symmetric I and channels about the major axis.
+// F4-11, F4-12: the effective radius of gyration for lateral-torsional buckling of an I-shape
+// whose web is not compact; the flanges are equal, so hc = h.
+struct WebRatio {
+    double aw;
+    double rt;
+};
+
+WebRatio EffectiveRt(const Ctx& c, TraceWriter t)
+{
+    const pqSect_AISC& s = c.s;
+    const double aw = std::min(10.0, c.cls.h * s.tw / (s.bf * s.tf));   // F4-12
+    const double rt = s.bf / std::sqrt(12.0 * (1.0 + aw / 6.0));      // F4-11
+    t.add("Ratio of web to compression flange area", "aw = hc tw / (bfc tfc) ≤ 10", "", aw, "");
+    t.add("Effective radius of gyration for LTB", "rt = bfc / √(12 (1 + aw/6))", "Eq.F4-11_clean.png", rt,
+          c.length);
+    return {aw, rt};
+}
+
+// F4: doubly symmetric I-shapes with a noncompact web. Sxc = Sxt = Sx, so tension flange
+// yielding does not apply and FL = 0.7 Fy (F4-6a).
+Nominal IMajorNoncompactWeb(const Ctx& c, double Lb, double Cb, TraceWriter t)
+{
+    const pqSect_AISC& s = c.s;
+    const Element& w = c.cls.web;
+    const double Myc = c.Fy * s.Sx;                              // F4-4
+    const double Mp = std::min(c.Fy * s.Zx, 1.6 * Myc);          // F4-9 notes
+    const double ratio = Mp / Myc;
+    const double Rpc = std::min(ratio, ratio - (ratio - 1.0) * (w.lambda - w.lambdaP) / (w.lambdaR - w.lambdaP));   // F4-9b
+    const double RpcMyc = Rpc * Myc;
+    const double FL = 0.7 * c.Fy;
+    t.add("Plastic moment", "Mp = Fy Zx ≤ 1.6 Fy Sxc", "", Mp, c.moment);
+    t.add("Web plastification factor", "Rpc = [Mp/Myc - (Mp/Myc - 1)(λ - λpw)/(λrw - λpw)] ≤ Mp/Myc",
+          "Eq.F4-9b.png", Rpc, "");
+    t.add("Compression flange yielding", "Mn = Rpc Myc", "", RpcMyc, c.moment);
+    const WebRatio wr = EffectiveRt(c, t);
+    const double Lp = 1.1 * wr.rt * c.rootEFy();   // F4-7
+    const double jc = s.J / (s.Sx * s.ho);
+    const double Lr = 1.95 * wr.rt * c.E / FL *
+                      std::sqrt(jc + std::sqrt(jc * jc + 6.76 * std::pow(FL / c.E, 2.0)));   // F4-8
+    t.add("Limiting unbraced length for yielding", "Lp = 1.1 rt √(E/Fy)", "", Lp, c.length);
+    t.add("Limiting unbraced length for inelastic LTB", "Lr = 1.95 rt E/FL √(J/(Sxc ho) + √((J/(Sxc ho))² + 6.76 (FL/E)²))",
+          "Eq.F4-8.png", Lr, c.length);
+    double Mltb = -1.0;
+    if (Lb > Lp && Lb <= Lr) {
+        Mltb = std::min(RpcMyc, Cb * (RpcMyc - (RpcMyc - FL * s.Sx) * (Lb - Lp) / (Lr - Lp)));   // F4-2
+        t.add("Lateral-torsional buckling, inelastic", "Mn = Cb [Rpc Myc - (Rpc Myc - FL Sxc)(Lb - Lp)/(Lr - Lp)] ≤ Rpc Myc",
+              "Eq.F4-2.png", Mltb, c.moment);
+    } else if (Lb > Lr) {
+        const double slr = Lb / wr.rt;
+        const double Fcr = Cb * Pi2 * c.E / (slr * slr) * std::sqrt(1.0 + 0.078 * jc * slr * slr);   // F4-5
+        Mltb = std::min(RpcMyc, Fcr * s.Sx);                                                         // F4-3
+        t.add("Critical stress for LTB", "Fcr = Cb π² E/(Lb/rt)² √(1 + 0.078 J/(Sxc ho) (Lb/rt)²)",
+              "Eq.F4-5.png", Fcr, c.stress);
+        t.add("Lateral-torsional buckling, elastic", "Mn = Fcr Sxc ≤ Rpc Myc", "", Mltb, c.moment);
+    } else {
+        t.add("Lb ≤ Lp: lateral-torsional buckling does not apply", "", "", Lb, c.length);
+    }
+    double Mflb = -1.0;
+    const Element& f = c.cls.flange;
+    if (f.flexure() == NONCOMPACT) {
+        Mflb = RpcMyc - (RpcMyc - FL * s.Sx) * (f.lambda - f.lambdaP) / (f.lambdaR - f.lambdaP);   // F4-13
+        t.add("Compression flange local buckling", "Mn = Rpc Myc - (Rpc Myc - FL Sxc)(λ - λpf)/(λrf - λpf)",
+              "Eq.F4-13.png", Mflb, c.moment);
+    } else if (f.flexure() == SLENDER) {
+        const double kc = std::clamp(4.0 / std::sqrt(w.lambda), 0.35, 0.76);
+        Mflb = 0.9 * c.E * kc * s.Sx / (f.lambda * f.lambda);   // F4-14
+        t.add("Compression flange local buckling, slender flange", "Mn = 0.9 E kc Sxc / λ²", "", Mflb, c.moment);
+    }
+    return Governing({{RpcMyc, "Compression flange yielding"}, {Mltb, "Lateral-torsional buckling"},
+                      {Mflb, "Compression flange local buckling"}});
+}
+
+// F5: doubly symmetric I-shapes with a slender web; tension flange yielding does not apply.
+Nominal IMajorSlenderWeb(const Ctx& c, double Lb, double Cb, TraceWriter t)
+{
+    const pqSect_AISC& s = c.s;
+    const Element& w = c.cls.web;
+    const WebRatio wr = EffectiveRt(c, t);
+    const double Rpg = std::min(1.0, 1.0 - wr.aw / (1200.0 + 300.0 * wr.aw) * (w.lambda - 5.7 * c.rootEFy()));   // F5-6
+    t.add("Bending strength reduction factor", "Rpg = 1 - aw/(1200 + 300 aw) (hc/tw - 5.7 √(E/Fy)) ≤ 1.0",
+          "Eq.F5-6.png", Rpg, "");
+    const double Mcfy = Rpg * c.Fy * s.Sx;   // F5-1
+    t.add("Compression flange yielding", "Mn = Rpg Fy Sxc", "", Mcfy, c.moment);
+    const double Lp = 1.1 * wr.rt * c.rootEFy();                          // F4-7
+    const double Lr = std::numbers::pi * wr.rt * std::sqrt(c.E / (0.7 * c.Fy));   // F5-5
+    t.add("Limiting unbraced length for yielding", "Lp = 1.1 rt √(E/Fy)", "", Lp, c.length);
+    t.add("Limiting unbraced length for inelastic LTB", "Lr = π rt √(E/(0.7 Fy))", "", Lr, c.length);
+    double Mltb = -1.0;
+    if (Lb > Lp) {
+        double Fcr;
+        if (Lb <= Lr) {
+            Fcr = std::min(c.Fy, Cb * (c.Fy - 0.3 * c.Fy * (Lb - Lp) / (Lr - Lp)));   // F5-3
+            t.add("Critical stress for LTB, inelastic", "Fcr = Cb [Fy - 0.3 Fy (Lb - Lp)/(Lr - Lp)] ≤ Fy",
+                  "Eq.F5-3.png", Fcr, c.stress);
+        } else {
+            Fcr = std::min(c.Fy, Cb * Pi2 * c.E / std::pow(Lb / wr.rt, 2.0));   // F5-4
+            t.add("Critical stress for LTB, elastic", "Fcr = Cb π² E/(Lb/rt)² ≤ Fy", "", Fcr, c.stress);
+        }
+        Mltb = Rpg * Fcr * s.Sx;   // F5-2
+        t.add("Lateral-torsional buckling", "Mn = Rpg Fcr Sxc", "", Mltb, c.moment);
+    } else {
+        t.add("Lb ≤ Lp: lateral-torsional buckling does not apply", "", "", Lb, c.length);
+    }
+    double Mflb = -1.0;
+    const Element& f = c.cls.flange;
+    if (f.flexure() != COMPACT) {
+        double Fcr;
+        if (f.flexure() == NONCOMPACT) {
+            Fcr = c.Fy - 0.3 * c.Fy * (f.lambda - f.lambdaP) / (f.lambdaR - f.lambdaP);   // F5-8
+            t.add("Critical stress, noncompact flange", "Fcr = Fy - 0.3 Fy (λ - λpf)/(λrf - λpf)", "Eq.F5-8.png",
+                  Fcr, c.stress);
+        } else {
+            const double kc = std::clamp(4.0 / std::sqrt(w.lambda), 0.35, 0.76);
+            Fcr = 0.9 * c.E * kc / (f.lambda * f.lambda);   // F5-9
+            t.add("Critical stress, slender flange", "Fcr = 0.9 E kc / (bf/2tf)²", "", Fcr, c.stress);
+        }
+        Mflb = Rpg * Fcr * s.Sx;   // F5-7
+        t.add("Compression flange local buckling", "Mn = Rpg Fcr Sxc", "", Mflb, c.moment);
+    }
+    return Governing({{Mcfy, "Compression flange yielding"}, {Mltb, "Lateral-torsional buckling"},
+                      {Mflb, "Compression flange local buckling"}});
+}
+
+// F2 and F3: doubly symmetric I and channels about the major axis; F4 and F5 for I-shapes
+// whose web is not compact.
 Nominal IMajor(const Ctx& c, double Lb, double Cb, TraceWriter t)
 {
     const pqSect_AISC& s = c.s;
-    if (c.cls.web.flexure() != COMPACT)
-        throw pqException("Section " + s.Name + " has a " + ElementClassName(c.cls.web.flexure()) +
-                          " web at Fy = " + std::to_string(c.Fy) + "; F4 and F5 are not covered.");
+    const ElementClass web = c.cls.web.flexure();
+    if (web != COMPACT && IsAiscChannel(s.Shape))
+        throw pqException("Section " + s.Name + " has a " + ElementClassName(web) + " web at Fy = " +
+                          std::to_string(c.Fy) + "; channels are covered with compact webs only.");
+    if (web == NONCOMPACT) return IMajorNoncompactWeb(c, Lb, Cb, t);
+    if (web == SLENDER) return IMajorSlenderWeb(c, Lb, Cb, t);
     const double Mp = c.Fy * s.Zx;   // F2-1
     t.add("Plastic moment", "Mp = Fy Zx", "", Mp, c.moment);
     const double rootEFy = c.rootEFy();
@@ -96,7 +223,7 @@ Nominal IMinor(const Ctx& c, TraceWriter t)
 }
 
 // F7: rectangular and square HSS; minor selects the walls' roles about y.
-Nominal BoxHss(const Ctx& c, double Lb, bool minor, TraceWriter t)
+Nominal BoxHss(const Ctx& c, double Lb, double Cb, bool minor, TraceWriter t)
 {
     const pqSect_AISC& s = c.s;
     const double Z = minor ? s.Zy : s.Zx, S = minor ? s.Sy : s.Sx;
@@ -105,7 +232,7 @@ Nominal BoxHss(const Ctx& c, double Lb, bool minor, TraceWriter t)
     const double Mp = c.Fy * Z;   // F7-1
     t.add("Plastic moment", "Mp = Fy Z", "", Mp, c.moment);
     const double root = std::sqrt(c.Fy / c.E);
-    double Mflb = -1.0, Mwlb = -1.0, Mltb = -1.0;
+    double Mflb = -1.0, Mwlb = -1.0, Mltb = -1.0, Mcfy = -1.0;
     if (f.flexure() == NONCOMPACT) {
         Mflb = std::min(Mp, Mp - (Mp - c.Fy * S) * (3.57 * f.lambda * root - 4.0));   // F7-2
         t.add("Flange local buckling", "Mn = Mp - (Mp - Fy S)(3.57 b/t √(Fy/E) - 4.0) ≤ Mp", "Eq.F7-2.png", Mflb, c.moment);
@@ -129,19 +256,31 @@ Nominal BoxHss(const Ctx& c, double Lb, bool minor, TraceWriter t)
         Mwlb = std::min(Mp, Mp - (Mp - c.Fy * S) * (0.305 * w.lambda * root - 0.738));   // F7-6
         t.add("Web local buckling", "Mn = Mp - (Mp - Fy S)(0.305 h/tw √(Fy/E) - 0.738) ≤ Mp", "Eq.F7-6.png", Mwlb, c.moment);
     } else if (w.flexure() == SLENDER) {
-        throw pqException("Section " + s.Name + " has a slender web; F7.3(c) is not covered.");
+        // F7.3(c): Rpg by F5-6 with aw = 2 h tw / (b tf), the walls being equally thick
+        const double aw = 2.0 * w.lambda / f.lambda;
+        const double Rpg = std::min(1.0, 1.0 - aw / (1200.0 + 300.0 * aw) * (w.lambda - 5.7 / root));
+        t.add("Bending strength reduction factor", "Rpg = 1 - aw/(1200 + 300 aw) (h/t - 5.7 √(E/Fy)) ≤ 1.0, aw = 2 h tw/(b tf)",
+              "Eq.F5-6.png", Rpg, "");
+        Mcfy = Rpg * c.Fy * S;   // F7-7
+        t.add("Compression flange yielding", "Mn = Rpg Fy S", "", Mcfy, c.moment);
+        const double Fcr = 9.0 * c.E / (f.lambda * f.lambda);   // F7-9
+        Mwlb = Rpg * Fcr * S;                                     // F7-8
+        t.add("Compression flange local buckling", "Mn = Rpg Fcr S, Fcr = 9.0 E/(b/t)²", "Eq.F7-8.png", Mwlb,
+              c.moment);
     }
     if (!minor && Lb > 0.0 && s.Iy < s.Ix) {
         const double r = s.ry, JA = std::sqrt(s.J * s.A);
         const double Lp = 0.13 * c.E * r * JA / Mp;                 // F7-12
         const double Lr = 2.0 * c.E * r * JA / (0.7 * c.Fy * S);    // F7-13
         if (Lb > Lp && Lb <= Lr)
-            Mltb = std::min(Mp, Mp - (Mp - 0.7 * c.Fy * S) * (Lb - Lp) / (Lr - Lp));
+            Mltb = std::min(Mp, Cb * (Mp - (Mp - 0.7 * c.Fy * S) * (Lb - Lp) / (Lr - Lp)));   // F7-10
         else if (Lb > Lr)
-            Mltb = std::min(Mp, 2.0 * c.E * JA / (Lb / r));
+            Mltb = std::min(Mp, 2.0 * c.E * Cb * JA / (Lb / r));                             // F7-11
         if (Mltb >= 0.0) t.add("Lateral-torsional buckling", "F7-10, F7-11", "Eq.F7-10.png", Mltb, c.moment);
     }
-    return Governing({{Mp, "Yielding"}, {Mflb, "Flange local buckling"}, {Mwlb, "Web local buckling"},
+    const bool slenderWeb = w.flexure() == SLENDER;
+    return Governing({{Mp, "Yielding"}, {Mcfy, "Compression flange yielding"}, {Mflb, "Flange local buckling"},
+                      {Mwlb, slenderWeb ? "Compression flange local buckling" : "Web local buckling"},
                       {Mltb, "Lateral-torsional buckling"}});
 }
 
@@ -230,7 +369,7 @@ Nominal MajorFlexureStrength(const Ctx& c, double Lb, double Cb, bool positive, 
 {
     const int code = c.s.Shape;
     if (IsAiscIShape(code) || IsAiscChannel(code)) return IMajor(c, Lb, Cb, t);
-    if (IsAiscBoxHss(code)) return BoxHss(c, Lb, false, t);
+    if (IsAiscBoxHss(code)) return BoxHss(c, Lb, Cb, false, t);
     if (IsAiscRoundHss(code)) return RoundHss(c, t);
     if (IsAiscTee(code) || code == AISC_2L) return Tee(c, Lb, positive, t);
     throw pqException("Section " + c.s.Name + ": no flexural check for its shape.");
@@ -240,7 +379,7 @@ Nominal MinorFlexureStrength(const Ctx& c, double /*Lb*/, double /*Cb*/, TraceWr
 {
     const int code = c.s.Shape;
     if (IsAiscIShape(code) || IsAiscChannel(code)) return IMinor(c, t);
-    if (IsAiscBoxHss(code)) return BoxHss(c, 0.0, true, t);
+    if (IsAiscBoxHss(code)) return BoxHss(c, 0.0, 1.0, true, t);
     if (IsAiscRoundHss(code)) return RoundHss(c, t);
     if (IsAiscTee(code) || code == AISC_2L) return TeeMinor(c, t);
     throw pqException("Section " + c.s.Name + ": no flexural check for its shape.");

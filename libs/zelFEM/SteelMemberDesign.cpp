@@ -1,0 +1,518 @@
+// A member's design input from the model and the check of one section over all its stations.
+#include "libs/zelFEM/SteelMemberDesign.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+#include "libs/zelFEM/design/steel/SteelLimits.h"
+#include "libs/zelTools/pqException.h"
+
+namespace steel {
+
+namespace {
+
+// Positions in a force station (pqVMD).
+constexpr int kX = 0, kN = 1, kVy = 2, kVz = 3, kMy = 5, kMz = 6, kDy = 7, kDz = 8;
+
+// Unbraced segments take this many equal steps for F1-1 (quarter points fall on steps).
+constexpr int kCbSteps = 16;
+
+// Moments between stations follow a parabola under uniform load: interpolate through the
+// three nearest stations.
+double Interpolate(const std::vector<pqVMD>& st, double fraction, int k)
+{
+    if (st.empty())
+        return 0.0;
+    if (st.size() < 3) {
+        if (st.size() == 1 || fraction <= st.front().Values[kX])
+            return st.front().Values[k];
+        const double x0 = st[0].Values[kX], x1 = st[1].Values[kX];
+        const double t = x1 > x0 ? std::clamp((fraction - x0) / (x1 - x0), 0.0, 1.0) : 1.0;
+        return st[0].Values[k] + t * (st[1].Values[k] - st[0].Values[k]);
+    }
+    size_t i = 1;
+    while (i + 1 < st.size() && st[i].Values[kX] < fraction)
+        ++i;
+    const size_t a = std::min(i - 1, st.size() - 3);
+    const double x[3] = {st[a].Values[kX], st[a + 1].Values[kX], st[a + 2].Values[kX]};
+    const double y[3] = {st[a].Values[k], st[a + 1].Values[k], st[a + 2].Values[k]};
+    if (!(x[0] < x[1] && x[1] < x[2]))
+        return y[1];
+    const double f = std::clamp(fraction, st.front().Values[kX], st.back().Values[kX]);
+    double v = 0.0;
+    for (int p = 0; p < 3; ++p) {
+        double l = 1.0;
+        for (int q = 0; q < 3; ++q)
+            if (q != p)
+                l *= (f - x[q]) / (x[p] - x[q]);
+        v += l * y[p];
+    }
+    return v;
+}
+
+// F1-1 over the unbraced segment [a, b] (fractions of the length) from the station moments.
+double SegmentCb(const std::vector<pqVMD>& st, double a, double b)
+{
+    std::vector<double> m(kCbSteps + 1);
+    for (int i = 0; i <= kCbSteps; ++i)
+        m[i] = Interpolate(st, a + (b - a) * i / kCbSteps, kMz);
+    return ComputeCb(m);
+}
+
+// Appendix 8: Cm = 0.6 - 0.4 M1/M2, M1/M2 negative in single curvature. The station values
+// are internal moments, so equal signs at both ends mean single curvature. End moments that
+// are round-off against the member's largest moment mean a member loaded between its ends
+// only, and Cm = 1.0.
+double EndMomentCm(const std::vector<pqVMD>& st, int k)
+{
+    const double mStart = st.front().Values[k], mEnd = st.back().Values[k];
+    double largest = 0.0;
+    for (const pqVMD& v : st) largest = std::max(largest, std::abs(v.Values[k]));
+    const bool startLarger = std::abs(mStart) >= std::abs(mEnd);
+    const double m2 = startLarger ? mStart : mEnd, m1 = startLarger ? mEnd : mStart;
+    if (m2 == 0.0 || std::abs(m2) <= 1e-6 * largest) return 1.0;
+    return 0.6 + 0.4 * (m1 / m2);
+}
+
+int FlexureStateCode(const std::string& state)
+{
+    std::string s = state;
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (s.find("lateral-torsional") != std::string::npos)
+        return STEEL_FLEX_LTB;
+    if (s.find("web local") != std::string::npos || s.find("stem local") != std::string::npos)
+        return STEEL_FLEX_WEB_LOCAL;
+    if (s.find("leg local") != std::string::npos)
+        return STEEL_FLEX_LEG_LOCAL;
+    if (s.find("local buckling") != std::string::npos)
+        return STEEL_FLEX_FLANGE_LOCAL;
+    return STEEL_FLEX_YIELDING;
+}
+
+int CompressionStateCode(const std::string& state)
+{
+    if (state.find("lexural-torsional") != std::string::npos)
+        return STEEL_COMP_FLEXURAL_TORSIONAL;
+    if (state.find("orsional") != std::string::npos)
+        return STEEL_COMP_TORSIONAL;
+    return STEEL_COMP_FLEXURAL;
+}
+
+// The value of the first (or last) step whose equation starts with `symbol` and " =".
+double StepValue(const std::vector<CalculationStep>& steps, const std::string& symbol, bool last = false)
+{
+    double v = 0.0;
+    for (const CalculationStep& s : steps)
+        if (s.equation.rfind(symbol + " =", 0) == 0) {
+            v = s.value;
+            if (!last)
+                break;
+        }
+    return v;
+}
+
+// E3-2 and E3-3 solved for Fe.
+double ElasticStressOf(double Fcr, double Fy)
+{
+    if (!(Fcr > 0.0) || !(Fy > 0.0) || Fcr >= Fy)
+        return 0.0;
+    const double Fe = Fcr >= std::pow(0.658, 2.25) * Fy ? Fy * std::log(0.658) / std::log(Fcr / Fy) : Fcr / 0.877;
+    return std::isfinite(Fe) ? Fe : 0.0;
+}
+
+int ClassBits(const pqSect_AISC& s, double E, double Fy)
+{
+    const Classification c = Classify(s, E, Fy);
+    int bits = 0;
+    auto add = [&](const Element& e, int noncompact, int slender) {
+        if (e.lambda <= 0.0)
+            return;
+        if (e.flexure() == SLENDER || (e.lambdaRc > 0.0 && e.slenderInCompression()))
+            bits |= slender;
+        else if (e.flexure() == NONCOMPACT)
+            bits |= noncompact;
+    };
+    add(c.flange, STEEL_FLANGE_NONCOMPACT, STEEL_FLANGE_SLENDER);
+    add(c.web, STEEL_WEB_NONCOMPACT, STEEL_WEB_SLENDER);
+    return bits;
+}
+
+// The six strength ratios of one station in SteelCheckKind order (1 to 6).
+void StrengthRatios(const pqSect_AISC& s, const SteelCheckInput& in, const SteelCheckResult& r, double out[6])
+{
+    const bool angle = s.Shape == AISC_L;
+    out[0] = in.Pr >= 0.0 ? r.compression.ratio : r.tension.ratio;
+    out[1] = angle ? r.flexureW.ratio : r.flexureX.ratio;
+    out[2] = angle ? r.flexureZ.ratio : r.flexureY.ratio;
+    out[3] = r.interaction;
+    out[4] = r.shearX.ratio;
+    out[5] = r.shearY.ratio;
+}
+
+double Largest(const double* v, int n)
+{
+    return *std::max_element(v, v + n);
+}
+
+// The six ratios of other forces against the strengths of a check, as the check forms them.
+void RatiosAgainst(const SteelCheckResult& r, const SteelCheckInput& in, double out[6])
+{
+    out[0] = std::abs(in.Pr) / (in.Pr >= 0.0 ? r.compression.available : r.tension.available);
+    out[1] = std::abs(in.Mrx) / r.flexureX.available;
+    out[2] = std::abs(in.Mry) / r.flexureY.available;
+    const double sum = out[1] + out[2];
+    out[3] = out[0] >= 0.2 ? out[0] + 8.0 / 9.0 * sum : out[0] / 2.0 + sum;  // H1-1a, H1-1b
+    out[4] = std::abs(in.Vrx) / r.shearX.available;
+    out[5] = std::abs(in.Vry) / r.shearY.available;
+}
+
+// Strengths depend on the forces only through Cb and the signs of Pr and Mrx unless B1
+// magnifies the moments; single angles transform their moments first.
+class StrengthMemo {
+public:
+    StrengthMemo(const MemberDesignInput& m, const pqSect_AISC& s)
+        : m_section(s), m_on(m.reuseStrengths && !m.base.applyB1 && s.Shape != AISC_L)
+    { }
+
+    // The station's six ratios and its largest B1; throws pqException as the check does.
+    void Ratios(const SteelCheckInput& in, double out[6], double& b1)
+    {
+        if (!m_on) {
+            const SteelCheckResult r = CheckSteelMember(in);
+            StrengthRatios(m_section, in, r, out);
+            b1 = std::max(r.B1x, r.B1y);
+            return;
+        }
+        const Key key {in.Cb, in.Pr >= 0.0, in.Mrx >= 0.0};
+        auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.key == key; });
+        if (it == m_entries.end()) {
+            Entry e {key, {}, {}};
+            try {
+                e.result = CheckSteelMember(in);
+            } catch (const pqException& x) {
+                e.error = x.what();
+            }
+            m_entries.push_back(std::move(e));
+            it = m_entries.end() - 1;
+        }
+        if (!it->error.empty())
+            throw pqException(it->error);
+        RatiosAgainst(it->result, in, out);
+        b1 = 1.0;
+    }
+
+private:
+    struct Key {
+        double cb;
+        bool compression, positive;
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        Key key;
+        SteelCheckResult result;
+        std::string error;
+    };
+    const pqSect_AISC& m_section;
+    bool m_on;
+    std::vector<Entry> m_entries;
+};
+
+void SetForces(SteelCheckInput& in, const DesignStation& st)
+{
+    in.Pr = st.Pr;
+    in.Mrx = st.Mrx;
+    in.Mry = st.Mry;
+    in.Vrx = st.Vrx;
+    in.Vry = st.Vry;
+    in.Cb = st.Cb;
+    in.Cmx = st.Cmx;
+    in.Cmy = st.Cmy;
+}
+
+}  // namespace
+
+pqUnit SteelWorkingUnits()
+{
+    pqUnit u;                           // in
+    u.UnitIds[UNIT_FORCE] = 16;         // kip
+    u.UnitIds[UNIT_LINEAR_FORCE] = 39;  // kip/in
+    u.UnitIds[UNIT_MOMENT] = 23;        // kip-in
+    u.UnitIds[UNIT_STRESS] = 71;        // kip/in^2
+    u.UnitIds[UNIT_MODULUS] = 71;
+    return u;
+}
+
+MemberDesignInput ReadMemberDesign(const CpqStruct& m, const pqBm& beam, const pqMat& mat, const pqSect& sect,
+                                   const pqSect_AISC& own, const pqSteelCrit& crit,
+                                   const std::vector<int32_t>& combinations, const DesignSettings& settings,
+                                   const pqUnitScale& toWork)
+{
+    MemberDesignInput d;
+    d.beam = &beam;
+    d.sectionName = sect.Label;
+    d.own = own;
+    const auto node = [&](int32_t id) -> const pqNd* {
+        auto it =
+            std::lower_bound(m.Nodes.begin(), m.Nodes.end(), id, [](const pqNd& n, int32_t v) { return n.Id < v; });
+        return it != m.Nodes.end() && it->Id == id ? &*it : nullptr;
+    };
+    const pqNd* a = node(beam.Nodes[0]);
+    const pqNd* b = node(beam.Nodes[1]);
+    if (!a || !b)
+        throw pqException("Member " + std::to_string(beam.Id) + " has a missing node.");
+    const double fl = toWork.Length();
+    d.length =
+        std::sqrt((a->x - b->x) * (a->x - b->x) + (a->y - b->y) * (a->y - b->y) + (a->z - b->z) * (a->z - b->z)) * fl;
+    if (!(d.length > 0.0))
+        throw pqException("Member " + std::to_string(beam.Id) + " has no length.");
+
+    d.Lb = crit.Lb > 0.0 ? crit.Lb * fl : d.length;
+    for (int i = 0; i < 3; ++i) {
+        const double Lu = crit.Lu[i] > 0.0 ? crit.Lu[i] * fl : d.length;
+        d.K[i] = crit.K[i] > 0.0 ? crit.K[i] : 1.0;
+        if (settings.directAnalysis && i < 2)
+            d.K[i] = 1.0;  // flexural buckling
+        d.Lc[i] = d.K[i] * Lu;
+    }
+    d.cbGiven = crit.Cb > 0.0;
+
+    const SteelMaterial sm = SteelMaterialOf(mat);
+    SteelCheckInput& in = d.base;
+    in.Fy = sm.Fy * toWork[UNIT_STRESS];
+    in.Fu = sm.Fu * toWork[UNIT_STRESS];
+    in.E = sm.E * toWork[UNIT_MODULUS];
+    in.G = sm.G * toWork[UNIT_MODULUS];
+    in.method = settings.method;
+    in.Lcx = d.Lc[0];
+    in.Lcy = d.Lc[1];
+    in.Lcz = d.Lc[2];
+    in.Lb = d.Lb;
+    in.applyB1 = settings.applyB1;
+    in.directAnalysis = settings.directAnalysis;
+    in.allowedRatio = settings.allowedRatio;
+
+    const double f4 = std::pow(toWork.Dimension(), 4.0);
+    d.modelIx = sect.Ix * f4;
+    d.modelIy = sect.Iy * f4;
+
+    const size_t index = static_cast<size_t>(&beam - m.Beams.data());
+    const double ff = toWork.Force(), fm = toWork.Moment();
+    for (int32_t c : combinations) {
+        const std::vector<pqVMD>& st = m.CombinationResults[c].MemberForces[index].Stations;
+        if (st.empty())
+            continue;
+        const double cmx = crit.Cm[0] > 0.0 ? crit.Cm[0]
+                           : crit.Sway[0]   ? 1.0
+                                            : EndMomentCm(st, kMz);
+        const double cmy = crit.Cm[1] > 0.0 ? crit.Cm[1]
+                           : crit.Sway[1]   ? 1.0
+                                            : EndMomentCm(st, kMy);
+        const double segment = std::min(1.0, d.Lb / d.length);
+        const int segments = std::max(1, static_cast<int>(std::ceil(1.0 / segment - 1e-9)));
+        std::vector<double> cbOf(segments, crit.Cb);
+        if (!d.cbGiven)
+            for (int k = 0; k < segments; ++k)
+                cbOf[k] = SegmentCb(st, k * segment, std::min(1.0, (k + 1) * segment));
+        for (size_t i = 0; i < st.size(); ++i) {
+            const double* v = st[i].Values;
+            DesignStation s;
+            s.combination = c;
+            s.index = i;
+            s.x = v[kX] * d.length;
+            s.Pr = -v[kN] * ff;
+            s.Mrx = v[kMz] * fm;
+            s.Mry = v[kMy] * fm;
+            s.Vrx = v[kVy] * ff;
+            s.Vry = v[kVz] * ff;
+            s.Cb = cbOf[std::min(segments - 1, static_cast<int>(v[kX] / segment * (1.0 - 1e-12)))];
+            s.Cmx = cmx;
+            s.Cmy = cmy;
+            d.stations.push_back(s);
+        }
+    }
+
+    const double ft = toWork[UNIT_TRANSLATION];
+    for (size_t c = 0; c < m.LoadCombinations.size() && c < m.CombinationResults.size(); ++c) {
+        const pqLoadComb& lc = m.LoadCombinations[c];
+        if (!lc.TotalDeflectionCheck && !lc.LiveDeflectionCheck)
+            continue;
+        const auto& forces = m.CombinationResults[c].MemberForces;
+        if (index >= forces.size())
+            continue;
+        for (const pqVMD& st : forces[index].Stations) {
+            const DeflectionStation s {static_cast<int32_t>(c), st.Values[kX] * d.length, st.Values[kDy] * ft,
+                                       st.Values[kDz] * ft};
+            if (lc.TotalDeflectionCheck)
+                d.total.push_back(s);
+            if (lc.LiveDeflectionCheck)
+                d.live.push_back(s);
+        }
+    }
+    d.totalAllowed = d.length / settings.totalLimit;
+    d.liveAllowed = d.length / settings.liveLimit;
+    return d;
+}
+
+SteelCheckInput StationInput(const MemberDesignInput& m, const pqSect_AISC& s, const DesignStation& st)
+{
+    SteelCheckInput in = m.base;
+    in.section = &s;
+    in.sectionName = s.Name;
+    in.Pr = st.Pr;
+    in.Mrx = st.Mrx;
+    in.Mry = st.Mry;
+    in.Vrx = st.Vrx;
+    in.Vry = st.Vry;
+    in.Cb = st.Cb;
+    in.Cmx = st.Cmx;
+    in.Cmy = st.Cmy;
+    return in;
+}
+
+SectionCheck CheckSection(const MemberDesignInput& m, const pqSect_AISC& s, bool own, size_t first, bool stopAtFailure)
+{
+    SectionCheck r;
+    const double allowed = m.base.allowedRatio;
+
+    // Deflections of another section under the same loads scale with its stiffness.
+    const double sy = own || s.Ix <= 0.0 ? 1.0 : m.modelIx / s.Ix;
+    const double sz = own || s.Iy <= 0.0 ? 1.0 : m.modelIy / s.Iy;
+    auto largest = [&](const std::vector<DeflectionStation>& list) {
+        double v = 0.0;
+        for (const DeflectionStation& d : list)
+            v = std::max(v, std::hypot(d.dy * sy, d.dz * sz));
+        return v;
+    };
+    r.maxTotal = largest(m.total);
+    r.maxLive = largest(m.live);
+    r.worst[STEEL_CHECK_TOTAL_DEFLECTION - 1] = m.total.empty() ? 0.0 : r.maxTotal / m.totalAllowed;
+    r.worst[STEEL_CHECK_LIVE_DEFLECTION - 1] = m.live.empty() ? 0.0 : r.maxLive / m.liveAllowed;
+    if (stopAtFailure && Largest(r.worst + 6, 2) > allowed) {
+        r.unity = Largest(r.worst + 6, 2);
+        return r;
+    }
+
+    StrengthMemo memo(m, s);
+    SteelCheckInput in = StationInput(m, s, m.stations.front());
+    double refused = 0.0;
+    double best = -1.0;
+    bool governingRefused = false;
+    const size_t n = m.stations.size();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = k == 0 ? std::min(first, n - 1) : (k <= std::min(first, n - 1) ? k - 1 : k);
+        SetForces(in, m.stations[i]);
+        double ratios[6];
+        double b1 = 1.0;
+        bool stationRefused = false;
+        try {
+            memo.Ratios(in, ratios, b1);
+        } catch (const pqException& e) {
+            if (r.error.empty())
+                r.error = e.what();
+            refused = STEEL_FAILED_RATIO;
+            stationRefused = true;
+            std::fill(ratios, ratios + 6, STEEL_FAILED_RATIO);
+        }
+        const double stationMax = Largest(ratios, 6);
+        if (refused == 0.0)
+            for (int j = 0; j < 6; ++j)
+                r.worst[j] = std::max(r.worst[j], ratios[j]);
+        if (stationMax > best) {
+            best = stationMax;
+            r.station = i;
+            governingRefused = stationRefused;
+        }
+        r.maxB1 = std::max(r.maxB1, b1);
+        if (stopAtFailure && stationMax > allowed) {
+            r.unity = stationMax;
+            return r;
+        }
+    }
+    if (!governingRefused) {
+        SetForces(in, m.stations[r.station]);
+        r.at = CheckSteelMember(in);
+    }
+
+    r.unity = std::max(Largest(r.worst, 8), refused);
+    if (refused > 0.0) {
+        r.kind = STEEL_CHECK_NONE;
+    } else {
+        double top = -1.0;
+        for (int j = 0; j < 8; ++j)  // ties go to the first, so a plain beam is governed by flexure
+            if (r.worst[j] > top * (1.0 + 1e-9) + 1e-12) {
+                top = r.worst[j];
+                r.kind = j + 1;
+            }
+    }
+    r.passes = r.unity <= allowed;
+    return r;
+}
+
+pqSteelSectionResult MakeSectionResult(const MemberDesignInput& m, const pqSect_AISC& s, const SectionCheck& c,
+                                       const pqUnitScale& toModel)
+{
+    pqSteelSectionResult out;
+    pqSetFixedText(out.Section, s.Name);
+    out.UnityRatio = c.unity;
+    double* v = out.Values;
+    const bool angle = s.Shape == AISC_L;
+    const double fl = toModel.Length(), ff = toModel.Force(), fm = toModel.Moment(), fs = toModel[UNIT_STRESS];
+    v[SV_CHECK] = c.kind;
+    for (int j = 0; j < 8; ++j)
+        v[SV_RATIO_FIRST + j] = c.worst[j];
+    v[SV_TOTAL_DEFLECTION] = c.maxTotal * toModel[UNIT_TRANSLATION];
+    v[SV_LIVE_DEFLECTION] = c.maxLive * toModel[UNIT_TRANSLATION];
+    v[SV_WEIGHT] = s.W / 12000.0 * toModel[UNIT_LINEAR_FORCE];  // lb/ft to kip/in first
+    v[SV_SLENDERNESS] = angle ? std::max(m.Lc[0], m.Lc[1]) / s.rz : std::max(m.Lc[0] / s.rx, m.Lc[1] / s.ry);
+    v[SV_CLASS] = ClassBits(s, m.base.E, m.base.Fy);
+    if (m.stations.empty())
+        return out;
+
+    const DesignStation& st = m.stations[c.station];
+    v[SV_COMBINATION] = st.combination;
+    v[SV_STATION] = st.x * fl;
+    v[SV_PR] = st.Pr * ff;
+    v[SV_MRX] = st.Mrx * fm;
+    v[SV_MRY] = st.Mry * fm;
+    v[SV_VRX] = st.Vrx * ff;
+    v[SV_VRY] = st.Vry * ff;
+    const SteelCheckResult& r = c.at;
+    v[SV_MCX] = (angle ? r.flexureW.available : r.flexureX.available) * fm;
+    v[SV_MCY] = (angle ? r.flexureZ.available : r.flexureY.available) * fm;
+    v[SV_VCX] = r.shearX.available * ff;
+    v[SV_VCY] = r.shearY.available * ff;
+    v[SV_B1X] = r.B1x;
+    v[SV_B1Y] = r.B1y;
+    const Strength& flexure =
+        c.kind == STEEL_CHECK_MINOR_FLEXURE ? (angle ? r.flexureZ : r.flexureY) : (angle ? r.flexureW : r.flexureX);
+    if (!flexure.limitState.empty())
+        v[SV_FLEXURE_STATE] = FlexureStateCode(flexure.limitState);
+
+    // Both axial strengths and the figures of the calculation, with the station's moments.
+    SteelCheckInput in = StationInput(m, s, st);
+    in.Pr = 0.0;
+    try {
+        SteelTrace trace;
+        const SteelCheckResult pc = CheckSteelMember(in, &trace);
+        v[SV_PC] = pc.compression.available * ff;
+        v[SV_COMPRESSION_STATE] = CompressionStateCode(pc.compression.limitState);
+        const double Fcr = StepValue(trace.axial, "Fcr");
+        const double Ae = StepValue(trace.axial, "Ae", true);
+        v[SV_FCR] = Fcr * fs;
+        v[SV_FE] = ElasticStressOf(Fcr, m.base.Fy) * fs;
+        v[SV_AE_RATIO] = Ae > 0.0 ? Ae / s.A : 1.0;
+        const auto& major = angle ? trace.principalW : trace.majorFlexure;
+        v[SV_LP] = StepValue(major, "Lp") * fl;
+        v[SV_LR] = StepValue(major, "Lr") * fl;
+        v[SV_MP] = StepValue(major, "Mp") * fm;
+        in.Pr = -1.0;
+        v[SV_TC] = CheckSteelMember(in).tension.available * ff;
+    } catch (const pqException&) {
+        // the station's own check already carries the refusal
+    }
+    return out;
+}
+
+}  // namespace steel

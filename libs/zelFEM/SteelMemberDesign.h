@@ -1,0 +1,100 @@
+#pragma once
+// One member of the steel design run, in kip and in: its criteria, the forces at every station
+// of the steel design combinations, its deflections, and the check of one table section over
+// all of them. Internal to the run (CpqStructSteel.cpp, SteelDesignRun.cpp).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelFEM/design/steel/SteelMemberCheck.h"
+#include "libs/zelFEM/pqUnitTable.h"
+#include "libs/zelTools/pqResultRecords.h"
+
+namespace steel {
+
+// kip, in, kip-in, ksi: the units of the table and of the checks.
+pqUnit SteelWorkingUnits();
+
+// One station of one steel design combination; Pr is positive in compression.
+struct DesignStation {
+    int32_t combination = 0;  // 0-based index in the combination list
+    size_t index = 0;         // position in that combination's station list
+    double x = 0.0;           // from node 1
+    double Pr = 0.0, Mrx = 0.0, Mry = 0.0, Vrx = 0.0, Vry = 0.0;
+    double Cb = 1.0;  // the criteria's, or F1-1 over the unbraced segment
+    double Cmx = 1.0, Cmy = 1.0;
+};
+
+// Local deflections from the chord at one station of a combination checked for deflection.
+struct DeflectionStation {
+    int32_t combination = 0;
+    double x = 0.0;
+    double dy = 0.0, dz = 0.0;  // along local y (bending about z) and local z
+};
+
+struct MemberDesignInput {
+    const pqBm* beam = nullptr;
+    std::string sectionName;  // the model section's label
+    pqSect_AISC own;          // its table section
+    SteelCheckInput base;     // material, method, lengths and flags; no section, no forces
+    double length = 0.0;
+    double Lb = 0.0;
+    double Lc[3] = {0, 0, 0};
+    double K[3] = {0, 0, 0};
+    bool cbGiven = false;
+    double modelIx = 0.0, modelIy = 0.0;  // in^4 of the analysed section
+    std::vector<DesignStation> stations;
+    std::vector<DeflectionStation> total, live;
+    double totalAllowed = 0.0, liveAllowed = 0.0;  // L / limit
+    // Stations that share Cb and the signs of Pr and Mrx share their strengths (without B1 and
+    // for all but single angles); false checks every station from the start.
+    bool reuseStrengths = true;
+    std::vector<std::string> notes;  // log lines about the member's input
+};
+
+struct DesignSettings {
+    DesignMethod method = METHOD_LRFD;
+    double allowedRatio = 1.0;
+    bool applyB1 = false;
+    bool directAnalysis = false;
+    double totalLimit = 240.0, liveLimit = 360.0;
+};
+
+// Reads one member's criteria and forces. `combinations` are the steel design combinations;
+// every combination with a deflection flag is read for deflections.
+MemberDesignInput ReadMemberDesign(const CpqStruct& m, const pqBm& beam, const pqMat& mat, const pqSect& sect,
+                                   const pqSect_AISC& own, const pqSteelCrit& crit,
+                                   const std::vector<int32_t>& combinations, const DesignSettings& settings,
+                                   const pqUnitScale& toWork);
+
+// The section over every station and every deflection combination.
+struct SectionCheck {
+    double unity = 0.0;
+    bool passes = false;
+    int kind = STEEL_CHECK_NONE;                 // governing check
+    size_t station = 0;                          // the station of the largest strength ratio
+    SteelCheckResult at;                         // the check there
+    double worst[8] = {0, 0, 0, 0, 0, 0, 0, 0};  // per SteelCheckKind
+    double maxTotal = 0.0, maxLive = 0.0;        // largest deflections, in
+    double maxB1 = 1.0;
+    std::string error;  // a station the check refused
+};
+
+// `first` is checked first; with stopAtFailure the check ends at the first failing station
+// (the result then only says that the section fails).
+SectionCheck CheckSection(const MemberDesignInput& m, const pqSect_AISC& s, bool own, size_t first, bool stopAtFailure);
+
+// The check input of one station for section s.
+SteelCheckInput StationInput(const MemberDesignInput& m, const pqSect_AISC& s, const DesignStation& st);
+
+// The record of a checked section, in the model's units.
+pqSteelSectionResult MakeSectionResult(const MemberDesignInput& m, const pqSect_AISC& s, const SectionCheck& c,
+                                       const pqUnitScale& toModel);
+
+// Ratios a failed check (a station the check refused) counts with.
+constexpr double STEEL_FAILED_RATIO = 999.9;
+
+}  // namespace steel
