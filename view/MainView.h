@@ -22,6 +22,7 @@
 #include "document/CommandEcho.h"
 #include "document/ModelView.h"
 #include "document/ViewSetting.h"
+#include "framework/core/GdiImage.h"
 #include "framework/core/View.h"
 #include "framework/gl/GLViewPeer.h"
 #include "libs/zelTools/pqGeometryRecords.h"
@@ -34,6 +35,8 @@
 class CMainDoc;
 struct pqFont2d;
 struct pqFont3d;
+struct PageDrawingTools;
+struct PageFrameMetrics;
 
 // Mean of the first 'count' nodes, and of 'count' points (x, y, z each); count >= 1.
 void NodeCentroid(const pqNd* nodes, int count, double centre[3]);
@@ -221,6 +224,24 @@ public:
     // 1 before each load case is drawn, 0 for a case with more than 1000 loads of the family
     // drawn; the arrow symbols draw fewer lines without it.
     unsigned char LoadArrowDetail = 1;
+
+    // --- printing (ViewPrinting.cpp) ---------------------------------------------------------
+    // Pages by PrintJobKind; the screen is drawn by OnPaint, so OnDraw draws printed pages only.
+    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    void OnPrint(CDC* dc, CPrintInfo* info) override;
+    void OnDraw(CDC* dc) override;
+    // The frame, title block and page number of a printed page; makes the page's fonts and pens
+    // into 'tools' and fills 'metrics'.
+    void DrawPageFrame(CDC* dc, PageDrawingTools& tools, PageFrameMetrics& metrics);
+    // The current view's image or one captured image on a framed page; a captured image that
+    // cannot be read leaves the page blank.
+    void DrawImagePage(CDC* dc);
+    void OnPrintCurrentView();
+    void OnPrintCapturedImages();
+    // The print commands, chained after the command-line handlers.
+    const CommandMap& PrintCommandMap() const;
+    // The screen image that Print Current View took last.
+    CImage CurrentViewImage;
 
     // --- members ---------------------------------------------------------------------------
     int PrintJobKind = 0;
