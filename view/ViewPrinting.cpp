@@ -113,7 +113,8 @@ void CMainView::DrawPageFrame(CDC* dc, PageDrawingTools& tools, PageFrameMetrics
 
     const int pad = m.LineHeight / 5;
     CMainDoc* doc = GetDocument();
-    const std::string project = doc ? ProjectJobName(doc->GeneralInfoTexts[INFO_PROJECT], doc->GetPathName().GetString()) : "";
+    const std::string project =
+        doc ? ProjectJobName(doc->GeneralInfoTexts[INFO_PROJECT], doc->GetPathName().GetString()) : "";
     const std::string engineer = doc ? doc->GeneralInfoTexts[INFO_ENGINEER] : "";
     dc->SetTextAlign(TA_LEFT | TA_BOTTOM);
     dc->TextOut(left + pad, half - pad, CString(("Project/Job: " + project).c_str()));

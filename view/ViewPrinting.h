@@ -53,4 +53,4 @@ std::string LocalDateTimeText(std::time_t when);
 
 inline constexpr const char* ProductVersion = "26.07";
 inline constexpr const char* ProductRelease = "2026.07";
-inline constexpr const char* ProductNotice = "Results are to be checked by a qualified engineer before use.";
+inline constexpr const char* ProductNotice = "Check all results before use.";

@@ -113,8 +113,8 @@ TEST_F(Printing, FrameMetricsFontsAndTitleBlockOnA4800By6600Page)
     EXPECT_EQ(Matching(ops, "text 165,285 align=8 font=Arial/83/400/0 color=000000 'Project/Job: ").size(), 1u);
     EXPECT_EQ(Matching(ops, "text 165,447 align=8 font=Arial/83/400/0 color=000000 'Engineer: '").size(), 1u);
     EXPECT_EQ(Matching(ops, "text 1631,447 align=8 font=Arial/83/400/0 color=000000 'Date/Time: ").size(), 1u);
-    EXPECT_EQ(Matching(ops, "text 3866,306 align=14 font=Arial/108/700/0 color=000000 'Trelvo V26.07 (2026.07)'").size(),
-              1u);
+    EXPECT_EQ(
+        Matching(ops, "text 3866,306 align=14 font=Arial/108/700/0 color=000000 'Trelvo V26.07 (2026.07)'").size(), 1u);
     EXPECT_EQ(Matching(ops, "text 3866,306 align=6 font=Arial/83/400/0").size(), 1u);
     EXPECT_EQ(Matching(ops, "text 4656,28 align=2 font=Arial/83/400/0 color=000000 'Page 3'").size(), 1u);
     // The caller's fonts and pens: 8-point mono, upright-running axis font, the coloured pens.
@@ -181,8 +181,8 @@ TEST_F(Printing, PrintCurrentViewPreviewsOneFramedPageWithTheViewCentred)
     ASSERT_EQ(images.size(), 1u);
     const int w = static_cast<int>(200 * 0.95 * 4512 / 200.0), h = static_cast<int>(150 * 0.95 * 4512 / 200.0);
     const int x = 144 + (4512 - w) / 2, y = 144 + 324 + (5664 - h) / 2;
-    EXPECT_EQ(images[0], "image " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(x + w) + "," +
-                             std::to_string(y + h) + " 200x150");
+    EXPECT_EQ(images[0], "image " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(x + w) + ","
+                             + std::to_string(y + h) + " 200x150");
     EXPECT_EQ(MessageBoxes(), 0);
 
     // The kind stays: File Print prints the same page again, without preview.
