@@ -31,12 +31,11 @@
 #include "libs/zelTools/pqResultRecords.h"
 #include "libs/zelTools/pqSectAISC.h"
 #include "view/DisplayLists.h"
+#include "view/ViewPrinting.h"
 
 class CMainDoc;
 struct pqFont2d;
 struct pqFont3d;
-struct PageDrawingTools;
-struct PageFrameMetrics;
 
 // Mean of the first 'count' nodes, and of 'count' points (x, y, z each); count >= 1.
 void NodeCentroid(const pqNd* nodes, int count, double centre[3]);
@@ -242,6 +241,8 @@ public:
     const CommandMap& PrintCommandMap() const;
     // The screen image that Print Current View took last.
     CImage CurrentViewImage;
+    // The pages of the last concrete member or envelope report.
+    ReportPageList ReportPageMap;
 
     // --- members ---------------------------------------------------------------------------
     int PrintJobKind = 0;

@@ -13,6 +13,7 @@
 #include "framework/core/Printing.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelShared/pqImage.h"
+#include "libs/zelTools/pqRecord.h"
 #include "view/MainView.h"
 #include "view/ViewCapture.h"
 
@@ -60,6 +61,23 @@ std::string LocalDateTimeText(std::time_t when)
 
 namespace {
 
+bool Reported(const pqBm& member, bool selectedOnly)
+{
+    return member.Inactive == 0 && (!selectedOnly || (member.Flags & RECORD_SELECTED));
+}
+
+template <typename List>
+bool HasResult(const List& results, int32_t id)
+{
+    return std::any_of(results.begin(), results.end(), [id](const auto& r) { return r.Id == id; });
+}
+
+void AddPage(ReportPageList& pages, const char* letter, int32_t id, int kind)
+{
+    const int index = static_cast<int>(pages.size());
+    pages[index] = ReportPageEntry {letter, id, kind};
+}
+
 void MakeFont(CFont& font, CDC& dc, int points, int weight, int escapement, const char* face)
 {
     font.CreateFont(MulDiv(points, dc.GetDeviceCaps(LOGPIXELSY), 72), 0, escapement, escapement, weight, 0, 0, 0,
@@ -69,6 +87,31 @@ void MakeFont(CFont& font, CDC& dc, int points, int weight, int escapement, cons
 constexpr COLORREF Black = 0x000000, Red = 0x0000FF, Blue = 0xFF0000;
 
 }  // namespace
+
+ReportPageList ConcreteReportPages(const CpqStruct& model, bool beams, bool columns, bool shear, bool selectedOnly)
+{
+    ReportPageList pages;
+    for (const pqBm& member : model.Beams) {
+        if (!Reported(member, selectedOnly))
+            continue;
+        if (beams && HasResult(model.BeamRcResults, member.Id))
+            AddPage(pages, "B", member.Id, REPORT_BEAM_FLEXURE);
+        if (columns && HasResult(model.ColumnRcResults, member.Id))
+            AddPage(pages, "C", member.Id, REPORT_COLUMN);
+        if (shear && HasResult(model.RcShearResults, member.Id))
+            AddPage(pages, "C", member.Id, REPORT_SHEAR);
+    }
+    return pages;
+}
+
+ReportPageList EnvelopeReportPages(const CpqStruct& model, bool selectedOnly)
+{
+    ReportPageList pages;
+    for (const pqBm& member : model.Beams)
+        if (Reported(member, selectedOnly))
+            AddPage(pages, "", member.Id, REPORT_ENVELOPE);
+    return pages;
+}
 
 void CMainView::DrawPageFrame(CDC* dc, PageDrawingTools& tools, PageFrameMetrics& m)
 {
@@ -194,6 +237,8 @@ BOOL CMainView::OnPreparePrinting(CPrintInfo* info)
     if (PrintJobKind == PRINT_CAPTURED_IMAGES) {
         CMainDoc* doc = GetDocument();
         pages = doc ? static_cast<UINT>(doc->ViewImageList.size()) : 0;
+    } else if (PrintJobKind == PRINT_MEMBER_REPORT || PrintJobKind == PRINT_ENVELOPE_REPORT) {
+        pages = static_cast<UINT>(ReportPageMap.size());
     }
     info->SetMaxPage(std::max(pages, 1u));
     info->m_nCurPage = 1;

@@ -5,10 +5,14 @@
 //
 // Failures: a captured image that cannot be read prints a blank page without a frame; an empty
 // current-view image prints the frame around an empty image area.
+#include <cstdint>
 #include <ctime>
+#include <map>
 #include <string>
 
 #include "framework/core/Gdi.h"
+
+class CpqStruct;
 
 // PrintJobKind values.
 enum PrintJob : int {
@@ -54,3 +58,30 @@ std::string LocalDateTimeText(std::time_t when);
 inline constexpr const char* ProductVersion = "26.07";
 inline constexpr const char* ProductRelease = "2026.07";
 inline constexpr const char* ProductNotice = "Check all results before use.";
+
+// The content of a report page.
+enum ReportPageKind : int {
+    REPORT_BEAM_FLEXURE = 0,
+    REPORT_COLUMN = 1,
+    REPORT_SHEAR = 2,
+    REPORT_ENVELOPE = 3,
+};
+
+struct ReportPageEntry {
+    std::string Letter;  // "B", "C" or empty
+    int32_t MemberId = 0;
+    int Kind = REPORT_BEAM_FLEXURE;
+    bool operator==(const ReportPageEntry&) const = default;
+};
+
+// Zero-based page index to page, without gaps, in the order the pages were added.
+using ReportPageList = std::map<int, ReportPageEntry>;
+
+// The concrete member report's pages: for each active member in member order (selected ones
+// only when asked), a beam flexure page ("B"), a column page ("C") and a shear page ("C") for
+// each option set whose design result the member has.
+ReportPageList ConcreteReportPages(const CpqStruct& model, bool beams, bool columns, bool shear, bool selectedOnly);
+
+// The envelope report's pages: one per active member in member order (selected ones only when
+// asked).
+ReportPageList EnvelopeReportPages(const CpqStruct& model, bool selectedOnly);

@@ -240,4 +240,70 @@ TEST_F(Printing, CapturedImagesOnePageEachAndAMissingFileGivesABlankPage)
     EXPECT_EQ(MessageBoxes(), 1);
 }
 
+TEST_F(Printing, ConcreteReportPagesFollowMemberOrderOptionsAndSelection)
+{
+    LoggingView* view = Framed("reports");
+    CMainDoc* doc = view->GetDocument();
+    trelvo::test::StructBuilder b(*doc);
+    b.Node(3, 0, 1, 0);
+    b.Node(4, 0, 2, 0);
+    b.Beam(2, 1, 3);
+    b.Beam(3, 3, 4).Inactive = 1;
+    doc->Beams[0].Flags |= RECORD_SELECTED;  // member 1
+    // Member 1 has all three results, member 2 a column result only, inactive 3 a beam one.
+    for (int id : {1, 3}) {
+        pqBmRcResult beam;
+        beam.Id = id;
+        doc->BeamRcResults.push_back(beam);
+    }
+    for (int id : {1, 2}) {
+        pqColRcResult column;
+        column.Id = id;
+        doc->ColumnRcResults.push_back(column);
+    }
+    pqRcShearResult shear;
+    shear.Id = 1;
+    doc->RcShearResults.push_back(shear);
+
+    using E = ReportPageEntry;
+    const struct {
+        bool beams, columns, shear, selectedOnly;
+        std::vector<E> pages;
+    } cases[] = {
+        {true, true, true, false, {{"B", 1, 0}, {"C", 1, 1}, {"C", 1, 2}, {"C", 2, 1}}},
+        {true, true, true, true, {{"B", 1, 0}, {"C", 1, 1}, {"C", 1, 2}}},
+        {false, true, false, false, {{"C", 1, 1}, {"C", 2, 1}}},
+        {false, false, true, false, {{"C", 1, 2}}},
+        {true, false, false, false, {{"B", 1, 0}}},
+        {false, false, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        const ReportPageList pages = ConcreteReportPages(*doc, c.beams, c.columns, c.shear, c.selectedOnly);
+        ASSERT_EQ(pages.size(), c.pages.size());
+        int index = 0;
+        for (const auto& [page, entry] : pages) {
+            EXPECT_EQ(page, index);
+            EXPECT_EQ(entry, c.pages[index]) << "page " << index;
+            ++index;
+        }
+    }
+
+    const ReportPageList all = EnvelopeReportPages(*doc, false);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all.at(1), (E {"", 2, REPORT_ENVELOPE}));
+    EXPECT_EQ(EnvelopeReportPages(*doc, true).size(), 1u);
+
+    // A report job has one page per entry; an empty map still prints one page.
+    view->ReportPageMap = ConcreteReportPages(*doc, true, true, true, false);
+    view->PrintJobKind = PRINT_MEMBER_REPORT;
+    CPrintInfo info;
+    info.m_bPreview = TRUE;
+    ASSERT_TRUE(view->OnPreparePrinting(&info));
+    EXPECT_EQ(info.GetMaxPage(), 4u);
+    view->ReportPageMap.clear();
+    view->PrintJobKind = PRINT_ENVELOPE_REPORT;
+    ASSERT_TRUE(view->OnPreparePrinting(&info));
+    EXPECT_EQ(info.GetMaxPage(), 1u);
+}
+
 }  // namespace
