@@ -1,6 +1,7 @@
 #include "commands/DocumentCommands.h"
 
 #include "analysis/RunDrivers.h"
+#include "commands/ModelStateCommands.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "document/ModelCommands.h"
@@ -28,6 +29,7 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers({
             DocumentCommand<&OnStaticAnalysis>(ID_RUN),
         });
+        AddMainDocCommandHandlers(ModelStateCommandEntries());
         return true;
     }();
     (void)registered;
