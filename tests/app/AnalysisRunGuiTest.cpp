@@ -3,13 +3,16 @@
 #include "GuiSession.h"
 #include "GuiTestMain.h"
 
+#include "app/CommandBar.h"
 #include "app/MainApp.h"
 #include "document/CMainDoc.h"
 #include "framework/core/FrameWnd.h"
+#include "document/CommandIds.h"
 #include "framework/qt/MainWindow.h"
 #include "tests/support/Sandbox.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <gtest/gtest.h>
 
@@ -58,12 +61,29 @@ TEST(AnalysisRunGui, F10SolvesTheModelAndTheKeysUndoAndRedo)
     session.Process(100);
     EXPECT_EQ(doc->Nodes.back().x, x + 1);
 
-    // Locked: the keys do nothing.
+    // Locked: the keys and the typed keyword do nothing, and the typed one leaves no echo.
     doc->ModelLocked = 1;
     session.PressKey(Qt::Key_Z, Qt::ControlModifier);
     session.Process(100);
     EXPECT_EQ(doc->Nodes.back().x, x + 1);
+    auto* edit = qobject_cast<QLineEdit*>(session.FindControl(ID_COMMANDBAR, IDC_COMMAND_EDIT));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    const std::size_t lines = doc->CommandState.History.size();
+    session.Type("undo", edit);
+    session.PressKey(Qt::Key_Return, 0, edit);
+    session.Process(200);
+    EXPECT_EQ(doc->Nodes.back().x, x + 1);
+    EXPECT_EQ(doc->CommandState.History.size(), lines);
+    EXPECT_EQ(doc->CommandState.LastCommand, CString("undo"));
+
     doc->ModelLocked = 0;
+    session.Type("undo", edit);
+    session.PressKey(Qt::Key_Return, 0, edit);
+    session.Process(200);
+    EXPECT_EQ(doc->Nodes.back().x, x);
+    ASSERT_GT(doc->CommandState.History.size(), lines);
+    EXPECT_EQ(doc->CommandState.History.back(), CString("undo"));
 }
 
 }  // namespace
