@@ -28,6 +28,7 @@ void RegisterDocumentCommands()
     static const bool registered = [] {
         AddMainDocCommandHandlers({
             DocumentCommand<&OnStaticAnalysis>(ID_RUN),
+            DocumentCommand<&OnClearEverything>(ID_CLEAR),
         });
         AddMainDocCommandHandlers(ModelStateCommandEntries());
         return true;
@@ -44,4 +45,10 @@ void OnStaticAnalysis(CMainDoc& document)
         return;
     }
     RunStaticAnalysis(&document, true);
+}
+
+void OnClearEverything(CMainDoc& document)
+{
+    document.DeleteContents();
+    document.NotifyModelChanged(-1);
 }

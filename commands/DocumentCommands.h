@@ -9,3 +9,7 @@ void RegisterDocumentCommands();
 // Analysis > Static Analysis ("run", F10). A model whose combinations need the response
 // spectrum run is told so and not run.
 void OnStaticAnalysis(CMainDoc& document);
+
+// Edit > Clear Everything ("clear"): the model a user starts from, without asking; Undo brings
+// the old one back.
+void OnClearEverything(CMainDoc& document);

@@ -179,3 +179,23 @@ TEST_F(ModelStateCommands, ResultsAndIntegrity)
         EXPECT_EQ(View.Hints.back(), -1) << c.id;
     }
 }
+
+TEST_F(ModelStateCommands, ClearEverythingLeavesTheStartingModelAndCanBeUndone)
+{
+    const std::size_t nodes = Doc.Nodes.size();
+    ASSERT_GT(nodes, 0u);
+    Doc.ModelLocked = 1;
+    EXPECT_FALSE(State(ID_CLEAR).m_enabled);
+    Doc.ModelLocked = 0;
+    ASSERT_TRUE(State(ID_CLEAR).m_enabled);
+    Host.ClearRecords();
+    Run(ID_CLEAR);
+    EXPECT_EQ(Boxes(), 0) << "asks nothing";
+    EXPECT_TRUE(Doc.Nodes.empty());
+    ASSERT_EQ(Doc.LoadCases.size(), 1u);
+    EXPECT_EQ(Doc.CaseLoads.size(), 1u);
+    ASSERT_EQ(View.Hints.size(), 1u);
+    EXPECT_EQ(View.Hints[0], -1);
+    Run(ID_UNDO);
+    EXPECT_EQ(Doc.Nodes.size(), nodes);
+}
