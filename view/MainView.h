@@ -32,6 +32,7 @@
 #include "view/DisplayLists.h"
 
 class CMainDoc;
+class DiagramLabels;
 struct pqFont2d;
 struct pqFont3d;
 
@@ -221,6 +222,23 @@ public:
     // 1 before each load case is drawn, 0 for a case with more than 1000 loads of the family
     // drawn; the arrow symbols draw fewer lines without it.
     unsigned char LoadArrowDetail = 1;
+
+    // --- plate and brick contours (MainViewContours.cpp) -----------------------------------
+    // Shell4s and bricks coloured by ContourComponent of the view's combination, or Shell4s by
+    // the plate design results, at their DeformedNodes positions. The range drawn is kept in
+    // ContourRange for the legends, so that a paint never scans the results. A zero range
+    // leaves the list empty with "Zero range for contour" in status pane 0; a missing record
+    // or node inside the element loops keeps what was drawn and writes "Contours incomplete:
+    // <text>" there; a plate design record of a missing Shell4 throws pqException.
+    void DrawPlateContours(GLuint name);
+    void DrawPlateDesignContours(GLuint name);
+    struct ContourRangeShown {
+        double Low = 0, High = 0;
+        bool Valid = false;  // false: the last build drew no contours
+    };
+    ContourRangeShown ContourRange;
+    void BeginContourList(double low, double high);
+    void EndContourList(DiagramLabels& labels);
 
     // --- members ---------------------------------------------------------------------------
     int PrintJobKind = 0;

@@ -1,0 +1,328 @@
+// The plate and brick contour lists: texture coordinates, element counts and labels read back
+// in GL feedback mode, the kept range, the status pane, and the bands as pixels.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "libs/zelFEM/pqUnit.h"
+#include "tests/view/DiagramFixture.h"
+#include "view/ContourValues.h"
+#include "view/ViewFormat.h"
+
+namespace {
+
+// Model x and y of -7.5 .. 7.5 on 150 x 150 pixels, turned about x and y.
+void ReadbackCamera(double rotX, double rotY)
+{
+    glViewport(0, 0, 150, 150);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-7.5, 7.5, -7.5, 7.5, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotated(rotX, 1, 0, 0);
+    glRotated(rotY, 0, 1, 0);
+}
+
+// One polygon of the feedback with the texture coordinate s of each vertex.
+struct TexPolygon {
+    std::vector<double> s;
+};
+
+class ContourLists : public viewtest::DiagramFixture {
+protected:
+    // A 2 x 2 Shell4 at the origin (nodes 1 to 4) and a unit brick beside it (nodes 5 to 12),
+    // with one combination whose results the test fills.
+    CMainDoc* Model()
+    {
+        CMainDoc* doc = DiagramModel();
+        doc->Nodes = {Node(1, 0, 0), Node(2, 2, 0), Node(3, 2, 2), Node(4, 0, 2),
+                      Node(5, 4, 0, 0), Node(6, 5, 0, 0), Node(7, 5, 1, 0), Node(8, 4, 1, 0),
+                      Node(9, 4, 0, 1), Node(10, 5, 0, 1), Node(11, 5, 1, 1), Node(12, 4, 1, 1)};
+        pqShell4 shell;
+        shell.Id = 1;
+        std::copy_n(std::begin({1, 2, 3, 4}), 4, shell.Nodes);
+        doc->Shell4s = {shell};
+        pqBrick brick;
+        brick.Id = 1;
+        for (int i = 0; i < 8; ++i)
+            brick.Nodes[i] = 5 + i;
+        doc->Bricks = {brick};
+        doc->CombinationResults.assign(1, pqCombResult {});
+        pqCombResult& r = doc->CombinationResults[0];
+        for (int id = 1; id <= 12; ++id) {
+            pqResult6Val d;
+            d.Id = id;
+            d.Values[2] = id;  // Dz = node id
+            r.NodalDisplacements.push_back(d);
+        }
+        pqShellStress s;
+        s.Id = 1;
+        for (int p = 0; p < 5; ++p) {
+            s.Values[pqShellStress::Bending(p, 2)] = p;  // Mxy
+            s.Values[pqShellStress::Stress(0, p, 2)] = 10 * p;  // Szz top
+            s.Values[pqShellStress::Stress(0, p, 0)] = 3;  // Sxx top
+        }
+        r.Shell4Stresses = {s};
+        pqBrickStress b;
+        b.Id = 1;
+        for (int p = 0; p < 9; ++p)
+            b.Values[pqBrickStress::Stress(p, 2)] = -p;
+        r.BrickStresses = {b};
+        View->Settings.DeflectionScale = 0;
+        View->Settings.IsoSurfaceMode = 0;
+        View->Settings.ContourComponent = 2;
+        View->Settings.ContourSignMode = 0;
+        View->Settings.ContourColourCount = 8;
+        return doc;
+    }
+    std::vector<TexPolygon> Polygons()
+    {
+        auto* peer = View->GetGLPeer();
+        EXPECT_TRUE(peer->MakeCurrent());
+        std::vector<GLfloat> buffer(1 << 16);
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glDisable(GL_CULL_FACE);
+        ReadbackCamera(30, 30);
+        glCallList(View->ListName(SLOT_CONTOURS));
+        glPopAttrib();
+        const GLint size = glRenderMode(GL_RENDER);
+        peer->DoneCurrent();
+        std::vector<TexPolygon> out;
+        constexpr int VertexFloats = 3 + 4 + 4;
+        for (int i = 0; i < size;) {
+            const GLenum token = static_cast<GLenum>(buffer[i++]);
+            if (token == GL_POLYGON_TOKEN) {
+                const int n = static_cast<int>(buffer[i++]);
+                TexPolygon p;
+                for (int k = 0; k < n; ++k, i += VertexFloats)
+                    p.s.push_back(buffer[i + 7]);
+                out.push_back(p);
+            } else if (token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN || token == GL_COPY_PIXEL_TOKEN
+                       || token == GL_POINT_TOKEN) {
+                i += VertexFloats;
+            } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+                i += 2 * VertexFloats;
+            } else {
+                ++i;  // pass-through value
+            }
+        }
+        return out;
+    }
+    CString Pane0() { return Frame->Panes.count(PANE_MESSAGE) ? Frame->Panes[PANE_MESSAGE] : CString(); }
+};
+
+// The edge cases of the contour list, one row each: what is coloured, what is labelled, the
+// range kept for the legend and the message in pane 0.
+TEST_F(ContourLists, EdgeCases)
+{
+    struct Case {
+        const char* name;
+        int iso, component, sign;
+        std::function<void(CMainDoc*)> change;
+        int polygons, labels;
+        bool valid;
+        const char* pane;
+    };
+    const Case cases[] = {
+        // Mode 3 reads no results: the missing stress record of component 8 is never met.
+        {"iso 3", 3, 8, 0, [](CMainDoc* d) { d->CombinationResults[0].Shell4Stresses.clear(); }, 0, 0, false, ""},
+        {"iso 2 labels only", 2, 2, 0, {}, 0, 2, true, ""},
+        {"iso 1 colours only", 1, 2, 0, {}, 1 + 6, 0, true, ""},
+        {"Mxy: no bricks", 0, 8, 0, {}, 1, 1, true, ""},
+        {"Szz: both", 0, 16, 0, {}, 1 + 6, 2, true, ""},
+        {"sign 2, all negative", 0, 2, 2,
+         [](CMainDoc* d) {
+             for (auto& r : d->CombinationResults[0].NodalDisplacements)
+                 r.Values[2] = -3 - r.Id;
+         },
+         0, 0, false, "Zero range for contour"},
+        {"sign 3, all positive", 0, 2, 3, {}, 0, 0, false, "Zero range for contour"},
+        {"sign 1, all zero", 0, 2, 1,
+         [](CMainDoc* d) {
+             for (auto& r : d->CombinationResults[0].NodalDisplacements)
+                 r.Values[2] = 0;
+         },
+         0, 0, false, "Zero range for contour"},
+        // The shell's stress record is missing: the loop ends there, the list is completed.
+        {"missing record", 0, 16, 0, [](CMainDoc* d) { d->CombinationResults[0].Shell4Stresses[0].Id = 7; }, 0, 0,
+         true, "Contours incomplete: error finding shell stress 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMainDoc* doc = Model();
+        if (c.change)
+            c.change(doc);
+        View->Settings.IsoSurfaceMode = c.iso;
+        View->Settings.ContourComponent = c.component;
+        View->Settings.ContourSignMode = c.sign;
+        Frame->Panes.clear();
+        Build(LF_CONTOURS);
+        // Feedback gives each quad as two triangles.
+        EXPECT_EQ(Polygons().size(), 2u * c.polygons);
+        EXPECT_EQ(Labels.size(), static_cast<std::size_t>(c.labels));
+        EXPECT_EQ(View->ContourRange.Valid, c.valid);
+        EXPECT_EQ(std::string(Pane0().GetString()), c.pane);
+        doc->OnCloseDocument();
+    }
+}
+
+// Mode 2 draws no colour but still loads the ramp: the list leaves 8 bands in the texture.
+TEST_F(ContourLists, LabelsOnlyStillBuildsTheTexture)
+{
+    Model();
+    View->Settings.IsoSurfaceMode = 2;
+    Build(LF_CONTOURS);
+    Polygons();
+    auto* peer = View->GetGLPeer();
+    ASSERT_TRUE(peer->MakeCurrent());
+    glBindTexture(GL_TEXTURE_1D, View->ContourTexture);
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_1D, 0, GL_TEXTURE_WIDTH, &width);
+    peer->DoneCurrent();
+    EXPECT_EQ(width, 8);
+}
+
+// The range: Dz 1 .. 12 is kept as drawn; the corner values map onto it; a nearly flat range
+// is widened downwards; a shell without a spring reaction sits at 0 of the spring range.
+TEST_F(ContourLists, RangeAndCornerValues)
+{
+    CMainDoc* doc = Model();
+    Build(LF_CONTOURS);
+    EXPECT_DOUBLE_EQ(View->ContourRange.Low, 1);
+    EXPECT_DOUBLE_EQ(View->ContourRange.High, 12);
+    auto polygons = Polygons();
+    ASSERT_EQ(polygons.size(), 2u * 7);
+    // Shell corners 1 to 4 have Dz 1 to 4 (the shell's two triangles come first).
+    std::vector<double> shell;
+    for (int t = 0; t < 2; ++t)
+        shell.insert(shell.end(), polygons[t].s.begin(), polygons[t].s.end());
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(std::any_of(shell.begin(), shell.end(), [&](double s) { return std::fabs(s - k / 11.0) < 1e-6; }))
+            << k;
+
+    // [10, 10.00001]: the minimum goes down by 1e-4.
+    for (auto& r : doc->CombinationResults[0].NodalDisplacements)
+        r.Values[2] = r.Id == 1 ? 10.00001 : 10;
+    Build(LF_CONTOURS);
+    EXPECT_NEAR(View->ContourRange.Low, 10 - 10.00001e-5, 1e-12);
+    EXPECT_DOUBLE_EQ(View->ContourRange.High, 10.00001);
+
+    // Springs: two other shells span -4 .. 4, shell 1 has no reaction and shows 0.
+    auto& springs = doc->CombinationResults[0].Shell4SpringReactions;
+    for (int id : {2, 3}) {
+        pqResult6Val r;
+        r.Id = id;
+        r.Values[0] = id == 2 ? -4 : 4;
+        springs.push_back(r);
+    }
+    View->Settings.ContourComponent = 20;
+    Build(LF_CONTOURS);
+    polygons = Polygons();
+    ASSERT_EQ(polygons.size(), 2u);
+    for (const TexPolygon& p : polygons)
+        for (double s : p.s)
+            EXPECT_NEAR(s, 0.5, 1e-6);
+}
+
+// Labels: the value of largest magnitude at the centroid, in the precision of the component's
+// unit slot (stress for von Mises, not the moment's).
+TEST_F(ContourLists, LabelsUseTheComponentsPrecision)
+{
+    CMainDoc* doc = Model();
+    doc->Units.UnitPrecisions[UNIT_STRESS] = 2;
+    doc->Units.UnitPrecisions[UNIT_LINEAR_MOMENT] = 9;
+    doc->Units.UnitPrecisions[UNIT_TRANSLATION] = 0;
+    View->Settings.IsoSurfaceMode = 2;
+    View->Settings.ContourComponent = 31;
+    Build(LF_CONTOURS);
+    ASSERT_EQ(Labels.size(), 2u);
+    // Shell: Sxx 3 only, von Mises 3 at every corner; centroid (1, 1).
+    EXPECT_EQ(Labels[0].Text, FormatValueText(3, 2));
+    EXPECT_EQ(Labels[0].Code, 18);
+    EXPECT_DOUBLE_EQ(Labels[0].Point[0], 1);
+    EXPECT_DOUBLE_EQ(Labels[0].Point[1], 1);
+
+    View->Settings.ContourComponent = 2;
+    View->Settings.ContourSignMode = 3;  // negative only: every Dz is positive -> zero range
+    Build(LF_CONTOURS);
+    EXPECT_TRUE(Labels.empty());
+    View->Settings.ContourSignMode = 0;
+    Build(LF_CONTOURS);
+    ASSERT_EQ(Labels.size(), 2u);
+    EXPECT_EQ(Labels[0].Text, FormatValueText(4, 0));   // shell corners 1 .. 4
+    EXPECT_EQ(Labels[1].Text, FormatValueText(12, 0));  // brick corners 5 .. 12
+}
+
+TEST(ContourValues, CentroidValueBySignMode)
+{
+    const double points[4][3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 4}};
+    struct {
+        double values[4];
+        int sign;
+        double expected;
+    } const cases[] = {
+        {{1, -5, 5, 2}, 0, -5},  // the first of equal magnitudes, with its sign
+        {{1, -5, 3, 2}, 1, 5},   {{-1, -5, -3, -2}, 2, 0}, {{-1, 5, 3, 2}, 2, 5},
+        {{1, 5, 3, 2}, 3, 0},    {{-1, 5, -3, 2}, 3, -3},
+    };
+    for (const auto& c : cases) {
+        double centroid[3], value = 0;
+        ContourCentroidValue(centroid, value, points, c.values, 4, c.sign);
+        EXPECT_EQ(value, c.expected) << c.sign;
+        EXPECT_DOUBLE_EQ(centroid[0], 1);
+        EXPECT_DOUBLE_EQ(centroid[2], 1);
+    }
+}
+
+TEST(ContourValues, DrawnRangeBySignMode)
+{
+    struct {
+        double minimum, maximum;
+        int sign;
+        bool drawn;
+        double low, high;
+    } const cases[] = {
+        {-5, 3, 0, true, -5, 3}, {-5, 3, 1, true, 0, 5}, {-5, 3, 2, true, 0, 3},
+        {-5, 3, 3, true, -5, 0}, {0, 0, 0, false, 0, 0}, {-7, -3, 2, false, 0, 0},
+        {3, 7, 3, false, 0, 0},  {0, 0, 1, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        double low = 0, high = 0;
+        EXPECT_EQ(ContourDrawnRange(c.minimum, c.maximum, c.sign, low, high), c.drawn) << c.sign;
+        if (c.drawn) {
+            EXPECT_EQ(low, c.low);
+            EXPECT_EQ(high, c.high);
+        }
+    }
+}
+
+// A reinforcement corner without a valid value (status bit 0x1 or 0x4, not 0x2) leaves its
+// shell out of the plate design contours.
+TEST_F(ContourLists, PlateReinforcementWithInvalidCornerIsLeftOut)
+{
+    for (int status : {0, 1, 2, 4}) {
+        SCOPED_TRACE(status);
+        CMainDoc* doc = Model();
+        doc->Bricks.clear();
+        pqWoodArmerMoment m;
+        m.Id = 1;
+        doc->WoodArmerMoments = {m};
+        pqPlateRcResult rc;
+        rc.Id = 1;
+        for (int p = 0; p < 5; ++p)
+            rc.Reinforcement[p][1] = 1 + p;
+        rc.Status[3][1] = status;
+        doc->PlateRcResults = {rc};
+        View->Settings.ShowPlateDesignContours = true;
+        View->Settings.PlateDesignResult = 1;
+        View->Settings.PlateDesignLayer = 1;
+        Build(LF_RC_PLATE_CONTOURS);
+        EXPECT_EQ(Labels.size(), status & 0x5 ? 0u : 1u);
+        doc->OnCloseDocument();
+    }
+}
+
+}  // namespace
