@@ -5,6 +5,7 @@
 #include <string>
 
 #include "libs/zelFEM/pqUnit.h"
+#include "libs/zelShared/pqGL.h"
 #include "tests/view/DiagramFixture.h"
 #include "view/ContourValues.h"
 #include "view/ViewFormat.h"
@@ -321,6 +322,109 @@ TEST_F(ContourLists, PlateReinforcementWithInvalidCornerIsLeftOut)
         View->Settings.PlateDesignLayer = 1;
         Build(LF_RC_PLATE_CONTOURS);
         EXPECT_EQ(Labels.size(), status & 0x5 ? 0u : 1u);
+        doc->OnCloseDocument();
+    }
+}
+
+// A cantilever plate of eight Shell4s from x = -4 (fixed) to 4 under a load at its free end,
+// solved: Dz falls along the plate, so the bands read red at the root to blue at the tip,
+// each exactly one colour of the ramp as the same texture draws it on a reference strip.
+TEST_F(ContourLists, SolvedCantileverShowsDzInRampOrder)
+{
+    for (int bands : {8, 16}) {
+        SCOPED_TRACE(bands);
+        CMainDoc* doc = DiagramModel();
+        doc->Nodes.clear();
+        for (int i = 0; i <= 8; ++i) {
+            doc->Nodes.push_back(Node(2 * i + 1, -4 + i, -0.5));
+            doc->Nodes.push_back(Node(2 * i + 2, -4 + i, 0.5));
+        }
+        doc->Shell4s.clear();
+        for (int i = 0; i < 8; ++i) {
+            pqShell4 sh;
+            sh.Id = i + 1;
+            const int n[4] = {2 * i + 1, 2 * i + 3, 2 * i + 4, 2 * i + 2};
+            std::copy_n(n, 4, sh.Nodes);
+            doc->Shell4s.push_back(sh);
+        }
+        pqMat mat;
+        mat.Id = 1;
+        mat.E = 29000;
+        mat.Poisson = 0.3;
+        doc->Materials = {mat};
+        pqThick th;
+        th.Id = 1;
+        th.fThick = 0.5;
+        doc->Thicknesses = {th};
+        pqSupt fixed;
+        fixed.Id = 1;
+        doc->Supports = {fixed};
+        fixed.Id = 2;
+        doc->Supports.push_back(fixed);
+        pqLoadCase lc;
+        lc.Label = "P";
+        doc->LoadCases = {lc};
+        doc->CaseLoads.assign(1, {});
+        for (int id : {17, 18}) {
+            pqNdLoad p;
+            p.Id = id;
+            p.Direction = DIR_Z;
+            p.Value = -1;
+            doc->CaseLoads[0].NodalLoads.push_back(p);
+        }
+        pqLoadComb c;
+        c.Label = "P";
+        c.Terms = {{"P", 1.0}};
+        doc->LoadCombinations = {c};
+        doc->OnLoadCombinationsChanged();
+        doc->ExecuteStatic();
+        ASSERT_TRUE(doc->HasStaticSolution());
+        View->Settings.DeflectionScale = 0;
+        View->Settings.IsoSurfaceMode = 1;
+        View->Settings.ContourComponent = 2;
+        View->Settings.ContourColourCount = bands;
+        Build(LF_CONTOURS);
+        ASSERT_TRUE(View->ContourRange.Valid);
+        EXPECT_LT(View->ContourRange.Low, 0);
+
+        auto* peer = View->GetGLPeer();
+        ASSERT_TRUE(peer->MakeCurrent());
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glDisable(GL_BLEND);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_DEPTH_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ReadbackCamera(0, 0);
+        glCallList(View->ListName(SLOT_CONTOURS));
+        // The reference strip at y = 3: low (left) to high, in the list's texture and tint.
+        glEnable(GL_TEXTURE_1D);
+        glBindTexture(GL_TEXTURE_1D, View->ContourTexture);
+        glColor3d(0.9, 0.9, 0.9);
+        const double strip[4][3] = {{-4, 2.5, 0}, {4, 2.5, 0}, {4, 3.5, 0}, {-4, 3.5, 0}};
+        const double values[4] = {0, 1, 1, 0};
+        drawcontour4(1, 0, strip, values);
+        glDisable(GL_TEXTURE_1D);
+        glFinish();
+        std::vector<uint32_t> pixels(150 * 150);
+        glReadPixels(0, 0, 150, 150, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glPopAttrib();
+        peer->DoneCurrent();
+        auto runs = [&](double y) {
+            std::vector<uint32_t> out;
+            const int row = static_cast<int>((y + 7.5) * 10);
+            for (int x = 36; x < 114; ++x) {
+                const uint32_t p = pixels[static_cast<std::size_t>(row) * 150 + x] & 0xFFFFFF;
+                if (out.empty() || out.back() != p)
+                    out.push_back(p);
+            }
+            return out;
+        };
+        const std::vector<uint32_t> ramp = runs(3.0);
+        ASSERT_EQ(ramp.size(), static_cast<std::size_t>(bands));
+        std::vector<uint32_t> plate = runs(0.0);
+        std::reverse(plate.begin(), plate.end());  // tip (low) first
+        EXPECT_EQ(plate, ramp);
         doc->OnCloseDocument();
     }
 }
