@@ -2,6 +2,7 @@
 // in GL feedback mode, the kept range, the status pane, and the bands as pixels.
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "libs/zelFEM/pqUnit.h"
@@ -427,6 +428,94 @@ TEST_F(ContourLists, SolvedCantileverShowsDzInRampOrder)
         EXPECT_EQ(plate, ramp);
         doc->OnCloseDocument();
     }
+}
+
+// A block of two bricks on rollers under a uniform axial load: von Mises is the same
+// everywhere, so the block shows one band (the flat range is widened, not divided by zero).
+TEST_F(ContourLists, BrickBlockUnderAxialLoadShowsOneBand)
+{
+    CMainDoc* doc = DiagramModel();
+    doc->Nodes.clear();
+    int id = 0;
+    for (int k = 0; k <= 1; ++k)
+        for (int j = 0; j <= 1; ++j)
+            for (int i = 0; i <= 2; ++i)
+                doc->Nodes.push_back(Node(++id, -2 + 2 * i, -1 + 2 * j, 2 * k));
+    auto n = [](int i, int j, int k) { return 1 + i + 3 * j + 6 * k; };
+    doc->Bricks.clear();
+    for (int i = 0; i < 2; ++i) {
+        pqBrick b;
+        b.Id = i + 1;
+        const int c[8] = {n(i, 0, 0), n(i + 1, 0, 0), n(i + 1, 1, 0), n(i, 1, 0),
+                          n(i, 0, 1), n(i + 1, 0, 1), n(i + 1, 1, 1), n(i, 1, 1)};
+        std::copy_n(c, 8, b.Nodes);
+        doc->Bricks.push_back(b);
+    }
+    pqMat mat;
+    mat.Id = 1;
+    mat.E = 29000;
+    mat.Poisson = 0.3;
+    doc->Materials = {mat};
+    doc->Supports.clear();
+    for (const pqNd& nd : doc->Nodes) {
+        pqSupt s;
+        s.Id = nd.Id;
+        // Rollers on the base, one point fixed in x and y and one in y; no rotations.
+        const char* code = nd.z == 0 ? (nd.Id == 1 ? "111111" : nd.Id == 3 ? "011111" : "001111") : "000111";
+        std::copy_n(code, 6, s.Restraint);
+        doc->Supports.push_back(s);
+    }
+    pqLoadCase lc;
+    lc.Label = "P";
+    doc->LoadCases = {lc};
+    doc->CaseLoads.assign(1, {});
+    for (const pqNd& nd : doc->Nodes)
+        if (nd.z > 0) {
+            pqNdLoad p;
+            p.Id = nd.Id;
+            p.Direction = DIR_Z;
+            p.Value = nd.x == 0 ? -2 : -1;  // the middle line carries two quarters
+            doc->CaseLoads[0].NodalLoads.push_back(p);
+        }
+    pqLoadComb c;
+    c.Label = "P";
+    c.Terms = {{"P", 1.0}};
+    doc->LoadCombinations = {c};
+    doc->OnLoadCombinationsChanged();
+    doc->ExecuteStatic();
+    ASSERT_TRUE(doc->HasStaticSolution());
+    View->Settings.DeflectionScale = 0;
+    View->Settings.IsoSurfaceMode = 1;
+    View->Settings.ContourComponent = 31;
+    View->Settings.ContourColourCount = 8;
+    Build(LF_CONTOURS);
+    ASSERT_TRUE(View->ContourRange.Valid);
+    EXPECT_NEAR(View->ContourRange.High, 8.0 / 8.0, 1e-6);  // 8 units of load on 8 of area
+
+    auto* peer = View->GetGLPeer();
+    ASSERT_TRUE(peer->MakeCurrent());
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ReadbackCamera(-30, 20);
+    glCallList(View->ListName(SLOT_CONTOURS));
+    glFinish();
+    std::vector<uint32_t> pixels(150 * 150);
+    glReadPixels(0, 0, 150, 150, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glPopAttrib();
+    peer->DoneCurrent();
+    std::set<uint32_t> colours;
+    int lit = 0;
+    for (uint32_t p : pixels)
+        if ((p & 0xFFFFFF) != 0) {
+            colours.insert(p & 0xFFFFFF);
+            ++lit;
+        }
+    EXPECT_GT(lit, 1000);
+    EXPECT_EQ(colours.size(), 1u);
 }
 
 }  // namespace
