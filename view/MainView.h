@@ -235,10 +235,20 @@ public:
     struct ContourRangeShown {
         double Low = 0, High = 0;
         bool Valid = false;  // false: the last build drew no contours
+        bool Plate = false;  // the plate design range
     };
     ContourRangeShown ContourRange;
     void BeginContourList(double low, double high);
     void EndContourList(DiagramLabels& labels);
+    // The overlay of every paint (MainViewLegends.cpp): the title block, and the colour bar
+    // with its values from ContourRange while the contours are coloured.
+    void DrawDiagramLegend();
+    void DrawPlateDesignLegend();
+    void SetupLegendProjection();
+    void LegendTitleLine(int code, const std::string& text);
+    std::string LegendCombinationLine() const;
+    std::string LegendModeLine() const;
+    void DrawColourBar(const std::string& title);
 
     // --- members ---------------------------------------------------------------------------
     int PrintJobKind = 0;
@@ -355,7 +365,7 @@ private:
     void WriteStatusPanes();
     void DrawAxisCube();
     void CallLists();
-    void DrawLegends() { }
+    void DrawLegends();
     void FreeContextObjects();
     // Shows 'text' in a message box the first time this view meets it.
     void ReportOnce(const std::string& text);

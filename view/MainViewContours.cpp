@@ -199,6 +199,7 @@ void CMainView::DrawPlateDesignContours(GLuint name)
     }
     WidenFlatContourRange(low, high);
     BeginContourList(low, high);
+    ContourRange.Plate = true;
 
     const bool selectedOnly = Settings.ContourSelectedOnly != 0;
     const bool drawn = Settings.IsoSurfaceMode == 0 || Settings.IsoSurfaceMode == 1;

@@ -8,6 +8,7 @@
 #include "libs/zelFEM/pqUnit.h"
 #include "libs/zelShared/pqGL.h"
 #include "tests/view/DiagramFixture.h"
+#include "document/SharedTables.h"
 #include "view/ContourValues.h"
 #include "view/ViewFormat.h"
 
@@ -516,6 +517,107 @@ TEST_F(ContourLists, BrickBlockUnderAxialLoadShowsOneBand)
         }
     EXPECT_GT(lit, 1000);
     EXPECT_EQ(colours.size(), 1u);
+}
+
+// The legend over a painted frame, read from the font's print record: the bar's N + 1 values,
+// the title with its sign suffix, and the title block lines with their placement codes.
+TEST_F(ContourLists, LegendTexts)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CMainDoc*, ViewSetting&)> change;
+        std::vector<std::pair<int, std::string>> expected;  // code, text, in print order
+    };
+    auto values = [](double low, double high, int n) {
+        std::vector<std::pair<int, std::string>> out;
+        for (int i = 0; i <= n; ++i) {
+            CString t;
+            t.Format("%.3e", low + i * (high - low) / n);
+            out.push_back({1, t.GetString()});
+        }
+        return out;
+    };
+    auto with = [](std::vector<std::pair<int, std::string>> a, std::vector<std::pair<int, std::string>> b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::string lc = "LC 1: DL";
+    auto unit = [](CMainDoc* d, int slot) { return std::string(UnitNameTable[d->Units.UnitIds[slot]]); };
+    CMainDoc* probe = Model();
+    const std::string translation = unit(probe, UNIT_TRANSLATION), stress = unit(probe, UNIT_STRESS);
+    probe->OnCloseDocument();
+    const Case cases[] = {
+        {"8 colours: 9 values", {},
+         with(with({{12, lc}}, values(1, 12, 8)), {{1, "Displacement Dz [" + translation + ", + and -]"}})},
+        {"sign 1 on -5 .. 3",
+         [](CMainDoc* d, ViewSetting& s) {
+             s.ContourSignMode = 1;
+             for (auto& r : d->CombinationResults[0].NodalDisplacements)
+                 r.Values[2] = r.Id == 1 ? -5 : r.Id == 2 ? 3 : 0;
+         },
+         with(with({{12, lc}}, values(0, 5, 8)), {{1, "Displacement Dz [" + translation + ", absolute]"}})},
+        {"component 17 bottom",
+         [](CMainDoc* d, ViewSetting& s) {
+             s.ContourComponent = 17;
+             s.ContourLayer = 1;
+             s.ContourColourCount = 16;
+             d->CombinationResults[0].Shell4Stresses[0].Values[pqShellStress::Stress(1, 2, 3)] = 8;
+         },
+         with(with({{12, lc}}, values(0, 8, 16)), {{1, "Stress Sxy-Bottom [" + stress + ", + and -]"}})},
+        {"concrete envelopes",
+         [](CMainDoc* d, ViewSetting& s) {
+             s.ShowConcreteEnvelopes = true;
+             s.ConcreteEnvelopeItem = 2;
+             s.IsoSurfaceMode = 3;
+             s.DiagramScope = 0;
+             pqBmVMD f;
+             f.Id = 1;
+             d->CombinationResults[0].MemberForces = {f};
+         },
+         {{12, "Required Flexural Reinforcement"}}},
+        {"member diagram", [](CMainDoc* d, ViewSetting& s) {
+             s.IsoSurfaceMode = 2;
+             s.DiagramScope = 0;
+             s.DiagramComponent = 5;
+             pqBmVMD f;
+             f.Id = 1;
+             d->CombinationResults[0].MemberForces = {f};
+         },
+         {{12, lc}, {260, "Member z Bending Moments (Major)"}}},
+        {"iso 3: title block only", [](CMainDoc*, ViewSetting& s) { s.IsoSurfaceMode = 3; }, {{12, lc}}},
+        {"mode shape",
+         [](CMainDoc* d, ViewSetting& s) {
+             s.IsoSurfaceMode = 3;
+             s.ShowModeShape = true;
+             s.ModeShapeScale = 0;
+             pqEigenResult e;
+             e.Eigenvalue = 4;
+             d->EigenResults = {e};
+         },
+         {{12, lc}, {516, "Mode-1: [T=3.1416 sec]"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMainDoc* doc = Model();
+        pqLoadComb comb;
+        comb.Label = "DL";
+        doc->LoadCombinations = {comb};
+        doc->Shell4s[0].Nodes[0] = 1;
+        View->Settings.ShowContourLegend = true;
+        View->Settings.ShowGlobalAxes = false;
+        if (c.change)
+            c.change(doc, View->Settings);
+        doc->Nodes.resize(12);
+        Build(LF_ALL);
+        Labels.clear();
+        Grab(View);
+        std::vector<std::pair<int, std::string>> printed;
+        for (const auto& l : Labels)
+            if (l.Code != 18)  // the contour labels of the list
+                printed.push_back({l.Code, l.Text});
+        EXPECT_EQ(printed, c.expected);
+        doc->OnCloseDocument();
+    }
 }
 
 }  // namespace
