@@ -83,8 +83,8 @@ void GatherShellPrincipalStressValues(double points[4][3], double values[4], con
 }
 
 void GatherShellPrincipalStressValuesByType(double points[4][3], double values[4], const pqShell4& shell,
-                                            const std::vector<pqNd>& nodes,
-                                            const std::vector<pqShellStress>& stresses, int selector, int layer)
+                                            const std::vector<pqNd>& nodes, const std::vector<pqShellStress>& stresses,
+                                            int selector, int layer)
 {
     CornerPoints<4>(points, shell, nodes);
     const pqShellStress r = ShellStress(shell, stresses);
@@ -166,9 +166,8 @@ void GatherBrickStressMeasureValues(double points[8][3], double values[8], const
     double s[3];
     for (int k = 0; k < 8; ++k) {
         BrickPrincipal(&r.Values[pqBrickStress::Stress(k + 1, 0)], s);
-        values[k] = std::sqrt(((s[0] - s[1]) * (s[0] - s[1]) + (s[1] - s[2]) * (s[1] - s[2])
-                               + (s[0] - s[2]) * (s[0] - s[2]))
-                              / 2);
+        values[k] = std::sqrt(
+            ((s[0] - s[1]) * (s[0] - s[1]) + (s[1] - s[2]) * (s[1] - s[2]) + (s[0] - s[2]) * (s[0] - s[2])) / 2);
     }
 }
 
@@ -194,8 +193,8 @@ void GatherPlateRcValues(double points[4][3], double values[4], const pqShell4& 
         values[k] = (r.Status[k + 1][layer] & 0x5) != 0 ? -1.0 : r.Reinforcement[k + 1][layer];
 }
 
-void ContourCentroidValue(double centroid[3], double& value, const double (*points)[3], const double* values,
-                          int count, int signMode)
+void ContourCentroidValue(double centroid[3], double& value, const double (*points)[3], const double* values, int count,
+                          int signMode)
 {
     centroid[0] = centroid[1] = centroid[2] = 0;
     for (int i = 0; i < count; ++i)

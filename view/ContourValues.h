@@ -32,8 +32,8 @@ void GatherShellPrincipalStressValues(double points[4][3], double values[4], con
 // Shell4, components 28 to 30 (selector 0, 1, 2) of 'layer': the larger and the smaller
 // principal stress, and 0; another selector leaves the values as they were.
 void GatherShellPrincipalStressValuesByType(double points[4][3], double values[4], const pqShell4& shell,
-                                            const std::vector<pqNd>& nodes,
-                                            const std::vector<pqShellStress>& stresses, int selector, int layer);
+                                            const std::vector<pqNd>& nodes, const std::vector<pqShellStress>& stresses,
+                                            int selector, int layer);
 // Shell4, component 31: von Mises stress of 'layer'.
 void GatherShellStressMeasureValues(double points[4][3], double values[4], const pqShell4& shell,
                                     const std::vector<pqNd>& nodes, const std::vector<pqShellStress>& stresses,
@@ -65,8 +65,8 @@ void GatherPlateRcValues(double points[4][3], double values[4], const pqShell4& 
 // The label of an element: 'centroid' the mean of the 'count' points, 'value' by sign mode:
 // 0 the value of largest magnitude with its sign (the first of equal magnitudes), 1 the
 // largest magnitude, 2 the largest value but at least 0, 3 the smallest value but at most 0.
-void ContourCentroidValue(double centroid[3], double& value, const double (*points)[3], const double* values,
-                          int count, int signMode);
+void ContourCentroidValue(double centroid[3], double& value, const double (*points)[3], const double* values, int count,
+                          int signMode);
 
 // A value as the sign mode shows it: 1 its magnitude, 2 negatives as 0, 3 positives as 0.
 double ContourSignedValue(double value, int signMode);

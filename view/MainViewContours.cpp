@@ -111,7 +111,8 @@ void CMainView::DrawPlateContours(GLuint name)
     const int signMode = Settings.ContourSignMode;
     double minimum = 0, maximum = 0, low = 0, high = 0;
     GetResultRange(*doc, minimum, maximum, component, index, layer);
-    if (component < 0 || component >= ContourComponentCount || !ContourDrawnRange(minimum, maximum, signMode, low, high)) {
+    if (component < 0 || component >= ContourComponentCount
+        || !ContourDrawnRange(minimum, maximum, signMode, low, high)) {
         StatusMessage("Zero range for contour");
         return;
     }

@@ -19,8 +19,8 @@ namespace {
 constexpr int ColorLegend = 47;
 
 const char* const DiagramLineTexts[6] = {
-    "Member Axial Forces",           "Member y Forces (Major)",          "Member z Forces (Minor)",
-    "Member Torsion Moments",        "Member y Bending Moments (Minor)", "Member z Bending Moments (Major)",
+    "Member Axial Forces",    "Member y Forces (Major)",          "Member z Forces (Minor)",
+    "Member Torsion Moments", "Member y Bending Moments (Minor)", "Member z Bending Moments (Major)",
 };
 const char* const SignSuffixes[4] = {" + and -]", " absolute]", " + only]", " - only]"};
 const char* const WoodArmerTitles[4] = {"Wood-Armer Bot-Mux", "Wood-Armer Bot-Muy", "Wood-Armer Top-Mux",

@@ -5,10 +5,10 @@
 #include <set>
 #include <string>
 
+#include "document/SharedTables.h"
 #include "libs/zelFEM/pqUnit.h"
 #include "libs/zelShared/pqGL.h"
 #include "tests/view/DiagramFixture.h"
-#include "document/SharedTables.h"
 #include "view/ContourValues.h"
 #include "view/ViewFormat.h"
 
@@ -39,8 +39,8 @@ protected:
     CMainDoc* Model()
     {
         CMainDoc* doc = DiagramModel();
-        doc->Nodes = {Node(1, 0, 0), Node(2, 2, 0), Node(3, 2, 2), Node(4, 0, 2),
-                      Node(5, 4, 0, 0), Node(6, 5, 0, 0), Node(7, 5, 1, 0), Node(8, 4, 1, 0),
+        doc->Nodes = {Node(1, 0, 0),    Node(2, 2, 0),     Node(3, 2, 2),     Node(4, 0, 2),
+                      Node(5, 4, 0, 0), Node(6, 5, 0, 0),  Node(7, 5, 1, 0),  Node(8, 4, 1, 0),
                       Node(9, 4, 0, 1), Node(10, 5, 0, 1), Node(11, 5, 1, 1), Node(12, 4, 1, 1)};
         pqShell4 shell;
         shell.Id = 1;
@@ -62,9 +62,9 @@ protected:
         pqShellStress s;
         s.Id = 1;
         for (int p = 0; p < 5; ++p) {
-            s.Values[pqShellStress::Bending(p, 2)] = p;  // Mxy
+            s.Values[pqShellStress::Bending(p, 2)] = p;         // Mxy
             s.Values[pqShellStress::Stress(0, p, 2)] = 10 * p;  // Szz top
-            s.Values[pqShellStress::Stress(0, p, 0)] = 3;  // Sxx top
+            s.Values[pqShellStress::Stress(0, p, 0)] = 3;       // Sxx top
         }
         r.Shell4Stresses = {s};
         pqBrickStress b;
@@ -150,8 +150,8 @@ TEST_F(ContourLists, EdgeCases)
          },
          0, 0, false, "Zero range for contour"},
         // The shell's stress record is missing: the loop ends there, the list is completed.
-        {"missing record", 0, 16, 0, [](CMainDoc* d) { d->CombinationResults[0].Shell4Stresses[0].Id = 7; }, 0, 0,
-         true, "Contours incomplete: error finding shell stress 1"},
+        {"missing record", 0, 16, 0, [](CMainDoc* d) { d->CombinationResults[0].Shell4Stresses[0].Id = 7; }, 0, 0, true,
+         "Contours incomplete: error finding shell stress 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,8 +268,8 @@ TEST(ContourValues, CentroidValueBySignMode)
         double expected;
     } const cases[] = {
         {{1, -5, 5, 2}, 0, -5},  // the first of equal magnitudes, with its sign
-        {{1, -5, 3, 2}, 1, 5},   {{-1, -5, -3, -2}, 2, 0}, {{-1, 5, 3, 2}, 2, 5},
-        {{1, 5, 3, 2}, 3, 0},    {{-1, 5, -3, 2}, 3, -3},
+        {{1, -5, 3, 2}, 1, 5},  {{-1, -5, -3, -2}, 2, 0}, {{-1, 5, 3, 2}, 2, 5},
+        {{1, 5, 3, 2}, 3, 0},   {{-1, 5, -3, 2}, 3, -3},
     };
     for (const auto& c : cases) {
         double centroid[3], value = 0;
@@ -288,9 +288,8 @@ TEST(ContourValues, DrawnRangeBySignMode)
         bool drawn;
         double low, high;
     } const cases[] = {
-        {-5, 3, 0, true, -5, 3}, {-5, 3, 1, true, 0, 5}, {-5, 3, 2, true, 0, 3},
-        {-5, 3, 3, true, -5, 0}, {0, 0, 0, false, 0, 0}, {-7, -3, 2, false, 0, 0},
-        {3, 7, 3, false, 0, 0},  {0, 0, 1, false, 0, 0},
+        {-5, 3, 0, true, -5, 3}, {-5, 3, 1, true, 0, 5},   {-5, 3, 2, true, 0, 3}, {-5, 3, 3, true, -5, 0},
+        {0, 0, 0, false, 0, 0},  {-7, -3, 2, false, 0, 0}, {3, 7, 3, false, 0, 0}, {0, 0, 1, false, 0, 0},
     };
     for (const auto& c : cases) {
         double low = 0, high = 0;
@@ -547,7 +546,8 @@ TEST_F(ContourLists, LegendTexts)
     const std::string translation = unit(probe, UNIT_TRANSLATION), stress = unit(probe, UNIT_STRESS);
     probe->OnCloseDocument();
     const Case cases[] = {
-        {"8 colours: 9 values", {},
+        {"8 colours: 9 values",
+         {},
          with(with({{12, lc}}, values(1, 12, 8)), {{1, "Displacement Dz [" + translation + ", + and -]"}})},
         {"sign 1 on -5 .. 3",
          [](CMainDoc* d, ViewSetting& s) {
@@ -575,7 +575,8 @@ TEST_F(ContourLists, LegendTexts)
              d->CombinationResults[0].MemberForces = {f};
          },
          {{12, "Required Flexural Reinforcement"}}},
-        {"member diagram", [](CMainDoc* d, ViewSetting& s) {
+        {"member diagram",
+         [](CMainDoc* d, ViewSetting& s) {
              s.IsoSurfaceMode = 2;
              s.DiagramScope = 0;
              s.DiagramComponent = 5;
