@@ -34,6 +34,7 @@
 #include "view/ViewPrinting.h"
 
 class CMainDoc;
+class DiagramLabels;
 struct pqFont2d;
 struct pqFont3d;
 
@@ -244,6 +245,33 @@ public:
     // The pages of the last concrete member or envelope report.
     ReportPageList ReportPageMap;
 
+    // --- plate and brick contours (MainViewContours.cpp) -----------------------------------
+    // Shell4s and bricks coloured by ContourComponent of the view's combination, or Shell4s by
+    // the plate design results, at their DeformedNodes positions. The range drawn is kept in
+    // ContourRange for the legends, so that a paint never scans the results. A zero range
+    // leaves the list empty with "Zero range for contour" in status pane 0; a missing record
+    // or node inside the element loops keeps what was drawn and writes "Contours incomplete:
+    // <text>" there; a plate design record of a missing Shell4 throws pqException.
+    void DrawPlateContours(GLuint name);
+    void DrawPlateDesignContours(GLuint name);
+    struct ContourRangeShown {
+        double Low = 0, High = 0;
+        bool Valid = false;  // false: the last build drew no contours
+        bool Plate = false;  // the plate design range
+    };
+    ContourRangeShown ContourRange;
+    void BeginContourList(double low, double high);
+    void EndContourList(DiagramLabels& labels);
+    // The overlay of every paint (MainViewLegends.cpp): the title block, and the colour bar
+    // with its values from ContourRange while the contours are coloured.
+    void DrawDiagramLegend();
+    void DrawPlateDesignLegend();
+    void SetupLegendProjection();
+    void LegendTitleLine(int code, const std::string& text);
+    std::string LegendCombinationLine() const;
+    std::string LegendModeLine() const;
+    void DrawColourBar(const std::string& title);
+
     // --- members ---------------------------------------------------------------------------
     int PrintJobKind = 0;
     int PrintPageIndex = 0;
@@ -359,7 +387,7 @@ private:
     void WriteStatusPanes();
     void DrawAxisCube();
     void CallLists();
-    void DrawLegends() { }
+    void DrawLegends();
     void FreeContextObjects();
     // Shows 'text' in a message box the first time this view meets it.
     void ReportOnce(const std::string& text);
