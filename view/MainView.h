@@ -143,6 +143,27 @@ public:
     void OnUpdateMouseMode(CCmdUI* ui);
     // One zoom step per message about the cursor, whatever the wheel's delta.
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
+    // --- mouse and keyboard in the view (MainViewMouse.cpp) ----------------------------
+    void OnKeyDown(UINT ch, UINT repeat, UINT flags) override;
+    void OnChar(UINT ch, UINT repeat, UINT flags) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    void OnMButtonDown(UINT flags, CPoint point) override;
+    void OnMButtonUp(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    // Every node at its window position (y from the top) and depth, with the matrices the
+    // last paint saved.
+    std::vector<pqNd> ProjectNodes() const;
+    // The clicks of the selection and line-select modes and of pick-a-point.
+    void SelectionClick(CPoint point);
+    void LineSelectClick(CPoint point);
+    void PickPointClick(CPoint point);
+    void ZoomWindowClick(CPoint point);
+    void PanScreenClick(CPoint point);
+    // Asks to show the model undeformed when it is drawn deformed; true when the click must stop.
+    bool DeformedShapeGuard();
+    CPoint MouseAnchor;
+    int MiddleDrag = 0;
     // Saves the window's picture as the first free "<base>_<n>.jpg" and lists it in the model.
     void CaptureCurrentImage();
     void OnResponseAnimation();
