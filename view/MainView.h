@@ -164,6 +164,18 @@ public:
     bool DeformedShapeGuard();
     CPoint MouseAnchor;
     int MiddleDrag = 0;
+    // The selection as a whole: modes, freeze and thaw, orphaned nodes, all/none/flip.
+    const CommandMap& SelectionCommandMap() const;
+    void OnWindowPointSelect();
+    void OnLineSelect();
+    void OnUpdateSelectMode(CCmdUI* ui);
+    void OnFreezeSelected();
+    void OnFreezeAllExceptSelected();
+    void OnThaw();
+    void OnSelectOrphanedNodes();
+    void OnSelectAll();
+    void OnUnselectAll();
+    void OnFlipSelection();
     // Saves the window's picture as the first free "<base>_<n>.jpg" and lists it in the model.
     void CaptureCurrentImage();
     void OnResponseAnimation();

@@ -299,7 +299,7 @@ void CMainView::OnPrintCapturedImages()
 
 const CommandMap& CMainView::PrintCommandMap() const
 {
-    static const CommandMap map(InputCommandMap(),
+    static const CommandMap map(SelectionCommandMap(),
                                 {
                                     HandleCommand(ID_FILE_PRINT, &CMainView::OnFilePrint),
                                     HandleCommand(ID_PRINTVIEW, &CMainView::OnPrintCurrentView),

@@ -193,4 +193,52 @@ TEST_F(MouseDispatch, DeformedShapeGuardStopsTheClick)
     EXPECT_FALSE(IsRecordSelected(doc->Nodes[0]));
 }
 
+// Esc while selecting posts Unselect All; freezing hides the selection from the pickers.
+TEST_F(MouseDispatch, EscapeUnselectsAndFreezeThawOrphans)
+{
+    LoggingView* view = Square();
+    CMainDoc* doc = view->GetDocument();
+    doc->Beams[0].Flags = RECORD_SELECTED;
+    view->OnKeyDown(VK_ESCAPE, 1, 0);
+    EXPECT_TRUE(IsRecordSelected(doc->Beams[0])); // posted, not run yet
+    App.PumpPending();
+    EXPECT_TRUE(SelectedBeams(view).empty());
+
+    // Freeze Selected: the selected member becomes frozen and unselected; a box over everything
+    // then passes it over; Thaw brings it back unselected.
+    doc->Beams[1].Flags = RECORD_SELECTED;
+    Command(view, ID_FREEZE);
+    EXPECT_EQ(doc->Beams[1].Flags, RECORD_FROZEN);
+    CRect c;
+    view->GetClientRect(&c);
+    ScriptDrag(view, CPoint {c.right - 1, c.bottom - 1});
+    view->OnLButtonDown(0, CPoint {1, 1});
+    EXPECT_EQ(SelectedBeams(view), (std::vector<int> {1, 3, 4}));
+    Command(view, ID_THAW);
+    EXPECT_EQ(doc->Beams[1].Flags, 0u);
+
+    // Freeze All Except Selected: only the former selection stays unfrozen, nothing selected.
+    doc->SelectAll(0, 0);
+    doc->Beams[0].Flags = RECORD_SELECTED;
+    Command(view, ID_FREEZEEXCEPTSELECTED);
+    EXPECT_EQ(doc->Beams[0].Flags, 0u);
+    for (std::size_t i = 1; i < doc->Beams.size(); ++i)
+        EXPECT_EQ(doc->Beams[i].Flags, RECORD_FROZEN);
+    for (const pqNd& n : doc->Nodes)
+        EXPECT_EQ(n.Flags, RECORD_FROZEN);
+    Command(view, ID_THAW);
+
+    // Orphaned nodes: member 2 lists node 2 twice, node 3 loses its members and is orphaned;
+    // the old selection is cleared.
+    doc->Beams[0].Flags = RECORD_SELECTED;
+    doc->Beams[1].Nodes[1] = 2;
+    doc->Beams[2].Nodes[0] = 4;
+    Command(view, ID_SELECTORPHAN);
+    EXPECT_TRUE(SelectedBeams(view).empty());
+    const bool orphaned[] = {false, false, true, false};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(IsRecordSelected(doc->Nodes[i]), orphaned[i]) << i;
+    EXPECT_EQ(doc->Nodes[1].RenumberTarget, 3); // members 1 and twice 2
+}
+
 } // namespace
