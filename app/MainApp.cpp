@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "app/PlainViews.h"
 #include "app/SplashWnd.h"
+#include "commands/DocumentCommands.h"
 #include "app/WebAddresses.h"
 #include "document/CMainDoc.h"
 #include "document/CommandEcho.h"
@@ -68,6 +69,7 @@ BOOL CMainApp::InitInstance()
     DeleteScratchFiles(UnnamedModelFolder());
     LoadStdProfileSettings(10);
     InstallDocumentServices();
+    RegisterDocumentCommands();
     ChooseCurrentFolder();
     RegisterTemplates();
 

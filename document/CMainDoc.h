@@ -104,8 +104,12 @@ public:
     // reason shown in a message box).
     int LoadModelForBatch(const char* path);
     const CommandMap& GetCommandMap() const override;
-    // The command echo first, then the framework's routing.
+    // The command echo first, then the document's own table, the handlers that commands/ adds
+    // (ModelCommands.h) and the framework's routing.
     BOOL OnCmdMsg(UINT id, int code, void* extra, CmdHandlerInfo* info) override;
+    // Update-UI of the editing commands (ModelCommandKeywords): disabled while the model is
+    // locked; otherwise routing goes on, so a command is enabled when some handler takes it.
+    void OnUpdateModelCommand(CCmdUI* ui);
     void OnFileSave();
     void OnFileSaveAs();
     // Steel Design > Design Result (CMainDocSteelResult.cpp). The steel section table is the

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "document/CMainDoc.h"
+#include "document/ModelCommands.h"
 #include "document/CommandIds.h"
 #include "document/ModelView.h"
 #include "document/ResultFiles.h"
@@ -196,11 +197,16 @@ BOOL CMainDoc::OnSaveDocument(const char* path)
 
 const CommandMap& CMainDoc::GetCommandMap() const
 {
-    static const CommandMap map(CDocument::GetCommandMap(), {
-                                                                HandleCommand(ID_FILE_SAVE, &CMainDoc::OnFileSave),
-                                                                HandleCommand(ID_FILE_SAVE_AS, &CMainDoc::OnFileSaveAs),
-                                                                HandleCommand(ID_SRESULT, &CMainDoc::OnDesignResult),
-                                                            });
+    static const CommandMap map(CDocument::GetCommandMap(), [] {
+        std::vector<CommandMap::Entry> entries{
+            HandleCommand(ID_FILE_SAVE, &CMainDoc::OnFileSave),
+            HandleCommand(ID_FILE_SAVE_AS, &CMainDoc::OnFileSaveAs),
+            HandleCommand(ID_SRESULT, &CMainDoc::OnDesignResult),
+        };
+        for (UINT id : ModelCommandIds())
+            entries.push_back(HandleUpdate(id, &CMainDoc::OnUpdateModelCommand));
+        return entries;
+    }());
     return map;
 }
 

@@ -22,6 +22,7 @@
 #include "document/CommandEcho.h"
 #include "document/ModelView.h"
 #include "document/ViewSetting.h"
+#include "framework/core/GdiImage.h"
 #include "framework/core/View.h"
 #include "framework/gl/GLViewPeer.h"
 #include "libs/zelTools/pqGeometryRecords.h"
@@ -30,8 +31,10 @@
 #include "libs/zelTools/pqResultRecords.h"
 #include "libs/zelTools/pqSectAISC.h"
 #include "view/DisplayLists.h"
+#include "view/ViewPrinting.h"
 
 class CMainDoc;
+class DiagramLabels;
 struct pqFont2d;
 struct pqFont3d;
 
@@ -140,6 +143,39 @@ public:
     void OnUpdateMouseMode(CCmdUI* ui);
     // One zoom step per message about the cursor, whatever the wheel's delta.
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
+    // --- mouse and keyboard in the view (MainViewMouse.cpp) ----------------------------
+    void OnKeyDown(UINT ch, UINT repeat, UINT flags) override;
+    void OnChar(UINT ch, UINT repeat, UINT flags) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    void OnMButtonDown(UINT flags, CPoint point) override;
+    void OnMButtonUp(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    // Every node at its window position (y from the top) and depth, with the matrices the
+    // last paint saved.
+    std::vector<pqNd> ProjectNodes() const;
+    // The clicks of the selection and line-select modes and of pick-a-point.
+    void SelectionClick(CPoint point);
+    void LineSelectClick(CPoint point);
+    void PickPointClick(CPoint point);
+    void ZoomWindowClick(CPoint point);
+    void PanScreenClick(CPoint point);
+    // Asks to show the model undeformed when it is drawn deformed; true when the click must stop.
+    bool DeformedShapeGuard();
+    CPoint MouseAnchor;
+    int MiddleDrag = 0;
+    // The selection as a whole: modes, freeze and thaw, orphaned nodes, all/none/flip.
+    const CommandMap& SelectionCommandMap() const;
+    void OnWindowPointSelect();
+    void OnLineSelect();
+    void OnUpdateSelectMode(CCmdUI* ui);
+    void OnFreezeSelected();
+    void OnFreezeAllExceptSelected();
+    void OnThaw();
+    void OnSelectOrphanedNodes();
+    void OnSelectAll();
+    void OnUnselectAll();
+    void OnFlipSelection();
     // Saves the window's picture as the first free "<base>_<n>.jpg" and lists it in the model.
     void CaptureCurrentImage();
     void OnResponseAnimation();
@@ -221,6 +257,53 @@ public:
     // 1 before each load case is drawn, 0 for a case with more than 1000 loads of the family
     // drawn; the arrow symbols draw fewer lines without it.
     unsigned char LoadArrowDetail = 1;
+
+    // --- printing (ViewPrinting.cpp) ---------------------------------------------------------
+    // Pages by PrintJobKind; the screen is drawn by OnPaint, so OnDraw draws printed pages only.
+    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    void OnPrint(CDC* dc, CPrintInfo* info) override;
+    void OnDraw(CDC* dc) override;
+    // The frame, title block and page number of a printed page; makes the page's fonts and pens
+    // into 'tools' and fills 'metrics'.
+    void DrawPageFrame(CDC* dc, PageDrawingTools& tools, PageFrameMetrics& metrics);
+    // The current view's image or one captured image on a framed page; a captured image that
+    // cannot be read leaves the page blank.
+    void DrawImagePage(CDC* dc);
+    void OnPrintCurrentView();
+    void OnPrintCapturedImages();
+    // The print commands, chained after the command-line handlers.
+    const CommandMap& PrintCommandMap() const;
+    // The screen image that Print Current View took last.
+    CImage CurrentViewImage;
+    // The pages of the last concrete member or envelope report.
+    ReportPageList ReportPageMap;
+
+    // --- plate and brick contours (MainViewContours.cpp) -----------------------------------
+    // Shell4s and bricks coloured by ContourComponent of the view's combination, or Shell4s by
+    // the plate design results, at their DeformedNodes positions. The range drawn is kept in
+    // ContourRange for the legends, so that a paint never scans the results. A zero range
+    // leaves the list empty with "Zero range for contour" in status pane 0; a missing record
+    // or node inside the element loops keeps what was drawn and writes "Contours incomplete:
+    // <text>" there; a plate design record of a missing Shell4 throws pqException.
+    void DrawPlateContours(GLuint name);
+    void DrawPlateDesignContours(GLuint name);
+    struct ContourRangeShown {
+        double Low = 0, High = 0;
+        bool Valid = false;  // false: the last build drew no contours
+        bool Plate = false;  // the plate design range
+    };
+    ContourRangeShown ContourRange;
+    void BeginContourList(double low, double high);
+    void EndContourList(DiagramLabels& labels);
+    // The overlay of every paint (MainViewLegends.cpp): the title block, and the colour bar
+    // with its values from ContourRange while the contours are coloured.
+    void DrawDiagramLegend();
+    void DrawPlateDesignLegend();
+    void SetupLegendProjection();
+    void LegendTitleLine(int code, const std::string& text);
+    std::string LegendCombinationLine() const;
+    std::string LegendModeLine() const;
+    void DrawColourBar(const std::string& title);
 
     // --- members ---------------------------------------------------------------------------
     int PrintJobKind = 0;
@@ -337,7 +420,7 @@ private:
     void WriteStatusPanes();
     void DrawAxisCube();
     void CallLists();
-    void DrawLegends() { }
+    void DrawLegends();
     void FreeContextObjects();
     // Shows 'text' in a message box the first time this view meets it.
     void ReportOnce(const std::string& text);

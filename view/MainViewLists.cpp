@@ -206,6 +206,8 @@ void CMainView::BuildList(int slot, GLuint name)
     case SLOT_UNITY_CHECK:
         DrawUnityCheckColours(name);
         break;
+    case SLOT_CONTOURS: DrawPlateContours(name); break;
+    case SLOT_RC_PLATE_CONTOURS: DrawPlateDesignContours(name); break;
     case SLOT_CONCRETE_RESULTS:
         DrawConcreteCheckColours(name);
         break;

@@ -17,6 +17,7 @@
 // (The qualified call CMDIFrameWnd::GetCommandMap() reaches the base class's table.)
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "framework/core/CString.h"
@@ -80,6 +81,9 @@ class CommandMap {
   CommandMap(std::initializer_list<Entry> entries) : m_base(nullptr), m_entries(entries) {}
   CommandMap(const CommandMap& base, std::initializer_list<Entry> entries)
       : m_base(&base), m_entries(entries) {}
+  // For tables built at run time (entries resolved from another table).
+  CommandMap(const CommandMap& base, std::vector<Entry> entries)
+      : m_base(&base), m_entries(std::move(entries)) {}
 
   // First entry for (id, kind) in this table or its bases, or null.
   const Entry* Find(UINT id, Kind kind) const;

@@ -146,6 +146,17 @@ void HeadlessWindowPeer::SetGeometry(const CRect& rect) {
   if (m_window && !m_destroyed) m_window->SendMessage(WM_SIZE, 0, static_cast<LPARAM>((rect.Width() & 0xFFFF) | ((rect.Height() & 0xFFFF) << 16)));
 }
 
+bool HeadlessWindowPeer::TrackDrag(CPoint press, CPoint& release, const std::function<void(CPoint)>& moved) {
+  if (m_dragReleases.empty()) return false;
+  release = m_dragReleases.front();
+  m_dragReleases.erase(m_dragReleases.begin());
+  if (moved) {
+    moved(press);
+    moved(release);
+  }
+  return release.x != press.x || release.y != press.y;
+}
+
 UINT HeadlessWindowPeer::TrackPopupMenu(const CMenuItemDesc& popup, CPoint screen, CCmdTarget* state) {
   m_popups.push_back({popup, screen, QueryPopupState(popup, state)});
   if (m_popupAnswers.empty()) return 0;

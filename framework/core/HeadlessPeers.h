@@ -27,6 +27,9 @@ class HeadlessWindowPeer : public virtual IWindowPeer {
   void SetCursorShape(HCURSOR cursor) override { m_cursor = cursor; }
   // Answers from m_popupAnswers (front first; 0 when empty) and records the popup.
   UINT TrackPopupMenu(const CMenuItemDesc& popup, CPoint screen, CCmdTarget* state) override;
+  // A scripted drag: the front of m_dragReleases is the release point (the moves on the way
+  // are the press and that point); an empty script is a click.
+  bool TrackDrag(CPoint press, CPoint& release, const std::function<void(CPoint)>& moved) override;
 
   CWnd* m_window;
   CString m_text;
@@ -49,6 +52,7 @@ class HeadlessWindowPeer : public virtual IWindowPeer {
   };
   std::vector<Popup> m_popups;
   std::vector<UINT> m_popupAnswers;
+  std::vector<CPoint> m_dragReleases;
 };
 
 // A one-line edit that keeps its text and selection and edits them as a line edit does for

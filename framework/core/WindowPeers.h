@@ -23,6 +23,7 @@
 //   into core (the core object may be half destroyed); core drops the peer right after and
 //   never calls it again.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,11 @@ class IWindowPeer {
   // Shows the popup's items at a screen point, with their state asked of 'state' as it
   // opens; the chosen command, 0 for none. The base chooses nothing.
   virtual UINT TrackPopupMenu(const CMenuItemDesc& popup, CPoint screen, CCmdTarget* state) { return 0; }
+  // Follows the mouse from a press at 'press' (client coordinates) with the mouse grabbed until
+  // the button goes up; true with the release point when the user dragged, false when the
+  // button went up where it went down or Esc cancelled. 'moved' (may be empty) hears every
+  // position on the way, for the rubber band. The base sees no drag.
+  virtual bool TrackDrag(CPoint press, CPoint& release, const std::function<void(CPoint)>& moved) { return false; }
 };
 
 // Child controls of a pane or dialog bar. Their text is the peer's (the user edits it).

@@ -312,6 +312,10 @@ UINT CWnd::TrackPopupMenu(const CMenuItemDesc& popup, UINT flags, int x, int y, 
   return id;
 }
 
+bool CWnd::TrackDrag(CPoint press, CPoint& release, const std::function<void(CPoint)>& moved) {
+  return m_peer && m_peer->TrackDrag(press, release, moved);
+}
+
 void CWnd::SetParent(CWnd* parent) {
   if (parent == m_parent) return;
   if (m_parent) std::erase(m_parent->m_children, this);

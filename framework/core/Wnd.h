@@ -2,6 +2,7 @@
 // CWnd: a command target with a window handle, a peer that shows it, Send (immediate) and
 // Post (through the owning thread's message queue) and the window messages the program handles.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -127,6 +128,9 @@ class CWnd : public CCmdTarget {
   // Shows 'popup' at a screen point and sends the chosen command to 'owner' (this window when
   // null) as WM_COMMAND, or returns it with TPM_RETURNCMD; 0 when nothing was chosen.
   UINT TrackPopupMenu(const CMenuItemDesc& popup, UINT flags, int x, int y, CWnd* owner = nullptr);
+  // Follows a drag from 'press' to the button's release (see IWindowPeer::TrackDrag); false
+  // while no peer exists.
+  bool TrackDrag(CPoint press, CPoint& release, const std::function<void(CPoint)>& moved = {});
   virtual BOOL DestroyWindow();
 
   // Timers of this window, delivered as OnTimer on the owning thread's loop. SetTimer with an

@@ -24,6 +24,9 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QDropEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <QMdiArea>
@@ -37,6 +40,67 @@
 namespace fwqt {
 
 namespace {
+
+// Follows the mouse with it grabbed until the left button goes up, or Esc cancels. Every
+// mouse and key event of the drag stays here, so the window hears no input meanwhile.
+class DragFollower : public QObject {
+public:
+    DragFollower(QWidget* widget, CPoint press, const std::function<void(CPoint)>& moved)
+        : Widget(widget), Press(press), Release(press), Moved(moved)
+    {
+    }
+    bool Run()
+    {
+        qApp->installEventFilter(this);
+        Widget->grabMouse();
+        Widget->grabKeyboard();
+        Loop.exec();
+        Widget->releaseKeyboard();
+        Widget->releaseMouse();
+        qApp->removeEventFilter(this);
+        return !Cancelled && (Release.x != Press.x || Release.y != Press.y);
+    }
+    CPoint Release;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            // Client coordinates of the view are device pixels.
+            const QPointF local = Widget->mapFromGlobal(mouse->globalPosition()) * Widget->devicePixelRatioF();
+            Release = CPoint {static_cast<int>(local.x()), static_cast<int>(local.y())};
+            if (Moved)
+                Moved(Release);
+            if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
+                Loop.quit();
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+            return true;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                Cancelled = true;
+                Loop.quit();
+            }
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget* Widget;
+    CPoint Press;
+    std::function<void(CPoint)> Moved;
+    QEventLoop Loop;
+    bool Cancelled = false;
+};
 
 // What every widget-backed peer does alike.
 template <class Base>
@@ -81,6 +145,16 @@ public:
     UINT TrackPopupMenu(const CMenuItemDesc& popup, CPoint screen, CCmdTarget* state) override
     {
         return ExecPopupMenu(popup, QPoint(screen.x, screen.y), state, ClientWidget());
+    }
+    bool TrackDrag(CPoint press, CPoint& release, const std::function<void(CPoint)>& moved) override
+    {
+        QWidget* w = ClientWidget();
+        if (!w)
+            return false;
+        DragFollower follower(w, press, moved);
+        const bool dragged = follower.Run();
+        release = follower.Release;
+        return dragged;
     }
     void SetText(const CString& text) override
     {

@@ -99,23 +99,20 @@ double contour_texcoord(double value, double high, double low)
     return std::clamp(t, 0.0, 1.0);
 }
 
-void create_texture1d(int bandCount, GLuint texture, bool alternative)
+void create_texture1d(int bandCount, GLuint texture, bool reversed)
 {
     const int bands = std::max(bandCount, 1);
     // A texel per band, sampled with GL_NEAREST: the bands stay sharp.
     std::vector<unsigned char> rgb(static_cast<std::size_t>(bands) * 3);
     for (int i = 0; i < bands; ++i) {
-        const double t = bands == 1 ? 1.0 : static_cast<double>(i) / (bands - 1);
-        double r, g, b;
-        if (alternative) {
-            r = g = b = 0.15 + 0.8 * t;
-        } else {
-            // Blue, cyan, green, yellow, red.
-            const double s = 4.0 * t;
-            r = std::clamp(s - 2.0, 0.0, 1.0);
-            g = s < 1 ? s : (s < 3 ? 1.0 : 4.0 - s);
-            b = std::clamp(2.0 - s, 0.0, 1.0);
-        }
+        double t = bands == 1 ? 1.0 : static_cast<double>(i) / (bands - 1);
+        if (reversed)
+            t = 1.0 - t;
+        // Blue, cyan, green, yellow, red.
+        const double s = 4.0 * t;
+        const double r = std::clamp(s - 2.0, 0.0, 1.0);
+        const double g = s < 1 ? s : (s < 3 ? 1.0 : 4.0 - s);
+        const double b = std::clamp(2.0 - s, 0.0, 1.0);
         rgb[3 * i] = static_cast<unsigned char>(r * 255 + 0.5);
         rgb[3 * i + 1] = static_cast<unsigned char>(g * 255 + 0.5);
         rgb[3 * i + 2] = static_cast<unsigned char>(b * 255 + 0.5);

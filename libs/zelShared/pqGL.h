@@ -40,10 +40,12 @@ void pqglCheckError();
 // units; the cube's edge is 0.8 of it.
 void pqglAxisCube(double size, pqFont2d* font);
 
-// Loads a 1D RGB ramp of 'bandCount' equal bands from blue (low) to red (high) into
-// 'texture' and binds it; 'alternative' gives a grey ramp from dark (low) to light (high).
-// Band counts below 1 are taken as 1.
-void create_texture1d(int bandCount, GLuint texture, bool alternative);
+// Loads a 1D RGB ramp of 'bandCount' equal bands from blue (low) through cyan, green and
+// yellow to red (high) into 'texture' and binds it; 'reversed' runs the same ramp from red
+// (low) to blue (high). Sampled without filtering, so the bands stay sharp; the environment
+// is GL_MODULATE, so the current colour tints every band alike. Band counts below 1 are taken
+// as 1.
+void create_texture1d(int bandCount, GLuint texture, bool reversed);
 
 // The texture coordinate of 'value' on the ramp spanning low .. high (clamped to 0 .. 1;
 // 0.5 when high equals low).

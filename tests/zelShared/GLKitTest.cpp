@@ -158,6 +158,16 @@ TEST_F(GLKit, ContoursRunFromBlueAtTheLowValueToRedAtTheHigh)
     EXPECT_EQ(changes, 7);
     EXPECT_EQ(contour_texcoord(3, 3, 3), 0.5);
     EXPECT_EQ(contour_texcoord(99, 15, -5), 1.0);
+
+    // The reversed ramp: the same colours, red at the low value and blue at the high.
+    create_texture1d(8, texture, true);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_TEXTURE_1D);
+    drawcontour4(15, -5, quad, values);
+    glDisable(GL_TEXTURE_1D);
+    const fwgl::GLImage reversed = Context.ReadPixels();
+    for (int x = 2; x < W - 2; x += 7)
+        EXPECT_EQ(reversed.Pixel(x, H / 2) & 0xFFFFFF, image.Pixel(W - 1 - x, H / 2) & 0xFFFFFF) << x;
     glDeleteTextures(1, &texture);
 }
 

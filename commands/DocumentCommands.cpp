@@ -1,0 +1,54 @@
+#include "commands/DocumentCommands.h"
+
+#include "analysis/RunDrivers.h"
+#include "commands/ModelStateCommands.h"
+#include "document/CMainDoc.h"
+#include "document/CommandIds.h"
+#include "document/ModelCommands.h"
+#include "framework/core/WinApp.h"
+
+namespace {
+
+template <void (*Handler)(CMainDoc&)>
+CommandMap::Entry DocumentCommand(UINT id)
+{
+    return {id, id, CommandMap::Kind::Command, [](CCmdTarget& target, UINT, CCmdUI*) {
+                auto* document = dynamic_cast<CMainDoc*>(&target);
+                if (!document)
+                    return false;
+                Handler(*document);
+                return true;
+            }};
+}
+
+}  // namespace
+
+void RegisterDocumentCommands()
+{
+    static const bool registered = [] {
+        AddMainDocCommandHandlers({
+            DocumentCommand<&OnStaticAnalysis>(ID_RUN),
+            DocumentCommand<&OnClearEverything>(ID_CLEAR),
+        });
+        AddMainDocCommandHandlers(ModelStateCommandEntries());
+        return true;
+    }();
+    (void)registered;
+}
+
+void OnStaticAnalysis(CMainDoc& document)
+{
+    if (document.HasResponseSpectrumLoadCombination()) {
+        AfxMessageBox("The model contains load combinations that have non-zero Response Spectrum Load Factor "
+                      "and require Response Spectrum Analysis. You must run Response Spectrum Analysis which "
+                      "will run Static Analysis automatically as well.");
+        return;
+    }
+    RunStaticAnalysis(&document, true);
+}
+
+void OnClearEverything(CMainDoc& document)
+{
+    document.DeleteContents();
+    document.NotifyModelChanged(-1);
+}

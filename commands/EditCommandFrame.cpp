@@ -1,0 +1,53 @@
+#include "commands/EditCommandFrame.h"
+
+#include <exception>
+#include <memory>
+
+#include "document/ICommandBar.h"
+
+void NotifyChange(CMainDoc& document, ModelChange change, int hint)
+{
+    switch (change) {
+    case ModelChange::Model: document.NotifyModelChanged(hint); break;
+    case ModelChange::Frequency: document.NotifyFrequencyInputChanged(hint); break;
+    case ModelChange::Concrete: document.NotifyConcreteInputChanged(hint); break;
+    case ModelChange::Steel: document.NotifySteelInputChanged(hint); break;
+    }
+}
+
+void AddHistoryLine(CMainDoc& document, const CString& line)
+{
+    ICommandBar* bar = FindCommandBar();
+    if (bar && bar->GetAttachedDocument() == &document)
+        bar->AddHistoryLine(line);
+    else
+        document.CommandState.History.push_back(line);
+}
+
+bool RunModelEngine(CMainDoc& document, const std::function<void()>& engine, ModelChange change, int hint)
+{
+    // A half-done edit must not stay: the next Undo would step past it.
+    auto before = std::make_shared<CpqStruct>();
+    before->copy_input(document);
+    CString reason;
+    bool failed = true;
+    try {
+        engine();
+        failed = false;
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (...) {
+        reason = "unknown error";
+    }
+    if (!failed) {
+        NotifyChange(document, change, hint);
+        return true;
+    }
+    // The results still match the input put back.
+    document.CopyInputKeepingResults(*before);
+    document.RepaireData();
+    CString line;
+    line.Format("The command failed: %s", reason.c_str());
+    AddHistoryLine(document, line);
+    return false;
+}

@@ -1,0 +1,116 @@
+#include "commands/ModelStateCommands.h"
+
+#include "document/CMainDoc.h"
+#include "document/CommandIds.h"
+#include "framework/core/WinApp.h"
+
+void OnLockModel(CMainDoc& document)
+{
+    if (document.ModelLocked != 0 && document.HasStaticSolution() &&
+        AfxMessageBox("By running this command, results will no longer be protected.\nDo you want to continue?",
+                      MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    document.ModelLocked = document.ModelLocked == 0 ? 1 : 0;
+}
+
+void OnUpdateLockModel(CMainDoc& document, CCmdUI* ui)
+{
+    ui->SetText(document.ModelLocked != 0 ? "Unlock Model" : "Lock Model");
+}
+
+void OnUndo(CMainDoc& document)
+{
+    document.Undo();
+    document.SetModifiedFlag(TRUE);
+    document.ClearResult();
+    document.CommandState.PickedNodes.clear();
+    document.UpdateAllViews(nullptr, -1);
+}
+
+void OnRedo(CMainDoc& document)
+{
+    document.Redo();
+    document.SetModifiedFlag(TRUE);
+    document.ClearResult();
+    document.UpdateAllViews(nullptr, -1);
+}
+
+void OnUpdateUndo(CMainDoc& document, CCmdUI* ui)
+{
+    ui->Enable(document.ModelLocked == 0 && document.CanUndo() != 0);
+}
+
+void OnUpdateRedo(CMainDoc& document, CCmdUI* ui)
+{
+    ui->Enable(document.ModelLocked == 0 && document.CanRedo() != 0);
+}
+
+void OnClearUndoRedo(CMainDoc& document)
+{
+    // With no levels the checkpoint keeps only the current state.
+    document.SetUndoLevels(0);
+    document.CheckPoint();
+    document.SetUndoLevels(document.DataOptions.UndoLevels);
+}
+
+void OnClearResults(CMainDoc& document)
+{
+    document.NotifyModelChanged(0x3F80000);
+}
+
+void OnModelIntegrity(CMainDoc& document)
+{
+    document.RepaireData();
+    document.UpdateAllViews(nullptr, -1);
+}
+
+void OnCheckModelIntegrity(CMainDoc& document)
+{
+    document.RepaireData();
+    AfxMessageBox("Model integrity check is finished.");
+    document.NotifyModelChanged(-1);
+}
+
+namespace {
+
+template <void (*Handler)(CMainDoc&)>
+CommandMap::Entry Command(UINT id)
+{
+    return {id, id, CommandMap::Kind::Command, [](CCmdTarget& target, UINT, CCmdUI*) {
+                auto* document = dynamic_cast<CMainDoc*>(&target);
+                if (!document)
+                    return false;
+                Handler(*document);
+                return true;
+            }};
+}
+
+template <void (*Handler)(CMainDoc&, CCmdUI*)>
+CommandMap::Entry Update(UINT id)
+{
+    return {id, id, CommandMap::Kind::UpdateUI, [](CCmdTarget& target, UINT, CCmdUI* ui) {
+                if (auto* document = dynamic_cast<CMainDoc*>(&target))
+                    Handler(*document, ui);
+                else
+                    ui->ContinueRouting();
+                return true;
+            }};
+}
+
+}  // namespace
+
+std::vector<CommandMap::Entry> ModelStateCommandEntries()
+{
+    return {
+        Command<&OnLockModel>(ID_LOCK),
+        Update<&OnUpdateLockModel>(ID_LOCK),
+        Command<&OnUndo>(ID_UNDO),
+        Update<&OnUpdateUndo>(ID_UNDO),
+        Command<&OnRedo>(ID_REDO),
+        Update<&OnUpdateRedo>(ID_REDO),
+        Command<&OnClearUndoRedo>(ID_CLEARUNDO),
+        Command<&OnClearResults>(ID_CLEARRESULT),
+        Command<&OnModelIntegrity>(ID_INTEGRITY),
+        Command<&OnCheckModelIntegrity>(ID_CHECK_MODEL_INTEGRITY),
+    };
+}

@@ -1,0 +1,89 @@
+// The static analysis from the keyboard in the real program, and Undo and Redo by their keys.
+
+#include "GuiSession.h"
+#include "GuiTestMain.h"
+
+#include "app/CommandBar.h"
+#include "app/MainApp.h"
+#include "document/CMainDoc.h"
+#include "framework/core/FrameWnd.h"
+#include "document/CommandIds.h"
+#include "framework/qt/MainWindow.h"
+#include "tests/support/Sandbox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+bool StatusShows(fwqt::CQtMainWindow& window, const QString& text)
+{
+    for (QLabel* label : window.statusBar()->findChildren<QLabel*>())
+        if (label->text() == text)
+            return true;
+    return false;
+}
+
+TEST(AnalysisRunGui, F10SolvesTheModelAndTheKeysUndoAndRedo)
+{
+    trelvo::test::Sandbox sandbox {"run-gui", trelvo::test::Sandbox::SettingsAndData, true};
+    const auto model = sandbox.Root() / "frame3d.trv";
+    std::filesystem::copy_file(std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv", model);
+
+    CMainApp app;
+    guitest::GuiSession session(app, {"/nologo", model.string()});
+    ASSERT_TRUE(session.Started());
+    session.Activate();
+    session.Process(300);
+    auto* doc = dynamic_cast<CMainDoc*>(session.Frame()->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_FALSE(doc->HasStaticSolution());
+
+    session.PressKey(Qt::Key_F10);
+    session.Process(500);
+    EXPECT_TRUE(doc->HasStaticSolution());
+    EXPECT_TRUE(StatusShows(*session.Window(), "Solved"));
+    EXPECT_TRUE(session.SaveScreenshot(guitest::OutputFolder() + "/f10-solved.png"));
+
+    // An edit, then the keys.
+    const double x = doc->Nodes.back().x;
+    doc->Nodes.back().x = x + 1;
+    doc->NotifyModelChanged(-1);
+    session.PressKey(Qt::Key_Z, Qt::ControlModifier);
+    session.Process(100);
+    EXPECT_EQ(doc->Nodes.back().x, x);
+    EXPECT_FALSE(doc->HasStaticSolution());
+    session.PressKey(Qt::Key_Y, Qt::ControlModifier);
+    session.Process(100);
+    EXPECT_EQ(doc->Nodes.back().x, x + 1);
+
+    // Locked: the keys and the typed keyword do nothing, and the typed one leaves no echo.
+    doc->ModelLocked = 1;
+    session.PressKey(Qt::Key_Z, Qt::ControlModifier);
+    session.Process(100);
+    EXPECT_EQ(doc->Nodes.back().x, x + 1);
+    auto* edit = qobject_cast<QLineEdit*>(session.FindControl(ID_COMMANDBAR, IDC_COMMAND_EDIT));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    const std::size_t lines = doc->CommandState.History.size();
+    session.Type("undo", edit);
+    session.PressKey(Qt::Key_Return, 0, edit);
+    session.Process(200);
+    EXPECT_EQ(doc->Nodes.back().x, x + 1);
+    EXPECT_EQ(doc->CommandState.History.size(), lines);
+    EXPECT_EQ(doc->CommandState.LastCommand, CString("undo"));
+
+    doc->ModelLocked = 0;
+    session.Type("undo", edit);
+    session.PressKey(Qt::Key_Return, 0, edit);
+    session.Process(200);
+    EXPECT_EQ(doc->Nodes.back().x, x);
+    ASSERT_GT(doc->CommandState.History.size(), lines);
+    EXPECT_EQ(doc->CommandState.History.back(), CString("undo"));
+}
+
+}  // namespace
