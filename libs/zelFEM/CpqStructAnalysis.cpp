@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "libs/zelFEM/CpqStruct.h"
-#include "libs/zelFEM/ResponseSpectrumAdapter.h"
+#include "libs/zelFEM/RsaAdapter.h"
 #include "libs/zelFEM/StaticAnalysisAdapter.h"
 #include "libs/zelFEM/solver/FeError.h"
 #include "libs/zelFEM/solver/FeStaticSolver.h"

@@ -1,11 +1,11 @@
-#include "libs/zelFEM/CResponseSpectrumManager.h"
+#include "libs/zelFEM/RsaCurveLibrary.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "libs/zelFEM/ResponseSpectrum.h"
+#include "libs/zelFEM/RsaCurve.h"
 #include "libs/zelTools/pqRecordText.h"
 #include "libs/zelTools/pqSafeFile.h"
 #include "libs/zelTools/pqText.h"

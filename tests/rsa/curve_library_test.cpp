@@ -6,8 +6,8 @@
 #include <fstream>
 #include <limits>
 
-#include "libs/zelFEM/CResponseSpectrumManager.h"
-#include "libs/zelFEM/ResponseSpectrum.h"
+#include "libs/zelFEM/RsaCurveLibrary.h"
+#include "libs/zelFEM/RsaCurve.h"
 #include "tests/support/Sandbox.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include "analysis/RunDrivers.h"
 #include "analysis/SolverWindow.h"
 #include "analysis_fixture.h"
-#include "libs/zelFEM/ResponseSpectrum.h"
+#include "libs/zelFEM/RsaCurve.h"
 
 TEST(ResponseSpectrumRun, ExampleFrameThroughTheDriversSavedAndReopened)
 {

@@ -1,4 +1,4 @@
-#include "libs/zelFEM/ResponseSpectrum.h"
+#include "libs/zelFEM/RsaCurve.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // 540,000 DOF), simply supported along its edges, with self mass: the frequency run, the modal
 // responses for 3 directions, then the static run that solves the 3 x modes inertia force sets
 // and combines them (CQC). Prints the time of each step and the peak memory.
-// Usage: response_spectrum_bench [n] [modes]
+// Usage: rsa_bench [n] [modes]
 
 #include <sys/resource.h>
 
@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "libs/zelFEM/CpqStruct.h"
-#include "libs/zelFEM/ResponseSpectrum.h"
+#include "libs/zelFEM/RsaCurve.h"
 
 namespace {
 
