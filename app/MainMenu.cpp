@@ -554,6 +554,7 @@ const std::vector<MenuRow> MainMenuRows = {
     {1, ID_MANUAL, "Online &Manual..."},
     {1, ID_VERIFICATION, "Online &Verifications..."},
     {1, ID_COMMANDLIST, "&Command List..."},
+    {1, ID_SHOW_OPENGL_INFO, "&OpenGL Information..."},
     {1, Separator, nullptr},
     {1, ID_TECHNICAL_SUPPORT, "Technical &Support..."},
     {1, Separator, nullptr},

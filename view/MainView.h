@@ -93,7 +93,7 @@ public:
     // --- display lists ---------------------------------------------------------------------
     // Rebuilds the families of 'mask' (-1 all, 0 none) as a view command does: a builder's
     // failure is shown and the model repaired, without undoing anything.
-    void BuildDisplayLists(int mask);
+    virtual void BuildDisplayLists(int mask);
     // The list name of a slot (0 while no context has been seen).
     GLuint ListName(int slot) const { return DisplayListBase ? DisplayListBase + slot : 0; }
     bool HasContext() const { return DisplayListBase != 0; }
@@ -185,6 +185,49 @@ public:
     // True while a tick rebuilds; a tick arriving meanwhile (a message box pumps the loop) is
     // dropped.
     bool AnimationTickRunning = false;
+
+    // --- display commands: result and display dialogs, toggles, render, comments
+    //     (MainViewDisplayCommands*.cpp), labels (MainViewLabelCommands.cpp) ------------------
+    // The display and label handlers, chained after the print commands.
+    const CommandMap& DisplayCommandMap() const;
+    const CommandMap& LabelCommandMap() const;
+    void OnGraphicScales();
+    void OnContourDiagram();
+    void OnRcPlateEnvelopeContour();
+    void OnShearMomentDiagram();
+    // The apply step of the Shear & Moment dialog: stores the values without marking the
+    // document modified, rebuilds and repaints; returns 1.
+    int ApplyShearMomentDiagram(int component, int showUnits, int showValues, int centreEndValues, int sizeSlider,
+                                int combination, int scope);
+    void OnRcMemberEnvelopeDiagram();
+    void OnDeflectionDiagram();
+    void OnModeShape();
+    void OnUnityCheck();
+    void OnDrawingGrid();
+    void OnGlobalAxes();
+    void OnContourLegend();
+    void OnRedraw();
+    void OnQuickContour();
+    void OnQuickShearMoment();
+    void OnUpdateDisplayToggle(CCmdUI* ui);
+    void OnRenderOptions();
+    void OnQuickRender();
+    void OnDiaphragmRender();
+    void OnViewMeshModel();
+    void OnComments();
+    // The driver's vendor, renderer and version and the GLU version, read through the view's
+    // context, in an information box.
+    void ShowOpenGLInfo();
+    // A plain choice shows only label 'index' of its group; with Ctrl held it is added.
+    void SetNodeLabel(int index);
+    void SetMemberLabel(int index);
+    void SetShellLabel(int index);
+    void OnLabelCommand(UINT id);
+    void OnUpdateLabelCommand(CCmdUI* ui);
+    void OnAnnotateMesh(UINT id);
+    void OnUpdateAnnotateMesh(CCmdUI* ui);
+    void OnAnnotate();
+    void OnClearAnnotations();
 
     // --- geometry: the deflected member curve (deflection diagram, rendered members) -------
     using CurvePoint = std::array<double, 3>;

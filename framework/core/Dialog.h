@@ -200,8 +200,9 @@ class DialogForm {
   }
 
   // The buttons under the fields: OK and Cancel (and Apply when modeless), a Close button
-  // (windows that only show), or none (a window the program takes down).
-  enum class Buttons { OkCancel, Close, None };
+  // (windows that only show), or none (a window the program takes down). OkApplyCancel gives a
+  // modal dialog an Apply button too: it stores the values and calls OnApply, the dialog stays.
+  enum class Buttons { OkCancel, Close, None, OkApplyCancel };
   void SetButtons(Buttons buttons) { m_buttons = buttons; }
   Buttons GetButtons() const { return m_buttons; }
 
@@ -227,7 +228,7 @@ class CDialog : public CWnd {
   virtual BOOL OnInitDialog() { return TRUE; }
   // On OK, after the members took the edited values: FALSE (with a reason) keeps the dialog up.
   virtual bool OnAccept(CString* reason) { return true; }
-  // The Apply button of a modeless dialog.
+  // The Apply button of a modeless dialog (or of a modal one that asks for it).
   virtual void OnApply() {}
 
   // The name scripts and records use: the dialog's class name (without namespace) by default.
