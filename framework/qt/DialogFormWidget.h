@@ -59,6 +59,8 @@ public:
     // refuses, the members are put back and the form stays with the edits.
     void accept() override;
     void reject() override;
+    // A result button of the form as a click does it: as OK, then the dialog ends with `result`.
+    void AcceptWith(int result);
     // Apply: members written, then the dialog's OnApply.
     bool Apply();
 
