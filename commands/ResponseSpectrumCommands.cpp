@@ -29,7 +29,7 @@ void ShowLoadError(const std::string& path, const CResponseSpectrumManager& libr
     std::string reason = library.LastError();
     if (reason.rfind(path + ", ", 0) == 0)
         reason.erase(0, path.size() + 2);
-    if (!reason.empty() && reason != "cannot open " + path)
+    if (reason.rfind("line ", 0) == 0)
         text += "\n" + reason;
     AfxMessageBox(text.c_str());
 }
