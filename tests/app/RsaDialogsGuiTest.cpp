@@ -50,6 +50,7 @@ TEST(ResponseSpectrumForms, RunStoresTheChosenSpectraAndEndsWithTheRunResult)
         EXPECT_EQ(form.FieldText("SpectrumZ"), QStringLiteral("0"));
         EXPECT_TRUE(form.SetFieldText("SpectrumY", QStringLiteral("Flat 1.0 g")));
         EXPECT_TRUE(form.SetFieldText("DampingRatio", QStringLiteral("0.03")));
+        EXPECT_TRUE(form.SetFieldText("ModalCombination", QStringLiteral("SRSS")));
         auto* run = form.findChild<QPushButton*>(QStringLiteral("ResultButton4"));
         ASSERT_NE(run, nullptr);
         run->click();
@@ -59,6 +60,7 @@ TEST(ResponseSpectrumForms, RunStoresTheChosenSpectraAndEndsWithTheRunResult)
     EXPECT_EQ(dialog.SpectrumY, 0);
     EXPECT_EQ(dialog.SpectrumZ, -1);
     EXPECT_EQ(dialog.DampingRatio, 0.03);
+    EXPECT_EQ(dialog.ModalCombination, 1) << "0 CQC, 1 SRSS, 2 absolute sum";
 }
 
 TEST(ResponseSpectrumForms, LibraryTableRefusesABadSpectrumInTheForm)
