@@ -209,10 +209,21 @@ class DialogForm {
   const std::vector<DialogField>& Fields() const { return m_fields; }
   const DialogField* Find(const std::string& name) const;
 
+  // A further closing button beside OK and Cancel: like OK it writes the members and asks the
+  // dialog's acceptance, then DoModal returns `result` (a "Run" that stores and runs). Not 0
+  // or 1: the form ends with those on Cancel and OK.
+  struct ResultButton {
+    int result = 0;
+    CString label;
+  };
+  void AddResultButton(int result, CString label) { m_resultButtons.push_back({result, std::move(label)}); }
+  const std::vector<ResultButton>& ResultButtons() const { return m_resultButtons; }
+
  private:
   DialogField& Add(std::string name, CString label, DialogField::Kind kind);
   std::vector<DialogField> m_fields;
   Buttons m_buttons = Buttons::OkCancel;
+  std::vector<ResultButton> m_resultButtons;
 };
 
 class CDialog : public CWnd {

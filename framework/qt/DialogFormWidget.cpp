@@ -262,6 +262,12 @@ void CQtDialogForm::Build()
         connect(Buttons, &QDialogButtonBox::rejected, this, &CQtDialogForm::reject);
         if (QPushButton* apply = Buttons->button(QDialogButtonBox::Apply))
             connect(apply, &QPushButton::clicked, this, [this] { Apply(); });
+        if (!Modeless && Form.GetButtons() == DialogForm::Buttons::OkCancel)
+            for (const DialogForm::ResultButton& b : Form.ResultButtons()) {
+                QPushButton* button = Buttons->addButton(ToQString(b.label), QDialogButtonBox::ActionRole);
+                button->setObjectName(QStringLiteral("ResultButton%1").arg(b.result));
+                connect(button, &QPushButton::clicked, this, [this, result = b.result] { AcceptWith(result); });
+            }
         outer->addWidget(Buttons);
     }
 }
@@ -476,6 +482,21 @@ void CQtDialogForm::ShowError(const QString& text, QWidget* focus)
 QString CQtDialogForm::ErrorText() const
 {
     return ErrorLabel->isHidden() ? QString() : ErrorLabel->text();
+}
+
+void CQtDialogForm::AcceptWith(int result)
+{
+    if (!StoreToMembers())
+        return;
+    CString reason;
+    if (!Dialog.OnAccept(&reason)) {
+        RestoreSnapshot(Written);
+        Written.clear();
+        ShowError(reason.IsEmpty() ? tr("The values cannot be accepted.") : ToQString(reason), nullptr);
+        return;
+    }
+    Written.clear();
+    done(result);
 }
 
 void CQtDialogForm::accept()

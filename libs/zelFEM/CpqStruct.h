@@ -182,6 +182,7 @@ public:
     void ClearResponseSpectrumResult();
 
     bool HasStaticSolution() const;     // the first combination holds nodal displacements
+    bool EigenSolution() const { return !EigenResults.empty(); }  // a frequency run's modes are there
     bool HasResponseSpectrumLoadCombination() const;
     // True when the modal combination holds displacements.
     bool GetResponseSpectrumResults() const;
