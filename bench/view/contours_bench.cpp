@@ -1,13 +1,16 @@
 // The contour family offscreen at 1280 x 1024: the big building with generated Shell4 stresses
 // and a block of 50,000 bricks with generated stresses; each contour list rebuilt alone
 // (median of three), then the frame with the legend shown against the frame without it
-// (median of five each, alternating, so that drift in the machine's load hits both alike).
+// (median of seven each, alternating, so that drift in the machine's load hits both alike),
+// and the legend overlay alone, which is all the legend adds to a frame.
 // Usage: view_contours_bench [shell4s] [bricks]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include <GL/gl.h>
 
 #include "bench/view/ViewBenchModel.h"
 #include "view/DisplayLists.h"
@@ -118,7 +121,7 @@ void TimeLegend(CMainView* view, const char* what)
 {
     std::vector<double> with, without;
     viewbench::Harness::Frame(view);  // warm
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 7; ++i) {
         view->Settings.ShowContourLegend = true;
         with.push_back(viewbench::Seconds([&] { viewbench::Harness::Frame(view); }));
         view->Settings.ShowContourLegend = false;
@@ -129,6 +132,22 @@ void TimeLegend(CMainView* view, const char* what)
                 (*std::max_element(with.begin(), with.end()) - *std::min_element(with.begin(), with.end())) * 1000,
                 (*std::max_element(without.begin(), without.end()) - *std::min_element(without.begin(), without.end()))
                     * 1000);
+}
+
+// The overlay alone, as the paint draws it after the lists: the cost the legend adds to a frame.
+void TimeLegendOverlay(CMainView* view, const char* what)
+{
+    fwgl::GLViewPeer* peer = view->GetGLPeer();
+    if (!peer->MakeCurrent())
+        return;
+    std::vector<double> t;
+    for (int i = 0; i < 20; ++i)
+        t.push_back(viewbench::Seconds([&] {
+            view->DrawDiagramLegend();
+            glFinish();
+        }));
+    peer->DoneCurrent();
+    std::printf("%-44s %8.2f ms\n", what, Median(t) * 1000);
 }
 
 void ShowContours(CMainView* view)
@@ -168,6 +187,7 @@ int main(int argc, char** argv)
         view->Settings.IsoSurfaceMode = 1;
         TimeContours(view, 2, "Shell4 contours: Dz (for the frames)");
         TimeLegend(view, "building frame, Dz contours");
+        TimeLegendOverlay(view, "legend overlay alone (16 colours)");
         doc->OnCloseDocument();
     }
     {
@@ -186,6 +206,7 @@ int main(int argc, char** argv)
         TimeContours(view, 30, "brick contours: principal S3");
         TimeContours(view, 31, "brick contours: von Mises");
         TimeLegend(view, "brick frame, von Mises contours");
+        TimeLegendOverlay(view, "legend overlay alone (16 colours)");
     }
     std::printf("peak memory: %.0f MB\n", viewbench::PeakMemoryMB());
     return 0;
