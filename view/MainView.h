@@ -325,7 +325,8 @@ public:
     // Shell4s and bricks coloured by ContourComponent of the view's combination, or Shell4s by
     // the plate design results, at their DeformedNodes positions. The range drawn is kept in
     // ContourRange for the legends, so that a paint never scans the results. A zero range
-    // leaves the list empty with "Zero range for contour" in status pane 0; a missing record
+    // leaves the list empty with "Zero range for contour" in status pane 0 (a combination not
+    // solved yet leaves it empty without a word); a missing record
     // or node inside the element loops keeps what was drawn and writes "Contours incomplete:
     // <text>" there; a plate design record of a missing Shell4 throws pqException.
     void DrawPlateContours(GLuint name);
@@ -336,6 +337,9 @@ public:
         bool Plate = false;  // the plate design range
     };
     ContourRangeShown ContourRange;
+    // The last contour build wrote its message to pane 0: the next good build clears it.
+    bool ContourMessageShown = false;
+    void ContourStatusMessage(const std::string& text);
     void BeginContourList(double low, double high);
     void EndContourList(DiagramLabels& labels);
     // The overlay of every paint (MainViewLegends.cpp): the title block, and the colour bar
