@@ -285,6 +285,15 @@ TEST_F(ReportPages, EnvelopePageForAxialForceAndMajorMoment)
     EXPECT_LT(yOf(force[0]), yOf(lower[0]));
     EXPECT_GT(yOf(moment[0]), yOf(lower[0]));
 
+    // Only the chosen combinations count; an inactive member gets no stations.
+    doc->Beams[1].Inactive = 1;
+    doc->CalcBeamEnvelopVMD({false, true});
+    EXPECT_DOUBLE_EQ(doc->BeamEnvelopVMD[0].Stations.at(2).Values[1], -6.0);
+    EXPECT_DOUBLE_EQ(doc->BeamEnvelopVMD[0].Stations.at(2).Values[7], -6.0);
+    EXPECT_TRUE(doc->BeamEnvelopVMD[1].Stations.empty());
+    doc->CalcBeamEnvelopVMD({});
+    EXPECT_TRUE(doc->BeamEnvelopVMD[0].Stations.empty());
+
     // One bit per combination, names compared without case.
     EXPECT_EQ(ChosenCombinations(doc->LoadCombinations, {"WIND"}), (std::vector<bool> {false, true}));
     EXPECT_EQ(ChosenCombinations(doc->LoadCombinations, {"dl+ll", "x"}), (std::vector<bool> {true, false}));
