@@ -185,6 +185,25 @@ TEST_F(ReportPages, ConcreteReportPrintsBeamShearAndColumnPagesInMemberOrder)
     Host.ExpectOk("CRcReportDlg");
     Command(view, ID_RCREPORT);
     EXPECT_EQ(Count(LastJob().pages[0]->m_ops, "'Concrete Column Mux-Muy Interaction Diagram (NOT AVAILABLE)'"), 1u);
+
+    // Spiral confinement prints for a round design section only: by a name beginning with
+    // "Round", or by its shape, since our round sections are named by their diameter.
+    doc->ColumnRcCriteria[0].Confinement = CONFINEMENT_SPIRAL;
+    const struct {
+        const char* name;
+        int shape;
+        const char* confinement;
+    } cases[] = {{"C16-8#9", RC_SECTION_RECTANGLE, "Confinement: Tied'"},
+                 {"round 16", RC_SECTION_RECTANGLE, "Confinement: Spiral'"},
+                 {"D16-6#9", RC_SECTION_ROUND, "Confinement: Spiral'"}};
+    for (const auto& c : cases) {
+        pqSetFixedText(doc->ColumnRcResults[0].SectionName, c.name);
+        doc->ColumnRcResults[0].SectionData[RC_COL_SHAPE] = c.shape;
+        Host.ExpectOk("CRcReportDlg");
+        Command(view, ID_RCREPORT);
+        EXPECT_EQ(Count(LastJob().pages[0]->m_ops, c.confinement), 1u) << c.name;
+    }
+    EXPECT_EQ(Count(LastJob().pages[0]->m_ops, "'Total Bars: 4-#9 "), 1u);  // round: the total
 }
 
 TEST_F(ReportPages, APageFailureIsShownOnceAndTheJobGoesOn)
