@@ -125,7 +125,7 @@ TEST_F(PrintGui, DesignAndReportPagesPrintToPdf)
     doc->ExecuteConcreteDesign();
     ASSERT_FALSE(doc->ConcreteSections.empty());
 
-    auto print = [&](int kind, const std::string& name) {
+    auto print = [&](int kind, const std::string& name, int shownPage = 1) {
         const std::string pdf = (folder / (name + ".pdf")).string();
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -136,7 +136,8 @@ TEST_F(PrintGui, DesignAndReportPagesPrintToPdf)
         EXPECT_TRUE(view->OnPreparePrinting(&info));
         const int pages = fwqt::CQtPrintBackend::PrintOn(*view, info, printer, false);
         const std::string png = guitest::OutputFolder() + "/" + name;
-        std::system(("pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" + png + "'").c_str());
+        const std::string page = std::to_string(shownPage);
+        std::system(("pdftoppm -png -r 60 -f " + page + " -l " + page + " -singlefile '" + pdf + "' '" + png + "'").c_str());
         return std::make_pair(pages, PdfText(pdf));
     };
 
@@ -152,6 +153,23 @@ TEST_F(PrintGui, DesignAndReportPagesPrintToPdf)
     const auto [reportPages, report] = print(PRINT_MEMBER_REPORT, "report-pages");
     EXPECT_EQ(reportPages, static_cast<int>(view->ReportPageMap.size()));
     EXPECT_EQ(Count(report, "Member: "), reportPages) << report;
+    int columnPage = 0;
+    for (const auto& [index, entry] : view->ReportPageMap)
+        if (entry.Kind == REPORT_COLUMN && !columnPage)
+            columnPage = index + 1;
+    ASSERT_GT(columnPage, 0);
+    const auto [columnPages, columns] = print(PRINT_MEMBER_REPORT, "report-column-page", columnPage);
+    EXPECT_NE(columns.find("Concrete Column Mux-Muy Interaction Diagram"), std::string::npos);
+
+    doc->EnvelopeReportSettings.Name = "All combinations";
+    doc->EnvelopeReportSettings.Settings[0] = 0;
+    doc->EnvelopeReportSettings.Settings[1] = 5;
+    doc->CalcBeamEnvelopVMD(std::vector<bool>(doc->LoadCombinations.size(), true));
+    view->ReportPageMap = EnvelopeReportPages(*doc, false);
+    const auto [envelopePages, envelope] = print(PRINT_ENVELOPE_REPORT, "envelope-pages");
+    EXPECT_EQ(envelopePages, static_cast<int>(doc->Beams.size()));
+    EXPECT_EQ(Count(envelope, "Axial Force Envelope"), envelopePages);
+    EXPECT_EQ(Count(envelope, "Moment (Major) Envelope"), envelopePages);
     EXPECT_EQ(session.Dialogs().Records().size(), 0u);
 }
 
