@@ -160,6 +160,14 @@ public:
     std::vector<COLORREF> CaseColorList;
     std::vector<pqComment> CommentList;
     std::vector<std::pair<CString, CString>> ViewImageList;   // name suffix, caption
+    // The concrete member report's choices, kept for the session: no model file section
+    // holds them.
+    struct RcReportChoices {
+        bool BeamFlexure = true;
+        bool Columns = true;
+        bool BeamShear = true;
+        bool SelectedOnly = false;
+    } RcReportOptions;
     ::CommandState CommandState;
     CString ProductVersionText;
     double UnityCheckRange[2] = {0.0, 1.0};

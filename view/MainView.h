@@ -320,6 +320,25 @@ public:
     CImage CurrentViewImage;
     // The pages of the last concrete member or envelope report.
     ReportPageList ReportPageMap;
+    // Print Diagrams, RC Report and Envelope Report (ViewPrinting.cpp).
+    void OnPrintInteractionDiagrams();
+    void OnConcreteMemberReport();
+    void OnEnvelopeReport();
+    // The interaction diagram page of the section at PrintPageIndex (DesignPages.cpp): the
+    // sketch, the properties, the chart and the control-point table.
+    void DrawInteractionDiagramPage(CDC* dc);
+    void DrawSectionSketch(CDC* dc, const CRect& square, PageDrawingTools& tools);
+    void DrawSectionProperties(CDC* dc, const CRect& area, PageDrawingTools& tools);
+    void DrawInteractionChart(CDC* dc, const CRect& area, PageDrawingTools& tools);
+    void DrawControlPointTable(CDC* dc, const CRect& area, PageDrawingTools& tools);
+    // The member report pages (ReportPages.cpp); a missing record throws pqException.
+    void DrawMemberReportPage(CDC* dc);
+    void DrawEnvelopeReportPage(CDC* dc);
+    // One report page; a failure leaves it unfinished and is shown once per page of the job.
+    void DrawReportPageShowingFailure(CDC* dc);
+    // Pages of the current job whose failure was already shown: a preview draws a page again
+    // on every repaint.
+    std::set<int> FailedReportPages;
 
     // --- plate and brick contours (MainViewContours.cpp) -----------------------------------
     // Shell4s and bricks coloured by ContourComponent of the view's combination, or Shell4s by

@@ -161,6 +161,11 @@ public:
     // after reading static results, cleared with them, never stored.
     IdSortedRecordVector<pqMaxBmVMD> BeamRcEnvelopes;
     void CalcRcBeamEnvelop();
+    // Member force envelopes of the envelope report over the combinations whose bit is set,
+    // one per member in member order (stations as BeamRcEnvelopes); cleared with the static
+    // results, never stored.
+    IdSortedRecordVector<pqEnvelopeBmVMD> BeamEnvelopVMD;
+    void CalcBeamEnvelopVMD(const std::vector<bool>& combinations);
     // The built-in rebar databases; ConcreteDesignOptions.RebarDatabaseIndex picks one.
     std::vector<pqBarDatabase> RebarDatabaseList = BuiltInRebarDatabases();
 
