@@ -200,8 +200,9 @@ class DialogForm {
   }
 
   // The buttons under the fields: OK and Cancel (and Apply when modeless), a Close button
-  // (windows that only show), or none (a window the program takes down).
-  enum class Buttons { OkCancel, Close, None };
+  // (windows that only show), or none (a window the program takes down). OkCancelApply gives a
+  // modal dialog an Apply button too.
+  enum class Buttons { OkCancel, Close, None, OkCancelApply };
   void SetButtons(Buttons buttons) { m_buttons = buttons; }
   Buttons GetButtons() const { return m_buttons; }
 

@@ -243,9 +243,10 @@ void CQtDialogForm::Build()
     outer->addWidget(ErrorLabel);
 
     switch (Form.GetButtons()) {
-    case DialogForm::Buttons::OkCancel: {
+    case DialogForm::Buttons::OkCancel:
+    case DialogForm::Buttons::OkCancelApply: {
         auto buttons = QDialogButtonBox::Ok | QDialogButtonBox::Cancel;
-        if (Modeless)
+        if (Modeless || Form.GetButtons() == DialogForm::Buttons::OkCancelApply)
             buttons |= QDialogButtonBox::Apply;
         Buttons = new QDialogButtonBox(buttons);
         break;
