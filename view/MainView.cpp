@@ -228,7 +228,7 @@ void CMainView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
 
 const CommandMap& CMainView::GetCommandMap() const
 {
-    static const CommandMap map(PrintCommandMap(), {});
+    static const CommandMap map(AssignCommandMap(), {});
     return map;
 }
 
