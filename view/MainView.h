@@ -30,6 +30,8 @@
 #include "libs/zelTools/pqModelRecords.h"
 #include "libs/zelTools/pqResultRecords.h"
 #include "libs/zelTools/pqSectAISC.h"
+#include "libs/zelTrelvoDlgs/CLoadDiagramDlg.h"
+#include "view/AssignTool.h"
 #include "view/DisplayLists.h"
 #include "view/ViewPrinting.h"
 
@@ -300,6 +302,42 @@ public:
     // 1 before each load case is drawn, 0 for a case with more than 1000 loads of the family
     // drawn; the arrow symbols draw fewer lines without it.
     unsigned char LoadArrowDetail = 1;
+
+    // --- assign tool, loads and deletion on the selection (MainViewAssign.cpp,
+    //     MainViewLoadCommands.cpp) ---------------------------------------------------------
+    // The assign tool: its dialogs live as long as the view; MouseMode 16 to 29 picks for it.
+    AssignTool Assign;
+    // The Assign commands open their dialog; OK applies at once or enters the command's mode.
+    const CommandMap& AssignCommandMap() const;
+    void OnAssignSupports();
+    void OnAssignSprings();
+    void OnAssignMemberProperties();
+    void OnAssignShellProperties();
+    void OnAssignNodalLoads();
+    void OnAssignPointLoads();
+    void OnAssignLineLoads();
+    void OnAssignSurfaceLoads();
+    void OnAssignMasses();
+    void OnAssignDeletion();
+    void OnAssignSteelDesign();
+    void OnAssignConcreteBeamDesign();
+    void OnAssignConcreteColumnDesign();
+    void OnAssignConcretePlateDesign();
+    // The Loads menu on the selection, Load Diagram, Delete and Delete All Selected.
+    const CommandMap& LoadCommandMap() const;
+    void OnNodalLoads();
+    void OnAdditionalMasses();
+    void OnPointLoads();
+    void OnLineLoads();
+    void OnThermalLoads();
+    void OnSurfaceLoads();
+    void OnFluidLoads();
+    void OnLoadDiagram();
+    void OnDelete();
+    void OnDeleteAllSelected();
+    // Load Diagram's Apply: stores the dialog's values in this view alone, redraws; 1.
+    int ApplyLoadDiagram(const CLoadDiagramDlg& dialog);
+    void StoreLoadDiagram(const CLoadDiagramDlg& dialog);
 
     // --- printing (ViewPrinting.cpp) ---------------------------------------------------------
     // Pages by PrintJobKind; the screen is drawn by OnPaint, so OnDraw draws printed pages only.

@@ -89,7 +89,7 @@ std::vector<CString> Names(const char* const* table, int count)
 
 const CommandMap& CMainView::LabelCommandMap() const
 {
-    static const CommandMap map(PrintCommandMap(), [] {
+    static const CommandMap map(AssignCommandMap(), [] {
         std::vector<CommandMap::Entry> entries;
         for (const LabelCommand& c : LabelCommands) {
             entries.push_back(HandleCommandRange(c.Id, c.Id, &CMainView::OnLabelCommand));

@@ -196,6 +196,7 @@ void CMainView::OnLButtonDown(UINT flags, CPoint point)
             PickPointClick(point);
             break;
         default:
+            Assign.ApplyByPick(*GetDocument(), *this, point, MouseMode);
             break;
         }
     } catch (const pqException& e) {

@@ -231,6 +231,22 @@ public:
     // Leaves the model consistent after an interrupted edit or run (see CpqStructRepair.cpp).
     void RepaireData();
 
+    // --- rigid member offsets (RigidLink.cpp) -------------------------------------------------
+    // Appends the section "RIGID_LINK" unless a section of that name (any case) exists: each
+    // property 1000 times the largest of the other sections, or 1000 times a new section's
+    // defaults in model units when there are none. True when it was appended now.
+    bool SafeCreateRigidLinkSection();
+    // The "RIGID_LINK" section; pqException when there is none.
+    pqSect GetRigidLinkSection() const;
+    // Splits every selected member at `offsetI` from its first node and `offsetJ` from its
+    // second (lengths; 0: no piece at that end) into up to three members. The end pieces are
+    // new members (and new nodes) of section `sectionId`, without self-weight; the middle piece
+    // keeps the member's id, properties, releases, springs and thermal loads. Point loads move
+    // to the piece holding their position, line loads are cut at the piece ends. Throws
+    // pqException before changing anything when an offset is negative or the two reach a
+    // selected member's length.
+    void CreateBeamRigidOffset(double offsetI, double offsetJ, int32_t sectionId);
+
     // --- analysis entry points (the solver implements them) ---------------------------------
     int ExecuteStatic();
     int ExecuteFrequency(bool forMassTable);
