@@ -1,6 +1,7 @@
 #include "commands/DocumentCommands.h"
 
 #include "analysis/RunDrivers.h"
+#include "commands/DataCommands.h"
 #include "commands/ModelStateCommands.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
@@ -31,6 +32,7 @@ void RegisterDocumentCommands()
             DocumentCommand<&OnClearEverything>(ID_CLEAR),
         });
         AddMainDocCommandHandlers(ModelStateCommandEntries());
+        AddMainDocCommandHandlers(DataCommandEntries());
         return true;
     }();
     (void)registered;

@@ -1,0 +1,34 @@
+#include "libs/zelTrelvoDlgs/CSectionDlg.h"
+
+void CSectionDlg::DescribeFields(DialogForm& form)
+{
+    if (!Sections)
+        return;
+    auto builder = form.AddTable("Sections", "Sections", *Sections).Column("Id", "Id", &pqSect::Id).ReadOnly();
+    AddTextColumn(LastTable(form), *Sections, "Name", "Name", &pqSect::Label);
+    struct Value {
+        const char* Name;
+        const char* Label;
+        int Power;
+        double pqSect::*Member;
+    };
+    const Value values[] = {
+        {"A", "A", 2, &pqSect::A},         {"Ax", "Ax", 2, &pqSect::Ax},       {"Ay", "Ay", 2, &pqSect::Ay},
+        {"Ix", "Ix", 4, &pqSect::Ix},      {"Iy", "Iy", 4, &pqSect::Iy},       {"J", "J", 4, &pqSect::J},
+        {"Cw", "Cw", 6, &pqSect::Cw},      {"Width", "Width", 1, &pqSect::Width}, {"Depth", "Depth", 1, &pqSect::Depth},
+    };
+    std::vector<std::pair<std::string, CString>> fresh;
+    for (const Value& v : values) {
+        builder.Column(v.Name, WithUnit(v.Label, "Dimension", v.Power), v.Member);
+        fresh.emplace_back(v.Name, DialogValueText(NewRecord.*v.Member));
+    }
+    builder.OnNewRow(NewPropertyRow("Section", std::move(fresh)));
+    FinishTable(form);
+    AddCurrentFields(form, "section");
+    FinishForm(form);
+}
+
+bool CSectionDlg::OnAccept(CString* reason)
+{
+    return !Sections || CheckCurrent(Sections->size(), "section", reason);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Geometry > Sections: the section table (areas, moments of inertia, torsional and warping
+// constants, shape dimensions), the current section, and its assignment to the selected members.
+#include "libs/zelTools/pqPropertyRecords.h"
+#include "libs/zelTrelvoDlgs/CDataTableDlg.h"
+
+class CSectionDlg : public CPropertyTableDlg {
+public:
+    CSectionDlg() : CPropertyTableDlg("Sections") {}
+
+    IdSortedRecordVector<pqSect>* Sections = nullptr;
+    pqSect NewRecord;  // what a new row holds, in the model's units
+    // Set when the dialog changed the section list even though it was not closed with OK.
+    int Changed = 0;
+
+    void DescribeFields(DialogForm& form) override;
+    bool OnAccept(CString* reason) override;
+};
