@@ -100,8 +100,8 @@ CString NodesStillInUse(const CMainDoc& document, const std::vector<int32_t>& de
                 }
         return false;
     };
-    if (scan(document.Beams, "member") || scan(document.Shell3s, "Shell3") || scan(document.Shell4s, "Shell4") ||
-        scan(document.Bricks, "brick"))
+    if (scan(document.Beams, "member") || scan(document.Shell3s, "Shell3") || scan(document.Shell4s, "Shell4")
+        || scan(document.Bricks, "brick"))
         return why;
     return CString();
 }
@@ -173,7 +173,8 @@ void ReattachCaseLoads(CMainDoc& document, const std::vector<pqLoadCase>& oldCas
     const std::vector<long> from = OldPositions(oldCases, cases);
 
     FollowCase(document.CurrentLoadCase, oldCases, cases);
-    if (!cases.empty() && (document.CurrentLoadCase < 0 || static_cast<std::size_t>(document.CurrentLoadCase) >= cases.size()))
+    if (!cases.empty()
+        && (document.CurrentLoadCase < 0 || static_cast<std::size_t>(document.CurrentLoadCase) >= cases.size()))
         document.CurrentLoadCase = 0;
     FollowCase(document.GravitySettings.LoadCase, oldCases, cases);
 
@@ -193,15 +194,19 @@ void ReattachCaseLoads(CMainDoc& document, const std::vector<pqLoadCase>& oldCas
     CColorDataDlg::GetCaseDefaults(defaults);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const long p = from[i];
-        document.CaseLoads[i] = p >= 0 && static_cast<std::size_t>(p) < oldLoads.size() ? oldLoads[static_cast<std::size_t>(p)] : pqCaseLoad{};
+        document.CaseLoads[i] = p >= 0 && static_cast<std::size_t>(p) < oldLoads.size()
+                                    ? oldLoads[static_cast<std::size_t>(p)]
+                                    : pqCaseLoad {};
         // Colours and shown flags stay with the case the table kept; a new case starts afresh.
         const bool same = kept[i] && p >= 0;
         if (i < document.CaseColorList.size())
-            document.CaseColorList[i] = same && static_cast<std::size_t>(p) < oldColors.size() ? oldColors[static_cast<std::size_t>(p)] : defaults[i];
+            document.CaseColorList[i] = same && static_cast<std::size_t>(p) < oldColors.size()
+                                            ? oldColors[static_cast<std::size_t>(p)]
+                                            : defaults[i];
         for (auto& [shown, before] : oldShown)
             if (i < shown->size())
                 (*shown)[i] = same && static_cast<std::size_t>(p) < before.size() ? before[static_cast<std::size_t>(p)]
-                                                                                 : (IsInertiaCase(cases[i]) ? 0 : 1);
+                                                                                  : (IsInertiaCase(cases[i]) ? 0 : 1);
     }
 
     // Combination terms follow a renamed case; all renames at once, so that two cases that
@@ -244,13 +249,17 @@ struct PropertyRule {
     void (*Assign)(CMainDoc&, int32_t number);
 };
 
-const PropertyRule MaterialRule{
+const PropertyRule MaterialRule {
     "Some materials have been deleted.\nInvalid materials in elements are assigned to defaults.", MaterialHint,
     [](CMainDoc& d, std::size_t n) {
-        for (auto& e : d.Beams) FixReference(e.Mat, n);
-        for (auto& e : d.Shell3s) FixReference(e.Mat, n);
-        for (auto& e : d.Shell4s) FixReference(e.Mat, n);
-        for (auto& e : d.Bricks) FixReference(e.Mat, n);
+        for (auto& e : d.Beams)
+            FixReference(e.Mat, n);
+        for (auto& e : d.Shell3s)
+            FixReference(e.Mat, n);
+        for (auto& e : d.Shell4s)
+            FixReference(e.Mat, n);
+        for (auto& e : d.Bricks)
+            FixReference(e.Mat, n);
     },
     [](CMainDoc& d, int32_t number) {
         AssignToSelected(d.Beams, &pqBm::Mat, number);
@@ -259,18 +268,21 @@ const PropertyRule MaterialRule{
         AssignToSelected(d.Bricks, &pqBrick::Mat, number);
     }};
 
-const PropertyRule SectionRule{
+const PropertyRule SectionRule {
     "Some sections have been deleted.\nInvalid sections in elements are assigned to defaults.", SectionHint,
     [](CMainDoc& d, std::size_t n) {
-        for (auto& e : d.Beams) FixReference(e.Sect, n);
+        for (auto& e : d.Beams)
+            FixReference(e.Sect, n);
     },
     [](CMainDoc& d, int32_t number) { AssignToSelected(d.Beams, &pqBm::Sect, number); }};
 
-const PropertyRule ThicknessRule{
+const PropertyRule ThicknessRule {
     "Some thicknesses have been deleted.\nInvalid thicknesses in elements are assigned to defaults.", ThicknessHint,
     [](CMainDoc& d, std::size_t n) {
-        for (auto& e : d.Shell3s) FixReference(e.Thick, n);
-        for (auto& e : d.Shell4s) FixReference(e.Thick, n);
+        for (auto& e : d.Shell3s)
+            FixReference(e.Thick, n);
+        for (auto& e : d.Shell4s)
+            FixReference(e.Thick, n);
     },
     [](CMainDoc& d, int32_t number) {
         AssignToSelected(d.Shell3s, &pqShell3::Thick, number);
@@ -332,10 +344,12 @@ void OnNodeData(CMainDoc& document)
             d.SpreadsheetSelectedOnly = document.DataOptions.SpreadsheetSelectedOnly;
             d.RoundOffValue = document.DataOptions.RoundOffValue;
             d.Nodes = &document.Nodes;
-            d.CheckDeletedNodes = [&](const std::vector<int32_t>& deleted) { return NodesStillInUse(document, deleted); };
+            d.CheckDeletedNodes = [&](const std::vector<int32_t>& deleted) {
+                return NodesStillInUse(document, deleted);
+            };
         },
-        [&](CNodeDataDlg&) { DropWhatNamedDeletedRecords(document, before, document.Nodes); },
-        ModelChange::Model, NodeDataHint);
+        [&](CNodeDataDlg&) { DropWhatNamedDeletedRecords(document, before, document.Nodes); }, ModelChange::Model,
+        NodeDataHint);
 }
 
 void OnMemberData(CMainDoc& document)
@@ -351,8 +365,8 @@ void OnMemberData(CMainDoc& document)
             d.Sections = &document.Sections;
             d.Materials = &document.Materials;
         },
-        [&](CBeamDataDlg&) { DropWhatNamedDeletedRecords(document, before, document.Beams); },
-        ModelChange::Model, MemberDataHint);
+        [&](CBeamDataDlg&) { DropWhatNamedDeletedRecords(document, before, document.Beams); }, ModelChange::Model,
+        MemberDataHint);
 }
 
 void OnShellData(CMainDoc& document)
@@ -368,8 +382,8 @@ void OnShellData(CMainDoc& document)
             d.Materials = &document.Materials;
             d.Shell4s = &document.Shell4s;
         },
-        [&](CShell4DataDlg&) { DropWhatNamedDeletedRecords(document, before, document.Shell4s); },
-        ModelChange::Model, ShellDataHint);
+        [&](CShell4DataDlg&) { DropWhatNamedDeletedRecords(document, before, document.Shell4s); }, ModelChange::Model,
+        ShellDataHint);
 }
 
 void OnBrickData(CMainDoc& document)
@@ -384,8 +398,8 @@ void OnBrickData(CMainDoc& document)
             d.Materials = &document.Materials;
             d.Bricks = &document.Bricks;
         },
-        [&](CBrickDataDlg&) { DropWhatNamedDeletedRecords(document, before, document.Bricks); },
-        ModelChange::Model, BrickDataHint);
+        [&](CBrickDataDlg&) { DropWhatNamedDeletedRecords(document, before, document.Bricks); }, ModelChange::Model,
+        BrickDataHint);
 }
 
 void OnLoadCases(CMainDoc& document)
@@ -457,10 +471,10 @@ void OnRcMaterials(CMainDoc& document)
 std::vector<CommandMap::Entry> DataCommandEntries()
 {
     return {
-        Command<&OnNodeData>(ID_NODEDATA),       Command<&OnMemberData>(ID_MEMBERDATA),
-        Command<&OnShellData>(ID_SHELLDATA),     Command<&OnBrickData>(ID_BRICKDATA),
-        Command<&OnLoadCases>(ID_LOADCASE),      Command<&OnLoadCombinations>(ID_LOADCOMB),
-        Command<&OnMaterials>(ID_MATERIAL),      Command<&OnRcMaterials>(ID_RCMATERIAL),
-        Command<&OnSections>(ID_SECTION),        Command<&OnThicknesses>(ID_THICKNESS),
+        Command<&OnNodeData>(ID_NODEDATA),   Command<&OnMemberData>(ID_MEMBERDATA),
+        Command<&OnShellData>(ID_SHELLDATA), Command<&OnBrickData>(ID_BRICKDATA),
+        Command<&OnLoadCases>(ID_LOADCASE),  Command<&OnLoadCombinations>(ID_LOADCOMB),
+        Command<&OnMaterials>(ID_MATERIAL),  Command<&OnRcMaterials>(ID_RCMATERIAL),
+        Command<&OnSections>(ID_SECTION),    Command<&OnThicknesses>(ID_THICKNESS),
     };
 }

@@ -24,8 +24,8 @@ bool CBeamDataDlg::OnAccept(CString* reason)
     if (!CheckElementNodes(*Beams, *Nodes, "Member", reason))
         return false;
     for (const pqBm& b : *Beams)
-        if (!CheckPropertyNumber(b.Mat, Materials->size(), "Member", b.Id, "material", reason) ||
-            !CheckPropertyNumber(b.Sect, Sections->size(), "Member", b.Id, "section", reason))
+        if (!CheckPropertyNumber(b.Mat, Materials->size(), "Member", b.Id, "material", reason)
+            || !CheckPropertyNumber(b.Sect, Sections->size(), "Member", b.Id, "section", reason))
             return false;
     return true;
 }

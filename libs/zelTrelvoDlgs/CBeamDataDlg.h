@@ -6,7 +6,7 @@
 
 class CBeamDataDlg : public CDataTableDlg {
 public:
-    CBeamDataDlg() : CDataTableDlg("Members") {}
+    CBeamDataDlg() : CDataTableDlg("Members") { }
 
     int SpreadsheetSelectedOnly = 0;
     const IdSortedRecordVector<pqNd>* Nodes = nullptr;

@@ -6,7 +6,7 @@
 
 class CBrickDataDlg : public CDataTableDlg {
 public:
-    CBrickDataDlg() : CDataTableDlg("Bricks") {}
+    CBrickDataDlg() : CDataTableDlg("Bricks") { }
 
     int SpreadsheetSelectedOnly = 0;
     const IdSortedRecordVector<pqNd>* Nodes = nullptr;

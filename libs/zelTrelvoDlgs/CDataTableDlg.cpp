@@ -66,8 +66,8 @@ DialogTable& LastTable(DialogForm& form)
     return *form.Fields().back().table;
 }
 
-std::function<void(DialogTableRows&, size_t)> NextIdOnNewRow(int32_t floor,
-                                                             std::function<void(DialogTableRows&, size_t, int32_t)> fill)
+std::function<void(DialogTableRows&, size_t)> NextIdOnNewRow(
+    int32_t floor, std::function<void(DialogTableRows&, size_t, int32_t)> fill)
 {
     return [floor, fill](DialogTableRows& rows, size_t row) {
         int above = 0;

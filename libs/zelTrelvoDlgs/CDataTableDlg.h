@@ -47,24 +47,25 @@ void AddColumn(DialogTable& table, std::vector<T>& rows, std::string name, CStri
                std::function<CString(const T&)> get, std::function<bool(T&, const CString&, CString*)> set)
 {
     std::vector<T>* p = &rows;
-    DialogTable::Column c{std::move(name), std::move(label), kind, {}, nullptr, nullptr, false, nullptr};
+    DialogTable::Column c {std::move(name), std::move(label), kind, {}, nullptr, nullptr, false, nullptr};
     c.get = [p, get](size_t r) { return get((*p)[r]); };
     c.set = [p, set](size_t r, const CString& text, CString* error) { return set((*p)[r], text, error); };
-    c.blank = [get] { return get(T{}); };
+    c.blank = [get] { return get(T {}); };
     table.columns.push_back(std::move(c));
 }
 
 template <class T>
 void AddTextColumn(DialogTable& table, std::vector<T>& rows, std::string name, CString label, std::string T::*member)
 {
-    AddColumn<T>(table, rows, std::move(name), std::move(label), DialogField::Kind::Text,
-                 [member](const T& r) { return CString(r.*member); },
-                 [member](T& r, const CString& text, CString*) {
-                     CString t = text;
-                     t.Trim();
-                     r.*member = t.str();
-                     return true;
-                 });
+    AddColumn<T>(
+        table, rows, std::move(name), std::move(label), DialogField::Kind::Text,
+        [member](const T& r) { return CString(r.*member); },
+        [member](T& r, const CString& text, CString*) {
+            CString t = text;
+            t.Trim();
+            r.*member = t.str();
+            return true;
+        });
 }
 
 // One entry of an int array member, such as the k-th node of an element.
@@ -72,18 +73,19 @@ template <class T, std::size_t N>
 void AddIntEntryColumn(DialogTable& table, std::vector<T>& rows, std::string name, CString label,
                        int32_t (T::*member)[N], std::size_t k)
 {
-    AddColumn<T>(table, rows, std::move(name), std::move(label), DialogField::Kind::Integer,
-                 [member, k](const T& r) { return DialogValueText(static_cast<int>((r.*member)[k])); },
-                 [member, k](T& r, const CString& text, CString* error) {
-                     int v = 0;
-                     if (!DialogParseInt(text, v)) {
-                         if (error)
-                             *error = "not a whole number: " + text;
-                         return false;
-                     }
-                     (r.*member)[k] = v;
-                     return true;
-                 });
+    AddColumn<T>(
+        table, rows, std::move(name), std::move(label), DialogField::Kind::Integer,
+        [member, k](const T& r) { return DialogValueText(static_cast<int>((r.*member)[k])); },
+        [member, k](T& r, const CString& text, CString* error) {
+            int v = 0;
+            if (!DialogParseInt(text, v)) {
+                if (error)
+                    *error = "not a whole number: " + text;
+                return false;
+            }
+            (r.*member)[k] = v;
+            return true;
+        });
 }
 
 // An angle kept in radians, shown and typed in degrees.
@@ -91,26 +93,27 @@ template <class T>
 void AddDegreesColumn(DialogTable& table, std::vector<T>& rows, std::string name, CString label, double T::*radians)
 {
     constexpr double degreesPerRadian = 57.29577951308232;
-    AddColumn<T>(table, rows, std::move(name), std::move(label), DialogField::Kind::Real,
-                 [radians](const T& r) { return DialogValueText(r.*radians * degreesPerRadian); },
-                 [radians](T& r, const CString& text, CString* error) {
-                     double v = 0;
-                     if (!DialogParseReal(text, v)) {
-                         if (error)
-                             *error = "not a number: " + text;
-                         return false;
-                     }
-                     r.*radians = v / degreesPerRadian;
-                     return true;
-                 });
+    AddColumn<T>(
+        table, rows, std::move(name), std::move(label), DialogField::Kind::Real,
+        [radians](const T& r) { return DialogValueText(r.*radians * degreesPerRadian); },
+        [radians](T& r, const CString& text, CString* error) {
+            double v = 0;
+            if (!DialogParseReal(text, v)) {
+                if (error)
+                    *error = "not a number: " + text;
+                return false;
+            }
+            r.*radians = v / degreesPerRadian;
+            return true;
+        });
 }
 
 // A new row's id: the id of the row above plus one, and at least `floor`. The node, element and
 // load-case tables pass the largest id they opened with plus one, so that a deleted record's
 // id is not given again while its loads and attributes are still about. Other cells of the
 // new row are left to `fill`.
-std::function<void(DialogTableRows&, size_t)> NextIdOnNewRow(int32_t floor = 1,
-                                                             std::function<void(DialogTableRows&, size_t, int32_t)> fill = {});
+std::function<void(DialogTableRows&, size_t)> NextIdOnNewRow(
+    int32_t floor = 1, std::function<void(DialogTableRows&, size_t, int32_t)> fill = {});
 
 // The largest id of a list, 0 when empty.
 template <class T>
@@ -166,8 +169,8 @@ public:
 
 protected:
     // Fills a new row: the next id, a name "<kind> <id>" and the new-record values.
-    std::function<void(DialogTableRows&, size_t)> NewPropertyRow(const char* kind,
-                                                                 std::vector<std::pair<std::string, CString>> values) const;
+    std::function<void(DialogTableRows&, size_t)> NewPropertyRow(
+        const char* kind, std::vector<std::pair<std::string, CString>> values) const;
     // The current number and the assign choice (shown only while the model is locked).
     void AddCurrentFields(DialogForm& form, const char* kind);
     // With the assign choice set, the current number must name a row.

@@ -6,7 +6,7 @@
 
 class CLoadCaseDlg : public CDataTableDlg {
 public:
-    CLoadCaseDlg() : CDataTableDlg("Load Cases") {}
+    CLoadCaseDlg() : CDataTableDlg("Load Cases") { }
 
     IdSortedRecordVector<pqLoadCase>* LoadCases = nullptr;
 

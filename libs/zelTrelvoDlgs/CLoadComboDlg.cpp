@@ -37,18 +37,19 @@ void CLoadComboDlg::DescribeFields(DialogForm& form)
             const std::string caseName = (*LoadCases)[k].Label;
             CString name;
             name.Format("Case%d", static_cast<int>(k) + 1);
-            AddColumn<pqLoadComb>(table, *LoadCombinations, name.str(), CString(caseName), DialogField::Kind::Real,
-                                  [caseName](const pqLoadComb& c) { return DialogValueText(CaseFactor(c, caseName)); },
-                                  [caseName](pqLoadComb& c, const CString& text, CString* error) {
-                                      double v = 0;
-                                      if (!DialogParseReal(text, v)) {
-                                          if (error)
-                                              *error = "not a number: " + text;
-                                          return false;
-                                      }
-                                      SetCaseFactor(c, caseName, v);
-                                      return true;
-                                  });
+            AddColumn<pqLoadComb>(
+                table, *LoadCombinations, name.str(), CString(caseName), DialogField::Kind::Real,
+                [caseName](const pqLoadComb& c) { return DialogValueText(CaseFactor(c, caseName)); },
+                [caseName](pqLoadComb& c, const CString& text, CString* error) {
+                    double v = 0;
+                    if (!DialogParseReal(text, v)) {
+                        if (error)
+                            *error = "not a number: " + text;
+                        return false;
+                    }
+                    SetCaseFactor(c, caseName, v);
+                    return true;
+                });
         }
     builder.OnNewRow([](DialogTableRows& rows, size_t row) {
         CString name;
@@ -67,7 +68,8 @@ bool CLoadComboDlg::OnAccept(CString* reason)
         const std::string& name = (*LoadCombinations)[i].Label;
         if (name.empty() || name.size() > 127) {
             if (reason)
-                reason->Format(name.empty() ? "Load combination %d has no name." : "The name of load combination %d is longer than 127 characters.",
+                reason->Format(name.empty() ? "Load combination %d has no name."
+                                            : "The name of load combination %d is longer than 127 characters.",
                                static_cast<int>(i) + 1);
             return false;
         }

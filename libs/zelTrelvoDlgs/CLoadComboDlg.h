@@ -7,7 +7,7 @@
 
 class CLoadComboDlg : public CDataTableDlg {
 public:
-    CLoadComboDlg() : CDataTableDlg("Load Combinations") {}
+    CLoadComboDlg() : CDataTableDlg("Load Combinations") { }
 
     const IdSortedRecordVector<pqLoadCase>* LoadCases = nullptr;
     std::vector<pqLoadComb>* LoadCombinations = nullptr;

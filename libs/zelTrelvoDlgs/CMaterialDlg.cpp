@@ -1,6 +1,5 @@
 #include "libs/zelTrelvoDlgs/CMaterialDlg.h"
 
-
 void CMaterialDlg::DescribeFields(DialogForm& form)
 {
     if (!Materials)

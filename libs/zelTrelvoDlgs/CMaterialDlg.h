@@ -6,7 +6,7 @@
 
 class CMaterialDlg : public CPropertyTableDlg {
 public:
-    CMaterialDlg() : CPropertyTableDlg("Materials") {}
+    CMaterialDlg() : CPropertyTableDlg("Materials") { }
 
     IdSortedRecordVector<pqMat>* Materials = nullptr;
     // What a new row holds, in the model's units.

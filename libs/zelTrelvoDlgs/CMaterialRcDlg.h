@@ -7,7 +7,7 @@
 
 class CMaterialRcDlg : public CDataTableDlg {
 public:
-    CMaterialRcDlg() : CDataTableDlg("RC Materials") {}
+    CMaterialRcDlg() : CDataTableDlg("RC Materials") { }
 
     IdSortedRecordVector<pqMat>* Materials = nullptr;
 

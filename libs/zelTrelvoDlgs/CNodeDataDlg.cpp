@@ -36,18 +36,19 @@ void CNodeDataDlg::DescribeFields(DialogForm& form)
     double pqNd::*const members[3] = {&pqNd::x, &pqNd::y, &pqNd::z};
     for (int k = 0; k < 3; ++k) {
         double pqNd::*member = members[k];
-        AddColumn<pqNd>(table, nodes, names[k], WithUnit(names[k], "Length"), DialogField::Kind::Real,
-                        [member](const pqNd& n) { return DialogValueText(n.*member); },
-                        [member, step](pqNd& n, const CString& text, CString* error) {
-                            double v = 0;
-                            if (!DialogParseReal(text, v)) {
-                                if (error)
-                                    *error = "not a number: " + text;
-                                return false;
-                            }
-                            n.*member = RoundOff(v, step);
-                            return true;
-                        });
+        AddColumn<pqNd>(
+            table, nodes, names[k], WithUnit(names[k], "Length"), DialogField::Kind::Real,
+            [member](const pqNd& n) { return DialogValueText(n.*member); },
+            [member, step](pqNd& n, const CString& text, CString* error) {
+                double v = 0;
+                if (!DialogParseReal(text, v)) {
+                    if (error)
+                        *error = "not a number: " + text;
+                    return false;
+                }
+                n.*member = RoundOff(v, step);
+                return true;
+            });
     }
     builder.OnNewRow(NextIdOnNewRow(LargestId(nodes) + 1));
     if (SpreadsheetSelectedOnly)

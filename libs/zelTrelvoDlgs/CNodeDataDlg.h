@@ -9,7 +9,7 @@
 
 class CNodeDataDlg : public CDataTableDlg {
 public:
-    CNodeDataDlg() : CDataTableDlg("Nodes") {}
+    CNodeDataDlg() : CDataTableDlg("Nodes") { }
 
     int SpreadsheetSelectedOnly = 0;
     double RoundOffValue = 0.0;  // step of typed coordinates; below 1e-12: none

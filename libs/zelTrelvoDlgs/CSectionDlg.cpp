@@ -13,9 +13,9 @@ void CSectionDlg::DescribeFields(DialogForm& form)
         double pqSect::*Member;
     };
     const Value values[] = {
-        {"A", "A", 2, &pqSect::A},         {"Ax", "Ax", 2, &pqSect::Ax},       {"Ay", "Ay", 2, &pqSect::Ay},
-        {"Ix", "Ix", 4, &pqSect::Ix},      {"Iy", "Iy", 4, &pqSect::Iy},       {"J", "J", 4, &pqSect::J},
-        {"Cw", "Cw", 6, &pqSect::Cw},      {"Width", "Width", 1, &pqSect::Width}, {"Depth", "Depth", 1, &pqSect::Depth},
+        {"A", "A", 2, &pqSect::A},    {"Ax", "Ax", 2, &pqSect::Ax},          {"Ay", "Ay", 2, &pqSect::Ay},
+        {"Ix", "Ix", 4, &pqSect::Ix}, {"Iy", "Iy", 4, &pqSect::Iy},          {"J", "J", 4, &pqSect::J},
+        {"Cw", "Cw", 6, &pqSect::Cw}, {"Width", "Width", 1, &pqSect::Width}, {"Depth", "Depth", 1, &pqSect::Depth},
     };
     std::vector<std::pair<std::string, CString>> fresh;
     for (const Value& v : values) {

@@ -6,7 +6,7 @@
 
 class CSectionDlg : public CPropertyTableDlg {
 public:
-    CSectionDlg() : CPropertyTableDlg("Sections") {}
+    CSectionDlg() : CPropertyTableDlg("Sections") { }
 
     IdSortedRecordVector<pqSect>* Sections = nullptr;
     pqSect NewRecord;  // what a new row holds, in the model's units

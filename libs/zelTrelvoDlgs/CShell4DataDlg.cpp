@@ -28,8 +28,8 @@ bool CShell4DataDlg::OnAccept(CString* reason)
     if (!CheckElementNodes(*Shell4s, *Nodes, "Shell4", reason))
         return false;
     for (const pqShell4& s : *Shell4s)
-        if (!CheckPropertyNumber(s.Thick, Thicknesses->size(), "Shell4", s.Id, "thickness", reason) ||
-            !CheckPropertyNumber(s.Mat, Materials->size(), "Shell4", s.Id, "material", reason))
+        if (!CheckPropertyNumber(s.Thick, Thicknesses->size(), "Shell4", s.Id, "thickness", reason)
+            || !CheckPropertyNumber(s.Mat, Materials->size(), "Shell4", s.Id, "material", reason))
             return false;
     return true;
 }

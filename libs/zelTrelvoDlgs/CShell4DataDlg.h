@@ -6,7 +6,7 @@
 
 class CShell4DataDlg : public CDataTableDlg {
 public:
-    CShell4DataDlg() : CDataTableDlg("Shell4s") {}
+    CShell4DataDlg() : CDataTableDlg("Shell4s") { }
 
     int SpreadsheetSelectedOnly = 0;
     const IdSortedRecordVector<pqNd>* Nodes = nullptr;

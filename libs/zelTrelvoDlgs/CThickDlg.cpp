@@ -4,7 +4,8 @@ void CThickDlg::DescribeFields(DialogForm& form)
 {
     if (!Thicknesses)
         return;
-    auto builder = form.AddTable("Thicknesses", "Thicknesses", *Thicknesses).Column("Id", "Id", &pqThick::Id).ReadOnly();
+    auto builder =
+        form.AddTable("Thicknesses", "Thicknesses", *Thicknesses).Column("Id", "Id", &pqThick::Id).ReadOnly();
     AddTextColumn(LastTable(form), *Thicknesses, "Name", "Name", &pqThick::Label);
     builder.Column("Thickness", WithUnit("Thickness", "Dimension"), &pqThick::fThick)
         .OnNewRow(NewPropertyRow("Thickness", {{"Thickness", DialogValueText(NewRecord.fThick)}}));

@@ -6,7 +6,7 @@
 
 class CThickDlg : public CPropertyTableDlg {
 public:
-    CThickDlg() : CPropertyTableDlg("Thicknesses") {}
+    CThickDlg() : CPropertyTableDlg("Thicknesses") { }
 
     IdSortedRecordVector<pqThick>* Thicknesses = nullptr;
     pqThick NewRecord;  // what a new row holds, in the model's units

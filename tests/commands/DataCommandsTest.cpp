@@ -171,9 +171,9 @@ protected:
         EXPECT_EQ(Doc.GetStateCount(), States);
     }
 
-    trelvo::test::Sandbox Box{"commands", trelvo::test::Sandbox::SettingsAndData};
+    trelvo::test::Sandbox Box {"commands", trelvo::test::Sandbox::SettingsAndData};
     HeadlessDialogHost Host;
-    ScopedDialogHost Use{Host};
+    ScopedDialogHost Use {Host};
     CMainDoc Doc;
     TableView View;
     int States = 0;
@@ -193,50 +193,78 @@ TEST_F(DataCommands, EachTableAddsEditsAndDeletesRowsAndStaysSorted)
         int hint;
         std::function<void(CMainDoc&)> check;
     } cases[] = {
-        {"a node added and one deleted", ID_NODEDATA, "CNodeDataDlg",
-         {{"Nodes.rows", "8"}, {"Nodes.rows", "9"}, {"Nodes[8].X", "2.5"}, {"Nodes[0].Z", "-1"}}, -1,
+        {"a node added and one deleted",
+         ID_NODEDATA,
+         "CNodeDataDlg",
+         {{"Nodes.rows", "8"}, {"Nodes.rows", "9"}, {"Nodes[8].X", "2.5"}, {"Nodes[0].Z", "-1"}},
+         -1,
          [](CMainDoc& d) {
              // The new node does not take the deleted node's id, nor its support and load.
-             EXPECT_EQ(Ids(d.Nodes), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 10}));
+             EXPECT_EQ(Ids(d.Nodes), (std::vector<int> {1, 2, 3, 4, 5, 6, 7, 8, 10}));
              EXPECT_EQ(d.Nodes[8].x, 2.5);
              EXPECT_EQ(d.Nodes[8].y, 0.0);
              EXPECT_EQ(d.Nodes[0].z, -1.0);
              EXPECT_TRUE(d.Supports.empty());
              EXPECT_TRUE(d.CaseLoads[2].NodalLoads.empty());
          }},
-        {"a member added, one edited, then the last deleted", ID_MEMBERDATA, "CBeamDataDlg",
-         {{"Members.rows", "4"}, {"Members[3].NodeI", "5"}, {"Members[3].NodeJ", "6"}, {"Members[3].Angle", "90"},
+        {"a member added, one edited, then the last deleted",
+         ID_MEMBERDATA,
+         "CBeamDataDlg",
+         {{"Members.rows", "4"},
+          {"Members[3].NodeI", "5"},
+          {"Members[3].NodeJ", "6"},
+          {"Members[3].Angle", "90"},
           {"Members[0].Section", "2"}},
          0x4434C2,
          [](CMainDoc& d) {
-             EXPECT_EQ(Ids(d.Beams), (std::vector<int>{1, 2, 3, 4}));
+             EXPECT_EQ(Ids(d.Beams), (std::vector<int> {1, 2, 3, 4}));
              EXPECT_EQ(d.Beams[3].Nodes[0], 5);
              EXPECT_EQ(d.Beams[3].Nodes[1], 6);
              EXPECT_NEAR(d.Beams[3].Beta, M_PI / 2, 1e-12);
              EXPECT_EQ(d.Beams[0].Sect, 2);
          }},
-        {"members deleted from the end", ID_MEMBERDATA, "CBeamDataDlg", {{"Members.rows", "2"}}, 0x4434C2,
+        {"members deleted from the end",
+         ID_MEMBERDATA,
+         "CBeamDataDlg",
+         {{"Members.rows", "2"}},
+         0x4434C2,
          [](CMainDoc& d) {
-             EXPECT_EQ(Ids(d.Beams), (std::vector<int>{1, 2}));
+             EXPECT_EQ(Ids(d.Beams), (std::vector<int> {1, 2}));
              EXPECT_TRUE(d.CaseLoads[0].PointLoads.empty()) << "the point load of member 3 went with it";
          }},
-        {"a Shell4 added", ID_SHELLDATA, "CShell4DataDlg",
-         {{"Shell4s.rows", "2"}, {"Shell4s[1].Node1", "5"}, {"Shell4s[1].Node2", "6"}, {"Shell4s[1].Node3", "8"},
-          {"Shell4s[1].Node4", "7"}, {"Shell4s[1].Thickness", "2"}},
+        {"a Shell4 added",
+         ID_SHELLDATA,
+         "CShell4DataDlg",
+         {{"Shell4s.rows", "2"},
+          {"Shell4s[1].Node1", "5"},
+          {"Shell4s[1].Node2", "6"},
+          {"Shell4s[1].Node3", "8"},
+          {"Shell4s[1].Node4", "7"},
+          {"Shell4s[1].Thickness", "2"}},
          0x4250C,
          [](CMainDoc& d) {
-             EXPECT_EQ(Ids(d.Shell4s), (std::vector<int>{1, 2}));
+             EXPECT_EQ(Ids(d.Shell4s), (std::vector<int> {1, 2}));
              EXPECT_EQ(d.Shell4s[1].Nodes[3], 7);
              EXPECT_EQ(d.Shell4s[1].Thick, 2);
              EXPECT_EQ(d.Shell4s[1].Mat, 1);
          }},
-        {"the brick deleted and a new one added", ID_BRICKDATA, "CBrickDataDlg",
-         {{"Bricks.rows", "0"}, {"Bricks.rows", "1"}, {"Bricks[0].Node1", "1"}, {"Bricks[0].Node2", "2"},
-          {"Bricks[0].Node3", "4"}, {"Bricks[0].Node4", "3"}, {"Bricks[0].Node5", "5"}, {"Bricks[0].Node6", "6"},
-          {"Bricks[0].Node7", "8"}, {"Bricks[0].Node8", "7"}, {"Bricks[0].Material", "2"}},
+        {"the brick deleted and a new one added",
+         ID_BRICKDATA,
+         "CBrickDataDlg",
+         {{"Bricks.rows", "0"},
+          {"Bricks.rows", "1"},
+          {"Bricks[0].Node1", "1"},
+          {"Bricks[0].Node2", "2"},
+          {"Bricks[0].Node3", "4"},
+          {"Bricks[0].Node4", "3"},
+          {"Bricks[0].Node5", "5"},
+          {"Bricks[0].Node6", "6"},
+          {"Bricks[0].Node7", "8"},
+          {"Bricks[0].Node8", "7"},
+          {"Bricks[0].Material", "2"}},
          0x40410,
          [](CMainDoc& d) {
-             EXPECT_EQ(Ids(d.Bricks), (std::vector<int>{2}));
+             EXPECT_EQ(Ids(d.Bricks), (std::vector<int> {2}));
              EXPECT_EQ(d.Bricks[0].Nodes[7], 7);
              EXPECT_EQ(d.Bricks[0].Mat, 2);
          }},
@@ -261,17 +289,27 @@ TEST_F(DataCommands, BadRowsAreRefusedWithTheirReason)
         Values script;
         const char* reason;
     } cases[] = {
-        {ID_MEMBERDATA, "CBeamDataDlg", {{"Members.rows", "4"}, {"Members[3].NodeI", "1"}, {"Members[3].NodeJ", "99"}},
+        {ID_MEMBERDATA,
+         "CBeamDataDlg",
+         {{"Members.rows", "4"}, {"Members[3].NodeI", "1"}, {"Members[3].NodeJ", "99"}},
          "Member 4: node 99 does not exist."},
         {ID_MEMBERDATA, "CBeamDataDlg", {{"Members[1].NodeJ", "2"}}, "Member 2: node 2 is used twice."},
-        {ID_MEMBERDATA, "CBeamDataDlg", {{"Members[0].Material", "4"}},
+        {ID_MEMBERDATA,
+         "CBeamDataDlg",
+         {{"Members[0].Material", "4"}},
          "Member 1: material 4 does not exist; they are numbered 1 to 3."},
-        {ID_SHELLDATA, "CShell4DataDlg", {{"Shell4s[0].Thickness", "0"}},
+        {ID_SHELLDATA,
+         "CShell4DataDlg",
+         {{"Shell4s[0].Thickness", "0"}},
          "Shell4 1: thickness 0 does not exist; they are numbered 1 to 2."},
         {ID_BRICKDATA, "CBrickDataDlg", {{"Bricks[0].Node8", "1"}}, "Brick 1: node 1 is used twice."},
-        {ID_NODEDATA, "CNodeDataDlg", {{"Nodes.rows", "7"}},
+        {ID_NODEDATA,
+         "CNodeDataDlg",
+         {{"Nodes.rows", "7"}},
          "Node 8 is used by brick 1 and cannot be deleted. Delete the element first."},
-        {ID_NODEDATA, "CNodeDataDlg", {{"Nodes.rows", "3"}},
+        {ID_NODEDATA,
+         "CNodeDataDlg",
+         {{"Nodes.rows", "3"}},
          "Node 4 is used by member 2 and cannot be deleted. Delete the element first."},
         {ID_NODEDATA, "CNodeDataDlg", {{"Nodes[2].X", "x"}}, "not a number: x"},
     };
@@ -331,8 +369,8 @@ TEST_F(DataCommands, LockedModelShowsTheTablesButChangesNothing)
         const char* dialog;
         const char* edit;
     } cases[] = {
-        {ID_NODEDATA, "CNodeDataDlg", "Nodes[0].X"},       {ID_MEMBERDATA, "CBeamDataDlg", "Members.rows"},
-        {ID_LOADCASE, "CLoadCaseDlg", "LoadCases[0].Name"}, {ID_MATERIAL, "CMaterialDlg", "Materials[0].E"},
+        {ID_NODEDATA, "CNodeDataDlg", "Nodes[0].X"},          {ID_MEMBERDATA, "CBeamDataDlg", "Members.rows"},
+        {ID_LOADCASE, "CLoadCaseDlg", "LoadCases[0].Name"},   {ID_MATERIAL, "CMaterialDlg", "Materials[0].E"},
         {ID_RCMATERIAL, "CMaterialRcDlg", "Materials[0].fc"}, {ID_THICKNESS, "CThickDlg", "Thicknesses.rows"},
     };
     for (const Case& c : cases) {
@@ -360,28 +398,78 @@ TEST_F(DataCommands, LoadsStayWithTheirCase)
         std::vector<std::string> c1, c2;
         int current;
     } cases[] = {
-        {"letter case only", nullptr, {{"LoadCases[0].Name", "DEAD"}}, {"DEAD", "Live", "Wind"}, {10, 20, 30},
-         {"DEAD 1.2", "Live 1.6"}, {"Wind 1", "DEAD 0.9"}, 2},
-        {"a new name", nullptr, {{"LoadCases[0].Name", "Permanent"}}, {"Permanent", "Live", "Wind"}, {10, 20, 30},
-         {"Permanent 1.2", "Live 1.6"}, {"Wind 1", "Permanent 0.9"}, 2},
-        {"two names swapped", nullptr, {{"LoadCases[0].Name", "Live"}, {"LoadCases[1].Name", "Dead"}},
-         {"Live", "Dead", "Wind"}, {10, 20, 30}, {"Live 1.2", "Dead 1.6"}, {"Wind 1", "Live 0.9"}, 2},
-        {"the current case deleted", nullptr, {{"LoadCases.rows", "2"}}, {"Dead", "Live"}, {10, 20},
-         {"Dead 1.2", "Live 1.6"}, {"Wind 1", "Dead 0.9"}, 0},
-        {"a case deleted and a new one added: no loads by id", nullptr,
-         {{"LoadCases.rows", "2"}, {"LoadCases.rows", "3"}}, {"Dead", "Live", "Load Case 4"}, {10, 20, 0},
-         {"Dead 1.2", "Live 1.6"}, {"Wind 1", "Dead 0.9"}, 2},
-        {"a new case with an old name in other letters", nullptr,
-         {{"LoadCases.rows", "2"}, {"LoadCases.rows", "3"}, {"LoadCases[2].Name", "WIND"}}, {"Dead", "Live", "WIND"},
-         {10, 20, 30}, {"Dead 1.2", "Live 1.6"}, {"Wind 1", "Dead 0.9"}, 2},
-        {"a new case named like a kept one gets a copy", nullptr, {{"LoadCases.rows", "4"}, {"LoadCases[3].Name", "live"}},
-         {"Dead", "Live", "Wind", "live"}, {10, 20, 30, 20}, {"Dead 1.2", "Live 1.6"}, {"Wind 1", "Dead 0.9"}, 2},
+        {"letter case only",
+         nullptr,
+         {{"LoadCases[0].Name", "DEAD"}},
+         {"DEAD", "Live", "Wind"},
+         {10, 20, 30},
+         {"DEAD 1.2", "Live 1.6"},
+         {"Wind 1", "DEAD 0.9"},
+         2},
+        {"a new name",
+         nullptr,
+         {{"LoadCases[0].Name", "Permanent"}},
+         {"Permanent", "Live", "Wind"},
+         {10, 20, 30},
+         {"Permanent 1.2", "Live 1.6"},
+         {"Wind 1", "Permanent 0.9"},
+         2},
+        {"two names swapped",
+         nullptr,
+         {{"LoadCases[0].Name", "Live"}, {"LoadCases[1].Name", "Dead"}},
+         {"Live", "Dead", "Wind"},
+         {10, 20, 30},
+         {"Live 1.2", "Dead 1.6"},
+         {"Wind 1", "Live 0.9"},
+         2},
+        {"the current case deleted",
+         nullptr,
+         {{"LoadCases.rows", "2"}},
+         {"Dead", "Live"},
+         {10, 20},
+         {"Dead 1.2", "Live 1.6"},
+         {"Wind 1", "Dead 0.9"},
+         0},
+        {"a case deleted and a new one added: no loads by id",
+         nullptr,
+         {{"LoadCases.rows", "2"}, {"LoadCases.rows", "3"}},
+         {"Dead", "Live", "Load Case 4"},
+         {10, 20, 0},
+         {"Dead 1.2", "Live 1.6"},
+         {"Wind 1", "Dead 0.9"},
+         2},
+        {"a new case with an old name in other letters",
+         nullptr,
+         {{"LoadCases.rows", "2"}, {"LoadCases.rows", "3"}, {"LoadCases[2].Name", "WIND"}},
+         {"Dead", "Live", "WIND"},
+         {10, 20, 30},
+         {"Dead 1.2", "Live 1.6"},
+         {"Wind 1", "Dead 0.9"},
+         2},
+        {"a new case named like a kept one gets a copy",
+         nullptr,
+         {{"LoadCases.rows", "4"}, {"LoadCases[3].Name", "live"}},
+         {"Dead", "Live", "Wind", "live"},
+         {10, 20, 30, 20},
+         {"Dead 1.2", "Live 1.6"},
+         {"Wind 1", "Dead 0.9"},
+         2},
         {"of two old names in other letters the later wins",
          [](CMainDoc& d) { d.LoadCases[1].Label = "DEAD"; },
-         {{"LoadCases.rows", "4"}, {"LoadCases[3].Name", "dead"}}, {"Dead", "DEAD", "Wind", "dead"}, {10, 20, 30, 20},
-         {"Dead 1.2", "Live 1.6"}, {"Wind 1", "Dead 0.9"}, 2},
-        {"every case deleted", nullptr, {{"LoadCases.rows", "0"}}, {}, {}, {"Dead 1.2", "Live 1.6"},
-         {"Wind 1", "Dead 0.9"}, 2},
+         {{"LoadCases.rows", "4"}, {"LoadCases[3].Name", "dead"}},
+         {"Dead", "DEAD", "Wind", "dead"},
+         {10, 20, 30, 20},
+         {"Dead 1.2", "Live 1.6"},
+         {"Wind 1", "Dead 0.9"},
+         2},
+        {"every case deleted",
+         nullptr,
+         {{"LoadCases.rows", "0"}},
+         {},
+         {},
+         {"Dead 1.2", "Live 1.6"},
+         {"Wind 1", "Dead 0.9"},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -411,14 +499,14 @@ TEST_F(DataCommands, LoadCaseColoursAndShownFlagsStayWithTheirCase)
     Run(ID_LOADCASE);
     std::vector<COLORREF> defaults(5);
     CColorDataDlg::GetCaseDefaults(defaults);
-    EXPECT_EQ(Doc.CaseColorList, (std::vector<COLORREF>{0x111111, 0x222222, 0x333333, defaults[3], defaults[4]}));
-    EXPECT_EQ(View.Settings.LoadCaseShown, (std::vector<int>{1, 0, 1, 0, 1}));
-    EXPECT_EQ(Ids(Doc.LoadCases), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(Doc.CaseColorList, (std::vector<COLORREF> {0x111111, 0x222222, 0x333333, defaults[3], defaults[4]}));
+    EXPECT_EQ(View.Settings.LoadCaseShown, (std::vector<int> {1, 0, 1, 0, 1}));
+    EXPECT_EQ(Ids(Doc.LoadCases), (std::vector<int> {1, 2, 3, 4, 5}));
 
     Host.ExpectOk("CLoadCaseDlg", {{"LoadCases.rows", "2"}});
     Run(ID_LOADCASE);
-    EXPECT_EQ(Doc.CaseColorList, (std::vector<COLORREF>{0x111111, 0x222222}));
-    EXPECT_EQ(View.Settings.LoadCaseShown, (std::vector<int>{1, 0}));
+    EXPECT_EQ(Doc.CaseColorList, (std::vector<COLORREF> {0x111111, 0x222222}));
+    EXPECT_EQ(View.Settings.LoadCaseShown, (std::vector<int> {1, 0}));
 
     View.Hints.clear();
     States = Doc.GetStateCount();
@@ -448,9 +536,9 @@ TEST_F(DataCommands, LoadCombinationsEditedOrPutBack)
                                     {"Combinations[2].PDelta", "1"}});
     Run(ID_LOADCOMB);
     ExpectOneEdit(0x3F80000);
-    EXPECT_EQ(Terms(0), (std::vector<std::string>{"Dead 1.4", "Live 1.6", "Snow 2", "Wind 0.5"}));
-    EXPECT_EQ(Terms(1), (std::vector<std::string>{"Wind 1"}));
-    EXPECT_EQ(Terms(2), (std::vector<std::string>{"Live 1"}));
+    EXPECT_EQ(Terms(0), (std::vector<std::string> {"Dead 1.4", "Live 1.6", "Snow 2", "Wind 0.5"}));
+    EXPECT_EQ(Terms(1), (std::vector<std::string> {"Wind 1"}));
+    EXPECT_EQ(Terms(2), (std::vector<std::string> {"Live 1"}));
     EXPECT_EQ(Doc.LoadCombinations[2].Label, "Combination 3");
     EXPECT_EQ(Doc.LoadCombinations[2].PDelta, 1);
     EXPECT_EQ(Doc.CombinationResults.size(), 3u);
@@ -470,19 +558,37 @@ TEST_F(DataCommands, ShortenedPropertyListsRepairTheReferences)
         std::function<std::vector<int>(CMainDoc&)> references;
         std::vector<int> afterDelete;
     } cases[] = {
-        {ID_MATERIAL, "CMaterialDlg", "Materials", 3, 0x4001E,
+        {ID_MATERIAL,
+         "CMaterialDlg",
+         "Materials",
+         3,
+         0x4001E,
          "Some materials have been deleted.\nInvalid materials in elements are assigned to defaults.",
          [](CMainDoc& d) {
-             return std::vector<int>{d.Beams[0].Mat, d.Beams[1].Mat, d.Beams[2].Mat, d.Shell3s[0].Mat, d.Shell4s[0].Mat,
-                                     d.Bricks[0].Mat};
+             return std::vector<int> {d.Beams[0].Mat,   d.Beams[1].Mat,   d.Beams[2].Mat,
+                                      d.Shell3s[0].Mat, d.Shell4s[0].Mat, d.Bricks[0].Mat};
          },
          {1, 1, 2, 1, 1, 1}},
-        {ID_SECTION, "CSectionDlg", "Sections", 2, 0x40002,
+        {ID_SECTION,
+         "CSectionDlg",
+         "Sections",
+         2,
+         0x40002,
          "Some sections have been deleted.\nInvalid sections in elements are assigned to defaults.",
-         [](CMainDoc& d) { return std::vector<int>{d.Beams[0].Sect, d.Beams[1].Sect, d.Beams[2].Sect}; }, {1, 1, 1}},
-        {ID_THICKNESS, "CThickDlg", "Thicknesses", 2, 0x4000C,
+         [](CMainDoc& d) {
+             return std::vector<int> {d.Beams[0].Sect, d.Beams[1].Sect, d.Beams[2].Sect};
+         },
+         {1, 1, 1}},
+        {ID_THICKNESS,
+         "CThickDlg",
+         "Thicknesses",
+         2,
+         0x4000C,
          "Some thicknesses have been deleted.\nInvalid thicknesses in elements are assigned to defaults.",
-         [](CMainDoc& d) { return std::vector<int>{d.Shell3s[0].Thick, d.Shell4s[0].Thick}; }, {1, 1}},
+         [](CMainDoc& d) {
+             return std::vector<int> {d.Shell3s[0].Thick, d.Shell4s[0].Thick};
+         },
+         {1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog);
@@ -499,7 +605,7 @@ TEST_F(DataCommands, ShortenedPropertyListsRepairTheReferences)
 
         Host.ExpectOk(c.dialog, {{rows, std::to_string(c.rows - 1).c_str()}});
         Run(c.id);
-        EXPECT_EQ(Boxes(), std::vector<CString>{c.message});
+        EXPECT_EQ(Boxes(), std::vector<CString> {c.message});
         EXPECT_EQ(c.references(Doc), c.afterDelete);
     }
 }
@@ -510,9 +616,9 @@ TEST_F(DataCommands, PropertyGivenToTheSelection)
     Run(ID_MATERIAL);
     ExpectOneEdit(0x4001E);
     // Member 2, the Shell3 and the brick were selected; member 1, 3 and the Shell4 were not.
-    EXPECT_EQ((std::vector<int>{Doc.Beams[0].Mat, Doc.Beams[1].Mat, Doc.Beams[2].Mat, Doc.Shell3s[0].Mat,
-                                Doc.Shell4s[0].Mat, Doc.Bricks[0].Mat}),
-              (std::vector<int>{3, 2, 2, 2, 3, 2}));
+    EXPECT_EQ((std::vector<int> {Doc.Beams[0].Mat, Doc.Beams[1].Mat, Doc.Beams[2].Mat, Doc.Shell3s[0].Mat,
+                                 Doc.Shell4s[0].Mat, Doc.Bricks[0].Mat}),
+              (std::vector<int> {3, 2, 2, 2, 3, 2}));
     EXPECT_FALSE(IsRecordSelected(Doc.Beams[1]));
     EXPECT_FALSE(IsRecordSelected(Doc.Shell3s[0]));
     EXPECT_FALSE(IsRecordSelected(Doc.Bricks[0]));
@@ -540,7 +646,7 @@ TEST_F(DataCommands, NewPropertyRowsTakeTheNextIdAndTheModelsUnits)
     ASSERT_EQ(Doc.Thicknesses.size(), 3u);
     EXPECT_EQ(Doc.Thicknesses[2].Id, 3);
     EXPECT_EQ(Doc.Thicknesses[2].Label, "Thickness 3");
-    EXPECT_NEAR(Doc.Thicknesses[2].fThick, pqThick{}.fThick * 25.4, 1e-9);
+    EXPECT_NEAR(Doc.Thicknesses[2].fThick, pqThick {}.fThick * 25.4, 1e-9);
 }
 
 TEST_F(DataCommands, RcMaterialsEditStrengthsOnly)

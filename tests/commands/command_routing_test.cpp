@@ -64,7 +64,7 @@ protected:
     }
     trelvo::test::Sandbox Box{"commands", trelvo::test::Sandbox::SettingsAndData};
     HeadlessDialogHost Host;
-    ScopedDialogHost Use{Host};
+    ScopedDialogHost Use {Host};
     CMainDoc Doc;
 };
 

@@ -63,7 +63,7 @@ protected:
     }
     void TearDown() override { Doc.RemoveView(&View); }
 
-    trelvo::test::Sandbox Box{"datatables", trelvo::test::Sandbox::SettingsAndData};
+    trelvo::test::Sandbox Box {"datatables", trelvo::test::Sandbox::SettingsAndData};
     CMainDoc Doc;
     TableView View;
 };
@@ -74,7 +74,7 @@ TEST_F(DataTablesGui, TwoHundredThousandNodesOpenAndScrollAsAView)
 {
     Doc.Nodes.resize(200000);
     for (int i = 0; i < 200000; ++i)
-        Doc.Nodes[i] = pqNd{i + 1, 0, 0, 0.5 * (i % 100), 0.25 * (i / 100), 3.0};
+        Doc.Nodes[i] = pqNd {i + 1, 0, 0, 0.5 * (i % 100), 0.25 * (i / 100), 3.0};
     QString last;
     RunDriven(Doc, ID_NODEDATA, [&](fwqt::CQtDialogForm& form) {
         form.resize(720, 520);
@@ -113,8 +113,8 @@ TEST_F(DataTablesGui, DeletingACaseInTheMiddleKeepsTheOthersWhole)
     Doc.OnLoadCasesChanged();
     Doc.CaseColorList = {0x111111, 0x222222, 0x333333};
     View.Settings.LoadCaseShown = {1, 0, 1};
-    Doc.CurrentLoadCase = 2;            // Wind
-    Doc.GravitySettings.LoadCase = 1;   // Live
+    Doc.CurrentLoadCase = 2;           // Wind
+    Doc.GravitySettings.LoadCase = 1;  // Live
 
     RunDriven(Doc, ID_LOADCASE, [](fwqt::CQtDialogForm& form) {
         ASSERT_TRUE(form.TableModel("LoadCases")->DeleteRows({0}));
@@ -126,8 +126,8 @@ TEST_F(DataTablesGui, DeletingACaseInTheMiddleKeepsTheOthersWhole)
     ASSERT_EQ(Doc.CaseLoads.size(), 2u);
     EXPECT_EQ(Doc.CaseLoads[0].NodalLoads.at(0).Value, 20);
     EXPECT_EQ(Doc.CaseLoads[1].NodalLoads.at(0).Value, 30);
-    EXPECT_EQ(Doc.CaseColorList, (std::vector<COLORREF>{0x222222, 0x333333}));
-    EXPECT_EQ(View.Settings.LoadCaseShown, (std::vector<int>{0, 1}));
+    EXPECT_EQ(Doc.CaseColorList, (std::vector<COLORREF> {0x222222, 0x333333}));
+    EXPECT_EQ(View.Settings.LoadCaseShown, (std::vector<int> {0, 1}));
     EXPECT_EQ(Doc.CurrentLoadCase, 1);
     EXPECT_EQ(Doc.GravitySettings.LoadCase, 0);
     ASSERT_EQ(Doc.LoadCombinations[0].Terms.size(), 2u);
