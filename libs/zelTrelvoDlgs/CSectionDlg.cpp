@@ -1,5 +1,17 @@
 #include "libs/zelTrelvoDlgs/CSectionDlg.h"
 
+int CSectionDlg::DoModal()
+{
+    Changed = 0;
+    if (!Sections)
+        return CPropertyTableDlg::DoModal();
+    const IdSortedRecordVector<pqSect> opening = *Sections;
+    const int result = CPropertyTableDlg::DoModal();
+    if (result != IDOK && *Sections != opening)
+        Changed = 1;
+    return result;
+}
+
 void CSectionDlg::DescribeFields(DialogForm& form)
 {
     if (!Sections)

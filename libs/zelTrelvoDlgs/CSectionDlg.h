@@ -10,9 +10,11 @@ public:
 
     IdSortedRecordVector<pqSect>* Sections = nullptr;
     pqSect NewRecord;  // what a new row holds, in the model's units
-    // Set when the dialog changed the section list even though it was not closed with OK.
+    // Set when the section list differs from the one the dialog opened with although it was not
+    // closed with OK.
     int Changed = 0;
 
+    int DoModal() override;
     void DescribeFields(DialogForm& form) override;
     bool OnAccept(CString* reason) override;
 };

@@ -638,6 +638,18 @@ TEST_F(DataCommands, PropertyGivenToTheSelection)
     EXPECT_TRUE(IsRecordSelected(Doc.Beams[1]));
 }
 
+TEST_F(DataCommands, SectionsNotifyAfterAnotherCloseOnlyWhenTheListChanged)
+{
+    Host.ExpectResult("CSectionDlg", IDABORT);
+    Run(ID_SECTION);
+    ExpectNoEdit();
+    Host.ExpectResult("CSectionDlg", IDABORT, {{"Sections[1].A", "25"}, {"Current", "2"}});
+    Run(ID_SECTION);
+    ExpectOneEdit(0x40002);
+    EXPECT_EQ(Doc.Sections[1].A, 25.0);
+    EXPECT_EQ(Doc.CurrentSection, 0) << "nothing else of an accepted dialog happens";
+}
+
 TEST_F(DataCommands, NewPropertyRowsTakeTheNextIdAndTheModelsUnits)
 {
     Doc.Units.UnitIds[UNIT_DIMENSION] = 2;  // mm
