@@ -158,6 +158,20 @@ void FollowCase(int32_t& index, const std::vector<pqLoadCase>& oldCases, const s
         }
 }
 
+// The table tells a kept case from a new one by its id, so the ids must rise: a model whose
+// case ids do not (written by hand or by an older tool) has them numbered in list order. Nothing
+// else refers to a case's id.
+void NumberLoadCasesIfNeeded(std::vector<pqLoadCase>& cases)
+{
+    bool rising = true;
+    for (std::size_t i = 0; i < cases.size() && rising; ++i)
+        rising = cases[i].Id > (i == 0 ? 0 : cases[i - 1].Id);
+    if (rising)
+        return;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        cases[i].Id = static_cast<int32_t>(i) + 1;
+}
+
 void ReattachCaseLoads(CMainDoc& document, const std::vector<pqLoadCase>& oldCases)
 {
     const std::vector<pqLoadCase>& cases = document.LoadCases;
@@ -404,6 +418,7 @@ void OnBrickData(CMainDoc& document)
 
 void OnLoadCases(CMainDoc& document)
 {
+    NumberLoadCasesIfNeeded(document.LoadCases);
     const std::vector<pqLoadCase> oldCases = document.LoadCases;
     RunDialogCommand<CLoadCaseDlg>(
         document,

@@ -462,6 +462,13 @@ TEST_F(DataCommands, LoadsStayWithTheirCase)
          {"Dead 1.2", "Live 1.6"},
          {"Wind 1", "Dead 0.9"},
          2},
+        {"case ids that do not rise are numbered first",
+         [](CMainDoc& d) {
+             for (pqLoadCase& c : d.LoadCases)
+                 c.Id = 7;
+         },
+         {{"LoadCases[1].Name", "Live 2"}}, {"Dead", "Live 2", "Wind"}, {10, 20, 30}, {"Dead 1.2", "Live 2 1.6"},
+         {"Wind 1", "Dead 0.9"}, 2},
         {"every case deleted",
          nullptr,
          {{"LoadCases.rows", "0"}},
