@@ -3,6 +3,7 @@
 #include "analysis/RunDrivers.h"
 #include "commands/DesignRunCommands.h"
 #include "commands/FrequencyCommands.h"
+#include "commands/DataCommands.h"
 #include "commands/ModelStateCommands.h"
 #include "commands/ResponseSpectrumCommands.h"
 #include "document/CMainDoc.h"
@@ -37,6 +38,7 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(FrequencyCommandEntries());
         AddMainDocCommandHandlers(DesignRunCommandEntries());
         AddMainDocCommandHandlers(ResponseSpectrumCommandEntries());
+        AddMainDocCommandHandlers(DataCommandEntries());
         return true;
     }();
     (void)registered;

@@ -4,6 +4,7 @@
 // members to show and edit: numbers, texts, checks, choices and record tables, and which to
 // show only: live lists of lines and progress.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,6 +73,9 @@ class DialogTable {
   // The whole table kept and put back (a refused OK).
   std::function<std::shared_ptr<void>()> save;
   std::function<void(const std::shared_ptr<void>&)> restore;
+  // Every other row on this background (0x00BBGGRR) when set; otherwise the style's own.
+  bool alternateRows = false;
+  uint32_t alternateBackground = 0;
 
   const Column* FindColumn(const std::string& name) const;
   int ColumnIndex(const std::string& name) const;

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -97,6 +98,13 @@ QTableView* MakeTableView(const DialogTable& table, CDialogTableModel* model)
     for (int c = 0; c < model->columnCount(); ++c)
         columns->resizeSection(c, std::max(80, view->fontMetrics().horizontalAdvance(ColumnLabel(table.columns[static_cast<std::size_t>(c)])) + 24));
     view->setMinimumSize(480, 240);
+    if (table.alternateRows) {
+        const uint32_t c = table.alternateBackground;
+        QPalette palette = view->palette();
+        palette.setColor(QPalette::AlternateBase, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+        view->setPalette(palette);
+        view->setAlternatingRowColors(true);
+    }
     return view;
 }
 
