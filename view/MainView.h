@@ -31,6 +31,7 @@
 #include "libs/zelTools/pqResultRecords.h"
 #include "libs/zelTools/pqSectAISC.h"
 #include "view/DisplayLists.h"
+#include "view/Picking.h"
 #include "view/RubberBand.h"
 #include "view/ViewPrinting.h"
 
@@ -215,6 +216,12 @@ public:
     mutable std::vector<pqNd> ProjectedCache;
     mutable bool ProjectedCacheValid = false;
     mutable double ProjectedCacheKey[37] = {};
+    // Where each member's end nodes stand in the node list, kept until the model changes.
+    const BeamEndIndexList& CachedBeamEnds() const;
+    mutable BeamEndIndexList BeamEndCache;
+    mutable bool BeamEndCacheValid = false;
+    // A model change: the kept projection and member ends are made afresh when next needed.
+    void InvalidatePickCaches();
     // The selection as a whole: modes, freeze and thaw, orphaned nodes, all/none/flip.
     const CommandMap& SelectionCommandMap() const;
     void OnWindowPointSelect();

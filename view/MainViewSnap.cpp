@@ -88,6 +88,26 @@ void CMainView::OnUpdateSnapPerpendicular(CCmdUI* ui)
     ui->SetCheck(SnapPerpendicular == 1);
 }
 
+const BeamEndIndexList& CMainView::CachedBeamEnds() const
+{
+    const CMainDoc* doc = GetDocument();
+    if (!doc) {
+        BeamEndCache.clear();
+        return BeamEndCache;
+    }
+    if (!BeamEndCacheValid || BeamEndCache.size() != doc->Beams.size()) {
+        BeamEndCache = BeamEndIndices(doc->Nodes, doc->Beams);
+        BeamEndCacheValid = true;
+    }
+    return BeamEndCache;
+}
+
+void CMainView::InvalidatePickCaches()
+{
+    ProjectedCacheValid = false;
+    BeamEndCacheValid = false;
+}
+
 // --- the snap search --------------------------------------------------------------------------
 
 SnapTarget CMainView::FindSnapTarget(const std::vector<pqNd>& projected, CPoint point) const
@@ -118,7 +138,7 @@ SnapTarget CMainView::FindSnapTarget(const std::vector<pqNd>& projected, CPoint 
             return t;
         }
     }
-    const int b = PickNearestBeam(projected, doc->Beams, square);
+    const int b = PickNearestBeam(projected, doc->Beams, square, CachedBeamEnds());
     if (b < 0)
         return t;
     pqNd w[2], m[2];
@@ -199,7 +219,7 @@ void CMainView::DrawingPickClick(CPoint point)
         break;
     }
     }
-    ProjectedCacheValid = false;
+    InvalidatePickCaches();
     RubberBand.Restart = 1;
     Overlay.Lines.clear();
     RubberBand.Anchor = CPoint {static_cast<int>(snap.WindowX), static_cast<int>(snap.WindowY)};

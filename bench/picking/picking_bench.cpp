@@ -1,7 +1,7 @@
 // Picking on a big model offscreen at 1280 x 1024: one snap readout (a mouse move in member
-// drawing with the 1/2 and 1/3 snaps on), a point pick, a box over half the view and a
-// crossing line, each with the projection of every node, cold (after the camera moved) and
-// with the projected list kept since the last projection.
+// drawing with the 1/2 and 1/3 snaps on) at a node, on a member and on empty space, a point
+// pick, a box over half the view and a crossing line, each with the projection of every node,
+// cold (after the camera moved) and with the projected list kept since the last projection.
 // Usage: picking_bench [members] [shell4s]
 #include <algorithm>
 #include <cstdio>
@@ -67,6 +67,32 @@ int main(int argc, char** argv)
             onMember = CPoint {static_cast<int>(x), static_cast<int>(y)};
         }
     }
+    // A member pick proper: the middle of a member with no node in its square.
+    CPoint memberOnly = onMember;
+    {
+        std::vector<std::pair<double, CPoint>> candidates;
+        for (const pqBm& b : doc->Beams) {
+            pqNd ends[2];
+            FindBeamNodes(ends, projected, b);
+            const double x = (ends[0].x + ends[1].x) / 2, y = (ends[0].y + ends[1].y) / 2;
+            candidates.push_back({(x - w / 2) * (x - w / 2) + (y - h / 2) * (y - h / 2),
+                                  CPoint {static_cast<int>(x), static_cast<int>(y)}});
+        }
+        std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < candidates.size() && i < 2000; ++i) {
+            const CRect s = PickSquare(candidates[i].second);
+            bool free = true;
+            for (const pqNd& n : projected)
+                if (PointInPickRect(s, n.x, n.y)) {
+                    free = false;
+                    break;
+                }
+            if (free) {
+                memberOnly = candidates[i].second;
+                break;
+            }
+        }
+    }
     view->MouseMode = 9;
     view->SnapFractionFlags[0] = view->SnapFractionFlags[1] = 1;
 
@@ -80,10 +106,12 @@ int main(int argc, char** argv)
         view->UpdateSnapReadout(onMember);
     });
     const double readoutKept = MedianMs([&] { view->UpdateSnapReadout(onMember); });
+    const double readoutMember = MedianMs([&] { view->UpdateSnapReadout(memberOnly); });
     const double readoutEmpty = MedianMs([&] { view->UpdateSnapReadout(CPoint {2, 2}); });
     std::printf("projection of every node:               %8.2f ms\n", projectMs);
     std::printf("snap readout on a member, cold:         %8.2f ms\n", readoutCold);
     std::printf("snap readout on a member, list kept:    %8.2f ms\n", readoutKept);
+    std::printf("snap readout, member only, list kept:   %8.2f ms\n", readoutMember);
     std::printf("snap readout on empty space, list kept: %8.2f ms\n", readoutEmpty);
 
     auto pick = [&](const char* what, auto&& step) {
@@ -98,7 +126,9 @@ int main(int argc, char** argv)
         });
         std::printf("%-28s cold %8.2f ms, list kept %8.2f ms\n", what, c, k);
     };
-    pick("point pick on a member:", [&](PickLists& l) { SelectByPoint(l, onMember, 2); });
+    pick("point pick at a node:", [&](PickLists& l) { SelectByPoint(l, onMember, 2); });
+    pick("point pick on a member:", [&](PickLists& l) { SelectByPoint(l, memberOnly, 2); });
+    pick("point pick on empty space:", [&](PickLists& l) { SelectByPoint(l, CPoint {2, 2}, 2); });
     pick("box over half the view:", [&](PickLists& l) { SelectByBox(l, CRect {0, 0, w / 2, h}, 2); });
     pick("crossing box, half the view:", [&](PickLists& l) { SelectByBox(l, CRect {w / 2, 0, 0, h}, 2); });
     pick("crossing line across:", [&](PickLists& l) { SelectByLine(l, CPoint {0, h / 3}, CPoint {w, 2 * h / 3}, 2); });

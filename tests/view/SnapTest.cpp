@@ -3,6 +3,7 @@
 // and band lines read back as pixels.
 #include <GL/glu.h>
 
+#include <cmath>
 #include <map>
 
 #include "framework/core/WinApp.h"
@@ -102,6 +103,23 @@ TEST_F(Snap, ReadoutNamesThePointAndItsSnap)
     view->MouseMode = 9;
     doc->CommandState.PickedNodes.clear();
     EXPECT_EQ(Readout(view, foot), "");
+}
+
+// Where the squares of the middle and the third point overlap, the middle wins.
+TEST_F(Snap, HalfPointBeforeThirdPoint)
+{
+    LoggingView* view = Square();
+    Command(view, ID_SNAP3);
+    Command(view, ID_SNAP2);
+    // Member 1 about 20 pixels long: its middle and its first third are 3 pixels apart.
+    const CPoint a = WindowOf(view, 0, 0, 0), b = WindowOf(view, 10, 0, 0);
+    view->Settings.Scale *= 20.0 / std::hypot(b.x - a.x, b.y - a.y);
+    Grab(view);
+    const CPoint at = WindowOf(view, 4.2, 0, 0);
+    const CPoint half = WindowOf(view, 5, 0, 0), third = WindowOf(view, 10.0 / 3, 0, 0);
+    ASSERT_LT(std::abs(half.x - at.x), 5);
+    ASSERT_LT(std::abs(third.x - at.x), 5);
+    EXPECT_EQ(Readout(view, at), "5, 0, 0 " + Unit(view) + " [1/2-Pt]");
 }
 
 TEST_F(Snap, CommandsToggleAndCheck)

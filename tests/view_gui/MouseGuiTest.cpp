@@ -8,9 +8,11 @@
 #include <GL/glu.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QOpenGLWidget>
 
+#include "app/CommandBar.h"
 #include "app/MainApp.h"
 #include "app/MainFrame.h"
 #include "document/CMainDoc.h"
@@ -97,6 +99,19 @@ TEST_F(MouseGui, HoveringOverANodeShowsItsCoordinates)
     Mouse(widget, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton, Qt::NoButton);
     session->Process(50);
     EXPECT_EQ(frame->GetStatusBar().GetPaneText(PANE_CURSOR).str(), "");
+}
+
+// Typing while the model view has the keyboard goes to the command line.
+TEST_F(MouseGui, TypingInTheViewGoesToTheCommandLine)
+{
+    auto* edit = qobject_cast<QLineEdit*>(session->FindControl(ID_COMMANDBAR, IDC_COMMAND_EDIT));
+    ASSERT_NE(edit, nullptr);
+    widget->setFocus();
+    session->Process(50);
+    session->Type("qm", widget);
+    session->Process(100);
+    EXPECT_EQ(edit->text().toStdString(), "Command: qm");
+    EXPECT_TRUE(edit->hasFocus());
 }
 
 TEST_F(MouseGui, TwoClicksInDrawMemberAddAMember)
