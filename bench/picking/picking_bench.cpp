@@ -69,6 +69,7 @@ int main(int argc, char** argv)
     }
     // A member pick proper: the middle of a member with no node in its square.
     CPoint memberOnly = onMember;
+    bool memberFound = false;
     {
         std::vector<std::pair<double, CPoint>> candidates;
         for (const pqBm& b : doc->Beams) {
@@ -89,6 +90,7 @@ int main(int argc, char** argv)
                 }
             if (free) {
                 memberOnly = candidates[i].second;
+                memberFound = true;
                 break;
             }
         }
@@ -111,7 +113,10 @@ int main(int argc, char** argv)
     std::printf("projection of every node:               %8.2f ms\n", projectMs);
     std::printf("snap readout on a member, cold:         %8.2f ms\n", readoutCold);
     std::printf("snap readout on a member, list kept:    %8.2f ms\n", readoutKept);
-    std::printf("snap readout, member only, list kept:   %8.2f ms\n", readoutMember);
+    if (memberFound)
+        std::printf("snap readout, member only, list kept:   %8.2f ms\n", readoutMember);
+    else
+        std::printf("(no member middle near the centre is free of nodes: the member-only cases are left out)\n");
     std::printf("snap readout on empty space, list kept: %8.2f ms\n", readoutEmpty);
 
     auto pick = [&](const char* what, auto&& step) {
@@ -127,7 +132,8 @@ int main(int argc, char** argv)
         std::printf("%-28s cold %8.2f ms, list kept %8.2f ms\n", what, c, k);
     };
     pick("point pick at a node:", [&](PickLists& l) { SelectByPoint(l, onMember, 2); });
-    pick("point pick on a member:", [&](PickLists& l) { SelectByPoint(l, memberOnly, 2); });
+    if (memberFound)
+        pick("point pick on a member:", [&](PickLists& l) { SelectByPoint(l, memberOnly, 2); });
     pick("point pick on empty space:", [&](PickLists& l) { SelectByPoint(l, CPoint {2, 2}, 2); });
     pick("box over half the view:", [&](PickLists& l) { SelectByBox(l, CRect {0, 0, w / 2, h}, 2); });
     pick("crossing box, half the view:", [&](PickLists& l) { SelectByBox(l, CRect {w / 2, 0, 0, h}, 2); });
