@@ -67,22 +67,12 @@ UINT CAcceleratorTable::Find(UINT key, UINT modifiers) const {
   return 0;
 }
 
-namespace {
-void AddPopupStates(const CMenuItemDesc& popup, CCmdTarget* target, std::vector<CCmdUI>& states) {
+std::vector<CCmdUI> QueryPopupState(const CMenuItemDesc& popup, CCmdTarget* target) {
+  std::vector<CCmdUI> states;
   for (const CMenuItemDesc& item : popup.items) {
-    if (item.kind == CMenuItemDesc::Kind::Popup) {
-      AddPopupStates(item, target, states);
-      continue;
-    }
     if (item.kind != CMenuItemDesc::Kind::Command) continue;
     states.emplace_back(item.id);
     if (target) states.back().DoUpdate(target, true);
   }
-}
-}  // namespace
-
-std::vector<CCmdUI> QueryPopupState(const CMenuItemDesc& popup, CCmdTarget* target) {
-  std::vector<CCmdUI> states;
-  AddPopupStates(popup, target, states);
   return states;
 }

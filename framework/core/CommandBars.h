@@ -113,6 +113,6 @@ class CAcceleratorTable {
   std::vector<CAccel> m_entries;
 };
 
-// What update-UI says about each command of a popup and its sub-menus, as a menu asks when
+// What update-UI says about each command of a popup (not its sub-menus), as a menu asks when
 // it opens: one probe per command item, in menu order.
 std::vector<CCmdUI> QueryPopupState(const CMenuItemDesc& popup, CCmdTarget* target);
