@@ -33,10 +33,14 @@
 #include "libs/zelTrelvoDlgs/CLoadDiagramDlg.h"
 #include "view/AssignTool.h"
 #include "view/DisplayLists.h"
+#include "view/Picking.h"
+#include "view/RubberBand.h"
 #include "view/ViewPrinting.h"
 
 class CMainDoc;
+class CRectTrackerEx;
 class DiagramLabels;
+class pqglLineTracker;
 struct pqFont2d;
 struct pqFont3d;
 
@@ -166,6 +170,60 @@ public:
     bool DeformedShapeGuard();
     CPoint MouseAnchor;
     int MiddleDrag = 0;
+    // The cursor of the mode (the pan cursor while the middle button pans); in the real-time
+    // modes also the prompt "Command: ", set only when it is not already shown.
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+    // Query (mode 12): the entity under the click shows selected while its results dialog is up.
+    void QueryClick(CPoint point);
+    void ShowQueryResults(CMainDoc* doc, int tableNumber, int32_t id);
+    // --- drawing pick, object snap and overlays (MainViewSnap.cpp, MainViewOverlay.cpp) ----
+    // Switches of the object snap: entry k snaps to the points dividing a member into k + 2
+    // equal parts; the perpendicular foot from the node picked last.
+    int32_t SnapFractionFlags[8] = {};
+    int32_t SnapPerpendicular = 0;
+    RubberBandState RubberBand;
+    // The overlay picture of the marker and the band lines, drawn at the end of every paint.
+    OverlayPicture Overlay;
+    bool OverlayOnScreen = false;
+    // The band of a drag in progress (box or line), drawn at the end of every paint.
+    DragBand Drag;
+    const CommandMap& SnapCommandMap() const;
+    void OnSnapFraction(UINT id);
+    void OnUpdateSnapFraction(CCmdUI* ui);
+    void OnClearSnapPoints();
+    void OnSnapPerpendicular();
+    void OnUpdateSnapPerpendicular(CCmdUI* ui);
+    // What a click or the cursor at 'point' would snap to (nothing found: Kind None).
+    SnapTarget FindSnapTarget(const std::vector<pqNd>& projected, CPoint point) const;
+    // Modes 8 to 11, 13, 14 and 30: one node for the running drawing command or measurement.
+    void DrawingPickClick(CPoint point);
+    void DistancePickClick(CPoint point);
+    // Every mouse move over the active model: the snap text in pane 2, the marker and the band.
+    void UpdateSnapReadout(CPoint point);
+    void UpdateSnapMarker(const CRect& client, const SnapTarget& snap);
+    void UpdateRubberBand(const CRect& client, CPoint cursor);
+    void DrawXorSnapMarker(int x, int y);
+    void DrawXorLine(int x1, int y1, int x2, int y2);
+    // A repaint removes the overlays (a right click leaving a mode, a band no longer wanted).
+    void EraseOverlaysByRepaint();
+    // The paint's last steps: the overlays and the drag band on top, then the reset.
+    void DrawOverlays();
+    void ResetOverlaysAfterPaint();
+    // The drag of a selection box, zoom window, pan vector or line shows while it lasts.
+    void BeginDragBand(DragBand::Kind kind, CPoint press, bool crossingDashed);
+    void EndDragBand();
+    bool TrackBand(CRectTrackerEx& tracker, CPoint press, DragBand::Kind kind, bool crossingDashed);
+    bool TrackBand(pqglLineTracker& tracker, CPoint press, DragBand::Kind kind, bool crossingDashed);
+    // The projected nodes of the last projection, kept until the matrices or the model change.
+    mutable std::vector<pqNd> ProjectedCache;
+    mutable bool ProjectedCacheValid = false;
+    mutable double ProjectedCacheKey[37] = {};
+    // Where each member's end nodes stand in the node list, kept until the model changes.
+    const BeamEndIndexList& CachedBeamEnds() const;
+    mutable BeamEndIndexList BeamEndCache;
+    mutable bool BeamEndCacheValid = false;
+    // A model change: the kept projection and member ends are made afresh when next needed.
+    void InvalidatePickCaches();
     // The selection as a whole: modes, freeze and thaw, orphaned nodes, all/none/flip.
     const CommandMap& SelectionCommandMap() const;
     void OnWindowPointSelect();
@@ -412,7 +470,6 @@ public:
     // --- members ---------------------------------------------------------------------------
     int PrintJobKind = 0;
     int PrintPageIndex = 0;
-    int SnapFlags[9] = {};
     std::function<void()> PickPointCallback;
     pqFont3d* TextFont3d = nullptr;
     pqFont2d* TextFont2d = nullptr;
@@ -430,10 +487,6 @@ public:
     double SavedModelView[16] = {};
     double SavedProjection[16] = {};
     std::vector<ProjectedGridPoint> ProjectedGridPoints;
-    // The rubber band of the input side: a new frame carries no band.
-    bool RubberBandFirstDraw = true;
-    bool RubberBandLineDrawn = false;
-    bool RubberBandMarkerDrawn = false;
     std::deque<pqNamedView> ZoomHistory;
 
 protected:
