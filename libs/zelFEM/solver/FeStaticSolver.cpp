@@ -117,6 +117,7 @@ struct StaticSolver::Impl {
     bool factoredWithGeometric = false;
     bool factored = false;
     int loopThreads = 1;  // for the loops over the elements
+    bool releaseAfterSolve = false;  // no later solve needs the factor
 
     Impl(const Model& m, StaticSolver& o) : model(m), owner(o) {}
 
@@ -334,6 +335,20 @@ struct StaticSolver::Impl {
         factored = true;
     }
 
+    // A later solve (there should be none) assembles and factorises again.
+    void ReleaseFactor() {
+        chol.Release();
+        havePattern = false;
+        factored = false;
+    }
+
+    // Whether a combination will be solved rather than summed from its cases.
+    bool AnyCombinationSolved() const {
+        for (const Combination& comb : model.combinations)
+            if (comb.pDelta || comb.terms.empty() || AnyNonlinear()) return true;
+        return false;
+    }
+
     void GroupLoads(LoadSet& ls) {
         const LoadCase& lc = *ls.lc;
         ls.perElement.assign(all.size(), {});
@@ -545,6 +560,7 @@ struct StaticSolver::Impl {
             if (nonlinear) ApplyStateLoads(ls, s, f);
             std::vector<double> rhs = RightHandSide(f, s, useKg);
             SolveDisplacements(rhs, f, s);
+            if (releaseAfterSolve && !nonlinear && !pDelta) ReleaseFactor();
             std::vector<unsigned> next = RecoverElements(ls, useKg, s);
             owner.stats_.solveSeconds += Since(t0);
             if (!nonlinear && !pDelta) return true;
@@ -751,7 +767,10 @@ StaticResults StaticSolver::Run() {
         LoadSet ls;
         ls.lc = &lc;
         impl.GroupLoads(ls);
+        // The factor is the largest block of memory: the results of the last case need it no more.
+        impl.releaseAfterSolve = c + 1 == model_.loadCases.size() && !impl.AnyCombinationSolved();
         res.cases.push_back(impl.Solve(ls, "load case " + lc.name, false));
+        impl.releaseAfterSolve = false;
     }
     for (const Combination& comb : model_.combinations) {
         impl.Progress("Load combination " + comb.name);
