@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "libs/zelFEM/solver/FeDofMap.h"
@@ -734,11 +736,12 @@ struct StaticSolver::Impl {
         LoadSetResult out;
         out.name = name;
         out.iterations = s.it;
-        out.displacements = s.u;
         ReactionsAndEquilibrium(name, pDelta, f, s, out);
-        out.members.assign(s.results.begin() + memberBase, s.results.begin() + springBase);
-        out.springs.assign(s.results.begin() + springBase, s.results.begin() + otherBase);
-        out.elements.assign(s.results.begin() + otherBase, s.results.end());
+        out.displacements = std::move(s.u);
+        auto at = [&](int k) { return std::make_move_iterator(s.results.begin() + k); };
+        out.members.assign(at(memberBase), at(springBase));
+        out.springs.assign(at(springBase), at(otherBase));
+        out.elements.assign(at(otherBase), at(ne));
         return out;
     }
 };
