@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "libs/zelFEM/solver/FeSparseCholesky.h"
@@ -87,6 +88,39 @@ TEST(SparseCholesky, NamesTheCallersEquationOfAVanishingPivot) {
         a.Fill(chol, 10.0, 100.0);
         chol.Add(bad, bad, -10.0);  // no stiffness of its own
         EXPECT_EQ(chol.Factorize(1e-12), bad);
+    }
+}
+
+// Large enough for nested dissection: a chain of nodes of `dofs` equations each, every
+// equation coupled to every equation of its own and the neighbouring nodes (the ordering
+// then works on the nodes), or a plain chain of equations (nothing to merge).
+TEST(SparseCholesky, LargeChainsSolveWithOrWithoutNodes) {
+    for (int dofs : {1, 3}) {
+        const int nodes = 31000 / dofs + 1, n = nodes * dofs;
+        std::vector<long> colStart, rows;
+        for (int j = 0; j < n; ++j) {
+            colStart.push_back(static_cast<long>(rows.size()));
+            const int first = std::max(0, (j / dofs - 1) * dofs);
+            for (int i = first; i <= j; ++i) rows.push_back(i);
+        }
+        colStart.push_back(static_cast<long>(rows.size()));
+        fe::SparseCholesky chol;
+        chol.SetPattern(n, colStart, rows);
+        // Diagonally dominant, x_i = 1 + (i % 7): b_i = sum of the row times x.
+        std::vector<double> b(n, 0.0);
+        auto x = [](int i) { return 1.0 + i % 7; };
+        for (int j = 0; j < n; ++j)
+            for (long k = colStart[j]; k < colStart[j + 1]; ++k) {
+                const int i = static_cast<int>(rows[k]);
+                const double v = i == j ? 10.0 * dofs : -1.0 / (1 + (i + j) % 3);
+                chol.Add(i, j, v);
+                b[i] += v * x(j);
+                if (i != j) b[j] += v * x(i);
+            }
+        ASSERT_EQ(chol.Factorize(1e-12), -1) << dofs;
+        EXPECT_LT(chol.FactorEntries(), static_cast<size_t>(40) * n * dofs) << dofs;
+        chol.Solve(b);
+        for (int i = 0; i < n; i += 997) EXPECT_NEAR(b[i], x(i), 1e-10) << dofs << " " << i;
     }
 }
 

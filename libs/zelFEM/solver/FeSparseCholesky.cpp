@@ -69,8 +69,15 @@ struct SparseCholesky::Impl {
     void Analyse() {
         // One ordering, chosen by size: trying several costs as much as the factorisation.
         c.nmethods = 1;
-        c.method[0].ordering = n < kNestedDissectionEquations ? CHOLMOD_AMD : CHOLMOD_METIS;
-        L = cholmod_l_analyze(A, &c);
+        std::vector<long> given;
+        if (n >= kNestedDissectionEquations) given = OrderByGroups();
+        if (!given.empty()) {
+            c.method[0].ordering = CHOLMOD_GIVEN;
+            L = cholmod_l_analyze_p(A, given.data(), nullptr, 0, &c);
+        } else {
+            c.method[0].ordering = n < kNestedDissectionEquations ? CHOLMOD_AMD : CHOLMOD_METIS;
+            L = cholmod_l_analyze(A, &c);
+        }
         if (!L) throw Error("Not enough memory to order the stiffness matrix");
         const long* Lperm = static_cast<const long*>(L->Perm);
         perm.assign(Lperm, Lperm + n);
@@ -84,6 +91,75 @@ struct SparseCholesky::Impl {
         long* LpermW = static_cast<long*>(L->Perm);
         for (long k = 0; k < n; ++k) LpermW[k] = k;
         L->ordering = CHOLMOD_NATURAL;
+    }
+
+    // Nested dissection of the graph whose vertices are runs of consecutive equations with
+    // the same neighbours (the DOFs of one node): a sixth of the vertices and a thirty-sixth
+    // of the edges of the equations' graph, and the same fill. Neighbourhoods are compared by
+    // their size and a hash of their members; a collision would merely order worse. Empty when
+    // nothing merges or the ordering fails (the caller then orders the equations themselves).
+    std::vector<long> OrderByGroups() {
+        const long* Ap = static_cast<const long*>(A->p);
+        const long* Ai = static_cast<const long*>(A->i);
+        auto mix = [](unsigned long long x) {
+            x += 0x9e3779b97f4a7c15ull;
+            x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+            x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+            return x ^ (x >> 31);
+        };
+        std::vector<unsigned long long> hash(n, 0);
+        std::vector<long> degree(n, 0);
+        for (long j = 0; j < n; ++j)
+            for (long k = Ap[j]; k < Ap[j + 1]; ++k) {
+                const long i = Ai[k];
+                hash[j] += mix(static_cast<unsigned long long>(i));
+                ++degree[j];
+                if (i != j) {
+                    hash[i] += mix(static_cast<unsigned long long>(j));
+                    ++degree[i];
+                }
+            }
+        // j joins j - 1 when both have the same closed neighbourhood: then the upper column
+        // of j is that of j - 1 and j itself.
+        std::vector<long> groupStart{0};
+        for (long j = 1; j < n; ++j) {
+            const bool same = degree[j] == degree[j - 1] && hash[j] == hash[j - 1] &&
+                              Ap[j + 1] - Ap[j] == Ap[j] - Ap[j - 1] + 1;
+            if (!same) groupStart.push_back(j);
+        }
+        const long ng = static_cast<long>(groupStart.size());
+        groupStart.push_back(n);
+        if (ng == n) return {};
+        hash = {};
+        degree = {};
+        std::vector<long> groupOf(n);
+        for (long g = 0; g < ng; ++g)
+            for (long j = groupStart[g]; j < groupStart[g + 1]; ++j) groupOf[j] = g;
+        // Upper triangle of the groups' graph: the last column of a group holds the
+        // neighbours of all of it up to itself, in ascending order.
+        std::vector<long> Gp{0}, Gi;
+        for (long g = 0; g < ng; ++g) {
+            const long j = groupStart[g + 1] - 1;
+            long last = -1;
+            for (long k = Ap[j]; k < Ap[j + 1]; ++k) {
+                const long h = groupOf[Ai[k]];
+                if (h != last) Gi.push_back(last = h);
+            }
+            Gp.push_back(static_cast<long>(Gi.size()));
+        }
+        cholmod_sparse* G = cholmod_l_allocate_sparse(ng, ng, Gi.size(), 1, 1, 1, CHOLMOD_PATTERN, &c);
+        if (!G) return {};
+        std::copy(Gp.begin(), Gp.end(), static_cast<long*>(G->p));
+        std::copy(Gi.begin(), Gi.end(), static_cast<long*>(G->i));
+        std::vector<long> groupPerm(ng);
+        const int ok = cholmod_l_metis(G, nullptr, 0, 0, groupPerm.data(), &c);
+        cholmod_l_free_sparse(&G, &c);
+        if (!ok) return {};
+        std::vector<long> order;
+        order.reserve(n);
+        for (long g : groupPerm)
+            for (long j = groupStart[g]; j < groupStart[g + 1]; ++j) order.push_back(j);
+        return order;
     }
 
     // Lower triangle of P A P' in compressed columns, rows ascending in each column.
