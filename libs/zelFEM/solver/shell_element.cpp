@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace fe {
@@ -319,12 +320,19 @@ ElemRow covariantShear(const ShellGeometry& g, double xi, double eta, int dir) {
 }
 
 // Assumed transverse shear strains (gamma_xz, gamma_yz) at a point.
-ElemRows<2> mitcShear(const ShellGeometry& g, double xi, double eta) {
-    const ElemRow eA = covariantShear(g, 0, 1, 0), eC = covariantShear(g, 0, -1, 0);
-    const ElemRow eB = covariantShear(g, 1, 0, 1), eD = covariantShear(g, -1, 0, 1);
+// The covariant shear strains at the four tying points (mid-sides), the same for every point
+// of the element.
+struct MitcTying {
+    ElemRow eA, eB, eC, eD;
+    explicit MitcTying(const ShellGeometry& g)
+        : eA(covariantShear(g, 0, 1, 0)), eB(covariantShear(g, 1, 0, 1)),
+          eC(covariantShear(g, 0, -1, 0)), eD(covariantShear(g, -1, 0, 1)) {}
+};
+
+ElemRows<2> mitcShear(const ShellGeometry& g, const MitcTying& t, double xi, double eta) {
     ElemRows<2> e(2, 24);
-    e.row(0) = 0.5 * (1 + eta) * eA + 0.5 * (1 - eta) * eC;
-    e.row(1) = 0.5 * (1 + xi) * eB + 0.5 * (1 - xi) * eD;
+    e.row(0) = 0.5 * (1 + eta) * t.eA + 0.5 * (1 - eta) * t.eC;
+    e.row(1) = 0.5 * (1 + xi) * t.eB + 0.5 * (1 - xi) * t.eD;
     Matrix2d J = jacobian(g, cornerShape(4, xi, eta));
     return J.inverse() * e;
 }
@@ -338,10 +346,11 @@ ElemMatrix mitc4Stiffness(const ShellGeometry& g, const ShellMaterial& m, double
     ElemMatrix K = ElemMatrix::Zero(24, 24);
     const Matrix3d Db = bendingRigidity(m, t);
     const Eigen::Matrix2d Ds = shearRigidity(m, t);
+    const MitcTying tying(g);
     for (const Point& p : areaRule(4)) {
         double detJ = 0;
         auto Bk = mitcCurvature(g, p.xi, p.eta, &detJ);
-        auto Bs = mitcShear(g, p.xi, p.eta);
+        auto Bs = mitcShear(g, tying, p.xi, p.eta);
         K += p.w * detJ * (Bk.transpose() * Db * Bk + Bs.transpose() * Ds * Bs);
     }
     return K;
@@ -682,7 +691,9 @@ ShellStressValues shellStresses(const ShellGeometry& g, const ShellMaterial& m, 
     CentreJacobian c0 = centreJacobian(g);
     const bool dk = usesDiscreteKirchhoff(g, o);
     DkMap dkMap;
+    std::optional<MitcTying> tying;
     if (dk) dkMap = dkRotationMap(g);
+    else tying.emplace(g);
 
     for (int pnt = 0; pnt <= n; ++pnt) {
         double xi, eta;
@@ -705,7 +716,7 @@ ShellStressValues shellStresses(const ShellGeometry& g, const ShellMaterial& m, 
             Vy = -(Mx(2) + My(1));
         } else {
             M = -Db * (mitcCurvature(g, xi, eta, nullptr) * ul);
-            const Eigen::Vector2d Vq = Ds * (mitcShear(g, xi, eta) * ul);
+            const Eigen::Vector2d Vq = Ds * (mitcShear(g, *tying, xi, eta) * ul);
             Vx = Vq(0);
             Vy = Vq(1);
         }
