@@ -203,6 +203,11 @@ SparseCholesky::SparseCholesky() : impl_(std::make_unique<Impl>()) {}
 SparseCholesky::~SparseCholesky() = default;
 
 void SparseCholesky::SetPattern(int n, const std::vector<long>& colStart, const std::vector<long>& rows) {
+    long* i = SetPatternColumns(n, colStart);
+    std::copy(rows.begin(), rows.begin() + colStart[n], i);
+}
+
+long* SparseCholesky::SetPatternColumns(int n, const std::vector<long>& colStart) {
     Impl& m = *impl_;
     cholmod_common* c = &m.c;
     if (m.L) cholmod_l_free_factor(&m.L, c);
@@ -210,13 +215,13 @@ void SparseCholesky::SetPattern(int n, const std::vector<long>& colStart, const 
     m.permuted = false;
     m.perm.clear();
     m.iperm.clear();
-    const size_t nz = rows.size();
+    const size_t nz = static_cast<size_t>(colStart[n]);
     m.A = cholmod_l_allocate_sparse(n, n, nz, 1, 1, 1, CHOLMOD_REAL, c);
     if (!m.A) throw Error("Not enough memory for the stiffness matrix");
     std::memcpy(m.A->p, colStart.data(), (n + 1) * sizeof(long));
-    if (nz) std::memcpy(m.A->i, rows.data(), nz * sizeof(long));
     m.n = n;
     ClearValues();
+    return static_cast<long*>(m.A->i);
 }
 
 void SparseCholesky::ClearValues() {

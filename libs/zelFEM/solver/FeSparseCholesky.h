@@ -26,6 +26,9 @@ public:
     // Upper-triangle pattern of an n x n matrix: colStart (n + 1 entries) and, per column, its
     // row indices in ascending order. Values start at zero; a new pattern drops the analysis.
     void SetPattern(int n, const std::vector<long>& colStart, const std::vector<long>& rows);
+    // The same, the rows written by the caller into the storage returned (colStart[n] entries),
+    // before the first Add.
+    long* SetPatternColumns(int n, const std::vector<long>& colStart);
     void ClearValues();
     // Adds v to entry (row, col), row <= col; the entry must be in the pattern.
     void Add(long row, long col, double v);

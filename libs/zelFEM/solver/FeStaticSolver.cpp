@@ -224,33 +224,32 @@ struct StaticSolver::Impl {
         std::vector<long> fill(incStart.begin(), incStart.end() - 1);
         for (size_t e = 0; e < ne; ++e)
             for (size_t k = eqStart[e]; k < eqStart[e + 1]; ++k) inc[fill[eqs[k]]++] = static_cast<int>(e);
-        std::vector<long> colStart(neq + 1, 0), rows;
-        // At most every element's own triangle: reserved (not touched) so that the pattern
-        // of a large model is not copied again and again as it grows.
-        size_t bound = 0;
-        for (size_t e = 0; e < ne; ++e) {
-            const size_t k = eqStart[e + 1] - eqStart[e];
-            bound += k * (k + 1) / 2;
-        }
-        rows.reserve(std::min(bound, static_cast<size_t>(neq) * static_cast<size_t>(neq + 1) / 2) + neq);
-        std::vector<int> mark(neq, -1);
-        std::vector<long> col;
-        for (int c = 0; c < neq; ++c) {
+        // Counted first and then written straight into the matrix: a pattern of tens of
+        // millions of entries is neither grown nor copied.
+        std::vector<long> mark(neq, -1), col;
+        auto column = [&](int c, long stamp) {
             col.clear();
             for (long k = incStart[c]; k < incStart[c + 1]; ++k) {
                 int e = inc[k];
                 for (size_t j = eqStart[e]; j < eqStart[e + 1] && eqs[j] <= c; ++j)
-                    if (mark[eqs[j]] != c) {
-                        mark[eqs[j]] = c;
+                    if (mark[eqs[j]] != stamp) {
+                        mark[eqs[j]] = stamp;
                         col.push_back(eqs[j]);
                     }
             }
-            if (mark[c] != c) col.push_back(c);  // a diagonal for every equation
-            std::sort(col.begin(), col.end());
-            rows.insert(rows.end(), col.begin(), col.end());
-            colStart[c + 1] = static_cast<long>(rows.size());
+            if (mark[c] != stamp) col.push_back(c);  // a diagonal for every equation
+        };
+        std::vector<long> colStart(neq + 1, 0);
+        for (int c = 0; c < neq; ++c) {
+            column(c, c);
+            colStart[c + 1] = colStart[c] + static_cast<long>(col.size());
         }
-        chol.SetPattern(neq, colStart, rows);
+        long* rows = chol.SetPatternColumns(neq, colStart);
+        for (int c = 0; c < neq; ++c) {
+            column(c, static_cast<long>(neq) + c);
+            std::sort(col.begin(), col.end());
+            std::copy(col.begin(), col.end(), rows + colStart[c]);
+        }
     }
 
     // The element matrices are formed on several threads a block at a time and added in
