@@ -1,9 +1,9 @@
 #include "commands/DocumentCommands.h"
 
 #include "analysis/RunDrivers.h"
+#include "commands/DataCommands.h"
 #include "commands/DesignRunCommands.h"
 #include "commands/FrequencyCommands.h"
-#include "commands/DataCommands.h"
 #include "commands/ModelStateCommands.h"
 #include "commands/ResponseSpectrumCommands.h"
 #include "document/CMainDoc.h"
