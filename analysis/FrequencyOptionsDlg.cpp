@@ -16,4 +16,6 @@ void CDynamicDlg::DescribeFields(DialogForm& form)
     form.AddInteger("MaximumSubspaceIterations", "Maximum subspace iterations", MaximumSubspaceIterations, 1, 100000);
     form.AddInteger("IterationVectors", "Iteration vectors (0: automatic)", IterationVectors, 0, 100000);
     form.AddCheck("ConvertLoadToMass", "Convert loads to masses", ConvertLoadToMass);
+    // OK only stores the options.
+    form.AddResultButton(RunResult, "Run");
 }

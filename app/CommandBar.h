@@ -39,6 +39,7 @@ public:
     int FindCommand(CommandRecord& out, const CString& text) const override;
     const CommandKeywordMap& GetKeywordMap() const override { return CommandMap; }
     bool IsBarVisible() const override { return IsVisible() != FALSE; }
+    CWnd* GetCommandEdit() override { return &CommandEdit; }
 
     BOOL PreTranslateMessage(MSG* msg) override;
     void OnSize(UINT type, int cx, int cy) override;

@@ -2,10 +2,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/PlainViews.h"
+#include "app/ReportDoc.h"
+#include "app/ReportView.h"
 #include "app/SplashWnd.h"
 #include "commands/DocumentCommands.h"
 #include "app/WebAddresses.h"
@@ -48,6 +51,7 @@ CMainApp::~CMainApp()
     services.NextUnnamedDocumentNumber = nullptr;
     services.GetDataFolder = nullptr;
     services.SetDataFolder = nullptr;
+    services.CloseReportWindows = nullptr;
 }
 
 CMainFrame* CMainApp::GetMainFrame() const
@@ -129,6 +133,14 @@ void CMainApp::InstallDocumentServices()
     services.NextUnnamedDocumentNumber = [this] { return ++UnnamedDocumentCount; };
     services.GetDataFolder = [this] { return CurrentFolder; };
     services.SetDataFolder = [this](const CString& folder) { CurrentFolder = folder; };
+    services.CloseReportWindows = [this](const CString& path) {
+        if (!ReportTemplate)
+            return;
+        const std::vector<CDocument*> reports = ReportTemplate->GetDocuments();
+        for (CDocument* report : reports)
+            if (report->GetPathName().CompareNoCase(path) == 0)
+                report->OnCloseDocument();
+    };
 }
 
 void CMainApp::ChooseCurrentFolder()
@@ -146,8 +158,8 @@ void CMainApp::RegisterTemplates()
         129, ModelDocString, [] { return CMainDoc::CreateObject(); }, [] { return std::make_unique<CChildFrame>(); },
         [] { return std::make_unique<CModelWindowView>(); }));
     ReportTemplate = std::make_unique<CMultiDocTemplate>(
-        131, ReportDocString, [] { return std::make_unique<CDocument>(); },
-        [] { return CChildFrame::CreateReportFrame(); }, [] { return std::make_unique<CPlainReportView>(); });
+        131, ReportDocString, [] { return CReportDoc::CreateObject(); },
+        [] { return CChildFrame::CreateReportFrame(); }, [] { return CReportView::CreateObject(); });
 }
 
 UINT CMainApp::MessageBoxTypeShown(UINT type)

@@ -43,8 +43,8 @@ public:
     // the software renderer. It must run before the first GL context, which the GUI toolkit
     // makes when it starts: main calls it first.
     static void ApplyGraphicsAcceleration();
-    // Every model document is offered for saving and closed; a cancelled prompt keeps that
-    // one open and the others still close.
+    // Every model and report document is offered for saving and closed; a cancelled prompt keeps
+    // that one open and the others still close.
     void SaveAndCloseAllDocuments();
     CMainFrame* GetMainFrame() const;
 

@@ -76,6 +76,16 @@ void CMainApp::SaveAndCloseAllDocuments()
     for (CDocument* document : ModelDocuments(*this))
         if (StillOpen(*this, document) && document->SaveModified())
             document->OnCloseDocument();
+    // Report windows close with the models (their template is kept out of the list); a model's
+    // closing may have closed its report already.
+    if (ReportTemplate) {
+        const std::vector<CDocument*> reports = ReportTemplate->GetDocuments();
+        for (CDocument* report : reports) {
+            const auto& open = ReportTemplate->GetDocuments();
+            if (std::find(open.begin(), open.end(), report) != open.end() && report->SaveModified())
+                report->OnCloseDocument();
+        }
+    }
 }
 
 void CMainApp::OnOpenAllFilesUnderFolder()

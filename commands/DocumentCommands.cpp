@@ -1,7 +1,11 @@
 #include "commands/DocumentCommands.h"
 
 #include "analysis/RunDrivers.h"
+#include "commands/DataCommands.h"
+#include "commands/DesignRunCommands.h"
+#include "commands/FrequencyCommands.h"
 #include "commands/ModelStateCommands.h"
+#include "commands/ResponseSpectrumCommands.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "document/ModelCommands.h"
@@ -31,6 +35,10 @@ void RegisterDocumentCommands()
             DocumentCommand<&OnClearEverything>(ID_CLEAR),
         });
         AddMainDocCommandHandlers(ModelStateCommandEntries());
+        AddMainDocCommandHandlers(FrequencyCommandEntries());
+        AddMainDocCommandHandlers(DesignRunCommandEntries());
+        AddMainDocCommandHandlers(ResponseSpectrumCommandEntries());
+        AddMainDocCommandHandlers(DataCommandEntries());
         return true;
     }();
     (void)registered;

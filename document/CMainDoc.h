@@ -46,6 +46,8 @@ struct MainDocServices {
     // folder of the document module's own, empty at start).
     std::function<CString()> GetDataFolder;
     std::function<void(const CString&)> SetDataFolder;
+    // Closes the report windows showing this HTML file (the path compared without case).
+    std::function<void(const CString&)> CloseReportWindows;
 };
 MainDocServices& GetMainDocServices();
 
@@ -77,6 +79,8 @@ public:
     void SetModifiedFlag(BOOL modified = TRUE) override;
     // Empties the model into the model a user starts from (also the undo library's reset).
     void DeleteContents() override;
+    // Closes the window of the model's text report (ModelBasePath + ".htm") first.
+    void OnCloseDocument() override;
 
     // --- model hooks -----------------------------------------------------------------------
     void OnLoadCasesChanged() override;
@@ -156,6 +160,14 @@ public:
     std::vector<COLORREF> CaseColorList;
     std::vector<pqComment> CommentList;
     std::vector<std::pair<CString, CString>> ViewImageList;   // name suffix, caption
+    // The concrete member report's choices, kept for the session: no model file section
+    // holds them.
+    struct RcReportChoices {
+        bool BeamFlexure = true;
+        bool Columns = true;
+        bool BeamShear = true;
+        bool SelectedOnly = false;
+    } RcReportOptions;
     ::CommandState CommandState;
     CString ProductVersionText;
     double UnityCheckRange[2] = {0.0, 1.0};

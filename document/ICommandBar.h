@@ -3,6 +3,8 @@
 // is reached through the main window; without one (batch runs, tests) FindCommandBar gives null.
 #include "document/CommandMap.h"
 
+class CWnd;
+
 class CMainDoc;
 
 class ICommandBar {
@@ -24,6 +26,8 @@ public:
     virtual int FindCommand(CommandRecord& out, const CString& text) const = 0;
     virtual const CommandKeywordMap& GetKeywordMap() const = 0;
     virtual bool IsBarVisible() const = 0;
+    // The command-line edit, which takes what is typed in a model view (null: none).
+    virtual CWnd* GetCommandEdit() { return nullptr; }
 };
 
 // A main window that holds the command bar.

@@ -63,12 +63,13 @@ void SelectNodesOf(IdSortedRecordVector<pqNd>& nodes, const IdSortedRecordVector
 template <class Record>
 void RemoveSelected(IdSortedRecordVector<Record>& list)
 {
-    IdSortedRecordVector<Record> kept;
-    for (const Record& r : list)
-        if (!(r.Flags & RECORD_SELECTED))
-            kept.push_back(r);
-    list.swap(kept);
-    std::stable_sort(list.begin(), list.end(), [](const Record& a, const Record& b) { return a.Id < b.Id; });
+    // In place, so nothing is allocated; the survivors keep their order, and a list that was
+    // sorted (the rule) needs no sort, which on big lists costs more than the whole removal.
+    auto byId = [](const Record& a, const Record& b) { return a.Id < b.Id; };
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Record& r) { return (r.Flags & RECORD_SELECTED) != 0; }),
+               list.end());
+    if (!std::is_sorted(list.begin(), list.end(), byId))
+        std::stable_sort(list.begin(), list.end(), byId);
 }
 
 } // namespace

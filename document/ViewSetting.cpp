@@ -1,5 +1,6 @@
 #include "document/ViewSetting.h"
 
+#include <cctype>
 #include <sstream>
 #include <string>
 
@@ -58,19 +59,51 @@ namespace {
 
 const char* const Filler = " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 ";
 
+bool IsSectionEnd(const std::string& line)
+{
+    const std::string end = "end [view_setting]";
+    if (line.size() != end.size())
+        return false;
+    for (size_t i = 0; i < end.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(line[i])) != end[i])
+            return false;
+    return true;
+}
+
 // Line-wise reader: the values of a line are checked when the next line is fetched and once
 // more at the end of the body, so a short line fails wherever the next read happens.
 class LineReader {
 public:
     LineReader(std::istream& in, int& counter) : m_in(in), m_counter(counter) {}
 
+    // Reads the section's first line ahead: an empty section (the end line at once) keeps the
+    // settings as they are, since files written without a view still have to open.
+    bool SectionIsEmpty()
+    {
+        if (!std::getline(m_in, m_pending))
+            throw pqException("input error");
+        ++m_counter;
+        std::string trimmed = m_pending;
+        while (!trimmed.empty() && (trimmed.back() == '\r' || trimmed.back() == ' ' || trimmed.back() == '\t'))
+            trimmed.pop_back();
+        if (IsSectionEnd(trimmed))
+            return true;
+        m_hasPending = true;
+        return false;
+    }
+
     std::istringstream& Next()
     {
         Check();
         std::string line;
-        if (!std::getline(m_in, line))
-            throw pqException("input error");
-        ++m_counter;
+        if (m_hasPending) {
+            line = std::move(m_pending);
+            m_hasPending = false;
+        } else {
+            if (!std::getline(m_in, line))
+                throw pqException("input error");
+            ++m_counter;
+        }
         m_line.clear();
         m_line.str(line);
         m_started = true;
@@ -88,6 +121,8 @@ private:
     int& m_counter;
     std::istringstream m_line;
     bool m_started = false;
+    std::string m_pending;
+    bool m_hasPending = false;
 };
 
 void ReadBool(std::istream& s, bool& b)
@@ -102,6 +137,8 @@ void ReadBool(std::istream& s, bool& b)
 void ReadViewSetting(std::istream& in, ViewSetting& vs, int& lineCounter, double version)
 {
     LineReader reader(in, lineCounter);
+    if (reader.SectionIsEmpty())
+        return;
 
     std::istringstream* s = &reader.Next();
     ReadBool(*s, vs.ShowDrawingGrid);

@@ -297,3 +297,11 @@ int ContourLabelUnitSlot(int component)
         return UNIT_LINEAR_FORCE;
     return UNIT_STRESS;
 }
+
+int LegendValueStep(int colours, double bandPixels, int lineHeight)
+{
+    for (int step = 1; step < colours; ++step)
+        if (colours % step == 0 && step * bandPixels >= lineHeight)
+            return step;
+    return std::max(colours, 1);
+}

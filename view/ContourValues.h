@@ -80,3 +80,9 @@ void WidenFlatContourRange(double& low, double high);
 
 // The unit slot whose precision labels component 'component' (0 to 31).
 int ContourLabelUnitSlot(int component);
+
+// Every how many band edges the colour bar prints its value: 1 (all colours + 1 values) while
+// a band is at least one text line high ('bandPixels' >= 'lineHeight'), else the smallest
+// divisor of 'colours' that keeps the printed values a line apart, so that low and high are
+// always printed and no two values overlap.
+int LegendValueStep(int colours, double bandPixels, int lineHeight);

@@ -220,6 +220,7 @@ void CMainView::OnActivateView(BOOL activate, CView* activatedView, CView* deact
 void CMainView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
 {
     const int mask = static_cast<int>(static_cast<uint32_t>(hint & 0xFFFFFFFF));
+    InvalidatePickCaches();
     RebuildLists(mask, RebuildCause::ModelChange);
     CView::OnUpdate(sender, hint, hintObject);
     if (hint != 0)
@@ -228,7 +229,7 @@ void CMainView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
 
 const CommandMap& CMainView::GetCommandMap() const
 {
-    static const CommandMap map(PrintCommandMap(), {});
+    static const CommandMap map(DisplayCommandMap(), {});
     return map;
 }
 

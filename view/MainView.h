@@ -30,11 +30,17 @@
 #include "libs/zelTools/pqModelRecords.h"
 #include "libs/zelTools/pqResultRecords.h"
 #include "libs/zelTools/pqSectAISC.h"
+#include "libs/zelTrelvoDlgs/CLoadDiagramDlg.h"
+#include "view/AssignTool.h"
 #include "view/DisplayLists.h"
+#include "view/Picking.h"
+#include "view/RubberBand.h"
 #include "view/ViewPrinting.h"
 
 class CMainDoc;
+class CRectTrackerEx;
 class DiagramLabels;
+class pqglLineTracker;
 struct pqFont2d;
 struct pqFont3d;
 
@@ -93,7 +99,7 @@ public:
     // --- display lists ---------------------------------------------------------------------
     // Rebuilds the families of 'mask' (-1 all, 0 none) as a view command does: a builder's
     // failure is shown and the model repaired, without undoing anything.
-    void BuildDisplayLists(int mask);
+    virtual void BuildDisplayLists(int mask);
     // The list name of a slot (0 while no context has been seen).
     GLuint ListName(int slot) const { return DisplayListBase ? DisplayListBase + slot : 0; }
     bool HasContext() const { return DisplayListBase != 0; }
@@ -164,6 +170,60 @@ public:
     bool DeformedShapeGuard();
     CPoint MouseAnchor;
     int MiddleDrag = 0;
+    // The cursor of the mode (the pan cursor while the middle button pans); in the real-time
+    // modes also the prompt "Command: ", set only when it is not already shown.
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+    // Query (mode 12): the entity under the click shows selected while its results dialog is up.
+    void QueryClick(CPoint point);
+    void ShowQueryResults(CMainDoc* doc, int tableNumber, int32_t id);
+    // --- drawing pick, object snap and overlays (MainViewSnap.cpp, MainViewOverlay.cpp) ----
+    // Switches of the object snap: entry k snaps to the points dividing a member into k + 2
+    // equal parts; the perpendicular foot from the node picked last.
+    int32_t SnapFractionFlags[8] = {};
+    int32_t SnapPerpendicular = 0;
+    RubberBandState RubberBand;
+    // The overlay picture of the marker and the band lines, drawn at the end of every paint.
+    OverlayPicture Overlay;
+    bool OverlayOnScreen = false;
+    // The band of a drag in progress (box or line), drawn at the end of every paint.
+    DragBand Drag;
+    const CommandMap& SnapCommandMap() const;
+    void OnSnapFraction(UINT id);
+    void OnUpdateSnapFraction(CCmdUI* ui);
+    void OnClearSnapPoints();
+    void OnSnapPerpendicular();
+    void OnUpdateSnapPerpendicular(CCmdUI* ui);
+    // What a click or the cursor at 'point' would snap to (nothing found: Kind None).
+    SnapTarget FindSnapTarget(const std::vector<pqNd>& projected, CPoint point) const;
+    // Modes 8 to 11, 13, 14 and 30: one node for the running drawing command or measurement.
+    void DrawingPickClick(CPoint point);
+    void DistancePickClick(CPoint point);
+    // Every mouse move over the active model: the snap text in pane 2, the marker and the band.
+    void UpdateSnapReadout(CPoint point);
+    void UpdateSnapMarker(const CRect& client, const SnapTarget& snap);
+    void UpdateRubberBand(const CRect& client, CPoint cursor);
+    void DrawXorSnapMarker(int x, int y);
+    void DrawXorLine(int x1, int y1, int x2, int y2);
+    // A repaint removes the overlays (a right click leaving a mode, a band no longer wanted).
+    void EraseOverlaysByRepaint();
+    // The paint's last steps: the overlays and the drag band on top, then the reset.
+    void DrawOverlays();
+    void ResetOverlaysAfterPaint();
+    // The drag of a selection box, zoom window, pan vector or line shows while it lasts.
+    void BeginDragBand(DragBand::Kind kind, CPoint press, bool crossingDashed);
+    void EndDragBand();
+    bool TrackBand(CRectTrackerEx& tracker, CPoint press, DragBand::Kind kind, bool crossingDashed);
+    bool TrackBand(pqglLineTracker& tracker, CPoint press, DragBand::Kind kind, bool crossingDashed);
+    // The projected nodes of the last projection, kept until the matrices or the model change.
+    mutable std::vector<pqNd> ProjectedCache;
+    mutable bool ProjectedCacheValid = false;
+    mutable double ProjectedCacheKey[37] = {};
+    // Where each member's end nodes stand in the node list, kept until the model changes.
+    const BeamEndIndexList& CachedBeamEnds() const;
+    mutable BeamEndIndexList BeamEndCache;
+    mutable bool BeamEndCacheValid = false;
+    // A model change: the kept projection and member ends are made afresh when next needed.
+    void InvalidatePickCaches();
     // The selection as a whole: modes, freeze and thaw, orphaned nodes, all/none/flip.
     const CommandMap& SelectionCommandMap() const;
     void OnWindowPointSelect();
@@ -185,6 +245,49 @@ public:
     // True while a tick rebuilds; a tick arriving meanwhile (a message box pumps the loop) is
     // dropped.
     bool AnimationTickRunning = false;
+
+    // --- display commands: result and display dialogs, toggles, render, comments
+    //     (MainViewDisplayCommands*.cpp), labels (MainViewLabelCommands.cpp) ------------------
+    // The display and label handlers, chained after the print commands.
+    const CommandMap& DisplayCommandMap() const;
+    const CommandMap& LabelCommandMap() const;
+    void OnGraphicScales();
+    void OnContourDiagram();
+    void OnRcPlateEnvelopeContour();
+    void OnShearMomentDiagram();
+    // The apply step of the Shear & Moment dialog: stores the values without marking the
+    // document modified, rebuilds and repaints; returns 1.
+    int ApplyShearMomentDiagram(int component, int showUnits, int showValues, int centreEndValues, int sizeSlider,
+                                int combination, int scope);
+    void OnRcMemberEnvelopeDiagram();
+    void OnDeflectionDiagram();
+    void OnModeShape();
+    void OnUnityCheck();
+    void OnDrawingGrid();
+    void OnGlobalAxes();
+    void OnContourLegend();
+    void OnRedraw();
+    void OnQuickContour();
+    void OnQuickShearMoment();
+    void OnUpdateDisplayToggle(CCmdUI* ui);
+    void OnRenderOptions();
+    void OnQuickRender();
+    void OnDiaphragmRender();
+    void OnViewMeshModel();
+    void OnComments();
+    // The driver's vendor, renderer and version and the GLU version, read through the view's
+    // context, in an information box.
+    void ShowOpenGLInfo();
+    // A plain choice shows only label 'index' of its group; with Ctrl held it is added.
+    void SetNodeLabel(int index);
+    void SetMemberLabel(int index);
+    void SetShellLabel(int index);
+    void OnLabelCommand(UINT id);
+    void OnUpdateLabelCommand(CCmdUI* ui);
+    void OnAnnotateMesh(UINT id);
+    void OnUpdateAnnotateMesh(CCmdUI* ui);
+    void OnAnnotate();
+    void OnClearAnnotations();
 
     // --- geometry: the deflected member curve (deflection diagram, rendered members) -------
     using CurvePoint = std::array<double, 3>;
@@ -258,6 +361,42 @@ public:
     // drawn; the arrow symbols draw fewer lines without it.
     unsigned char LoadArrowDetail = 1;
 
+    // --- assign tool, loads and deletion on the selection (MainViewAssign.cpp,
+    //     MainViewLoadCommands.cpp) ---------------------------------------------------------
+    // The assign tool: its dialogs live as long as the view; MouseMode 16 to 29 picks for it.
+    AssignTool Assign;
+    // The Assign commands open their dialog; OK applies at once or enters the command's mode.
+    const CommandMap& AssignCommandMap() const;
+    void OnAssignSupports();
+    void OnAssignSprings();
+    void OnAssignMemberProperties();
+    void OnAssignShellProperties();
+    void OnAssignNodalLoads();
+    void OnAssignPointLoads();
+    void OnAssignLineLoads();
+    void OnAssignSurfaceLoads();
+    void OnAssignMasses();
+    void OnAssignDeletion();
+    void OnAssignSteelDesign();
+    void OnAssignConcreteBeamDesign();
+    void OnAssignConcreteColumnDesign();
+    void OnAssignConcretePlateDesign();
+    // The Loads menu on the selection, Load Diagram, Delete and Delete All Selected.
+    const CommandMap& LoadCommandMap() const;
+    void OnNodalLoads();
+    void OnAdditionalMasses();
+    void OnPointLoads();
+    void OnLineLoads();
+    void OnThermalLoads();
+    void OnSurfaceLoads();
+    void OnFluidLoads();
+    void OnLoadDiagram();
+    void OnDelete();
+    void OnDeleteAllSelected();
+    // Load Diagram's Apply: stores the dialog's values in this view alone, redraws; 1.
+    int ApplyLoadDiagram(const CLoadDiagramDlg& dialog);
+    void StoreLoadDiagram(const CLoadDiagramDlg& dialog);
+
     // --- printing (ViewPrinting.cpp) ---------------------------------------------------------
     // Pages by PrintJobKind; the screen is drawn by OnPaint, so OnDraw draws printed pages only.
     BOOL OnPreparePrinting(CPrintInfo* info) override;
@@ -277,12 +416,32 @@ public:
     CImage CurrentViewImage;
     // The pages of the last concrete member or envelope report.
     ReportPageList ReportPageMap;
+    // Print Diagrams, RC Report and Envelope Report (ViewPrinting.cpp).
+    void OnPrintInteractionDiagrams();
+    void OnConcreteMemberReport();
+    void OnEnvelopeReport();
+    // The interaction diagram page of the section at PrintPageIndex (DesignPages.cpp): the
+    // sketch, the properties, the chart and the control-point table.
+    void DrawInteractionDiagramPage(CDC* dc);
+    void DrawSectionSketch(CDC* dc, const CRect& square, PageDrawingTools& tools);
+    void DrawSectionProperties(CDC* dc, const CRect& area, PageDrawingTools& tools);
+    void DrawInteractionChart(CDC* dc, const CRect& area, PageDrawingTools& tools);
+    void DrawControlPointTable(CDC* dc, const CRect& area, PageDrawingTools& tools);
+    // The member report pages (ReportPages.cpp); a missing record throws pqException.
+    void DrawMemberReportPage(CDC* dc);
+    void DrawEnvelopeReportPage(CDC* dc);
+    // One report page; a failure leaves it unfinished and is shown once per page of the job.
+    void DrawReportPageShowingFailure(CDC* dc);
+    // Pages of the current job whose failure was already shown: a preview draws a page again
+    // on every repaint.
+    std::set<int> FailedReportPages;
 
     // --- plate and brick contours (MainViewContours.cpp) -----------------------------------
     // Shell4s and bricks coloured by ContourComponent of the view's combination, or Shell4s by
     // the plate design results, at their DeformedNodes positions. The range drawn is kept in
     // ContourRange for the legends, so that a paint never scans the results. A zero range
-    // leaves the list empty with "Zero range for contour" in status pane 0; a missing record
+    // leaves the list empty with "Zero range for contour" in status pane 0 (a combination not
+    // solved yet leaves it empty without a word); a missing record
     // or node inside the element loops keeps what was drawn and writes "Contours incomplete:
     // <text>" there; a plate design record of a missing Shell4 throws pqException.
     void DrawPlateContours(GLuint name);
@@ -293,6 +452,9 @@ public:
         bool Plate = false;  // the plate design range
     };
     ContourRangeShown ContourRange;
+    // The last contour build wrote its message to pane 0: the next good build clears it.
+    bool ContourMessageShown = false;
+    void ContourStatusMessage(const std::string& text);
     void BeginContourList(double low, double high);
     void EndContourList(DiagramLabels& labels);
     // The overlay of every paint (MainViewLegends.cpp): the title block, and the colour bar
@@ -308,7 +470,6 @@ public:
     // --- members ---------------------------------------------------------------------------
     int PrintJobKind = 0;
     int PrintPageIndex = 0;
-    int SnapFlags[9] = {};
     std::function<void()> PickPointCallback;
     pqFont3d* TextFont3d = nullptr;
     pqFont2d* TextFont2d = nullptr;
@@ -326,10 +487,6 @@ public:
     double SavedModelView[16] = {};
     double SavedProjection[16] = {};
     std::vector<ProjectedGridPoint> ProjectedGridPoints;
-    // The rubber band of the input side: a new frame carries no band.
-    bool RubberBandFirstDraw = true;
-    bool RubberBandLineDrawn = false;
-    bool RubberBandMarkerDrawn = false;
     std::deque<pqNamedView> ZoomHistory;
 
 protected:

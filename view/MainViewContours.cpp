@@ -33,12 +33,6 @@ bool BrickHasComponent(int component)
            || (component >= 28 && component <= 31);
 }
 
-void StatusMessage(const std::string& text)
-{
-    if (IMainViewHost* host = GetMainViewHost())
-        host->SetStatusPaneText(PANE_MESSAGE, CString(text.c_str()));
-}
-
 // Components 0 to 22 of a Shell4.
 void GatherShellComponentValues(double points[4][3], double values[4], const pqShell4& shell,
                                 const std::vector<pqNd>& nodes, const pqCombResult& result, int component, int layer)
@@ -86,6 +80,8 @@ void CMainView::BeginContourList(double low, double high)
     ContourRange.Low = low;
     ContourRange.High = high;
     ContourRange.Valid = true;
+    if (ContourMessageShown)
+        ContourStatusMessage("");
 }
 
 void CMainView::EndContourList(DiagramLabels& labels)
@@ -97,6 +93,13 @@ void CMainView::EndContourList(DiagramLabels& labels)
     glEnable(GL_DEPTH_TEST);
 }
 
+void CMainView::ContourStatusMessage(const std::string& text)
+{
+    if (IMainViewHost* host = GetMainViewHost())
+        host->SetStatusPaneText(PANE_MESSAGE, CString(text.c_str()));
+    ContourMessageShown = !text.empty();
+}
+
 void CMainView::DrawPlateContours(GLuint name)
 {
     pqglListScope list(name);
@@ -104,7 +107,8 @@ void CMainView::DrawPlateContours(GLuint name)
     CMainDoc* doc = GetDocument();
     const int index = Settings.ResultCombinationIndex;
     if (Settings.IsoSurfaceMode == 3 || DeformedNodes.empty() || index < 0
-        || static_cast<std::size_t>(index) >= doc->CombinationResults.size())
+        || static_cast<std::size_t>(index) >= doc->CombinationResults.size()
+        || doc->CombinationResults[index].NodalDisplacements.empty())
         return;
     const int component = Settings.ContourComponent;
     const int layer = std::clamp(Settings.ContourLayer, 0, 1);
@@ -113,7 +117,7 @@ void CMainView::DrawPlateContours(GLuint name)
     GetResultRange(*doc, minimum, maximum, component, index, layer);
     if (component < 0 || component >= ContourComponentCount
         || !ContourDrawnRange(minimum, maximum, signMode, low, high)) {
-        StatusMessage("Zero range for contour");
+        ContourStatusMessage("Zero range for contour");
         return;
     }
     BeginContourList(low, high);
@@ -177,7 +181,7 @@ void CMainView::DrawPlateContours(GLuint name)
         }
     } catch (const pqException& e) {
         // What was drawn stays; the user is told the picture is not whole.
-        StatusMessage("Contours incomplete: " + e.GetText());
+        ContourStatusMessage("Contours incomplete: " + e.GetText());
     }
     EndContourList(labels);
 }
@@ -195,7 +199,7 @@ void CMainView::DrawPlateDesignContours(GLuint name)
     // A design record whose shell is missing throws out of the builder, as a broken model should.
     GetPlateDesignRange(*doc, low, high, kind, layer);
     if (low == 0 && high == 0) {
-        StatusMessage("Zero range for contour");
+        ContourStatusMessage("Zero range for contour");
         return;
     }
     WidenFlatContourRange(low, high);
@@ -230,7 +234,7 @@ void CMainView::DrawPlateDesignContours(GLuint name)
             }
         }
     } catch (const pqException& e) {
-        StatusMessage("Contours incomplete: " + e.GetText());
+        ContourStatusMessage("Contours incomplete: " + e.GetText());
     }
     EndContourList(labels);
 }

@@ -3,6 +3,7 @@
 // contour list was built with, so that a paint never scans the results.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -101,11 +102,16 @@ void CMainView::DrawColourBar(const std::string& title)
     glDisable(GL_TEXTURE_1D);
     SetTableColor(ColorLegend);
     const int n = Settings.ContourColourCount;
-    for (int i = 0; i <= n; ++i) {
+    // The shorter side spans 0 to 1: in a small or narrow window the values keep a line apart
+    // and the title a line above the top value, so that none overlaps.
+    const double side = std::max(std::min(ClientWidth, ClientHeight), 1);
+    const int line = std::max(Font2dLineHeight(TextFont2d), 1);
+    const int step = LegendValueStep(n, 0.8 * side / n, line);
+    for (int i = 0; i <= n; i += step) {
         const double p[3] = {0.04, 0.1 + 0.8 * i / n, 0};
         Font2dPrintf(TextFont2d, 1, p, "%.3e", low + i * (high - low) / n);
     }
-    const double top[3] = {0, 0.95, 0};
+    const double top[3] = {0, 0.9 + std::max(0.05, line / side), 0};
     Font2dPrintf(TextFont2d, 1, top, "%s", title.c_str());
 }
 

@@ -19,6 +19,7 @@
 #include "view/MainView.h"
 #include "view/MainViewHost.h"
 #include "view/Picking.h"
+#include "view/ViewCursors.h"
 
 namespace {
 
@@ -32,6 +33,12 @@ void ShowMessagePane(const CString& text)
 {
     if (IMainViewHost* host = GetMainViewHost())
         host->SetStatusPaneText(PANE_MESSAGE, text);
+}
+
+bool TraditionalSelectionRectangle()
+{
+    CWinApp* app = AfxGetApp();
+    return app && app->GetProfileInt("Preferences", "UseTraditionalSelectionRectangle", 0) != 0;
 }
 
 int SelectOperationFromKeys()
@@ -86,14 +93,23 @@ CMenuItemDesc ViewContextMenu()
 
 std::vector<pqNd> CMainView::ProjectNodes() const
 {
-    std::vector<pqNd> projected;
     const CMainDoc* doc = GetDocument();
     if (!doc)
-        return projected;
+        return {};
     CRect client;
     GetClientRect(&client);
     const double height = client.bottom - client.top;
-    projected = doc->Nodes;
+    // The projection depends only on the saved matrices, the viewport and the height: the
+    // list is kept until one of them or the model changes.
+    double key[37];
+    std::copy(SavedModelView, SavedModelView + 16, key);
+    std::copy(SavedProjection, SavedProjection + 16, key + 16);
+    std::copy(SavedViewport, SavedViewport + 4, key + 32);
+    key[36] = height;
+    if (ProjectedCacheValid && ProjectedCache.size() == doc->Nodes.size()
+        && std::equal(key, key + 37, ProjectedCacheKey))
+        return ProjectedCache;
+    std::vector<pqNd> projected = doc->Nodes;
     for (pqNd& n : projected) {
         double x = 0, y = 0, z = 0;
         gluProject(n.x, n.y, n.z, SavedModelView, SavedProjection, SavedViewport, &x, &y, &z);
@@ -101,6 +117,9 @@ std::vector<pqNd> CMainView::ProjectNodes() const
         n.y = height - y;
         n.z = z;
     }
+    ProjectedCache = projected;
+    std::copy(key, key + 37, ProjectedCacheKey);
+    ProjectedCacheValid = true;
     return projected;
 }
 
@@ -124,6 +143,7 @@ void CMainView::OnKeyDown(UINT ch, UINT repeat, UINT flags)
             MouseMode = 5;
             doc->CommandState.PickedNodes.clear();
             BuildDisplayLists(0x10000);
+            EraseOverlaysByRepaint();
         }
         SetCommandPrompt(*doc, PROMPT_COMMAND);
     } else if (doc && ch == VK_DELETE) {
@@ -136,6 +156,15 @@ void CMainView::OnKeyDown(UINT ch, UINT repeat, UINT flags)
 
 void CMainView::OnChar(UINT ch, UINT repeat, UINT flags)
 {
+    // Typing in the view goes to the command line; Space already ran the line as Enter does.
+    ICommandBar* bar = FindCommandBar();
+    if (bar && bar->IsBarVisible()) {
+        if (CWnd* edit = bar->GetCommandEdit()) {
+            edit->SetFocus();
+            if (ch != VK_SPACE)
+                edit->PostMessage(WM_CHAR, ch, 0);
+        }
+    }
     CView::OnChar(ch, repeat, flags);
 }
 
@@ -189,6 +218,20 @@ void CMainView::OnLButtonDown(UINT flags, CPoint point)
         case 5:
             SelectionClick(point);
             break;
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+        case 13:
+        case 14:
+            DrawingPickClick(point);
+            break;
+        case 12:
+            QueryClick(point);
+            break;
+        case 30:
+            DistancePickClick(point);
+            break;
         case 15:
             LineSelectClick(point);
             break;
@@ -196,6 +239,7 @@ void CMainView::OnLButtonDown(UINT flags, CPoint point)
             PickPointClick(point);
             break;
         default:
+            Assign.ApplyByPick(*GetDocument(), *this, point, MouseMode);
             break;
         }
     } catch (const pqException& e) {
@@ -208,9 +252,12 @@ void CMainView::OnLButtonDown(UINT flags, CPoint point)
 
 void CMainView::ZoomWindowClick(CPoint point)
 {
+    if (!TraditionalSelectionRectangle())
+        Invalidate(TRUE);
     CRectTrackerEx tracker;
     tracker.SetMode(1);
-    if (tracker.TrackRubberBand(this, point, TRUE)) {
+    const bool dragged = TrackBand(tracker, point, DragBand::Kind::Box, false);
+    if (dragged) {
         CRect r;
         tracker.GetTrackRect(&r);
         if (r.left > r.right)
@@ -243,7 +290,7 @@ void CMainView::PanScreenClick(CPoint point)
 {
     CRectTrackerEx tracker;
     tracker.SetMode(2);
-    if (tracker.TrackRubberBand(this, point, TRUE)) {
+    if (TrackBand(tracker, point, DragBand::Kind::Line, false)) {
         CRect r;
         tracker.GetTrackRect(&r);
         const int m = std::min(ClientWidth, ClientHeight);
@@ -257,6 +304,26 @@ void CMainView::PanScreenClick(CPoint point)
 }
 
 namespace {
+
+// Follows the drag with its band on show; the band goes when the drag ends, however it ends.
+template <class Tracker>
+bool TrackBandOf(CMainView& view, Tracker& tracker, CPoint press, DragBand::Kind kind, bool crossingDashed)
+{
+    view.BeginDragBand(kind, press, crossingDashed);
+    tracker.SetMoveHandler([&view](CPoint p) {
+        view.Drag.To = p;
+        view.Invalidate(FALSE);
+    });
+    bool dragged = false;
+    try {
+        dragged = tracker.TrackRubberBand(&view, press, TRUE) != FALSE;
+    } catch (...) {
+        view.EndDragBand();
+        throw;
+    }
+    view.EndDragBand();
+    return dragged;
+}
 
 PickLists DocumentPickLists(CMainDoc& doc, std::vector<pqNd> projected)
 {
@@ -272,14 +339,26 @@ PickLists DocumentPickLists(CMainDoc& doc, std::vector<pqNd> projected)
 
 } // namespace
 
+bool CMainView::TrackBand(CRectTrackerEx& tracker, CPoint press, DragBand::Kind kind, bool crossingDashed)
+{
+    return TrackBandOf(*this, tracker, press, kind, crossingDashed);
+}
+
+bool CMainView::TrackBand(pqglLineTracker& tracker, CPoint press, DragBand::Kind kind, bool crossingDashed)
+{
+    return TrackBandOf(*this, tracker, press, kind, crossingDashed);
+}
+
 void CMainView::SelectionClick(CPoint point)
 {
     CMainDoc* doc = GetDocument();
     const int op = SelectOperationFromKeys();
     PickLists lists = DocumentPickLists(*doc, ProjectNodes());
+    if (!TraditionalSelectionRectangle())
+        Invalidate(TRUE);
     CRectTrackerEx tracker;
     tracker.SetMode(0);
-    const bool dragged = tracker.TrackRubberBand(this, point, TRUE);
+    const bool dragged = TrackBand(tracker, point, DragBand::Kind::Box, true);
     CRect r;
     tracker.GetTrackRect(&r);
     int hint = PICK_HINT_RESULTS;
@@ -298,8 +377,9 @@ void CMainView::LineSelectClick(CPoint point)
     CMainDoc* doc = GetDocument();
     const int op = SelectOperationFromKeys();
     PickLists lists = DocumentPickLists(*doc, ProjectNodes());
+    Invalidate(TRUE);
     pqglLineTracker tracker;
-    const bool dragged = tracker.TrackRubberBand(this, point, TRUE);
+    const bool dragged = TrackBand(tracker, point, DragBand::Kind::Line, false);
     CPoint a, b;
     tracker.GetLinePoint(&a, &b);
     int hint = PICK_HINT_RESULTS;
@@ -354,6 +434,9 @@ void CMainView::OnRButtonDown(UINT flags, CPoint point)
         // The mode stays: the user starts the element or the measurement again.
         doc->CommandState.PickedNodes.clear();
         BuildDisplayLists(0x10000);
+        // The band went with the picked nodes; the marker stays.
+        Overlay.Lines.clear();
+        RubberBand.LineDrawn = 0;
         OnPaint();
         CView::OnRButtonDown(flags, point);
         return;
@@ -368,8 +451,8 @@ void CMainView::OnRButtonDown(UINT flags, CPoint point)
             ShowMessagePane("Ready");
         MouseMode = 5;
         SetCommandPrompt(*doc, PROMPT_COMMAND);
-        if (RubberBandMarkerDrawn)
-            Invalidate(TRUE);
+        if (RubberBand.MarkerDrawn || OverlayOnScreen)
+            EraseOverlaysByRepaint();
     }
     CView::OnRButtonDown(flags, point);
 }
@@ -387,7 +470,27 @@ void CMainView::OnMButtonDown(UINT flags, CPoint point)
 void CMainView::OnMButtonUp(UINT flags, CPoint point)
 {
     MiddleDrag = 0;
+    if (OnSetCursor(this, HTCLIENT, WM_MBUTTONUP))
+        if (IWindowPeer* peer = GetPeer())
+            peer->SetCursorShape(GetCursor());
     CView::OnMButtonUp(flags, point);
+}
+
+BOOL CMainView::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message)
+{
+    if (hitTest != HTCLIENT)
+        return CView::OnSetCursor(wnd, hitTest, message);
+    ::SetCursor(MiddleDrag ? ViewCursorForMode(-1) : ViewCursorForMode(MouseMode));
+    if (MouseMode >= 2 && MouseMode <= 4)
+        if (CMainDoc* doc = GetDocument()) {
+            // Setting the prompt wipes what the user is typing: only when another one shows.
+            ICommandBar* bar = FindCommandBar();
+            const bool shown =
+                doc->CommandState.Prompt == PROMPT_COMMAND && (!bar || bar->GetPrompt() == PROMPT_COMMAND);
+            if (!shown)
+                SetCommandPrompt(*doc, PROMPT_COMMAND);
+        }
+    return TRUE;
 }
 
 void CMainView::OnMouseMove(UINT flags, CPoint point)
@@ -428,5 +531,7 @@ void CMainView::OnMouseMove(UINT flags, CPoint point)
         }
         OnPaint();
     }
+    if (IsActiveChildDocument())
+        UpdateSnapReadout(point);
     CView::OnMouseMove(flags, point);
 }

@@ -102,11 +102,9 @@ void CMainView::PaintFrame()
     } catch (const pqException& e) {
         ReportOnce(e.GetText());
     }
+    DrawOverlays();
     peer->DoneCurrent();
-
-    RubberBandFirstDraw = true;
-    RubberBandLineDrawn = false;
-    RubberBandMarkerDrawn = false;
+    ResetOverlaysAfterPaint();
 }
 
 void CMainView::SetupGlState()

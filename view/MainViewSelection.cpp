@@ -46,7 +46,7 @@ void CountUses(std::vector<pqNd>& nodes, const std::vector<Element>& elements)
 
 const CommandMap& CMainView::SelectionCommandMap() const
 {
-    static const CommandMap map(InputCommandMap(),
+    static const CommandMap map(SnapCommandMap(),
                                 {
                                     HandleCommand(ID_SELECT, &CMainView::OnWindowPointSelect),
                                     HandleUpdate(ID_SELECT, &CMainView::OnUpdateSelectMode),

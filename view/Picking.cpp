@@ -294,6 +294,46 @@ int PickNearestBeam(const std::vector<pqNd>& projected, const IdSortedRecordVect
     return NearestHit(projected, list, square);
 }
 
+BeamEndIndexList BeamEndIndices(const IdSortedRecordVector<pqNd>& nodes, const IdSortedRecordVector<pqBm>& list)
+{
+    auto indexOf = [&nodes](int32_t id) {
+        const auto it =
+            std::lower_bound(nodes.begin(), nodes.end(), id, [](const pqNd& n, int32_t v) { return n.Id < v; });
+        return it != nodes.end() && it->Id == id ? static_cast<int32_t>(it - nodes.begin()) : -1;
+    };
+    BeamEndIndexList ends(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        ends[i] = {indexOf(list[i].Nodes[0]), indexOf(list[i].Nodes[1])};
+    return ends;
+}
+
+int PickNearestBeam(const std::vector<pqNd>& projected, const IdSortedRecordVector<pqBm>& list, CRect square,
+                    const BeamEndIndexList& ends)
+{
+    int best = -1;
+    double bestDepth = 0;
+    const int count = static_cast<int>(std::min(list.size(), ends.size()));
+    for (int i = 0; i < count; ++i) {
+        const pqBm& e = list[i];
+        if (IsRecordFrozen(e))
+            continue;
+        pqNd c[2];
+        const auto& [a, b] = ends[i];
+        if (a < 0 || b < 0 || a >= static_cast<int>(projected.size()) || b >= static_cast<int>(projected.size()))
+            FindBeamNodes(c, projected, e);  // raises for the missing node
+        else
+            c[0] = projected[a], c[1] = projected[b];
+        if (!PointHits<pqBm>(c, square))
+            continue;
+        const double depth = MeanDepth(c, 2);
+        if (best < 0 || depth < bestDepth) {
+            best = i;
+            bestDepth = depth;
+        }
+    }
+    return best;
+}
+
 int SelectByBox(PickLists& l, CRect asDragged, int op)
 {
     int hint = PICK_HINT_RESULTS;

@@ -10,6 +10,7 @@
 #include "libs/zelTools/pqRecord.h"
 #include "libs/zelTools/pqRecords.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +61,15 @@ bool SelectCrossedByLine(const std::vector<pqNd>& projected, IdSortedRecordVecto
 
 // Nothing is marked: the index (not the id) of the nearest member crossing the square, or -1.
 int PickNearestBeam(const std::vector<pqNd>& projected, const IdSortedRecordVector<pqBm>& list, CRect square);
+
+// Where each member's two end nodes stand in the node list (and so in the projected list), -1
+// for a node that is not there: made once per model change, it spares the mouse moves a node
+// look-up per member.
+using BeamEndIndexList = std::vector<std::array<int32_t, 2>>;
+BeamEndIndexList BeamEndIndices(const IdSortedRecordVector<pqNd>& nodes, const IdSortedRecordVector<pqBm>& list);
+// PickNearestBeam over those indices: the same answer and the same failure.
+int PickNearestBeam(const std::vector<pqNd>& projected, const IdSortedRecordVector<pqBm>& list, CRect square,
+                    const BeamEndIndexList& ends);
 
 // Index of the nearest entry (x, y window position, z depth) in the square, or -1.
 template <class Point>

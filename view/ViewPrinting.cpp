@@ -7,12 +7,16 @@
 #include <iomanip>
 #include <locale>
 #include <sstream>
+#include <strings.h>
 
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/Printing.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelShared/pqImage.h"
+#include "libs/zelTools/pqException.h"
+#include "libs/zelTrelvoDlgs/CEnvelopeReportDlg.h"
+#include "libs/zelTrelvoDlgs/CRcReportDlg.h"
 #include "libs/zelTools/pqRecord.h"
 #include "view/MainView.h"
 #include "view/ViewCapture.h"
@@ -102,6 +106,18 @@ ReportPageList ConcreteReportPages(const CpqStruct& model, bool beams, bool colu
             AddPage(pages, "C", member.Id, REPORT_SHEAR);
     }
     return pages;
+}
+
+std::vector<bool> ChosenCombinations(const std::vector<pqLoadComb>& combinations, const std::vector<std::string>& names)
+{
+    std::vector<bool> chosen(combinations.size(), false);
+    for (size_t i = 0; i < combinations.size(); ++i) {
+        const std::string& label = combinations[i].Label;
+        chosen[i] = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+            return n.size() == label.size() && strncasecmp(n.c_str(), label.c_str(), n.size()) == 0;
+        });
+    }
+    return chosen;
 }
 
 ReportPageList EnvelopeReportPages(const CpqStruct& model, bool selectedOnly)
@@ -237,12 +253,16 @@ BOOL CMainView::OnPreparePrinting(CPrintInfo* info)
     if (PrintJobKind == PRINT_CAPTURED_IMAGES) {
         CMainDoc* doc = GetDocument();
         pages = doc ? static_cast<UINT>(doc->ViewImageList.size()) : 0;
+    } else if (PrintJobKind == PRINT_INTERACTION_DIAGRAMS) {
+        CMainDoc* doc = GetDocument();
+        pages = doc ? static_cast<UINT>(doc->ConcreteSections.size()) : 0;
     } else if (PrintJobKind == PRINT_MEMBER_REPORT || PrintJobKind == PRINT_ENVELOPE_REPORT) {
         pages = static_cast<UINT>(ReportPageMap.size());
     }
     info->SetMaxPage(std::max(pages, 1u));
     info->m_nCurPage = 1;
     PrintPageIndex = 0;
+    FailedReportPages.clear();
     return prepared;
 }
 
@@ -262,8 +282,33 @@ void CMainView::OnDraw(CDC* dc)
     case PRINT_CAPTURED_IMAGES:
         DrawImagePage(dc);
         break;
+    case PRINT_INTERACTION_DIAGRAMS:
+        DrawInteractionDiagramPage(dc);
+        break;
+    case PRINT_MEMBER_REPORT:
+    case PRINT_ENVELOPE_REPORT:
+        if (ReportPageMap.count(PrintPageIndex))
+            DrawReportPageShowingFailure(dc);
+        break;
     default:
         break;
+    }
+}
+
+void CMainView::DrawReportPageShowingFailure(CDC* dc)
+{
+    const int page = PrintPageIndex;
+    try {
+        if (PrintJobKind == PRINT_MEMBER_REPORT)
+            DrawMemberReportPage(dc);
+        else
+            DrawEnvelopeReportPage(dc);
+    } catch (const pqException& e) {
+        // The page stays unfinished and the job goes on; a preview redraws pages, so the
+        // message comes once per page of a job.
+        PrintPageIndex = page + 1;
+        if (FailedReportPages.insert(page).second)
+            AfxMessageBox(e.what(), MB_OK);
     }
 }
 
@@ -297,6 +342,79 @@ void CMainView::OnPrintCapturedImages()
     AFXPrintPreview(this);
 }
 
+void CMainView::OnPrintInteractionDiagrams()
+{
+    CMainDoc* doc = GetDocument();
+    if (!doc || doc->ConcreteSections.empty()) {
+        AfxMessageBox("No concrete column sections have been solved", MB_OK);
+        return;
+    }
+    PrintJobKind = PRINT_INTERACTION_DIAGRAMS;
+    AFXPrintPreview(this);
+}
+
+void CMainView::OnConcreteMemberReport()
+{
+    CMainDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    if (doc->BeamRcResults.empty() && doc->ColumnRcResults.empty()) {
+        AfxMessageBox("No concrete design results for beams and columns", MB_OK);
+        return;
+    }
+    CRcReportDlg dlg;
+    auto& options = doc->RcReportOptions;
+    dlg.BeamFlexure = options.BeamFlexure;
+    dlg.Columns = options.Columns;
+    dlg.BeamShear = options.BeamShear;
+    dlg.SelectedOnly = options.SelectedOnly;
+    if (dlg.DoModal() != IDOK)
+        return;
+    options = {dlg.BeamFlexure, dlg.Columns, dlg.BeamShear, dlg.SelectedOnly};
+    ReportPageMap = ConcreteReportPages(*doc, options.BeamFlexure, options.Columns, options.BeamShear,
+                                        options.SelectedOnly);
+    if (ReportPageMap.empty()) {
+        AfxMessageBox(options.SelectedOnly ? "No concrete beams and columns selected for report"
+                                           : "No concrete beams and columns for report",
+                      MB_OK);
+        return;
+    }
+    PrintJobKind = PRINT_MEMBER_REPORT;
+    AFXPrintPreview(this);
+}
+
+void CMainView::OnEnvelopeReport()
+{
+    CMainDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    if (doc->Beams.empty()) {
+        AfxMessageBox("No beam or column for envelope report", MB_OK);
+        return;
+    }
+    if (!doc->HasStaticSolution()) {
+        AfxMessageBox("No static analysis results", MB_OK);
+        return;
+    }
+    CEnvelopeReportDlg dlg;
+    dlg.Settings = doc->EnvelopeReportSettings;
+    dlg.LoadCombinations = &doc->LoadCombinations;
+    if (dlg.DoModal() != IDOK)
+        return;
+    doc->EnvelopeReportSettings = dlg.Settings;
+    doc->CalcBeamEnvelopVMD(ChosenCombinations(doc->LoadCombinations, doc->EnvelopeReportSettings.Texts));
+    const bool selectedOnly = doc->EnvelopeReportSettings.Settings[ENVELOPE_SELECTED_ONLY] != 0;
+    ReportPageMap = EnvelopeReportPages(*doc, selectedOnly);
+    if (ReportPageMap.empty()) {
+        AfxMessageBox(selectedOnly ? "No beams or/and columns selected for envelope report"
+                                   : "No beam or column for envelope report",
+                      MB_OK);
+        return;
+    }
+    PrintJobKind = PRINT_ENVELOPE_REPORT;
+    AFXPrintPreview(this);
+}
+
 const CommandMap& CMainView::PrintCommandMap() const
 {
     static const CommandMap map(SelectionCommandMap(),
@@ -304,6 +422,9 @@ const CommandMap& CMainView::PrintCommandMap() const
                                     HandleCommand(ID_FILE_PRINT, &CMainView::OnFilePrint),
                                     HandleCommand(ID_PRINTVIEW, &CMainView::OnPrintCurrentView),
                                     HandleCommand(ID_PRINTCAPTURE, &CMainView::OnPrintCapturedImages),
+                                    HandleCommand(ID_INTERACTIONDIAGRAM, &CMainView::OnPrintInteractionDiagrams),
+                                    HandleCommand(ID_RCREPORT, &CMainView::OnConcreteMemberReport),
+                                    HandleCommand(ID_ENVELOPEREPORT, &CMainView::OnEnvelopeReport),
                                 });
     return map;
 }

@@ -9,8 +9,10 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "framework/core/Gdi.h"
+#include "libs/zelTools/pqLoadRecords.h"
 
 class CpqStruct;
 
@@ -81,6 +83,9 @@ using ReportPageList = std::map<int, ReportPageEntry>;
 // only when asked), a beam flexure page ("B"), a column page ("C") and a shear page ("C") for
 // each option set whose design result the member has.
 ReportPageList ConcreteReportPages(const CpqStruct& model, bool beams, bool columns, bool shear, bool selectedOnly);
+
+// Bit i set when combination i's name equals one of 'names', case ignored.
+std::vector<bool> ChosenCombinations(const std::vector<pqLoadComb>& combinations, const std::vector<std::string>& names);
 
 // The envelope report's pages: one per active member in member order (selected ones only when
 // asked).

@@ -4,8 +4,10 @@
 // peak memory; with --ccx, CalculiX on the same plate right after it (its input from
 // ccx_plate.py). Modes: quiet (as the machine is), --loaded (a busy loop on every core for the
 // length of each run) and --pair (two copies of our run at once under that busy load, with the
-// slowdown against a quiet run). Prints the load average with every figure.
-// Usage: plate_batch_bench [--ccx] [--loaded] [--pair] [--dir D] n...
+// slowdown against a quiet run). Prints the load average with every figure. --repeat k runs
+// ours and CalculiX alternately k times and ends with the median of each and their ratio: on a
+// shared machine single runs differ by more than the change being measured.
+// Usage: plate_batch_bench [--ccx] [--loaded] [--pair] [--repeat k] [--dir D] n...
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -13,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -207,6 +210,13 @@ double PeerDeflection(const std::string& dat, int n) {
     return NAN;
 }
 
+double Median(std::vector<double> v) {
+    if (v.empty()) return NAN;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
 // Kirchhoff: w = 0.00406235 q a^4 / D at the centre.
 double Exact() { return 0.00406235 * kQ * std::pow(kA, 4) / (kE * kT * kT * kT / (12 * (1 - kNu * kNu))); }
 
@@ -214,6 +224,7 @@ double Exact() { return 0.00406235 * kQ * std::pow(kA, 4) / (kE * kT * kT * kT /
 
 int main(int argc, char** argv) {
     bool ccx = false, loaded = false, pair = false;
+    int repeat = 1;
     std::string dir = (fs::temp_directory_path() / ("trelvo_plate_bench_" + std::to_string(getpid()))).string();
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
@@ -222,6 +233,7 @@ int main(int argc, char** argv) {
         else if (a == "--loaded") loaded = true;
         else if (a == "--pair") pair = true;
         else if (a == "--dir" && i + 1 < argc) dir = argv[++i];
+        else if (a == "--repeat" && i + 1 < argc) repeat = std::max(1, std::atoi(argv[++i]));
         else sizes.push_back(std::atoi(a.c_str()));
     }
     if (sizes.empty()) sizes = {100, 200, 300, 400};
@@ -254,32 +266,47 @@ int main(int argc, char** argv) {
                         SolverFigures(base + "b.log").c_str());
             continue;
         }
-        std::string loadOurs, loadPeer;
-        Run r, p;
-        {
-            BusyLoad busy(loaded);
-            loadOurs = Load();
-            r = Execute(ours, dir, base + ".out");
+        std::vector<double> oursTimes, peerTimes, oursMiB, peerMiB;
+        for (int round = 0; round < repeat; ++round) {
+            std::string loadOurs, loadPeer;
+            Run r, p;
+            {
+                BusyLoad busy(loaded);
+                loadOurs = Load();
+                r = Execute(ours, dir, base + ".out");
+            }
+            const double w = OurDeflection(base + ".trv.txt", n);
+            std::printf("%dx%d ours: %.2f s, %.0f MiB, exit %d, centre %.6g (%+.2f %%), %s; %s\n", n, n, r.seconds,
+                        r.peakMiB, r.status, w, 100 * (std::abs(w) / Exact() - 1), loadOurs.c_str(),
+                        SolverFigures(base + ".log").c_str());
+            std::fflush(stdout);
+            oursTimes.push_back(r.seconds);
+            oursMiB.push_back(r.peakMiB);
+            if (!ccx) continue;
+            const std::string inp = dir + "/ccx" + std::to_string(n);
+            if (round == 0) Execute({"python3", peerScript, std::to_string(n), inp + ".inp"}, dir, inp + ".gen");
+            {
+                BusyLoad busy(loaded);
+                loadPeer = Load();
+                p = Execute({"ccx", "-i", "ccx" + std::to_string(n)}, dir, inp + ".out");
+            }
+            const double wp = PeerDeflection(inp + ".dat", n);
+            std::printf("%dx%d CalculiX: %.2f s, %.0f MiB, exit %d, centre %.6g (%+.2f %%), %s; ours/peer: time %.2f, "
+                        "memory %.2f\n",
+                        n, n, p.seconds, p.peakMiB, p.status, wp, 100 * (std::abs(wp) / Exact() - 1), loadPeer.c_str(),
+                        r.seconds / p.seconds, r.peakMiB / p.peakMiB);
+            std::fflush(stdout);
+            peerTimes.push_back(p.seconds);
+            peerMiB.push_back(p.peakMiB);
         }
-        const double w = OurDeflection(base + ".trv.txt", n);
-        std::printf("%dx%d ours: %.2f s, %.0f MiB, exit %d, centre %.6g (%+.2f %%), %s; %s\n", n, n, r.seconds,
-                    r.peakMiB, r.status, w, 100 * (std::abs(w) / Exact() - 1), loadOurs.c_str(),
-                    SolverFigures(base + ".log").c_str());
-        std::fflush(stdout);
-        if (!ccx) continue;
-        const std::string inp = dir + "/ccx" + std::to_string(n);
-        Execute({"python3", peerScript, std::to_string(n), inp + ".inp"}, dir, inp + ".gen");
-        {
-            BusyLoad busy(loaded);
-            loadPeer = Load();
-            p = Execute({"ccx", "-i", "ccx" + std::to_string(n)}, dir, inp + ".out");
+        if (repeat > 1) {
+            std::printf("%dx%d median of %d: ours %.2f s, %.0f MiB", n, n, repeat, Median(oursTimes), Median(oursMiB));
+            if (ccx)
+                std::printf("; CalculiX %.2f s, %.0f MiB; ours/peer: time %.2f, memory %.2f", Median(peerTimes),
+                            Median(peerMiB), Median(oursTimes) / Median(peerTimes), Median(oursMiB) / Median(peerMiB));
+            std::printf("\n");
+            std::fflush(stdout);
         }
-        const double wp = PeerDeflection(inp + ".dat", n);
-        std::printf("%dx%d CalculiX: %.2f s, %.0f MiB, exit %d, centre %.6g (%+.2f %%), %s; ours/peer: time %.2f, "
-                    "memory %.2f\n",
-                    n, n, p.seconds, p.peakMiB, p.status, wp, 100 * (std::abs(wp) / Exact() - 1), loadPeer.c_str(),
-                    r.seconds / p.seconds, r.peakMiB / p.peakMiB);
-        std::fflush(stdout);
     }
     return 0;
 }

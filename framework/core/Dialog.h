@@ -4,6 +4,7 @@
 // members to show and edit: numbers, texts, checks, choices and record tables, and which to
 // show only: live lists of lines and progress.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,6 +73,9 @@ class DialogTable {
   // The whole table kept and put back (a refused OK).
   std::function<std::shared_ptr<void>()> save;
   std::function<void(const std::shared_ptr<void>&)> restore;
+  // Every other row on this background (0x00BBGGRR) when set; otherwise the style's own.
+  bool alternateRows = false;
+  uint32_t alternateBackground = 0;
 
   const Column* FindColumn(const std::string& name) const;
   int ColumnIndex(const std::string& name) const;
@@ -200,18 +204,30 @@ class DialogForm {
   }
 
   // The buttons under the fields: OK and Cancel (and Apply when modeless), a Close button
-  // (windows that only show), or none (a window the program takes down).
-  enum class Buttons { OkCancel, Close, None };
+  // (windows that only show), or none (a window the program takes down). OkApplyCancel gives a
+  // modal dialog an Apply button too: it stores the values and calls OnApply, the dialog stays.
+  enum class Buttons { OkCancel, Close, None, OkApplyCancel };
   void SetButtons(Buttons buttons) { m_buttons = buttons; }
   Buttons GetButtons() const { return m_buttons; }
 
   const std::vector<DialogField>& Fields() const { return m_fields; }
   const DialogField* Find(const std::string& name) const;
 
+  // A further closing button beside OK and Cancel: like OK it writes the members and asks the
+  // dialog's acceptance, then DoModal returns `result` (a "Run" that stores and runs). Not 0
+  // or 1: the form ends with those on Cancel and OK.
+  struct ResultButton {
+    int result = 0;
+    CString label;
+  };
+  void AddResultButton(int result, CString label) { m_resultButtons.push_back({result, std::move(label)}); }
+  const std::vector<ResultButton>& ResultButtons() const { return m_resultButtons; }
+
  private:
   DialogField& Add(std::string name, CString label, DialogField::Kind kind);
   std::vector<DialogField> m_fields;
   Buttons m_buttons = Buttons::OkCancel;
+  std::vector<ResultButton> m_resultButtons;
 };
 
 class CDialog : public CWnd {
@@ -227,7 +243,7 @@ class CDialog : public CWnd {
   virtual BOOL OnInitDialog() { return TRUE; }
   // On OK, after the members took the edited values: FALSE (with a reason) keeps the dialog up.
   virtual bool OnAccept(CString* reason) { return true; }
-  // The Apply button of a modeless dialog.
+  // The Apply button of a modeless dialog (or of a modal one that asks for it).
   virtual void OnApply() {}
 
   // The name scripts and records use: the dialog's class name (without namespace) by default.

@@ -157,8 +157,19 @@ bool HeadlessWindowPeer::TrackDrag(CPoint press, CPoint& release, const std::fun
   return release.x != press.x || release.y != press.y;
 }
 
+namespace {
+// A pop-up at a point shows its sub-menus with it: their commands are asked about too.
+void AddPopupStates(const CMenuItemDesc& popup, CCmdTarget* state, std::vector<CCmdUI>& states) {
+  for (CCmdUI& ui : QueryPopupState(popup, state)) states.push_back(ui);
+  for (const CMenuItemDesc& item : popup.items)
+    if (item.kind == CMenuItemDesc::Kind::Popup) AddPopupStates(item, state, states);
+}
+}  // namespace
+
 UINT HeadlessWindowPeer::TrackPopupMenu(const CMenuItemDesc& popup, CPoint screen, CCmdTarget* state) {
-  m_popups.push_back({popup, screen, QueryPopupState(popup, state)});
+  std::vector<CCmdUI> states;
+  AddPopupStates(popup, state, states);
+  m_popups.push_back({popup, screen, std::move(states)});
   if (m_popupAnswers.empty()) return 0;
   const UINT id = m_popupAnswers.front();
   m_popupAnswers.erase(m_popupAnswers.begin());

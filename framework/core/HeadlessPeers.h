@@ -48,7 +48,7 @@ class HeadlessWindowPeer : public virtual IWindowPeer {
   struct Popup {
     CMenuItemDesc menu;
     CPoint at;
-    std::vector<CCmdUI> states;  // as update-UI gave them when it opened
+    std::vector<CCmdUI> states;  // as update-UI gave them when it opened, sub-menus after
   };
   std::vector<Popup> m_popups;
   std::vector<UINT> m_popupAnswers;

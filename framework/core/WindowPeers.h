@@ -45,6 +45,11 @@ struct CCursorDesc {
   Shape shape = Shape::Arrow;
   CString imagePath;      // Image only
   CPoint hotSpot{0, 0};   // Image only
+  // Image only, drawn by the program instead of read from imagePath: width by height pixels
+  // as 0xAARRGGBB, rows from the top.
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
 };
 using HCURSOR = const CCursorDesc*;
 

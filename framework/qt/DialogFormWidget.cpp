@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -97,6 +98,13 @@ QTableView* MakeTableView(const DialogTable& table, CDialogTableModel* model)
     for (int c = 0; c < model->columnCount(); ++c)
         columns->resizeSection(c, std::max(80, view->fontMetrics().horizontalAdvance(ColumnLabel(table.columns[static_cast<std::size_t>(c)])) + 24));
     view->setMinimumSize(480, 240);
+    if (table.alternateRows) {
+        const uint32_t c = table.alternateBackground;
+        QPalette palette = view->palette();
+        palette.setColor(QPalette::AlternateBase, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+        view->setPalette(palette);
+        view->setAlternatingRowColors(true);
+    }
     return view;
 }
 
@@ -243,9 +251,10 @@ void CQtDialogForm::Build()
     outer->addWidget(ErrorLabel);
 
     switch (Form.GetButtons()) {
-    case DialogForm::Buttons::OkCancel: {
+    case DialogForm::Buttons::OkCancel:
+    case DialogForm::Buttons::OkApplyCancel: {
         auto buttons = QDialogButtonBox::Ok | QDialogButtonBox::Cancel;
-        if (Modeless)
+        if (Modeless || Form.GetButtons() == DialogForm::Buttons::OkApplyCancel)
             buttons |= QDialogButtonBox::Apply;
         Buttons = new QDialogButtonBox(buttons);
         break;
@@ -261,6 +270,12 @@ void CQtDialogForm::Build()
         connect(Buttons, &QDialogButtonBox::rejected, this, &CQtDialogForm::reject);
         if (QPushButton* apply = Buttons->button(QDialogButtonBox::Apply))
             connect(apply, &QPushButton::clicked, this, [this] { Apply(); });
+        if (!Modeless && Form.GetButtons() == DialogForm::Buttons::OkCancel)
+            for (const DialogForm::ResultButton& b : Form.ResultButtons()) {
+                QPushButton* button = Buttons->addButton(ToQString(b.label), QDialogButtonBox::ActionRole);
+                button->setObjectName(QStringLiteral("ResultButton%1").arg(b.result));
+                connect(button, &QPushButton::clicked, this, [this, result = b.result] { AcceptWith(result); });
+            }
         outer->addWidget(Buttons);
     }
 }
@@ -475,6 +490,21 @@ void CQtDialogForm::ShowError(const QString& text, QWidget* focus)
 QString CQtDialogForm::ErrorText() const
 {
     return ErrorLabel->isHidden() ? QString() : ErrorLabel->text();
+}
+
+void CQtDialogForm::AcceptWith(int result)
+{
+    if (!StoreToMembers())
+        return;
+    CString reason;
+    if (!Dialog.OnAccept(&reason)) {
+        RestoreSnapshot(Written);
+        Written.clear();
+        ShowError(reason.IsEmpty() ? tr("The values cannot be accepted.") : ToQString(reason), nullptr);
+        return;
+    }
+    Written.clear();
+    done(result);
 }
 
 void CQtDialogForm::accept()

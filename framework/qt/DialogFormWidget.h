@@ -1,7 +1,7 @@
 #pragma once
 // The generic dialog form: one window built from a dialog's field description (numbers, texts,
 // checks, choices, record tables, live lists, progress) with OK and Cancel (and Apply when
-// modeless), a Close button, or none. Edits stay in the editors until OK or Apply; a value
+// modeless, or the dialog's own closing buttons such as Run), a Close button, or none. Edits stay in the editors until OK or Apply; a value
 // that does not fit is shown in the form and no member changes. Record tables are views over
 // the dialog's rows that keep their edits aside until then.
 
@@ -59,6 +59,8 @@ public:
     // refuses, the members are put back and the form stays with the edits.
     void accept() override;
     void reject() override;
+    // A result button of the form as a click does it: as OK, then the dialog ends with `result`.
+    void AcceptWith(int result);
     // Apply: members written, then the dialog's OnApply.
     bool Apply();
 

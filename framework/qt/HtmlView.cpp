@@ -1,5 +1,6 @@
 #include "framework/qt/HtmlView.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -30,20 +31,35 @@ bool CQtHtmlView::Navigate(const QString& path)
     return true;
 }
 
+QString CQtHtmlView::ShownFile() const
+{
+    const QString shown = source().toLocalFile();
+    return shown.isEmpty() ? Path : shown;
+}
+
 bool CQtHtmlView::SaveAs(const QString& path, QString* error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    auto fail = [&](const QString& why) {
         if (error)
-            *error = file.errorString();
+            *error = why;
         return false;
-    }
-    file.write(document()->toHtml().toUtf8());
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    };
+    const QString from = ShownFile();
+    if (from.isEmpty())
+        return fail(QStringLiteral("No report is shown."));
+    if (QFileInfo(path).absoluteFilePath() == QFileInfo(from).absoluteFilePath())
+        return true;
+    // The file as it is on disk, byte for byte: the shown document would lose what the
+    // browser does not keep (comments, styles it does not know).
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(in.errorString());
+    const QByteArray bytes = in.readAll();
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(out.errorString());
+    if (out.write(bytes) != bytes.size() || !out.commit())
+        return fail(out.errorString());
     return true;
 }
 

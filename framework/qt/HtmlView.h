@@ -21,7 +21,9 @@ public:
     void SelectAllText() { selectAll(); }
     void GoBack() { backward(); }
     void GoForward() { forward(); }
-    // Writes the shown HTML to another file (written beside it first, then renamed over).
+    // The file shown now (after followed links, the last one).
+    QString ShownFile() const;
+    // Copies the shown file to 'path' unchanged (written beside it first, then renamed over).
     bool SaveAs(const QString& path, QString* error = nullptr) const;
     void PrintTo(QPrinter& printer) const;
     // Modal print preview of the shown document.

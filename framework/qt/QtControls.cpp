@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -413,6 +414,12 @@ QCursor CursorOf(const CCursorDesc& cursor)
     case S::Hand: return QCursor(Qt::PointingHandCursor);
     case S::No: return QCursor(Qt::ForbiddenCursor);
     case S::Image: {
+        if (!cursor.pixels.empty() && cursor.width > 0 && cursor.height > 0
+            && cursor.pixels.size() == static_cast<size_t>(cursor.width) * cursor.height) {
+            const QImage drawn(reinterpret_cast<const uchar*>(cursor.pixels.data()), cursor.width, cursor.height,
+                               cursor.width * 4, QImage::Format_ARGB32);
+            return QCursor(QPixmap::fromImage(drawn.copy()), cursor.hotSpot.x, cursor.hotSpot.y);
+        }
         const QPixmap image(ToQString(cursor.imagePath));
         if (image.isNull())
             return QCursor(Qt::ArrowCursor);

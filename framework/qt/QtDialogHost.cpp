@@ -96,7 +96,10 @@ int CQtDialogHost::RunModal(CDialog& dialog)
     CQtDialogForm form(dialog, Parent());
     if (BeforeModal)
         BeforeModal(form);
-    return form.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    const int result = form.exec();
+    if (result == QDialog::Accepted)
+        return IDOK;
+    return result == QDialog::Rejected ? IDCANCEL : result;
 }
 
 QString ToQtFileFilter(const CString& filter)

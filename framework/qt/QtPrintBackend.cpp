@@ -106,4 +106,27 @@ BOOL CQtPrintBackend::Run(CView& view, CPrintInfo& info)
     return TRUE;
 }
 
+BOOL CQtPrintBackend::PrintDocument(const std::function<void(QPrinter&)>& draw)
+{
+    QPrintDialog dialog(ThePrinter.get(), QApplication::activeWindow());
+    if (BeforeModal)
+        BeforeModal(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return FALSE;
+    draw(*ThePrinter);
+    return TRUE;
+}
+
+BOOL CQtPrintBackend::PreviewDocument(const std::function<void(QPrinter&)>& draw)
+{
+    QPrintPreviewDialog preview(ThePrinter.get(), QApplication::activeWindow());
+    preview.setWindowTitle(QStringLiteral("Print Preview"));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&](QPrinter* printer) { draw(*printer); });
+    if (BeforeModal)
+        BeforeModal(preview);
+    preview.exec();
+    return TRUE;
+}
+
 }  // namespace fwqt

@@ -30,6 +30,12 @@ public:
     // could not be started.
     static int PrintOn(CView& view, CPrintInfo& info, QPrinter& printer, bool preview);
 
+    // Documents that lay out their own pages (the HTML view) on the same printer: the print
+    // dialog, then 'draw'; or the preview, which calls 'draw' for each rendering. FALSE when
+    // the dialog was cancelled.
+    BOOL PrintDocument(const std::function<void(QPrinter&)>& draw);
+    BOOL PreviewDocument(const std::function<void(QPrinter&)>& draw);
+
     // Called with each modal window (print dialog, preview) before it runs, for tests.
     void SetBeforeModal(std::function<void(QWidget&)> hook) { BeforeModal = std::move(hook); }
 

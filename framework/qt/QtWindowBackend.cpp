@@ -4,8 +4,10 @@
 #include "framework/core/CommandBars.h"
 #include "framework/core/Dialog.h"
 #include "framework/core/FrameWnd.h"
+#include "framework/core/Printing.h"
 #include "framework/core/View.h"
 #include "framework/core/ViewPaint.h"
+#include "framework/core/WinApp.h"
 #include "framework/gl/GLViewPeer.h"
 #include "framework/qt/ChildWindow.h"
 #include "framework/qt/CommandBarBuilder.h"
@@ -17,6 +19,7 @@
 #include "framework/qt/QtApplication.h"
 #include "framework/qt/QtControls.h"
 #include "framework/qt/QtImageCodec.h"
+#include "framework/qt/QtPrintBackend.h"
 #include "framework/qt/QtStrings.h"
 #include "framework/qt/ViewWidget.h"
 
@@ -706,32 +709,46 @@ public:
             html->SelectAllText();
             break;
         case Command::Save:
-            // The report is its file on disk already.
-            break;
         case Command::SaveAs: {
+            // The shown file is on disk already: saving means keeping a copy elsewhere, as a
+            // browser saves a page.
             CFileDialog chooser(FALSE, "htm", nullptr, OFN_OVERWRITEPROMPT, "HTML Files (*.htm;*.html)|*.htm;*.html||");
-            if (chooser.DoModal() == IDOK)
-                html->SaveAs(ToQString(chooser.GetPathName()));
+            if (chooser.DoModal() != IDOK)
+                break;
+            QString error;
+            if (!html->SaveAs(ToQString(chooser.GetPathName()), &error)) {
+                CString text;
+                text.Format("The report could not be saved to %s: %s.", chooser.GetPathName().c_str(),
+                            error.toUtf8().constData());
+                AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+            }
             break;
         }
-        case Command::Print: {
-            QPrinter printer(QPrinter::HighResolution);
-            QPrintDialog dialog(&printer, html);
-            if (dialog.exec() == QDialog::Accepted)
-                html->PrintTo(printer);
+        case Command::Print:
+            if (CQtPrintBackend* backend = QtPrinting()) {
+                backend->PrintDocument([html](QPrinter& printer) { html->PrintTo(printer); });
+            } else {
+                QPrinter printer(QPrinter::HighResolution);
+                QPrintDialog dialog(&printer, html);
+                if (dialog.exec() == QDialog::Accepted)
+                    html->PrintTo(printer);
+            }
             break;
-        }
         case Command::PrintPreview:
-            html->ShowPrintPreview();
+            if (CQtPrintBackend* backend = QtPrinting())
+                backend->PreviewDocument([html](QPrinter& printer) { html->PrintTo(printer); });
+            else
+                html->ShowPrintPreview();
             break;
-        case Command::PageSetup: {
-            QPrinter printer(QPrinter::HighResolution);
-            QPageSetupDialog dialog(&printer, html);
-            dialog.exec();
+        case Command::PageSetup:
+            GetPrintBackend().PrintSetup();
             break;
-        }
         }
     }
+
+private:
+    // The program's printer, so that a report prints on the printer and pages the user set up.
+    static CQtPrintBackend* QtPrinting() { return dynamic_cast<CQtPrintBackend*>(&GetPrintBackend()); }
 };
 
 class StatusBarPeer : public IStatusBarPeer {

@@ -187,6 +187,7 @@ void CpqStruct::ClearStaticResult()
 {
     CombinationResults.assign(LoadCombinations.size(), pqCombResult{});
     BeamRcEnvelopes.clear();
+    BeamEnvelopVMD.clear();
     WoodArmerMoments.clear();
     ResponseSpectrumCombinedResult = pqCombResult{};
     std::fill(std::begin(ResponseSpectrumBaseShear), std::end(ResponseSpectrumBaseShear), 0.0);

@@ -161,6 +161,11 @@ public:
     // after reading static results, cleared with them, never stored.
     IdSortedRecordVector<pqMaxBmVMD> BeamRcEnvelopes;
     void CalcRcBeamEnvelop();
+    // Member force envelopes of the envelope report over the combinations whose bit is set,
+    // one per member in member order (stations as BeamRcEnvelopes); cleared with the static
+    // results, never stored.
+    IdSortedRecordVector<pqEnvelopeBmVMD> BeamEnvelopVMD;
+    void CalcBeamEnvelopVMD(const std::vector<bool>& combinations);
     // The built-in rebar databases; ConcreteDesignOptions.RebarDatabaseIndex picks one.
     std::vector<pqBarDatabase> RebarDatabaseList = BuiltInRebarDatabases();
 
@@ -182,6 +187,7 @@ public:
     void ClearResponseSpectrumResult();
 
     bool HasStaticSolution() const;     // the first combination holds nodal displacements
+    bool EigenSolution() const { return !EigenResults.empty(); }  // a frequency run's modes are there
     bool HasResponseSpectrumLoadCombination() const;
     // True when the modal combination holds displacements.
     bool GetResponseSpectrumResults() const;
@@ -224,6 +230,22 @@ public:
 
     // Leaves the model consistent after an interrupted edit or run (see CpqStructRepair.cpp).
     void RepaireData();
+
+    // --- rigid member offsets (RigidLink.cpp) -------------------------------------------------
+    // Appends the section "RIGID_LINK" unless a section of that name (any case) exists: each
+    // property 1000 times the largest of the other sections, or 1000 times a new section's
+    // defaults in model units when there are none. True when it was appended now.
+    bool SafeCreateRigidLinkSection();
+    // The "RIGID_LINK" section; pqException when there is none.
+    pqSect GetRigidLinkSection() const;
+    // Splits every selected member at `offsetI` from its first node and `offsetJ` from its
+    // second (lengths; 0: no piece at that end) into up to three members. The end pieces are
+    // new members (and new nodes) of section `sectionId`, without self-weight; the middle piece
+    // keeps the member's id, properties, releases, springs and thermal loads. Point loads move
+    // to the piece holding their position, line loads are cut at the piece ends. Throws
+    // pqException before changing anything when an offset is negative or the two reach a
+    // selected member's length.
+    void CreateBeamRigidOffset(double offsetI, double offsetJ, int32_t sectionId);
 
     // --- analysis entry points (the solver implements them) ---------------------------------
     int ExecuteStatic();

@@ -136,16 +136,16 @@ TEST_F(MainFrameGui, AnOpenedMenuShowsCommandsWithoutHandlersGreyed)
     ASSERT_TRUE(window && geometry);
     emit geometry->aboutToShow();
     emit window->aboutToShow();
-    QAction* materials = nullptr;
+    QAction* strips = nullptr;
     QAction* tile = nullptr;
     for (QAction* a : geometry->actions())
-        if (a->text().startsWith("&Materials"))
-            materials = a;
+        if (a->text().startsWith("Generate Slab Strip Groups"))
+            strips = a;
     for (QAction* a : window->actions())
         if (a->text().startsWith("Tile &Vertical"))
             tile = a;
-    ASSERT_TRUE(materials && tile);
-    EXPECT_FALSE(materials->isEnabled());
+    ASSERT_TRUE(strips && tile);
+    EXPECT_FALSE(strips->isEnabled());
     EXPECT_TRUE(tile->isEnabled());
 }
 

@@ -121,6 +121,7 @@ TEST(FrameLayout, EveryIdIsACommandOfTheTableOrOfTheFramework)
                     ID_REPORT_GO_BACK,
                     ID_REPORT_GO_FORWARD,
                     ID_DISTANCE_TWO_NODES,
+                    ID_SHOW_OPENGL_INFO,
                     ID_APP_ABOUT})
         known.insert(id);
     const auto isFrameworkId = [](UINT id) { return id >= 0xE000; };  // the framework's standard commands

@@ -8,22 +8,20 @@
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "document/ModelCommands.h"
+#include "framework/core/DialogHost.h"
 #include "framework/core/Wnd.h"
 #include "tests/support/Sandbox.h"
 
 namespace {
 
 int g_moves = 0;
-int g_nodeData = 0;
 
-// Stand-ins for handlers that other modules add later: the rule must hold for any handler.
+// A stand-in for a handler that another module adds later: the rule must hold for any handler.
 void RegisterStandIns()
 {
     static const bool once = [] {
         AddMainDocCommandHandlers({
             {ID_MOVE, ID_MOVE, CommandMap::Kind::Command, [](CCmdTarget&, UINT, CCmdUI*) { return ++g_moves > 0; }},
-            {ID_NODEDATA, ID_NODEDATA, CommandMap::Kind::Command,
-             [](CCmdTarget&, UINT, CCmdUI*) { return ++g_nodeData > 0; }},
         });
         return true;
     }();
@@ -54,9 +52,19 @@ protected:
     {
         RegisterDocumentCommands();
         RegisterStandIns();
-        g_moves = g_nodeData = 0;
+        g_moves = 0;
+    }
+    // Times the node table was shown: its handler ran.
+    int NodeTables() const
+    {
+        int n = 0;
+        for (const auto& r : Host.Records())
+            n += r.name == "CNodeDataDlg";
+        return n;
     }
     trelvo::test::Sandbox Box{"commands", trelvo::test::Sandbox::SettingsAndData};
+    HeadlessDialogHost Host;
+    ScopedDialogHost Use {Host};
     CMainDoc Doc;
 };
 
@@ -106,11 +114,12 @@ TEST_F(CommandRouting, ADisabledCommandNeverRunsHoweverItCame)
         {1, ID_NODEDATA, 0, 1},
     };
     for (const Case& c : cases) {
-        g_moves = g_nodeData = 0;
+        g_moves = 0;
+        Host.ClearRecords();
         Doc.ModelLocked = c.locked;
         // lParam 0: a menu item, an accelerator or a posted typed keyword.
         window.WindowProc(WM_COMMAND, c.id, 0);
         EXPECT_EQ(g_moves, c.moves) << c.id << " locked " << c.locked;
-        EXPECT_EQ(g_nodeData, c.nodeData) << c.id << " locked " << c.locked;
+        EXPECT_EQ(NodeTables(), c.nodeData) << c.id << " locked " << c.locked;
     }
 }

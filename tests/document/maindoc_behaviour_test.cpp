@@ -1,7 +1,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
+#include "framework/core/DialogHost.h"
 #include "framework/core/Threads.h"
 #include "framework/core/WinApp.h"
 #include "maindoc_fixture.h"
@@ -353,3 +355,23 @@ TEST(MainDocLifetime, ClosingStopsTheSolverWindowThread)
 }
 
 }  // namespace
+
+// Every example the program ships opens in the document, including those saved without a view.
+TEST(MainDocOpen, EveryExampleOpens)
+{
+    SettingsSandbox sandbox;
+    HeadlessDialogHost host;
+    ScopedDialogHost use{host};
+    int opened = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TRELVO_SOURCE_DIR) + "/examples")) {
+        if (entry.path().extension() != ".trv")
+            continue;
+        CMainDoc doc;
+        EXPECT_TRUE(doc.OnOpenDocument(entry.path().string().c_str())) << entry.path();
+        for (const auto& record : host.Records())
+            ADD_FAILURE() << entry.path() << ": " << record.name.GetString();
+        host.ClearRecords();
+        ++opened;
+    }
+    EXPECT_GE(opened, 6);
+}

@@ -314,3 +314,19 @@ TEST(ViewSettingRecord, GraphicScalesFollowAUnitChange)
 }
 
 }  // namespace
+
+TEST(ViewSettingRecord, AnEmptySectionKeepsTheSettings)
+{
+    SettingsSandbox sandbox;
+    ViewSetting vs;
+    vs.ContourColourCount = 16;
+    vs.Scale = 2.5;
+    int lines = 0;
+    for (const char* end : {"End [View_Setting]\n", "end [VIEW_SETTING]\r\n"}) {
+        Read(end, vs, 2026.07, &lines);
+        EXPECT_EQ(vs.ContourColourCount, 16);
+        EXPECT_EQ(vs.Scale, 2.5);
+        EXPECT_EQ(lines, 1);
+    }
+    EXPECT_THROW(Read("", vs), pqException);
+}

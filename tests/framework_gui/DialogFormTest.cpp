@@ -171,6 +171,39 @@ TEST(DialogForm, RefusedOkThenCancelRestoresMembers)
     EXPECT_EQ(dlg.Count, 3);
 }
 
+// A further closing button ("Run"): clicked, it stores like OK and ends with its own result;
+// a refused acceptance keeps the form up.
+TEST(DialogForm, ResultButtonStoresAndEndsWithItsResult)
+{
+    guitest::App();
+    class CRunDlg : public CSampleDlg {
+    public:
+        void DescribeFields(DialogForm& form) override
+        {
+            CSampleDlg::DescribeFields(form);
+            form.AddResultButton(4, "Run");
+        }
+    };
+    for (bool refuse : {false, true}) {
+        CRunDlg dlg;
+        dlg.RefuseNextOk = refuse;
+        bool stillOpen = false;
+        const int result = RunDriven(dlg, [&](fwqt::CQtDialogForm& form) {
+            form.SetFieldText("Count", QStringLiteral("8"));
+            auto* run = form.findChild<QPushButton*>(QStringLiteral("ResultButton4"));
+            ASSERT_NE(run, nullptr);
+            EXPECT_EQ(run->text(), QStringLiteral("Run"));
+            run->click();
+            stillOpen = form.isVisible();
+            if (stillOpen)
+                form.reject();
+        });
+        EXPECT_EQ(result, refuse ? IDCANCEL : 4);
+        EXPECT_EQ(stillOpen, refuse);
+        EXPECT_EQ(dlg.Count, refuse ? 3 : 8);
+    }
+}
+
 TEST(DialogForm, ModelessApplyWritesMembersAndCallsTheDialog)
 {
     guitest::App();

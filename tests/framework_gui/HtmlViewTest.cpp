@@ -42,9 +42,11 @@ TEST(HtmlView, ShowsAReportFileAndFollowsItsLinks)
     EXPECT_TRUE(view.textCursor().hasSelection());
     const QString copy = dir.filePath(QStringLiteral("copy.htm"));
     ASSERT_TRUE(view.SaveAs(copy));
-    QFile saved(copy);
+    // The shown file byte for byte, not the browser's rewriting of it.
+    QFile saved(copy), shown(second);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(saved.readAll().contains("Support Reactions"));
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), shown.readAll());
     QString error;
     EXPECT_FALSE(view.SaveAs(dir.filePath(QStringLiteral("no/such/folder/x.htm")), &error));
     EXPECT_FALSE(error.isEmpty());

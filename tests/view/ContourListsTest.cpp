@@ -114,6 +114,58 @@ protected:
         }
         return out;
     }
+    // A cantilever plate of eight Shell4s from x = -4 (fixed) to 4 under a load at its free end,
+    // solved: Dz falls from 0 at the root to its low at the tip.
+    CMainDoc* SolvedCantilever()
+    {
+        CMainDoc* doc = DiagramModel();
+        doc->Nodes.clear();
+        for (int i = 0; i <= 8; ++i) {
+            doc->Nodes.push_back(Node(2 * i + 1, -4 + i, -0.5));
+            doc->Nodes.push_back(Node(2 * i + 2, -4 + i, 0.5));
+        }
+        doc->Shell4s.clear();
+        for (int i = 0; i < 8; ++i) {
+            pqShell4 sh;
+            sh.Id = i + 1;
+            const int n[4] = {2 * i + 1, 2 * i + 3, 2 * i + 4, 2 * i + 2};
+            std::copy_n(n, 4, sh.Nodes);
+            doc->Shell4s.push_back(sh);
+        }
+        pqMat mat;
+        mat.Id = 1;
+        mat.E = 29000;
+        mat.Poisson = 0.3;
+        doc->Materials = {mat};
+        pqThick th;
+        th.Id = 1;
+        th.fThick = 0.5;
+        doc->Thicknesses = {th};
+        pqSupt fixed;
+        fixed.Id = 1;
+        doc->Supports = {fixed};
+        fixed.Id = 2;
+        doc->Supports.push_back(fixed);
+        pqLoadCase lc;
+        lc.Label = "P";
+        doc->LoadCases = {lc};
+        doc->CaseLoads.assign(1, {});
+        for (int id : {17, 18}) {
+            pqNdLoad p;
+            p.Id = id;
+            p.Direction = DIR_Z;
+            p.Value = -1;
+            doc->CaseLoads[0].NodalLoads.push_back(p);
+        }
+        pqLoadComb c;
+        c.Label = "P";
+        c.Terms = {{"P", 1.0}};
+        doc->LoadCombinations = {c};
+        doc->OnLoadCombinationsChanged();
+        doc->ExecuteStatic();
+        EXPECT_TRUE(doc->HasStaticSolution());
+        return doc;
+    }
     CString Pane0() { return Frame->Panes.count(PANE_MESSAGE) ? Frame->Panes[PANE_MESSAGE] : CString(); }
 };
 
@@ -170,6 +222,27 @@ TEST_F(ContourLists, EdgeCases)
         EXPECT_EQ(std::string(Pane0().GetString()), c.pane);
         doc->OnCloseDocument();
     }
+}
+
+// Pane 0 tells the last build only: a good build clears the zero-range message of the one
+// before, and a combination not solved yet is left uncoloured without a word.
+TEST_F(ContourLists, PaneMessageFollowsTheLastBuild)
+{
+    CMainDoc* doc = Model();
+    View->Settings.ContourSignMode = 3;  // all Dz positive: nothing to colour
+    Frame->Panes.clear();
+    Build(LF_CONTOURS);
+    EXPECT_EQ(std::string(Pane0().GetString()), "Zero range for contour");
+    View->Settings.ContourSignMode = 0;
+    Build(LF_CONTOURS);
+    EXPECT_TRUE(View->ContourRange.Valid);
+    EXPECT_EQ(std::string(Pane0().GetString()), "");
+
+    doc->CombinationResults[0] = pqCombResult {};
+    Frame->Panes.clear();
+    Build(LF_CONTOURS);
+    EXPECT_FALSE(View->ContourRange.Valid);
+    EXPECT_FALSE(Frame->Panes.count(PANE_MESSAGE));
 }
 
 // Mode 2 draws no colour but still loads the ramp: the list leaves 8 bands in the texture.
@@ -334,51 +407,7 @@ TEST_F(ContourLists, SolvedCantileverShowsDzInRampOrder)
 {
     for (int bands : {8, 16}) {
         SCOPED_TRACE(bands);
-        CMainDoc* doc = DiagramModel();
-        doc->Nodes.clear();
-        for (int i = 0; i <= 8; ++i) {
-            doc->Nodes.push_back(Node(2 * i + 1, -4 + i, -0.5));
-            doc->Nodes.push_back(Node(2 * i + 2, -4 + i, 0.5));
-        }
-        doc->Shell4s.clear();
-        for (int i = 0; i < 8; ++i) {
-            pqShell4 sh;
-            sh.Id = i + 1;
-            const int n[4] = {2 * i + 1, 2 * i + 3, 2 * i + 4, 2 * i + 2};
-            std::copy_n(n, 4, sh.Nodes);
-            doc->Shell4s.push_back(sh);
-        }
-        pqMat mat;
-        mat.Id = 1;
-        mat.E = 29000;
-        mat.Poisson = 0.3;
-        doc->Materials = {mat};
-        pqThick th;
-        th.Id = 1;
-        th.fThick = 0.5;
-        doc->Thicknesses = {th};
-        pqSupt fixed;
-        fixed.Id = 1;
-        doc->Supports = {fixed};
-        fixed.Id = 2;
-        doc->Supports.push_back(fixed);
-        pqLoadCase lc;
-        lc.Label = "P";
-        doc->LoadCases = {lc};
-        doc->CaseLoads.assign(1, {});
-        for (int id : {17, 18}) {
-            pqNdLoad p;
-            p.Id = id;
-            p.Direction = DIR_Z;
-            p.Value = -1;
-            doc->CaseLoads[0].NodalLoads.push_back(p);
-        }
-        pqLoadComb c;
-        c.Label = "P";
-        c.Terms = {{"P", 1.0}};
-        doc->LoadCombinations = {c};
-        doc->OnLoadCombinationsChanged();
-        doc->ExecuteStatic();
+        CMainDoc* doc = SolvedCantilever();
         ASSERT_TRUE(doc->HasStaticSolution());
         View->Settings.DeflectionScale = 0;
         View->Settings.IsoSurfaceMode = 1;
@@ -522,6 +551,9 @@ TEST_F(ContourLists, BrickBlockUnderAxialLoadShowsOneBand)
 // the title with its sign suffix, and the title block lines with their placement codes.
 TEST_F(ContourLists, LegendTexts)
 {
+    // Large enough for every value of a 16-colour bar to have its own line.
+    Backend.ViewWidth = 800;
+    Backend.ViewHeight = 600;
     struct Case {
         const char* name;
         std::function<void(CMainDoc*, ViewSetting&)> change;
@@ -619,6 +651,123 @@ TEST_F(ContourLists, LegendTexts)
         EXPECT_EQ(printed, c.expected);
         doc->OnCloseDocument();
     }
+}
+
+// The colour bar's band colours read at the bar's band centres (image rows are top-down).
+std::vector<uint32_t> BarBands(const fwgl::GLImage& image, int colours)
+{
+    const double side = std::min(image.Width, image.Height);
+    std::vector<uint32_t> bands;
+    for (int i = 0; i < colours; ++i) {
+        const int up = static_cast<int>((0.1 + 0.8 * (i + 0.5) / colours) * side);
+        bands.push_back(image.Pixel(static_cast<int>(0.02 * side), image.Height - 1 - up) & 0xFFFFFF);
+    }
+    return bands;
+}
+
+// The painted frame of the solved cantilever with its legend: the bar's bands are the ramp's
+// colours in order, and the plate, read from its root (high) to its tip (low), shows exactly
+// those colours in the reverse order.
+TEST_F(ContourLists, LegendBarBandsAreTheModelsBands)
+{
+    Backend.ViewWidth = 400;
+    Backend.ViewHeight = 300;
+    for (int bands : {8, 16}) {
+        SCOPED_TRACE(bands);
+        CMainDoc* doc = SolvedCantilever();
+        ASSERT_TRUE(doc->HasStaticSolution());
+        ViewSetting& s = View->Settings;
+        s.IsoSurfaceMode = 1;
+        s.ContourComponent = 2;
+        s.ContourColourCount = bands;
+        s.ShowContourLegend = true;
+        s.LoadCaseShown = {0};
+        View->FitCamera();
+        Build(LF_ALL);
+        const fwgl::GLImage image = Grab(View);
+        const std::vector<uint32_t> bar = BarBands(image, bands);
+        ASSERT_EQ(std::set<uint32_t>(bar.begin(), bar.end()).size(), static_cast<std::size_t>(bands));
+
+        std::vector<uint32_t> plate;  // the bar's colours met along the plate's middle row
+        const int row = image.Height / 2;
+        for (int x = static_cast<int>(0.1 * image.Height); x < image.Width; ++x) {
+            const uint32_t p = image.Pixel(x, row) & 0xFFFFFF;
+            if (std::find(bar.begin(), bar.end(), p) != bar.end() && (plate.empty() || plate.back() != p))
+                plate.push_back(p);
+        }
+        std::reverse(plate.begin(), plate.end());
+        EXPECT_EQ(plate, bar);
+        doc->OnCloseDocument();
+    }
+}
+
+TEST(ContourValues, LegendValueStepKeepsValuesALineApart)
+{
+    struct Case {
+        int colours;
+        double band;
+        int line, step;
+    };
+    const Case cases[] = {
+        {8, 30, 19, 1}, {8, 19, 19, 1},  {8, 15, 19, 2}, {16, 15, 19, 2},
+        {16, 6, 19, 4}, {16, 1, 19, 16}, {12, 6, 19, 4}, {8, 0, 19, 8},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LegendValueStep(c.colours, c.band, c.line), c.step) << c.colours << " " << c.band;
+}
+
+// A window taller than wide: the bar stays at the left edge over 0.1 to 0.9 of the width from
+// the bottom, not stretched over the height; with 16 colours on 300 pixels a band is thinner
+// than a text line, so every second value is printed, low and high included, each a line
+// apart, and the title a line above the top value.
+TEST_F(ContourLists, TallWindowKeepsTheBarReadable)
+{
+    Backend.ViewWidth = 300;
+    Backend.ViewHeight = 700;
+    CMainDoc* doc = Model();
+    pqLoadComb comb;
+    comb.Label = "DL";
+    doc->LoadCombinations = {comb};
+    View->Settings.ShowContourLegend = true;
+    View->Settings.ContourColourCount = 16;
+    View->Settings.IsoSurfaceMode = 1;
+    Build(LF_ALL);
+    Labels.clear();
+    const fwgl::GLImage image = Grab(View);
+    ASSERT_EQ(image.Width, 300);
+    ASSERT_EQ(image.Height, 700);
+
+    const int line = Font2dLineHeight(View->TextFont2d);
+    ASSERT_GT(line, 15);  // the default font: a band of 15 pixels is too thin for its value
+    std::vector<double> ys;
+    std::vector<std::string> texts;
+    double title = -1;
+    for (const auto& l : Labels) {
+        if (l.Code != 1)
+            continue;
+        if (l.Point[0] > 0.03) {
+            ys.push_back(l.Point[1] * 300);
+            texts.push_back(l.Text);
+        } else {
+            title = l.Point[1] * 300;
+        }
+    }
+    ASSERT_EQ(ys.size(), 9u);
+    EXPECT_EQ(texts.front(), "1.000e+00");
+    EXPECT_EQ(texts.back(), "1.200e+01");
+    for (std::size_t i = 1; i < ys.size(); ++i)
+        EXPECT_GE(ys[i] - ys[i - 1], line - 1e-9);
+    EXPECT_NEAR(ys.front(), 30, 1e-9);
+    EXPECT_NEAR(ys.back(), 270, 1e-9);
+    EXPECT_GE(title - ys.back(), line - 1e-9);
+
+    const std::vector<uint32_t> bar = BarBands(image, 16);
+    EXPECT_EQ(std::set<uint32_t>(bar.begin(), bar.end()).size(), 16u);
+    for (int up = 280; up < 700; up += 10) {
+        const uint32_t p = image.Pixel(6, image.Height - 1 - up) & 0xFFFFFF;
+        EXPECT_EQ(std::find(bar.begin(), bar.end(), p), bar.end()) << up;
+    }
+    doc->OnCloseDocument();
 }
 
 }  // namespace

@@ -225,6 +225,16 @@ TEST(Picking, NearestBeamAndMissingNode)
     EXPECT_EQ(PickNearestBeam(nodes, beams, PickSquare({50, 11})), 1);
     EXPECT_EQ(PickNearestBeam(nodes, beams, PickSquare({50, 40})), -1);
     EXPECT_FALSE(Sel(beams[1]));
+    // The kept end indices give the same answers; a frozen member is passed over either way.
+    const BeamEndIndexList ends = BeamEndIndices(nodes, beams);
+    EXPECT_EQ(PickNearestBeam(nodes, beams, PickSquare({50, 11}), ends), 1);
+    EXPECT_EQ(PickNearestBeam(nodes, beams, PickSquare({50, 40}), ends), -1);
+    beams[1].Flags = RECORD_FROZEN;
+    EXPECT_EQ(PickNearestBeam(nodes, beams, PickSquare({50, 11}), ends), 0);
+    EXPECT_EQ(PickNearestBeam(nodes, beams, PickSquare({50, 11})), 0);
+    beams[1].Flags = 0;
+    std::vector<pqBm> missing = {Bm(60, 1, 99)};
+    EXPECT_THROW(PickNearestBeam(nodes, missing, PickSquare({50, 11}), BeamEndIndices(nodes, missing)), pqException);
 
     beams.push_back(Bm(50, 1, 99));
     EXPECT_THROW(BoxSelectBeams(nodes, beams, CRect {-5, 0, 120, 20}, 0), pqException);

@@ -1,84 +1,14 @@
 // Printed pages of the model view on recording pages of 4800 x 6600 device units at 600 dpi:
 // the frame and title block, Print Current View, File Print, and the captured images.
-#include <QImage>
-
-#include <algorithm>
-#include <filesystem>
-
-#include "framework/core/Printing.h"
-#include "libs/zelShared/pqImage.h"
-#include "tests/view/CameraFixture.h"
-#include "view/ViewCapture.h"
-#include "view/ViewPrinting.h"
+#include "tests/view/PrintFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace printtest;
 using viewtest::LoggingView;
+namespace fs = std::filesystem;
 
-// Reads picture files with Qt, as the GUI's codec does.
-class QtReader : public IImageCodec {
-public:
-    bool Read(const CString& path, int* width, int* height, std::vector<std::uint8_t>* rgba) override
-    {
-        QImage image;
-        if (!image.load(QString::fromStdString(path.GetString())))
-            return false;
-        image = image.convertToFormat(QImage::Format_RGBA8888);
-        *width = image.width();
-        *height = image.height();
-        rgba->assign(image.constBits(), image.constBits() + image.sizeInBytes());
-        return true;
-    }
-};
-
-using Ops = std::vector<std::string>;
-
-std::vector<std::string> Matching(const Ops& ops, const std::string& part)
-{
-    std::vector<std::string> found;
-    for (const auto& op : ops)
-        if (op.find(part) != std::string::npos)
-            found.push_back(op);
-    return found;
-}
-
-class Printing : public viewtest::CameraFixture {
-protected:
-    void SetUp() override
-    {
-        CameraFixture::SetUp();
-        SetPrintBackend(&Printer);
-        SetImageCodec(&Reader);
-    }
-    void TearDown() override
-    {
-        SetImageCodec(nullptr);
-        SetPrintBackend(nullptr);
-        CameraFixture::TearDown();
-    }
-    LoggingView* Framed(const std::string& folder)
-    {
-        LoggingView* view = Model({{1, -1, -0.1, 0}, {2, 1, -0.1, 0}}, {{1, 1, 2}});
-        Folder = trelvo::test::SandboxEnvironment::Current().Folder(folder);
-        view->GetDocument()->ModelBasePath = (Folder / "frame3d").string();
-        return view;
-    }
-    // A captured image of 'width' x 'height' under the model's next number, listed in the model.
-    void Capture(CMainDoc* doc, int width, int height)
-    {
-        CImage image;
-        ASSERT_TRUE(image.Create(width, height));
-        const int n = FirstFreeImageNumber(doc->ModelBasePath);
-        ASSERT_TRUE(SaveImageAsJpeg(image, doc->ModelBasePath + ImageSuffix(n)));
-        doc->ViewImageList.emplace_back(CString(ImageSuffix(n).c_str()), CString());
-    }
-    const HeadlessPrintBackend::Job& LastJob() const { return Printer.m_jobs.back(); }
-
-    HeadlessPrintBackend Printer;
-    QtReader Reader;
-    fs::path Folder;
-};
+class Printing : public PrintFixture {};
 
 TEST_F(Printing, FrameMetricsFontsAndTitleBlockOnA4800By6600Page)
 {

@@ -86,7 +86,8 @@ public:
     CString GetPrompt() const override { return "Command: "; }
     void AttachDocument(CMainDoc* document) override { Attached = document; }
     CMainDoc* GetAttachedDocument() override { return Attached; }
-    void SetPrompt(const CString&) override {}
+    int SetPromptCalls = 0;
+    void SetPrompt(const CString&) override { ++SetPromptCalls; }
     int FindCommand(CommandRecord&, const CString&) const override { return 0; }
     const CommandKeywordMap& GetKeywordMap() const override
     {

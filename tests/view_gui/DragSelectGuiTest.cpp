@@ -10,6 +10,9 @@
 #include <QOpenGLWidget>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "app/MainApp.h"
 #include "document/CMainDoc.h"
 #include "tests/support/Sandbox.h"
@@ -58,6 +61,33 @@ TEST(DragSelectGui, ARightToLeftDragSelectsTheMembersItCrosses)
         selected += IsRecordSelected(b);
     EXPECT_GT(doc->Beams.size(), 0u);
     EXPECT_EQ(selected, doc->Beams.size());
+
+    // The picture shows the members in the selected colour and none in the plain one.
+    CMainView* view = views[0];
+    const fwgl::GLImage image = view->GetGLPeer()->GrabImage();
+    ASSERT_FALSE(image.IsEmpty());
+    // Pixels of the colour at any brightness: smoothed lines light their edge pixels dimmer.
+    auto count = [&](COLORREF c) {
+        const int want[3] = {int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)};
+        int n = 0;
+        for (int y = 0; y < image.Height; ++y)
+            for (int x = 0; x < image.Width; ++x) {
+                const std::uint32_t p = image.Pixel(x, y);
+                const int got[3] = {int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
+                const int bright = std::max({got[0], got[1], got[2]});
+                const int top = std::max({want[0], want[1], want[2]});
+                if (bright < 160 || top == 0)
+                    continue;
+                bool match = true;
+                for (int k = 0; k < 3; ++k)
+                    match = match && std::abs(got[k] - want[k] * bright / top) <= 30;
+                n += match;
+            }
+        return n;
+    };
+    EXPECT_GT(count(doc->ColorTable[5]), 200);
+    EXPECT_LT(count(doc->ColorTable[4]), 20);
+    ASSERT_TRUE(session.SaveScreenshot(guitest::OutputFolder() + "/drag-select.png"));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -104,6 +105,72 @@ TEST_F(PrintGui, CapturedImagesPrintToAPdfWithTitleBlockAndPageNumbers)
     for (int page = 1; page <= 3; ++page)
         EXPECT_EQ(Count(text, "Page " + std::to_string(page)), 1) << page;
     EXPECT_EQ(Count(text, "\f"), 3);  // pdftotext ends each page with a form feed
+}
+
+// The slab example analysed and designed, its interaction diagram pages and its concrete member
+// report printed to PDF files; the first page of each is kept as a picture to look at.
+TEST_F(PrintGui, DesignAndReportPagesPrintToPdf)
+{
+    trelvo::test::Sandbox sandbox {"printdesign", trelvo::test::Sandbox::SettingsAndData};
+    const fs::path folder = sandbox.Folder("models");
+    fs::create_directories(folder);
+    const fs::path model = folder / "slab_rc.trv";
+    fs::copy_file(fs::path(TRELVO_SOURCE_DIR) / "examples/slab_rc.trv", model, fs::copy_options::overwrite_existing);
+    CMainApp app;
+    guitest::GuiSession session(app, {model.string()});
+    CMainView* view = Open(session);
+    ASSERT_NE(view, nullptr);
+    CMainDoc* doc = view->GetDocument();
+    ASSERT_EQ(doc->ExecuteStatic(), 0);
+    doc->ExecuteConcreteDesign();
+    ASSERT_FALSE(doc->ConcreteSections.empty());
+
+    auto print = [&](int kind, const std::string& name, int shownPage = 1) {
+        const std::string pdf = (folder / (name + ".pdf")).string();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        view->PrintJobKind = kind;
+        CPrintInfo info;
+        info.m_bPreview = TRUE;
+        EXPECT_TRUE(view->OnPreparePrinting(&info));
+        const int pages = fwqt::CQtPrintBackend::PrintOn(*view, info, printer, false);
+        const std::string png = guitest::OutputFolder() + "/" + name;
+        const std::string page = std::to_string(shownPage);
+        std::system(("pdftoppm -png -r 60 -f " + page + " -l " + page + " -singlefile '" + pdf + "' '" + png + "'").c_str());
+        return std::make_pair(pages, PdfText(pdf));
+    };
+
+    const auto [designPages, design] = print(PRINT_INTERACTION_DIAGRAMS, "design-pages");
+    EXPECT_EQ(designPages, static_cast<int>(doc->ConcreteSections.size()));
+    EXPECT_EQ(Count(design, "Pu-Mux and Pu-Muy Interaction Diagram"), designPages) << design;
+    EXPECT_EQ(Count(design, "Control Points"), designPages);
+    EXPECT_EQ(Count(design, "Roh: "), designPages);
+    EXPECT_EQ(Count(design, "Project/Job: slab_rc.trv"), designPages);
+
+    view->ReportPageMap = ConcreteReportPages(*doc, true, true, true, false);
+    ASSERT_FALSE(view->ReportPageMap.empty());
+    const auto [reportPages, report] = print(PRINT_MEMBER_REPORT, "report-pages");
+    EXPECT_EQ(reportPages, static_cast<int>(view->ReportPageMap.size()));
+    EXPECT_EQ(Count(report, "Member: "), reportPages) << report;
+    int columnPage = 0;
+    for (const auto& [index, entry] : view->ReportPageMap)
+        if (entry.Kind == REPORT_COLUMN && !columnPage)
+            columnPage = index + 1;
+    ASSERT_GT(columnPage, 0);
+    const auto [columnPages, columns] = print(PRINT_MEMBER_REPORT, "report-column-page", columnPage);
+    EXPECT_NE(columns.find("Concrete Column Mux-Muy Interaction Diagram"), std::string::npos);
+
+    doc->EnvelopeReportSettings.Name = "All combinations";
+    doc->EnvelopeReportSettings.Settings[0] = 0;
+    doc->EnvelopeReportSettings.Settings[1] = 5;
+    doc->CalcBeamEnvelopVMD(std::vector<bool>(doc->LoadCombinations.size(), true));
+    view->ReportPageMap = EnvelopeReportPages(*doc, false);
+    const auto [envelopePages, envelope] = print(PRINT_ENVELOPE_REPORT, "envelope-pages");
+    EXPECT_EQ(envelopePages, static_cast<int>(doc->Beams.size()));
+    EXPECT_EQ(Count(envelope, "Axial Force Envelope"), envelopePages);
+    EXPECT_EQ(Count(envelope, "Moment (Major) Envelope"), envelopePages);
+    EXPECT_EQ(session.Dialogs().Records().size(), 0u);
 }
 
 TEST_F(PrintGui, PrintCurrentViewPreviewsOneFramedPage)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace fe {
 
@@ -24,7 +25,12 @@ constexpr long kNestedDissectionEquations = 30000;
 struct SparseCholesky::Impl {
     cholmod_common c;
     cholmod_factor* L = nullptr;
+    // Before the first factorisation the upper triangle in the caller's numbering; after it
+    // the lower triangle of the matrix in the factor's order, so that the numeric step takes
+    // it as it stands instead of making a permuted copy of it next to the factor.
     cholmod_sparse* A = nullptr;
+    bool permuted = false;
+    std::vector<long> perm, iperm;  // factor order -> equation, and back
     long n = 0;
     int threadRequest = 0;
     int threads = 0;  // chosen at the first factorisation
@@ -41,23 +47,181 @@ struct SparseCholesky::Impl {
         if (A) cholmod_l_free_sparse(&A, &c);
         cholmod_l_finish(&c);
     }
+
+    // Position of entry (row, col) of the equations in A->x, or -1 outside the pattern.
+    long Find(long row, long col) const {
+        if (permuted) {
+            row = iperm[row];
+            col = iperm[col];
+            if (row < col) std::swap(row, col);
+        } else if (row > col) {
+            std::swap(row, col);
+        }
+        const long* Ap = static_cast<const long*>(A->p);
+        const long* Ai = static_cast<const long*>(A->i);
+        const long* first = Ai + Ap[col];
+        const long* last = Ai + Ap[col + 1];
+        const long* it = std::lower_bound(first, last, row);
+        return it != last && *it == row ? it - Ai : -1;
+    }
+
+    // Orders the equations and moves the values into the factor's order (see A).
+    void Analyse() {
+        // One ordering, chosen by size: trying several costs as much as the factorisation.
+        c.nmethods = 1;
+        std::vector<long> given;
+        if (n >= kNestedDissectionEquations) given = OrderByGroups();
+        if (!given.empty()) {
+            c.method[0].ordering = CHOLMOD_GIVEN;
+            L = cholmod_l_analyze_p(A, given.data(), nullptr, 0, &c);
+        } else {
+            c.method[0].ordering = n < kNestedDissectionEquations ? CHOLMOD_AMD : CHOLMOD_METIS;
+            L = cholmod_l_analyze(A, &c);
+        }
+        if (!L) throw Error("Not enough memory to order the stiffness matrix");
+        const long* Lperm = static_cast<const long*>(L->Perm);
+        perm.assign(Lperm, Lperm + n);
+        iperm.resize(n);
+        for (long k = 0; k < n; ++k) iperm[perm[k]] = k;
+        cholmod_sparse* P = PermutedLower();
+        cholmod_l_free_sparse(&A, &c);
+        A = P;
+        permuted = true;
+        // The factor now works in its own order, which the solves translate.
+        long* LpermW = static_cast<long*>(L->Perm);
+        for (long k = 0; k < n; ++k) LpermW[k] = k;
+        L->ordering = CHOLMOD_NATURAL;
+    }
+
+    // Nested dissection of the graph whose vertices are runs of consecutive equations with
+    // the same neighbours (the DOFs of one node): a sixth of the vertices and a thirty-sixth
+    // of the edges of the equations' graph, and the same fill. Neighbourhoods are compared by
+    // their size and a hash of their members; a collision would merely order worse. Empty when
+    // nothing merges or the ordering fails (the caller then orders the equations themselves).
+    std::vector<long> OrderByGroups() {
+        const long* Ap = static_cast<const long*>(A->p);
+        const long* Ai = static_cast<const long*>(A->i);
+        auto mix = [](unsigned long long x) {
+            x += 0x9e3779b97f4a7c15ull;
+            x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+            x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+            return x ^ (x >> 31);
+        };
+        std::vector<unsigned long long> hash(n, 0);
+        std::vector<long> degree(n, 0);
+        for (long j = 0; j < n; ++j)
+            for (long k = Ap[j]; k < Ap[j + 1]; ++k) {
+                const long i = Ai[k];
+                hash[j] += mix(static_cast<unsigned long long>(i));
+                ++degree[j];
+                if (i != j) {
+                    hash[i] += mix(static_cast<unsigned long long>(j));
+                    ++degree[i];
+                }
+            }
+        // j joins j - 1 when both have the same closed neighbourhood: then the upper column
+        // of j is that of j - 1 and j itself.
+        std::vector<long> groupStart{0};
+        for (long j = 1; j < n; ++j) {
+            const bool same = degree[j] == degree[j - 1] && hash[j] == hash[j - 1] &&
+                              Ap[j + 1] - Ap[j] == Ap[j] - Ap[j - 1] + 1;
+            if (!same) groupStart.push_back(j);
+        }
+        const long ng = static_cast<long>(groupStart.size());
+        groupStart.push_back(n);
+        if (ng == n) return {};
+        hash = {};
+        degree = {};
+        std::vector<long> groupOf(n);
+        for (long g = 0; g < ng; ++g)
+            for (long j = groupStart[g]; j < groupStart[g + 1]; ++j) groupOf[j] = g;
+        // Upper triangle of the groups' graph: the last column of a group holds the
+        // neighbours of all of it up to itself, in ascending order.
+        std::vector<long> Gp{0}, Gi;
+        for (long g = 0; g < ng; ++g) {
+            const long j = groupStart[g + 1] - 1;
+            long last = -1;
+            for (long k = Ap[j]; k < Ap[j + 1]; ++k) {
+                const long h = groupOf[Ai[k]];
+                if (h != last) Gi.push_back(last = h);
+            }
+            Gp.push_back(static_cast<long>(Gi.size()));
+        }
+        cholmod_sparse* G = cholmod_l_allocate_sparse(ng, ng, Gi.size(), 1, 1, 1, CHOLMOD_PATTERN, &c);
+        if (!G) return {};
+        std::copy(Gp.begin(), Gp.end(), static_cast<long*>(G->p));
+        std::copy(Gi.begin(), Gi.end(), static_cast<long*>(G->i));
+        std::vector<long> groupPerm(ng);
+        const int ok = cholmod_l_metis(G, nullptr, 0, 0, groupPerm.data(), &c);
+        cholmod_l_free_sparse(&G, &c);
+        if (!ok) return {};
+        std::vector<long> order;
+        order.reserve(n);
+        for (long g : groupPerm)
+            for (long j = groupStart[g]; j < groupStart[g + 1]; ++j) order.push_back(j);
+        return order;
+    }
+
+    // Lower triangle of P A P' in compressed columns, rows ascending in each column.
+    cholmod_sparse* PermutedLower() {
+        const long* Ap = static_cast<const long*>(A->p);
+        const long* Ai = static_cast<const long*>(A->i);
+        const double* Ax = static_cast<const double*>(A->x);
+        const size_t nz = static_cast<size_t>(Ap[n]);
+        cholmod_sparse* P = cholmod_l_allocate_sparse(n, n, nz, 1, 1, -1, CHOLMOD_REAL, &c);
+        if (!P) throw Error("Not enough memory for the stiffness matrix");
+        long* Pp = static_cast<long*>(P->p);
+        long* Pi = static_cast<long*>(P->i);
+        double* Px = static_cast<double*>(P->x);
+        std::vector<long> next(n + 1, 0);
+        for (long j = 0; j < n; ++j)
+            for (long k = Ap[j]; k < Ap[j + 1]; ++k) ++next[std::min(iperm[Ai[k]], iperm[j]) + 1];
+        for (long j = 0; j < n; ++j) next[j + 1] += next[j];
+        std::copy(next.begin(), next.end(), Pp);
+        for (long j = 0; j < n; ++j)
+            for (long k = Ap[j]; k < Ap[j + 1]; ++k) {
+                const long a = iperm[Ai[k]], b = iperm[j];
+                const long q = next[std::min(a, b)]++;
+                Pi[q] = std::max(a, b);
+                Px[q] = Ax[k];
+            }
+        std::vector<std::pair<long, double>> col;
+        for (long j = 0; j < n; ++j) {
+            col.clear();
+            for (long q = Pp[j]; q < Pp[j + 1]; ++q) col.emplace_back(Pi[q], Px[q]);
+            std::sort(col.begin(), col.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+            for (size_t k = 0; k < col.size(); ++k) {
+                Pi[Pp[j] + static_cast<long>(k)] = col[k].first;
+                Px[Pp[j] + static_cast<long>(k)] = col[k].second;
+            }
+        }
+        return P;
+    }
 };
 
 SparseCholesky::SparseCholesky() : impl_(std::make_unique<Impl>()) {}
 SparseCholesky::~SparseCholesky() = default;
 
 void SparseCholesky::SetPattern(int n, const std::vector<long>& colStart, const std::vector<long>& rows) {
+    long* i = SetPatternColumns(n, colStart);
+    std::copy(rows.begin(), rows.begin() + colStart[n], i);
+}
+
+long* SparseCholesky::SetPatternColumns(int n, const std::vector<long>& colStart) {
     Impl& m = *impl_;
     cholmod_common* c = &m.c;
     if (m.L) cholmod_l_free_factor(&m.L, c);
     if (m.A) cholmod_l_free_sparse(&m.A, c);
-    const size_t nz = rows.size();
+    m.permuted = false;
+    m.perm.clear();
+    m.iperm.clear();
+    const size_t nz = static_cast<size_t>(colStart[n]);
     m.A = cholmod_l_allocate_sparse(n, n, nz, 1, 1, 1, CHOLMOD_REAL, c);
     if (!m.A) throw Error("Not enough memory for the stiffness matrix");
     std::memcpy(m.A->p, colStart.data(), (n + 1) * sizeof(long));
-    if (nz) std::memcpy(m.A->i, rows.data(), nz * sizeof(long));
     m.n = n;
     ClearValues();
+    return static_cast<long*>(m.A->i);
 }
 
 void SparseCholesky::ClearValues() {
@@ -67,20 +231,15 @@ void SparseCholesky::ClearValues() {
 
 void SparseCholesky::Add(long row, long col, double v) {
     Impl& m = *impl_;
-    const long* Ap = static_cast<const long*>(m.A->p);
-    const long* Ai = static_cast<const long*>(m.A->i);
-    const long* first = Ai + Ap[col];
-    const long* last = Ai + Ap[col + 1];
-    const long* it = std::lower_bound(first, last, row);
-    static_cast<double*>(m.A->x)[it - Ai] += v;
+    const long k = m.Find(row, col);
+    if (k < 0) throw Error("Internal error: a stiffness term outside the matrix pattern");
+    static_cast<double*>(m.A->x)[k] += v;
 }
 
 double SparseCholesky::Diagonal(long i) const {
     const Impl& m = *impl_;
-    const long* Ap = static_cast<const long*>(m.A->p);
-    // Rows ascend, so the diagonal ends its column of the upper triangle.
-    long k = Ap[i + 1] - 1;
-    return k >= Ap[i] && static_cast<const long*>(m.A->i)[k] == i ? static_cast<const double*>(m.A->x)[k] : 0.0;
+    const long k = m.Find(i, i);
+    return k >= 0 ? static_cast<const double*>(m.A->x)[k] : 0.0;
 }
 
 std::size_t SparseCholesky::MatrixEntries() const { return impl_->A ? impl_->A->nzmax : 0; }
@@ -91,17 +250,11 @@ int SparseCholesky::Factorize(double pivotTolerance) {
     const long n = m.n;
     // The process's thread counts may have been changed by another factorisation since.
     m.threads = ApplySolverThreads(n, m.threads ? m.threads : m.threadRequest);
-    if (!m.L) {
-        // One ordering, chosen by size: trying several costs as much as the factorisation.
-        c->nmethods = 1;
-        c->method[0].ordering = n < kNestedDissectionEquations ? CHOLMOD_AMD : CHOLMOD_METIS;
-        m.L = cholmod_l_analyze(m.A, c);
-        if (!m.L) throw Error("Not enough memory to order the stiffness matrix");
-    }
+    if (!m.L) m.Analyse();
     cholmod_l_factorize(m.A, m.L, c);
     if (c->status == CHOLMOD_OUT_OF_MEMORY)
         throw Error("Not enough memory to factorise the stiffness matrix");
-    const long* perm = static_cast<const long*>(m.L->Perm);
+    const std::vector<long>& perm = m.perm;
     if (c->status == CHOLMOD_NOT_POSDEF) {
         long k = static_cast<long>(m.L->minor);
         return k < n ? static_cast<int>(perm[k]) : 0;
@@ -137,12 +290,26 @@ void SparseCholesky::Solve(std::vector<double>& b, int count) const {
     cholmod_common* c = &m.c;
     cholmod_dense* B = cholmod_l_allocate_dense(m.n, count, m.n, CHOLMOD_REAL, c);
     if (!B) throw Error("Not enough memory to solve");
-    std::memcpy(B->x, b.data(), sizeof(double) * m.n * count);
+    double* Bx = static_cast<double*>(B->x);
+    for (long j = 0; j < count; ++j)
+        for (long k = 0; k < m.n; ++k) Bx[j * m.n + k] = b[j * m.n + m.perm[k]];
     cholmod_dense* X = cholmod_l_solve(CHOLMOD_A, m.L, B, c);
     cholmod_l_free_dense(&B, c);
     if (!X) throw Error("Not enough memory to solve");
-    std::memcpy(b.data(), X->x, sizeof(double) * m.n * count);
+    const double* Xx = static_cast<const double*>(X->x);
+    for (long j = 0; j < count; ++j)
+        for (long k = 0; k < m.n; ++k) b[j * m.n + m.perm[k]] = Xx[j * m.n + k];
     cholmod_l_free_dense(&X, c);
+}
+
+void SparseCholesky::Release() {
+    Impl& m = *impl_;
+    if (m.L) cholmod_l_free_factor(&m.L, &m.c);
+    if (m.A) cholmod_l_free_sparse(&m.A, &m.c);
+    m.permuted = false;
+    m.perm = {};
+    m.iperm = {};
+    m.n = 0;
 }
 
 void SparseCholesky::SetThreadRequest(int threads) { impl_->threadRequest = threads; }

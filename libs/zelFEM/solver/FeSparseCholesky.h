@@ -4,6 +4,9 @@
 // columns), so that assembly needs no more memory than the matrix itself; the ordering and
 // symbolic analysis are kept while the pattern stays.
 //
+// The first factorisation moves the values into the factor's own order (lower triangle), so that
+// the library needs no permuted copy of the matrix beside the factor.
+//
 // Failures: running out of memory in the factorisation library throws fe::Error; a vanishing
 // pivot is not an exception but Factorize's answer, for the caller to name the node.
 
@@ -23,6 +26,9 @@ public:
     // Upper-triangle pattern of an n x n matrix: colStart (n + 1 entries) and, per column, its
     // row indices in ascending order. Values start at zero; a new pattern drops the analysis.
     void SetPattern(int n, const std::vector<long>& colStart, const std::vector<long>& rows);
+    // The same, the rows written by the caller into the storage returned (colStart[n] entries),
+    // before the first Add.
+    long* SetPatternColumns(int n, const std::vector<long>& colStart);
     void ClearValues();
     // Adds v to entry (row, col), row <= col; the entry must be in the pattern.
     void Add(long row, long col, double v);
@@ -34,6 +40,10 @@ public:
 
     // Solves in place for one right-hand side per column (b holds n * count values).
     void Solve(std::vector<double>& b, int count = 1) const;
+
+    // Frees the matrix and the factor (the memory of the results that follow); SetPattern
+    // starts again.
+    void Release();
 
     // Threads of the factorisation (see FeThreadPolicy.h): 0 automatic. Chosen once, at the
     // first factorisation; Threads() tells the choice (0 before).

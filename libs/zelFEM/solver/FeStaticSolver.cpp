@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "libs/zelFEM/solver/FeDofMap.h"
@@ -117,6 +119,7 @@ struct StaticSolver::Impl {
     bool factoredWithGeometric = false;
     bool factored = false;
     int loopThreads = 1;  // for the loops over the elements
+    bool releaseAfterSolve = false;  // no later solve needs the factor
 
     Impl(const Model& m, StaticSolver& o) : model(m), owner(o) {}
 
@@ -221,33 +224,32 @@ struct StaticSolver::Impl {
         std::vector<long> fill(incStart.begin(), incStart.end() - 1);
         for (size_t e = 0; e < ne; ++e)
             for (size_t k = eqStart[e]; k < eqStart[e + 1]; ++k) inc[fill[eqs[k]]++] = static_cast<int>(e);
-        std::vector<long> colStart(neq + 1, 0), rows;
-        // At most every element's own triangle: reserved (not touched) so that the pattern
-        // of a large model is not copied again and again as it grows.
-        size_t bound = 0;
-        for (size_t e = 0; e < ne; ++e) {
-            const size_t k = eqStart[e + 1] - eqStart[e];
-            bound += k * (k + 1) / 2;
-        }
-        rows.reserve(std::min(bound, static_cast<size_t>(neq) * static_cast<size_t>(neq + 1) / 2) + neq);
-        std::vector<int> mark(neq, -1);
-        std::vector<long> col;
-        for (int c = 0; c < neq; ++c) {
+        // Counted first and then written straight into the matrix: a pattern of tens of
+        // millions of entries is neither grown nor copied.
+        std::vector<long> mark(neq, -1), col;
+        auto column = [&](int c, long stamp) {
             col.clear();
             for (long k = incStart[c]; k < incStart[c + 1]; ++k) {
                 int e = inc[k];
                 for (size_t j = eqStart[e]; j < eqStart[e + 1] && eqs[j] <= c; ++j)
-                    if (mark[eqs[j]] != c) {
-                        mark[eqs[j]] = c;
+                    if (mark[eqs[j]] != stamp) {
+                        mark[eqs[j]] = stamp;
                         col.push_back(eqs[j]);
                     }
             }
-            if (mark[c] != c) col.push_back(c);  // a diagonal for every equation
-            std::sort(col.begin(), col.end());
-            rows.insert(rows.end(), col.begin(), col.end());
-            colStart[c + 1] = static_cast<long>(rows.size());
+            if (mark[c] != stamp) col.push_back(c);  // a diagonal for every equation
+        };
+        std::vector<long> colStart(neq + 1, 0);
+        for (int c = 0; c < neq; ++c) {
+            column(c, c);
+            colStart[c + 1] = colStart[c] + static_cast<long>(col.size());
         }
-        chol.SetPattern(neq, colStart, rows);
+        long* rows = chol.SetPatternColumns(neq, colStart);
+        for (int c = 0; c < neq; ++c) {
+            column(c, static_cast<long>(neq) + c);
+            std::sort(col.begin(), col.end());
+            std::copy(col.begin(), col.end(), rows + colStart[c]);
+        }
     }
 
     // The element matrices are formed on several threads a block at a time and added in
@@ -332,6 +334,20 @@ struct StaticSolver::Impl {
         factoredStates = states;
         factoredWithGeometric = geometric != nullptr;
         factored = true;
+    }
+
+    // A later solve (there should be none) assembles and factorises again.
+    void ReleaseFactor() {
+        chol.Release();
+        havePattern = false;
+        factored = false;
+    }
+
+    // Whether a combination will be solved rather than summed from its cases.
+    bool AnyCombinationSolved() const {
+        for (const Combination& comb : model.combinations)
+            if (comb.pDelta || comb.terms.empty() || AnyNonlinear()) return true;
+        return false;
     }
 
     void GroupLoads(LoadSet& ls) {
@@ -545,6 +561,7 @@ struct StaticSolver::Impl {
             if (nonlinear) ApplyStateLoads(ls, s, f);
             std::vector<double> rhs = RightHandSide(f, s, useKg);
             SolveDisplacements(rhs, f, s);
+            if (releaseAfterSolve && !nonlinear && !pDelta) ReleaseFactor();
             std::vector<unsigned> next = RecoverElements(ls, useKg, s);
             owner.stats_.solveSeconds += Since(t0);
             if (!nonlinear && !pDelta) return true;
@@ -718,11 +735,12 @@ struct StaticSolver::Impl {
         LoadSetResult out;
         out.name = name;
         out.iterations = s.it;
-        out.displacements = s.u;
         ReactionsAndEquilibrium(name, pDelta, f, s, out);
-        out.members.assign(s.results.begin() + memberBase, s.results.begin() + springBase);
-        out.springs.assign(s.results.begin() + springBase, s.results.begin() + otherBase);
-        out.elements.assign(s.results.begin() + otherBase, s.results.end());
+        out.displacements = std::move(s.u);
+        auto at = [&](int k) { return std::make_move_iterator(s.results.begin() + k); };
+        out.members.assign(at(memberBase), at(springBase));
+        out.springs.assign(at(springBase), at(otherBase));
+        out.elements.assign(at(otherBase), at(ne));
         return out;
     }
 };
@@ -751,7 +769,10 @@ StaticResults StaticSolver::Run() {
         LoadSet ls;
         ls.lc = &lc;
         impl.GroupLoads(ls);
+        // The factor is the largest block of memory: the results of the last case need it no more.
+        impl.releaseAfterSolve = c + 1 == model_.loadCases.size() && !impl.AnyCombinationSolved();
         res.cases.push_back(impl.Solve(ls, "load case " + lc.name, false));
+        impl.releaseAfterSolve = false;
     }
     for (const Combination& comb : model_.combinations) {
         impl.Progress("Load combination " + comb.name);

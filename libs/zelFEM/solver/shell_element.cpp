@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace fe {
@@ -12,6 +13,18 @@ using Eigen::Matrix3d;
 using Eigen::MatrixXd;
 using Eigen::Vector3d;
 using Eigen::VectorXd;
+
+// Element-sized matrices: at most 24 DOFs (four nodes), so they live on the stack; a heap
+// block per matrix cost more than the arithmetic.
+constexpr int kMaxDof = 24;
+using Eigen::Dynamic;
+using ElemMatrix = Eigen::Matrix<double, Dynamic, Dynamic, 0, kMaxDof, kMaxDof>;
+using ElemVector = Eigen::Matrix<double, Dynamic, 1, 0, kMaxDof, 1>;
+using ElemRow = Eigen::Matrix<double, 1, Dynamic, Eigen::RowMajor, 1, kMaxDof>;
+template <int R>
+using ElemRows = Eigen::Matrix<double, R, Dynamic, 0, R, kMaxDof>;
+// Rotations at the corner and mid-side nodes of the discrete Kirchhoff elements: 2 per node.
+using DkMap = Eigen::Matrix<double, Dynamic, Dynamic, 0, 16, kMaxDof>;
 
 constexpr double kGauss = 0.57735026918962576451;  // 1/sqrt(3)
 const double kQuadXi[4] = {-1, 1, 1, -1};
@@ -62,13 +75,20 @@ struct Point {
     double xi, eta, w;
 };
 
-std::vector<Point> areaRule(int n) {
-    std::vector<Point> p;
+struct AreaRule {
+    Point p[4];
+    int count = 0;
+    const Point* begin() const { return p; }
+    const Point* end() const { return p + count; }
+};
+
+AreaRule areaRule(int n) {
+    AreaRule r;
     if (n == 4)
-        for (int i = 0; i < 4; ++i) p.push_back({kGaussXi[i], kGaussEta[i], 1.0});
+        for (int i = 0; i < 4; ++i) r.p[r.count++] = {kGaussXi[i], kGaussEta[i], 1.0};
     else
-        for (int i = 0; i < 3; ++i) p.push_back({kTriXi[i], kTriEta[i], 1.0 / 6});
-    return p;
+        for (int i = 0; i < 3; ++i) r.p[r.count++] = {kTriXi[i], kTriEta[i], 1.0 / 6};
+    return r;
 }
 
 // Natural coordinates of the corners.
@@ -107,29 +127,55 @@ Matrix3d membraneRigidity(const ShellMaterial& m, double t) {
 }
 
 // Global -> local projected DOFs: rotate into local axes, then carry each node's motion
-// rigidly to its projection on the mean plane.
-MatrixXd transformation(const ShellGeometry& g) {
-    const int nd = 6 * g.n;
-    MatrixXd T = MatrixXd::Zero(nd, nd);
-    for (int i = 0; i < g.n; ++i) {
-        MatrixXd Ti = MatrixXd::Zero(6, 6);
-        Ti.block<3, 3>(0, 0) = g.R;
-        Ti.block<3, 3>(3, 3) = g.R;
-        MatrixXd Wi = MatrixXd::Identity(6, 6);
-        Wi(LU, LRY) = -g.h[i];
-        Wi(LV, LRX) = g.h[i];
-        T.block(6 * i, 6 * i, 6, 6) = Wi * Ti;
+// rigidly to its projection on the mean plane. Block diagonal, one 6 x 6 block per node, and
+// applied block by block: the full products cost more than the rest of the element.
+struct Transformation {
+    using Block = Eigen::Matrix<double, 6, 6>;
+    int n = 0;
+    Block t[4];
+
+    explicit Transformation(const ShellGeometry& g) : n(g.n) {
+        for (int i = 0; i < n; ++i) {
+            Block Ti = Block::Zero();
+            Ti.block<3, 3>(0, 0) = g.R;
+            Ti.block<3, 3>(3, 3) = g.R;
+            Block Wi = Block::Identity();
+            Wi(LU, LRY) = -g.h[i];
+            Wi(LV, LRX) = g.h[i];
+            t[i] = Wi * Ti;
+        }
     }
-    return T;
-}
+    // T u
+    ElemVector apply(const ElemVector& u) const {
+        ElemVector r(6 * n);
+        for (int i = 0; i < n; ++i) r.segment<6>(6 * i).noalias() = t[i] * u.segment<6>(6 * i);
+        return r;
+    }
+    // T' f
+    ElemVector applyTransposed(const ElemVector& f) const {
+        ElemVector r(6 * n);
+        for (int i = 0; i < n; ++i) r.segment<6>(6 * i).noalias() = t[i].transpose() * f.segment<6>(6 * i);
+        return r;
+    }
+    // T' K T
+    ElemMatrix congruent(const ElemMatrix& K) const {
+        ElemMatrix r(6 * n, 6 * n);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const Block kt = K.block<6, 6>(6 * i, 6 * j) * t[j];
+                r.block<6, 6>(6 * i, 6 * j).noalias() = t[i].transpose() * kt;
+            }
+        return r;
+    }
+};
 
 // ---- membrane -------------------------------------------------------------------------
 
 // Strain-displacement rows of the compatible membrane part at one point: columns are the
 // element's local DOFs (6 per node); also the drilling constraint row theta_z - omega.
 struct MembraneB {
-    Eigen::Matrix<double, 3, Eigen::Dynamic> B;  // eps_x, eps_y, gamma_xy
-    Eigen::RowVectorXd drill;                    // theta_z - omega
+    ElemRows<3> B;  // eps_x, eps_y, gamma_xy
+    ElemRow drill;                    // theta_z - omega
     Eigen::Matrix<double, 3, 4> G;               // incompatible modes (Shell4 only)
     double detJ = 0;
 };
@@ -143,8 +189,8 @@ MembraneB membraneB(const ShellGeometry& g, double xi, double eta, const Matrix2
     r.detJ = J.determinant();
     if (!(r.detJ > 0)) throw ElementError("distorted element (non-positive Jacobian)");
     Matrix2d Jinv = J.inverse();
-    r.B = Eigen::Matrix<double, 3, Eigen::Dynamic>::Zero(3, 6 * n);
-    r.drill = Eigen::RowVectorXd::Zero(6 * n);
+    r.B = ElemRows<3>::Zero(3, 6 * n);
+    r.drill = ElemRow::Zero(6 * n);
     for (int i = 0; i < n; ++i) {
         const double dx = Jinv(0, 0) * s.dxi[i] + Jinv(0, 1) * s.deta[i];
         const double dy = Jinv(1, 0) * s.dxi[i] + Jinv(1, 1) * s.deta[i];
@@ -186,9 +232,9 @@ CentreJacobian centreJacobian(const ShellGeometry& g) {
 // Membrane + drilling stiffness in local DOFs, with the incompatible modes condensed out.
 // Kaa^-1 Kau is kept for stress recovery (alpha = -Kaa^-1 Kau u).
 struct MembraneParts {
-    MatrixXd K;       // 6n x 6n
-    MatrixXd alphaU;  // 4 x 6n: alpha = alphaU * u_local (empty without modes)
-    VectorXd alphaT;  // 4: alpha contribution per unit temperature (thermal)
+    ElemMatrix K;       // 6n x 6n
+    ElemMatrix alphaU;  // 4 x 6n: alpha = alphaU * u_local (empty without modes)
+    ElemVector alphaT;  // 4: alpha contribution per unit temperature (thermal)
 };
 
 MembraneParts membraneStiffness(const ShellGeometry& g, const ShellMaterial& m, double t,
@@ -203,10 +249,10 @@ MembraneParts membraneStiffness(const ShellGeometry& g, const ShellMaterial& m, 
     // no in-plane rotation field to tie to, so a Shell3 keeps the fictitious stiffness.
     const double gammaDrill = g.n == 4 ? 0.1 * m.E / (2 * (1 + m.nu)) * t : o.ozFactor * m.E * t;
     CentreJacobian c0 = centreJacobian(g);
-    MatrixXd Kuu = MatrixXd::Zero(nd, nd);
-    MatrixXd Kua = MatrixXd::Zero(nd, 4);
+    ElemMatrix Kuu = ElemMatrix::Zero(nd, nd);
+    ElemMatrix Kua = ElemMatrix::Zero(nd, 4);
     Eigen::Matrix4d Kaa = Eigen::Matrix4d::Zero();
-    VectorXd fa = VectorXd::Zero(4);
+    ElemVector fa = ElemVector::Zero(4);
     const Vector3d eps0(1, 1, 0);
     for (const Point& p : areaRule(g.n)) {
         MembraneB b = membraneB(g, p.xi, p.eta, c0.inv, c0.det);
@@ -239,13 +285,13 @@ Matrix3d bendingRigidity(const ShellMaterial& m, double t) {
 }
 
 // Curvature rows (kx, ky, kxy) of bilinear rotations at a point.
-Eigen::Matrix<double, 3, Eigen::Dynamic> mitcCurvature(const ShellGeometry& g, double xi,
+ElemRows<3> mitcCurvature(const ShellGeometry& g, double xi,
                                                        double eta, double* detJ) {
     Shape s = cornerShape(4, xi, eta);
     Matrix2d J = jacobian(g, s);
     if (detJ) *detJ = J.determinant();
     Matrix2d Jinv = J.inverse();
-    Eigen::Matrix<double, 3, Eigen::Dynamic> B = Eigen::Matrix<double, 3, Eigen::Dynamic>::Zero(3, 24);
+    ElemRows<3> B = ElemRows<3>::Zero(3, 24);
     for (int i = 0; i < 4; ++i) {
         const double dx = Jinv(0, 0) * s.dxi[i] + Jinv(0, 1) * s.deta[i];
         const double dy = Jinv(1, 0) * s.dxi[i] + Jinv(1, 1) * s.deta[i];
@@ -259,12 +305,12 @@ Eigen::Matrix<double, 3, Eigen::Dynamic> mitcCurvature(const ShellGeometry& g, d
 
 // Covariant transverse shear strain along xi (dir 0) or eta (dir 1) of the displacement
 // interpolation at a point: w,dir + beta . x,dir.
-Eigen::RowVectorXd covariantShear(const ShellGeometry& g, double xi, double eta, int dir) {
+ElemRow covariantShear(const ShellGeometry& g, double xi, double eta, int dir) {
     Shape s = cornerShape(4, xi, eta);
     Matrix2d J = jacobian(g, s);
     const double* d = dir == 0 ? s.dxi : s.deta;
     const double xd = J(dir, 0), yd = J(dir, 1);
-    Eigen::RowVectorXd r = Eigen::RowVectorXd::Zero(24);
+    ElemRow r = ElemRow::Zero(24);
     for (int i = 0; i < 4; ++i) {
         r(6 * i + LW) = d[i];
         r(6 * i + LRY) = s.N[i] * xd;    // beta_x
@@ -274,12 +320,19 @@ Eigen::RowVectorXd covariantShear(const ShellGeometry& g, double xi, double eta,
 }
 
 // Assumed transverse shear strains (gamma_xz, gamma_yz) at a point.
-Eigen::Matrix<double, 2, Eigen::Dynamic> mitcShear(const ShellGeometry& g, double xi, double eta) {
-    const Eigen::RowVectorXd eA = covariantShear(g, 0, 1, 0), eC = covariantShear(g, 0, -1, 0);
-    const Eigen::RowVectorXd eB = covariantShear(g, 1, 0, 1), eD = covariantShear(g, -1, 0, 1);
-    Eigen::Matrix<double, 2, Eigen::Dynamic> e(2, 24);
-    e.row(0) = 0.5 * (1 + eta) * eA + 0.5 * (1 - eta) * eC;
-    e.row(1) = 0.5 * (1 + xi) * eB + 0.5 * (1 - xi) * eD;
+// The covariant shear strains at the four tying points (mid-sides), the same for every point
+// of the element.
+struct MitcTying {
+    ElemRow eA, eB, eC, eD;
+    explicit MitcTying(const ShellGeometry& g)
+        : eA(covariantShear(g, 0, 1, 0)), eB(covariantShear(g, 1, 0, 1)),
+          eC(covariantShear(g, 0, -1, 0)), eD(covariantShear(g, -1, 0, 1)) {}
+};
+
+ElemRows<2> mitcShear(const ShellGeometry& g, const MitcTying& t, double xi, double eta) {
+    ElemRows<2> e(2, 24);
+    e.row(0) = 0.5 * (1 + eta) * t.eA + 0.5 * (1 - eta) * t.eC;
+    e.row(1) = 0.5 * (1 + xi) * t.eB + 0.5 * (1 - xi) * t.eD;
     Matrix2d J = jacobian(g, cornerShape(4, xi, eta));
     return J.inverse() * e;
 }
@@ -289,14 +342,15 @@ Eigen::Matrix2d shearRigidity(const ShellMaterial& m, double t) {
     return Eigen::Vector2d(k * m.factors[6], k * m.factors[7]).asDiagonal();
 }
 
-MatrixXd mitc4Stiffness(const ShellGeometry& g, const ShellMaterial& m, double t) {
-    MatrixXd K = MatrixXd::Zero(24, 24);
+ElemMatrix mitc4Stiffness(const ShellGeometry& g, const ShellMaterial& m, double t) {
+    ElemMatrix K = ElemMatrix::Zero(24, 24);
     const Matrix3d Db = bendingRigidity(m, t);
     const Eigen::Matrix2d Ds = shearRigidity(m, t);
+    const MitcTying tying(g);
     for (const Point& p : areaRule(4)) {
         double detJ = 0;
         auto Bk = mitcCurvature(g, p.xi, p.eta, &detJ);
-        auto Bs = mitcShear(g, p.xi, p.eta);
+        auto Bs = mitcShear(g, tying, p.xi, p.eta);
         K += p.w * detJ * (Bk.transpose() * Db * Bk + Bs.transpose() * Ds * Bs);
     }
     return K;
@@ -307,9 +361,9 @@ MatrixXd mitc4Stiffness(const ShellGeometry& g, const ShellMaterial& m, double t
 // Quadratic rotation field on corner + mid-side nodes; mid-side rotations follow from the
 // corner DOFs by the Kirchhoff constraints along each edge. Returns the map from the local
 // element DOFs to (beta_x, beta_y) at the 2n nodes: row 2a + c is component c at node a.
-MatrixXd dkRotationMap(const ShellGeometry& g) {
+DkMap dkRotationMap(const ShellGeometry& g) {
     const int n = g.n;
-    MatrixXd T = MatrixXd::Zero(4 * n, 6 * n);
+    DkMap T = DkMap::Zero(4 * n, 6 * n);
     for (int i = 0; i < n; ++i) {
         T(2 * i + 0, 6 * i + LRY) = 1;   // beta_x = ry
         T(2 * i + 1, 6 * i + LRX) = -1;  // beta_y = -rx
@@ -321,11 +375,11 @@ MatrixXd dkRotationMap(const ShellGeometry& g) {
         const double cs = dx / L, sn = dy / L;  // tangent s = (cs, sn), normal nrm = (sn, -cs)
         // beta_s(m) = -3/(2L) (w_j - w_i) - (beta_s_i + beta_s_j)/4
         // beta_n(m) = (beta_n_i + beta_n_j)/2
-        Eigen::RowVectorXd bs = Eigen::RowVectorXd::Zero(6 * n), bn = Eigen::RowVectorXd::Zero(6 * n);
+        ElemRow bs = ElemRow::Zero(6 * n), bn = ElemRow::Zero(6 * n);
         bs(6 * j + LW) += -1.5 / L;
         bs(6 * i + LW) += 1.5 / L;
         for (int node : {i, j}) {
-            Eigen::RowVectorXd bx = T.row(2 * node), by = T.row(2 * node + 1);
+            ElemRow bx = T.row(2 * node), by = T.row(2 * node + 1);
             bs += -0.25 * (cs * bx + sn * by);
             bn += 0.5 * (sn * bx - cs * by);
         }
@@ -401,12 +455,12 @@ QuadShape quadraticShape(int n, double xi, double eta) {
 // Curvatures (3 x 6n) and, for output, the gradient of the curvatures: rows kx,x kx,y ky,x
 // ky,y kxy,x kxy,y.
 struct DkPoint {
-    Eigen::Matrix<double, 3, Eigen::Dynamic> B;
-    Eigen::Matrix<double, 6, Eigen::Dynamic> dB;
+    ElemRows<3> B;
+    ElemRows<6> dB;
     double detJ = 0;
 };
 
-DkPoint dkCurvature(const ShellGeometry& g, const MatrixXd& T, double xi, double eta) {
+DkPoint dkCurvature(const ShellGeometry& g, const DkMap& T, double xi, double eta) {
     const int n = g.n, na = 2 * n;
     Matrix2d J = jacobian(g, cornerShape(n, xi, eta));
     DkPoint r;
@@ -420,8 +474,8 @@ DkPoint dkCurvature(const ShellGeometry& g, const MatrixXd& T, double xi, double
             xxe += 0.25 * kQuadXi[i] * kQuadEta[i] * g.x[i];
             yxe += 0.25 * kQuadXi[i] * kQuadEta[i] * g.y[i];
         }
-    Eigen::Matrix<double, 3, Eigen::Dynamic> Bb = Eigen::Matrix<double, 3, Eigen::Dynamic>::Zero(3, 2 * na);
-    Eigen::Matrix<double, 6, Eigen::Dynamic> dBb = Eigen::Matrix<double, 6, Eigen::Dynamic>::Zero(6, 2 * na);
+    ElemRows<3> Bb = ElemRows<3>::Zero(3, 2 * na);
+    ElemRows<6> dBb = ElemRows<6>::Zero(6, 2 * na);
     for (int a = 0; a < na; ++a) {
         const double dx = Ji(0, 0) * q.d1[a] + Ji(0, 1) * q.d2[a];
         const double dy = Ji(1, 0) * q.d1[a] + Ji(1, 1) * q.d2[a];
@@ -447,10 +501,10 @@ DkPoint dkCurvature(const ShellGeometry& g, const MatrixXd& T, double xi, double
     return r;
 }
 
-MatrixXd dkStiffness(const ShellGeometry& g, const ShellMaterial& m, double t) {
-    const MatrixXd T = dkRotationMap(g);
+ElemMatrix dkStiffness(const ShellGeometry& g, const ShellMaterial& m, double t) {
+    const DkMap T = dkRotationMap(g);
     const Matrix3d Db = bendingRigidity(m, t);
-    MatrixXd K = MatrixXd::Zero(6 * g.n, 6 * g.n);
+    ElemMatrix K = ElemMatrix::Zero(6 * g.n, 6 * g.n);
     for (const Point& p : areaRule(g.n)) {
         DkPoint d = dkCurvature(g, T, p.xi, p.eta);
         K += p.w * d.detJ * d.B.transpose() * Db * d.B;
@@ -462,10 +516,10 @@ bool usesDiscreteKirchhoff(const ShellGeometry& g, const ShellOptions& o) {
     return g.n == 3 || o.thinPlate;
 }
 
-MatrixXd localStiffness(const ShellGeometry& g, const ShellMaterial& m, double t,
+ElemMatrix localStiffness(const ShellGeometry& g, const ShellMaterial& m, double t,
                         const ShellOptions& o, MembraneParts* keepMembrane) {
     MembraneParts mem = membraneStiffness(g, m, t, o);
-    MatrixXd K = mem.K;
+    ElemMatrix K = mem.K;
     K += usesDiscreteKirchhoff(g, o) ? dkStiffness(g, m, t) : mitc4Stiffness(g, m, t);
     if (keepMembrane) *keepMembrane = std::move(mem);
     return K;
@@ -557,8 +611,7 @@ ShellGeometry shellGeometry(const Vector3d* p, int n, double angle) {
 MatrixXd shellStiffness(const ShellGeometry& g, const ShellMaterial& m, double t,
                         const ShellOptions& o) {
     checkProperties(m, t);
-    const MatrixXd T = transformation(g);
-    MatrixXd K = T.transpose() * localStiffness(g, m, t, o, nullptr) * T;
+    ElemMatrix K = Transformation(g).congruent(localStiffness(g, m, t, o, nullptr));
     return 0.5 * (K + K.transpose());
 }
 
@@ -585,18 +638,18 @@ VectorXd shellSurfaceLoad(const ShellGeometry& g, int coordinateSystem, int dire
     v(direction % 3) = value;
     if (coordinateSystem == 1) v = g.R * v;  // into local axes
     const auto a = nodalAreas(g);
-    VectorXd fl = VectorXd::Zero(6 * g.n);
+    ElemVector fl = ElemVector::Zero(6 * g.n);
     const int off = direction < 3 ? 0 : 3;
     for (int i = 0; i < g.n; ++i) fl.segment<3>(6 * i + off) = a[i] * v;
-    return transformation(g).transpose() * fl;
+    return Transformation(g).applyTransposed(fl);
 }
 
 VectorXd shellBodyLoad(const ShellGeometry& g, double t, const Vector3d& b) {
     const auto a = nodalAreas(g);
     const Vector3d bl = g.R * b;
-    VectorXd fl = VectorXd::Zero(6 * g.n);
+    ElemVector fl = ElemVector::Zero(6 * g.n);
     for (int i = 0; i < g.n; ++i) fl.segment<3>(6 * i) = a[i] * t * bl;
-    return transformation(g).transpose() * fl;
+    return Transformation(g).applyTransposed(fl);
 }
 
 VectorXd shellThermalLoad(const ShellGeometry& g, const ShellMaterial& m, double t,
@@ -605,13 +658,13 @@ VectorXd shellThermalLoad(const ShellGeometry& g, const ShellMaterial& m, double
     const Matrix3d D = membraneRigidity(m, t);
     const Vector3d s0 = D * Vector3d(1, 1, 0) * (m.alpha * dT);
     CentreJacobian c0 = centreJacobian(g);
-    VectorXd fl = VectorXd::Zero(6 * g.n);
+    ElemVector fl = ElemVector::Zero(6 * g.n);
     for (const Point& p : areaRule(g.n)) {
         MembraneB b = membraneB(g, p.xi, p.eta, c0.inv, c0.det);
         fl += p.w * b.detJ * b.B.transpose() * s0;
     }
     // The incompatible modes integrate to zero strain, so they take no thermal load.
-    return transformation(g).transpose() * fl;
+    return Transformation(g).applyTransposed(fl);
 }
 
 void checkShellSection(const ShellMaterial& m, double t) {
@@ -624,11 +677,11 @@ ShellStressValues shellStresses(const ShellGeometry& g, const ShellMaterial& m, 
     checkProperties(m, t);
     ShellStressValues out{};
     const int n = g.n;
-    const MatrixXd T = transformation(g);
+    const Transformation T(g);
     MembraneParts mem;
-    const MatrixXd Kl = localStiffness(g, m, t, o, &mem);
-    const VectorXd ul = T * ue;
-    VectorXd alpha;
+    const ElemMatrix Kl = localStiffness(g, m, t, o, &mem);
+    const ElemVector ul = T.apply(ue);
+    Eigen::Matrix<double, Dynamic, 1, 0, 4, 1> alpha;
     if (mem.alphaU.size()) alpha = mem.alphaU * ul + mem.alphaT * (m.alpha * dT);
 
     const Matrix3d Dm = membraneRigidity(m, t);
@@ -637,8 +690,10 @@ ShellStressValues shellStresses(const ShellGeometry& g, const ShellMaterial& m, 
     const Vector3d eps0 = Vector3d(1, 1, 0) * (m.alpha * dT);
     CentreJacobian c0 = centreJacobian(g);
     const bool dk = usesDiscreteKirchhoff(g, o);
-    MatrixXd dkMap;
+    DkMap dkMap;
+    std::optional<MitcTying> tying;
     if (dk) dkMap = dkRotationMap(g);
+    else tying.emplace(g);
 
     for (int pnt = 0; pnt <= n; ++pnt) {
         double xi, eta;
@@ -661,7 +716,7 @@ ShellStressValues shellStresses(const ShellGeometry& g, const ShellMaterial& m, 
             Vy = -(Mx(2) + My(1));
         } else {
             M = -Db * (mitcCurvature(g, xi, eta, nullptr) * ul);
-            const Eigen::Vector2d Vq = Ds * (mitcShear(g, xi, eta) * ul);
+            const Eigen::Vector2d Vq = Ds * (mitcShear(g, *tying, xi, eta) * ul);
             Vx = Vq(0);
             Vy = Vq(1);
         }
@@ -681,7 +736,7 @@ ShellStressValues shellStresses(const ShellGeometry& g, const ShellMaterial& m, 
     }
 
     // Nodal resultants: element end forces K u - f, turned into local axes at each node.
-    VectorXd r = T.transpose() * (Kl * ul);
+    ElemVector r = T.applyTransposed(Kl * ul);
     if (fe.size() == r.size()) r -= fe;
     if (nodalForces) *nodalForces = r;
     for (int i = 0; i < n; ++i) {

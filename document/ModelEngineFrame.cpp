@@ -1,4 +1,4 @@
-#include "commands/EditCommandFrame.h"
+#include "document/ModelEngineFrame.h"
 
 #include <exception>
 #include <memory>
@@ -8,10 +8,18 @@
 void NotifyChange(CMainDoc& document, ModelChange change, int hint)
 {
     switch (change) {
-    case ModelChange::Model: document.NotifyModelChanged(hint); break;
-    case ModelChange::Frequency: document.NotifyFrequencyInputChanged(hint); break;
-    case ModelChange::Concrete: document.NotifyConcreteInputChanged(hint); break;
-    case ModelChange::Steel: document.NotifySteelInputChanged(hint); break;
+    case ModelChange::Model:
+        document.NotifyModelChanged(hint);
+        break;
+    case ModelChange::Frequency:
+        document.NotifyFrequencyInputChanged(hint);
+        break;
+    case ModelChange::Concrete:
+        document.NotifyConcreteInputChanged(hint);
+        break;
+    case ModelChange::Steel:
+        document.NotifySteelInputChanged(hint);
+        break;
     }
 }
 
@@ -24,24 +32,19 @@ void AddHistoryLine(CMainDoc& document, const CString& line)
         document.CommandState.History.push_back(line);
 }
 
-bool RunModelEngine(CMainDoc& document, const std::function<void()>& engine, ModelChange change, int hint)
+bool RunModelStep(CMainDoc& document, const std::function<void()>& step)
 {
     // A half-done edit must not stay: the next Undo would step past it.
     auto before = std::make_shared<CpqStruct>();
     before->copy_input(document);
     CString reason;
-    bool failed = true;
     try {
-        engine();
-        failed = false;
+        step();
+        return true;
     } catch (const std::exception& e) {
         reason = e.what();
     } catch (...) {
         reason = "unknown error";
-    }
-    if (!failed) {
-        NotifyChange(document, change, hint);
-        return true;
     }
     // The results still match the input put back.
     document.CopyInputKeepingResults(*before);
@@ -50,4 +53,12 @@ bool RunModelEngine(CMainDoc& document, const std::function<void()>& engine, Mod
     line.Format("The command failed: %s", reason.c_str());
     AddHistoryLine(document, line);
     return false;
+}
+
+bool RunModelEngine(CMainDoc& document, const std::function<void()>& engine, ModelChange change, int hint)
+{
+    if (!RunModelStep(document, engine))
+        return false;
+    NotifyChange(document, change, hint);
+    return true;
 }

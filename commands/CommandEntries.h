@@ -1,0 +1,16 @@
+#pragma once
+// Rows of the document's extension table for handlers that take the document.
+#include "document/CMainDoc.h"
+#include "framework/core/CmdTarget.h"
+
+template <void (*Handler)(CMainDoc&)>
+CommandMap::Entry DocumentCommandEntry(UINT id)
+{
+    return {id, id, CommandMap::Kind::Command, [](CCmdTarget& target, UINT, CCmdUI*) {
+                auto* document = dynamic_cast<CMainDoc*>(&target);
+                if (!document)
+                    return false;
+                Handler(*document);
+                return true;
+            }};
+}

@@ -1,0 +1,238 @@
+#include "libs/zelTrelvoDlgs/CResultsDlg.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelTools/pqUnitTables.h"
+
+namespace {
+
+constexpr double DegreesPerRadianValue = 57.29577951;
+
+CString Number(double v)
+{
+    CString s;
+    s.Format("%.6g", v);
+    return s;
+}
+
+CString Integer(long v)
+{
+    CString s;
+    s.Format("%ld", v);
+    return s;
+}
+
+CString UnitName(const CpqStruct& model, int slot)
+{
+    const int id = model.Units.UnitIds[slot];
+    return id >= 0 && id < UNIT_COUNT ? UnitNameTable[id] : "";
+}
+
+CString Heading(const CpqStruct& model, const char* name, int slot)
+{
+    return CString(name) + " (" + UnitName(model, slot) + ")";
+}
+
+template <class Record>
+const Record* FindById(const std::vector<Record>& list, int32_t id)
+{
+    const auto it = std::find_if(list.begin(), list.end(), [id](const Record& r) { return r.Id == id; });
+    return it == list.end() ? nullptr : &*it;
+}
+
+ResultsTable RecordTable(const char* name, std::vector<CString> headings)
+{
+    ResultsTable t;
+    t.Name = name;
+    t.Label = name;
+    t.Headings = std::move(headings);
+    return t;
+}
+
+ResultsTable ResultTable(const CpqStruct& model, const char* name, const char* label, std::vector<CString> headings)
+{
+    ResultsTable t;
+    t.Name = name;
+    t.Label = label;
+    t.Headings.push_back("Load Combination");
+    for (CString& h : headings)
+        t.Headings.push_back(std::move(h));
+    (void)model;
+    return t;
+}
+
+CString CombinationName(const CpqStruct& model, size_t k)
+{
+    return k < model.LoadCombinations.size() ? CString(model.LoadCombinations[k].Label.c_str()) : Integer(long(k + 1));
+}
+
+void NodeTables(const CpqStruct& m, int32_t id, std::vector<ResultsTable>& out)
+{
+    ResultsTable node = RecordTable("Node", {"Node", Heading(m, "X", 0), Heading(m, "Y", 0), Heading(m, "Z", 0)});
+    if (const pqNd* n = FindById(m.Nodes, id))
+        node.Rows.push_back({Integer(n->Id), Number(n->x), Number(n->y), Number(n->z)});
+    out.push_back(std::move(node));
+
+    ResultsTable d = ResultTable(m, "Displacements", "Nodal Displacements",
+                                 {Heading(m, "Dx", 7), Heading(m, "Dy", 7), Heading(m, "Dz", 7), Heading(m, "Ox", 8),
+                                  Heading(m, "Oy", 8), Heading(m, "Oz", 8)});
+    for (size_t k = 0; k < m.CombinationResults.size(); ++k)
+        if (const pqResult6Val* r = FindById(m.CombinationResults[k].NodalDisplacements, id)) {
+            std::vector<CString> row {CombinationName(m, k)};
+            for (double v : r->Values)
+                row.push_back(Number(v));
+            d.Rows.push_back(std::move(row));
+        }
+    out.push_back(std::move(d));
+}
+
+void MemberTables(const CpqStruct& m, int32_t id, std::vector<ResultsTable>& out)
+{
+    ResultsTable member = RecordTable("Member", {"Member", "Node 1", "Node 2", "Material", "Section", "Angle (deg)"});
+    const pqBm* b = FindById(m.Beams, id);
+    if (b)
+        member.Rows.push_back({Integer(b->Id), Integer(b->Nodes[0]), Integer(b->Nodes[1]), Integer(b->Mat),
+                               Integer(b->Sect), Number(b->Beta * DegreesPerRadianValue)});
+    out.push_back(std::move(member));
+
+    ResultsTable f = ResultTable(m, "EndForces", "Member End Forces",
+                                 {"Node", Heading(m, "N", 2), Heading(m, "Vy", 2), Heading(m, "Vz", 2),
+                                  Heading(m, "T", 4), Heading(m, "My", 4), Heading(m, "Mz", 4)});
+    for (size_t k = 0; b && k < m.CombinationResults.size(); ++k) {
+        const pqBmVMD* r = FindById(m.CombinationResults[k].MemberForces, id);
+        if (!r || r->Stations.empty())
+            continue;
+        for (int end = 0; end < 2; ++end) {
+            const pqVMD& s = end == 0 ? r->Stations.front() : r->Stations.back();
+            std::vector<CString> row {CombinationName(m, k), Integer(b->Nodes[end])};
+            for (int c = 1; c <= 6; ++c)
+                row.push_back(Number(s.Values[c]));
+            f.Rows.push_back(std::move(row));
+        }
+    }
+    out.push_back(std::move(f));
+}
+
+void Shell4Tables(const CpqStruct& m, int32_t id, std::vector<ResultsTable>& out)
+{
+    ResultsTable shell = RecordTable(
+        "Shell4", {"Shell4", "Node 1", "Node 2", "Node 3", "Node 4", "Thickness", "Material", "Angle (deg)"});
+    if (const pqShell4* s = FindById(m.Shell4s, id))
+        shell.Rows.push_back({Integer(s->Id), Integer(s->Nodes[0]), Integer(s->Nodes[1]), Integer(s->Nodes[2]),
+                              Integer(s->Nodes[3]), Integer(s->Thick), Integer(s->Mat),
+                              Number(s->Angle * DegreesPerRadianValue)});
+    out.push_back(std::move(shell));
+
+    ResultsTable t =
+        ResultTable(m, "Stresses", "Shell Forces and Moments at the Centre",
+                    {Heading(m, "Fxx", 3), Heading(m, "Fyy", 3), Heading(m, "Fxy", 3), Heading(m, "Mxx", 5),
+                     Heading(m, "Myy", 5), Heading(m, "Mxy", 5), Heading(m, "Vxx", 3), Heading(m, "Vyy", 3)});
+    for (size_t k = 0; k < m.CombinationResults.size(); ++k)
+        if (const pqShellStress* r = FindById(m.CombinationResults[k].Shell4Stresses, id)) {
+            std::vector<CString> row {CombinationName(m, k)};
+            for (int c = 0; c < 3; ++c)
+                row.push_back(Number(r->Values[pqShellStress::Membrane(0, c)]));
+            for (int c = 0; c < 5; ++c)
+                row.push_back(Number(r->Values[pqShellStress::Bending(0, c)]));
+            t.Rows.push_back(std::move(row));
+        }
+    out.push_back(std::move(t));
+}
+
+void BrickTables(const CpqStruct& m, int32_t id, std::vector<ResultsTable>& out)
+{
+    std::vector<CString> headings {"Brick"};
+    for (int i = 1; i <= 8; ++i)
+        headings.push_back(CString("Node ") + Integer(i));
+    headings.push_back("Material");
+    ResultsTable brick = RecordTable("Brick", headings);
+    if (const pqBrick* b = FindById(m.Bricks, id)) {
+        std::vector<CString> row {Integer(b->Id)};
+        for (int32_t n : b->Nodes)
+            row.push_back(Integer(n));
+        row.push_back(Integer(b->Mat));
+        brick.Rows.push_back(std::move(row));
+    }
+    out.push_back(std::move(brick));
+
+    ResultsTable t = ResultTable(m, "Stresses", "Brick Stresses at the Centre",
+                                 {Heading(m, "Sxx", 13), Heading(m, "Syy", 13), Heading(m, "Szz", 13),
+                                  Heading(m, "Sxy", 13), Heading(m, "Syz", 13), Heading(m, "Sxz", 13)});
+    for (size_t k = 0; k < m.CombinationResults.size(); ++k)
+        if (const pqBrickStress* r = FindById(m.CombinationResults[k].BrickStresses, id)) {
+            std::vector<CString> row {CombinationName(m, k)};
+            for (int c = 0; c < 6; ++c)
+                row.push_back(Number(r->Values[pqBrickStress::Stress(0, c)]));
+            t.Rows.push_back(std::move(row));
+        }
+    out.push_back(std::move(t));
+}
+
+}  // namespace
+
+void CResultsDlg::BuildTables()
+{
+    Tables.clear();
+    if (!Model)
+        return;
+    switch (ResultTableNumber) {
+    case 31:
+        NodeTables(*Model, EntityId, Tables);
+        break;
+    case 32:
+        MemberTables(*Model, EntityId, Tables);
+        break;
+    case 33:
+        Shell4Tables(*Model, EntityId, Tables);
+        break;
+    case 34:
+        BrickTables(*Model, EntityId, Tables);
+        break;
+    default:
+        break;
+    }
+}
+
+CString CResultsDlg::GetDialogTitle() const
+{
+    switch (ResultTableNumber) {
+    case 31:
+        return "Node Query";
+    case 32:
+        return "Member Query";
+    case 33:
+        return "Shell4 Query";
+    case 34:
+        return "Brick Query";
+    default:
+        return "Results";
+    }
+}
+
+void CResultsDlg::DescribeFields(DialogForm& form)
+{
+    if (Tables.empty())
+        BuildTables();
+    form.SetButtons(DialogForm::Buttons::Close);
+    for (ResultsTable& t : Tables) {
+        form.AddTable(t.Name, t.Label, t.Rows, false);
+        DialogTable& table = *form.Find(t.Name)->table;
+        for (size_t c = 0; c < t.Headings.size(); ++c) {
+            DialogTable::Column column;
+            column.name = "c" + std::to_string(c);
+            column.label = t.Headings[c];
+            column.kind = DialogField::Kind::Text;
+            column.readOnly = true;
+            std::vector<std::vector<CString>>* rows = &t.Rows;
+            column.get = [rows, c](size_t r) { return c < (*rows)[r].size() ? (*rows)[r][c] : CString(); };
+            column.set = [](size_t, const CString&, CString* error) {
+                if (error)
+                    *error = "the table is read-only";
+                return false;
+            };
+            table.columns.push_back(std::move(column));
+        }
+    }
+}

@@ -1,0 +1,391 @@
+// The printed interaction diagram pages: one page per designed column section with its
+// sketch, its properties, its axial force and moment interaction diagram with the control
+// points, and the table of the control points.
+#include "view/DesignPages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "document/CMainDoc.h"
+#include "libs/zelFEM/pqUnit.h"
+#include "libs/zelRC/ConcreteCodes.h"
+#include "libs/zelShared/CPqChart.h"
+#include "view/MainView.h"
+
+namespace {
+
+std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Fmt(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+constexpr COLORREF Red = 0x0000FF, Blue = 0xFF0000;
+
+// Inches (the bar database's unit) to the model's dimension unit.
+double BarToDimension(const CpqStruct& model)
+{
+    double f[UnitSlotCount];
+    GetConversionFactors(f, pqUnit(), model.Units);
+    return f[UNIT_DIMENSION];
+}
+
+double BarDiameter(const pqBarDatabase* db, int index)
+{
+    return db && db->HasIndex(index) ? db->Bars[static_cast<size_t>(index)].Diameter : 0.0;
+}
+
+int BarNumber(const pqBarDatabase* db, int index)
+{
+    return db && db->HasIndex(index) ? db->Bars[static_cast<size_t>(index)].Number : 0;
+}
+
+bool Landscape(const PageFrameMetrics& m)
+{
+    return m.PageWidth > m.PageHeight;
+}
+
+int MonoLine(CDC& dc)
+{
+    TEXTMETRIC tm;
+    dc.GetTextMetrics(&tm);
+    return tm.tmHeight + tm.tmExternalLeading;
+}
+
+const P_M_Int* Curve(const std::vector<P_M_Int>& curves, size_t index)
+{
+    return index < curves.size() ? &curves[index] : nullptr;
+}
+
+// The moment a curve of the diagram is drawn with: Mx for the steps about x (0 and half the
+// count), My for the others.
+double CurveMoment(const P_M_Point& p, bool aboutY)
+{
+    return aboutY ? p.Values[PM_MY] : p.Values[PM_MX];
+}
+
+}  // namespace
+
+std::string ModelUnitName(const CpqStruct& model, int slot)
+{
+    if (slot < 0 || slot >= UnitSlotCount)
+        return "";
+    const int id = model.Units.UnitIds[slot];
+    return id >= 0 && id < UNIT_COUNT ? UnitNameTable[id] : "";
+}
+
+const pqBarDatabase* SectionBarDatabase(const CpqStruct& model, const pqConcreteSection& section)
+{
+    const int own = section.Ints[RC_SECT_DATABASE];
+    if (own >= 0 && own < static_cast<int>(model.RebarDatabaseList.size()))
+        return &model.RebarDatabaseList[static_cast<size_t>(own)];
+    const uint32_t index = model.ConcreteDesignOptions.RebarDatabaseIndex;
+    return index < model.RebarDatabaseList.size() ? &model.RebarDatabaseList[index] : nullptr;
+}
+
+int SectionBarCount(const pqConcreteSection& section)
+{
+    if (section.Shape == RC_SECTION_ROUND)
+        return section.Ints[RC_SECT_WIDTH_BARS];
+    return 2 * section.Ints[RC_SECT_WIDTH_BARS] + 2 * section.Ints[RC_SECT_DEPTH_BARS] - 4;
+}
+
+void BuildSectionGeometry(const pqConcreteSection& section, std::vector<aci::Point2>& outline,
+                          std::vector<aci::Point2>& bars, double tolerance)
+{
+    outline.clear();
+    bars.clear();
+    const double* d = section.Dimensions;
+    std::vector<aci::BarLine> lines;
+    if (section.Shape == RC_SECTION_RECTANGLE && d[RC_SECT_B] > 0 && d[RC_SECT_H] > 0) {
+        aci::CConcRectCol column;
+        column.SetDim(d[RC_SECT_B], d[RC_SECT_H], d[RC_SECT_CC_COVER]);
+        outline = column.GetRectPts();
+        lines = column.GetRectBars(section.Ints[RC_SECT_BAR_INDEX], section.Ints[RC_SECT_WIDTH_BARS],
+                                   section.Ints[RC_SECT_DEPTH_BARS]);
+    } else if (section.Shape == RC_SECTION_ROUND && d[RC_SECT_H] > 0) {
+        aci::CConcRoundCol column;
+        column.SetDim(d[RC_SECT_H] / 2, d[RC_SECT_CC_COVER], d[RC_SECT_TIE_COVER]);
+        outline = column.GetRoundPts();
+        lines = column.GetRoundBars(section.Ints[RC_SECT_BAR_INDEX], section.Ints[RC_SECT_WIDTH_BARS]);
+    } else {
+        return;
+    }
+    bars = aci::PlaceBars(lines, tolerance);
+}
+
+void CMainView::DrawInteractionDiagramPage(CDC* dc)
+{
+    if (!dc || !dc->IsPrinting())
+        return;
+    PageDrawingTools tools;
+    PageFrameMetrics m;
+    DrawPageFrame(dc, tools, m);
+    const int left = m.MarginX, top = m.MarginY, W = m.FrameWidth, H = m.FrameHeight;
+    const int T = m.TitleHeight, W1 = m.LeftCellWidth, L = m.LineHeight;
+    const int c = static_cast<int>(0.6 * H);
+    const int split = top + H - c;
+
+    CPen* oldPen = dc->SelectObject(&tools.Pens[1]);
+    CFont* oldFont = dc->SelectObject(&tools.Fonts[PageDrawingTools::TextFont]);
+    dc->MoveTo(left, split);
+    dc->LineTo(left + W, split);
+    dc->MoveTo(left + W1, top);
+    dc->LineTo(left + W1, split);
+
+    // The sketch area with its axis arrows in the lower left corner.
+    const CRect sketch {left, top + T, left + static_cast<int>(0.6 * W1), split};
+    const int ax = left + L, ay = sketch.bottom - L;
+    const int head = std::max(L / 4, 1);
+    dc->MoveTo(ax, ay);
+    dc->LineTo(ax + 2 * L, ay);
+    dc->LineTo(ax + 2 * L - head, ay - head);
+    dc->MoveTo(ax + 2 * L, ay);
+    dc->LineTo(ax + 2 * L - head, ay + head);
+    dc->MoveTo(ax, ay);
+    dc->LineTo(ax, ay - 2 * L);
+    dc->LineTo(ax - head, ay - 2 * L + head);
+    dc->MoveTo(ax, ay - 2 * L);
+    dc->LineTo(ax + head, ay - 2 * L + head);
+    dc->SetTextColor(0);
+    dc->SetTextAlign(TA_LEFT | TA_BASELINE);
+    dc->TextOut(ax + 2 * L + head, ay, "X");
+    dc->SetTextAlign(TA_CENTER | TA_BOTTOM);
+    dc->TextOut(ax, ay - 2 * L - head, "Y");
+
+    const int areaW = sketch.Width(), areaH = sketch.Height();
+    const int side = static_cast<int>(0.8 * std::min(areaW, areaH));
+    const int sx = sketch.left + (areaW - side) / 2, sy = sketch.top + (areaH - side) / 2;
+    const CRect square {sx, sy, sx + side, sy + side};
+
+    const CRect properties {left + static_cast<int>(0.6 * W1), top + T, left + W1, split};
+    const CRect diagram {left + static_cast<int>(0.075 * W), split + static_cast<int>(0.06 * W),
+                         left + W - static_cast<int>(0.05 * W), top + H - static_cast<int>(0.06 * W)};
+    const CRect table {left + W1, top + T, left + W, split};
+
+    dc->SetTextAlign(TA_CENTER | TA_BOTTOM);
+    dc->TextOut((diagram.left + diagram.right) / 2, diagram.top - L / 2, "Pu-Mux and Pu-Muy Interaction Diagram");
+    dc->SelectObject(oldFont);
+    dc->SelectObject(oldPen);
+
+    DrawSectionSketch(dc, square, tools);
+    DrawSectionProperties(dc, properties, tools);
+    DrawInteractionChart(dc, diagram, tools);
+    DrawControlPointTable(dc, table, tools);
+    ++PrintPageIndex;
+}
+
+void CMainView::DrawSectionSketch(CDC* dc, const CRect& square, PageDrawingTools& tools)
+{
+    CMainDoc* doc = GetDocument();
+    if (!doc || PrintPageIndex < 0 || static_cast<size_t>(PrintPageIndex) >= doc->ConcreteSections.size())
+        return;
+    const pqConcreteSection& section = doc->ConcreteSections[static_cast<size_t>(PrintPageIndex)];
+    const double toDimension = BarToDimension(*doc);
+    const uint32_t set = doc->ConcreteDesignOptions.RebarDatabaseIndex;
+    const pqBarDatabase* modelBars = set < doc->RebarDatabaseList.size() ? &doc->RebarDatabaseList[set] : nullptr;
+    const double tolerance = BarDiameter(modelBars, 0) * toDimension / 2;
+
+    std::vector<aci::Point2> outline, bars;
+    BuildSectionGeometry(section, outline, bars, tolerance);
+
+    CPen* oldPen = dc->SelectObject(&tools.Pens[1]);
+    CFont* oldFont = dc->SelectObject(&tools.Fonts[PageDrawingTools::MonoFont]);
+    CBrush hollow;
+    hollow.m_null = true;
+    CBrush* oldBrush = dc->SelectObject(&hollow);
+    if (!outline.empty() && !bars.empty()) {
+        double minX = outline[0].x, maxX = minX, minY = outline[0].y, maxY = minY;
+        for (const aci::Point2& p : outline) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        const double f = maxX - minX, g = maxY - minY;
+        const double s = square.Width() / std::max(f, g);
+        const double offX = (square.Width() - f * s) / 2, offY = (square.Height() - g * s) / 2;
+        auto toPaper = [&](const aci::Point2& p) {
+            return CPoint {square.left + static_cast<int>(std::lround(offX + (p.x - minX) * s)),
+                           square.top + static_cast<int>(std::lround(offY + (maxY - p.y) * s))};
+        };
+        std::vector<CPoint> pts;
+        for (const aci::Point2& p : outline)
+            pts.push_back(toPaper(p));
+        pts.push_back(pts.front());
+        dc->Polyline(pts.data(), static_cast<int>(pts.size()));
+        const double radius = BarDiameter(SectionBarDatabase(*doc, section), section.Ints[RC_SECT_BAR_INDEX]) *
+                              toDimension / 2 * s;
+        const int r = static_cast<int>(std::lround(radius));
+        for (const aci::Point2& b : bars) {
+            const CPoint c = toPaper(b);
+            dc->Ellipse(c.x - r, c.y - r, c.x + r, c.y + r);
+        }
+    }
+
+    PageFrameMetrics m = ComputePageFrameMetrics(*dc, tools.Fonts[PageDrawingTools::TitleFont]);
+    const int line = MonoLine(*dc);
+    dc->SetTextColor(0);
+    dc->SetTextAlign(TA_LEFT | TA_BOTTOM);
+    const int y = square.top - (Landscape(m) ? line / 2 : line);
+    dc->TextOut(square.left, y, Fmt("%d: %s", PrintPageIndex + 1, CString(section.Name).GetString()).c_str());
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldFont);
+    dc->SelectObject(oldPen);
+}
+
+void CMainView::DrawSectionProperties(CDC* dc, const CRect& area, PageDrawingTools& tools)
+{
+    CMainDoc* doc = GetDocument();
+    if (!doc || PrintPageIndex < 0 || static_cast<size_t>(PrintPageIndex) >= doc->ConcreteSections.size())
+        return;
+    const pqConcreteSection& section = doc->ConcreteSections[static_cast<size_t>(PrintPageIndex)];
+    const pqConcreteDesignOptions& o = doc->ConcreteDesignOptions;
+    const std::string dim = ModelUnitName(*doc, UNIT_DIMENSION), modulus = ModelUnitName(*doc, UNIT_MODULUS);
+    const double* d = section.Dimensions;
+
+    std::vector<std::string> lines;
+    lines.push_back(Fmt("Code: %s", ConcreteDesignCodeName(o.DesignCode).c_str()));
+    lines.push_back(Fmt("Neutral axis steps: %d", o.NeutralAxisStepsOrDefault()));
+    lines.push_back(Fmt("Biaxial angle steps: %d", o.BiaxialAngleStepsOrDefault()));
+    lines.push_back(Fmt("Excl. displ'd concrete: %s", o.ExcludeDisplacedConcrete ? "Yes" : "No"));
+    lines.push_back("");
+    if (section.Shape == RC_SECTION_ROUND)
+        lines.push_back(Fmt("Diameter: %g %s", d[RC_SECT_H], dim.c_str()));
+    else
+        lines.push_back(Fmt("Size: %g x %g %s", d[RC_SECT_B], d[RC_SECT_H], dim.c_str()));
+    lines.push_back(Fmt("fc: %.2f %s", d[RC_SECT_FC], modulus.c_str()));
+    lines.push_back(Fmt("fy: %.2f %s", d[RC_SECT_FY], modulus.c_str()));
+    lines.push_back(Fmt("Bars: %d-#%d", SectionBarCount(section),
+                        BarNumber(SectionBarDatabase(*doc, section), section.Ints[RC_SECT_BAR_INDEX])));
+    lines.push_back(Fmt("Cover(c.c): %g %s", d[RC_SECT_CC_COVER], dim.c_str()));
+    lines.push_back(Fmt("Ag: %.2f %s^2", d[RC_SECT_AG], dim.c_str()));
+    lines.push_back(Fmt("As: %.2f %s^2", d[RC_SECT_AS], dim.c_str()));
+    lines.push_back(Fmt("Roh: %.2f%%", d[RC_SECT_AG] != 0 ? d[RC_SECT_AS] / d[RC_SECT_AG] * 100 : 0.0));
+
+    CFont* oldFont = dc->SelectObject(&tools.Fonts[PageDrawingTools::MonoFont]);
+    const PageFrameMetrics m = ComputePageFrameMetrics(*dc, tools.Fonts[PageDrawingTools::TitleFont]);
+    if (!Landscape(m)) {
+        lines.push_back(Fmt("Ix: %.2f %s^4", d[RC_SECT_IX], dim.c_str()));
+        lines.push_back(Fmt("Iy: %.2f %s^4", d[RC_SECT_IY], dim.c_str()));
+        lines.push_back(Fmt("Clear spacing: %.2f %s", d[RC_SECT_CLEAR_SPACING], dim.c_str()));
+    }
+    const int s = static_cast<int>(1.3 * MonoLine(*dc));
+    dc->SetTextColor(0);
+    dc->SetTextAlign(TA_LEFT | TA_TOP);
+    int y = area.top + (Landscape(m) ? 2 * s : 4 * s);
+    for (const std::string& text : lines) {
+        if (!text.empty())
+            dc->TextOut(area.left + s / 3, y, text.c_str());
+        y += s;
+    }
+    dc->SelectObject(oldFont);
+}
+
+void CMainView::DrawInteractionChart(CDC* dc, const CRect& area, PageDrawingTools& tools)
+{
+    CMainDoc* doc = GetDocument();
+    if (!doc || PrintPageIndex < 0 || static_cast<size_t>(PrintPageIndex) >= doc->ConcreteSections.size() ||
+        static_cast<size_t>(PrintPageIndex) >= doc->PMSections.size())
+        return;
+    const std::vector<P_M_Int>& curves = doc->PMSections[static_cast<size_t>(PrintPageIndex)].Lists[0];
+    const size_t n = curves.size();
+
+    CPqChart chart;
+    chart.SetRect(area);
+    chart.SetTitles(Fmt("Moment (%s)", ModelUnitName(*doc, UNIT_MOMENT).c_str()),
+                    Fmt("Axial Force (%s)", ModelUnitName(*doc, UNIT_FORCE).c_str()));
+    chart.SetFonts(&tools.Fonts[PageDrawingTools::TextFont], &tools.Fonts[PageDrawingTools::VerticalTextFont]);
+    chart.SetPens(&tools.Pens[1], &tools.Pens[2]);
+    // Each channel is two curves: the second runs backwards, so the pair closes at the pure
+    // axial ends they share.
+    auto addPair = [&](CPen* pen, size_t first, size_t second, bool aboutY) {
+        const int channel = chart.AddChannel(pen);
+        if (const P_M_Int* a = Curve(curves, first))
+            for (const P_M_Point& p : a->Points)
+                chart.AddPoint(channel, CurveMoment(p, aboutY), p.Values[PM_P]);
+        if (const P_M_Int* b = Curve(curves, second))
+            for (auto it = b->Points.rbegin(); it != b->Points.rend(); ++it)
+                chart.AddPoint(channel, CurveMoment(*it, aboutY), it->Values[PM_P]);
+    };
+    addPair(&tools.Pens[5], n / 4, 3 * n / 4, true);
+    addPair(&tools.Pens[4], 0, n / 2, false);
+    chart.Calculate();
+    chart.Draw(*dc);
+
+    CPen* oldPen = dc->SelectObject(&tools.Pens[3]);
+    CFont* oldFont = dc->SelectObject(&tools.Fonts[PageDrawingTools::TextFont]);
+    const COLORREF oldColor = dc->TextColor();
+    const CPoint origin = chart.Origin();
+    auto marks = [&](const P_M_Int* curve, bool aboutY) {
+        if (!curve)
+            return;
+        dc->SetTextColor(aboutY ? Blue : Red);
+        for (int k = 0; k < 6; ++k) {
+            const P_M_Point& p = curve->Fixed[ControlPoints[k].index];
+            const int x = chart.MapX(aboutY ? p.Values[PM_MY] : p.Values[PM_MX]);
+            const int y = chart.MapY(p.Values[PM_P]);
+            if (k >= 1 && k <= 4) {
+                dc->MoveTo(origin.x, origin.y);
+                dc->LineTo(x, y);
+                if (!aboutY) {
+                    dc->SetTextAlign(TA_CENTER | TA_BOTTOM);
+                    dc->TextOut((origin.x + x) / 2, (origin.y + y) / 2, ControlPoints[k].meaning);
+                }
+            }
+            dc->SetTextAlign(aboutY ? (TA_RIGHT | TA_BOTTOM) : (TA_LEFT | TA_BOTTOM));
+            dc->TextOut(x, y, ControlPoints[k].label);
+        }
+    };
+    marks(Curve(curves, 0), false);
+    marks(Curve(curves, 3 * n / 4), true);
+    dc->SetTextColor(oldColor);
+    dc->SelectObject(oldFont);
+    dc->SelectObject(oldPen);
+}
+
+void CMainView::DrawControlPointTable(CDC* dc, const CRect& area, PageDrawingTools& tools)
+{
+    CMainDoc* doc = GetDocument();
+    if (!doc || PrintPageIndex < 0 || static_cast<size_t>(PrintPageIndex) >= doc->ConcreteSections.size() ||
+        static_cast<size_t>(PrintPageIndex) >= doc->PMSections.size())
+        return;
+    const std::vector<P_M_Int>& curves = doc->PMSections[static_cast<size_t>(PrintPageIndex)].Lists[0];
+    if (curves.empty())
+        return;
+    CFont* oldFont = dc->SelectObject(&tools.Fonts[PageDrawingTools::MonoFont]);
+    const PageFrameMetrics m = ComputePageFrameMetrics(*dc, tools.Fonts[PageDrawingTools::TitleFont]);
+    const int s = static_cast<int>(1.3 * MonoLine(*dc));
+    const int x = area.left + s / 3;
+    int y = area.top + s;
+    dc->SetTextColor(0);
+    dc->SetTextAlign(TA_LEFT | TA_TOP);
+    dc->TextOut(x, y,
+                Fmt("Control Points (%s, %s)", ModelUnitName(*doc, UNIT_FORCE).c_str(),
+                    ModelUnitName(*doc, UNIT_MOMENT).c_str())
+                    .c_str());
+    auto block = [&](const P_M_Int& curve, const char* title, int moment) {
+        y += 2 * s;
+        dc->TextOut(x, y, Fmt("%3s %11s %11s %8s", "PT", "Pu", title, "max es").c_str());
+        y += s;
+        dc->TextOut(x, y, Fmt("%3s %11s %11s %8s", "---", "-----------", "-----------", "--------").c_str());
+        for (const ControlPointLabel& c : ControlPoints) {
+            const P_M_Point& p = curve.Fixed[c.index];
+            y += s;
+            dc->TextOut(x, y,
+                        Fmt("%3s %11.2f %11.2f %8.5f", c.label, p.Values[PM_P], p.Values[moment], p.Values[PM_EPS_S])
+                            .c_str());
+        }
+    };
+    block(curves[0], "Mux(+)", PM_MX);
+    if (!Landscape(m))
+        block(curves[3 * curves.size() / 4], "Muy(-)", PM_MY);
+    dc->SelectObject(oldFont);
+}
