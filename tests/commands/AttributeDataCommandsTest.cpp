@@ -252,8 +252,9 @@ TEST_F(AttributeTables, SelectedOnlyShowsTheSelectedEntitiesRowsForEditingOnly)
 {
     Doc.DataOptions.SpreadsheetSelectedOnly = 1;
     // Only node 3's support shows: its key is fixed and no row can be added.
-    for (Values script : Values {{"Supports.rows", "3"}}, Values {{"Supports[0].Id", "2"}},
-         Values {{"Supports[1].X", "0"}}) {
+    const std::vector<Values> refused = {
+        {{"Supports.rows", "3"}}, {{"Supports[0].Id", "2"}}, {{"Supports[1].X", "0"}}};
+    for (const Values& script : refused) {
         Host.ExpectOk("CSuptDataDlg", script);
         EXPECT_THROW(Run(ID_SUPPORTDATA), DialogScriptError);
         Host.ClearScript();
