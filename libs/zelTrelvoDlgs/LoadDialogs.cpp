@@ -30,7 +30,7 @@ std::vector<CString> DistanceTypeChoices()
 
 }  // namespace
 
-void CLoadCaseDlg::DescribeLoadCase(DialogForm& form)
+void CSelectionLoadDlg::DescribeLoadCase(DialogForm& form)
 {
     form.AddChoice("LoadCase", "Load case", LoadCase, LoadCaseChoices(LoadCases));
 }

@@ -10,9 +10,9 @@
 #include "libs/zelTools/pqLoadRecords.h"
 
 // The load case the loads go to, an index into LoadCases.
-class CLoadCaseDlg : public CDialog {
+class CSelectionLoadDlg : public CDialog {
 public:
-    explicit CLoadCaseDlg(const char* title) : CDialog(0, nullptr) { SetDialogTitle(title); }
+    explicit CSelectionLoadDlg(const char* title) : CDialog(0, nullptr) { SetDialogTitle(title); }
     const int32_t* UnitIds = nullptr;
     const std::vector<pqLoadCase>* LoadCases = nullptr;
     int LoadCase = 0;
@@ -21,9 +21,9 @@ protected:
     void DescribeLoadCase(DialogForm& form);
 };
 
-class CNodalLoadDlg : public CLoadCaseDlg {
+class CNodalLoadDlg : public CSelectionLoadDlg {
 public:
-    CNodalLoadDlg() : CLoadCaseDlg("Nodal Loads") { }
+    CNodalLoadDlg() : CSelectionLoadDlg("Nodal Loads") { }
     int Direction = DIR_X;
     double Value = 0.0;
     void DescribeFields(DialogForm& form) override;
@@ -47,9 +47,9 @@ struct PointLoadDistance {
     double Distance = 0.0;
 };
 
-class CPtLoadDlg : public CLoadCaseDlg {
+class CPtLoadDlg : public CSelectionLoadDlg {
 public:
-    CPtLoadDlg() : CLoadCaseDlg("Point Loads") { }
+    CPtLoadDlg() : CSelectionLoadDlg("Point Loads") { }
     int CoordSystem = COORD_GLOBAL;
     int DistanceType = DISTANCE_RELATIVE;
     int Direction = DIR_Y;
@@ -58,9 +58,9 @@ public:
     void DescribeFields(DialogForm& form) override;
 };
 
-class CLnLoadDlg : public CLoadCaseDlg {
+class CLnLoadDlg : public CSelectionLoadDlg {
 public:
-    CLnLoadDlg() : CLoadCaseDlg("Line Loads") { }
+    CLnLoadDlg() : CSelectionLoadDlg("Line Loads") { }
     int CoordSystem = COORD_GLOBAL;
     int DistanceType = DISTANCE_RELATIVE;
     int Direction = DIR_Y;
@@ -69,9 +69,9 @@ public:
     void DescribeFields(DialogForm& form) override;
 };
 
-class CThermalLoadDlg : public CLoadCaseDlg {
+class CThermalLoadDlg : public CSelectionLoadDlg {
 public:
-    CThermalLoadDlg() : CLoadCaseDlg("Thermal Loads") { }
+    CThermalLoadDlg() : CSelectionLoadDlg("Thermal Loads") { }
     double Temperature = 0.0;
     int ToMembers = 1;
     int ToShell4s = 0;
@@ -80,9 +80,9 @@ public:
 };
 
 // Shell4 surface loads: coordinate system 0 local, 1 global, and a direction.
-class CSurfaceLoadDlg : public CLoadCaseDlg {
+class CSurfaceLoadDlg : public CSelectionLoadDlg {
 public:
-    CSurfaceLoadDlg() : CLoadCaseDlg("Surface Loads") { }
+    CSurfaceLoadDlg() : CSelectionLoadDlg("Surface Loads") { }
     int CoordSystem = COORD_LOCAL;
     int Direction = DIR_Z;
     double Value = 0.0;
@@ -90,9 +90,9 @@ public:
 };
 
 // A pressure varying linearly along one global axis, given at two levels.
-class CFluidLoadDlg : public CLoadCaseDlg {
+class CFluidLoadDlg : public CSelectionLoadDlg {
 public:
-    CFluidLoadDlg() : CLoadCaseDlg("Fluid Loads") { }
+    CFluidLoadDlg() : CSelectionLoadDlg("Fluid Loads") { }
     int Axis = 1;  // 0 x, 1 y, 2 z
     double Level1 = 0.0, Pressure1 = 0.0;
     double Level2 = 1.0, Pressure2 = 0.0;
