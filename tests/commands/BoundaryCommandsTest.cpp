@@ -216,9 +216,9 @@ TEST_F(BoundaryCommands, CancelAndRefusedValuesWriteNothing)
         Values script;
         const char* reason;
     } refused[] = {
-        {ID_SUPPORT, "CSuptDlg", {{"DisplacementX", "nan"}}, "finite"},
-        {ID_SPRING, "CSpringDlg", {{"StiffnessY", "inf"}}, "finite"},
-        {ID_CSPRING, "CCoupledSpringDlg", {{"K34", "nan"}}, "finite"},
+        {ID_SUPPORT, "CSuptDlg", {{"DisplacementX", "nan"}}, "not a number"},
+        {ID_SPRING, "CSpringDlg", {{"StiffnessY", "inf"}}, "not a number"},
+        {ID_CSPRING, "CCoupledSpringDlg", {{"K34", "nan"}}, "not a number"},
         {ID_EQUALCONSTRAINT, "CEqualDisplacementConstraintDlg", {{"Node2", "99"}, {"DofX", "1"}},
          "Node 99 is not in the model."},
         {ID_EQUALCONSTRAINT, "CEqualDisplacementConstraintDlg", {{"Node2", "3"}, {"DofX", "1"}}, "different nodes"},
