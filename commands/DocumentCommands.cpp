@@ -2,6 +2,7 @@
 
 #include "analysis/RunDrivers.h"
 #include "commands/AttributeDataCommands.h"
+#include "commands/BoundaryCommands.h"
 #include "commands/DataCommands.h"
 #include "commands/DesignRunCommands.h"
 #include "commands/FrequencyCommands.h"
@@ -41,6 +42,7 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(ResponseSpectrumCommandEntries());
         AddMainDocCommandHandlers(DataCommandEntries());
         AddMainDocCommandHandlers(AttributeDataCommandEntries());
+        AddMainDocCommandHandlers(BoundaryCommandEntries());
         return true;
     }();
     (void)registered;
