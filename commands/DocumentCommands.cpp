@@ -1,6 +1,7 @@
 #include "commands/DocumentCommands.h"
 
 #include "analysis/RunDrivers.h"
+#include "commands/CleanupCommands.h"
 #include "commands/DataCommands.h"
 #include "commands/DesignRunCommands.h"
 #include "commands/FrequencyCommands.h"
@@ -39,6 +40,7 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(DesignRunCommandEntries());
         AddMainDocCommandHandlers(ResponseSpectrumCommandEntries());
         AddMainDocCommandHandlers(DataCommandEntries());
+        AddMainDocCommandHandlers(CleanupCommandEntries());
         return true;
     }();
     (void)registered;
