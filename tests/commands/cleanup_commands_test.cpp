@@ -7,6 +7,8 @@
 
 #include "commands/CleanupCommands.h"
 #include "commands/DocumentCommands.h"
+#include "document/CMainDoc.h"
+#include "document/ModelEngineFrame.h"
 #include "document/CommandIds.h"
 #include "framework/core/DialogHost.h"
 #include "framework/core/View.h"
