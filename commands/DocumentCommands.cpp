@@ -3,6 +3,7 @@
 #include "analysis/RunDrivers.h"
 #include "commands/AttributeDataCommands.h"
 #include "commands/BoundaryCommands.h"
+#include "commands/CleanupCommands.h"
 #include "commands/DataCommands.h"
 #include "commands/DesignRunCommands.h"
 #include "commands/FrequencyCommands.h"
@@ -43,6 +44,7 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(DataCommandEntries());
         AddMainDocCommandHandlers(AttributeDataCommandEntries());
         AddMainDocCommandHandlers(BoundaryCommandEntries());
+        AddMainDocCommandHandlers(CleanupCommandEntries());
         return true;
     }();
     (void)registered;
