@@ -6,6 +6,7 @@
 #include "commands/FrequencyCommands.h"
 #include "commands/ModelStateCommands.h"
 #include "commands/ResponseSpectrumCommands.h"
+#include "commands/SelectionCommands.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "document/ModelCommands.h"
@@ -39,6 +40,7 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(DesignRunCommandEntries());
         AddMainDocCommandHandlers(ResponseSpectrumCommandEntries());
         AddMainDocCommandHandlers(DataCommandEntries());
+        AddMainDocCommandHandlers(SelectionCommandEntries());
         return true;
     }();
     (void)registered;

@@ -1,0 +1,24 @@
+#pragma once
+// Selection and freezing without editing the model: by id range, by box, all except a plane or
+// a level. None takes an undo checkpoint or clears results; they stay enabled in a locked model.
+#include <vector>
+
+#include "framework/core/CmdTarget.h"
+
+class CMainDoc;
+
+// View > Select by IDs: nodes, members, Shell4s, bricks. Marks the model modified when a record
+// was affected.
+void OnSelectNodesById(CMainDoc& document);
+void OnSelectMembersById(CMainDoc& document);
+void OnSelectShell4sById(CMainDoc& document);
+void OnSelectBricksById(CMainDoc& document);
+// View > Select by Properties > Coordinates: elements whose nodes all lie in the box. Beeps
+// when done.
+void OnSelectByCoordinates(CMainDoc& document);
+// View > Freeze: everything outside a slab of twice the model tolerance is frozen, the
+// selection is cleared. A level's slab is measured along the model's vertical axis.
+void OnFreezeAllExceptPlane(CMainDoc& document);
+void OnFreezeAllExceptLevel(CMainDoc& document);
+
+std::vector<CommandMap::Entry> SelectionCommandEntries();
