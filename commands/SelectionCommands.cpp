@@ -1,5 +1,7 @@
 #include "commands/SelectionCommands.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cfloat>
 
 #include "commands/CommandEntries.h"
@@ -8,6 +10,8 @@
 #include "document/CommandIds.h"
 #include "framework/core/DialogHost.h"
 #include "framework/core/WinApp.h"
+#include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqRecordLookups.h"
 #include "libs/zelTrelvoDlgs/SelectionDialogs.h"
 
 namespace {
@@ -70,7 +74,152 @@ int AxisAcrossPlane(int plane)
     }
 }
 
+template <class Record>
+std::vector<std::pair<int32_t, CString>> ItemsOf(const std::vector<Record>& list)
+{
+    std::vector<std::pair<int32_t, CString>> items;
+    for (const Record& r : list)
+        items.emplace_back(r.Id, CString(r.Label.c_str()));
+    return items;
+}
+
+// The chosen items, ascending whatever the dialog returned; empty when not accepted.
+bool ChooseProperties(int kind, std::vector<std::pair<int32_t, CString>> items, std::vector<int32_t>& chosen,
+                      int& operation)
+{
+    CSelectByPropertiesDlg dialog;
+    dialog.Kind = kind;
+    dialog.Items = std::move(items);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    chosen = dialog.Chosen;
+    std::sort(chosen.begin(), chosen.end());
+    operation = dialog.SelectOperation;
+    return true;
+}
+
+template <class Record, class Key, class Condition>
+bool SelectByKey(std::vector<Record>& list, const std::vector<int32_t>& chosen, int operation, Key key,
+                 Condition condition)
+{
+    bool affected = false;
+    for (Record& r : list) {
+        if (IsRecordFrozen(r) || !condition(r) || !std::binary_search(chosen.begin(), chosen.end(), key(r)))
+            continue;
+        ApplyOperationTo(r.Flags, operation);
+        affected = true;
+    }
+    return affected;
+}
+
+const auto Always = [](const auto&) { return true; };
+
+bool DesignTypeIs(const pqBm& m, char type)
+{
+    return std::toupper(static_cast<unsigned char>(m.RcDesignType)) == type;
+}
+
+void SelectMembersByCriteria(CMainDoc& document, int kind, std::vector<std::pair<int32_t, CString>> items, char type)
+{
+    std::vector<int32_t> chosen;
+    int op = 0;
+    if (!ChooseProperties(kind, std::move(items), chosen, op))
+        return;
+    if (SelectByKey(document.Beams, chosen, op, [](const pqBm& m) { return m.RcCrit; },
+                    [type](const pqBm& m) { return DesignTypeIs(m, type); }))
+        document.UpdateAllViews(nullptr, HintElementFamily | HintMembers);
+}
+
 }  // namespace
+
+void OnSelectBySections(CMainDoc& document)
+{
+    std::vector<int32_t> chosen;
+    int op = 0;
+    if (!ChooseProperties(SELECT_PROPERTY_SECTIONS, ItemsOf(document.Sections), chosen, op))
+        return;
+    if (SelectByKey(document.Beams, chosen, op, [](const pqBm& m) { return m.Sect; }, Always))
+        document.UpdateAllViews(nullptr, HintElementFamily | HintMembers);
+}
+
+void OnSelectByThicknesses(CMainDoc& document)
+{
+    std::vector<int32_t> chosen;
+    int op = 0;
+    if (!ChooseProperties(SELECT_PROPERTY_THICKNESSES, ItemsOf(document.Thicknesses), chosen, op))
+        return;
+    int hint = 0;
+    if (SelectByKey(document.Shell3s, chosen, op, [](const pqShell3& s) { return s.Thick; }, Always))
+        hint |= HintShell3s;
+    if (SelectByKey(document.Shell4s, chosen, op, [](const pqShell4& s) { return s.Thick; }, Always))
+        hint |= HintShell4s;
+    if (hint)
+        document.UpdateAllViews(nullptr, HintElementFamily | hint);
+}
+
+void OnSelectByMaterials(CMainDoc& document)
+{
+    std::vector<int32_t> chosen;
+    int op = 0;
+    if (!ChooseProperties(SELECT_PROPERTY_MATERIALS, ItemsOf(document.Materials), chosen, op))
+        return;
+    const auto material = [](const auto& e) { return e.Mat; };
+    int hint = 0;
+    if (SelectByKey(document.Beams, chosen, op, material, Always))
+        hint |= HintMembers;
+    if (SelectByKey(document.Shell3s, chosen, op, material, Always))
+        hint |= HintShell3s;
+    if (SelectByKey(document.Shell4s, chosen, op, material, Always))
+        hint |= HintShell4s;
+    if (SelectByKey(document.Bricks, chosen, op, material, Always))
+        hint |= HintBricks;
+    if (hint)
+        document.UpdateAllViews(nullptr, HintElementFamily | hint);
+}
+
+void OnSelectByConcreteBeamCriteria(CMainDoc& document)
+{
+    SelectMembersByCriteria(document, SELECT_PROPERTY_RC_BEAM, ItemsOf(document.BeamRcCriteria), 'B');
+}
+
+void OnSelectByConcreteColumnCriteria(CMainDoc& document)
+{
+    SelectMembersByCriteria(document, SELECT_PROPERTY_RC_COLUMN, ItemsOf(document.ColumnRcCriteria), 'C');
+}
+
+void OnSelectByConcretePlateCriteria(CMainDoc& document)
+{
+    std::vector<int32_t> chosen;
+    int op = 0;
+    if (!ChooseProperties(SELECT_PROPERTY_RC_PLATE, ItemsOf(document.PlateRcCriteria), chosen, op))
+        return;
+    if (SelectByKey(document.Shell4s, chosen, op, [](const pqShell4& s) { return s.PlateRcCrit; }, Always))
+        document.UpdateAllViews(nullptr, HintElementFamily | HintShell4s);
+}
+
+// Exact equality: a member off the axis by any amount is not along it.
+void OnSelectByOrientations(CMainDoc& document)
+{
+    std::vector<int32_t> chosen;
+    int op = 0;
+    if (!ChooseProperties(SELECT_PROPERTY_ORIENTATIONS, {}, chosen, op))
+        return;
+    const auto wants = [&](int32_t o) { return std::binary_search(chosen.begin(), chosen.end(), o); };
+    for (pqBm& m : document.Beams) {
+        if (IsRecordFrozen(m))
+            continue;
+        pqNd ends[2];
+        try {
+            FindBeamNodes(ends, document.Nodes, m);
+        } catch (const pqException&) {
+            continue;
+        }
+        const bool sameX = ends[0].x == ends[1].x, sameY = ends[0].y == ends[1].y, sameZ = ends[0].z == ends[1].z;
+        if ((wants(1) && sameY && sameZ) || (wants(2) && sameX && sameZ) || (wants(3) && sameX && sameY))
+            ApplyOperationTo(m.Flags, op);
+    }
+    document.UpdateAllViews(nullptr, HintElementFamily | HintMembers);
+}
 
 void OnSelectNodesById(CMainDoc& document)
 {
@@ -164,5 +313,12 @@ std::vector<CommandMap::Entry> SelectionCommandEntries()
         DocumentCommandEntry<&OnSelectByCoordinates>(ID_SELECTCOORDINATE),
         DocumentCommandEntry<&OnFreezeAllExceptPlane>(ID_FREEZEEXCEPT),
         DocumentCommandEntry<&OnFreezeAllExceptLevel>(ID_FREEZEEXCEPTLEVEL),
+        DocumentCommandEntry<&OnSelectBySections>(ID_SELECTSECTION),
+        DocumentCommandEntry<&OnSelectByThicknesses>(ID_SELECTTHICKNESS),
+        DocumentCommandEntry<&OnSelectByMaterials>(ID_SELECTMATERIAL),
+        DocumentCommandEntry<&OnSelectByOrientations>(ID_SELECTORIENT),
+        DocumentCommandEntry<&OnSelectByConcreteBeamCriteria>(ID_SELECTRCBEAM),
+        DocumentCommandEntry<&OnSelectByConcreteColumnCriteria>(ID_SELECTRCCOLUMN),
+        DocumentCommandEntry<&OnSelectByConcretePlateCriteria>(ID_SELECTRCPLATE),
     };
 }

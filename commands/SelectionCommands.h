@@ -21,4 +21,15 @@ void OnSelectByCoordinates(CMainDoc& document);
 void OnFreezeAllExceptPlane(CMainDoc& document);
 void OnFreezeAllExceptLevel(CMainDoc& document);
 
+// View > Select by Properties: members, shells or bricks by the chosen sections, thicknesses,
+// materials, concrete criteria (beam criteria only on "B" members, column criteria only on "C"
+// members) or orientations (exactly equal end coordinates). They update the views only.
+void OnSelectBySections(CMainDoc& document);
+void OnSelectByThicknesses(CMainDoc& document);
+void OnSelectByMaterials(CMainDoc& document);
+void OnSelectByOrientations(CMainDoc& document);
+void OnSelectByConcreteBeamCriteria(CMainDoc& document);
+void OnSelectByConcreteColumnCriteria(CMainDoc& document);
+void OnSelectByConcretePlateCriteria(CMainDoc& document);
+
 std::vector<CommandMap::Entry> SelectionCommandEntries();

@@ -104,6 +104,11 @@ void KeepElementsInBox(const IdSortedRecordVector<pqNd>& nodes, IdSortedRecordVe
 
 }  // namespace
 
+void ApplyOperationTo(uint32_t& flags, int operation)
+{
+    ApplyOperation(flags, operation);
+}
+
 bool SelectNodesByIdRange(IdSortedRecordVector<pqNd>& nodes, int32_t from, int32_t to, int32_t step, int operation)
 {
     return SelectByIdRange(nodes, from, to, step, operation);

@@ -8,6 +8,9 @@
 
 class CpqStruct;
 
+// 0 sets the selected bit, 1 clears it, anything else toggles it.
+void ApplyOperationTo(uint32_t& flags, int operation);
+
 enum SelectOperationCode : int { SELECT_OPERATION_SELECT = 0, SELECT_OPERATION_UNSELECT = 1, SELECT_OPERATION_REVERSE = 2 };
 
 // Ids from, from + step, ... up to `to`, and `to` itself (when from <= to); a step below 1

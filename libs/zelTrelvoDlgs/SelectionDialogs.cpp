@@ -1,5 +1,8 @@
 #include "libs/zelTrelvoDlgs/SelectionDialogs.h"
 
+#include <algorithm>
+#include <string>
+
 #include "libs/zelTools/pqUnitTables.h"
 
 namespace {
@@ -79,4 +82,34 @@ void CFreezeAllExeptLevelDlg::DescribeFields(DialogForm& form)
             names.push_back(text);
         }
     form.AddChoice("Level", LengthLabel("Level", UnitIds), Level, std::move(names));
+}
+
+int CSelectByPropertiesDlg::DoModal()
+{
+    if (Kind == SELECT_PROPERTY_ORIENTATIONS)
+        Items = {{1, "Along X"}, {2, "Along Y"}, {3, "Along Z"}};
+    m_ticks.assign(Items.size(), 0);
+    for (size_t i = 0; i < Items.size(); ++i)
+        m_ticks[i] = std::find(Chosen.begin(), Chosen.end(), Items[i].first) != Chosen.end();
+    return CDialog::DoModal();
+}
+
+void CSelectByPropertiesDlg::DescribeFields(DialogForm& form)
+{
+    if (m_ticks.size() != Items.size())
+        m_ticks.assign(Items.size(), 0);
+    for (size_t i = 0; i < Items.size(); ++i)
+        form.AddCheck("Item" + std::to_string(Items[i].first), Items[i].second, m_ticks[i]);
+    AddOperation(form, SelectOperation);
+}
+
+bool CSelectByPropertiesDlg::OnAccept(CString*)
+{
+    Chosen.clear();
+    for (size_t i = 0; i < Items.size() && i < m_ticks.size(); ++i)
+        if (m_ticks[i])
+            Chosen.push_back(Items[i].first);
+    std::sort(Chosen.begin(), Chosen.end());
+    Chosen.erase(std::unique(Chosen.begin(), Chosen.end()), Chosen.end());
+    return true;
 }

@@ -54,3 +54,35 @@ public:
     int Level = 0;
     void DescribeFields(DialogForm& form) override;
 };
+
+// Select by Properties. Kinds: 0 member sections, 1 shell thicknesses, 2 materials, 3 member
+// orientations (items 1 along X, 2 along Y, 3 along Z), 4 groups, 5 concrete beam criteria,
+// 6 concrete column criteria, 7 concrete plate criteria, 8 steel design criteria. Items holds
+// the id and label of each entry of the list (the orientations fill their own); Chosen comes
+// back in ascending order.
+enum SelectPropertyKind : int {
+    SELECT_PROPERTY_SECTIONS = 0,
+    SELECT_PROPERTY_THICKNESSES = 1,
+    SELECT_PROPERTY_MATERIALS = 2,
+    SELECT_PROPERTY_ORIENTATIONS = 3,
+    SELECT_PROPERTY_GROUPS = 4,
+    SELECT_PROPERTY_RC_BEAM = 5,
+    SELECT_PROPERTY_RC_COLUMN = 6,
+    SELECT_PROPERTY_RC_PLATE = 7,
+    SELECT_PROPERTY_STEEL = 8,
+};
+
+class CSelectByPropertiesDlg : public CDialog {
+public:
+    CSelectByPropertiesDlg() : CDialog(0, nullptr) { SetDialogTitle("Select by Properties"); }
+    int Kind = SELECT_PROPERTY_SECTIONS;
+    std::vector<std::pair<int32_t, CString>> Items;
+    std::vector<int32_t> Chosen;
+    int SelectOperation = 0;
+    int DoModal() override;
+    void DescribeFields(DialogForm& form) override;
+    bool OnAccept(CString* reason) override;
+
+private:
+    std::vector<int> m_ticks;
+};
