@@ -74,9 +74,9 @@ protected:
     void Reset()
     {
         for (pqNd& n : Doc.Nodes)
-            n.Flags = 0;
+            n.Flags &= ~RECORD_SELECTED;
         for (pqBm& m : Doc.Beams)
-            m.Flags = 0;
+            m.Flags &= ~RECORD_SELECTED;
         Doc.SetModifiedFlag(FALSE);
         View.Hints.clear();
     }
@@ -294,5 +294,68 @@ TEST_F(SelectionCommands, EachCommandRunsFromItsKeywordAndAlias)
             Run(id);
             EXPECT_TRUE(Host.ScriptDone()) << typed;
         }
+    }
+}
+
+TEST_F(SelectionCommands, SelectByPropertiesMatchesChosenKeysAndOnlyUpdatesTheViews)
+{
+    for (int i = 0; i < 10; ++i)
+        Doc.Beams[i].Sect = i % 3 + 1;  // sections 1 2 3 1 2 3 ...
+    Doc.Beams[0].RcCrit = 2, Doc.Beams[0].RcDesignType = 'C';
+    Doc.Beams[1].RcCrit = 2, Doc.Beams[1].RcDesignType = 'b';
+    Doc.Beams[2].RcCrit = 2, Doc.Beams[2].RcDesignType = 'B';
+    Doc.Beams[2].Flags |= RECORD_FROZEN;
+    for (int i = 1; i <= 3; ++i) {
+        pqSect s;
+        s.Id = i;
+        Doc.Sections.push_back(s);
+        pqBmRcCrit b;
+        b.Id = i;
+        Doc.BeamRcCriteria.push_back(b);
+        pqColRcCrit c;
+        c.Id = i;
+        Doc.ColumnRcCriteria.push_back(c);
+    }
+    struct Case {
+        const char* what;
+        UINT id;
+        Values script;
+        std::vector<int> members;
+    } cases[] = {
+        {"sections 1 and 3", ID_SELECTSECTION, {{"Item3", "1"}, {"Item1", "1"}}, {1, 3, 4, 6, 7, 9, 10}},
+        {"beam criteria 2: lower-case b matches, C and frozen do not", ID_SELECTRCBEAM, {{"Item2", "1"}}, {2}},
+        {"column criteria 2", ID_SELECTRCCOLUMN, {{"Item2", "1"}}, {1}},
+        {"a criterion nobody uses", ID_SELECTRCCOLUMN, {{"Item3", "1"}}, {}},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        Host.ExpectOk("CSelectByPropertiesDlg", c.script);
+        Run(c.id);
+        EXPECT_TRUE(Host.ScriptDone()) << c.what;
+        EXPECT_EQ(SelectedIds(Doc.Beams), c.members) << c.what;
+        EXPECT_EQ(View.Hints, c.members.empty() ? std::vector<LPARAM>{} : std::vector<LPARAM>{0x3FC0002}) << c.what;
+        EXPECT_FALSE(Doc.IsModified()) << c.what;
+        EXPECT_EQ(Doc.GetStateCount(), States) << c.what;
+    }
+}
+
+TEST_F(SelectionCommands, SelectByOrientationsNeedsExactlyEqualEnds)
+{
+    trelvo::test::StructBuilder b(Doc);
+    b.Node(20, 0, 0, 0);
+    b.Node(21, 0, 0, 5);
+    b.Node(22, 1e-12, 0, 5);
+    b.Beam(20, 20, 21);
+    b.Beam(21, 20, 22);
+    struct Case {
+        const char* item;
+        std::vector<int> members;
+    } cases[] = {{"Item3", {20}}, {"Item1", {}}, {"Item2", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}};
+    for (const Case& c : cases) {
+        Reset();
+        Host.ExpectOk("CSelectByPropertiesDlg", {{c.item, "1"}});
+        Run(ID_SELECTORIENT);
+        EXPECT_EQ(SelectedIds(Doc.Beams), c.members) << c.item;
+        EXPECT_EQ(View.Hints, (std::vector<LPARAM>{0x3FC0002})) << "updates even when nothing matched";
     }
 }
