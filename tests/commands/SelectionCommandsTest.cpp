@@ -322,7 +322,7 @@ TEST_F(SelectionCommands, SelectByPropertiesMatchesChosenKeysAndOnlyUpdatesTheVi
         Values script;
         std::vector<int> members;
     } cases[] = {
-        {"sections 1 and 3", ID_SELECTSECTION, {{"Item3", "1"}, {"Item1", "1"}}, {1, 3, 4, 6, 7, 9, 10}},
+        {"sections 1 and 3 (member 3 is frozen)", ID_SELECTSECTION, {{"Item3", "1"}, {"Item1", "1"}}, {1, 4, 6, 7, 9, 10}},
         {"beam criteria 2: lower-case b matches, C and frozen do not", ID_SELECTRCBEAM, {{"Item2", "1"}}, {2}},
         {"column criteria 2", ID_SELECTRCCOLUMN, {{"Item2", "1"}}, {1}},
         {"a criterion nobody uses", ID_SELECTRCCOLUMN, {{"Item3", "1"}}, {}},
