@@ -9,6 +9,7 @@
 #include "commands/FrequencyCommands.h"
 #include "commands/ModelStateCommands.h"
 #include "commands/ResponseSpectrumCommands.h"
+#include "commands/SelectionCommands.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "document/ModelCommands.h"
@@ -45,6 +46,7 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(AttributeDataCommandEntries());
         AddMainDocCommandHandlers(BoundaryCommandEntries());
         AddMainDocCommandHandlers(CleanupCommandEntries());
+        AddMainDocCommandHandlers(SelectionCommandEntries());
         return true;
     }();
     (void)registered;
