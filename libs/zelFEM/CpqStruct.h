@@ -231,6 +231,13 @@ public:
     // Leaves the model consistent after an interrupted edit or run (see CpqStructRepair.cpp).
     void RepaireData();
 
+    // Every point, line and surface load given in local axes becomes one global load per
+    // non-zero component of its local direction, at the same positions (LocalLoadConversion.cpp).
+    // The axes are those the analysis uses. Projected and global loads stay. Throws pqException
+    // for a loaded element whose axes are undefined (a missing node, no length, no area), before
+    // changing anything.
+    void ConvertAllLocalLoadsToGlobalLoads();
+
     // --- rigid member offsets (RigidLink.cpp) -------------------------------------------------
     // Appends the section "RIGID_LINK" unless a section of that name (any case) exists: each
     // property 1000 times the largest of the other sections, or 1000 times a new section's
