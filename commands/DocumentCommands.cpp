@@ -4,6 +4,7 @@
 #include "commands/DataCommands.h"
 #include "commands/DesignRunCommands.h"
 #include "commands/FrequencyCommands.h"
+#include "commands/LoadCaseCommands.h"
 #include "commands/ModelStateCommands.h"
 #include "commands/ResponseSpectrumCommands.h"
 #include "document/CMainDoc.h"
@@ -39,6 +40,7 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(DesignRunCommandEntries());
         AddMainDocCommandHandlers(ResponseSpectrumCommandEntries());
         AddMainDocCommandHandlers(DataCommandEntries());
+        AddMainDocCommandHandlers(LoadCaseCommandEntries());
         return true;
     }();
     (void)registered;
