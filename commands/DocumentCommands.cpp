@@ -5,6 +5,7 @@
 #include "commands/DesignRunCommands.h"
 #include "commands/FrequencyCommands.h"
 #include "commands/LoadCaseCommands.h"
+#include "commands/ModelSettingsCommands.h"
 #include "commands/ModelStateCommands.h"
 #include "commands/ResponseSpectrumCommands.h"
 #include "document/CMainDoc.h"
@@ -41,17 +42,21 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(ResponseSpectrumCommandEntries());
         AddMainDocCommandHandlers(DataCommandEntries());
         AddMainDocCommandHandlers(LoadCaseCommandEntries());
+        AddMainDocCommandHandlers(ModelSettingsCommandEntries());
         return true;
     }();
     (void)registered;
 }
 
+const char* const ResponseSpectrumRunNeeded =
+    "The model contains load combinations that have non-zero Response Spectrum Load Factor and require Response "
+    "Spectrum Analysis. You must run Response Spectrum Analysis which will run Static Analysis automatically as "
+    "well.";
+
 void OnStaticAnalysis(CMainDoc& document)
 {
     if (document.HasResponseSpectrumLoadCombination()) {
-        AfxMessageBox("The model contains load combinations that have non-zero Response Spectrum Load Factor "
-                      "and require Response Spectrum Analysis. You must run Response Spectrum Analysis which "
-                      "will run Static Analysis automatically as well.");
+        AfxMessageBox(ResponseSpectrumRunNeeded);
         return;
     }
     RunStaticAnalysis(&document, true);
