@@ -1,6 +1,7 @@
 #include "commands/ModelSettingsCommands.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "analysis/RunDrivers.h"
 #include "analysis/SolverWindow.h"
@@ -9,8 +10,13 @@
 #include "commands/EditCommandFrame.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
+#include "document/ModelView.h"
+#include "document/SharedTables.h"
+#include "document/ViewSetting.h"
+#include "framework/core/View.h"
 #include "framework/core/Shell.h"
 #include "framework/core/WinApp.h"
+#include "libs/zelTrelvoDlgs/CUnitsDlg.h"
 #include "libs/zelTrelvoDlgs/ModelSettingsDialogs.h"
 
 namespace {
@@ -27,7 +33,64 @@ bool Differs(double a, double b)
     return !(a == b);
 }
 
+// Results survive a change of units only where their quantity is converted with the input.
+bool UnitChangeClearsResults(const pqUnit& current, const pqUnit& next)
+{
+    for (int j = 0; j < UnitSlotCount; ++j)
+        if (next.UnitOptions[j] != current.UnitOptions[j])
+            return true;
+    for (int j = 0; j < UnitSlotCount; ++j)
+        if (next.UnitOptions[j] == 0 && next.UnitIds[j] != current.UnitIds[j])
+            return true;
+    return false;
+}
+
+void SaveDefaultUnits(const pqUnit& units)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    char name[16];
+    for (int j = 0; j < UnitSlotCount; ++j) {
+        std::snprintf(name, sizeof name, "Unit%d", j);
+        app->WriteProfileInt("Units", name, units.UnitIds[j]);
+        std::snprintf(name, sizeof name, "Prec%d", j);
+        app->WriteProfileInt("Units", name, units.UnitPrecisions[j]);
+    }
+}
+
 }  // namespace
+
+void OnUnits(CMainDoc& document)
+{
+    CUnitsDlg dialog;
+    dialog.Units = document.Units;
+    dialog.ModelLocked = document.ModelLocked;
+    for (const char* format : NumberFormatTable)
+        dialog.PrecisionNames.push_back(format);
+    if (dialog.DoModal() != IDOK)
+        return;
+    const pqUnit current = document.Units;
+    const pqUnit next = dialog.Units;
+    const bool clearResults = UnitChangeClearsResults(current, next);
+    document.ConvertUnits(current, next);
+    double f[UnitSlotCount];
+    GetConversionFactors(f, current, next);
+    document.Units = next;
+    for (CView* view : document.GetViews())
+        if (auto* modelView = dynamic_cast<IModelView*>(view))
+            modelView->GetViewSetting().ConvertGraphicScales(f);
+    document.CheckPoint();
+    document.SetModifiedFlag(TRUE);
+    if (clearResults)
+        document.ClearResult();
+    document.UpdateAllViews(nullptr, -1);
+    if (dialog.SaveAsDefault) {
+        SaveDefaultUnits(next);
+        AfxMessageBox("It is a good idea to save graphic scales also at this time.\nTo do that, go to menu Setting | "
+                      "Graphic Scales...");
+    }
+}
 
 void OnGeneralInformation(CMainDoc& document)
 {
@@ -100,6 +163,7 @@ std::vector<CommandMap::Entry> ModelSettingsCommandEntries()
 {
     return {
         DocumentCommandEntry<&OnGeneralInformation>(ID_GENERALINFO),
+        DocumentCommandEntry<&OnUnits>(ID_UNIT),
         DocumentCommandEntry<&OnAnalysisOptions>(ID_RUNOPTION),
         DocumentCommandEntry<&OnDataOptions>(ID_DATAOPTION),
         DocumentCommandEntry<&OnViewLogFile>(ID_VIEWLOG),

@@ -1,6 +1,6 @@
 #pragma once
-// Settings of the model that are not entities: General Information, Analysis Options, Data
-// Options, and the solver log of the model.
+// Settings of the model that are not entities: General Information, Units & Precisions,
+// Analysis Options, Data Options, and the solver log of the model.
 #include <vector>
 
 #include "framework/core/CmdTarget.h"
@@ -9,6 +9,9 @@ class CMainDoc;
 
 // File > General Information: a checkpoint and the modified flag, no view update.
 void OnGeneralInformation(CMainDoc& document);
+// Settings > Units & Precisions: the whole model and every view's graphic scales converted to
+// the new units; the results go unless their quantities convert along.
+void OnUnits(CMainDoc& document);
 // Analysis > Analysis Options: accepting always clears the results; "OK and Run" then runs the
 // static analysis unless the model needs the response spectrum run.
 void OnAnalysisOptions(CMainDoc& document);
