@@ -10,12 +10,21 @@
 #include "commands/DocumentCommands.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
+#include "document/ModelView.h"
+#include "document/ViewSetting.h"
 #include "framework/core/DialogHost.h"
+#include "framework/core/View.h"
 #include "framework/core/Shell.h"
 #include "framework/core/WinApp.h"
 #include "tests/support/Sandbox.h"
 
 namespace {
+
+class ScaleView : public CView, public IModelView {
+public:
+    ::ViewSetting Settings;
+    ViewSetting& GetViewSetting() override { return Settings; }
+};
 
 class ModelSettingsCommands : public ::testing::Test {
 protected:
@@ -186,4 +195,69 @@ TEST_F(ModelSettingsCommands, TheLockDisablesAnalysisAndDataOptionsOnly)
     EXPECT_FALSE(enabled(ID_DATAOPTION));
     EXPECT_TRUE(enabled(ID_GENERALINFO));
     EXPECT_TRUE(enabled(ID_VIEWLOG));
+}
+
+TEST_F(ModelSettingsCommands, UnitsConvertTheModelAndTheScalesOfEveryView)
+{
+    ScaleView views[2];
+    for (ScaleView& v : views) {
+        for (int i = 0; i < 17; ++i)
+            v.Settings.GraphicScales[i] = 2.0;
+        Doc.AddView(&v);
+    }
+    Solve();
+    const double x = Doc.Nodes[1].x;
+    const double area = Doc.Sections.at(0).A;
+    const pqUnit before = Doc.Units;
+    ASSERT_EQ(before.UnitIds[UNIT_LENGTH], 4);  // m
+    ASSERT_EQ(before.UnitIds[UNIT_DIMENSION], 2);  // mm
+
+    // Only a precision: nothing converted, results kept, still a checkpoint.
+    Host.ExpectOk("CUnitsDlg", {{"Prec0", "#.00"}});
+    Run(ID_UNIT);
+    EXPECT_EQ(Doc.Units.UnitPrecisions[0], 1);
+    EXPECT_EQ(Doc.Nodes[1].x, x);
+    EXPECT_TRUE(Doc.HasStaticSolution());
+    EXPECT_EQ(Doc.GetStateCount(), States + 1);
+
+    // Feet and inches: coordinates by the length factor, sections by the dimension factor
+    // squared, scales 6 to 8 by the length factor; the results go (no option set).
+    States = Doc.GetStateCount();
+    Host.ExpectOk("CUnitsDlg", {{"Unit0", "ft"}, {"Unit1", "in"}, {"Unit2", "kip"}, {"SaveAsDefault", "1"}});
+    Run(ID_UNIT);
+    EXPECT_EQ(Doc.Units.UnitIds[UNIT_LENGTH], 1);
+    EXPECT_EQ(Doc.Units.UnitIds[UNIT_DIMENSION], 0);
+    EXPECT_EQ(Doc.Units.UnitIds[UNIT_FORCE], 16);
+    EXPECT_NEAR(Doc.Nodes[1].x, x / 0.3048, 1e-9);
+    EXPECT_NEAR(Doc.Sections.at(0).A, area / (25.4 * 25.4), 1e-9 * area);
+    for (ScaleView& v : views) {
+        for (int i : {6, 7, 8})
+            EXPECT_NEAR(v.Settings.GraphicScales[i], 2.0 / 0.3048, 1e-9) << i;
+        for (int i : {5, 9, 13, 14})
+            EXPECT_EQ(v.Settings.GraphicScales[i], 2.0) << i;
+    }
+    EXPECT_FALSE(Doc.HasStaticSolution());
+    EXPECT_EQ(Doc.GetStateCount(), States + 1);
+    EXPECT_EQ(App.GetProfileInt("Units", "Unit0", -1), 1);
+    EXPECT_EQ(App.GetProfileInt("Units", "Unit2", -1), 16);
+    EXPECT_EQ(App.GetProfileInt("Units", "Prec0", -1), 1);
+    EXPECT_EQ(App.GetProfileInt("Units", "Prec17", -1), before.UnitPrecisions[17]);
+    EXPECT_EQ(Boxes(), std::vector<std::string> {"It is a good idea to save graphic scales also at this time.\nTo do "
+                                                 "that, go to menu Setting | Graphic Scales..."});
+
+    // Undo gives the metres back.
+    Run(ID_UNDO);
+    EXPECT_EQ(Doc.Units.UnitIds[UNIT_LENGTH], 4);
+    EXPECT_NEAR(Doc.Nodes[1].x, x, 1e-12);
+
+    // Locked: a precision may change, a unit may not.
+    Doc.ModelLocked = 1;
+    Host.ExpectOk("CUnitsDlg", {{"Prec3", "#.0"}});
+    Run(ID_UNIT);
+    EXPECT_EQ(Doc.Units.UnitPrecisions[3], 0);
+    Host.ExpectOk("CUnitsDlg", {{"Unit0", "ft"}});
+    EXPECT_THROW(Run(ID_UNIT), DialogScriptError);
+    EXPECT_EQ(Doc.Units.UnitIds[UNIT_LENGTH], 4);
+    for (ScaleView& v : views)
+        Doc.RemoveView(&v);
 }
