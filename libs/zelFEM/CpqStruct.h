@@ -240,6 +240,12 @@ public:
     // N4 N3 N2 N1, bricks N5..N8 N1..N4. Loads and releases keep their codes, so a release
     // then acts at the other physical end.
     void ReverseNodeOrder();
+    // Every point, line and surface load given in local axes becomes one global load per
+    // non-zero component of its local direction, at the same positions (LocalLoadConversion.cpp).
+    // The axes are those the analysis uses. Projected and global loads stay. Throws pqException
+    // for a loaded element whose axes are undefined (a missing node, no length, no area), before
+    // changing anything.
+    void ConvertAllLocalLoadsToGlobalLoads();
 
     // --- rigid member offsets (RigidLink.cpp) -------------------------------------------------
     // Appends the section "RIGID_LINK" unless a section of that name (any case) exists: each
