@@ -1,11 +1,17 @@
 #include "commands/DocumentCommands.h"
 
 #include "analysis/RunDrivers.h"
+#include "commands/AttributeDataCommands.h"
+#include "commands/BoundaryCommands.h"
+#include "commands/CleanupCommands.h"
 #include "commands/DataCommands.h"
 #include "commands/DesignRunCommands.h"
 #include "commands/FrequencyCommands.h"
+#include "commands/LoadCaseCommands.h"
+#include "commands/ModelSettingsCommands.h"
 #include "commands/ModelStateCommands.h"
 #include "commands/ResponseSpectrumCommands.h"
+#include "commands/SelectionCommands.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "document/ModelCommands.h"
@@ -39,17 +45,26 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(DesignRunCommandEntries());
         AddMainDocCommandHandlers(ResponseSpectrumCommandEntries());
         AddMainDocCommandHandlers(DataCommandEntries());
+        AddMainDocCommandHandlers(AttributeDataCommandEntries());
+        AddMainDocCommandHandlers(BoundaryCommandEntries());
+        AddMainDocCommandHandlers(CleanupCommandEntries());
+        AddMainDocCommandHandlers(SelectionCommandEntries());
+        AddMainDocCommandHandlers(LoadCaseCommandEntries());
+        AddMainDocCommandHandlers(ModelSettingsCommandEntries());
         return true;
     }();
     (void)registered;
 }
 
+const char* const ResponseSpectrumRunNeeded =
+    "The model contains load combinations that have non-zero Response Spectrum Load Factor and require Response "
+    "Spectrum Analysis. You must run Response Spectrum Analysis which will run Static Analysis automatically as "
+    "well.";
+
 void OnStaticAnalysis(CMainDoc& document)
 {
     if (document.HasResponseSpectrumLoadCombination()) {
-        AfxMessageBox("The model contains load combinations that have non-zero Response Spectrum Load Factor "
-                      "and require Response Spectrum Analysis. You must run Response Spectrum Analysis which "
-                      "will run Static Analysis automatically as well.");
+        AfxMessageBox(ResponseSpectrumRunNeeded);
         return;
     }
     RunStaticAnalysis(&document, true);

@@ -6,6 +6,9 @@ class CMainDoc;
 // Adds this module's handlers to the document's extension table; later calls do nothing.
 void RegisterDocumentCommands();
 
+// The message of a static run refused because the combinations need the response spectrum run.
+extern const char* const ResponseSpectrumRunNeeded;
+
 // Analysis > Static Analysis ("run", F10). A model whose combinations need the response
 // spectrum run is told so and not run.
 void OnStaticAnalysis(CMainDoc& document);

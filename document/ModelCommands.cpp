@@ -18,6 +18,8 @@ const char* const ModelCommandKeywords[MODEL_COMMAND_COUNT] = {
     "amember", "ashell", "anodalload", "apointload", "alineload", "asurfaceload", "amass",
     "adelete", "dataoption", "area2lineload", "local2globalload", "spectra", "mirror", "matchx",
     "selfweightexclude", "elementactivate",
+    // Scaling a case's loads would leave locked results stale.
+    "casescale",
 };
 
 std::vector<UINT> ModelCommandIds(std::vector<CString>* missing)

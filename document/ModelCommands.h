@@ -6,7 +6,7 @@
 
 #include "framework/core/CmdTarget.h"
 
-inline constexpr int MODEL_COMMAND_COUNT = 94;
+inline constexpr int MODEL_COMMAND_COUNT = 95;
 // By keyword, as the command table spells them.
 extern const char* const ModelCommandKeywords[MODEL_COMMAND_COUNT];
 

@@ -237,6 +237,16 @@ int HeadlessDialogHost::RunModal(CDialog& dialog) {
   return step.result;
 }
 
+void HeadlessDialogHost::Beep(UINT type) {
+  std::lock_guard lock(m_mutex);
+  m_records.push_back(Record{Record::Kind::Beep, CString(), CString(), type, 0});
+}
+
+BOOL MessageBeep(UINT type) {
+  DialogHost::Active().Beep(type);
+  return TRUE;
+}
+
 int HeadlessDialogHost::MessageBox(const CString& text, const CString& caption, UINT type) {
   std::lock_guard lock(m_mutex);
   int answer = DefaultButton(type);

@@ -36,6 +36,8 @@ class DialogHost {
   virtual int RunModal(CDialog& dialog) = 0;
   virtual int MessageBox(const CString& text, const CString& caption, UINT type) = 0;
   virtual std::unique_ptr<IWindowPeer> CreateModeless(CDialog& dialog) = 0;
+  // The system's short sound; a host without one stays silent.
+  virtual void Beep(UINT /*type*/) {}
 
   // The host in use; a process-wide headless host when none was installed.
   static DialogHost& Active();
@@ -45,6 +47,9 @@ class DialogHost {
   // message box's text to standard error.
   static void UseBatchHost();
 };
+
+// The beep of the active host.
+BOOL MessageBeep(UINT type);
 
 // Installs a host for a scope and puts the previous one back.
 class ScopedDialogHost {
@@ -76,7 +81,7 @@ class HeadlessDialogHost : public DialogHost {
   void SetEchoToStderr(bool on);
 
   struct Record {
-    enum class Kind { Dialog, MessageBox, Modeless };
+    enum class Kind { Dialog, MessageBox, Modeless, Beep };
     Kind kind;
     CString name;  // dialog class, or message text
     CString caption;
@@ -96,6 +101,7 @@ class HeadlessDialogHost : public DialogHost {
   int RunModal(CDialog& dialog) override;
   int MessageBox(const CString& text, const CString& caption, UINT type) override;
   std::unique_ptr<IWindowPeer> CreateModeless(CDialog& dialog) override;
+  void Beep(UINT type) override;
 
  private:
   struct Step {

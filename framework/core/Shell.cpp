@@ -61,6 +61,16 @@ bool ShellOpenPath(const CString& path, CString* error) {
   return Launch({"xdg-open", abs.string()}, error);
 }
 
+bool ShellOpenWith(const CString& program, const CString& path, CString* error) {
+  std::error_code ec;
+  const fs::path p(path.str());
+  if (program.IsEmpty() || path.IsEmpty() || !fs::exists(p, ec)) {
+    if (error) *error = "The file " + path + " does not exist.";
+    return false;
+  }
+  return Launch({program.str(), fs::absolute(p, ec).lexically_normal().string()}, error);
+}
+
 bool ShellShowInFolder(const CString& path, CString* error) {
   std::error_code ec;
   const fs::path abs = fs::absolute(fs::path(path.str()), ec).lexically_normal();

@@ -17,6 +17,9 @@ bool ShellShowInFolder(const CString& path, CString* error = nullptr);
 // Opens a web or mail address; only http:, https: and mailto: addresses are accepted.
 bool ShellOpenUrl(const CString& url, CString* error = nullptr);
 
+// Opens an existing file with the named program, the file's absolute path its one argument.
+bool ShellOpenWith(const CString& program, const CString& path, CString* error = nullptr);
+
 // Starts a program from an argument vector without waiting for it; FALSE when it cannot start.
 using ShellLauncher = std::function<bool(const std::vector<std::string>& argv)>;
 // Replaces the launcher (tests record the argument vectors); an empty function restores the

@@ -257,4 +257,9 @@ std::unique_ptr<IWindowPeer> CQtDialogHost::CreateModeless(CDialog& dialog)
     return std::make_unique<ModelessPeer>(dialog, QApplication::activeWindow());
 }
 
+void CQtDialogHost::Beep(UINT)
+{
+    QApplication::beep();
+}
+
 }  // namespace fwqt

@@ -22,6 +22,7 @@ public:
 
     int RunModal(CDialog& dialog) override;
     int MessageBox(const CString& text, const CString& caption, UINT type) override;
+    void Beep(UINT type) override;
     std::unique_ptr<IWindowPeer> CreateModeless(CDialog& dialog) override;
 
     // Called with each modal window just before it runs (forms, file choosers, boxes), so that

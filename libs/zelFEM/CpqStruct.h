@@ -231,6 +231,22 @@ public:
     // Leaves the model consistent after an interrupted edit or run (see CpqStructRepair.cpp).
     void RepaireData();
 
+    // --- clean-up (CpqStructCleanup.cpp) -------------------------------------------------------
+    // Removes every node that no member, Shell3, Shell4 or brick uses (supports, loads and
+    // springs only do not count), then repairs the model so that what hung on them goes too.
+    // Returns the removed ids in id order.
+    std::vector<int32_t> RemoveOrphanedNodes();
+    // Flips the node order of the selected elements: members N2 N1, Shell3s N3 N2 N1, Shell4s
+    // N4 N3 N2 N1, bricks N5..N8 N1..N4. Loads and releases keep their codes, so a release
+    // then acts at the other physical end.
+    void ReverseNodeOrder();
+    // Every point, line and surface load given in local axes becomes one global load per
+    // non-zero component of its local direction, at the same positions (LocalLoadConversion.cpp).
+    // The axes are those the analysis uses. Projected and global loads stay. Throws pqException
+    // for a loaded element whose axes are undefined (a missing node, no length, no area), before
+    // changing anything.
+    void ConvertAllLocalLoadsToGlobalLoads();
+
     // --- rigid member offsets (RigidLink.cpp) -------------------------------------------------
     // Appends the section "RIGID_LINK" unless a section of that name (any case) exists: each
     // property 1000 times the largest of the other sections, or 1000 times a new section's

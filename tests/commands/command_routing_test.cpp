@@ -76,11 +76,11 @@ TEST(ModelCommandTable, EveryKeywordIsACommandWithItsOwnId)
     const std::vector<UINT> ids = ModelCommandIds(&missing);
     for (const CString& k : missing)
         ADD_FAILURE() << "not in the command table: " << k.c_str();
-    EXPECT_EQ(ids.size(), 94u);
+    EXPECT_EQ(ids.size(), 95u);
     EXPECT_EQ(std::set<UINT>(ids.begin(), ids.end()).size(), ids.size());
     // Spot checks against the ids the menus use.
     const std::set<UINT> set(ids.begin(), ids.end());
-    for (UINT id : {ID_MOVE, ID_SUPPORT, ID_RUNOPTION, ID_DATAOPTION, ID_CLEAR})
+    for (UINT id : {ID_MOVE, ID_SUPPORT, ID_RUNOPTION, ID_DATAOPTION, ID_CLEAR, ID_CASESCALE})
         EXPECT_TRUE(set.count(id)) << id;
     for (UINT id : {ID_RUN, ID_NODEDATA, ID_MATERIAL, ID_LOADCASE, ID_UNIT})
         EXPECT_FALSE(set.count(id)) << id;
@@ -98,7 +98,7 @@ TEST_F(CommandRouting, LockDisablesExactlyTheEditingCommands)
     Doc.ModelLocked = 0;
     EXPECT_TRUE(Enabled(Doc, ID_MOVE));
     // An editing command that nothing handles yet is not offered.
-    EXPECT_FALSE(Enabled(Doc, ID_SUPPORT));
+    EXPECT_FALSE(Enabled(Doc, ID_INCLINEDROLLER));
 }
 
 TEST_F(CommandRouting, ADisabledCommandNeverRunsHoweverItCame)

@@ -370,7 +370,7 @@ TEST_F(Snap, ContextMenuGreysItemsWithoutHandler)
         enabled[s.m_nID] = s.m_enabled;
     EXPECT_TRUE(enabled.at(ID_SELECTALL));  // in a sub-menu
     EXPECT_TRUE(enabled.at(ID_FREEZE));
-    EXPECT_FALSE(enabled.at(32883));  // Select by IDs > Nodes...: no handler yet
+    EXPECT_FALSE(enabled.at(33098));  // Select by Properties > Groups...: no handler yet
 }
 
 }  // namespace

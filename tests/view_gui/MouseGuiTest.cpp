@@ -111,7 +111,9 @@ TEST_F(MouseGui, TypingInTheViewGoesToTheCommandLine)
     session->Type("qm", widget);
     session->Process(100);
     EXPECT_EQ(edit->text().toStdString(), "Command: qm");
-    EXPECT_TRUE(edit->hasFocus());
+    // The window's focus widget, not hasFocus(): without a window manager the top-level window
+    // may not be active yet on a loaded machine, which hasFocus() also requires.
+    EXPECT_EQ(edit->window()->focusWidget(), edit);
 }
 
 TEST_F(MouseGui, TwoClicksInDrawMemberAddAMember)

@@ -1,0 +1,171 @@
+#include "commands/ModelSettingsCommands.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "analysis/RunDrivers.h"
+#include "analysis/SolverWindow.h"
+#include "commands/CommandEntries.h"
+#include "commands/DocumentCommands.h"
+#include "commands/EditCommandFrame.h"
+#include "document/CMainDoc.h"
+#include "document/CommandIds.h"
+#include "document/ModelView.h"
+#include "document/SharedTables.h"
+#include "document/ViewSetting.h"
+#include "framework/core/View.h"
+#include "framework/core/Shell.h"
+#include "framework/core/WinApp.h"
+#include "libs/zelTrelvoDlgs/CUnitsDlg.h"
+#include "libs/zelTrelvoDlgs/ModelSettingsDialogs.h"
+
+namespace {
+
+constexpr int SettingsHint = 0x3F80000;
+// The smallest round-off the dialog shows: 0 would mean no rounding step at all.
+constexpr double RoundOffFloor = 1e-300;
+// The editor setting's value when the user never chose one: the desktop's default opener.
+constexpr const char* DefaultTextEditor = "Notepad.exe";
+
+// Differs, a NaN on either side included.
+bool Differs(double a, double b)
+{
+    return !(a == b);
+}
+
+// Results survive a change of units only where their quantity is converted with the input.
+bool UnitChangeClearsResults(const pqUnit& current, const pqUnit& next)
+{
+    for (int j = 0; j < UnitSlotCount; ++j)
+        if (next.UnitOptions[j] != current.UnitOptions[j])
+            return true;
+    for (int j = 0; j < UnitSlotCount; ++j)
+        if (next.UnitOptions[j] == 0 && next.UnitIds[j] != current.UnitIds[j])
+            return true;
+    return false;
+}
+
+void SaveDefaultUnits(const pqUnit& units)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    char name[16];
+    for (int j = 0; j < UnitSlotCount; ++j) {
+        std::snprintf(name, sizeof name, "Unit%d", j);
+        app->WriteProfileInt("Units", name, units.UnitIds[j]);
+        std::snprintf(name, sizeof name, "Prec%d", j);
+        app->WriteProfileInt("Units", name, units.UnitPrecisions[j]);
+    }
+}
+
+}  // namespace
+
+void OnUnits(CMainDoc& document)
+{
+    CUnitsDlg dialog;
+    dialog.Units = document.Units;
+    dialog.ModelLocked = document.ModelLocked;
+    for (const char* format : NumberFormatTable)
+        dialog.PrecisionNames.push_back(format);
+    if (dialog.DoModal() != IDOK)
+        return;
+    const pqUnit current = document.Units;
+    const pqUnit next = dialog.Units;
+    const bool clearResults = UnitChangeClearsResults(current, next);
+    document.ConvertUnits(current, next);
+    double f[UnitSlotCount];
+    GetConversionFactors(f, current, next);
+    document.Units = next;
+    for (CView* view : document.GetViews())
+        if (auto* modelView = dynamic_cast<IModelView*>(view))
+            modelView->GetViewSetting().ConvertGraphicScales(f);
+    document.CheckPoint();
+    document.SetModifiedFlag(TRUE);
+    if (clearResults)
+        document.ClearResult();
+    document.UpdateAllViews(nullptr, -1);
+    if (dialog.SaveAsDefault) {
+        SaveDefaultUnits(next);
+        AfxMessageBox("It is a good idea to save graphic scales also at this time.\nTo do that, go to menu Setting | "
+                      "Graphic Scales...");
+    }
+}
+
+void OnGeneralInformation(CMainDoc& document)
+{
+    CGeneralInfo dialog;
+    for (int i = 0; i < INFO_TEXT_COUNT; ++i)
+        dialog.Texts[i] = CString(document.GeneralInfoTexts[i]);
+    if (dialog.DoModal() != IDOK)
+        return;
+    for (int i = 0; i < INFO_TEXT_COUNT; ++i)
+        document.GeneralInfoTexts[i] = dialog.Texts[i].str();
+    document.CheckPoint();
+    document.SetModifiedFlag(TRUE);
+}
+
+void OnAnalysisOptions(CMainDoc& document)
+{
+    StopSolverWindow(&document);
+    CRunOptionDlg dialog;
+    dialog.Options = document.AnalysisOptions;
+    const int result = dialog.DoModal();
+    if (result == IDCANCEL)
+        return;
+    document.AnalysisOptions = dialog.Options;
+    document.FindSuppressedDofs();
+    document.NotifyModelChanged(SettingsHint);
+    if (result != CRunOptionDlg::RunResult)
+        return;
+    if (document.HasResponseSpectrumLoadCombination()) {
+        AfxMessageBox(ResponseSpectrumRunNeeded);
+        return;
+    }
+    // The notification took this edit's checkpoint.
+    RunStaticAnalysis(&document, false);
+}
+
+void OnDataOptions(CMainDoc& document)
+{
+    CDataSettingsDlg dialog;
+    dialog.UnitIds = document.Units.UnitIds;
+    dialog.Options = document.DataOptions;
+    dialog.Options.RoundOffValue = std::max(dialog.Options.RoundOffValue, RoundOffFloor);
+    if (dialog.DoModal() != IDOK)
+        return;
+    const bool clearResults =
+        Differs(dialog.Options.FictitiousOzFactor, document.DataOptions.FictitiousOzFactor)
+        || Differs(dialog.Options.DiaphragmStiffnessFactor, document.DataOptions.DiaphragmStiffnessFactor);
+    document.DataOptions = dialog.Options;
+    document.SetUndoLevels(document.DataOptions.UndoLevels);
+    if (clearResults) {
+        document.NotifyModelChanged(SettingsHint);
+        return;
+    }
+    document.CheckPoint();
+    document.SetModifiedFlag(TRUE);
+    document.UpdateAllViews(nullptr, SettingsHint);
+}
+
+void OnViewLogFile(CMainDoc& document)
+{
+    const CString log = CString(document.ModelBasePath) + ".log";
+    const CString editor = AfxGetApp() ? AfxGetApp()->GetProfileString("Preferences", "TextEditorPath", DefaultTextEditor)
+                                       : CString(DefaultTextEditor);
+    const bool useDefault = editor.IsEmpty() || editor.CompareNoCase(DefaultTextEditor) == 0;
+    const bool opened = useDefault ? ShellOpenPath(log) : ShellOpenWith(editor, log);
+    if (!opened)
+        AfxMessageBox(("Error opening the file " + log + ".\nMake sure you have rights to access the folder or file.").c_str());
+}
+
+std::vector<CommandMap::Entry> ModelSettingsCommandEntries()
+{
+    return {
+        DocumentCommandEntry<&OnGeneralInformation>(ID_GENERALINFO),
+        DocumentCommandEntry<&OnUnits>(ID_UNIT),
+        DocumentCommandEntry<&OnAnalysisOptions>(ID_RUNOPTION),
+        DocumentCommandEntry<&OnDataOptions>(ID_DATAOPTION),
+        DocumentCommandEntry<&OnViewLogFile>(ID_VIEWLOG),
+    };
+}

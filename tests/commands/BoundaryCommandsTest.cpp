@@ -1,0 +1,327 @@
+// Supports, springs, coupled springs, moment releases and the equal and generic constraints
+// through the document's routing with scripted dialogs: what each writes and replaces, what
+// stays selected, its hint and one checkpoint; Cancel and refused input change nothing.
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "commands/BoundaryCommands.h"
+#include "commands/DocumentCommands.h"
+#include "document/CMainDoc.h"
+#include "document/CommandIds.h"
+#include "document/ModelView.h"
+#include "document/ViewSetting.h"
+#include "framework/core/DialogHost.h"
+#include "framework/core/View.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/StructBuilder.h"
+
+namespace {
+
+using Values = HeadlessDialogHost::Values;
+
+class HintView : public CView, public IModelView {
+public:
+    ::ViewSetting Settings;
+    std::vector<LPARAM> Hints;
+    ViewSetting& GetViewSetting() override { return Settings; }
+    void OnUpdate(CView*, LPARAM hint, CObject*) override { Hints.push_back(hint); }
+};
+
+bool Selected(uint32_t flags)
+{
+    return (flags & RECORD_SELECTED) != 0;
+}
+
+// Nodes 1..9 on a line; nodes 3 and 8 selected and node 3 already supported; members 1 (1-2,
+// selected, with an old release) and 2 (2-3); a selected Shell3 and a selected Shell4.
+class BoundaryCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterDocumentCommands();
+        Host.ClearScript();
+        Host.ClearRecords();
+        Doc.AddView(&View);
+        Doc.DeleteContents();
+        trelvo::test::StructBuilder b(Doc);
+        for (int i = 1; i <= 9; ++i)
+            b.Node(i, i, 0, 0);
+        Doc.Nodes[2].Flags = RECORD_SELECTED;
+        Doc.Nodes[7].Flags = RECORD_SELECTED;
+        b.Support(3, "000111");
+        b.Beam(1, 1, 2).Flags = RECORD_SELECTED;
+        b.Beam(2, 2, 3);
+        pqRels old;
+        old.Id = 1;
+        std::string("111111").copy(old.StartRelease, 6);
+        Doc.Releases.push_back(old);
+        pqShell3 s3;
+        s3.Id = 1;
+        s3.Nodes[0] = 1, s3.Nodes[1] = 2, s3.Nodes[2] = 4;
+        s3.Flags = RECORD_SELECTED;
+        Doc.Shell3s.push_back(s3);
+        pqShell4 s4;
+        s4.Id = 1;
+        s4.Nodes[0] = 1, s4.Nodes[1] = 2, s4.Nodes[2] = 5, s4.Nodes[3] = 4;
+        s4.Flags = RECORD_SELECTED;
+        Doc.Shell4s.push_back(s4);
+        Doc.NotifyModelChanged(-1);
+        View.Hints.clear();
+        States = Doc.GetStateCount();
+    }
+    void TearDown() override { Doc.RemoveView(&View); }
+
+    void Run(UINT id) { ASSERT_TRUE(Doc.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) << id; }
+    bool Enabled(UINT id)
+    {
+        CCmdUI ui(id);
+        ui.DoUpdate(&Doc, true);
+        return ui.m_enabled;
+    }
+    void ExpectOneEdit(int hint)
+    {
+        ASSERT_EQ(View.Hints.size(), 1u);
+        EXPECT_EQ(View.Hints[0], hint);
+        EXPECT_EQ(Doc.GetStateCount(), States + 1);
+    }
+    void ExpectNoEdit()
+    {
+        EXPECT_TRUE(View.Hints.empty());
+        EXPECT_EQ(Doc.GetStateCount(), States);
+    }
+    std::vector<std::string> ConstraintNames() const
+    {
+        std::vector<std::string> names;
+        for (const pqMultiDofConstraint& c : Doc.MultiDofConstraints)
+            names.push_back(std::to_string(c.Id) + " " + MakeConstraintName(c));
+        return names;
+    }
+
+    trelvo::test::Sandbox Box {"commands", trelvo::test::Sandbox::SettingsAndData};
+    HeadlessDialogHost Host;
+    ScopedDialogHost Use {Host};
+    CMainDoc Doc;
+    HintView View;
+    int States = 0;
+};
+
+}  // namespace
+
+TEST_F(BoundaryCommands, SupportsReplaceTheOldRecordAndDeselectTheNodes)
+{
+    Host.ExpectOk("CSuptDlg", {{"RestraintY", "0"}, {"RestraintOZ", "0"}, {"DisplacementZ", "-0.01"}});
+    Run(ID_SUPPORT);
+    ExpectOneEdit(0x801);
+    ASSERT_EQ(Doc.Supports.size(), 2u);
+    for (const pqSupt& s : Doc.Supports) {
+        EXPECT_STREQ(s.Restraint, "101110");
+        EXPECT_EQ(s.Displacement[2], -0.01);
+        EXPECT_EQ(s.Displacement[0], 0.0);
+    }
+    EXPECT_EQ(Doc.Supports[0].Id, 3);
+    EXPECT_EQ(Doc.Supports[1].Id, 8);
+    EXPECT_FALSE(Selected(Doc.Nodes[2].Flags));
+    EXPECT_FALSE(Selected(Doc.Nodes[7].Flags));
+}
+
+TEST_F(BoundaryCommands, SpringsGoToTheEntitiesOfTheirKind)
+{
+    struct Case {
+        const char* kind;
+        std::size_t nodal, line, shell3, shell4;
+    } cases[] = {{"0", 2, 0, 0, 0}, {"1", 0, 1, 0, 0}, {"2", 0, 0, 1, 1}};
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        Host.ExpectOk("CSpringDlg", {{"SpringKind", c.kind},
+                                     {"NonLinearX", "1"},
+                                     {"NonLinearZ", "2"},
+                                     {"StiffnessX", "100"},
+                                     {"StiffnessOZ", "7"}});
+        Run(ID_SPRING);
+        ExpectOneEdit(0x200F);
+        EXPECT_EQ(Doc.NodalSprings.size(), c.nodal) << c.kind;
+        EXPECT_EQ(Doc.LineSprings.size(), c.line) << c.kind;
+        EXPECT_EQ(Doc.Shell3Springs.size(), c.shell3) << c.kind;
+        EXPECT_EQ(Doc.Shell4Springs.size(), c.shell4) << c.kind;
+        for (const auto* list : {&Doc.NodalSprings, &Doc.LineSprings, &Doc.Shell3Springs, &Doc.Shell4Springs})
+            for (const pqSpring& s : *list) {
+                EXPECT_STREQ(s.Nonlinear, "102000");
+                EXPECT_EQ(s.K[0], 100.0);
+                EXPECT_EQ(s.K[5], 7.0);
+            }
+    }
+}
+
+TEST_F(BoundaryCommands, CoupledSpringKeepsTheUpperTriangleRowByRow)
+{
+    Host.ExpectOk("CCoupledSpringDlg", {{"K11", "1"}, {"K12", "2"}, {"K16", "6"}, {"K22", "7"}, {"K66", "21"}});
+    Run(ID_CSPRING);
+    ExpectOneEdit(0x200F);
+    ASSERT_EQ(Doc.CoupledSprings.size(), 2u);
+    const double* k = Doc.CoupledSprings[0].K;
+    EXPECT_EQ(k[0], 1.0);
+    EXPECT_EQ(k[1], 2.0);
+    EXPECT_EQ(k[5], 6.0);
+    EXPECT_EQ(k[6], 7.0);
+    EXPECT_EQ(k[20], 21.0);
+    EXPECT_EQ(k[7], 0.0);
+}
+
+TEST_F(BoundaryCommands, MomentReleasesSetOnlyTheRotationsAndNeverTorsionAtBothEnds)
+{
+    struct Case {
+        Values script;
+        const char* start;
+        const char* end;
+    } cases[] = {
+        {{{"StartMz", "1"}, {"EndMy", "1"}}, "000001", "000010"},
+        {{{"StartTorsion", "1"}, {"EndTorsion", "1"}}, "000100", "000000"},
+        {{{"EndTorsion", "1"}, {"EndMz", "1"}}, "000000", "000101"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        Host.ExpectOk("CMomentReleasesDlg", c.script);
+        Run(ID_RELEASE);
+        ExpectOneEdit(0x1003);
+        ASSERT_EQ(Doc.Releases.size(), 1u);  // the old release of member 1 is replaced
+        EXPECT_EQ(Doc.Releases[0].Id, 1);
+        EXPECT_STREQ(Doc.Releases[0].StartRelease, c.start);
+        EXPECT_STREQ(Doc.Releases[0].EndRelease, c.end);
+        EXPECT_TRUE(Selected(Doc.Beams[0].Flags));
+    }
+}
+
+TEST_F(BoundaryCommands, CancelAndRefusedValuesWriteNothing)
+{
+    const std::vector<pqSupt> supports = Doc.Supports;
+    for (const char* dialog : {"CSuptDlg", "CSpringDlg", "CCoupledSpringDlg", "CMomentReleasesDlg"}) {
+        Host.ExpectCancel(dialog);
+    }
+    for (UINT id : {ID_SUPPORT, ID_SPRING, ID_CSPRING, ID_RELEASE})
+        Run(id);
+    ExpectNoEdit();
+    EXPECT_EQ(Doc.Supports, supports);
+    EXPECT_TRUE(Doc.NodalSprings.empty());
+    EXPECT_TRUE(Doc.CoupledSprings.empty());
+    EXPECT_TRUE(Selected(Doc.Nodes[2].Flags));
+
+    struct Case {
+        UINT id;
+        const char* dialog;
+        Values script;
+        const char* reason;
+    } refused[] = {
+        {ID_SUPPORT, "CSuptDlg", {{"DisplacementX", "nan"}}, "not a number"},
+        {ID_SPRING, "CSpringDlg", {{"StiffnessY", "inf"}}, "not a number"},
+        {ID_CSPRING, "CCoupledSpringDlg", {{"K34", "nan"}}, "not a number"},
+        {ID_EQUALCONSTRAINT, "CEqualDisplacementConstraintDlg", {{"Node2", "99"}, {"DofX", "1"}},
+         "Node 99 is not in the model."},
+        {ID_EQUALCONSTRAINT, "CEqualDisplacementConstraintDlg", {{"Node2", "3"}, {"DofX", "1"}}, "different nodes"},
+        {ID_GENERICCONSTRAINT, "CGenericDisplacementConstraintDlg", {{"Node2", "3"}, {"Dof1", "2"}, {"Dof2", "2"}},
+         "two different degrees of freedom"},
+        {ID_GENERICCONSTRAINT, "CGenericDisplacementConstraintDlg", {{"Coefficient1", "0"}, {"Coefficient2", "0"}},
+         "non-zero"},
+    };
+    for (const Case& c : refused) {
+        Host.ExpectOk(c.dialog, c.script);
+        try {
+            Run(c.id);
+            ADD_FAILURE() << c.dialog << " accepted";
+        } catch (const DialogScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+        Host.ClearScript();
+    }
+    ExpectNoEdit();
+    EXPECT_EQ(Doc.Supports, supports);
+    EXPECT_TRUE(Doc.MultiDofConstraints.empty());
+}
+
+TEST_F(BoundaryCommands, ConstraintsMergeByTheirPairOfNodeDofsAndRenumber)
+{
+    // Unrelated old constraint with id 7: kept, renumbered 1.
+    pqMultiDofConstraint old;
+    old.Id = 7;
+    old.Nodes[0] = 1, old.Nodes[1] = 2;
+    Doc.MultiDofConstraints.push_back(old);
+
+    // Exactly nodes 3 and 8 selected: the dialog opens with them; typed nothing else.
+    Host.ExpectOk("CEqualDisplacementConstraintDlg", {{"DofX", "1"}, {"DofY", "1"}});
+    Run(ID_EQUALCONSTRAINT);
+    ExpectOneEdit(0x8001);
+    EXPECT_EQ(ConstraintNames(), (std::vector<std::string>{"1 Node-1_DOF-X___Node-2_DOF-X",
+                                                           "2 Node-3_DOF-X___Node-8_DOF-X",
+                                                           "3 Node-3_DOF-Y___Node-8_DOF-Y"}));
+    EXPECT_EQ(Doc.MultiDofConstraints[1].Values[0], 1.0);
+    EXPECT_EQ(Doc.MultiDofConstraints[1].Values[1], 1.0);
+
+    // Again: both replaced (moved to the end), none added.
+    View.Hints.clear();
+    Host.ExpectOk("CEqualDisplacementConstraintDlg", {{"DofX", "1"}, {"DofY", "1"}});
+    Run(ID_EQUALCONSTRAINT);
+    EXPECT_EQ(Doc.MultiDofConstraints.size(), 3u);
+
+    // DOFs 1 and 0 name another pair than X-Y: added, not replacing.
+    Host.ExpectOk("CGenericDisplacementConstraintDlg",
+                  {{"Dof1", "1"}, {"Dof2", "0"}, {"Coefficient1", "2"}, {"Coefficient2", "-0.5"}});
+    Run(ID_GENERICCONSTRAINT);
+    ASSERT_EQ(Doc.MultiDofConstraints.size(), 4u);
+    const pqMultiDofConstraint& generic = Doc.MultiDofConstraints[3];
+    EXPECT_EQ(MakeConstraintName(generic), "Node-3_DOF-Y___Node-8_DOF-X");
+    EXPECT_EQ(generic.Id, 4);
+    EXPECT_EQ(generic.Values[0], 2.0);
+    EXPECT_EQ(generic.Values[1], -0.5);
+
+    // No box ticked: only the renumbering (and the one notification).
+    Doc.MultiDofConstraints[0].Id = 40;
+    Host.ExpectOk("CEqualDisplacementConstraintDlg", {});
+    Run(ID_EQUALCONSTRAINT);
+    EXPECT_EQ(Doc.MultiDofConstraints.size(), 4u);
+    EXPECT_EQ(Doc.MultiDofConstraints[0].Id, 1);
+}
+
+TEST_F(BoundaryCommands, NodePairIsPresetOnlyFromExactlyTwoSelectedNodes)
+{
+    Doc.Nodes[0].Flags = RECORD_SELECTED;  // three selected: the defaults 1 and 2 stay
+    Host.ExpectOk("CGenericDisplacementConstraintDlg", {});
+    Run(ID_GENERICCONSTRAINT);
+    ASSERT_EQ(Doc.MultiDofConstraints.size(), 1u);
+    EXPECT_EQ(MakeConstraintName(Doc.MultiDofConstraints[0]), "Node-1_DOF-X___Node-2_DOF-X");
+}
+
+TEST(ConstraintNames, AnUnknownDofIsNamedByItsNumber)
+{
+    pqMultiDofConstraint c;
+    c.Nodes[0] = 5, c.Nodes[1] = 5;
+    c.Dofs[0] = 5, c.Dofs[1] = 9;
+    EXPECT_EQ(MakeConstraintName(c), "Node-5_DOF-OZ___Node-5_DOF-9");
+}
+
+TEST_F(BoundaryCommands, LockDisablesEveryOneOfThem)
+{
+    for (UINT id : {ID_SUPPORT, ID_SPRING, ID_CSPRING, ID_RELEASE, ID_EQUALCONSTRAINT, ID_GENERICCONSTRAINT}) {
+        Doc.ModelLocked = 1;
+        EXPECT_FALSE(Enabled(id)) << id;
+        Doc.ModelLocked = 0;
+        EXPECT_TRUE(Enabled(id)) << id;
+    }
+}
+
+TEST_F(BoundaryCommands, ALargeMergeUsesNameLookUp)
+{
+    std::vector<pqMultiDofConstraint> added;
+    for (int i = 0; i < 100000; ++i) {
+        pqMultiDofConstraint c;
+        c.Nodes[0] = i, c.Nodes[1] = i + 1;
+        added.push_back(c);
+    }
+    Doc.MultiDofConstraints = added;
+    MergeMultiDofConstraints(Doc, added);
+    ASSERT_EQ(Doc.MultiDofConstraints.size(), 100000u);
+    EXPECT_EQ(Doc.MultiDofConstraints.back().Id, 100000);
+}
