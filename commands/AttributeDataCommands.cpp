@@ -1,5 +1,6 @@
 #include "commands/AttributeDataCommands.h"
 
+#include "commands/CommandEntries.h"
 #include "commands/EditCommandFrame.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
@@ -38,18 +39,6 @@ void RunSpringTable(CMainDoc& document, int kind)
                                                       : &document.NodalSprings;
         },
         [](CSpringDataDlg&) {}, ModelChange::Model, SpringHint);
-}
-
-template <void (*Handler)(CMainDoc&)>
-CommandMap::Entry Command(UINT id)
-{
-    return {id, id, CommandMap::Kind::Command, [](CCmdTarget& target, UINT, CCmdUI*) {
-                auto* document = dynamic_cast<CMainDoc*>(&target);
-                if (!document)
-                    return false;
-                Handler(*document);
-                return true;
-            }};
 }
 
 }  // namespace
@@ -98,10 +87,10 @@ void OnReleaseData(CMainDoc& document)
 std::vector<CommandMap::Entry> AttributeDataCommandEntries()
 {
     return {
-        Command<&OnSupportData>(ID_SUPPORTDATA),
-        Command<&OnNodalSpringData>(ID_NODALSPRINGDATA),
-        Command<&OnLineSpringData>(ID_LINESPRINGDATA),
-        Command<&OnSurfaceSpringData>(ID_SURFACESPRINGDATA),
-        Command<&OnReleaseData>(ID_RELEASEDATA),
+        DocumentCommandEntry<&OnSupportData>(ID_SUPPORTDATA),
+        DocumentCommandEntry<&OnNodalSpringData>(ID_NODALSPRINGDATA),
+        DocumentCommandEntry<&OnLineSpringData>(ID_LINESPRINGDATA),
+        DocumentCommandEntry<&OnSurfaceSpringData>(ID_SURFACESPRINGDATA),
+        DocumentCommandEntry<&OnReleaseData>(ID_RELEASEDATA),
     };
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "commands/CommandEntries.h"
 #include "commands/EditCommandFrame.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
@@ -334,18 +335,6 @@ void RunPropertyCommand(CMainDoc& document, IdSortedRecordVector<Record>& list, 
     document.NotifyModelChanged(rule.Hint);
 }
 
-template <void (*Handler)(CMainDoc&)>
-CommandMap::Entry Command(UINT id)
-{
-    return {id, id, CommandMap::Kind::Command, [](CCmdTarget& target, UINT, CCmdUI*) {
-                auto* document = dynamic_cast<CMainDoc*>(&target);
-                if (!document)
-                    return false;
-                Handler(*document);
-                return true;
-            }};
-}
-
 }  // namespace
 
 void OnNodeData(CMainDoc& document)
@@ -486,10 +475,10 @@ void OnRcMaterials(CMainDoc& document)
 std::vector<CommandMap::Entry> DataCommandEntries()
 {
     return {
-        Command<&OnNodeData>(ID_NODEDATA),   Command<&OnMemberData>(ID_MEMBERDATA),
-        Command<&OnShellData>(ID_SHELLDATA), Command<&OnBrickData>(ID_BRICKDATA),
-        Command<&OnLoadCases>(ID_LOADCASE),  Command<&OnLoadCombinations>(ID_LOADCOMB),
-        Command<&OnMaterials>(ID_MATERIAL),  Command<&OnRcMaterials>(ID_RCMATERIAL),
-        Command<&OnSections>(ID_SECTION),    Command<&OnThicknesses>(ID_THICKNESS),
+        DocumentCommandEntry<&OnNodeData>(ID_NODEDATA),   DocumentCommandEntry<&OnMemberData>(ID_MEMBERDATA),
+        DocumentCommandEntry<&OnShellData>(ID_SHELLDATA), DocumentCommandEntry<&OnBrickData>(ID_BRICKDATA),
+        DocumentCommandEntry<&OnLoadCases>(ID_LOADCASE),  DocumentCommandEntry<&OnLoadCombinations>(ID_LOADCOMB),
+        DocumentCommandEntry<&OnMaterials>(ID_MATERIAL),  DocumentCommandEntry<&OnRcMaterials>(ID_RCMATERIAL),
+        DocumentCommandEntry<&OnSections>(ID_SECTION),    DocumentCommandEntry<&OnThicknesses>(ID_THICKNESS),
     };
 }

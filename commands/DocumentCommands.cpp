@@ -4,6 +4,7 @@
 #include "commands/AttributeDataCommands.h"
 #include "commands/BoundaryCommands.h"
 #include "commands/CleanupCommands.h"
+#include "commands/CommandEntries.h"
 #include "commands/DataCommands.h"
 #include "commands/DesignRunCommands.h"
 #include "commands/FrequencyCommands.h"
@@ -19,26 +20,14 @@
 
 namespace {
 
-template <void (*Handler)(CMainDoc&)>
-CommandMap::Entry DocumentCommand(UINT id)
-{
-    return {id, id, CommandMap::Kind::Command, [](CCmdTarget& target, UINT, CCmdUI*) {
-                auto* document = dynamic_cast<CMainDoc*>(&target);
-                if (!document)
-                    return false;
-                Handler(*document);
-                return true;
-            }};
-}
-
 }  // namespace
 
 void RegisterDocumentCommands()
 {
     static const bool registered = [] {
         AddMainDocCommandHandlers({
-            DocumentCommand<&OnStaticAnalysis>(ID_RUN),
-            DocumentCommand<&OnClearEverything>(ID_CLEAR),
+            DocumentCommandEntry<&OnStaticAnalysis>(ID_RUN),
+            DocumentCommandEntry<&OnClearEverything>(ID_CLEAR),
         });
         AddMainDocCommandHandlers(ModelStateCommandEntries());
         AddMainDocCommandHandlers(FrequencyCommandEntries());

@@ -1,4 +1,5 @@
 #include "commands/ModelStateCommands.h"
+#include "commands/CommandEntries.h"
 
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
@@ -73,18 +74,6 @@ void OnCheckModelIntegrity(CMainDoc& document)
 
 namespace {
 
-template <void (*Handler)(CMainDoc&)>
-CommandMap::Entry Command(UINT id)
-{
-    return {id, id, CommandMap::Kind::Command, [](CCmdTarget& target, UINT, CCmdUI*) {
-                auto* document = dynamic_cast<CMainDoc*>(&target);
-                if (!document)
-                    return false;
-                Handler(*document);
-                return true;
-            }};
-}
-
 template <void (*Handler)(CMainDoc&, CCmdUI*)>
 CommandMap::Entry Update(UINT id)
 {
@@ -102,15 +91,15 @@ CommandMap::Entry Update(UINT id)
 std::vector<CommandMap::Entry> ModelStateCommandEntries()
 {
     return {
-        Command<&OnLockModel>(ID_LOCK),
+        DocumentCommandEntry<&OnLockModel>(ID_LOCK),
         Update<&OnUpdateLockModel>(ID_LOCK),
-        Command<&OnUndo>(ID_UNDO),
+        DocumentCommandEntry<&OnUndo>(ID_UNDO),
         Update<&OnUpdateUndo>(ID_UNDO),
-        Command<&OnRedo>(ID_REDO),
+        DocumentCommandEntry<&OnRedo>(ID_REDO),
         Update<&OnUpdateRedo>(ID_REDO),
-        Command<&OnClearUndoRedo>(ID_CLEARUNDO),
-        Command<&OnClearResults>(ID_CLEARRESULT),
-        Command<&OnModelIntegrity>(ID_INTEGRITY),
-        Command<&OnCheckModelIntegrity>(ID_CHECK_MODEL_INTEGRITY),
+        DocumentCommandEntry<&OnClearUndoRedo>(ID_CLEARUNDO),
+        DocumentCommandEntry<&OnClearResults>(ID_CLEARRESULT),
+        DocumentCommandEntry<&OnModelIntegrity>(ID_INTEGRITY),
+        DocumentCommandEntry<&OnCheckModelIntegrity>(ID_CHECK_MODEL_INTEGRITY),
     };
 }
