@@ -11,7 +11,7 @@
 #include "commands/LoadCaseCommands.h"
 #include "commands/ModelSettingsCommands.h"
 #include "commands/ModelStateCommands.h"
-#include "commands/ResponseSpectrumCommands.h"
+#include "commands/RsaCommands.h"
 #include "commands/SelectionCommands.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"

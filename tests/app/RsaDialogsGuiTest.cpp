@@ -6,8 +6,8 @@
 
 #include "framework/qt/DialogFormWidget.h"
 #include "framework/qt/QtDialogHost.h"
-#include "libs/zelTrelvoDlgs/CResponseSpectraDlg.h"
-#include "libs/zelTrelvoDlgs/CResponseSpectrumAnalysisDlg.h"
+#include "libs/zelTrelvoDlgs/RsaSpectraDlg.h"
+#include "libs/zelTrelvoDlgs/RsaAnalysisDlg.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "libs/zelTrelvoDlgs/CResponseSpectraDlg.h"
+#include "libs/zelTrelvoDlgs/RsaSpectraDlg.h"
 
 #include <algorithm>
 

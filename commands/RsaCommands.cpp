@@ -1,4 +1,4 @@
-#include "commands/ResponseSpectrumCommands.h"
+#include "commands/RsaCommands.h"
 
 #include <exception>
 #include <string>
@@ -12,8 +12,8 @@
 #include "libs/zelFEM/RsaCurve.h"
 #include "libs/zelFEM/RsaCurveLibrary.h"
 #include "libs/zelTools/pqException.h"
-#include "libs/zelTrelvoDlgs/CResponseSpectraDlg.h"
-#include "libs/zelTrelvoDlgs/CResponseSpectrumAnalysisDlg.h"
+#include "libs/zelTrelvoDlgs/RsaSpectraDlg.h"
+#include "libs/zelTrelvoDlgs/RsaAnalysisDlg.h"
 
 namespace {
 

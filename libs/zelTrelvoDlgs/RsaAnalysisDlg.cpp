@@ -1,4 +1,4 @@
-#include "libs/zelTrelvoDlgs/CResponseSpectrumAnalysisDlg.h"
+#include "libs/zelTrelvoDlgs/RsaAnalysisDlg.h"
 
 int CResponseSpectrumAnalysisDlg::DoModal()
 {
