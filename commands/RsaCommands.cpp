@@ -12,7 +12,7 @@
 #include "libs/zelFEM/RsaCurve.h"
 #include "libs/zelFEM/RsaCurveLibrary.h"
 #include "libs/zelTools/pqException.h"
-#include "libs/zelTrelvoDlgs/RsaSpectraDlg.h"
+#include "libs/zelTrelvoDlgs/RsaLibraryDlg.h"
 #include "libs/zelTrelvoDlgs/RsaAnalysisDlg.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "framework/qt/DialogFormWidget.h"
 #include "framework/qt/QtDialogHost.h"
-#include "libs/zelTrelvoDlgs/RsaSpectraDlg.h"
+#include "libs/zelTrelvoDlgs/RsaLibraryDlg.h"
 #include "libs/zelTrelvoDlgs/RsaAnalysisDlg.h"
 
 #include <QDialogButtonBox>

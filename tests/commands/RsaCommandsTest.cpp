@@ -14,7 +14,7 @@
 #include "framework/core/View.h"
 #include "libs/zelFEM/RsaCurve.h"
 #include "libs/zelFEM/RsaCurveLibrary.h"
-#include "libs/zelTrelvoDlgs/RsaSpectraDlg.h"
+#include "libs/zelTrelvoDlgs/RsaLibraryDlg.h"
 #include "tests/support/Sandbox.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "libs/zelTrelvoDlgs/RsaSpectraDlg.h"
+#include "libs/zelTrelvoDlgs/RsaLibraryDlg.h"
 
 #include <algorithm>
 
