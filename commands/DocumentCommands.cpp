@@ -13,6 +13,7 @@
 #include "commands/ModelStateCommands.h"
 #include "commands/RsaCommands.h"
 #include "commands/SelectionCommands.h"
+#include "commands/ShellAxisCommands.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "document/ModelCommands.h"
@@ -40,6 +41,7 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(SelectionCommandEntries());
         AddMainDocCommandHandlers(LoadCaseCommandEntries());
         AddMainDocCommandHandlers(ModelSettingsCommandEntries());
+        AddMainDocCommandHandlers(ShellAxisCommandEntries());
         return true;
     }();
     (void)registered;

@@ -307,7 +307,7 @@ TEST(ConstraintNames, AnUnknownDofIsNamedByItsNumber)
 TEST_F(BoundaryCommands, LockDisablesEveryOneOfThem)
 {
     for (UINT id : {ID_SUPPORT, ID_SPRING, ID_CSPRING, ID_RELEASE, ID_EQUALCONSTRAINT, ID_GENERICCONSTRAINT,
-                    ID_INCLINEDROLLER}) {
+                    ID_INCLINEDROLLER, ID_MATCHX, ID_MATCHZ, ID_ALIGNZ, ID_ALIGNY}) {
         Doc.ModelLocked = 1;
         EXPECT_FALSE(Enabled(id)) << id;
         Doc.ModelLocked = 0;
