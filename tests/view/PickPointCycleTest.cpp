@@ -16,11 +16,12 @@ protected:
         CameraFixture::SetUp();
         RegisterDocumentCommands();
     }
-    // Nodes 1 (0, 0, 0), 2 (0, 3, 4) and 3 (0, 6, 8), 2 and 3 selected. Rollers in the YZ plane
-    // from node 1 couple their Y and Z by 0.75; in the default XY plane both are skipped.
+    // Nodes 1 (0, 0, 0), 2 (10, 3, 4) and 3 (20, 6, 8), 2 and 3 selected, far apart on the
+    // screen. Rollers in the YZ plane from node 1 couple their Y and Z by 0.75; those of the
+    // default XY plane couple X and Y.
     LoggingView* Rollers()
     {
-        LoggingView* view = Model({{1, 0, 0, 0}, {2, 0, 3, 4}, {3, 0, 6, 8}}, {{1, 1, 2}});
+        LoggingView* view = Model({{1, 0, 0, 0}, {2, 10, 3, 4}, {3, 20, 6, 8}}, {{1, 1, 2}});
         CMainDoc* doc = view->GetDocument();
         doc->Nodes[1].Flags |= RECORD_SELECTED;
         doc->Nodes[2].Flags |= RECORD_SELECTED;
@@ -112,10 +113,11 @@ TEST_F(PickPointCycle, EndingTheWaitCallsNothingBack)
         EXPECT_TRUE(doc->MultiDofConstraints.empty());
         EXPECT_EQ(doc->GetStateCount(), States);
     }
-    // A fresh command starts from the XY plane: both nodes are skipped.
+    // A fresh command starts from the XY plane.
     Host.ExpectOk("CInclinedSupportDlg");
     Command(view, ID_INCLINEDROLLER);
-    EXPECT_TRUE(doc->MultiDofConstraints.empty());
+    ASSERT_EQ(doc->MultiDofConstraints.size(), 2u);
+    EXPECT_EQ(doc->MultiDofConstraints[0].Dofs[1], 1);
 }
 
 // A second pick-a-point command given while the first waits replaces it, and its wait
