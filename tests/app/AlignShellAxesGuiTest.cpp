@@ -42,6 +42,7 @@ void WritePlate(const std::filesystem::path& path)
         for (int i = 0; i < 3; ++i)
             b.Node(id++, 2.0 * i, 2.0 * j, 0);
     b.Node(10, 2, 2, 5);
+    doc.Materials.clear();
     b.Material(1, 200e6, 78.5).Poisson = 0.3;
     pqThick t;
     t.Id = 1;
@@ -98,7 +99,6 @@ TEST(AlignShellAxesGui, PickTheNodeAboveAndEveryShellFacesIt)
     auto* view = dynamic_cast<CMainView*>(session.Frame()->MDIGetActive()->GetActiveView());
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(Facing(*doc), (std::vector<int> {1, -1, -1, 1}));
-    const std::string mixed = ModelText(*doc);
     auto* edit = qobject_cast<QLineEdit*>(session.FindControl(ID_COMMANDBAR, IDC_COMMAND_EDIT));
     ASSERT_NE(edit, nullptr);
     auto typeLine = [&](const char* text) {
@@ -135,7 +135,10 @@ TEST(AlignShellAxesGui, PickTheNodeAboveAndEveryShellFacesIt)
     viewWidget->setFocus();
     session.PressKey(Qt::Key_A, Qt::ControlModifier, viewWidget);
     session.Process(100);
+    typeLine("iso");
+    typeLine("ze");
     typeLine("as5");
+    const std::string mixed = ModelText(*doc);  // everything selected
     ASSERT_TRUE(session.SaveScreenshot(guitest::OutputFolder() + "/align-z-before.png"));
 
     typeLine("alignz");
@@ -158,6 +161,7 @@ TEST(AlignShellAxesGui, PickTheNodeAboveAndEveryShellFacesIt)
     session.PressKey(Qt::Key_Z, Qt::ControlModifier, viewWidget);
     session.Process(300);
     EXPECT_EQ(Facing(*doc), (std::vector<int> {1, -1, -1, 1}));
+    ASSERT_TRUE(session.SaveScreenshot(guitest::OutputFolder() + "/align-z-undone.png"));
 }
 
 }  // namespace

@@ -228,6 +228,8 @@ TEST_F(BoundaryCommands, CancelAndRefusedValuesWriteNothing)
          "two different degrees of freedom"},
         {ID_GENERICCONSTRAINT, "CGenericDisplacementConstraintDlg", {{"Coefficient1", "0"}, {"Coefficient2", "0"}},
          "non-zero"},
+        {ID_INCLINEDROLLER, "CInclinedSupportDlg", {{"PointY", "inf"}}, "not a number"},
+        {ID_ALIGNY, "CAlignShellLocalyWithReferencePointDlg", {{"PointZ", "nan"}}, "not a number"},
     };
     for (const Case& c : refused) {
         Host.ExpectOk(c.dialog, c.script);

@@ -142,3 +142,27 @@ TEST_F(PickPointCycle, ASecondCommandWhileWaitingTakesOver)
     Pump();
     EXPECT_EQ(view->MouseMode, 5);
 }
+
+// Cancel on the reopened dialog keeps the picked point: the next pick-a-point command opens
+// with it (here it is the rollers' reference point), other fields from their defaults.
+TEST_F(PickPointCycle, CancelAfterAPickKeepsThePointForTheNextCommand)
+{
+    LoggingView* view = Rollers();
+    CMainDoc* doc = view->GetDocument();
+    Host.ExpectResult("CInclinedSupportDlg", 4, {{"Plane", "1"}});
+    Command(view, ID_INCLINEDROLLER);
+    Pump();
+    Host.ExpectCancel("CInclinedSupportDlg");
+    view->OnLButtonDown(0, At(view, 2));  // node 3 (20, 6, 8)
+    EXPECT_EQ(doc->CommandState.PickedPoint[0], 20);
+    EXPECT_EQ(doc->CommandState.PickedPoint[2], 8);
+    EXPECT_TRUE(doc->MultiDofConstraints.empty());
+
+    doc->Nodes[2].Flags &= ~RECORD_SELECTED;
+    doc->Nodes[0].Flags |= RECORD_SELECTED;  // node 1 at the origin, seen from node 3
+    Host.ExpectOk("CInclinedSupportDlg");
+    Command(view, ID_INCLINEDROLLER);
+    ASSERT_EQ(doc->MultiDofConstraints.size(), 2u);  // nodes 1 and 2, XY plane
+    EXPECT_EQ(doc->MultiDofConstraints[0].Nodes[0], 1);
+    EXPECT_DOUBLE_EQ(doc->MultiDofConstraints[0].Values[1], 20.0 / 6.0);
+}
