@@ -50,7 +50,7 @@ void BuildLoadedMember(CpqStruct& m)
     b.Node(2, 10, 0, 0);
     b.Node(3, 5, 4, 0);
     b.Material(1, 200e6, 78.5).Poisson = 0.3;
-    b.Section(1, 1e-2, 8e-5, 2e-5, 1e-5);
+    b.Section(1, 1e4, 8e7, 2e7, 1e7);  // mm
     b.Beam(4, 1, 3);
     b.Beam(5, 1, 2).Beta = 0.25;
     b.Beam(6, 3, 2);
