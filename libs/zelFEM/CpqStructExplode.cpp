@@ -3,6 +3,7 @@
 // members times nodes.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 #include "libs/zelFEM/CpqStruct.h"
@@ -24,12 +25,28 @@ struct CellHash {
 
 class NodeGrid {
 public:
+    // One index array sorted by cell, and per occupied cell its range in it: no list per cell.
     NodeGrid(const IdSortedRecordVector<pqNd>& nodes, double size) : m_size(size)
     {
-        m_cells.reserve(nodes.size());
+        std::vector<std::pair<Cell, std::size_t>> keyed;
+        keyed.reserve(nodes.size());
         for (std::size_t i = 0; i < nodes.size(); ++i)
             if (std::isfinite(nodes[i].x) && std::isfinite(nodes[i].y) && std::isfinite(nodes[i].z))
-                m_cells[CellOf(nodes[i].x, nodes[i].y, nodes[i].z)].push_back(i);
+                keyed.emplace_back(CellOf(nodes[i].x, nodes[i].y, nodes[i].z), i);
+        std::sort(keyed.begin(), keyed.end(), [](const auto& p, const auto& q) { return Less(p.first, q.first); });
+        m_index.reserve(keyed.size());
+        m_cells.reserve(keyed.size());
+        for (std::size_t k = 0; k < keyed.size(); ++k) {
+            if (k == 0 || !(keyed[k].first == keyed[k - 1].first))
+                m_cells.emplace(keyed[k].first, Range{static_cast<uint32_t>(k), 0});
+            ++m_cells[keyed[k].first].Count;
+            m_index.push_back(keyed[k].second);
+        }
+    }
+
+    static bool Less(const Cell& p, const Cell& q)
+    {
+        return p.x != q.x ? p.x < q.x : p.y != q.y ? p.y < q.y : p.z < q.z;
     }
 
     Cell CellOf(double x, double y, double z) const
@@ -45,6 +62,18 @@ public:
         out.clear();
         const double length = std::hypot(b.x - a.x, b.y - a.y, b.z - a.z);
         const long long samples = static_cast<long long>(std::ceil(length / (0.5 * m_size))) + 1;
+        // A member along an axis, or a short one, is best served by its box of cells.
+        const Cell lo = CellOf(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
+        const Cell hi = CellOf(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
+        const long long boxCells = (hi.x - lo.x + 3) * (hi.y - lo.y + 3) * (hi.z - lo.z + 3);
+        if (boxCells <= 27 * (samples + 1)) {
+            for (long long x = lo.x - 1; x <= hi.x + 1; ++x)
+                for (long long y = lo.y - 1; y <= hi.y + 1; ++y)
+                    for (long long z = lo.z - 1; z <= hi.z + 1; ++z) {
+                        Append({x, y, z}, out);
+                    }
+            return;
+        }
         m_visit.clear();
         for (long long s = 0; s <= samples; ++s) {
             const double t = static_cast<double>(s) / samples;
@@ -54,32 +83,39 @@ public:
                     for (long long dz = -1; dz <= 1; ++dz)
                         m_visit.push_back({c.x + dx, c.y + dy, c.z + dz});
         }
-        auto order = [](const Cell& p, const Cell& q) {
-            return p.x != q.x ? p.x < q.x : p.y != q.y ? p.y < q.y : p.z < q.z;
-        };
-        std::sort(m_visit.begin(), m_visit.end(), order);
+        std::sort(m_visit.begin(), m_visit.end(), Less);
         m_visit.erase(std::unique(m_visit.begin(), m_visit.end()), m_visit.end());
-        for (const Cell& c : m_visit) {
-            auto it = m_cells.find(c);
-            if (it != m_cells.end())
-                out.insert(out.end(), it->second.begin(), it->second.end());
-        }
+        for (const Cell& c : m_visit)
+            Append(c, out);
     }
 
 private:
+    struct Range {
+        uint32_t First = 0, Count = 0;
+    };
+
+    void Append(const Cell& c, std::vector<std::size_t>& out) const
+    {
+        auto it = m_cells.find(c);
+        if (it != m_cells.end())
+            out.insert(out.end(), m_index.begin() + it->second.First,
+                       m_index.begin() + it->second.First + it->second.Count);
+    }
+
     double m_size;
-    std::unordered_map<Cell, std::vector<std::size_t>, CellHash> m_cells;
+    std::vector<std::size_t> m_index;
+    std::unordered_map<Cell, Range, CellHash> m_cells;
     mutable std::vector<Cell> m_visit;
 };
 
 // Cell size: at least twice the tolerance (so that the neighbouring cells hold every node near
-// the line), and about a quarter of the typical member so that a member walks few cells.
+// the line), and about half the typical member so that a member walks few cells.
 double GridSize(const std::vector<double>& lengths, double tolerance)
 {
     double sum = 0;
     for (double l : lengths)
         sum += l;
-    const double typical = lengths.empty() ? 0.0 : sum / lengths.size() / 4;
+    const double typical = lengths.empty() ? 0.0 : sum / lengths.size() / 2;
     return std::max({2 * tolerance, typical, 1e-9});
 }
 
@@ -111,6 +147,7 @@ std::vector<int32_t> CpqStruct::ExplodeSelectedBeamsAtNodes()
 
     const NodeGrid grid(Nodes, GridSize(lengths, tol));
     std::vector<pqBeamCut> cuts;
+    cuts.reserve(selected.size());
     std::vector<std::size_t> candidates;
     std::vector<std::pair<double, int32_t>> onLine;  // (distance along, node)
     for (const Selected& s : selected) {

@@ -239,8 +239,15 @@ std::vector<pqBeamPieces> CpqStruct::SplitBeams(const std::vector<pqBeamCut>& cu
 
     int32_t nextNode = LargestNodeId(Nodes) + 1;
     int32_t nextBeam = LargestBeamId(Beams) + 1;
+    std::size_t cutCount = 0, madeNodes = 0;
+    for (const pqBeamCut& cut : cuts) {
+        cutCount += cut.Fractions.size();
+        madeNodes += cut.AtNodes.empty() ? cut.Fractions.size() : 0;
+    }
     std::vector<pqNd> newNodes;
+    newNodes.reserve(madeNodes);
     std::vector<pqBm> newBeams;
+    newBeams.reserve(cutCount);
     std::vector<pqBeamPieces> made;
     made.reserve(cuts.size());
     SplitMap splits;
