@@ -23,14 +23,15 @@
 
 namespace {
 
-// Six members on a quarter circle of radius 5 from (5, 0, 0) up to the apex (0, 5, 0).
+// Six members on a quarter circle of radius 240 (inches: the default sections stay slender)
+// from (240, 0, 0) up to the apex (0, 240, 0).
 void WriteArc(const std::filesystem::path& path)
 {
     CMainDoc doc;
     trelvo::test::StructBuilder b(doc);
     for (int i = 0; i <= 6; ++i) {
         const double a = i * std::numbers::pi / 12;
-        b.Node(i + 1, i == 6 ? 0.0 : 5 * std::cos(a), 5 * std::sin(a), 0);
+        b.Node(i + 1, i == 6 ? 0.0 : 240 * std::cos(a), 240 * std::sin(a), 0);
     }
     for (int i = 1; i <= 6; ++i)
         b.Beam(i, i, i + 1);
@@ -62,10 +63,16 @@ TEST(RevolveDomeGui, AQuarterArcRevolvedIntoAClosedDomeRenderedAndUndone)
     session.Process(200);
     session.Dialogs().ExpectOk("CRevolveDlg",
                                {{"Sweep", "360"}, {"Segment", "15"}, {"Axis", "Y"}, {"DeleteSource", "1"}});
-    session.Type("revm", edit);
-    session.PressKey(Qt::Key_Return, 0, edit);
-    session.Process(500);
+    auto typeLine = [&](const char* text) {
+        session.Type(text, edit);
+        session.PressKey(Qt::Key_Return, 0, edit);
+        session.Process(400);
+    };
+    typeLine("revm");
     EXPECT_TRUE(session.Dialogs().ScriptDone());
+    // Seen from the iso view, the whole model in the window.
+    typeLine("iso");
+    typeLine("ze");
 
     // 24 segments: the five members off the apex give Shell4s, the one at it Shell3s; the last
     // segment closes on the arc's own nodes and nothing is left selected.

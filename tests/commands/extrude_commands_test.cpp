@@ -206,7 +206,7 @@ TEST(ExtrudeSteps, OnlyPositiveFiniteListsPassAndTheReasonShowsWhatWasRead)
         {"0@4", false, {}, "Enter at least one step length; read: nothing."},
         {"2 -1", false, {2, -1}, "Every step must be a positive length; read: 2, -1."},
         {"0", false, {0}, "Every step must be a positive length; read: 0."},
-        {"1e999", false, {}, "read: inf."},
+        {"1e999", false, {}, "The steps could not be read past \"1e999\"; read: nothing."},
         {"2 2 abc 3", false, {2, 2}, "The steps could not be read past \"abc\"; read: 2, 2."},
         {"9@1", true, std::vector<double>(9, 1.0), ""},
         {"9@1 x", false, {}, "read: 1, 1, 1, 1, 1, 1, 1, 1 and 1 more."},
@@ -265,27 +265,33 @@ TEST_F(ExtrudeCommands, RevolveMembersUsesTheModelsIdsAndKeepsTheNodeSelectionOn
     for (int id = 1; id <= 12; ++id) {
         pqShell4 s;
         s.Id = id;
-        s.Nodes[0] = 20, s.Nodes[1] = 21, s.Nodes[2] = 22, s.Nodes[3] = 23;
+        s.Nodes[0] = 10 + id, s.Nodes[1] = 11 + id, s.Nodes[2] = 12 + id, s.Nodes[3] = 13 + id;
         Doc.Shell4s.push_back(s);
     }
     Begin();
     Doc.Beams[4].Flags |= RECORD_SELECTED;
     Doc.Beams[5].Flags |= RECORD_SELECTED;
-    const std::string before = ModelText();
+    // Cancel: the model as it was, but for the member's nodes now selected.
+    for (int i : {6, 7, 8})
+        Doc.Nodes[i].Flags |= RECORD_SELECTED;
+    const std::string expected = ModelText();
+    for (int i : {6, 7, 8})
+        Doc.Nodes[i].Flags = 0;
     Host.ExpectCancel("CRevolveDlg");
     OnRevolveMembers(Doc);
     EXPECT_EQ(SelectedIds(Doc.Nodes), (std::vector<int>{7, 8, 9}));
-    EXPECT_EQ(ModelText(), before) << "selection marks are not in the model text";
+    EXPECT_EQ(ModelText(), expected);
     EXPECT_TRUE(View.Hints.empty());
     EXPECT_EQ(Doc.GetStateCount(), States);
 
     Host.ExpectOk("CRevolveDlg", {{"Sweep", "90"}, {"Segment", "45"}, {"Axis", "Y"}, {"DeleteSource", "1"}});
     OnRevolveMembers(Doc);
     // W 3: node 7 at 41 and 44, node 8 at 42 and 45, node 9 at 43 and 46.
-    EXPECT_EQ(std::vector<int>(Ids(Doc.Nodes).end() - 6, Ids(Doc.Nodes).end()),
-              (std::vector<int>{41, 42, 43, 44, 45, 46}));
-    EXPECT_EQ(std::vector<int>(Ids(Doc.Shell4s).begin() + 12, Ids(Doc.Shell4s).end()),
-              (std::vector<int>{13, 14, 15, 16}));
+    const std::vector<int> nodes = Ids(Doc.Nodes), shells = Ids(Doc.Shell4s);
+    ASSERT_EQ(nodes.size(), 46u);
+    EXPECT_EQ(std::vector<int>(nodes.end() - 6, nodes.end()), (std::vector<int>{41, 42, 43, 44, 45, 46}));
+    ASSERT_EQ(shells.size(), 16u);
+    EXPECT_EQ(std::vector<int>(shells.begin() + 12, shells.end()), (std::vector<int>{13, 14, 15, 16}));
     EXPECT_EQ(Rings(Doc.Shell4s)[12], (std::vector<int>{7, 8, 42, 41}));
     EXPECT_EQ(Rings(Doc.Shell4s)[15], (std::vector<int>{42, 43, 46, 45}));
     EXPECT_EQ(Doc.Beams.size(), 28u) << "the swept members are gone";
@@ -405,6 +411,10 @@ TEST_F(ExtrudeCommands, AFailingModelOperationLeavesTheModelAsItWas)
         s.Flags = RECORD_SELECTED;
         doc.Shell4s.push_back(s);
         c.setup(doc);
+        // The commands select the nodes of the selected elements before their dialogs, outside
+        // the frame: have them selected already.
+        for (pqNd& n : doc.Nodes)
+            n.Flags |= RECORD_SELECTED;
         doc.RepaireData();
         doc.NotifyModelChanged(-1);
         view.Hints.clear();

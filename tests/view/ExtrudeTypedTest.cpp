@@ -2,6 +2,8 @@
 // reaches its command, and none of them runs on a locked model.
 #include "tests/view/CommandLineFixture.h"
 
+#include "commands/DocumentCommands.h"
+
 namespace cmdtest {
 namespace {
 
@@ -9,6 +11,7 @@ using ExtrudeTypedTest = CommandLineFixture;
 
 TEST_F(ExtrudeTypedTest, EachKeywordRunsItsCommandAndALockedModelDropsThemAll)
 {
+    RegisterDocumentCommands();
     // Member 1 from node 1 to node 3 through node 2, selected; a Shell4 beside it.
     AddNodes({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}});
     pqBm member;
