@@ -7,6 +7,7 @@
 #include "commands/CommandEntries.h"
 #include "commands/DataCommands.h"
 #include "commands/DesignRunCommands.h"
+#include "commands/ExtrudeCommands.h"
 #include "commands/FrequencyCommands.h"
 #include "commands/LoadCaseCommands.h"
 #include "commands/ModelSettingsCommands.h"
@@ -38,6 +39,7 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(AttributeDataCommandEntries());
         AddMainDocCommandHandlers(BoundaryCommandEntries());
         AddMainDocCommandHandlers(CleanupCommandEntries());
+        AddMainDocCommandHandlers(ExtrudeCommandEntries());
         AddMainDocCommandHandlers(SelectionCommandEntries());
         AddMainDocCommandHandlers(LoadCaseCommandEntries());
         AddMainDocCommandHandlers(ModelSettingsCommandEntries());
