@@ -13,6 +13,8 @@
 #include "commands/ModelStateCommands.h"
 #include "commands/RsaCommands.h"
 #include "commands/SelectionCommands.h"
+#include "commands/GroupCommands.h"
+#include "commands/SelectionStateCommands.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "document/ModelCommands.h"
@@ -38,6 +40,8 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(BoundaryCommandEntries());
         AddMainDocCommandHandlers(CleanupCommandEntries());
         AddMainDocCommandHandlers(SelectionCommandEntries());
+        AddMainDocCommandHandlers(SelectionStateCommandEntries());
+        AddMainDocCommandHandlers(GroupCommandEntries());
         AddMainDocCommandHandlers(LoadCaseCommandEntries());
         AddMainDocCommandHandlers(ModelSettingsCommandEntries());
         return true;

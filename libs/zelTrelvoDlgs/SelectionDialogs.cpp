@@ -113,3 +113,26 @@ bool CSelectByPropertiesDlg::OnAccept(CString*)
     Chosen.erase(std::unique(Chosen.begin(), Chosen.end()), Chosen.end());
     return true;
 }
+
+void CSelectByUnityRatiosDlg::DescribeFields(DialogForm& form)
+{
+    form.AddReal("Lower", "From ratio", Lower);
+    form.AddReal("Upper", "To ratio", Upper);
+    AddOperation(form, SelectOperation);
+}
+
+bool CSelectByUnityRatiosDlg::OnAccept(CString* reason)
+{
+    if (Lower <= Upper)
+        return true;
+    if (reason)
+        *reason = "The lower ratio is above the upper ratio.";
+    return false;
+}
+
+void CSelectElementsByNodesDlg::DescribeFields(DialogForm& form)
+{
+    form.AddCheck("Members", "Members", Members);
+    form.AddCheck("Shell4s", "Shell4s", Shell4s);
+    form.AddCheck("Bricks", "Bricks", Bricks);
+}

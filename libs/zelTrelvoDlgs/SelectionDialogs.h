@@ -86,3 +86,24 @@ public:
 private:
     std::vector<int> m_ticks;
 };
+
+// Select by Unity Check Ratios: members whose ratio lies in [Lower, Upper], bounds included.
+class CSelectByUnityRatiosDlg : public CDialog {
+public:
+    CSelectByUnityRatiosDlg() : CDialog(0, nullptr) { SetDialogTitle("Select by Unity Check Ratios"); }
+    double Lower = 0.0;
+    double Upper = 1.0;
+    int SelectOperation = 0;
+    void DescribeFields(DialogForm& form) override;
+    bool OnAccept(CString* reason) override;
+};
+
+// Elements Connected to Selected Nodes: the kinds to select (non-zero when ticked).
+class CSelectElementsByNodesDlg : public CDialog {
+public:
+    CSelectElementsByNodesDlg() : CDialog(0, nullptr) { SetDialogTitle("Select Elements Connected to Selected Nodes"); }
+    int Members = 1;
+    int Shell4s = 1;
+    int Bricks = 1;
+    void DescribeFields(DialogForm& form) override;
+};
