@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +21,8 @@
 #include "app/MainApp.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
+#include "framework/core/DialogHost.h"
+#include "framework/qt/QtDialogHost.h"
 #include "tests/support/Sandbox.h"
 #include "view/MainView.h"
 
@@ -71,20 +74,16 @@ const pqNd* FindNode(const CMainDoc& doc, int id)
     return nullptr;
 }
 
-// Answers the next modal form with `answer` once it shows.
-void WhenFormShows(const std::function<void(QWidget&)>& answer)
+// Answers the next form the host shows with `answer`, as a user would once it is up.
+void WhenFormShows(fwqt::CQtDialogHost& host, const std::function<void(QWidget&)>& answer)
 {
-    auto* poll = new QTimer;
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        answer(*modal);
+    host.SetBeforeModal([answer](QWidget& form) {
+        QTimer::singleShot(50, &form, [answer, &form] { answer(form); });
+        QTimer::singleShot(5000, &form, [&form] {
+            if (auto* dialog = qobject_cast<QDialog*>(&form))
+                dialog->done(QDialog::Rejected);
+        });
     });
-    poll->start();
 }
 
 void TypeInto(QWidget& form, const char* field, const char* text)
@@ -114,10 +113,12 @@ TEST(SelectionGui, FreezeAllButOneFloorThenSelectNodesByIds)
     const std::uint32_t background = Rgb(doc->ColorTable[0]);
     auto* edit = qobject_cast<QLineEdit*>(session.FindControl(ID_COMMANDBAR, IDC_COMMAND_EDIT));
     ASSERT_NE(edit, nullptr);
+    fwqt::CQtDialogHost host;
+    ScopedDialogHost useHost(host);
 
     // The X-Y plane (two steps down the plane list) at the first floor's height, OK by Enter.
     bool answered = false;
-    WhenFormShows([&](QWidget& form) {
+    WhenFormShows(host, [&](QWidget& form) {
         auto* plane = form.findChild<QComboBox*>("Plane");
         ASSERT_NE(plane, nullptr);
         plane->setFocus();
@@ -155,7 +156,7 @@ TEST(SelectionGui, FreezeAllButOneFloorThenSelectNodesByIds)
 
     // Select by IDs: 101 to 113 step 10 takes 101, 111 and the end 113.
     answered = false;
-    WhenFormShows([&](QWidget& form) {
+    WhenFormShows(host, [&](QWidget& form) {
         TypeInto(form, "From", "101");
         TypeInto(form, "To", "113");
         TypeInto(form, "Step", "10");
@@ -173,22 +174,33 @@ TEST(SelectionGui, FreezeAllButOneFloorThenSelectNodesByIds)
             selected.push_back(n.Id);
     EXPECT_EQ(selected, (std::vector<int>{101, 111, 113}));
 
+    // Loads share the selected colour: look at the pixels the selection turned that colour.
     const fwgl::GLImage picked = view->GetGLPeer()->GrabImage();
+    ASSERT_EQ(picked.Width, frozen.Width);
     const std::uint32_t chosen = Rgb(doc->ColorTable[5]);
-    const auto near = [&](std::uint32_t p) {
-        for (int k = 0; k < 24; k += 8)
-            if (std::abs(int((p >> k) & 0xFF) - int((chosen >> k) & 0xFF)) > 40)
-                return false;
-        return true;
+    const auto turned = [&](int cx, int cy) {
+        int n = 0;
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx) {
+                const int px = cx + dx, py = cy + dy;
+                if (px < 0 || py < 0 || px >= picked.Width || py >= picked.Height)
+                    continue;
+                const std::uint32_t now = picked.Pixel(px, py) & 0xFFFFFF;
+                bool match = now != (frozen.Pixel(px, py) & 0xFFFFFF);
+                for (int k = 0; k < 24 && match; k += 8)
+                    match = std::abs(int((now >> k) & 0xFF) - int((chosen >> k) & 0xFF)) <= 40;
+                n += match;
+            }
+        return n;
     };
     for (int id : selected) {
         const pqNd* n = FindNode(*doc, id);
         ASSERT_TRUE(Project(*view, n->x, n->y, n->z, picked.Height, x, y));
-        EXPECT_GT(CountNear(picked, x, y, 4, near), 0) << "node " << id;
+        EXPECT_GT(turned(x, y), 0) << "node " << id;
     }
     const pqNd* plain = FindNode(*doc, 112);
     ASSERT_TRUE(Project(*view, plain->x, plain->y, plain->z, picked.Height, x, y));
-    EXPECT_EQ(CountNear(picked, x, y, 1, near), 0) << "node 112 is not selected";
+    EXPECT_EQ(turned(x, y), 0) << "node 112 is not selected";
     ASSERT_TRUE(session.SaveScreenshot(guitest::OutputFolder() + "/freeze-select.png"));
 }
 
