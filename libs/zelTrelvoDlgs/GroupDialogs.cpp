@@ -5,21 +5,9 @@
 
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqGroupGeometry.h"
-#include "libs/zelTools/pqUnitTables.h"
+#include "libs/zelTrelvoDlgs/SelectionDialogs.h"
 
 namespace {
-
-CString LengthLabel(const CString& label, const int32_t* unitIds)
-{
-    if (!unitIds)
-        return label;
-    for (int slot = 0; slot < UNIT_SLOT_COUNT; ++slot)
-        if (CString(QuantityNameTable[slot].Name) == "Length") {
-            const int32_t id = unitIds[slot];
-            return id >= 0 && id < UNIT_COUNT ? label + " (" + UnitNameTable[id] + ")" : label;
-        }
-    return label;
-}
 
 template <class Record>
 std::vector<int32_t> SelectedIds(const IdSortedRecordVector<Record>* list)
@@ -221,9 +209,9 @@ void CShellNodalResultantGroup::DescribeFields(DialogForm& form)
     form.AddText("Selection", "Group of", m_summary).readOnly = true;
     form.AddText("Name", "Name", Name);
     form.AddChoice("Option", "Reference point", Option, {"Centroid of the Shell4s", "The point below"});
-    form.AddReal("X", LengthLabel("X", UnitIds), X);
-    form.AddReal("Y", LengthLabel("Y", UnitIds), Y);
-    form.AddReal("Z", LengthLabel("Z", UnitIds), Z);
+    form.AddReal("X", SelectionLengthLabel("X", UnitIds), X);
+    form.AddReal("Y", SelectionLengthLabel("Y", UnitIds), Y);
+    form.AddReal("Z", SelectionLengthLabel("Z", UnitIds), Z);
 }
 
 bool CShellNodalResultantGroup::OnAccept(CString* reason)

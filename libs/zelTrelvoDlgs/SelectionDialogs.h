@@ -7,6 +7,9 @@
 #include "libs/zelTools/pqRecord.h"
 #include "libs/zelTools/pqRecords.h"
 
+// "label (unit)" with the model's length unit; the label alone without unit choices.
+CString SelectionLengthLabel(const CString& label, const int32_t* unitIds);
+
 // Entity kinds of Select by IDs (2, the Shell3s, has no command).
 enum SelectByIdsKind : int { SELECT_IDS_NODES = 0, SELECT_IDS_MEMBERS = 1, SELECT_IDS_SHELL4S = 3, SELECT_IDS_BRICKS = 4 };
 

@@ -16,27 +16,14 @@
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqGroupGeometry.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/SelectionMarks.h"
 #include "tests/support/StructBuilder.h"
 
 namespace {
 
 using Values = HeadlessDialogHost::Values;
-
-class HintView : public CView {
-public:
-    std::vector<LPARAM> Hints;
-    void OnUpdate(CView*, LPARAM hint, CObject*) override { Hints.push_back(hint); }
-};
-
-template <class T>
-std::vector<int> SelectedIds(const std::vector<T>& list)
-{
-    std::vector<int> ids;
-    for (const T& r : list)
-        if (r.Flags & RECORD_SELECTED)
-            ids.push_back(r.Id);
-    return ids;
-}
+using trelvo::test::HintView;
+using trelvo::test::SelectedIds;
 
 std::vector<std::string> GroupNames(const CMainDoc& doc)
 {
