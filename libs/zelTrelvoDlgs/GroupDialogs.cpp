@@ -112,7 +112,6 @@ int CNamedSelectionDlg::DoModal()
 void CNamedSelectionDlg::DescribeFields(DialogForm& form)
 {
     const pqNamedSelection selection = SelectionGroup();
-    std::vector<Row>* rows = &Rows;
     form.AddTable("Groups", "Groups (a new row is a group of the selection)", Rows)
         .Column("Name", "Name", &Row::Name)
         .Column("Nodes", "Nodes", &Row::Nodes)
@@ -125,20 +124,16 @@ void CNamedSelectionDlg::DescribeFields(DialogForm& form)
         .ReadOnly()
         .Column("Action", "On OK", &Row::Action, DialogField::Kind::Choice,
                 {"Keep", "Add the selection", "Remove the selection", "Delete the group"})
-        .OnNewRow([rows, selection](DialogTableRows& table, size_t row) {
+        .OnNewRow([selection](DialogTableRows& table, size_t row) {
             std::vector<CString> used;
             for (size_t i = 0; i < table.RowCount(); ++i)
                 if (i != row)
                     used.push_back(table.Cell(i, "Name"));
             table.SetCell(row, "Name", FreeGroupName(used));
-            if (row < rows->size()) {
-                Row& r = (*rows)[row];
-                r.Nodes = Count(selection.Nodes);
-                r.Members = Count(selection.Beams);
-                r.Shell4s = Count(selection.Shell4s);
-                r.Bricks = Count(selection.Bricks);
-                r.Source = -1;
-            }
+            table.SetCell(row, "Nodes", DialogValueText(Count(selection.Nodes)));
+            table.SetCell(row, "Members", DialogValueText(Count(selection.Beams)));
+            table.SetCell(row, "Shell4s", DialogValueText(Count(selection.Shell4s)));
+            table.SetCell(row, "Bricks", DialogValueText(Count(selection.Bricks)));
         });
 }
 

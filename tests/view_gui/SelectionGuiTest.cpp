@@ -8,6 +8,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTableView>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -22,7 +25,9 @@
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/DialogHost.h"
+#include "framework/qt/DialogFormWidget.h"
 #include "framework/qt/QtDialogHost.h"
+#include "libs/zelTrelvoDlgs/GroupDialogs.h"
 #include "tests/support/Sandbox.h"
 #include "view/MainView.h"
 
@@ -202,6 +207,54 @@ TEST(SelectionGui, FreezeAllButOneFloorThenSelectNodesByIds)
     ASSERT_TRUE(Project(*view, plain->x, plain->y, plain->z, picked.Height, x, y));
     EXPECT_EQ(turned(x, y), 0) << "node 112 is not selected";
     ASSERT_TRUE(session.SaveScreenshot(guitest::OutputFolder() + "/freeze-select.png"));
+}
+
+// The Groups form as the user sees it: one row per group with its counts; a row added with
+// the form's own button is a new group of the selection.
+TEST(SelectionGui, TheGroupsFormAddsAGroupOfTheSelection)
+{
+    guitest::App();
+    IdSortedRecordVector<pqNd> nodes(3);
+    for (int i = 0; i < 3; ++i)
+        nodes[i].Id = i + 1;
+    nodes[1].Flags |= RECORD_SELECTED;
+    nodes[2].Flags |= RECORD_SELECTED;
+    std::vector<pqNamedSelection> groups(2);
+    groups[0].Name = "Slab";
+    groups[0].Nodes = {1, 2, 3};
+    groups[1].Name = "Core walls";
+    groups[1].Nodes = {1};
+    CNamedSelectionDlg dlg;
+    dlg.Nodes = &nodes;
+    dlg.GroupList = &groups;
+    fwqt::CQtDialogHost host;
+    bool shown = false;
+    host.SetBeforeModal([&](QWidget& w) {
+        auto* form = qobject_cast<fwqt::CQtDialogForm*>(&w);
+        ASSERT_NE(form, nullptr);
+        QTimer::singleShot(0, form, [&, form] {
+            shown = true;
+            QPushButton* add = nullptr;
+            for (QPushButton* b : form->findChildren<QPushButton*>())
+                if (b->text().contains("Add", Qt::CaseInsensitive))
+                    add = b;
+            ASSERT_NE(add, nullptr);
+            add->click();
+            auto* table = form->findChild<QTableView*>();
+            ASSERT_NE(table, nullptr);
+            EXPECT_EQ(table->model()->index(2, 1).data().toString(), QStringLiteral("2")) << "the selected nodes";
+            form->adjustSize();
+            form->grab().save(QString::fromStdString(guitest::OutputFolder() + "/groups-form.png"));
+            form->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        QTimer::singleShot(5000, form, [form] { form->done(QDialog::Rejected); });
+    });
+    ScopedDialogHost scoped(host);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[2].Name, "Group 1");
+    EXPECT_EQ(groups[2].Nodes, (std::vector<int32_t>{2, 3}));
 }
 
 }  // namespace
