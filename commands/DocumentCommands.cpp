@@ -15,6 +15,8 @@
 #include "commands/RsaCommands.h"
 #include "commands/SelectionCommands.h"
 #include "commands/ShellAxisCommands.h"
+#include "commands/GroupCommands.h"
+#include "commands/SelectionStateCommands.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "document/ModelCommands.h"
@@ -41,6 +43,8 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(CleanupCommandEntries());
         AddMainDocCommandHandlers(ExtrudeCommandEntries());
         AddMainDocCommandHandlers(SelectionCommandEntries());
+        AddMainDocCommandHandlers(SelectionStateCommandEntries());
+        AddMainDocCommandHandlers(GroupCommandEntries());
         AddMainDocCommandHandlers(LoadCaseCommandEntries());
         AddMainDocCommandHandlers(ModelSettingsCommandEntries());
         AddMainDocCommandHandlers(ShellAxisCommandEntries());
