@@ -4,6 +4,7 @@
 
 #include "commands/CommandEntries.h"
 #include "commands/EditCommandFrame.h"
+#include "commands/LoadGeneratorCommands.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/WinApp.h"
@@ -166,11 +167,14 @@ void OnConvertAreaLoadsToLineLoads(CMainDoc& document)
 
 std::vector<CommandMap::Entry> LoadCaseCommandEntries()
 {
-    return {
+    std::vector<CommandMap::Entry> entries {
         DocumentCommandEntry<&OnScaleCaseLoads>(ID_CASESCALE),
         DocumentCommandEntry<&OnCopyCaseLoads>(ID_CASECOPY),
         DocumentCommandEntry<&OnSelfWeights>(ID_SELFWEIGHT),
         DocumentCommandEntry<&OnConvertLocalLoadsToGlobal>(ID_LOCAL2GLOBALLOAD),
         DocumentCommandEntry<&OnConvertAreaLoadsToLineLoads>(ID_AREA2LINELOAD),
     };
+    for (const CommandMap::Entry& e : LoadGeneratorCommandEntries())
+        entries.push_back(e);
+    return entries;
 }
