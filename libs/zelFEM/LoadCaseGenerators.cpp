@@ -338,7 +338,8 @@ GeneratedLoadCases GenerateMovingLoads(const CpqStruct& model, const MovingLoadR
             const std::size_t axles = loads.PointLoads.size();
             AddCase(model, g, label, where, std::move(loads));
             char line[256];
-            std::snprintf(line, sizeof line, "%s: %s (%zu axles, %g)", label.c_str(), where, axles, weight);
+            std::snprintf(line, sizeof line, "%s: %s (%zu %s, %g)", label.c_str(), where, axles,
+                          axles == 1 ? "axle" : "axles", weight);
             g.Summary.push_back(line);
             if (combination) {
                 pqLoadComb copy = *combination;
