@@ -18,6 +18,8 @@
 #include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -118,6 +120,25 @@ std::vector<int> SelectedRows(const QTableView& view)
     return rows;
 }
 
+// Many fields (the units of every quantity) would push OK and Cancel off the screen: the fields
+// then scroll, the buttons stay in reach.
+void ScrollWhenTallerThanTheScreen(QVBoxLayout* outer, QWidget* fields)
+{
+    const QScreen* screen = fields->screen();
+    const int room = screen ? screen->availableGeometry().height() * 2 / 3 : 600;
+    const QSize wanted = fields->sizeHint();
+    if (wanted.height() <= room)
+        return;
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("FormFields"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    delete outer->replaceWidget(fields, scroll);
+    scroll->setWidget(fields);
+    scroll->setMinimumSize(wanted.width() + scroll->verticalScrollBar()->sizeHint().width(), room);
+}
+
 }  // namespace
 
 CQtDialogForm::CQtDialogForm(CDialog& dialog, QWidget* parent, bool modeless)
@@ -200,8 +221,10 @@ QWidget* CQtDialogForm::MakeEditor(const DialogField& field, QVBoxLayout* outer)
 void CQtDialogForm::Build()
 {
     auto* outer = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    outer->addLayout(form);
+    auto* fields = new QWidget;
+    auto* form = new QFormLayout(fields);
+    form->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(fields);
     for (const DialogField& field : Form.Fields()) {
         const bool wide = field.kind == Kind::Table || field.kind == Kind::List;
         QWidget* widget = MakeEditor(field, wide ? outer : nullptr);
@@ -243,6 +266,7 @@ void CQtDialogForm::Build()
             outer->addLayout(row);
         }
     }
+    ScrollWhenTallerThanTheScreen(outer, fields);
     ErrorLabel = new QLabel;
     ErrorLabel->setObjectName(QStringLiteral("FormError"));
     ErrorLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
