@@ -8,6 +8,8 @@
 #include "commands/DataCommands.h"
 #include "commands/DesignRunCommands.h"
 #include "commands/FrequencyCommands.h"
+#include "commands/HousekeepingCommands.h"
+#include "commands/ResultTableCommands.h"
 #include "commands/LoadCaseCommands.h"
 #include "commands/ModelSettingsCommands.h"
 #include "commands/ModelStateCommands.h"
@@ -40,6 +42,8 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(SelectionCommandEntries());
         AddMainDocCommandHandlers(LoadCaseCommandEntries());
         AddMainDocCommandHandlers(ModelSettingsCommandEntries());
+        AddMainDocCommandHandlers(ResultTableCommandEntries());
+        AddMainDocCommandHandlers(HousekeepingCommandEntries());
         return true;
     }();
     (void)registered;
