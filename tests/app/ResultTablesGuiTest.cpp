@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -95,9 +97,17 @@ TEST(ResultTablesGui, TypedDispShowsTheTableAndCtrlCCopiesIt)
     auto* fresh = dynamic_cast<CMainDoc*>(session.Frame()->GetActiveDocument());
     ASSERT_NE(fresh, nullptr);
     ASSERT_NE(fresh, doc);
-    QAction* open = session.FindCommandAction(ID_OPENFOLDER);
+    QMenu* file = nullptr;
+    for (QAction* a : session.Window()->menuBar()->actions())
+        if (a->text() == QStringLiteral("&File"))
+            file = a->menu();
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
+    QAction* open = nullptr;
+    for (QAction* a : file->actions())
+        if (a->text().startsWith(QStringLiteral("Open Containing Folder")))
+            open = a;
     ASSERT_NE(open, nullptr);
-    session.Process(300);
     EXPECT_FALSE(open->isEnabled());
 }
 
