@@ -1,6 +1,7 @@
 #include "libs/zelFEM/ResultTableSource.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -693,9 +694,17 @@ std::string FormatResultNumber(const pqUnit& units, double value, int slot)
     const int idx = slot >= 0 && slot < UnitSlotCount ? units.UnitPrecisions[slot] : -1;
     if (idx < 0 || idx > 12)
         return "?";
-    char buf[2560];
-    std::snprintf(buf, sizeof buf, idx > 5 ? "%.*e" : "%.*f", ResultPrecisionDigits[idx], value);
-    return buf;
+    // As printf's "%.*e" and "%.*f" print, without its cost (whole tables are copied).
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value,
+                                 idx > 5 ? std::chars_format::scientific : std::chars_format::fixed,
+                                 ResultPrecisionDigits[idx]);
+    if (r.ec != std::errc()) {
+        std::vector<char> big(4096);
+        std::snprintf(big.data(), big.size(), idx > 5 ? "%.*e" : "%.*f", ResultPrecisionDigits[idx], value);
+        return big.data();
+    }
+    return std::string(buf, r.ptr);
 }
 
 std::string ResultNumberText(const CpqStruct& model, double value, int slot, bool rounded)
@@ -1176,10 +1185,36 @@ std::string PointName(const std::vector<Element>& elements, int32_t id, int poin
 
 }  // namespace
 
+namespace {
+
+std::string CellText(const CpqStruct& m, const ResultTableSpec& spec, const ResultRowKey& key, size_t column,
+                     const std::vector<double>* rowValues);
+
+}  // namespace
+
 std::string ResultCellText(const CpqStruct& m, const ResultTableSpec& spec, const ResultRowKey& key, size_t column)
 {
+    return CellText(m, spec, key, column, nullptr);
+}
+
+std::vector<std::string> ResultRowCells(const CpqStruct& m, const ResultTableSpec& spec, const ResultRowKey& key)
+{
+    const std::vector<double> values = ResultRowValues(m, spec, key);
+    std::vector<std::string> cells;
+    cells.reserve(spec.Columns.size());
+    for (size_t c = 0; c < spec.Columns.size(); ++c)
+        cells.push_back(CellText(m, spec, key, c, &values));
+    return cells;
+}
+
+namespace {
+
+std::string CellText(const CpqStruct& m, const ResultTableSpec& spec, const ResultRowKey& key, size_t column,
+                     const std::vector<double>* rowValues)
+{
     const ResultColumn& col = spec.Columns[column];
-    const int32_t id = RowId(m, spec, key);
+    // Only the cells that name the entity look it up (a drift or envelope row's lookup is long).
+    const auto id = [&] { return RowId(m, spec, key); };
     switch (col.Source) {
     case SOURCE_COMBINATION:
         if (spec.Rows == K::RcColumn)
@@ -1188,7 +1223,7 @@ std::string ResultCellText(const CpqStruct& m, const ResultTableSpec& spec, cons
     case SOURCE_ID:
         if (spec.Rows == K::GroupResultant)
             return IdText(m.ResultantGroupList[size_t(key.Record)].Id);
-        return IdText(id);
+        return IdText(id());
     case SOURCE_MODE: return IdText((spec.Rows == K::Eigenvalue || spec.Rows == K::Participation ? key.Record
                                                                                                   : key.Station) +
                                     1);
@@ -1196,10 +1231,10 @@ std::string ResultCellText(const CpqStruct& m, const ResultTableSpec& spec, cons
         switch (spec.Rows) {
         case K::Shell4:
         case K::WoodArmer:
-        case K::RcPlate: return PointName(m.Shell4s, id, key.Station, true);
-        case K::Shell4Nodal: return PointName(m.Shell4s, id, key.Station, false);
-        case K::Brick: return PointName(m.Bricks, id, key.Station, true);
-        case K::BrickNodal: return PointName(m.Bricks, id, key.Station, false);
+        case K::RcPlate: return PointName(m.Shell4s, id(), key.Station, true);
+        case K::Shell4Nodal: return PointName(m.Shell4s, id(), key.Station, false);
+        case K::Brick: return PointName(m.Bricks, id(), key.Station, true);
+        case K::BrickNodal: return PointName(m.Bricks, id(), key.Station, false);
         case K::Constraint:
             return IdText(CombinationOf(m, spec, key.Combination)->ConstraintForces[size_t(key.Record)].Nodes[1]);
         default: return "";
@@ -1207,7 +1242,7 @@ std::string ResultCellText(const CpqStruct& m, const ResultTableSpec& spec, cons
     case SOURCE_NODE: {
         if (spec.Rows == K::Constraint)
             return IdText(CombinationOf(m, spec, key.Combination)->ConstraintForces[size_t(key.Record)].Nodes[0]);
-        const pqBm* beam = FindId(m.Beams, id);
+        const pqBm* beam = FindId(m.Beams, id());
         return beam ? IdText(beam->Nodes[key.Station == 0 ? 0 : 1]) : "";
     }
     case SOURCE_COMPONENT:
@@ -1243,7 +1278,10 @@ std::string ResultCellText(const CpqStruct& m, const ResultTableSpec& spec, cons
     }
     default: break;
     }
-    const std::vector<double> values = ResultRowValues(m, spec, key);
+    std::vector<double> own;
+    if (!rowValues)
+        own = ResultRowValues(m, spec, key);
+    const std::vector<double>& values = rowValues ? *rowValues : own;
     if (col.Source < 0 || static_cast<size_t>(col.Source) >= values.size())
         return "";
     int slot = col.UnitSlot;
@@ -1263,3 +1301,5 @@ std::string ResultCellText(const CpqStruct& m, const ResultTableSpec& spec, cons
     }
     return ResultNumberText(m, values[static_cast<size_t>(col.Source)], slot, Rounded(spec, col));
 }
+
+}  // namespace

@@ -132,6 +132,8 @@ std::string ResultValueText(const CpqStruct& model, const ResultTableSpec& spec,
 // One cell of a row.
 std::string ResultCellText(const CpqStruct& model, const ResultTableSpec& spec, const ResultRowKey& key,
                            size_t column);
+// Every cell of a row, its numbers worked out once (copying whole tables).
+std::vector<std::string> ResultRowCells(const CpqStruct& model, const ResultTableSpec& spec, const ResultRowKey& key);
 // The numbers of a row, by value position (what non-negative sources point at).
 std::vector<double> ResultRowValues(const CpqStruct& model, const ResultTableSpec& spec, const ResultRowKey& key);
 

@@ -268,7 +268,14 @@ CString CResultsDlg::CopyText(const std::vector<size_t>& rows) const
         text += "\r\n";
     };
     line([&](size_t c) { return headings[c].str(); }, headings.size());
-    auto row = [&](size_t r) { line([&](size_t c) { return Cell(r, c).str(); }, headings.size()); };
+    auto row = [&](size_t r) {
+        if (m_noResults || r >= m_rows.size()) {
+            line([&](size_t c) { return Cell(r, c).str(); }, headings.size());
+            return;
+        }
+        const std::vector<std::string> cells = ResultRowCells(*Model, *m_spec, m_rows[r]);
+        line([&](size_t c) { return cells[c]; }, cells.size());
+    };
     if (rows.empty())
         for (size_t r = 0; r < RowCount(); ++r)
             row(r);
