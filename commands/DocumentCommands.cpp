@@ -9,6 +9,8 @@
 #include "commands/DesignRunCommands.h"
 #include "commands/ExtrudeCommands.h"
 #include "commands/FrequencyCommands.h"
+#include "commands/HousekeepingCommands.h"
+#include "commands/ResultTableCommands.h"
 #include "commands/LoadCaseCommands.h"
 #include "commands/ModelSettingsCommands.h"
 #include "commands/ModelStateCommands.h"
@@ -48,6 +50,8 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(LoadCaseCommandEntries());
         AddMainDocCommandHandlers(ModelSettingsCommandEntries());
         AddMainDocCommandHandlers(ShellAxisCommandEntries());
+        AddMainDocCommandHandlers(ResultTableCommandEntries());
+        AddMainDocCommandHandlers(HousekeepingCommandEntries());
         return true;
     }();
     (void)registered;

@@ -4,6 +4,8 @@
 #include "framework/qt/LiveListModel.h"
 #include "framework/qt/QtStrings.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -242,6 +244,12 @@ void CQtDialogForm::Build()
         } else {
             form->addRow(ToQString(field.label), widget);
         }
+        if (field.onChange && !field.readOnly && !ShownAsLabel(field) &&
+            (field.kind == Kind::Check || field.kind == Kind::Choice || field.kind == Kind::Integer ||
+             field.kind == Kind::Real || field.kind == Kind::Text))
+            ConnectOnChange(editor);
+        if (editor.Table && field.table->copy)
+            AddCopyAction(outer, static_cast<QTableView*>(widget), *field.table);
         if (editor.Table && editor.Table->CanChangeRows()) {
             auto* row = new QHBoxLayout;
             auto* add = new QPushButton(tr("Add Row"));
@@ -302,6 +310,55 @@ void CQtDialogForm::Build()
             }
         outer->addWidget(Buttons);
     }
+}
+
+void CQtDialogForm::ConnectOnChange(const Editor& editor)
+{
+    const DialogField* field = editor.Field;
+    auto changed = [this, field, widget = editor.Widget] {
+        for (const Editor& e : Editors)
+            if (e.Field == field)
+                field->SetText(ToCString(EditorText(e)));
+        field->onChange();
+        for (const Editor& e : Editors)
+            if (e.Table)
+                e.Table->Reload();
+        RefreshShownFields();
+        (void)widget;
+    };
+    if (field->kind == Kind::Check)
+        connect(static_cast<QCheckBox*>(editor.Widget), &QCheckBox::toggled, this, changed);
+    else if (field->kind == Kind::Choice)
+        connect(static_cast<QComboBox*>(editor.Widget), &QComboBox::currentIndexChanged, this, changed);
+    else
+        connect(static_cast<QLineEdit*>(editor.Widget), &QLineEdit::textEdited, this, changed);
+}
+
+void CQtDialogForm::AddCopyAction(QVBoxLayout* outer, QTableView* view, const DialogTable& table)
+{
+    auto copy = [view, &table] {
+        std::vector<int> rows = SelectedRows(*view);
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        // A single current cell is not a choice of rows: copy them all then.
+        if (view->selectionModel()->selectedIndexes().isEmpty())
+            rows.clear();
+        std::vector<size_t> chosen(rows.begin(), rows.end());
+        table.copy(chosen);
+    };
+    auto* action = new QAction(view);
+    action->setShortcut(QKeySequence::Copy);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(action, &QAction::triggered, this, copy);
+    view->addAction(action);
+    auto* row = new QHBoxLayout;
+    auto* button = new QPushButton(tr("Copy"));
+    button->setObjectName(QStringLiteral("CopyRows"));
+    button->setToolTip(tr("Copy the chosen rows, or all rows, with the heading line (Ctrl+C)"));
+    connect(button, &QPushButton::clicked, this, copy);
+    row->addWidget(button);
+    row->addStretch(1);
+    outer->addLayout(row);
 }
 
 void CQtDialogForm::LoadField(const Editor& editor)
