@@ -3,7 +3,7 @@
 // shown, painted), to scroll to the end, to add rows (each new key found), and to press OK (every
 // row checked, then sorted by key).
 // Needs a display (xvfb-run, or QT_QPA_PLATFORM=offscreen).
-// Usage: tables_bench [rows]
+// Usage: tables_bench [rows] [nodal-load-table.png]
 
 #include <chrono>
 #include <cstdio>
@@ -38,7 +38,7 @@ struct Times {
 };
 
 // Opens the dialog's form, scrolls to the end, adds `added` rows at the end and presses OK.
-Times Measure(CDialog& dialog, const char* table, int added)
+Times Measure(CDialog& dialog, const char* table, int added, const char* picture = nullptr)
 {
     Times times;
     auto t = Clock::now();
@@ -56,6 +56,8 @@ Times Measure(CDialog& dialog, const char* table, int added)
     Settle();
     view->viewport()->repaint();
     times.scroll = Ms(t);
+    if (picture)
+        form->grab().save(QString::fromLocal8Bit(picture));
 
     const int rows = view->model()->rowCount();
     t = Clock::now();
@@ -111,7 +113,8 @@ int main(int argc, char** argv)
     loadTable.Nodes = &nodes;
     loadTable.LoadCases = &cases;
     loadTable.CaseLoads = &caseLoads;
-    Print("nodal loads (200,000 rows, two per node)", Measure(loadTable, "Loads", 10), 10);
+    Print("nodal loads (200,000 rows, two per node)", Measure(loadTable, "Loads", 10, argc > 2 ? argv[2] : nullptr),
+          10);
 
     IdSortedRecordVector<pqSupt> supports(static_cast<std::size_t>(rows) - 100);
     for (std::size_t i = 0; i < supports.size(); ++i)

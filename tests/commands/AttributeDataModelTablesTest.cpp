@@ -4,6 +4,7 @@
 
 namespace {
 
+using trelvo::test::ExpectGolden;
 using trelvo::test::RecordIds;
 using Values = HeadlessDialogHost::Values;
 
@@ -14,7 +15,7 @@ class ModelTables : public trelvo::test::DataTableFixture { };
 TEST_F(ModelTables, EachTableEditsItsListAndEndsWithItsNotification)
 {
     struct Case {
-        const char* what;
+        const char* golden;
         UINT id;
         const char* dialog;
         Values script;
@@ -22,7 +23,7 @@ TEST_F(ModelTables, EachTableEditsItsListAndEndsWithItsNotification)
         bool resultsKept;
         std::function<void(CMainDoc&)> check;
     } cases[] = {
-        {"a coupled spring on node 5 with K12 and K66", ID_CSPRINGDATA, "CCoupledSpringDataDlg",
+        {"coupled-springs", ID_CSPRINGDATA, "CCoupledSpringDataDlg",
          {{"Springs.rows", "2"}, {"Springs[1].Id", "5"}, {"Springs[1].K12", "3"}, {"Springs[1].K66", "9"}}, 0x2000,
          false,
          [](CMainDoc& d) {
@@ -30,7 +31,7 @@ TEST_F(ModelTables, EachTableEditsItsListAndEndsWithItsNotification)
              EXPECT_EQ(d.CoupledSprings[1].K[1], 3.0);
              EXPECT_EQ(d.CoupledSprings[1].K[20], 9.0);
          }},
-        {"a generic diaphragm numbered 2 over nodes 5 6 7 8", ID_DIAPHRAGMDATA, "CDiaphragmDataDlg",
+        {"diaphragms", ID_DIAPHRAGMDATA, "CDiaphragmDataDlg",
          {{"Diaphragms.rows", "2"}, {"Diaphragms[1].Type", "0"}, {"Diaphragms[1].Node1", "5"},
           {"Diaphragms[1].Node2", "6"}, {"Diaphragms[1].Node3", "7"}, {"Diaphragms[1].Node4", "8"}},
          0x4000, false,
@@ -39,9 +40,9 @@ TEST_F(ModelTables, EachTableEditsItsListAndEndsWithItsNotification)
              EXPECT_EQ(d.Diaphragms[1].Type, DIAPHRAGM_GENERIC);
              EXPECT_EQ(d.Diaphragms[1].Nodes[3], 8);
          }},
-        {"the XY plane is type 3", ID_DIAPHRAGMDATA, "CDiaphragmDataDlg", {{"Diaphragms[0].Type", "3"}}, 0x4000, false,
+        {"diaphragm-xy", ID_DIAPHRAGMDATA, "CDiaphragmDataDlg", {{"Diaphragms[0].Type", "3"}}, 0x4000, false,
          [](CMainDoc& d) { EXPECT_EQ(d.Diaphragms[0].Type, DIAPHRAGM_XY); }},
-        {"a constraint deleted, one added", ID_MULTIDOFDATA, "CMultiDofConstraintDataDlg",
+        {"multi-dof-constraints", ID_MULTIDOFDATA, "CMultiDofConstraintDataDlg",
          {{"Constraints.rows", "0"}, {"Constraints.rows", "1"}, {"Constraints[0].Node1", "2"},
           {"Constraints[0].Node2", "3"}, {"Constraints[0].Dof2", "4"}, {"Constraints[0].Coefficient2", "2"}},
          0x8000, false,
@@ -51,13 +52,13 @@ TEST_F(ModelTables, EachTableEditsItsListAndEndsWithItsNotification)
              EXPECT_EQ(d.MultiDofConstraints[0].Dofs[1], DIR_OY);
              EXPECT_EQ(d.MultiDofConstraints[0].Values[1], 2.0);
          }},
-        {"node 6 becomes a drift node, bit 0 only", ID_DRIFTNODESDATA, "CDriftNodeDataDlg",
+        {"drift-nodes", ID_DRIFTNODESDATA, "CDriftNodeDataDlg",
          {{"Nodes[5].Drift", "1"}, {"Nodes[6].Drift", "0"}}, 0x1, true,
          [](CMainDoc& d) {
              EXPECT_EQ(d.Nodes[5].StoryDrift, 1);
              EXPECT_EQ(d.Nodes[6].StoryDrift, 0x10) << "the other bits stay";
          }},
-        {"a level added", ID_LEVELS, "CLevelDlg",
+        {"levels", ID_LEVELS, "CLevelDlg",
          {{"Levels.rows", "2"}, {"Levels[1].Label", "First floor"}, {"Levels[1].Elevation", "3.5"}}, -1, true,
          [](CMainDoc& d) {
              ASSERT_EQ(RecordIds(d.Levels), (std::vector<int> {1, 2}));
@@ -66,7 +67,7 @@ TEST_F(ModelTables, EachTableEditsItsListAndEndsWithItsNotification)
          }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.golden);
         Reset();
         Doc.Nodes[6].StoryDrift = 0x11;
         PutResults();
@@ -79,6 +80,7 @@ TEST_F(ModelTables, EachTableEditsItsListAndEndsWithItsNotification)
         EXPECT_TRUE(Doc.IsModified());
         EXPECT_EQ(Doc.HasStaticSolution(), c.resultsKept);
         c.check(Doc);
+        ExpectGolden(ModelText(), c.golden);
     }
 }
 

@@ -9,29 +9,15 @@
 #include <map>
 #include <sstream>
 
+#include "libs/zelTools/pqException.h"
 #include "libs/zelTrelvoDlgs/LoadDataDlgs.h"
 #include "tests/support/DataTableFixture.h"
 
 namespace {
 
+using trelvo::test::ExpectGolden;
 using trelvo::test::RecordIds;
 using Values = HeadlessDialogHost::Values;
-
-// The model text after a table's edit against its golden copy; TRELVO_UPDATE_GOLDEN=1 writes
-// the copies anew (to be read over before they are committed).
-void ExpectGolden(const std::string& text, const std::string& name)
-{
-    const std::filesystem::path path = std::filesystem::path(TRELVO_TEST_DATA_DIR) / "fixtures" / (name + ".trv");
-    if (std::getenv("TRELVO_UPDATE_GOLDEN")) {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path;
-    std::stringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(text, golden.str()) << name;
-}
 
 class LoadTables : public trelvo::test::DataTableFixture { };
 
@@ -388,4 +374,33 @@ TEST_F(LoadTables, CalculatedMassesCancelledLeaveTheAdditionalMasses)
     Run(ID_CALCMASSDATA);
     EXPECT_EQ(Doc.Masses, additional);
     EXPECT_FALSE(Doc.CalculatedMasses.empty());
+}
+
+namespace {
+
+// A dialog host whose point-load table fails in the model library.
+class ThrowingHost : public HeadlessDialogHost {
+public:
+    int RunModal(CDialog& dialog) override
+    {
+        if (dialog.GetDialogClassName() == "CPointLoadDataDlg")
+            throw pqException("member 9 not found");
+        return HeadlessDialogHost::RunModal(dialog);
+    }
+};
+
+}  // namespace
+
+TEST_F(LoadTables, PointLoadsFailingInTheModelLibraryRepairTheModelAndRebuildTheViews)
+{
+    pqPtLoad orphan = Doc.CaseLoads[0].PointLoads[0];
+    orphan.Id = 9;  // no such member: the repair drops it
+    Doc.CaseLoads[0].PointLoads.push_back(orphan);
+    ThrowingHost host;
+    ScopedDialogHost use(host);
+    Run(ID_POINTLOADDATA);
+    EXPECT_EQ(RecordIds(Doc.CaseLoads[0].PointLoads), (std::vector<int> {1}));
+    EXPECT_EQ(View.Hints, (std::vector<LPARAM> {-1}));
+    EXPECT_EQ(Doc.GetStateCount(), States) << "no notification, no checkpoint";
+    EXPECT_TRUE(host.Records().empty()) << "nothing shown";
 }

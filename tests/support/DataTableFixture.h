@@ -10,6 +10,9 @@
 // LL a nodal load on node 2 and an area load over nodes 1 2 3 4; the combination "Mass" of DL;
 // an additional mass on node 2 in x; diaphragm 1, multi-DOF constraint 1, a coupled spring on
 // node 4, level 1 and one comment.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -40,6 +43,22 @@ std::vector<int> RecordIds(const std::vector<T>& list)
     for (const T& r : list)
         ids.push_back(r.Id);
     return ids;
+}
+
+// The model text after a table's edit against its golden copy in the test folder's fixtures/;
+// TRELVO_UPDATE_GOLDEN=1 writes the copies anew (to be read over before they are committed).
+inline void ExpectGolden(const std::string& text, const std::string& name)
+{
+    const std::filesystem::path path = std::filesystem::path(TRELVO_TEST_DATA_DIR) / "fixtures" / (name + ".trv");
+    if (std::getenv("TRELVO_UPDATE_GOLDEN")) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(text, golden.str()) << name;
 }
 
 class DataTableFixture : public ::testing::Test {
