@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QOpenGLWidget>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +26,7 @@
 #include "document/CommandIds.h"
 #include "framework/core/FrameWnd.h"
 #include "framework/qt/DialogFormWidget.h"
+#include "framework/qt/DialogTableModel.h"
 #include "framework/qt/QtDialogHost.h"
 #include "tests/support/Sandbox.h"
 #include "view/ColorItems.h"
@@ -154,6 +156,54 @@ TEST(SupportTableGui, TypedTableDeletesASupportWithTheKeysAndCtrlZBringsItBack)
     session.Process(100);
     EXPECT_EQ(list->model()->rowCount(), lines + 1);
     doc->ModelLocked = 0;
+}
+
+TEST(SupportTableGui, TheLoadTableShowsTheCaseChosenAboveItAndKeepsItCurrent)
+{
+    trelvo::test::Sandbox sandbox {"load-table-gui", trelvo::test::Sandbox::SettingsAndData, true};
+    CMainApp app;
+    guitest::GuiSession session(app, {"/nologo", std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv"});
+    ASSERT_TRUE(session.Started());
+    session.Activate();
+    session.Process(500);
+    CMainDoc* doc = AllMainViews().at(0)->GetDocument();
+    ASSERT_GE(doc->CaseLoads.size(), 3u);
+    doc->CurrentLoadCase = 0;
+    const std::size_t shownFirst = doc->CaseLoads[0].LineLoads.size();
+    const std::size_t shownThen = doc->CaseLoads[2].LineLoads.size();
+    ASSERT_NE(shownFirst, shownThen);
+
+    // Case 3 chosen and shown with "Show Case", then OK.
+    fwqt::CQtDialogHost host;
+    std::vector<int> rows;
+    int opened = 0;
+    host.SetBeforeModal([&](QWidget& w) {
+        auto* form = qobject_cast<fwqt::CQtDialogForm*>(&w);
+        ASSERT_TRUE(form);
+        const int number = ++opened;
+        QTimer::singleShot(0, form, [&, form, number] {
+            rows.push_back(form->TableModel("Loads")->rowCount());
+            if (number == 1) {
+                form->SetFieldText("Case", "2");
+                auto* show = form->findChild<QPushButton*>(QStringLiteral("ResultButton5"));
+                ASSERT_TRUE(show);
+                show->click();
+            } else {
+                form->grab().save(QString::fromStdString(guitest::OutputFolder() + "/line-load-table.png"));
+                form->accept();
+            }
+            if (form->isVisible())
+                form->reject();
+        });
+        QTimer::singleShot(10000, form, [form] { form->done(QDialog::Rejected); });
+    });
+    {
+        ScopedDialogHost use(host);
+        session.Frame()->SendMessage(WM_COMMAND, ID_LINELOADDATA, 0);
+        session.Process(300);
+    }
+    EXPECT_EQ(rows, (std::vector<int> {static_cast<int>(shownFirst), static_cast<int>(shownThen)}));
+    EXPECT_EQ(doc->CurrentLoadCase, 2);
 }
 
 }  // namespace
