@@ -118,6 +118,17 @@ bool CheckKeyedRows(const std::vector<T>& rows, const std::vector<Entity>& entit
     return true;
 }
 
+// The row of that key shows: always, or with the selected-only setting when its entity is
+// selected. Checks of values skip the hidden rows, which the user can neither see nor mend.
+template <class Entity>
+bool KeyRowShown(bool selectedOnly, int32_t key, const std::vector<Entity>* entities)
+{
+    if (!selectedOnly)
+        return true;
+    const Entity* e = entities ? FindById(*entities, key) : nullptr;
+    return e && IsRecordSelected(*e);
+}
+
 // Rows of one key keep their order.
 template <class T>
 void SortByKey(std::vector<T>& rows)

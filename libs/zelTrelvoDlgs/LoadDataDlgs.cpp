@@ -162,6 +162,8 @@ bool CPointLoadDataDlg::OnAccept(CString* reason)
         return true;
     for (std::size_t r = 0; r < loads->PointLoads.size(); ++r) {
         const pqPtLoad& p = loads->PointLoads[r];
+        if (!KeyRowShown(SpreadsheetSelectedOnly != 0, p.Id, Members))
+            continue;
         if (!CheckDistance(p.DistanceType, p.Distance, r, "Distance from start", reason))
             return false;
     }
@@ -194,6 +196,8 @@ bool CLineLoadDataDlg::OnAccept(CString* reason)
         return true;
     for (std::size_t r = 0; r < loads->LineLoads.size(); ++r) {
         const pqLnLoad& l = loads->LineLoads[r];
+        if (!KeyRowShown(SpreadsheetSelectedOnly != 0, l.Id, Members))
+            continue;
         if (!CheckDistance(l.DistanceType, l.Distance[0], r, "Start", reason)
             || !CheckDistance(l.DistanceType, l.Distance[1], r, "End", reason))
             return false;

@@ -75,7 +75,7 @@ bool CNodalMassDataDlg::OnAccept(CString* reason)
     if (!SpreadsheetSelectedOnly && !CheckKeyedRows(*Masses, *Nodes, MassKey, reason))
         return false;
     for (std::size_t r = 0; r < Masses->size(); ++r)
-        if ((*Masses)[r].Value < 0) {
+        if ((*Masses)[r].Value < 0 && KeyRowShown(SpreadsheetSelectedOnly != 0, (*Masses)[r].Id, Nodes)) {
             CString why;
             why.Format("Row %d, Mass: a mass cannot be negative.", static_cast<int>(r + 1));
             return Refuse(reason, why);

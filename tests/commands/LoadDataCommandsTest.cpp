@@ -198,6 +198,18 @@ TEST_F(LoadTables, SelectedOnlyShowsTheRowsOfSelectedEntitiesForEditing)
     EXPECT_EQ(Doc.CaseLoads[0].LineLoads[0].Value[0], -1.0);
     Host.ExpectOk("CPointLoadDataDlg", {{"Loads[0].Value", "1"}});
     EXPECT_THROW(Run(ID_POINTLOADDATA), DialogScriptError);
+    Host.ClearScript();
+
+    // A hidden row that the full table would refuse does not block the rows shown.
+    Doc.CaseLoads[0].PointLoads[0].Distance = 1.5;
+    pqPtLoad shown = Doc.CaseLoads[0].PointLoads[0];
+    shown.Id = 2;
+    shown.Distance = 0.5;
+    Doc.CaseLoads[0].PointLoads.push_back(shown);
+    Host.ExpectOk("CPointLoadDataDlg", {{"Loads[0].Value", "4"}});
+    Run(ID_POINTLOADDATA);
+    EXPECT_EQ(Doc.CaseLoads[0].PointLoads[1].Value, 4.0);
+    EXPECT_EQ(Doc.CaseLoads[0].PointLoads[0].Distance, 1.5);
 }
 
 TEST_F(LoadTables, LockedModelShowsTheTablesButKeepsResultsAndTakesNoCheckpoint)
