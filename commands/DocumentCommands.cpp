@@ -2,6 +2,8 @@
 
 #include "analysis/RunDrivers.h"
 #include "commands/AttributeDataCommands.h"
+#include "commands/ElementFlagCommands.h"
+#include "commands/LoadDataCommands.h"
 #include "commands/BoundaryCommands.h"
 #include "commands/CleanupCommands.h"
 #include "commands/CommandEntries.h"
@@ -41,6 +43,8 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(ResponseSpectrumCommandEntries());
         AddMainDocCommandHandlers(DataCommandEntries());
         AddMainDocCommandHandlers(AttributeDataCommandEntries());
+        AddMainDocCommandHandlers(LoadDataCommandEntries());
+        AddMainDocCommandHandlers(ElementFlagCommandEntries());
         AddMainDocCommandHandlers(BoundaryCommandEntries());
         AddMainDocCommandHandlers(CleanupCommandEntries());
         AddMainDocCommandHandlers(ExtrudeCommandEntries());
