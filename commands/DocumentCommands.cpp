@@ -6,6 +6,7 @@
 #include "commands/CleanupCommands.h"
 #include "commands/CommandEntries.h"
 #include "commands/DataCommands.h"
+#include "commands/DesignInputCommands.h"
 #include "commands/DesignRunCommands.h"
 #include "commands/FrequencyCommands.h"
 #include "commands/LoadCaseCommands.h"
@@ -40,6 +41,7 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(SelectionCommandEntries());
         AddMainDocCommandHandlers(LoadCaseCommandEntries());
         AddMainDocCommandHandlers(ModelSettingsCommandEntries());
+        AddMainDocCommandHandlers(DesignInputCommandEntries());
         return true;
     }();
     (void)registered;
