@@ -8,6 +8,7 @@
 #include "commands/CleanupCommands.h"
 #include "commands/CommandEntries.h"
 #include "commands/DataCommands.h"
+#include "commands/DesignInputCommands.h"
 #include "commands/DesignRunCommands.h"
 #include "commands/ExtrudeCommands.h"
 #include "commands/FrequencyCommands.h"
@@ -56,6 +57,7 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(ShellAxisCommandEntries());
         AddMainDocCommandHandlers(ResultTableCommandEntries());
         AddMainDocCommandHandlers(HousekeepingCommandEntries());
+        AddMainDocCommandHandlers(DesignInputCommandEntries());
         return true;
     }();
     (void)registered;
