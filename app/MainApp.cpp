@@ -74,6 +74,7 @@ BOOL CMainApp::InitInstance()
     LoadStdProfileSettings(10);
     InstallDocumentServices();
     RegisterDocumentCommands();
+    InstallReportServices();
     ChooseCurrentFolder();
     RegisterTemplates();
 
@@ -133,14 +134,7 @@ void CMainApp::InstallDocumentServices()
     services.NextUnnamedDocumentNumber = [this] { return ++UnnamedDocumentCount; };
     services.GetDataFolder = [this] { return CurrentFolder; };
     services.SetDataFolder = [this](const CString& folder) { CurrentFolder = folder; };
-    services.CloseReportWindows = [this](const CString& path) {
-        if (!ReportTemplate)
-            return;
-        const std::vector<CDocument*> reports = ReportTemplate->GetDocuments();
-        for (CDocument* report : reports)
-            if (report->GetPathName().CompareNoCase(path) == 0)
-                report->OnCloseDocument();
-    };
+    services.CloseReportWindows = [this](const CString& path) { CloseReportWindowsOn(path); };
 }
 
 void CMainApp::ChooseCurrentFolder()
@@ -227,6 +221,7 @@ const CommandMap& CMainApp::GetCommandMap() const
                                     HandleCommand(ID_FILE_PRINT_SETUP, &CMainApp::OnFilePrintSetup),
                                     HandleCommand(ID_CHECK_FOR_UPDATE, &CMainApp::OnCheckForUpdate),
                                     HandleCommand(ID_OPEN_ALL_FILES_UNDER_FOLDER, &CMainApp::OnOpenAllFilesUnderFolder),
+                                    HandleCommand(ID_BREPORT, &CMainApp::OnBatchTextReport),
                                 });
     return map;
 }
