@@ -5,6 +5,9 @@
 #include "commands/BoundaryCommands.h"
 #include "commands/CleanupCommands.h"
 #include "commands/CommandEntries.h"
+#include "commands/CopyCommands.h"
+#include "commands/GenerateCommands.h"
+#include "commands/TransformCommands.h"
 #include "commands/DataCommands.h"
 #include "commands/DesignRunCommands.h"
 #include "commands/FrequencyCommands.h"
@@ -40,6 +43,9 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(SelectionCommandEntries());
         AddMainDocCommandHandlers(LoadCaseCommandEntries());
         AddMainDocCommandHandlers(ModelSettingsCommandEntries());
+        AddMainDocCommandHandlers(CopyCommandEntries());
+        AddMainDocCommandHandlers(GenerateCommandEntries());
+        AddMainDocCommandHandlers(TransformCommandEntries());
         return true;
     }();
     (void)registered;

@@ -86,4 +86,5 @@ void CRotateDlg::DescribeFields(DialogForm& form)
     form.AddReal("Angle", "Angle (degrees)", Angle);
     form.AddChoice("Axis", "Axis", Axis, {"X", "Y", "Z"});
     form.AddCheck("Merge", "Merge nodes and elements", Merge);
+    form.AddResultButton(4, "Pick");
 }

@@ -84,7 +84,7 @@ public:
     void DescribeFields(DialogForm& form) override;
 };
 
-// Edit > Rotate.
+// Edit > Rotate. Its Pick button ends DoModal with 4, so that a node can be clicked as the centre.
 class CRotateDlg : public CDialog {
 public:
     explicit CRotateDlg(CWnd* parent = nullptr) : CDialog(0, parent) {}
