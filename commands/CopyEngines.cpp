@@ -202,6 +202,8 @@ void CopySelection(CpqStruct& m, bool copyLoads, bool mirrored, Place place)
     IdSortedRecordVector<pqShell3> shell3s;
     IdSortedRecordVector<pqShell4> shell4s;
     IdSortedRecordVector<pqBrick> bricks;
+    beams.reserve(CountSelected(m.Beams));
+    shell4s.reserve(CountSelected(m.Shell4s));
     CopySelectedBeamsWithOffset(beams, m.Beams, beamOffset, nodeOffset);
     CopySelectedShell3sWithOffset(shell3s, m.Shell3s, shell3Offset, nodeOffset);
     CopySelectedShell4sWithOffset(shell4s, m.Shell4s, shell4Offset, nodeOffset);
