@@ -266,6 +266,35 @@ void OnGenerateRectangularShells(CMainDoc& document)
     });
 }
 
+void OnGenerateNonPrismatic(CMainDoc& document)
+{
+    CGenerateNonPrismaticDlg dialog;
+    dialog.UnitIds = document.Units.UnitIds;
+    if (dialog.DoModal() != IDOK)
+        return;
+    const std::vector<double> lengths = Parse(dialog.Lengths);
+    const NonPrismaticShape shape {dialog.Shape,      dialog.StartDepth, dialog.MiddleDepth, dialog.EndDepth,
+                                   dialog.StartHaunch, dialog.EndHaunch,  dialog.Width};
+    std::vector<pqSect> sections;
+    try {
+        sections = NonPrismaticSections(lengths, shape, LastId(document.Sections));
+    } catch (const pqException& e) {
+        Refused(e.GetText());
+        return;
+    }
+    const size_t members = document.Beams.size();
+    bool grew = false;
+    RunModelStep(document, [&] {
+        document.NonPrismaticBeam(lengths, sections);
+        grew = document.Beams.size() > members;
+        if (!grew)
+            return;
+        document.Sections.insert(document.Sections.end(), sections.begin(), sections.end());
+        document.SelectAll(0, 0);
+        NotifyChange(document, ModelChange::Model, FrameHint);
+    });
+}
+
 std::vector<CommandMap::Entry> GenerateCommandEntries()
 {
     return {
@@ -273,5 +302,6 @@ std::vector<CommandMap::Entry> GenerateCommandEntries()
         DocumentCommandEntry<&OnGenerateCylindricalFrame>(ID_GENCFRAME),
         DocumentCommandEntry<&OnGenerateArcMembers>(ID_GENARCMEMBER),
         DocumentCommandEntry<&OnGenerateRectangularShells>(ID_GENRECTSHELL),
+        DocumentCommandEntry<&OnGenerateNonPrismatic>(ID_GENNONPRISMATIC),
     };
 }

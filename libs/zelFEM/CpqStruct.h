@@ -276,6 +276,14 @@ public:
     // twice or of no length, or fractions that are not increasing inside (0, 1).
     std::vector<pqBeamPieces> SplitBeams(const std::vector<pqBeamCut>& cuts);
 
+    // --- non-prismatic members (CpqStructNonPrismatic.cpp) ------------------------------------
+    // Cuts every selected member into lengths.size() pieces in the proportions of `lengths`
+    // (through SplitBeams), piece i taking the section at list position Sections.size() + 1 + i:
+    // the caller appends `sections`, one per length, in order, once the members grew. Fewer
+    // than two lengths, or no selected member, change nothing. Throws pqException before
+    // changing anything for a length not above 0 or a section count other than the lengths'.
+    void NonPrismaticBeam(const std::vector<double>& lengths, const std::vector<pqSect>& sections);
+
     // --- rigid member offsets (RigidLink.cpp) -------------------------------------------------
     // Appends the section "RIGID_LINK" unless a section of that name (any case) exists: each
     // property 1000 times the largest of the other sections, or 1000 times a new section's
