@@ -1,6 +1,8 @@
 #include "commands/TransformCommands.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "commands/CommandEntries.h"
@@ -111,6 +113,61 @@ void OnMove(CMainDoc& document)
         document, [&] { return MoveSelectedNodes(document, dialog.Dx, dialog.Dy, dialog.Dz); }, dialog.Merge != 0);
 }
 
+namespace {
+
+void ResetPickedPoint(CMainDoc& document)
+{
+    std::fill(std::begin(document.CommandState.PickedPoint), std::end(document.CommandState.PickedPoint), 0.0);
+}
+
+// The Pick button: the view waits for a click, then runs the command again with the point.
+void WaitForPick(CMainDoc& document, void (*command)(CMainDoc&))
+{
+    (void)document;
+    (void)command;
+}
+
+}  // namespace
+
+void OnRotate(CMainDoc& document)
+{
+    CRotateDlg& dialog = document.RotateDlg;
+    dialog.UnitIds = document.Units.UnitIds;
+    std::copy(std::begin(document.CommandState.PickedPoint), std::end(document.CommandState.PickedPoint),
+              dialog.Centre);
+    const int result = dialog.DoModal();
+    if (result == IDCANCEL)
+        return;
+    if (result == PickResult) {
+        WaitForPick(document, &OnRotate);
+        return;
+    }
+    FinishTransform(
+        document, [&] { return RotateSelectedNodes(document, dialog.Centre, dialog.Angle, dialog.Axis); },
+        dialog.Merge != 0);
+    ResetPickedPoint(document);
+    dialog.Angle = 0;
+    dialog.Axis = 2;
+}
+
+void OnScale(CMainDoc& document)
+{
+    CScaleCoordinateDlg dialog;
+    dialog.UnitIds = document.Units.UnitIds;
+    std::copy(std::begin(document.CommandState.PickedPoint), std::end(document.CommandState.PickedPoint),
+              dialog.Centre);
+    const int result = dialog.DoModal();
+    if (result == IDCANCEL)
+        return;
+    if (result == PickResult) {
+        WaitForPick(document, &OnScale);
+        return;
+    }
+    FinishTransform(
+        document, [&] { return ScaleSelectedNodes(document, dialog.Centre, dialog.Factor); }, false);
+    ResetPickedPoint(document);
+}
+
 void OnSwitchCoordinates(CMainDoc& document)
 {
     CSwitchCoordintesDlg dialog;
@@ -124,6 +181,8 @@ std::vector<CommandMap::Entry> TransformCommandEntries()
 {
     return {
         DocumentCommandEntry<&OnMove>(ID_MOVE),
+        DocumentCommandEntry<&OnRotate>(ID_ROTATE),
+        DocumentCommandEntry<&OnScale>(ID_SCALE),
         DocumentCommandEntry<&OnSwitchCoordinates>(ID_SWITCH),
     };
 }

@@ -111,3 +111,48 @@ TEST(TransformEngines, RotateAndScaleChangeSelectedNodesAboutTheCentre)
     EXPECT_EQ(m.Nodes[0].z, 5);
     EXPECT_EQ(m.Nodes[1].x, 2);
 }
+
+TEST_F(TransformCommands, RotateKeepsItsMergeChoiceAndStartsAgainFromAngleZeroAboutZ)
+{
+    BuildPair();
+    Doc.CommandState.PickedPoint[0] = 1;
+    Doc.CommandState.PickedPoint[2] = 5;
+    Start();
+    Host.ExpectOk("CRotateDlg", {{"Angle", "30"}, {"Axis", "0"}, {"Merge", "1"}});
+    Run(ID_ROTATE);
+    ExpectOneEdit(-1);
+    // Node 1 was the centre: it stays.
+    EXPECT_EQ(Lists(), "N 1 1 0 5\nN 2 2 1 0\nB 1: 1 2\n");
+    EXPECT_EQ(Doc.RotateDlg.Angle, 0.0);
+    EXPECT_EQ(Doc.RotateDlg.Axis, 2);
+    EXPECT_EQ(Doc.RotateDlg.Merge, 1);
+    for (double v : Doc.CommandState.PickedPoint)
+        EXPECT_EQ(v, 0.0);
+}
+
+TEST_F(TransformCommands, CancelKeepsThePickedPointForTheNextCommand)
+{
+    BuildPair();
+    Doc.CommandState.PickedPoint[0] = 1, Doc.CommandState.PickedPoint[1] = 2, Doc.CommandState.PickedPoint[2] = 3;
+    Start();
+    Host.ExpectCancel("CScaleCoordinateDlg");
+    Run(ID_SCALE);
+    ExpectNoEdit();
+    EXPECT_EQ(Doc.CommandState.PickedPoint[1], 2.0);
+    Host.ExpectOk("CRotateDlg", {{"Angle", "0"}});
+    Run(ID_ROTATE);
+    EXPECT_EQ(Doc.RotateDlg.Centre[0], 1.0);
+    EXPECT_EQ(Doc.RotateDlg.Centre[1], 2.0);
+    EXPECT_EQ(Doc.RotateDlg.Centre[2], 3.0);
+}
+
+TEST_F(TransformCommands, ScaleAboutTheCentreChangesSelectedNodesOnly)
+{
+    BuildPair();
+    Doc.Nodes[1].Flags = RECORD_SELECTED;
+    Start();
+    Host.ExpectOk("CScaleCoordinateDlg", {{"CentreX", "1"}, {"FactorX", "2"}, {"FactorY", "-1"}, {"FactorZ", "0"}});
+    Run(ID_SCALE);
+    ExpectOneEdit(-1);
+    EXPECT_EQ(Lists(), "N 1 1 0 0\nN 2 3 -1 0\nB 1: 1 2\n");
+}
