@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 #include "commands/CommandEntries.h"
 #include "commands/CopyEngines.h"
 #include "commands/EditCommandFrame.h"
+#include "commands/PickPoint.h"
 #include "document/CommandIds.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/GeometryTools.h"
@@ -113,59 +115,33 @@ void OnMove(CMainDoc& document)
         document, [&] { return MoveSelectedNodes(document, dialog.Dx, dialog.Dy, dialog.Dz); }, dialog.Merge != 0);
 }
 
-namespace {
-
-void ResetPickedPoint(CMainDoc& document)
-{
-    std::fill(std::begin(document.CommandState.PickedPoint), std::end(document.CommandState.PickedPoint), 0.0);
-}
-
-// The Pick button: the view waits for a click, then runs the command again with the point.
-void WaitForPick(CMainDoc& document, void (*command)(CMainDoc&))
-{
-    (void)document;
-    (void)command;
-}
-
-}  // namespace
-
 void OnRotate(CMainDoc& document)
 {
-    CRotateDlg& dialog = document.RotateDlg;
-    dialog.UnitIds = document.Units.UnitIds;
-    std::copy(std::begin(document.CommandState.PickedPoint), std::end(document.CommandState.PickedPoint),
-              dialog.Centre);
-    const int result = dialog.DoModal();
-    if (result == IDCANCEL)
-        return;
-    if (result == PickResult) {
-        WaitForPick(document, &OnRotate);
-        return;
-    }
-    FinishTransform(
-        document, [&] { return RotateSelectedNodes(document, dialog.Centre, dialog.Angle, dialog.Axis); },
-        dialog.Merge != 0);
-    ResetPickedPoint(document);
-    dialog.Angle = 0;
-    dialog.Axis = 2;
+    // The document keeps the dialog, so that the merge choice stays from one use to the next.
+    std::shared_ptr<CRotateDlg> kept(&document.RotateDlg, [](CRotateDlg*) {});
+    RunPickPointCommand<CRotateDlg>(
+        document, kept,
+        {.Fill = [&document](CRotateDlg& d) { d.UnitIds = document.Units.UnitIds; },
+         .Apply =
+             [&document](CRotateDlg& d, const double centre[3]) {
+                 FinishTransform(
+                     document, [&] { return RotateSelectedNodes(document, centre, d.Angle, d.Axis); },
+                     d.Merge != 0);
+                 d.Angle = 0;
+                 d.Axis = 2;
+             }});
 }
 
 void OnScale(CMainDoc& document)
 {
-    CScaleCoordinateDlg dialog;
-    dialog.UnitIds = document.Units.UnitIds;
-    std::copy(std::begin(document.CommandState.PickedPoint), std::end(document.CommandState.PickedPoint),
-              dialog.Centre);
-    const int result = dialog.DoModal();
-    if (result == IDCANCEL)
-        return;
-    if (result == PickResult) {
-        WaitForPick(document, &OnScale);
-        return;
-    }
-    FinishTransform(
-        document, [&] { return ScaleSelectedNodes(document, dialog.Centre, dialog.Factor); }, false);
-    ResetPickedPoint(document);
+    RunPickPointCommand<CScaleCoordinateDlg>(
+        document, std::make_shared<CScaleCoordinateDlg>(),
+        {.Fill = [&document](CScaleCoordinateDlg& d) { d.UnitIds = document.Units.UnitIds; },
+         .Apply =
+             [&document](CScaleCoordinateDlg& d, const double centre[3]) {
+                 FinishTransform(
+                     document, [&] { return ScaleSelectedNodes(document, centre, d.Factor); }, false);
+             }});
 }
 
 void OnSwitchCoordinates(CMainDoc& document)

@@ -10,13 +10,13 @@ void CMoveDlg::DescribeFields(DialogForm& form)
 
 void CScaleCoordinateDlg::DescribeFields(DialogForm& form)
 {
-    form.AddReal("CentreX", "Centre x", Centre[0]);
-    form.AddReal("CentreY", "Centre y", Centre[1]);
-    form.AddReal("CentreZ", "Centre z", Centre[2]);
+    form.AddReal("CentreX", "Centre x", Point[0]);
+    form.AddReal("CentreY", "Centre y", Point[1]);
+    form.AddReal("CentreZ", "Centre z", Point[2]);
     form.AddReal("FactorX", "Scale factor along X", Factor[0]);
     form.AddReal("FactorY", "Scale factor along Y", Factor[1]);
     form.AddReal("FactorZ", "Scale factor along Z", Factor[2]);
-    form.AddResultButton(PickResult, "Pick");
+    form.AddResultButton(IDPICKPOINT, "&Pick <");
 }
 
 void CSwitchCoordintesDlg::DescribeFields(DialogForm& form)

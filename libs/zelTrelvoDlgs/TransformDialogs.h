@@ -1,13 +1,11 @@
 #pragma once
 // Edit > Move, Edit > Scale and Edit > Switch Coordinates: what happens to the selected nodes.
-// The Scale dialog's Pick button closes it with PickResult, so that a node can be clicked as
+// The Scale dialog's Pick button closes it with IDPICKPOINT, so that a node can be clicked as
 // the centre.
 #include <cstdint>
 
 #include "framework/core/Dialog.h"
-
-// DoModal's result when the Pick button closed a dialog.
-inline constexpr int PickResult = 4;
+#include "libs/zelTrelvoDlgs/PickPointDlg.h"
 
 class CMoveDlg : public CDialog {
 public:
@@ -22,7 +20,7 @@ class CScaleCoordinateDlg : public CDialog {
 public:
     explicit CScaleCoordinateDlg(CWnd* parent = nullptr) : CDialog(0, parent) { SetDialogTitle("Scale"); }
     const int32_t* UnitIds = nullptr;
-    double Centre[3] = {};
+    double Point[3] = {};                  // the centre
     double Factor[3] = {1.0, 1.0, 1.0};    // along x, y, z; 0 or below flattens or mirrors
     void DescribeFields(DialogForm& form) override;
 };

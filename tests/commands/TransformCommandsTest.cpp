@@ -141,9 +141,9 @@ TEST_F(TransformCommands, CancelKeepsThePickedPointForTheNextCommand)
     EXPECT_EQ(Doc.CommandState.PickedPoint[1], 2.0);
     Host.ExpectOk("CRotateDlg", {{"Angle", "0"}});
     Run(ID_ROTATE);
-    EXPECT_EQ(Doc.RotateDlg.Centre[0], 1.0);
-    EXPECT_EQ(Doc.RotateDlg.Centre[1], 2.0);
-    EXPECT_EQ(Doc.RotateDlg.Centre[2], 3.0);
+    EXPECT_EQ(Doc.RotateDlg.Point[0], 1.0);
+    EXPECT_EQ(Doc.RotateDlg.Point[1], 2.0);
+    EXPECT_EQ(Doc.RotateDlg.Point[2], 3.0);
 }
 
 TEST_F(TransformCommands, ScaleAboutTheCentreChangesSelectedNodesOnly)
