@@ -7,6 +7,9 @@
 #include "commands/BoundaryCommands.h"
 #include "commands/CleanupCommands.h"
 #include "commands/CommandEntries.h"
+#include "commands/CopyCommands.h"
+#include "commands/GenerateCommands.h"
+#include "commands/TransformCommands.h"
 #include "commands/DataCommands.h"
 #include "commands/DesignInputCommands.h"
 #include "commands/DesignRunCommands.h"
@@ -58,6 +61,9 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(ResultTableCommandEntries());
         AddMainDocCommandHandlers(HousekeepingCommandEntries());
         AddMainDocCommandHandlers(DesignInputCommandEntries());
+        AddMainDocCommandHandlers(CopyCommandEntries());
+        AddMainDocCommandHandlers(GenerateCommandEntries());
+        AddMainDocCommandHandlers(TransformCommandEntries());
         return true;
     }();
     (void)registered;

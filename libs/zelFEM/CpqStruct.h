@@ -276,6 +276,13 @@ public:
     // twice or of no length, or fractions that are not increasing inside (0, 1).
     std::vector<pqBeamPieces> SplitBeams(const std::vector<pqBeamCut>& cuts);
 
+    // --- non-prismatic members (CpqStructNonPrismatic.cpp) ------------------------------------
+    // Cuts every selected member into lengths.size() pieces in the proportions of `lengths`
+    // (through SplitBeams), piece i taking the section at list position Sections.size() + 1 + i:
+    // the caller appends `sections`, one per length, in order, once the members grew. Fewer
+    // than two lengths, or no selected member, change nothing. Throws pqException before
+    // changing anything for a length not above 0 or a section count other than the lengths'.
+    void NonPrismaticBeam(const std::vector<double>& lengths, const std::vector<pqSect>& sections);
     // --- sweeps (CpqStructSweep.cpp) --------------------------------------------------------
     // Every sweep numbers alike. With W the span of the swept node ids (largest - smallest + 1),
     // the copy of node n at layer k (1..m) is n + nodeOffset + (k - 1) * W, which must lie above
