@@ -8,6 +8,9 @@
 #include "commands/DataCommands.h"
 #include "commands/DesignRunCommands.h"
 #include "commands/FrequencyCommands.h"
+#include "commands/GeometryCommands.h"
+#include "commands/RenumberCommands.h"
+#include "commands/SplitCommands.h"
 #include "commands/LoadCaseCommands.h"
 #include "commands/ModelSettingsCommands.h"
 #include "commands/ModelStateCommands.h"
@@ -40,6 +43,9 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(SelectionCommandEntries());
         AddMainDocCommandHandlers(LoadCaseCommandEntries());
         AddMainDocCommandHandlers(ModelSettingsCommandEntries());
+        AddMainDocCommandHandlers(RenumberCommandEntries());
+        AddMainDocCommandHandlers(GeometryCommandEntries());
+        AddMainDocCommandHandlers(SplitCommandEntries());
         return true;
     }();
     (void)registered;

@@ -263,6 +263,14 @@ public:
     // selected member's length.
     void CreateBeamRigidOffset(double offsetI, double offsetJ, int32_t sectionId);
 
+    // --- nodes at member crossings (CpqStructIntersections.cpp) ----------------------------
+    // A node where two of the given members pass within DataOptions.ModelTolerance of each
+    // other: at the midpoint of their closest points, inside both members (not at an end) and
+    // where no node lies yet. Parallel members never cross. The nodes get ids after the last
+    // node and are appended to Nodes; returns them. Candidate pairs come from a uniform grid
+    // over the members' boxes, so the cost stays near-linear in the number of members.
+    std::vector<pqNd> InsertNodesAtBeamIntersectionsForBeams(const std::vector<pqBm>& members);
+
     // --- analysis entry points (the solver implements them) ---------------------------------
     int ExecuteStatic();
     int ExecuteFrequency(bool forMassTable);
