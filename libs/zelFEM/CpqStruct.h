@@ -39,6 +39,23 @@ public:
     virtual void ShowMessage(const std::string& text, const std::string& tail) = 0;
 };
 
+// One member to cut for CpqStruct::SplitBeams: at the interior fractions of its own length, in
+// increasing order. AtNodes empty makes a new node at each cut; otherwise it names the existing
+// node that ends the pieces at each cut, one per fraction.
+struct pqBeamCut {
+    int32_t Member = 0;
+    std::vector<double> Fractions;
+    std::vector<int32_t> AtNodes;
+};
+
+// What SplitBeams made of one member: its pieces in order along it (the first is the member
+// itself) and the nodes it made.
+struct pqBeamPieces {
+    int32_t Member = 0;
+    std::vector<int32_t> Pieces;
+    std::vector<int32_t> NewNodes;
+};
+
 class CpqStruct {
 public:
     CpqStruct();
@@ -246,6 +263,18 @@ public:
     // for a loaded element whose axes are undefined (a missing node, no length, no area), before
     // changing anything.
     void ConvertAllLocalLoadsToGlobalLoads();
+
+    // --- member splitting (CpqStructSplit.cpp) ---------------------------------------------
+    // Cuts each listed member into pieces. The first piece keeps the id and every field; the
+    // others copy the fields and take ids after the last member, in the order of the cuts, and
+    // new nodes take ids after the last node. The start release stays on the first piece and
+    // the end release goes to the last; line springs, thermal loads and group membership go to
+    // every piece; a point load moves to the piece that holds it (one at a cut to the later
+    // piece), a line load is cut at the piece ends with its values interpolated, both with
+    // their distances recomputed for the piece in their own kind (fraction or length).
+    // Throws pqException before changing anything for a missing member or node, a member cut
+    // twice or of no length, or fractions that are not increasing inside (0, 1).
+    std::vector<pqBeamPieces> SplitBeams(const std::vector<pqBeamCut>& cuts);
 
     // --- rigid member offsets (RigidLink.cpp) -------------------------------------------------
     // Appends the section "RIGID_LINK" unless a section of that name (any case) exists: each
