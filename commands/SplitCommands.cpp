@@ -8,6 +8,7 @@
 #include "document/CommandIds.h"
 #include "document/ModelRegistry.h"
 #include "libs/zelFEM/Generators.h"
+#include "libs/zelFEM/GeometryTools.h"
 #include "libs/zelTools/pqRecordLookups.h"
 #include "libs/zelTrelvoDlgs/CGenerateFrameDlg.h"
 #include "libs/zelTrelvoDlgs/GeometryDialogs.h"
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr int DrawingGridHint = 0x20000;
+constexpr int SplitHint = 0x4434C3;
 constexpr int SubMeshHint = 0x4250D;
 constexpr int AllHint = -1;
 
@@ -78,6 +80,35 @@ void OnDrawingGrid(CMainDoc& document)
     document.UpdateAllViews(nullptr, DrawingGridHint);
 }
 
+void OnSplitMembers(CMainDoc& document)
+{
+    CExplodeBmDlg dialog;
+    dialog.UnitIds = document.Units.UnitIds;
+    if (dialog.DoModal() != IDOK)
+        return;
+    std::vector<double> positions;
+    int count = dialog.Segments;
+    if (dialog.UsePositions) {
+        ParseList(positions, dialog.Positions.str());
+        count = 0;
+    }
+    int dropped = 0;
+    const bool done = RunModelStep(document, [&] {
+        dropped = document.ExplodeBeam(positions, count);
+        if (dialog.Merge)
+            document.Merge(1);
+        document.SelectAll(0, 0);
+    });
+    if (!done)
+        return;
+    if (dropped > 0) {
+        CString line;
+        line.Format("%d split positions were not inside their members and were passed over.", dropped);
+        AddHistoryLine(document, line);
+    }
+    document.NotifyModelChanged(SplitHint);
+}
+
 void OnSubMeshShell4s(CMainDoc& document)
 {
     CSubmeshShell4Dlg dialog;
@@ -129,6 +160,7 @@ std::vector<CommandMap::Entry> SplitCommandEntries()
 {
     return {
         DocumentCommandEntry<&OnDrawingGrid>(ID_GRID),
+        DocumentCommandEntry<&OnSplitMembers>(ID_SPLIT),
         DocumentCommandEntry<&OnSubMeshShell4s>(ID_SUBMESH),
         DocumentCommandEntry<&OnMergeAll>(ID_MERGE),
     };

@@ -11,6 +11,9 @@ class CMainDoc;
 // Edits the drawing grid's settings, keeps the spans for the next model when the preferences
 // say so, and rebuilds the grid points. No analysis input changes, so the results stay.
 void OnDrawingGrid(CMainDoc& document);
+// Splits the selected members into equal pieces or at typed distances from their first node;
+// distances outside a member are passed over and counted in the command history.
+void OnSplitMembers(CMainDoc& document);
 void OnSubMeshShell4s(CMainDoc& document);
 // Also called after a DXF import.
 void OnMergeAll(CMainDoc& document);
