@@ -15,9 +15,9 @@ CommandMap::Entry DocumentCommandEntry(UINT id)
             }};
 }
 
-// The lock rule (CMainDoc::OnUpdateModelCommand) for an editing command outside the document's
-// own list of model commands.
-inline CommandMap::Entry ModelLockEntry(UINT id)
+// The update row of an editing command outside the document's own list of them: disabled while
+// the model is locked (CMainDoc::OnUpdateModelCommand).
+inline CommandMap::Entry ModelLockUpdateEntry(UINT id)
 {
     return {id, id, CommandMap::Kind::UpdateUI, [](CCmdTarget& target, UINT, CCmdUI* ui) {
                 auto* document = dynamic_cast<CMainDoc*>(&target);

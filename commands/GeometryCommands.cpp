@@ -311,7 +311,7 @@ std::vector<CommandMap::Entry> GeometryCommandEntries()
         DocumentCommandEntry<&OnNewOrigin>(ID_NEWORIGIN),
         DocumentCommandEntry<&OnMemberStiffnessModification>(ID_MEMBERSTIFFNESSMODIFY),
         DocumentCommandEntry<&OnShellStiffnessModification>(ID_SHELLSTIFFNESSMODIFY),
-        ModelLockEntry(ID_MEMBERSTIFFNESSMODIFY),
-        ModelLockEntry(ID_SHELLSTIFFNESSMODIFY),
+        ModelLockUpdateEntry(ID_MEMBERSTIFFNESSMODIFY),
+        ModelLockUpdateEntry(ID_SHELLSTIFFNESSMODIFY),
     };
 }

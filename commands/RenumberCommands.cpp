@@ -233,8 +233,8 @@ std::vector<CommandMap::Entry> RenumberCommandEntries()
         DocumentCommandEntry<&OnRenumberMembers>(ID_RENUMBERMEMBER),
         DocumentCommandEntry<&OnRenumberShell4s>(ID_RENUMBERSHELL),
         DocumentCommandEntry<&OnRenumberBricks>(ID_RENUMBERBRICK),
-        ModelLockEntry(ID_AUTO_NUMBER_MEMBERS),
-        ModelLockEntry(ID_AUTO_NUMBER_SHELL4S),
-        ModelLockEntry(ID_AUTO_NUMBER_BRICKS),
+        ModelLockUpdateEntry(ID_AUTO_NUMBER_MEMBERS),
+        ModelLockUpdateEntry(ID_AUTO_NUMBER_SHELL4S),
+        ModelLockUpdateEntry(ID_AUTO_NUMBER_BRICKS),
     };
 }

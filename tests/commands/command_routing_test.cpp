@@ -98,7 +98,7 @@ TEST_F(CommandRouting, LockDisablesExactlyTheEditingCommands)
     Doc.ModelLocked = 0;
     EXPECT_TRUE(Enabled(Doc, ID_MOVE));
     // An editing command that nothing handles yet is not offered.
-    EXPECT_FALSE(Enabled(Doc, ID_INCLINEDROLLER));
+    EXPECT_FALSE(Enabled(Doc, ID_IMPORTDXF));
 }
 
 TEST_F(CommandRouting, ADisabledCommandNeverRunsHoweverItCame)
