@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 #include "commands/CommandEntries.h"
 #include "commands/EditCommandFrame.h"
+#include "commands/PickPoint.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/WinApp.h"
+#include "libs/zelFEM/ElementGroups.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqRecordLookups.h"
+#include "libs/zelTools/pqVectorMath.h"
 #include "libs/zelTrelvoDlgs/GeometryDialogs.h"
 
 namespace {
@@ -67,6 +72,57 @@ int32_t RigidLinkSection(CMainDoc& document, const char* message)
     if (document.SafeCreateRigidLinkSection())
         AfxMessageBox(message);
     return document.GetRigidLinkSection().Id;
+}
+
+// The member's local angle that turns its local y axis into the plane of its two nodes and P.
+// False when P lies on the member's line (the member keeps its angle).
+bool AngleTowardsPoint(const pqNd ends[2], const double p[3], bool zUp, double& angle)
+{
+    const double a0[3] = {ends[0].x, ends[0].y, ends[0].z};
+    const double b0[3] = {ends[1].x, ends[1].y, ends[1].z};
+    double axes[3][3];
+    CpqBmGroup::GetLocalAxis(axes, ends[0], ends[1], 0.0, zUp);
+    double a[3], b[3], v[3], w[3];
+    calc_vector(a, a0, b0);
+    calc_vector(b, a0, p);
+    if (calc_distance(p, a0, b0) < 5e-7 * vector_length(a))
+        return false;
+    cross(w, b, a);
+    cross(v, w, a);
+    normalize(a);
+    normalize(v);
+    normalize(w);
+    double theta = calc_angle(v, axes[1]);
+    if (theta > 0) {
+        double turn[3];
+        cross(turn, axes[1], v);
+        // The program's own quarter turn, not the exact pi / 2.
+        if (calc_angle(turn, axes[0]) >= 1.570796327)
+            theta = -theta;
+    }
+    angle = theta;
+    return true;
+}
+
+void ApplyThreePointOrientation(CMainDoc& document, const double point[3])
+{
+    // A member with a missing node ends the command with nothing changed.
+    RunModelEngine(
+        document,
+        [&] {
+            for (pqBm& b : document.Beams) {
+                if (!IsRecordSelected(b) || IsRecordFrozen(b))
+                    continue;
+                pqNd ends[2];
+                FindBeamNodes(ends, document.Nodes, b);
+                double angle = 0;
+                if (!AngleTowardsPoint(ends, point, document.VerticalAxis != 0, angle))
+                    continue;
+                b.Beta = angle;
+                b.Flags &= ~RECORD_SELECTED;
+            }
+        },
+        ModelChange::Model, AllHint);
 }
 
 template <class Element, std::size_t N>
@@ -279,6 +335,16 @@ void OnNewOrigin(CMainDoc& document)
     document.NotifyModelChanged(AllHint);
 }
 
+void OnThreePointOrientation(CMainDoc& document)
+{
+    RunPickPointCommand<CThreePointMemberOrientationDlg>(
+        document, std::make_shared<CThreePointMemberOrientationDlg>(),
+        {[&document](CThreePointMemberOrientationDlg& d) { d.UnitIds = document.Units.UnitIds; },
+         [&document](CThreePointMemberOrientationDlg&, const double point[3]) {
+             ApplyThreePointOrientation(document, point);
+         }});
+}
+
 void OnMemberStiffnessModification(CMainDoc& document)
 {
     CMemberStiffnessModificationDlg dialog;
@@ -309,8 +375,10 @@ std::vector<CommandMap::Entry> GeometryCommandEntries()
         DocumentCommandEntry<&OnConvertToRigidLinks>(ID_RIGIDLINK),
         DocumentCommandEntry<&OnRigidOffset>(ID_RIGIDOFFSET),
         DocumentCommandEntry<&OnNewOrigin>(ID_NEWORIGIN),
+        DocumentCommandEntry<&OnThreePointOrientation>(ID_THREEPOINTORIENTATION),
         DocumentCommandEntry<&OnMemberStiffnessModification>(ID_MEMBERSTIFFNESSMODIFY),
         DocumentCommandEntry<&OnShellStiffnessModification>(ID_SHELLSTIFFNESSMODIFY),
+        ModelLockUpdateEntry(ID_THREEPOINTORIENTATION),
         ModelLockUpdateEntry(ID_MEMBERSTIFFNESSMODIFY),
         ModelLockUpdateEntry(ID_SHELLSTIFFNESSMODIFY),
     };

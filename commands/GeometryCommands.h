@@ -41,6 +41,9 @@ void OnRigidOffset(CMainDoc& document);
 // Moves nodes, mesh points, the mesh regions' internal points, comments and the reference
 // points of the resultant groups by minus the new origin; the drawing grid and cameras stay.
 void OnNewOrigin(CMainDoc& document);
+// Turns each selected, unfrozen member about its axis so that its local y lies in the plane of
+// its nodes and a third point (typed or picked); members on that point's line stay as they are.
+void OnThreePointOrientation(CMainDoc& document);
 void OnMemberStiffnessModification(CMainDoc& document);
 void OnShellStiffnessModification(CMainDoc& document);
 

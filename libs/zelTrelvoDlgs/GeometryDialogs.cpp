@@ -138,18 +138,12 @@ bool COriginDlg::OnAccept(CString* reason)
 
 void CThreePointMemberOrientationDlg::DescribeFields(DialogForm& form)
 {
-    form.AddReal("X", LengthLabel("Third point X", UnitIds), Point[0]);
-    form.AddReal("Y", LengthLabel("Third point Y", UnitIds), Point[1]);
-    form.AddReal("Z", LengthLabel("Third point Z", UnitIds), Point[2]);
-    form.AddResultButton(PickResult, "Pick");
+    AddPointFields(form, "Third point");
 }
 
 bool CThreePointMemberOrientationDlg::OnAccept(CString* reason)
 {
-    for (double v : Point)
-        if (!std::isfinite(v))
-            return Refuse(reason, "Every coordinate must be a finite number.");
-    return true;
+    return PointIsFinite(reason);
 }
 
 void CMemberStiffnessModificationDlg::DescribeFields(DialogForm& form)

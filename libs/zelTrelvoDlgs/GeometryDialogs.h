@@ -8,6 +8,7 @@
 
 #include "framework/core/Dialog.h"
 #include "libs/zelTools/pqGeometryRecords.h"
+#include "libs/zelTrelvoDlgs/PickPointDlg.h"
 
 // Split Members: Segments equal pieces, or with UsePositions the distances of Positions (a list
 // such as "4 8" or "3@2.5", in the length unit shown) from each member's first node.
@@ -83,14 +84,11 @@ public:
     bool OnAccept(CString* reason) override;
 };
 
-// The third point P of 3-Point Member Orientation (the command fills it with the last picked
-// point). Pick closes the dialog with PickResult so that the command lets the user pick P.
-class CThreePointMemberOrientationDlg : public CDialog {
+// The third point P of 3-Point Member Orientation; Pick closes the dialog with IDPICKPOINT so
+// that the command lets the user pick P in a view.
+class CThreePointMemberOrientationDlg : public CPickPointDlg {
 public:
-    static constexpr int PickResult = 4;
-    CThreePointMemberOrientationDlg() : CDialog(0, nullptr) { SetDialogTitle("3-Point Member Orientation"); }
-    const int32_t* UnitIds = nullptr;
-    double Point[3] = {0, 0, 0};
+    CThreePointMemberOrientationDlg() : CPickPointDlg("3-Point Member Orientation") {}
     void DescribeFields(DialogForm& form) override;
     bool OnAccept(CString* reason) override;
 };

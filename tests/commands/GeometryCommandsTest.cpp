@@ -38,6 +38,13 @@ std::vector<std::pair<int, int>> Ends(const std::vector<pqBm>& members)
 
 class GeometryCommands : public DocumentCommandFixture {};
 
+CString Exact(double v)
+{
+    CString text;
+    text.Format("%.17g", v);
+    return text;
+}
+
 }  // namespace
 
 TEST(GenerateByNodeIncrements, RepetitionsSkipMissingNodesAndKeepTheirTotals)
@@ -359,6 +366,64 @@ TEST_F(GeometryCommands, StiffnessFactorsGoToTheSelectedElementsFrozenOnesToo)
     ExpectNoEdit();
 }
 
+TEST_F(GeometryCommands, ThreePointOrientationTurnsLocalYTowardsThePlaneOfThePoint)
+{
+    // Member 1 along X with Y vertical: at angle 0 its local y is +Y and local z is +Z. The
+    // rule makes local y point from the member's line away from P, so P is placed opposite the
+    // wanted direction.
+    struct Case {
+        double degrees;
+        bool onLine;
+    } cases[] = {{30, false}, {-30, false}, {150, false}, {0, true}};
+    const double pi = std::acos(-1.0);
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        StructBuilder b(Doc);
+        b.Node(1, 0, 0, 0), b.Node(2, 10, 0, 0), b.Node(3, 0, 5, 0), b.Node(4, 0, 5, 10);
+        b.Beam(1, 1, 2).Flags = RECORD_SELECTED;
+        b.Beam(2, 3, 4).Beta = 0.2;  // not selected
+        Doc.Beams[1].Flags = RECORD_SELECTED | RECORD_FROZEN;
+        Settle();
+        const double t = c.degrees * pi / 180;
+        const double p[3] = {c.onLine ? 20.0 : 4.0, c.onLine ? 0.0 : -2 * std::cos(t), c.onLine ? 0.0 : -2 * std::sin(t)};
+        Host.ExpectOk("CThreePointMemberOrientationDlg", {{"PointX", Exact(p[0])}, {"PointY", Exact(p[1])},
+                                                          {"PointZ", Exact(p[2])}});
+        Run(ID_THREEPOINTORIENTATION);
+        ExpectOneEdit(-1);
+        if (c.onLine) {
+            EXPECT_EQ(Doc.Beams[0].Beta, 0.0);
+            EXPECT_TRUE(IsRecordSelected(Doc.Beams[0]));
+        } else {
+            EXPECT_NEAR(Doc.Beams[0].Beta, t, 1e-9) << c.degrees;
+            EXPECT_FALSE(IsRecordSelected(Doc.Beams[0]));
+        }
+        EXPECT_EQ(Doc.Beams[1].Beta, 0.2);
+        for (double v : Doc.CommandState.PickedPoint)
+            EXPECT_EQ(v, 0.0);
+    }
+
+    // A selected member with a missing node: the whole command is undone (the model's repair
+    // then drops that member), no checkpoint, the reason kept.
+    Doc.Beams[0].Flags = RECORD_SELECTED;
+    StructBuilder(Doc).Beam(3, 1, 99).Flags = RECORD_SELECTED;
+    Settle();
+    Host.ExpectOk("CThreePointMemberOrientationDlg", {{"PointY", "-3"}});
+    Run(ID_THREEPOINTORIENTATION);
+    EXPECT_TRUE(View.Hints.empty());
+    EXPECT_EQ(Doc.GetStateCount(), States);
+    EXPECT_EQ(Doc.Beams[0].Beta, 0.0);
+    EXPECT_TRUE(IsRecordSelected(Doc.Beams[0]));
+    ASSERT_FALSE(Doc.CommandState.History.empty());
+    EXPECT_NE(Doc.CommandState.History.back().Find("99"), -1);
+
+    // Pick without a view to pick in: nothing happens.
+    Settle();
+    Host.ExpectResult("CThreePointMemberOrientationDlg", 4);
+    Run(ID_THREEPOINTORIENTATION);
+    ExpectNoEdit();
+}
+
 TEST_F(GeometryCommands, EachCommandRunsFromItsKeywordAndAlias)
 {
     // Every command ends at its first dialog (cancelled) or message.
@@ -374,6 +439,10 @@ TEST_F(GeometryCommands, EachCommandRunsFromItsKeywordAndAlias)
         {"renumbershell", "res", ID_RENUMBERSHELL, nullptr},
         {"renumberbrick", "reb", ID_RENUMBERBRICK, nullptr},
         {"submesh", "submesh", ID_SUBMESH, "CSubmeshShell4Dlg"},
+        {"split", "split", ID_SPLIT, "CExplodeBmDlg"},
+        {"grid", "grid", ID_GRID, "CGenerateFrameDlg"},
+        {"threepointorientation", "threepointorientation", ID_THREEPOINTORIENTATION,
+         "CThreePointMemberOrientationDlg"},
         {"merge", "mg", ID_MERGE, nullptr},
         {"gennodesfromgrid", "genng", ID_GENNODESFROMGRID, nullptr},
         {"genmembersbynodes", "genmn", ID_GENMEMBERSBYNODES, nullptr},

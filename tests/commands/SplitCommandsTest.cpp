@@ -18,6 +18,7 @@ namespace {
 
 using trelvo::test::DocumentCommandFixture;
 using trelvo::test::StructBuilder;
+using Values = HeadlessDialogHost::Values;
 
 template <class Record>
 std::vector<int> Ids(const std::vector<Record>& list)
@@ -218,4 +219,42 @@ TEST_F(SplitCommands, DrawingGridTurnsByTheDegreeFactorOfTheProgram)
     EXPECT_NEAR(excess, 4.3e-8, 0.1e-8);
     EXPECT_NEAR(Doc.DrawingGridNodes[1].x, -10 * excess, 1e-13);
     EXPECT_NEAR(Doc.DrawingGridNodes[1].y, 10.0, 1e-12);
+}
+
+TEST_F(SplitCommands, SplitMembersByCountOrByPositionsWithTheOthersPassedOver)
+{
+    struct Case {
+        Values values;
+        std::size_t members;  // from member 1 of 10 m and member 2 of 5 m, both selected
+        const char* history;  // null: no line
+    } cases[] = {
+        // Without the flag the positions text is not read, however wrong.
+        {{{"Segments", "3"}, {"UsePositions", "0"}, {"Positions", "4 8"}}, 6, nullptr},
+        // With it the number of segments is ignored.
+        {{{"Segments", "5"}, {"UsePositions", "1"}, {"Positions", "4 8 12"}}, 5,
+         "3 split positions were not inside their members and were passed over."},
+    };
+    for (const Case& c : cases) {
+        Doc.DeleteContents();
+        StructBuilder b(Doc);
+        b.Node(1, 0, 0, 0), b.Node(2, 10, 0, 0), b.Node(3, 10, 5, 0);
+        b.Beam(1, 1, 2).Flags = RECORD_SELECTED;
+        b.Beam(2, 2, 3).Flags = RECORD_SELECTED;
+        Doc.CommandState.History.clear();
+        Settle();
+        Host.ExpectOk("CExplodeBmDlg", c.values);
+        Run(ID_SPLIT);
+        ExpectOneEdit(0x4434C3);
+        EXPECT_EQ(Doc.Beams.size(), c.members);
+        for (const pqBm& m : Doc.Beams)
+            EXPECT_FALSE(IsRecordSelected(m));
+        if (c.history) {
+            ASSERT_FALSE(Doc.CommandState.History.empty());
+            EXPECT_EQ(Doc.CommandState.History.back(), c.history);
+        } else {
+            EXPECT_TRUE(Doc.CommandState.History.empty());
+        }
+        Doc.Undo();
+        EXPECT_EQ(ModelText(), Before);
+    }
 }
