@@ -12,6 +12,7 @@
 #include "framework/core/FrameWnd.h"
 #include "framework/qt/DialogFormWidget.h"
 #include "framework/qt/GLViewWidget.h"
+#include "framework/qt/MainWindow.h"
 #include "framework/qt/QtDialogHost.h"
 #include "tests/support/Sandbox.h"
 #include "view/MainView.h"
