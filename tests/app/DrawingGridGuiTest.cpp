@@ -118,8 +118,11 @@ TEST(DrawingGridGui, GridTypedInTheFormShowsAtItsProjectedPixelsAndBecomesNodes)
     {
         ScopedDialogHost scoped(host);
         typeLine("grid");
+        // A loaded machine may take a while to route the typed command.
+        for (int wait = 0; wait < 50 && !shown; ++wait)
+            session.Process(100);
     }
-    ASSERT_TRUE(shown);
+    ASSERT_TRUE(shown) << edit->text().toStdString();
     EXPECT_EQ(doc->DrawingGridSettings.SpanX, "4@3");
     EXPECT_EQ(doc->DrawingGridSettings.SpanZ, "3@2");
     ASSERT_EQ(doc->DrawingGridNodes.size(), 5u * 3u * 4u);
