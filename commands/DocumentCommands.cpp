@@ -17,6 +17,9 @@
 #include "commands/FrequencyCommands.h"
 #include "commands/HousekeepingCommands.h"
 #include "commands/ResultTableCommands.h"
+#include "commands/GeometryCommands.h"
+#include "commands/RenumberCommands.h"
+#include "commands/SplitCommands.h"
 #include "commands/LoadCaseCommands.h"
 #include "commands/ModelSettingsCommands.h"
 #include "commands/ModelStateCommands.h"
@@ -64,6 +67,9 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(CopyCommandEntries());
         AddMainDocCommandHandlers(GenerateCommandEntries());
         AddMainDocCommandHandlers(TransformCommandEntries());
+        AddMainDocCommandHandlers(RenumberCommandEntries());
+        AddMainDocCommandHandlers(GeometryCommandEntries());
+        AddMainDocCommandHandlers(SplitCommandEntries());
         return true;
     }();
     (void)registered;

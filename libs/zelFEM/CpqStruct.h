@@ -344,6 +344,22 @@ public:
     // selected member's length.
     void CreateBeamRigidOffset(double offsetI, double offsetJ, int32_t sectionId);
 
+    // --- Split Members (CpqStructExplode.cpp) ---------------------------------------------------
+    // Splits every selected member: into `count` equal pieces when count is positive, else at
+    // the distances of `positions` from its first node (lengths in model units; order and
+    // repeats do not matter). A position not inside the member (within the model tolerance of
+    // an end or beyond) is passed over for that member. The pieces are made by SplitBeams.
+    // Returns how many positions were passed over, counted per member.
+    int ExplodeBeam(const std::vector<double>& positions, int count);
+
+    // --- nodes at member crossings (CpqStructIntersections.cpp) ----------------------------
+    // A node where two of the given members pass within DataOptions.ModelTolerance of each
+    // other: at the midpoint of their closest points, inside both members (not at an end) and
+    // where no node lies yet. Parallel members never cross. The nodes get ids after the last
+    // node and are appended to Nodes; returns them. Candidate pairs come from a uniform grid
+    // over the members' boxes, so the cost stays near-linear in the number of members.
+    std::vector<pqNd> InsertNodesAtBeamIntersectionsForBeams(const std::vector<pqBm>& members);
+
     // --- analysis entry points (the solver implements them) ---------------------------------
     int ExecuteStatic();
     int ExecuteFrequency(bool forMassTable);
