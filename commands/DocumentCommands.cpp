@@ -9,6 +9,7 @@
 #include "commands/DesignRunCommands.h"
 #include "commands/FrequencyCommands.h"
 #include "commands/LoadCaseCommands.h"
+#include "commands/MeshModelCommandEntries.h"
 #include "commands/ModelSettingsCommands.h"
 #include "commands/ModelStateCommands.h"
 #include "commands/RsaCommands.h"
@@ -40,6 +41,7 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(SelectionCommandEntries());
         AddMainDocCommandHandlers(LoadCaseCommandEntries());
         AddMainDocCommandHandlers(ModelSettingsCommandEntries());
+        AddMainDocCommandHandlers(MeshModelCommandEntries());
         return true;
     }();
     (void)registered;
