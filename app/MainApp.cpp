@@ -1,5 +1,13 @@
 #include "app/MainApp.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "analysis/MeshModelCommands.h"
+#include "document/ModelView.h"
+#include "document/ViewSetting.h"
+#include "view/DeleteSelection.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -59,6 +67,27 @@ CMainFrame* CMainApp::GetMainFrame() const
     return dynamic_cast<CMainFrame*>(m_pMainWnd);
 }
 
+namespace {
+
+// Add Region's "delete the members": Delete All Selected with every dependent, the loads
+// counted as those the document's first model view shows.
+void InstallMeshMemberDeleter()
+{
+    SetMeshMemberDeleter([](CMainDoc& document) {
+        int choices[DeleteChoiceCount];
+        std::fill(std::begin(choices), std::end(choices), 1);
+        ViewSetting shown;
+        for (CView* view : document.GetViews())
+            if (auto* modelView = dynamic_cast<IModelView*>(view)) {
+                shown = modelView->GetViewSetting();
+                break;
+            }
+        DeleteSelectedRecords(document, shown, choices);
+    });
+}
+
+}  // namespace
+
 BOOL CMainApp::InitInstance()
 {
     if (RunBatchCommandLine())
@@ -75,6 +104,7 @@ BOOL CMainApp::InitInstance()
     InstallDocumentServices();
     RegisterDocumentCommands();
     InstallReportServices();
+    InstallMeshMemberDeleter();
     ChooseCurrentFolder();
     RegisterTemplates();
 

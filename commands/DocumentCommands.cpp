@@ -21,6 +21,7 @@
 #include "commands/RenumberCommands.h"
 #include "commands/SplitCommands.h"
 #include "commands/LoadCaseCommands.h"
+#include "commands/MeshModelCommandEntries.h"
 #include "commands/ModelSettingsCommands.h"
 #include "commands/ModelStateCommands.h"
 #include "commands/RsaCommands.h"
@@ -70,6 +71,7 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(RenumberCommandEntries());
         AddMainDocCommandHandlers(GeometryCommandEntries());
         AddMainDocCommandHandlers(SplitCommandEntries());
+        AddMainDocCommandHandlers(MeshModelCommandEntries());
         return true;
     }();
     (void)registered;
