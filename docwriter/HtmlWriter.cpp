@@ -106,7 +106,7 @@ private:
     {
         for (const Block& b : doc_.GetStory(StoryType::Body).blocks)
             if (const auto* p = std::get_if<Paragraph>(&b))
-                if (int level = LevelOf(*p))
+                if (int level = LevelOf(*p); level && !ParagraphText(*p).empty())
                     headings_.push_back({level, ParagraphText(*p), "h" + std::to_string(headings_.size() + 1)});
     }
 
@@ -163,7 +163,8 @@ private:
     void WriteParagraph(const Paragraph& p)
     {
         const ParagraphFormat& fmt = doc_.paragraphFormats[p.format];
-        int level = HeadingLevel(fmt.style);
+        // An empty heading paragraph (the one a last Writeln leaves) shows nothing in a word processor.
+        int level = ParagraphText(p).empty() ? 0 : HeadingLevel(fmt.style);
         std::string align = fmt.alignment == Align::Left ? "" : std::string(" style=\"text-align:") + AlignName(fmt.alignment) + "\"";
         if (level) {
             int h = std::min(level, 6);
@@ -193,7 +194,7 @@ private:
         if (!t.rows.empty())
             for (const Cell& c : t.rows.front().cells) tableWidth += doc_.cellFormats[c.format].width;
         double percent = t.preferredWidthPercent > 0 ? t.preferredWidthPercent
-                                                    : std::min(100.0, textWidth > 0 ? 100.0 * tableWidth / textWidth : 100.0);
+                                                    : std::min(100.0, textWidth > 0 && tableWidth > 0 ? 100.0 * tableWidth / textWidth : 100.0);
         out_ << "<table style=\"border-collapse:collapse;width:" << Num(percent) << "%\">\n";
         for (const Row& row : t.rows) {
             double rowWidth = 0;

@@ -35,16 +35,17 @@ TEST(HtmlWriter, PageHoldsTheDocumentsStructure)
         b.Writeln("Nodes & Supports");
         b.GetParagraphFormat().style = dw::StyleId::Normal;
         b.StartTable();
+        // A cell takes the format in force when it closes, as the report writes them.
+        b.InsertCell();
         b.GetCellFormat().horizontalMerge = dw::HMerge::First;
         b.GetCellFormat().SetShading(dw::Colors::LightGray);
-        b.InsertCell();
         b.Write("Both");
-        b.GetCellFormat().horizontalMerge = dw::HMerge::Previous;
         b.InsertCell();
+        b.GetCellFormat().horizontalMerge = dw::HMerge::Previous;
         b.EndRow();
+        b.InsertCell();
         b.GetCellFormat() = dw::CellFormat{};
         b.GetCellFormat().borders.bottom.width = 1;
-        b.InsertCell();
         b.GetFont().color = dw::Colors::Red;
         b.Write("1.25");
         b.GetFont().color = dw::Colors::Black;

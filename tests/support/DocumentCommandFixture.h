@@ -16,17 +16,10 @@
 #include "document/ViewSetting.h"
 #include "framework/core/DialogHost.h"
 #include "framework/core/View.h"
+#include "tests/support/HintView.h"
 #include "tests/support/Sandbox.h"
 
 namespace trelvo::test {
-
-class HintView : public CView, public IModelView {
-public:
-    ::ViewSetting Settings;
-    std::vector<LPARAM> Hints;
-    ViewSetting& GetViewSetting() override { return Settings; }
-    void OnUpdate(CView*, LPARAM hint, CObject*) override { Hints.push_back(hint); }
-};
 
 class DocumentCommandFixture : public ::testing::Test {
 protected:

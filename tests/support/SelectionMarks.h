@@ -3,16 +3,10 @@
 // view that records the update hints it was sent.
 #include <vector>
 
-#include "framework/core/View.h"
+#include "tests/support/HintView.h"
 #include "libs/zelTools/pqRecord.h"
 
 namespace trelvo::test {
-
-class HintView : public CView {
-public:
-    std::vector<LPARAM> Hints;
-    void OnUpdate(CView*, LPARAM hint, CObject*) override { Hints.push_back(hint); }
-};
 
 template <class T>
 std::vector<int> SelectedIds(const std::vector<T>& list)
