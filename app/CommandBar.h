@@ -40,6 +40,13 @@ public:
     const CommandKeywordMap& GetKeywordMap() const override { return CommandMap; }
     bool IsBarVisible() const override { return IsVisible() != FALSE; }
     CWnd* GetCommandEdit() override { return &CommandEdit; }
+    bool ClearHistoryList() override
+    {
+        if (!HasHistoryList())
+            return false;
+        HistoryList.ResetContent();
+        return true;
+    }
 
     BOOL PreTranslateMessage(MSG* msg) override;
     void OnSize(UINT type, int cx, int cy) override;

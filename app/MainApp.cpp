@@ -1,5 +1,13 @@
 #include "app/MainApp.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "analysis/MeshModelCommands.h"
+#include "document/ModelView.h"
+#include "document/ViewSetting.h"
+#include "view/DeleteSelection.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -59,6 +67,27 @@ CMainFrame* CMainApp::GetMainFrame() const
     return dynamic_cast<CMainFrame*>(m_pMainWnd);
 }
 
+namespace {
+
+// Add Region's "delete the members": Delete All Selected with every dependent, the loads
+// counted as those the document's first model view shows.
+void InstallMeshMemberDeleter()
+{
+    SetMeshMemberDeleter([](CMainDoc& document) {
+        int choices[DeleteChoiceCount];
+        std::fill(std::begin(choices), std::end(choices), 1);
+        ViewSetting shown;
+        for (CView* view : document.GetViews())
+            if (auto* modelView = dynamic_cast<IModelView*>(view)) {
+                shown = modelView->GetViewSetting();
+                break;
+            }
+        DeleteSelectedRecords(document, shown, choices);
+    });
+}
+
+}  // namespace
+
 BOOL CMainApp::InitInstance()
 {
     if (RunBatchCommandLine())
@@ -74,6 +103,8 @@ BOOL CMainApp::InitInstance()
     LoadStdProfileSettings(10);
     InstallDocumentServices();
     RegisterDocumentCommands();
+    InstallReportServices();
+    InstallMeshMemberDeleter();
     ChooseCurrentFolder();
     RegisterTemplates();
 
@@ -133,14 +164,7 @@ void CMainApp::InstallDocumentServices()
     services.NextUnnamedDocumentNumber = [this] { return ++UnnamedDocumentCount; };
     services.GetDataFolder = [this] { return CurrentFolder; };
     services.SetDataFolder = [this](const CString& folder) { CurrentFolder = folder; };
-    services.CloseReportWindows = [this](const CString& path) {
-        if (!ReportTemplate)
-            return;
-        const std::vector<CDocument*> reports = ReportTemplate->GetDocuments();
-        for (CDocument* report : reports)
-            if (report->GetPathName().CompareNoCase(path) == 0)
-                report->OnCloseDocument();
-    };
+    services.CloseReportWindows = [this](const CString& path) { CloseReportWindowsOn(path); };
 }
 
 void CMainApp::ChooseCurrentFolder()
@@ -227,6 +251,7 @@ const CommandMap& CMainApp::GetCommandMap() const
                                     HandleCommand(ID_FILE_PRINT_SETUP, &CMainApp::OnFilePrintSetup),
                                     HandleCommand(ID_CHECK_FOR_UPDATE, &CMainApp::OnCheckForUpdate),
                                     HandleCommand(ID_OPEN_ALL_FILES_UNDER_FOLDER, &CMainApp::OnOpenAllFilesUnderFolder),
+                                    HandleCommand(ID_BREPORT, &CMainApp::OnBatchTextReport),
                                 });
     return map;
 }

@@ -65,6 +65,11 @@ public:
     void OnFilePrintSetup();
     void OnOpenAllFilesUnderFolder();
     void OnCheckForUpdate();
+    // Text reports (MainAppReports.cpp): the report window hook, the batch report, and the
+    // report windows on one file closed (paths compared exactly, after canonical form).
+    void InstallReportServices();
+    void OnBatchTextReport();
+    void CloseReportWindowsOn(const CString& path);
 
 private:
     void RegisterTemplates();

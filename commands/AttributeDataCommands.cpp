@@ -4,7 +4,9 @@
 #include "commands/EditCommandFrame.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
+#include "commands/QuietNotification.h"
 #include "libs/zelTrelvoDlgs/AttributeDataDlgs.h"
+#include "libs/zelTrelvoDlgs/ModelDataDlgs.h"
 
 namespace {
 
@@ -15,6 +17,10 @@ constexpr int SpreadsheetAlternateBackground = 48;
 constexpr int SupportHint = 0x800;
 constexpr int ReleaseHint = 0x1000;
 constexpr int SpringHint = 0x2000;
+constexpr int DiaphragmHint = 0x4000;
+constexpr int ConstraintHint = 0x8000;
+constexpr int DriftNodeHint = 0x1;
+constexpr int LevelHint = -1;
 
 void FillTableInputs(CDataTableDlg& dialog, CMainDoc& document)
 {
@@ -84,6 +90,66 @@ void OnReleaseData(CMainDoc& document)
         [](CMomentReleasesDataDlg&) {}, ModelChange::Model, ReleaseHint);
 }
 
+void OnCoupledSpringData(CMainDoc& document)
+{
+    RunDialogCommand<CCoupledSpringDataDlg>(
+        document,
+        [&](CCoupledSpringDataDlg& d) {
+            FillTableInputs(d, document);
+            d.SpreadsheetSelectedOnly = document.DataOptions.SpreadsheetSelectedOnly;
+            d.Nodes = &document.Nodes;
+            d.Springs = &document.CoupledSprings;
+        },
+        [](CCoupledSpringDataDlg&) {}, ModelChange::Model, SpringHint);
+}
+
+void OnDiaphragmData(CMainDoc& document)
+{
+    RunDialogCommand<CDiaphragmDataDlg>(
+        document,
+        [&](CDiaphragmDataDlg& d) {
+            FillTableInputs(d, document);
+            d.UnitIds = nullptr;
+            d.SpreadsheetSelectedOnly = document.DataOptions.SpreadsheetSelectedOnly;
+            d.Nodes = &document.Nodes;
+            d.Diaphragms = &document.Diaphragms;
+        },
+        [](CDiaphragmDataDlg&) {}, ModelChange::Model, DiaphragmHint);
+}
+
+void OnMultiDofConstraintData(CMainDoc& document)
+{
+    RunDialogCommand<CMultiDofConstraintDataDlg>(
+        document,
+        [&](CMultiDofConstraintDataDlg& d) {
+            FillTableInputs(d, document);
+            d.UnitIds = nullptr;
+            d.SpreadsheetSelectedOnly = document.DataOptions.SpreadsheetSelectedOnly;
+            d.Nodes = &document.Nodes;
+            d.Constraints = &document.MultiDofConstraints;
+        },
+        [](CMultiDofConstraintDataDlg&) {}, ModelChange::Model, ConstraintHint);
+}
+
+void OnDriftNodeData(CMainDoc& document)
+{
+    CDriftNodeDataDlg dialog;
+    FillTableInputs(dialog, document);
+    dialog.SpreadsheetSelectedOnly = document.DataOptions.SpreadsheetSelectedOnly;
+    dialog.Nodes = &document.Nodes;
+    if (dialog.DoModal() == IDOK)
+        NotifyQuietly(document, DriftNodeHint);
+}
+
+void OnLevels(CMainDoc& document)
+{
+    CLevelDlg dialog;
+    FillTableInputs(dialog, document);
+    dialog.Levels = &document.Levels;
+    if (dialog.DoModal() == IDOK)
+        NotifyQuietly(document, LevelHint);
+}
+
 std::vector<CommandMap::Entry> AttributeDataCommandEntries()
 {
     return {
@@ -92,5 +158,10 @@ std::vector<CommandMap::Entry> AttributeDataCommandEntries()
         DocumentCommandEntry<&OnLineSpringData>(ID_LINESPRINGDATA),
         DocumentCommandEntry<&OnSurfaceSpringData>(ID_SURFACESPRINGDATA),
         DocumentCommandEntry<&OnReleaseData>(ID_RELEASEDATA),
+        DocumentCommandEntry<&OnCoupledSpringData>(ID_CSPRINGDATA),
+        DocumentCommandEntry<&OnDiaphragmData>(ID_DIAPHRAGMDATA),
+        DocumentCommandEntry<&OnMultiDofConstraintData>(ID_MULTIDOFDATA),
+        DocumentCommandEntry<&OnDriftNodeData>(ID_DRIFTNODESDATA),
+        DocumentCommandEntry<&OnLevels>(ID_LEVELS),
     };
 }

@@ -5,10 +5,14 @@
 
 #include "commands/CommandEntries.h"
 #include "commands/EditCommandFrame.h"
+#include "commands/PickPoint.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "document/RecordAssignCopy.h"
 #include "libs/zelTrelvoDlgs/BoundaryDialogs.h"
+#include "libs/zelTools/pqPointMath.h"
+#include "libs/zelTools/pqVectorMath.h"
+#include "framework/core/WinApp.h"
 
 namespace {
 
@@ -68,24 +72,15 @@ std::string DofName(int32_t dof)
     return std::to_string(dof);
 }
 
-void UpdateLockedOnly(CCmdUI* ui, const CMainDoc& document)
-{
-    if (document.ModelLocked != 0)
-        ui->Enable(FALSE);
-    else
-        ui->ContinueRouting();
-}
+// The two DOFs a roller of each plane choice couples, the components whose ratio is the
+// coefficient, and the message of a direction along a global axis.
+struct RollerPlane {
+    int Dof1, Dof2;
+    const char* Axes;
+};
+constexpr RollerPlane RollerPlanes[3] = {{0, 1, "X or Y"}, {1, 2, "Y or Z"}, {0, 2, "X or Z"}};
 
-CommandMap::Entry LockRule(UINT id)
-{
-    return {id, id, CommandMap::Kind::UpdateUI, [](CCmdTarget& target, UINT, CCmdUI* ui) {
-                auto* document = dynamic_cast<CMainDoc*>(&target);
-                if (!document || !ui)
-                    return false;
-                UpdateLockedOnly(ui, *document);
-                return true;
-            }};
-}
+constexpr double RollerTolerance = 5e-7;
 
 }  // namespace
 
@@ -231,6 +226,51 @@ void OnGenericConstraints(CMainDoc& document)
         ModelChange::Model, ConstraintHint);
 }
 
+void ApplyInclinedRollers(CMainDoc& document, const double point[3], int plane)
+{
+    std::vector<pqMultiDofConstraint> added;
+    bool zeroDistance = false;
+    CString skipped;
+    for (pqNd& node : document.Nodes) {
+        if (!(node.Flags & RECORD_SELECTED))
+            continue;
+        const double at[3] = {node.x, node.y, node.z};
+        if (is_equal(calc_distance(point, at), 0, RollerTolerance)) {
+            zeroDistance = true;
+            continue;
+        }
+        if (plane < 0 || plane > 2)
+            continue;
+        const RollerPlane& p = RollerPlanes[plane];
+        double v[3];
+        calc_vector(v, point, at);
+        normalize(v);
+        const double a = v[p.Dof1], b = v[p.Dof2];
+        if (is_equal_accurate(a, 0, RollerTolerance) || is_equal_accurate(b, 0, RollerTolerance)) {
+            skipped.Format("Inclined support at node %d skipped due to inclined direction being parallel to "
+                           "global %s axis.",
+                           node.Id, p.Axes);
+            continue;
+        }
+        added.push_back(NewConstraint(node.Id, node.Id, p.Dof1, p.Dof2, 1.0, a / b));
+        node.Flags &= ~RECORD_SELECTED;
+    }
+    if (zeroDistance)
+        AfxMessageBox("Zero distance is encountered between reference point and support location");
+    if (!skipped.IsEmpty())
+        AfxMessageBox(skipped.c_str());
+    MergeMultiDofConstraints(document, added);
+    NotifyChange(document, ModelChange::Model, ConstraintHint);
+}
+
+void OnInclinedRollers(CMainDoc& document)
+{
+    RunPickPointCommand<CInclinedSupportDlg>(
+        document, std::make_shared<CInclinedSupportDlg>(),
+        {[&document](CInclinedSupportDlg& d) { d.UnitIds = document.Units.UnitIds; },
+         [&document](CInclinedSupportDlg& d, const double point[3]) { ApplyInclinedRollers(document, point, d.Plane); }});
+}
+
 std::vector<CommandMap::Entry> BoundaryCommandEntries()
 {
     return {
@@ -240,8 +280,10 @@ std::vector<CommandMap::Entry> BoundaryCommandEntries()
         DocumentCommandEntry<&OnMomentReleases>(ID_RELEASE),
         DocumentCommandEntry<&OnEqualConstraints>(ID_EQUALCONSTRAINT),
         DocumentCommandEntry<&OnGenericConstraints>(ID_GENERICCONSTRAINT),
-        LockRule(ID_CSPRING),
-        LockRule(ID_EQUALCONSTRAINT),
-        LockRule(ID_GENERICCONSTRAINT),
+        DocumentCommandEntry<&OnInclinedRollers>(ID_INCLINEDROLLER),
+        ModelLockUpdateEntry(ID_INCLINEDROLLER),
+        ModelLockUpdateEntry(ID_CSPRING),
+        ModelLockUpdateEntry(ID_EQUALCONSTRAINT),
+        ModelLockUpdateEntry(ID_GENERICCONSTRAINT),
     };
 }

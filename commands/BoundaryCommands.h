@@ -20,6 +20,12 @@ void OnMomentReleases(CMainDoc& document);
 void OnEqualConstraints(CMainDoc& document);
 void OnGenericConstraints(CMainDoc& document);
 
+// Reference point, plane choice and a pick button: a roller on every selected node along the
+// line from the point; nodes on the point or along a global axis are skipped and stay selected.
+void OnInclinedRollers(CMainDoc& document);
+// The rollers themselves, with the point given (0 XY, 1 YZ, 2 XZ plane).
+void ApplyInclinedRollers(CMainDoc& document, const double point[3], int plane);
+
 // "Node-<n1>_DOF-<name>___Node-<n2>_DOF-<name>": equal names join the same pair of node DOFs.
 std::string MakeConstraintName(const pqMultiDofConstraint& constraint);
 // Drops every old constraint that a new one names, appends the new ones in their order and

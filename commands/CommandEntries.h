@@ -14,3 +14,16 @@ CommandMap::Entry DocumentCommandEntry(UINT id)
                 return true;
             }};
 }
+
+// The update row of an editing command outside the document's own list of them: disabled while
+// the model is locked (CMainDoc::OnUpdateModelCommand).
+inline CommandMap::Entry ModelLockUpdateEntry(UINT id)
+{
+    return {id, id, CommandMap::Kind::UpdateUI, [](CCmdTarget& target, UINT, CCmdUI* ui) {
+                auto* document = dynamic_cast<CMainDoc*>(&target);
+                if (!document || !ui)
+                    return false;
+                document->OnUpdateModelCommand(ui);
+                return true;
+            }};
+}

@@ -2,17 +2,33 @@
 
 #include "analysis/RunDrivers.h"
 #include "commands/AttributeDataCommands.h"
+#include "commands/ElementFlagCommands.h"
+#include "commands/LoadDataCommands.h"
 #include "commands/BoundaryCommands.h"
 #include "commands/CleanupCommands.h"
 #include "commands/CommandEntries.h"
+#include "commands/CopyCommands.h"
+#include "commands/GenerateCommands.h"
+#include "commands/TransformCommands.h"
 #include "commands/DataCommands.h"
+#include "commands/DesignInputCommands.h"
 #include "commands/DesignRunCommands.h"
+#include "commands/ExtrudeCommands.h"
 #include "commands/FrequencyCommands.h"
+#include "commands/HousekeepingCommands.h"
+#include "commands/ResultTableCommands.h"
+#include "commands/GeometryCommands.h"
+#include "commands/RenumberCommands.h"
+#include "commands/SplitCommands.h"
 #include "commands/LoadCaseCommands.h"
+#include "commands/MeshModelCommandEntries.h"
 #include "commands/ModelSettingsCommands.h"
 #include "commands/ModelStateCommands.h"
 #include "commands/RsaCommands.h"
 #include "commands/SelectionCommands.h"
+#include "commands/ShellAxisCommands.h"
+#include "commands/GroupCommands.h"
+#include "commands/SelectionStateCommands.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "document/ModelCommands.h"
@@ -35,11 +51,27 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(ResponseSpectrumCommandEntries());
         AddMainDocCommandHandlers(DataCommandEntries());
         AddMainDocCommandHandlers(AttributeDataCommandEntries());
+        AddMainDocCommandHandlers(LoadDataCommandEntries());
+        AddMainDocCommandHandlers(ElementFlagCommandEntries());
         AddMainDocCommandHandlers(BoundaryCommandEntries());
         AddMainDocCommandHandlers(CleanupCommandEntries());
+        AddMainDocCommandHandlers(ExtrudeCommandEntries());
         AddMainDocCommandHandlers(SelectionCommandEntries());
+        AddMainDocCommandHandlers(SelectionStateCommandEntries());
+        AddMainDocCommandHandlers(GroupCommandEntries());
         AddMainDocCommandHandlers(LoadCaseCommandEntries());
         AddMainDocCommandHandlers(ModelSettingsCommandEntries());
+        AddMainDocCommandHandlers(ShellAxisCommandEntries());
+        AddMainDocCommandHandlers(ResultTableCommandEntries());
+        AddMainDocCommandHandlers(HousekeepingCommandEntries());
+        AddMainDocCommandHandlers(DesignInputCommandEntries());
+        AddMainDocCommandHandlers(CopyCommandEntries());
+        AddMainDocCommandHandlers(GenerateCommandEntries());
+        AddMainDocCommandHandlers(TransformCommandEntries());
+        AddMainDocCommandHandlers(RenumberCommandEntries());
+        AddMainDocCommandHandlers(GeometryCommandEntries());
+        AddMainDocCommandHandlers(SplitCommandEntries());
+        AddMainDocCommandHandlers(MeshModelCommandEntries());
         return true;
     }();
     (void)registered;

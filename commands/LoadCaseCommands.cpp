@@ -1,9 +1,12 @@
 #include "commands/LoadCaseCommands.h"
 
 #include <algorithm>
+#include <iterator>
+#include <type_traits>
 
 #include "commands/CommandEntries.h"
 #include "commands/EditCommandFrame.h"
+#include "commands/LoadGeneratorCommands.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/WinApp.h"
@@ -69,11 +72,31 @@ void ScaleCaseLoads(pqCaseLoad& loads, double factor)
 void AppendScaledCaseLoads(pqCaseLoad& target, const pqCaseLoad& source, double factor)
 {
     ForEachList(target, source, [factor](auto& list, const auto& from) {
+        using List = std::decay_t<decltype(list)>;
+        const auto byId = [](const auto& x, const auto& y) { return x.Id < y.Id; };
+        if (from.empty())
+            return;
+        // Both lists are normally in id order already: one merge into a new list, the target's
+        // loads of an id first. A list read out of order gets the full sort.
+        if (std::is_sorted(list.begin(), list.end(), byId) && std::is_sorted(from.begin(), from.end(), byId)) {
+            List merged;
+            merged.reserve(list.size() + from.size());
+            auto kept = list.begin();
+            for (const auto& load : from) {
+                for (; kept != list.end() && !(load.Id < kept->Id); ++kept)
+                    merged.push_back(std::move(*kept));
+                merged.push_back(load);
+                Scale(merged.back(), factor);
+            }
+            merged.insert(merged.end(), std::make_move_iterator(kept), std::make_move_iterator(list.end()));
+            list.swap(merged);
+            return;
+        }
         const std::size_t kept = list.size();
         list.insert(list.end(), from.begin(), from.end());
         for (std::size_t i = kept; i < list.size(); ++i)
             Scale(list[i], factor);
-        std::stable_sort(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.Id < y.Id; });
+        std::stable_sort(list.begin(), list.end(), byId);
     });
 }
 
@@ -166,11 +189,14 @@ void OnConvertAreaLoadsToLineLoads(CMainDoc& document)
 
 std::vector<CommandMap::Entry> LoadCaseCommandEntries()
 {
-    return {
+    std::vector<CommandMap::Entry> entries {
         DocumentCommandEntry<&OnScaleCaseLoads>(ID_CASESCALE),
         DocumentCommandEntry<&OnCopyCaseLoads>(ID_CASECOPY),
         DocumentCommandEntry<&OnSelfWeights>(ID_SELFWEIGHT),
         DocumentCommandEntry<&OnConvertLocalLoadsToGlobal>(ID_LOCAL2GLOBALLOAD),
         DocumentCommandEntry<&OnConvertAreaLoadsToLineLoads>(ID_AREA2LINELOAD),
     };
+    for (const CommandMap::Entry& e : LoadGeneratorCommandEntries())
+        entries.push_back(e);
+    return entries;
 }

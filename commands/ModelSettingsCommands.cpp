@@ -59,7 +59,25 @@ void SaveDefaultUnits(const pqUnit& units)
     }
 }
 
+// Every view's scales, and the document's copy that the model file keeps.
+void ConvertGraphicScales(CMainDoc& document, const double* f)
+{
+    for (CView* view : document.GetViews())
+        if (auto* modelView = dynamic_cast<IModelView*>(view))
+            modelView->GetViewSetting().ConvertGraphicScales(f);
+    document.ViewSetting.ConvertGraphicScales(f);
+}
+
 }  // namespace
+
+void FollowUnitsInGraphicScales(CMainDoc& document, const pqUnit& before)
+{
+    if (document.Units == before)
+        return;
+    double f[UnitSlotCount];
+    GetConversionFactors(f, before, document.Units);
+    ConvertGraphicScales(document, f);
+}
 
 void OnUnits(CMainDoc& document)
 {
@@ -77,9 +95,7 @@ void OnUnits(CMainDoc& document)
     double f[UnitSlotCount];
     GetConversionFactors(f, current, next);
     document.Units = next;
-    for (CView* view : document.GetViews())
-        if (auto* modelView = dynamic_cast<IModelView*>(view))
-            modelView->GetViewSetting().ConvertGraphicScales(f);
+    ConvertGraphicScales(document, f);
     document.CheckPoint();
     document.SetModifiedFlag(TRUE);
     if (clearResults)

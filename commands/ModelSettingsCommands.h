@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/core/CmdTarget.h"
+#include "libs/zelFEM/pqUnit.h"
 
 class CMainDoc;
 
@@ -12,6 +13,9 @@ void OnGeneralInformation(CMainDoc& document);
 // Settings > Units & Precisions: the whole model and every view's graphic scales converted to
 // the new units; the results go unless their quantities convert along.
 void OnUnits(CMainDoc& document);
+// After Undo or Redo: when the model came back in other units than `before`, the graphic
+// scales follow, as they did when the units changed.
+void FollowUnitsInGraphicScales(CMainDoc& document, const pqUnit& before);
 // Analysis > Analysis Options: accepting always clears the results; "OK and Run" then runs the
 // static analysis unless the model needs the response spectrum run.
 void OnAnalysisOptions(CMainDoc& document);

@@ -1,5 +1,6 @@
 #include "commands/ModelStateCommands.h"
 #include "commands/CommandEntries.h"
+#include "commands/ModelSettingsCommands.h"
 
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
@@ -21,7 +22,9 @@ void OnUpdateLockModel(CMainDoc& document, CCmdUI* ui)
 
 void OnUndo(CMainDoc& document)
 {
+    const pqUnit units = document.Units;
     document.Undo();
+    FollowUnitsInGraphicScales(document, units);
     document.SetModifiedFlag(TRUE);
     document.ClearResult();
     document.CommandState.PickedNodes.clear();
@@ -30,7 +33,9 @@ void OnUndo(CMainDoc& document)
 
 void OnRedo(CMainDoc& document)
 {
+    const pqUnit units = document.Units;
     document.Redo();
+    FollowUnitsInGraphicScales(document, units);
     document.SetModifiedFlag(TRUE);
     document.ClearResult();
     document.UpdateAllViews(nullptr, -1);

@@ -24,6 +24,7 @@ constexpr int HintShell4s = 0x8;
 constexpr int HintBricks = 0x10;
 constexpr int HintElementFamily = 0x3FC0000;
 constexpr int HintNodeFamily = 0x40000;
+constexpr int HintGroupFamily = 0x3F80000;
 constexpr int HintEverything = -1;
 
 void SelectionChanged(CMainDoc& document, int hint)
@@ -221,6 +222,44 @@ void OnSelectByOrientations(CMainDoc& document)
     document.UpdateAllViews(nullptr, HintElementFamily | HintMembers);
 }
 
+// Ids in several chosen groups stay repeated in the merged lists, which the lookup ignores.
+void OnSelectByGroups(CMainDoc& document)
+{
+    std::vector<std::pair<int32_t, CString>> items;
+    for (size_t g = 0; g < document.GroupList.size(); ++g)
+        items.emplace_back(static_cast<int32_t>(g + 1), CString(document.GroupList[g].Name));
+    std::vector<int32_t> chosen;
+    int op = 0;
+    if (!ChooseProperties(SELECT_PROPERTY_GROUPS, std::move(items), chosen, op))
+        return;
+    pqNamedSelection merged;
+    const auto append = [](std::vector<int32_t>& to, const std::vector<int32_t>& from) {
+        to.insert(to.end(), from.begin(), from.end());
+    };
+    for (int32_t g : chosen) {
+        if (g < 1 || static_cast<size_t>(g) > document.GroupList.size())
+            continue;
+        const pqNamedSelection& group = document.GroupList[g - 1];
+        append(merged.Nodes, group.Nodes);
+        append(merged.Beams, group.Beams);
+        append(merged.Shell4s, group.Shell4s);
+        append(merged.Bricks, group.Bricks);
+    }
+    for (auto* ids : {&merged.Nodes, &merged.Beams, &merged.Shell4s, &merged.Bricks})
+        std::sort(ids->begin(), ids->end());
+    int hint = 0;
+    if (SelectNodesByIdList(document.Nodes, merged.Nodes, op))
+        hint |= HintNodes;
+    if (SelectMembersByIdList(document.Beams, merged.Beams, op))
+        hint |= HintMembers;
+    if (SelectShell4sByIdList(document.Shell4s, merged.Shell4s, op))
+        hint |= HintShell4s;
+    if (SelectBricksByIdList(document.Bricks, merged.Bricks, op))
+        hint |= HintBricks;
+    if (hint)
+        document.UpdateAllViews(nullptr, hint | HintGroupFamily);
+}
+
 void OnSelectNodesById(CMainDoc& document)
 {
     SelectById(document, SELECT_IDS_NODES, HintNodeFamily | HintNodes, [&](int from, int to, int step, int op) {
@@ -320,5 +359,6 @@ std::vector<CommandMap::Entry> SelectionCommandEntries()
         DocumentCommandEntry<&OnSelectByConcreteBeamCriteria>(ID_SELECTRCBEAM),
         DocumentCommandEntry<&OnSelectByConcreteColumnCriteria>(ID_SELECTRCCOLUMN),
         DocumentCommandEntry<&OnSelectByConcretePlateCriteria>(ID_SELECTRCPLATE),
+        DocumentCommandEntry<&OnSelectByGroups>(ID_SELECTNAME),
     };
 }

@@ -31,5 +31,7 @@ void OnSelectByOrientations(CMainDoc& document);
 void OnSelectByConcreteBeamCriteria(CMainDoc& document);
 void OnSelectByConcreteColumnCriteria(CMainDoc& document);
 void OnSelectByConcretePlateCriteria(CMainDoc& document);
+// View > Select by Properties > Groups: the members of the chosen groups (updates the views only).
+void OnSelectByGroups(CMainDoc& document);
 
 std::vector<CommandMap::Entry> SelectionCommandEntries();

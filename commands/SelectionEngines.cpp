@@ -1,5 +1,7 @@
 #include "commands/SelectionEngines.h"
 
+#include <algorithm>
+
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqInCube.h"
@@ -34,6 +36,22 @@ bool SelectByIdRange(IdSortedRecordVector<Record>& list, int32_t from, int32_t t
     bool affected = false;
     for (Record& r : list) {
         if (IsRecordFrozen(r) || !range.Contains(r.Id))
+            continue;
+        ApplyOperation(r.Flags, operation);
+        affected = true;
+    }
+    return affected;
+}
+
+template <class Record>
+bool SelectByIdList(IdSortedRecordVector<Record>& list, const std::vector<int32_t>& ids, int operation)
+{
+    bool affected = false;
+    for (Record& r : list) {
+        if (IsRecordFrozen(r))
+            continue;
+        const auto at = std::lower_bound(ids.begin(), ids.end(), r.Id);
+        if (at == ids.end() || *at != r.Id)
             continue;
         ApplyOperation(r.Flags, operation);
         affected = true;
@@ -126,6 +144,23 @@ bool SelectBricksByIdRange(IdSortedRecordVector<pqBrick>& bricks, int32_t from, 
                            int operation)
 {
     return SelectByIdRange(bricks, from, to, step, operation);
+}
+
+bool SelectNodesByIdList(IdSortedRecordVector<pqNd>& nodes, const std::vector<int32_t>& ids, int operation)
+{
+    return SelectByIdList(nodes, ids, operation);
+}
+bool SelectMembersByIdList(IdSortedRecordVector<pqBm>& beams, const std::vector<int32_t>& ids, int operation)
+{
+    return SelectByIdList(beams, ids, operation);
+}
+bool SelectShell4sByIdList(IdSortedRecordVector<pqShell4>& shells, const std::vector<int32_t>& ids, int operation)
+{
+    return SelectByIdList(shells, ids, operation);
+}
+bool SelectBricksByIdList(IdSortedRecordVector<pqBrick>& bricks, const std::vector<int32_t>& ids, int operation)
+{
+    return SelectByIdList(bricks, ids, operation);
 }
 
 bool SelectNodesInBox(IdSortedRecordVector<pqNd>& nodes, const double first[3], const double second[3], int operation)

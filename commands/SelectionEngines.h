@@ -3,6 +3,7 @@
 // bits; frozen records are never touched by a selection. The operation is 0 select,
 // 1 unselect, anything else reverse; a record counts as affected whatever its bit was before.
 #include <cstdint>
+#include <vector>
 
 #include "document/IdSortedRecordVector.h"
 
@@ -21,6 +22,13 @@ bool SelectShell4sByIdRange(IdSortedRecordVector<pqShell4>& shells, int32_t from
                             int operation);
 bool SelectBricksByIdRange(IdSortedRecordVector<pqBrick>& bricks, int32_t from, int32_t to, int32_t step,
                            int operation);
+
+// Records whose id is among `ids` (ascending; repeats do no harm). True when a record was
+// affected.
+bool SelectNodesByIdList(IdSortedRecordVector<pqNd>& nodes, const std::vector<int32_t>& ids, int operation);
+bool SelectMembersByIdList(IdSortedRecordVector<pqBm>& beams, const std::vector<int32_t>& ids, int operation);
+bool SelectShell4sByIdList(IdSortedRecordVector<pqShell4>& shells, const std::vector<int32_t>& ids, int operation);
+bool SelectBricksByIdList(IdSortedRecordVector<pqBrick>& bricks, const std::vector<int32_t>& ids, int operation);
 
 // Elements whose nodes all lie in the box. An element that names a missing node is passed over.
 bool SelectNodesInBox(IdSortedRecordVector<pqNd>& nodes, const double first[3], const double second[3], int operation);

@@ -93,6 +93,12 @@ public:
     void NotifyConcreteInputChanged(int hint);
     void NotifySteelInputChanged(int hint);
 
+    // Turns every selected Shell4 but the source whose local z is more than 90 degrees from
+    // the source's (node order reversed), deselecting them when asked; one notification when any
+    // turned. A selected shell without its nodes or without a plane throws pqException naming
+    // it, before anything changed (CMainDocShellAxes.cpp).
+    void MatchShellLocalZAxes(const pqShell4& source, bool deselect);
+
     // The model file (CMainDocFile.cpp). Writing throws pqException when the stream fails;
     // reading takes the file over only when all of it was read, and otherwise throws
     // pqException naming the line and leaves the document as it was.

@@ -28,6 +28,8 @@ public:
     virtual bool IsBarVisible() const = 0;
     // The command-line edit, which takes what is typed in a model view (null: none).
     virtual CWnd* GetCommandEdit() { return nullptr; }
+    // Empties the history list box; false when the bar has none (nothing changes then).
+    virtual bool ClearHistoryList() { return false; }
 };
 
 // A main window that holds the command bar.

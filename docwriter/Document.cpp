@@ -1,4 +1,5 @@
 #include "docwriter/Document.h"
+#include "docwriter/HtmlWriter.h"
 
 #include "docwriter/DocError.h"
 #include "docwriter/DocumentBuilder.h"
@@ -151,8 +152,8 @@ void Document::Save(const std::string& path)
     namespace fs = std::filesystem;
     Flush();
     std::string ext = Lower(fs::path(path).extension().string());
-    if (ext != ".docx" && ext != ".pdf")
-        throw DocError("Cannot save " + path + ": unknown format \"" + ext + "\" (use .docx or .pdf).");
+    if (ext != ".docx" && ext != ".pdf" && ext != ".htm")
+        throw DocError("Cannot save " + path + ": unknown format \"" + ext + "\" (use .docx, .pdf or .htm).");
     fs::path target(path);
     fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     std::string tmpl = (folder / ("." + target.filename().string() + ".tmpXXXXXX")).string();
@@ -167,6 +168,8 @@ void Document::Save(const std::string& path)
     try {
         if (ext == ".docx") {
             WriteDocx(*this, tmpl);
+        } else if (ext == ".htm") {
+            WriteHtml(*this, tmpl, path);
         } else {
             TextShaper shaper(*this);
             LayOutAndWritePdf(*this, shaper, tmpl);

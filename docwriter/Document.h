@@ -37,7 +37,7 @@ public:
     void UpdateFields();
     bool FieldsUpdated() const { return fieldsUpdated_; }
 
-    // Format by suffix, ".docx" or ".pdf" (any case). Throws DocError; on failure nothing is
+    // Format by suffix, ".docx", ".pdf" or ".htm" (any case). Throws DocError; on failure nothing is
     // left behind and an existing target is untouched.
     void Save(const std::string& path);
 

@@ -72,6 +72,15 @@ bool CReportGenerator::Save()
     return false;
 }
 
+namespace {
+
+bool IsWebPage(const CString& path)
+{
+    return path.GetLength() >= 4 && path.Right(4).CompareNoCase(".htm") == 0;
+}
+
+}  // namespace
+
 bool CReportGenerator::Generate()
 {
     if (!hasData_ || !settings_.model) return false;
@@ -84,7 +93,8 @@ bool CReportGenerator::Generate()
     if (contents) WriteContents(layer);
     WriteBody(layer);
     WritePageNumbers();
-    if (contents) {
+    // A web page has no page numbers: its contents link to the headings' anchors instead.
+    if (contents && !IsWebPage(settings_.outputPath)) {
         CpqStruct* model = settings_.model;
         model->list_msg("Updating document fields, this may take a while", "...");
         document_->UpdateFields();

@@ -3,6 +3,7 @@
 #include "reportgen/CReportGenerator.h"
 
 #include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelFEM/ResultTableSource.h"
 #include "libs/zelTools/pqNumerics.h"
 #include "libs/zelTools/pqUnitTables.h"
 #include "reportgen/ReportHelpers.h"
@@ -13,21 +14,32 @@
 
 namespace {
 
-const char* const ForceHeaders[6] = {"Fx (Axial)", "Fy (Major)", "Fz (Minor)", "Mx (Torsion)", "My (Minor)", "Mz (Major)"};
+// The force columns and their number texts are those of the program's member segmental
+// result table.
+constexpr int SegmentalTable = 7;
 
-int ComponentSlot(int k)
+// The column of the segmental table that shows station value `source`.
+std::size_t SegmentalColumn(int source)
 {
-    return k < 3 ? UNIT_FORCE : UNIT_MOMENT;
+    const ResultTableSpec& spec = *FindResultTableSpec(SegmentalTable);
+    for (std::size_t c = 0; c < spec.Columns.size(); ++c)
+        if (spec.Columns[c].Source == source) return c;
+    return 0;
 }
 
 void AddForceColumns(const CReportGenerator& g, ReportTable& t)
 {
-    for (int k = 0; k < 6; ++k) AddColumn(t, ForceHeaders[k], g.Unit(ComponentSlot(k)));
+    const ResultTableSpec& spec = *FindResultTableSpec(SegmentalTable);
+    for (int k = 0; k < 6; ++k) {
+        const ResultColumn& c = spec.Columns[SegmentalColumn(k + 1)];
+        AddColumn(t, c.Heading, g.Unit(c.UnitSlot));
+    }
 }
 
 std::string Force(const CReportGenerator& g, const pqVMD& station, int k)
 {
-    return g.Number(round_off(station.Values[k + 1], g.Model().DataOptions.RoundOffValue), ComponentSlot(k));
+    return ResultValueText(g.Model(), *FindResultTableSpec(SegmentalTable), SegmentalColumn(k + 1),
+                           station.Values[k + 1]);
 }
 
 const std::vector<pqBmVMD>& MemberForces(const CReportGenerator& g, int combination)

@@ -3,6 +3,7 @@
 #include "reportgen/CReportGenerator.h"
 
 #include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelFEM/ResultTableSource.h"
 #include "libs/zelTools/pqNumerics.h"
 #include "reportgen/ReportLookups.h"
 #include "reportgen/ReportNameTables.h"
@@ -31,19 +32,28 @@ Results WorkingList(const CReportGenerator& g, const Results& source, const IdSo
     return g.SelectedOnly() ? SelectedOnly(source, entities) : source;
 }
 
-// Node column, three values of slot a, three of slot b; rounded or as stored.
-ReportTable SixValueTable(const CReportGenerator& g, const Results& list, const char* const (&headers)[7], int a, int b,
-                          bool rounded)
+// The id column and six values, with the columns and number texts of the program's result
+// table `number` (the load-combination column is the report's heading, not a column).
+ReportTable SixValueTable(const CReportGenerator& g, const Results& list, int number)
 {
+    const CpqStruct& m = g.Model();
+    const ResultTableSpec& spec = *FindResultTableSpec(number);
+    std::vector<std::size_t> columns;
+    for (std::size_t c = 0; c < spec.Columns.size(); ++c)
+        if (spec.Columns[c].Source != SOURCE_COMBINATION) columns.push_back(c);
     ReportTable t;
-    AddColumn(t, headers[0]);
-    for (int k = 0; k < 6; ++k) AddColumn(t, headers[k + 1], g.Unit(k < 3 ? a : b));
-    const double rounding = g.Model().DataOptions.RoundOffValue;
+    for (std::size_t c : columns) {
+        const ResultColumn& col = spec.Columns[c];
+        if (col.Source < 0)
+            AddColumn(t, col.Heading);
+        else
+            AddColumn(t, col.Heading, g.Unit(col.UnitSlot));
+    }
     for (const pqResult6Val& r : list) {
-        std::vector<std::string> row{PrintfText("%d", r.Id)};
-        for (int k = 0; k < 6; ++k) {
-            const double v = rounded ? round_off(r.Values[k], rounding) : r.Values[k];
-            row.push_back(g.Number(v, k < 3 ? a : b));
+        std::vector<std::string> row;
+        for (std::size_t c : columns) {
+            const int source = spec.Columns[c].Source;
+            row.push_back(source < 0 ? PrintfText("%d", r.Id) : ResultValueText(m, spec, c, r.Values[source]));
         }
         AddRow(t, row);
     }
@@ -77,18 +87,19 @@ int DofSlot(int dof)
 
 }  // namespace
 
+// The numbers of the program's result tables whose columns these share.
+constexpr int DisplacementTable = 0, SupportReactionTable = 1, NodalSpringTable = 2;
+
 ReportTable BuildNodalDisplacementsTable(const CReportGenerator& g, int combination)
 {
-    static const char* const headers[7] = {"Node", "Dx", "Dy", "Dz", "Dox", "Doy", "Doz"};
     Results list = WorkingList(g, Combination(g, combination).NodalDisplacements, g.Model().Nodes);
-    return SixValueTable(g, list, headers, UNIT_TRANSLATION, UNIT_ROTATION, true);
+    return SixValueTable(g, list, DisplacementTable);
 }
 
 ReportTable BuildSupportReactionsTable(const CReportGenerator& g, int combination)
 {
-    static const char* const headers[7] = {"Node", "Rx", "Ry", "Rz", "Rox", "Roy", "Roz"};
     Results list = WorkingList(g, Combination(g, combination).SupportReactions, g.Model().Nodes);
-    return SixValueTable(g, list, headers, UNIT_FORCE, UNIT_MOMENT, true);
+    return SixValueTable(g, list, SupportReactionTable);
 }
 
 ReportTable BuildConstraintForcesTable(const CReportGenerator& g, int combination)
@@ -112,8 +123,7 @@ ReportTable BuildConstraintForcesTable(const CReportGenerator& g, int combinatio
 
 ReportTable CReportGenerator::BuildSpringReactionsTable(const std::vector<pqResult6Val>& reactions) const
 {
-    static const char* const headers[7] = {"Node", "SRx", "SRy", "SRz", "SRox", "SRoy", "SRoz"};
-    return SixValueTable(*this, reactions, headers, UNIT_FORCE, UNIT_MOMENT, false);
+    return SixValueTable(*this, reactions, NodalSpringTable);
 }
 
 ReportTable BuildNodalSpringReactionsTable(const CReportGenerator& g, int combination)

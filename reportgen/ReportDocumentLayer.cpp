@@ -1,5 +1,7 @@
 #include "reportgen/ReportDocumentLayer.h"
 
+#include "libs/zelFEM/ResultTableSource.h"
+
 #include "libs/zelFEM/CpqStruct.h"
 
 #include <cstdio>
@@ -300,9 +302,5 @@ std::string CReportDocumentLayer::UnitName(const pqUnit& units, int slot)
 
 std::string CReportDocumentLayer::FormatReportNumber(const pqUnit& units, double value, int slot)
 {
-    int idx = slot >= 0 && slot < UnitSlotCount ? units.UnitPrecisions[slot] : -1;
-    if (idx < 0 || idx > 12) return "?";
-    char buf[2560];
-    std::snprintf(buf, sizeof buf, idx > 5 ? "%.*e" : "%.*f", PrecisionTable[idx], value);
-    return buf;
+    return FormatResultNumber(units, value, slot);
 }

@@ -21,6 +21,7 @@
 
 #include "document/CommandEcho.h"
 #include "document/ModelView.h"
+#include "document/PointPickView.h"
 #include "document/ViewSetting.h"
 #include "framework/core/GdiImage.h"
 #include "framework/core/View.h"
@@ -62,7 +63,8 @@ struct ProjectedGridPoint {
     double x = 0, y = 0, z = 0;
 };
 
-class CMainView : public CView, public IModelView, public IInteractionView, public fwgl::GLViewClient {
+class CMainView : public CView, public IModelView, public IInteractionView, public IPointPickView,
+                  public fwgl::GLViewClient {
 public:
     CMainView();
     ~CMainView() override;
@@ -74,6 +76,7 @@ public:
     Kind GetViewKind() const override { return Kind::OpenGL; }
     ViewSetting& GetViewSetting() override { return Settings; }
     int GetMouseMode() const override { return MouseMode; }
+    void WaitForPointPick(std::function<void()> callback, const CString& prompt) override;
 
     // --- framework -------------------------------------------------------------------------
     int OnCreate() override;

@@ -30,6 +30,10 @@ struct DialogField {
   bool readOnly = false;                // shown, never edited
   std::shared_ptr<DialogTable> table;  // Table
   CLiveList* list = nullptr;           // List
+  // Called as soon as the user changes the field, after the member took the value (a text
+  // that does not fit leaves it as it was); the form then reloads its tables and the fields
+  // it only shows (a choice that decides what a table shows, a result worked out at once).
+  std::function<void()> onChange;
 
   // Text form of the member's value ("1"/"0" for checks, the index for choices).
   CString GetText() const;
@@ -76,6 +80,8 @@ class DialogTable {
   // Every other row on this background (0x00BBGGRR) when set; otherwise the style's own.
   bool alternateRows = false;
   uint32_t alternateBackground = 0;
+  // Set: Ctrl+C on the table and a Copy button hand it the chosen rows (empty: none chosen).
+  std::function<void(const std::vector<size_t>& rows)> copy;
 
   const Column* FindColumn(const std::string& name) const;
   int ColumnIndex(const std::string& name) const;

@@ -4,6 +4,8 @@
 #include "framework/qt/LiveListModel.h"
 #include "framework/qt/QtStrings.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +20,8 @@
 #include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -118,6 +122,25 @@ std::vector<int> SelectedRows(const QTableView& view)
     return rows;
 }
 
+// Many fields (the units of every quantity) would push OK and Cancel off the screen: the fields
+// then scroll, the buttons stay in reach.
+void ScrollWhenTallerThanTheScreen(QVBoxLayout* outer, QWidget* fields)
+{
+    const QScreen* screen = fields->screen();
+    const int room = screen ? screen->availableGeometry().height() * 2 / 3 : 600;
+    const QSize wanted = fields->sizeHint();
+    if (wanted.height() <= room)
+        return;
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("FormFields"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    delete outer->replaceWidget(fields, scroll);
+    scroll->setWidget(fields);
+    scroll->setMinimumSize(wanted.width() + scroll->verticalScrollBar()->sizeHint().width(), room);
+}
+
 }  // namespace
 
 CQtDialogForm::CQtDialogForm(CDialog& dialog, QWidget* parent, bool modeless)
@@ -200,8 +223,10 @@ QWidget* CQtDialogForm::MakeEditor(const DialogField& field, QVBoxLayout* outer)
 void CQtDialogForm::Build()
 {
     auto* outer = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    outer->addLayout(form);
+    auto* fields = new QWidget;
+    auto* form = new QFormLayout(fields);
+    form->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(fields);
     for (const DialogField& field : Form.Fields()) {
         const bool wide = field.kind == Kind::Table || field.kind == Kind::List;
         QWidget* widget = MakeEditor(field, wide ? outer : nullptr);
@@ -219,6 +244,12 @@ void CQtDialogForm::Build()
         } else {
             form->addRow(ToQString(field.label), widget);
         }
+        if (field.onChange && !field.readOnly && !ShownAsLabel(field) &&
+            (field.kind == Kind::Check || field.kind == Kind::Choice || field.kind == Kind::Integer ||
+             field.kind == Kind::Real || field.kind == Kind::Text))
+            ConnectOnChange(editor);
+        if (editor.Table && field.table->copy)
+            AddCopyAction(outer, static_cast<QTableView*>(widget), *field.table);
         if (editor.Table && editor.Table->CanChangeRows()) {
             auto* row = new QHBoxLayout;
             auto* add = new QPushButton(tr("Add Row"));
@@ -243,6 +274,7 @@ void CQtDialogForm::Build()
             outer->addLayout(row);
         }
     }
+    ScrollWhenTallerThanTheScreen(outer, fields);
     ErrorLabel = new QLabel;
     ErrorLabel->setObjectName(QStringLiteral("FormError"));
     ErrorLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
@@ -278,6 +310,55 @@ void CQtDialogForm::Build()
             }
         outer->addWidget(Buttons);
     }
+}
+
+void CQtDialogForm::ConnectOnChange(const Editor& editor)
+{
+    const DialogField* field = editor.Field;
+    auto changed = [this, field, widget = editor.Widget] {
+        for (const Editor& e : Editors)
+            if (e.Field == field)
+                field->SetText(ToCString(EditorText(e)));
+        field->onChange();
+        for (const Editor& e : Editors)
+            if (e.Table)
+                e.Table->Reload();
+        RefreshShownFields();
+        (void)widget;
+    };
+    if (field->kind == Kind::Check)
+        connect(static_cast<QCheckBox*>(editor.Widget), &QCheckBox::toggled, this, changed);
+    else if (field->kind == Kind::Choice)
+        connect(static_cast<QComboBox*>(editor.Widget), &QComboBox::currentIndexChanged, this, changed);
+    else
+        connect(static_cast<QLineEdit*>(editor.Widget), &QLineEdit::textEdited, this, changed);
+}
+
+void CQtDialogForm::AddCopyAction(QVBoxLayout* outer, QTableView* view, const DialogTable& table)
+{
+    auto copy = [view, &table] {
+        std::vector<int> rows = SelectedRows(*view);
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        // A single current cell is not a choice of rows: copy them all then.
+        if (view->selectionModel()->selectedIndexes().isEmpty())
+            rows.clear();
+        std::vector<size_t> chosen(rows.begin(), rows.end());
+        table.copy(chosen);
+    };
+    auto* action = new QAction(view);
+    action->setShortcut(QKeySequence::Copy);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(action, &QAction::triggered, this, copy);
+    view->addAction(action);
+    auto* row = new QHBoxLayout;
+    auto* button = new QPushButton(tr("Copy"));
+    button->setObjectName(QStringLiteral("CopyRows"));
+    button->setToolTip(tr("Copy the chosen rows, or all rows, with the heading line (Ctrl+C)"));
+    connect(button, &QPushButton::clicked, this, copy);
+    row->addWidget(button);
+    row->addStretch(1);
+    outer->addLayout(row);
 }
 
 void CQtDialogForm::LoadField(const Editor& editor)

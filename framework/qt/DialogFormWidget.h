@@ -71,6 +71,8 @@ private:
     void Build();
     QWidget* MakeEditor(const DialogField& field, QVBoxLayout* outer);
     void LoadField(const Editor& editor);
+    void ConnectOnChange(const Editor& editor);
+    void AddCopyAction(QVBoxLayout* outer, QTableView* view, const DialogTable& table);
     QString EditorText(const Editor& editor) const;
     void ShowError(const QString& text, QWidget* focus);
     std::vector<Snapshot> TakeSnapshot() const;

@@ -39,6 +39,23 @@ public:
     virtual void ShowMessage(const std::string& text, const std::string& tail) = 0;
 };
 
+// One member to cut for CpqStruct::SplitBeams: at the interior fractions of its own length, in
+// increasing order. AtNodes empty makes a new node at each cut; otherwise it names the existing
+// node that ends the pieces at each cut, one per fraction.
+struct pqBeamCut {
+    int32_t Member = 0;
+    std::vector<double> Fractions;
+    std::vector<int32_t> AtNodes;
+};
+
+// What SplitBeams made of one member: its pieces in order along it (the first is the member
+// itself) and the nodes it made.
+struct pqBeamPieces {
+    int32_t Member = 0;
+    std::vector<int32_t> Pieces;
+    std::vector<int32_t> NewNodes;
+};
+
 class CpqStruct {
 public:
     CpqStruct();
@@ -247,6 +264,70 @@ public:
     // changing anything.
     void ConvertAllLocalLoadsToGlobalLoads();
 
+    // --- member splitting (CpqStructSplit.cpp) ---------------------------------------------
+    // Cuts each listed member into pieces. The first piece keeps the id and every field; the
+    // others copy the fields and take ids after the last member, in the order of the cuts, and
+    // new nodes take ids after the last node. The start release stays on the first piece and
+    // the end release goes to the last; line springs, thermal loads and group membership go to
+    // every piece; a point load moves to the piece that holds it (one at a cut to the later
+    // piece), a line load is cut at the piece ends with its values interpolated, both with
+    // their distances recomputed for the piece in their own kind (fraction or length).
+    // Throws pqException before changing anything for a missing member or node, a member cut
+    // twice or of no length, or fractions that are not increasing inside (0, 1).
+    std::vector<pqBeamPieces> SplitBeams(const std::vector<pqBeamCut>& cuts);
+
+    // --- non-prismatic members (CpqStructNonPrismatic.cpp) ------------------------------------
+    // Cuts every selected member into lengths.size() pieces in the proportions of `lengths`
+    // (through SplitBeams), piece i taking the section at list position Sections.size() + 1 + i:
+    // the caller appends `sections`, one per length, in order, once the members grew. Fewer
+    // than two lengths, or no selected member, change nothing. Throws pqException before
+    // changing anything for a length not above 0 or a section count other than the lengths'.
+    void NonPrismaticBeam(const std::vector<double>& lengths, const std::vector<pqSect>& sections);
+    // --- sweeps (CpqStructSweep.cpp) --------------------------------------------------------
+    // Every sweep numbers alike. With W the span of the swept node ids (largest - smallest + 1),
+    // the copy of node n at layer k (1..m) is n + nodeOffset + (k - 1) * W, which must lie above
+    // every existing node id; ids stay in order with their gaps. New elements take consecutive
+    // ids from `firstId`, layer by layer and in the order of the given elements within a layer.
+    // The element offset the callers pass numbers nothing: no copy of a swept element is made.
+    // Each throws pqException before changing anything for steps that are not positive finite
+    // numbers, new ids at or below existing ones or past 2^31 - 1, more than MaxSweepEntities
+    // new nodes and elements, or an element node missing from `nodes`.
+    static constexpr long long MaxSweepEntities = 2000000;
+    // Layers at the running sums of `steps` along `direction` (a unit vector); members between
+    // layers k - 1 and k, each node in list order, of the current material and section.
+    void ExtrudeNodes(const std::vector<pqNd>& nodes, const std::vector<double>& steps, const double direction[3],
+                      int32_t nodeOffset, int32_t firstBeamId);
+    // Per member and layer the Shell4 (a(k-1), b(k-1), b(k), a(k)) of the member's material and
+    // the current thickness.
+    void ExtrudeBeams(const std::vector<pqNd>& nodes, const std::vector<pqBm>& beams, const std::vector<double>& steps,
+                      const double direction[3], int32_t nodeOffset, int32_t beamOffset, int32_t firstShell4Id);
+    // Per Shell4 and layer a brick of the shell's material: its four nodes at layer k - 1, then
+    // at layer k, turned where needed so that the brick's volume is positive.
+    void ExtrudeShell4s(const std::vector<pqNd>& nodes, const std::vector<pqShell4>& shells,
+                        const std::vector<double>& steps, const double direction[3], int32_t nodeOffset,
+                        int32_t shellOffset, int32_t firstBrickId);
+    // Revolves about the global axis `axis` (0 X, 1 Y, 2 Z through the origin) by `sweep` degrees
+    // (right-handed, magnitude at most 360) in round(|sweep| / segment) equal segments (at least
+    // 1, at most 3600), layer k at k segments. A full turn closes on the source nodes instead of
+    // making a last layer on them. A node within ModelTolerance of the axis is its own image and
+    // gets no copies (its ids stay unused). RevolveBeams makes per member and segment the Shell4
+    // (a(k-1), b(k-1), b(k), a(k)) of the member's material and the current thickness; a member
+    // with one end on the axis gives Shell3s instead, numbered after the last Shell3, and one
+    // along the axis gives nothing. RevolveShell4s makes bricks as ExtrudeShell4s and refuses
+    // a Shell4 that touches the axis, naming it.
+    void RevolveBeams(const std::vector<pqNd>& nodes, const std::vector<pqBm>& beams, double sweep, double segment,
+                      int32_t axis, int32_t nodeOffset, int32_t beamOffset, int32_t firstShell4Id);
+    void RevolveShell4s(const std::vector<pqNd>& nodes, const std::vector<pqShell4>& shells, double sweep,
+                        double segment, int32_t axis, int32_t nodeOffset, int32_t shellOffset, int32_t firstBrickId);
+    // The number of segments a revolve makes; pqException for a sweep of 0 or beyond +-360, a
+    // segment of 0 or less, or more than 3600 segments.
+    static int RevolveSegments(double sweep, double segment);
+
+    // Splits every selected member at the nodes that lie within ModelTolerance of its line and
+    // farther than that from both its ends, pieces in order along the member (SplitBeams).
+    // Returns the ids of the new members.
+    std::vector<int32_t> ExplodeSelectedBeamsAtNodes();
+
     // --- rigid member offsets (RigidLink.cpp) -------------------------------------------------
     // Appends the section "RIGID_LINK" unless a section of that name (any case) exists: each
     // property 1000 times the largest of the other sections, or 1000 times a new section's
@@ -262,6 +343,22 @@ public:
     // pqException before changing anything when an offset is negative or the two reach a
     // selected member's length.
     void CreateBeamRigidOffset(double offsetI, double offsetJ, int32_t sectionId);
+
+    // --- Split Members (CpqStructExplode.cpp) ---------------------------------------------------
+    // Splits every selected member: into `count` equal pieces when count is positive, else at
+    // the distances of `positions` from its first node (lengths in model units; order and
+    // repeats do not matter). A position not inside the member (within the model tolerance of
+    // an end or beyond) is passed over for that member. The pieces are made by SplitBeams.
+    // Returns how many positions were passed over, counted per member.
+    int ExplodeBeam(const std::vector<double>& positions, int count);
+
+    // --- nodes at member crossings (CpqStructIntersections.cpp) ----------------------------
+    // A node where two of the given members pass within DataOptions.ModelTolerance of each
+    // other: at the midpoint of their closest points, inside both members (not at an end) and
+    // where no node lies yet. Parallel members never cross. The nodes get ids after the last
+    // node and are appended to Nodes; returns them. Candidate pairs come from a uniform grid
+    // over the members' boxes, so the cost stays near-linear in the number of members.
+    std::vector<pqNd> InsertNodesAtBeamIntersectionsForBeams(const std::vector<pqBm>& members);
 
     // --- analysis entry points (the solver implements them) ---------------------------------
     int ExecuteStatic();

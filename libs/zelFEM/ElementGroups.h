@@ -44,4 +44,6 @@ public:
     // corners); a distorted shell still has axes.
     static bool GetLocalAxis(pqLocalAxes axes, const pqNd& c1, const pqNd& c2, const pqNd& c3,
                              const pqNd& c4, double angle);
+    // False for a poorly shaped Shell4, by the limits of Shell4ShapeLimits.h (Shell4Shape.cpp).
+    static bool IsGoodQuadShape(const pqNd& c1, const pqNd& c2, const pqNd& c3, const pqNd& c4, double angle);
 };

@@ -14,12 +14,19 @@ int32_t NextKey(const Map& m)
     return largest + 1;
 }
 
-int32_t NextFromUsed(const std::set<int32_t>& used, int32_t seed)
+// Ids stay within `largest` so that the names made from them fit the mesh library's eight
+// characters; -1 when every id that fits is taken.
+int32_t NextFromUsed(const std::set<int32_t>& used, int32_t seed, int32_t largestFitting)
 {
-    if (seed > 0 && used.count(seed) == 0)
+    if (seed > 0 && seed <= largestFitting && used.count(seed) == 0)
         return seed;
     const int32_t largest = used.empty() ? 0 : std::max(0, *used.rbegin());
-    return largest + 1;
+    if (seed <= largestFitting && largest < largestFitting)
+        return largest + 1;
+    for (int32_t id = 1; id <= largestFitting; ++id)
+        if (used.count(id) == 0)
+            return id;
+    return -1;
 }
 
 } // namespace
@@ -34,7 +41,7 @@ int32_t pqMesh::getNextPointId(int32_t seed) const
     std::set<int32_t> used;
     for (const auto& [key, point] : PointMap)
         used.insert(point.Id);
-    return NextFromUsed(used, seed);
+    return NextFromUsed(used, seed, MeshPointIdLimit);
 }
 
 int32_t pqMesh::getNextCurveId(int32_t seed) const
@@ -42,7 +49,7 @@ int32_t pqMesh::getNextCurveId(int32_t seed) const
     std::set<int32_t> used;
     for (const auto& [key, curve] : CurveMap)
         used.insert(curve.Id);
-    return NextFromUsed(used, seed);
+    return NextFromUsed(used, seed, MeshCurveIdLimit);
 }
 
 int32_t pqMesh::getNextInternalPointId(int32_t seed) const
@@ -51,7 +58,7 @@ int32_t pqMesh::getNextInternalPointId(int32_t seed) const
     for (const auto& [key, region] : RegionMap)
         for (const auto& p : region.InternalPoints)
             used.insert(p.Id);
-    return NextFromUsed(used, seed);
+    return NextFromUsed(used, seed, MeshInternalPointIdLimit);
 }
 
 int32_t pqMesh::findRegionId(const std::string& regionName) const

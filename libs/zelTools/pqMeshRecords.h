@@ -97,6 +97,12 @@ struct pqMeshRegion
     static const char* name() { return "mesh region"; }
 };
 
+// The largest ids whose names ("P%d", "QL%d", "PINT%d") fit the mesh library's eight characters.
+inline constexpr int32_t MeshPointIdLimit = 9999999;
+inline constexpr int32_t MeshCurveIdLimit = 999999;
+inline constexpr int32_t MeshInternalPointIdLimit = 9999;
+inline constexpr std::size_t MeshNameLimit = 8;
+
 struct pqMesh
 {
     std::map<std::string, pqMeshPoint, pqLessNoCase> PointMap{};
@@ -104,7 +110,8 @@ struct pqMesh
     std::map<int32_t, pqMeshRegion> RegionMap{};
 
     // Ids not yet used. The seed (the id of the node or member an item comes from) is taken
-    // when it is positive and free; otherwise one above the largest id in use.
+    // when it is positive, free and its name fits; otherwise one above the largest id in use
+    // when that fits, else the smallest free id that fits; -1 when none is left.
     int32_t getNextRegionId() const;
     int32_t getNextPointId(int32_t seed) const;
     int32_t getNextCurveId(int32_t seed) const;

@@ -9,6 +9,7 @@ const KeyRule NodalSpringKey {"Node", "node", "spring", true};
 const KeyRule LineSpringKey {"Member", "member", "spring", true};
 const KeyRule SurfaceSpringKey {"Shell4", "Shell4", "spring", true};
 const KeyRule ReleaseKey {"Member", "member", "release", true};
+const KeyRule CoupledSpringKey {"Node", "node", "coupled spring", true};
 
 // A code read from a file may hold other characters; the table shows them unticked, and OK
 // asks for a deliberate choice rather than writing them back unseen.
@@ -181,5 +182,34 @@ bool CMomentReleasesDataDlg::OnAccept(CString* reason)
             || !CheckDofCode(*Releases, &pqRels::EndRelease, "End ", reason)))
         return false;
     SortByKey(*Releases);
+    return true;
+}
+
+// --- coupled springs -------------------------------------------------------------------------
+
+void CCoupledSpringDataDlg::DescribeFields(DialogForm& form)
+{
+    if (!Nodes || !Springs)
+        return;
+    auto& rows = *Springs;
+    AddKeyedTable(form, "Springs", "Coupled Springs", rows, *Nodes, CoupledSpringKey, SpreadsheetSelectedOnly != 0);
+    DialogTable& table = LastTable(form);
+    std::size_t term = 0;
+    for (int i = 1; i <= 6; ++i)
+        for (int j = i; j <= 6; ++j, ++term) {
+            const std::string name = "K" + std::to_string(i) + std::to_string(j);
+            AddRealEntryColumn(table, rows, name, CString(name.c_str()), &pqCoupledSpring::K, term);
+        }
+    FinishTable(form);
+    FinishForm(form);
+}
+
+bool CCoupledSpringDataDlg::OnAccept(CString* reason)
+{
+    if (!Nodes || !Springs)
+        return true;
+    if (!SpreadsheetSelectedOnly && !CheckKeyedRows(*Springs, *Nodes, CoupledSpringKey, reason))
+        return false;
+    SortByKey(*Springs);
     return true;
 }

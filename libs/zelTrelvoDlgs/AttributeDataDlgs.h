@@ -54,3 +54,17 @@ public:
     void DescribeFields(DialogForm& form) override;
     bool OnAccept(CString* reason) override;
 };
+
+// The node and the 21 terms of the upper triangle of its symmetric 6x6 spring matrix, row by
+// row (K11, K12 .. K16, K22 .. K66).
+class CCoupledSpringDataDlg : public CDataTableDlg {
+public:
+    CCoupledSpringDataDlg() : CDataTableDlg("Coupled Springs") { }
+
+    int SpreadsheetSelectedOnly = 0;
+    const IdSortedRecordVector<pqNd>* Nodes = nullptr;
+    IdSortedRecordVector<pqCoupledSpring>* Springs = nullptr;
+
+    void DescribeFields(DialogForm& form) override;
+    bool OnAccept(CString* reason) override;
+};

@@ -154,3 +154,9 @@ bool CGenericDisplacementConstraintDlg::OnAccept(CString* reason)
     }
     return true;
 }
+
+void CInclinedSupportDlg::DescribeFields(DialogForm& form)
+{
+    AddPointFields(form, "Reference point");
+    form.AddChoice("Plane", "Rollers in the plane", Plane, {"XY", "YZ", "XZ"});
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/core/Dialog.h"
+#include "libs/zelTrelvoDlgs/PickPointDlg.h"
 #include "libs/zelTools/pqGeometryRecords.h"
 
 // Degree-of-freedom names in the order the records keep them: X, Y, Z, OX, OY, OZ.
@@ -77,4 +78,14 @@ public:
     double Coefficient1 = 1.0, Coefficient2 = 1.0;
     void DescribeFields(DialogForm& form) override;
     bool OnAccept(CString* reason) override;
+};
+
+// Inclined rollers on the selected nodes: each node may move only along the line from the
+// reference point to it, within the chosen plane (0 XY, 1 YZ, 2 XZ). The point may be picked.
+class CInclinedSupportDlg : public CPickPointDlg {
+public:
+    CInclinedSupportDlg() : CPickPointDlg("Inclined Rollers") {}
+    int Plane = 0;
+    void DescribeFields(DialogForm& form) override;
+    bool OnAccept(CString* reason) override { return PointIsFinite(reason); }
 };

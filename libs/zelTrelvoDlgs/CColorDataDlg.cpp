@@ -1,6 +1,7 @@
 #include "libs/zelTrelvoDlgs/CColorDataDlg.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -93,4 +94,73 @@ void CColorDataDlg::DescribeFields(DialogForm& form)
 {
     form.AddCheck("PrintBackground", "Print background", PrintBackground);
     form.AddCheck("UseMaterialColorCue", "Use material colour cue", UseMaterialColorCue);
+    form.AddTable("General", "Colours (red, green, blue)", GeneralRows, false)
+        .Column("Name", "Item", &ColorRow::Name)
+        .ReadOnly()
+        .Column("Color", "Colour", &ColorRow::Color);
+    form.AddTable("Cases", "Load case colours (red, green, blue)", CaseRows, false)
+        .Column("Name", "Load case", &ColorRow::Name)
+        .ReadOnly()
+        .Column("Color", "Colour", &ColorRow::Color);
+    form.AddCheck("SaveAsDefault", "Save as default", SaveAsDefault);
+}
+
+CString CColorDataDlg::ColorText(COLORREF c)
+{
+    CString s;
+    s.Format("%u, %u, %u", unsigned(c & 0xFF), unsigned((c >> 8) & 0xFF), unsigned((c >> 16) & 0xFF));
+    return s;
+}
+
+bool CColorDataDlg::ParseColor(const CString& text, COLORREF& out)
+{
+    int r, g, b;
+    char extra;
+    if (std::sscanf(text.str().c_str(), " %d , %d , %d %c", &r, &g, &b, &extra) != 3)
+        return false;
+    if (r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255)
+        return false;
+    out = RGB(r, g, b);
+    return true;
+}
+
+int CColorDataDlg::DoModal()
+{
+    GeneralRows.clear();
+    for (int i = 0; i < ColorItemCount; ++i) {
+        CString name = i < static_cast<int>(ColorNames.size()) ? ColorNames[size_t(i)] : CString();
+        if (name.IsEmpty())
+            name.Format("Colour %d", i + 1);
+        GeneralRows.push_back({name, ColorText(ColorTable[i])});
+    }
+    CaseRows.clear();
+    for (size_t i = 0; i < CaseColors.size(); ++i) {
+        CString name;
+        if (LoadCases && i < LoadCases->size())
+            name = (*LoadCases)[i].Label.c_str();
+        else
+            name.Format("Case %d", int(i + 1));
+        CaseRows.push_back({name, ColorText(CaseColors[i])});
+    }
+    const int result = CDialog::DoModal();
+    if (result == IDOK) {
+        for (size_t i = 0; i < GeneralRows.size() && i < size_t(ColorItemCount); ++i)
+            ParseColor(GeneralRows[i].Color, ColorTable[i]);
+        for (size_t i = 0; i < CaseRows.size() && i < CaseColors.size(); ++i)
+            ParseColor(CaseRows[i].Color, CaseColors[i]);
+    }
+    return result;
+}
+
+bool CColorDataDlg::OnAccept(CString* reason)
+{
+    COLORREF c;
+    for (const std::vector<ColorRow>* rows : {&GeneralRows, &CaseRows})
+        for (const ColorRow& r : *rows)
+            if (!ParseColor(r.Color, c)) {
+                if (reason)
+                    *reason = r.Name + ": a colour is three numbers 0 to 255, \"red, green, blue\".";
+                return false;
+            }
+    return true;
 }

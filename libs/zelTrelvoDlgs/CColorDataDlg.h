@@ -25,6 +25,21 @@ public:
     COLORREF ColorTable[ColorItemCount] = {};
     std::vector<COLORREF> CaseColors;
     const std::vector<pqLoadCase>* LoadCases = nullptr;
+    // The colour items' names, as the program lists them (numbered when not given).
+    std::vector<CString> ColorNames;
+    int SaveAsDefault = 0;  // read back: store the colours as the user's defaults too
 
+    int DoModal() override;
     void DescribeFields(DialogForm& form) override;
+
+    // The colours as rows of "R, G, B" texts while the dialog is up.
+    struct ColorRow {
+        CString Name;
+        CString Color;
+    };
+    std::vector<ColorRow> GeneralRows;
+    std::vector<ColorRow> CaseRows;
+    bool OnAccept(CString* reason) override;
+    static CString ColorText(COLORREF c);
+    static bool ParseColor(const CString& text, COLORREF& out);
 };

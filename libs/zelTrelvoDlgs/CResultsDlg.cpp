@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/core/Clipboard.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelTools/pqUnitTables.h"
 
@@ -197,6 +198,8 @@ void CResultsDlg::BuildTables()
 
 CString CResultsDlg::GetDialogTitle() const
 {
+    if (const ResultTableSpec* spec = FindResultTableSpec(ResultTableNumber))
+        return spec->Title;
     switch (ResultTableNumber) {
     case 31:
         return "Node Query";
@@ -211,8 +214,132 @@ CString CResultsDlg::GetDialogTitle() const
     }
 }
 
+void CResultsDlg::MakeRows()
+{
+    m_spec = FindResultTableSpec(ResultTableNumber);
+    m_rows.clear();
+    m_noResults = false;
+    if (!m_spec || !Model)
+        return;
+    ResultRowChoice choice;
+    choice.Combination = CombinationChoice - 1;
+    choice.SelectedOnly = Model->DataOptions.SpreadsheetSelectedOnly != 0;
+    m_rows = MakeResultRows(*Model, *m_spec, choice);
+    // Rows the choices hide are not missing results.
+    if (m_rows.empty() && *m_spec->FilledBy)
+        m_noResults = (choice.Combination < 0 && !choice.SelectedOnly) || MakeResultRows(*Model, *m_spec, {}).empty();
+}
+
+std::vector<CString> CResultsDlg::Headings() const
+{
+    std::vector<CString> out;
+    if (m_spec && Model)
+        for (const ResultColumn& c : m_spec->Columns)
+            out.push_back(ResultHeading(Model->Units, c).c_str());
+    return out;
+}
+
+size_t CResultsDlg::RowCount() const
+{
+    return m_noResults ? 1 : m_rows.size();
+}
+
+CString CResultsDlg::Cell(size_t row, size_t column) const
+{
+    if (!m_spec || !Model || column >= m_spec->Columns.size())
+        return "";
+    if (m_noResults)
+        return column == 0 ? CString(m_spec->FilledBy) : CString();
+    if (row >= m_rows.size())
+        return "";
+    return ResultCellText(*Model, *m_spec, m_rows[row], column).c_str();
+}
+
+CString CResultsDlg::CopyText(const std::vector<size_t>& rows) const
+{
+    std::string text;
+    const std::vector<CString> headings = Headings();
+    auto line = [&](auto cell, size_t n) {
+        for (size_t c = 0; c < n; ++c) {
+            if (c)
+                text += '\t';
+            text += cell(c);
+        }
+        text += "\r\n";
+    };
+    line([&](size_t c) { return headings[c].str(); }, headings.size());
+    auto row = [&](size_t r) {
+        if (m_noResults || r >= m_rows.size()) {
+            line([&](size_t c) { return Cell(r, c).str(); }, headings.size());
+            return;
+        }
+        const std::vector<std::string> cells = ResultRowCells(*Model, *m_spec, m_rows[r]);
+        line([&](size_t c) { return cells[c]; }, cells.size());
+    };
+    if (rows.empty())
+        for (size_t r = 0; r < RowCount(); ++r)
+            row(r);
+    else
+        for (size_t r : rows)
+            if (r < RowCount())
+                row(r);
+    return CString(text);
+}
+
+bool CResultsDlg::CopyRows(const std::vector<size_t>& rows) const
+{
+    return SetClipboardText(CopyText(rows));
+}
+
+void CResultsDlg::DescribeResultTable(DialogForm& form)
+{
+    if (!m_spec)
+        MakeRows();
+    form.SetButtons(DialogForm::Buttons::Close);
+    if (!m_spec || !Model)
+        return;
+    if (ResultTableByCombination(*m_spec) && !m_spec->ModalCombination) {
+        std::vector<CString> choices {"All"};
+        for (const pqLoadComb& c : Model->LoadCombinations)
+            choices.push_back(c.Label.c_str());
+        form.AddChoice("Combination", "Load Combination", CombinationChoice, choices).onChange = [this] { MakeRows(); };
+    }
+    form.AddCheck("SpreadsheetSelectedOnly", "Show only selected entities in spreadsheet",
+                  Model->DataOptions.SpreadsheetSelectedOnly)
+        .onChange = [this] { MakeRows(); };
+
+    // The rows live in the dialog; the form's record list is only its handle.
+    struct NoRecord { };
+    static std::vector<NoRecord> none;
+    form.AddTable("Results", "", none, false);
+    DialogTable& table = *form.Find("Results")->table;
+    table.rowCount = [this] { return RowCount(); };
+    table.alternateRows = true;
+    table.alternateBackground = AlternateRowColor;
+    table.copy = [this](const std::vector<size_t>& rows) { CopyRows(rows); };
+    m_headings = Headings();
+    for (size_t c = 0; c < m_headings.size(); ++c) {
+        DialogTable::Column column;
+        column.name = "c" + std::to_string(c);
+        column.label = m_headings[c];
+        column.kind = DialogField::Kind::Text;
+        column.readOnly = true;
+        column.get = [this, c](size_t r) { return Cell(r, c); };
+        column.set = [](size_t, const CString&, CString* error) {
+            if (error)
+                *error = "the table is read-only";
+            return false;
+        };
+        table.columns.push_back(std::move(column));
+    }
+}
+
 void CResultsDlg::DescribeFields(DialogForm& form)
 {
+    if (FindResultTableSpec(ResultTableNumber)) {
+        DescribeResultTable(form);
+        return;
+    }
     if (Tables.empty())
         BuildTables();
     form.SetButtons(DialogForm::Buttons::Close);

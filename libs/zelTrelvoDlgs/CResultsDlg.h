@@ -5,11 +5,18 @@
 // displacements, the member's end forces or the element's stresses at its centre. Column
 // headings carry the model's unit names. A table number without tables, or an entity id that
 // is not in the model, shows empty tables.
+//
+// The other numbers are the result tables of the model as a whole (libs/zelFEM's
+// ResultTableSource lists their columns): a load-combination choice ("All" first), the
+// "show only selected entities" check (the model's SpreadsheetSelectedOnly, written at once),
+// and one table whose rows are made from their keys when shown. Copy (Ctrl+C) puts the chosen
+// rows, or all, on the clipboard as tab-separated text under the heading line.
 #include <cstdint>
 #include <vector>
 
 #include "framework/core/Dialog.h"
 #include "framework/core/WinTypes.h"
+#include "libs/zelFEM/ResultTableSource.h"
 
 class CpqStruct;
 
@@ -38,4 +45,27 @@ public:
 
     void DescribeFields(DialogForm& form) override;
     CString GetDialogTitle() const override;
+
+    // --- the numbered result tables -----------------------------------------------------
+    // 0: all combinations; k: the k-th combination.
+    int CombinationChoice = 0;
+    // Remakes the row keys from the model, the combination choice and the selected-only flag.
+    void MakeRows();
+    const ResultTableSpec* Spec() const { return m_spec; }
+    std::vector<CString> Headings() const;
+    // Shown rows: one line naming the run that fills the table when it has no results.
+    size_t RowCount() const;
+    CString Cell(size_t row, size_t column) const;
+    const std::vector<ResultRowKey>& RowKeys() const { return m_rows; }
+    // The heading line and the rows (all when `rows` is empty), tab-separated.
+    CString CopyText(const std::vector<size_t>& rows) const;
+    bool CopyRows(const std::vector<size_t>& rows) const;
+
+private:
+    void DescribeResultTable(DialogForm& form);
+    const ResultTableSpec* m_spec = nullptr;
+    std::vector<ResultRowKey> m_rows;
+    bool m_noResults = false;
+    int m_selectedOnly = 0;
+    std::vector<CString> m_headings;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -32,26 +33,42 @@ const Entity* FindById(const std::vector<Entity>& entities, int32_t id)
 
 // A new row's key: the first entity without a row when one row per key, else the key of the
 // row above (the first entity in an empty table). The user changes it as needed.
+// The keys in use are read once per form, when the first row is added, and then kept with the
+// keys given since: reading every row for each added row made adding rows to a table of
+// 200,000 take seconds. A key typed over in between may thus be given twice; OK names it.
 template <class Entity>
 std::function<void(DialogTableRows&, size_t)> NewKeyedRow(const std::vector<Entity>* entities, bool onePerKey)
 {
-    return [entities, onePerKey](DialogTableRows& rows, size_t row) {
+    struct UsedKeys {
+        bool read = false;
+        std::unordered_set<int> keys;
+        size_t next = 0;  // where the search for a free entity goes on
+    };
+    auto used = std::make_shared<UsedKeys>();
+    return [entities, onePerKey, used](DialogTableRows& rows, size_t row) {
         int key = entities->empty() ? 0 : entities->front().Id;
         if (!onePerKey) {
             if (row > 0)
                 DialogParseInt(rows.Cell(row - 1, "Id"), key);
         } else {
-            std::unordered_set<int> used;
-            for (size_t r = 0; r < rows.RowCount(); ++r) {
-                int k = 0;
-                if (r != row && DialogParseInt(rows.Cell(r, "Id"), k))
-                    used.insert(k);
+            if (!used->read) {
+                for (size_t r = 0; r < rows.RowCount(); ++r) {
+                    int k = 0;
+                    if (r != row && DialogParseInt(rows.Cell(r, "Id"), k))
+                        used->keys.insert(k);
+                }
+                used->read = true;
             }
-            for (const Entity& e : *entities)
-                if (!used.count(e.Id)) {
-                    key = e.Id;
+            const size_t count = entities->size();
+            for (size_t step = 0; step < count; ++step) {
+                const size_t i = (used->next + step) % count;
+                if (!used->keys.count((*entities)[i].Id)) {
+                    key = (*entities)[i].Id;
+                    used->next = i + 1;
                     break;
                 }
+            }
+            used->keys.insert(key);
         }
         rows.SetCell(row, "Id", DialogValueText(key));
     };
@@ -99,6 +116,17 @@ bool CheckKeyedRows(const std::vector<T>& rows, const std::vector<Entity>& entit
         }
     }
     return true;
+}
+
+// The row of that key shows: always, or with the selected-only setting when its entity is
+// selected. Checks of values skip the hidden rows, which the user can neither see nor mend.
+template <class Entity>
+bool KeyRowShown(bool selectedOnly, int32_t key, const std::vector<Entity>* entities)
+{
+    if (!selectedOnly)
+        return true;
+    const Entity* e = entities ? FindById(*entities, key) : nullptr;
+    return e && IsRecordSelected(*e);
 }
 
 // Rows of one key keep their order.

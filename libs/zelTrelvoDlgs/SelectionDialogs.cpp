@@ -7,18 +7,6 @@
 
 namespace {
 
-CString LengthLabel(const CString& label, const int32_t* unitIds)
-{
-    if (!unitIds)
-        return label;
-    for (int slot = 0; slot < UNIT_SLOT_COUNT; ++slot)
-        if (CString(QuantityNameTable[slot].Name) == "Length") {
-            const int32_t id = unitIds[slot];
-            return id >= 0 && id < UNIT_COUNT ? label + " (" + UnitNameTable[id] + ")" : label;
-        }
-    return label;
-}
-
 void AddOperation(DialogForm& form, int& operation)
 {
     form.AddChoice("SelectOperation", "Operation", operation, {"Select", "Unselect", "Reverse Select"});
@@ -37,6 +25,18 @@ const char* KindTitle(int kind)
 
 }  // namespace
 
+CString SelectionLengthLabel(const CString& label, const int32_t* unitIds)
+{
+    if (!unitIds)
+        return label;
+    for (int slot = 0; slot < UNIT_SLOT_COUNT; ++slot)
+        if (CString(QuantityNameTable[slot].Name) == "Length") {
+            const int32_t id = unitIds[slot];
+            return id >= 0 && id < UNIT_COUNT ? label + " (" + UnitNameTable[id] + ")" : label;
+        }
+    return label;
+}
+
 int CSelectByIDsDlg::DoModal()
 {
     SetDialogTitle(KindTitle(Kind));
@@ -53,12 +53,12 @@ void CSelectByIDsDlg::DescribeFields(DialogForm& form)
 
 void CSelect3dDlg::DescribeFields(DialogForm& form)
 {
-    form.AddReal("X1", LengthLabel("X1", UnitIds), X1);
-    form.AddReal("X2", LengthLabel("X2", UnitIds), X2);
-    form.AddReal("Y1", LengthLabel("Y1", UnitIds), Y1);
-    form.AddReal("Y2", LengthLabel("Y2", UnitIds), Y2);
-    form.AddReal("Z1", LengthLabel("Z1", UnitIds), Z1);
-    form.AddReal("Z2", LengthLabel("Z2", UnitIds), Z2);
+    form.AddReal("X1", SelectionLengthLabel("X1", UnitIds), X1);
+    form.AddReal("X2", SelectionLengthLabel("X2", UnitIds), X2);
+    form.AddReal("Y1", SelectionLengthLabel("Y1", UnitIds), Y1);
+    form.AddReal("Y2", SelectionLengthLabel("Y2", UnitIds), Y2);
+    form.AddReal("Z1", SelectionLengthLabel("Z1", UnitIds), Z1);
+    form.AddReal("Z2", SelectionLengthLabel("Z2", UnitIds), Z2);
     AddOperation(form, SelectOperation);
     form.AddCheck("Nodes", "Nodes", Nodes);
     form.AddCheck("Members", "Members", Members);
@@ -69,7 +69,7 @@ void CSelect3dDlg::DescribeFields(DialogForm& form)
 void CFreezeAllExeptPlaneDlg::DescribeFields(DialogForm& form)
 {
     form.AddChoice("Plane", "Plane", Plane, {"X-Z plane (at Y)", "Y-Z plane (at X)", "X-Y plane (at Z)"});
-    form.AddReal("Coordinate", LengthLabel("Coordinate", UnitIds), Coordinate);
+    form.AddReal("Coordinate", SelectionLengthLabel("Coordinate", UnitIds), Coordinate);
 }
 
 void CFreezeAllExeptLevelDlg::DescribeFields(DialogForm& form)
@@ -81,7 +81,7 @@ void CFreezeAllExeptLevelDlg::DescribeFields(DialogForm& form)
             text.Format("%s (%g)", l.Label.c_str(), l.fElevation);
             names.push_back(text);
         }
-    form.AddChoice("Level", LengthLabel("Level", UnitIds), Level, std::move(names));
+    form.AddChoice("Level", SelectionLengthLabel("Level", UnitIds), Level, std::move(names));
 }
 
 int CSelectByPropertiesDlg::DoModal()
@@ -112,4 +112,27 @@ bool CSelectByPropertiesDlg::OnAccept(CString*)
     std::sort(Chosen.begin(), Chosen.end());
     Chosen.erase(std::unique(Chosen.begin(), Chosen.end()), Chosen.end());
     return true;
+}
+
+void CSelectByUnityRatiosDlg::DescribeFields(DialogForm& form)
+{
+    form.AddReal("Lower", "From ratio", Lower);
+    form.AddReal("Upper", "To ratio", Upper);
+    AddOperation(form, SelectOperation);
+}
+
+bool CSelectByUnityRatiosDlg::OnAccept(CString* reason)
+{
+    if (Lower <= Upper)
+        return true;
+    if (reason)
+        *reason = "The lower ratio is above the upper ratio.";
+    return false;
+}
+
+void CSelectElementsByNodesDlg::DescribeFields(DialogForm& form)
+{
+    form.AddCheck("Members", "Members", Members);
+    form.AddCheck("Shell4s", "Shell4s", Shell4s);
+    form.AddCheck("Bricks", "Bricks", Bricks);
 }

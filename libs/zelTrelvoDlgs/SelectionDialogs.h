@@ -7,6 +7,9 @@
 #include "libs/zelTools/pqRecord.h"
 #include "libs/zelTools/pqRecords.h"
 
+// "label (unit)" with the model's length unit; the label alone without unit choices.
+CString SelectionLengthLabel(const CString& label, const int32_t* unitIds);
+
 // Entity kinds of Select by IDs (2, the Shell3s, has no command).
 enum SelectByIdsKind : int { SELECT_IDS_NODES = 0, SELECT_IDS_MEMBERS = 1, SELECT_IDS_SHELL4S = 3, SELECT_IDS_BRICKS = 4 };
 
@@ -85,4 +88,25 @@ public:
 
 private:
     std::vector<int> m_ticks;
+};
+
+// Select by Unity Check Ratios: members whose ratio lies in [Lower, Upper], bounds included.
+class CSelectByUnityRatiosDlg : public CDialog {
+public:
+    CSelectByUnityRatiosDlg() : CDialog(0, nullptr) { SetDialogTitle("Select by Unity Check Ratios"); }
+    double Lower = 0.0;
+    double Upper = 1.0;
+    int SelectOperation = 0;
+    void DescribeFields(DialogForm& form) override;
+    bool OnAccept(CString* reason) override;
+};
+
+// Elements Connected to Selected Nodes: the kinds to select (non-zero when ticked).
+class CSelectElementsByNodesDlg : public CDialog {
+public:
+    CSelectElementsByNodesDlg() : CDialog(0, nullptr) { SetDialogTitle("Select Elements Connected to Selected Nodes"); }
+    int Members = 1;
+    int Shell4s = 1;
+    int Bricks = 1;
+    void DescribeFields(DialogForm& form) override;
 };

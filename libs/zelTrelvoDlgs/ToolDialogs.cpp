@@ -1,5 +1,7 @@
 #include "libs/zelTrelvoDlgs/ToolDialogs.h"
 
+#include "libs/zelTrelvoDlgs/PickPointDlg.h"
+
 #include <string>
 
 namespace {
@@ -80,10 +82,11 @@ void CAreaLoadDlg::DescribeFields(DialogForm& form)
 
 void CRotateDlg::DescribeFields(DialogForm& form)
 {
-    form.AddReal("CentreX", "Centre x", Centre[0]);
-    form.AddReal("CentreY", "Centre y", Centre[1]);
-    form.AddReal("CentreZ", "Centre z", Centre[2]);
+    form.AddReal("CentreX", "Centre x", Point[0]);
+    form.AddReal("CentreY", "Centre y", Point[1]);
+    form.AddReal("CentreZ", "Centre z", Point[2]);
     form.AddReal("Angle", "Angle (degrees)", Angle);
     form.AddChoice("Axis", "Axis", Axis, {"X", "Y", "Z"});
     form.AddCheck("Merge", "Merge nodes and elements", Merge);
+    form.AddResultButton(IDPICKPOINT, "&Pick <");
 }

@@ -84,12 +84,12 @@ public:
     void DescribeFields(DialogForm& form) override;
 };
 
-// Edit > Rotate.
+// Edit > Rotate. Its Pick button ends DoModal with 4, so that a node can be clicked as the centre.
 class CRotateDlg : public CDialog {
 public:
     explicit CRotateDlg(CWnd* parent = nullptr) : CDialog(0, parent) {}
     const int32_t* UnitIds = nullptr;
-    double Centre[3] = {};
+    double Point[3] = {};                  // the centre
     double Angle = 0.0;                    // degrees
     int Axis = 2;                          // the rotation axis code of the geometry helpers
     int Merge = 0;

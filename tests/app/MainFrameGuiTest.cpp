@@ -136,16 +136,19 @@ TEST_F(MainFrameGui, AnOpenedMenuShowsCommandsWithoutHandlersGreyed)
     ASSERT_TRUE(window && geometry);
     emit geometry->aboutToShow();
     emit window->aboutToShow();
-    QAction* strips = nullptr;
+    // The program has no mesh commands yet.
+    QAction* mesh = nullptr;
     QAction* tile = nullptr;
     for (QAction* a : geometry->actions())
-        if (a->text().startsWith("Generate Slab Strip Groups"))
-            strips = a;
+        if (QMenu* sub = a->menu())
+            for (QAction* b : sub->actions())
+                if (b->text().startsWith("Generate Mesh..."))
+                    emit sub->aboutToShow(), mesh = b;
     for (QAction* a : window->actions())
         if (a->text().startsWith("Tile &Vertical"))
             tile = a;
-    ASSERT_TRUE(strips && tile);
-    EXPECT_FALSE(strips->isEnabled());
+    ASSERT_TRUE(mesh && tile);
+    EXPECT_FALSE(mesh->isEnabled());
     EXPECT_TRUE(tile->isEnabled());
 }
 

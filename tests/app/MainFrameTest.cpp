@@ -363,7 +363,8 @@ TEST_F(HeadlessFrame, HardwareAccelerationMenuTextFollowsTheSetting)
 TEST_F(HeadlessFrame, CommandsWithoutHandlersShowDisabled)
 {
     ASSERT_TRUE(Start());
-    std::vector<CCmdUI> states = Peer().OpenPopup({"&Geometry"});
+    // Generate Mesh has no handler yet.
+    std::vector<CCmdUI> states = Peer().OpenPopup({"&Geometry", "Auto-Mesh Shell4s"});
     ASSERT_FALSE(states.empty());
     bool anyDisabled = false;
     for (const CCmdUI& s : states)

@@ -12,6 +12,7 @@
 #include "document/CommandIds.h"
 #include "framework/core/DialogHost.h"
 #include "framework/core/View.h"
+#include "tests/support/DataTableFixture.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/StructBuilder.h"
 
@@ -176,6 +177,7 @@ TEST_F(AttributeTables, EachTableAddsEditsAndDeletesKeyedRows)
              EXPECT_EQ(d.Releases[1].StartCoef[0], 0.5);
          }},
     };
+    int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
@@ -187,6 +189,7 @@ TEST_F(AttributeTables, EachTableAddsEditsAndDeletesKeyedRows)
         EXPECT_EQ(View.Hints[0], c.hint);
         EXPECT_EQ(Doc.GetStateCount(), States + 1);
         c.check(Doc);
+        trelvo::test::ExpectGolden(ModelText(), "attribute-table-" + std::to_string(++number));
     }
 }
 

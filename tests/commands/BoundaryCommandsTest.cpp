@@ -1,7 +1,9 @@
 // Supports, springs, coupled springs, moment releases and the equal and generic constraints
 // through the document's routing with scripted dialogs: what each writes and replaces, what
 // stays selected, its hint and one checkpoint; Cancel and refused input change nothing.
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -226,6 +228,8 @@ TEST_F(BoundaryCommands, CancelAndRefusedValuesWriteNothing)
          "two different degrees of freedom"},
         {ID_GENERICCONSTRAINT, "CGenericDisplacementConstraintDlg", {{"Coefficient1", "0"}, {"Coefficient2", "0"}},
          "non-zero"},
+        {ID_INCLINEDROLLER, "CInclinedSupportDlg", {{"PointY", "inf"}}, "not a number"},
+        {ID_ALIGNY, "CAlignShellLocalyWithReferencePointDlg", {{"PointZ", "nan"}}, "not a number"},
     };
     for (const Case& c : refused) {
         Host.ExpectOk(c.dialog, c.script);
@@ -304,7 +308,8 @@ TEST(ConstraintNames, AnUnknownDofIsNamedByItsNumber)
 
 TEST_F(BoundaryCommands, LockDisablesEveryOneOfThem)
 {
-    for (UINT id : {ID_SUPPORT, ID_SPRING, ID_CSPRING, ID_RELEASE, ID_EQUALCONSTRAINT, ID_GENERICCONSTRAINT}) {
+    for (UINT id : {ID_SUPPORT, ID_SPRING, ID_CSPRING, ID_RELEASE, ID_EQUALCONSTRAINT, ID_GENERICCONSTRAINT,
+                    ID_INCLINEDROLLER, ID_MATCHX, ID_MATCHZ, ID_ALIGNZ, ID_ALIGNY}) {
         Doc.ModelLocked = 1;
         EXPECT_FALSE(Enabled(id)) << id;
         Doc.ModelLocked = 0;
@@ -324,4 +329,106 @@ TEST_F(BoundaryCommands, ALargeMergeUsesNameLookUp)
     MergeMultiDofConstraints(Doc, added);
     ASSERT_EQ(Doc.MultiDofConstraints.size(), 100000u);
     EXPECT_EQ(Doc.MultiDofConstraints.back().Id, 100000);
+}
+
+namespace {
+
+struct RollerCase {
+    const char* name;
+    std::vector<std::array<double, 3>> selected;  // positions of the selected nodes 11, 12, ...
+    int plane;
+    std::vector<std::string> constraints;        // "node dof1 dof2 coefficient 2"
+    std::vector<int> stillSelected;
+    std::vector<std::string> messages;
+};
+
+std::string Describe(const pqMultiDofConstraint& c)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%d %d %d %.4f", c.Nodes[0], c.Dofs[0], c.Dofs[1], c.Values[1]);
+    EXPECT_EQ(c.Nodes[1], c.Nodes[0]);
+    EXPECT_EQ(c.Values[0], 1.0);
+    return text;
+}
+
+}  // namespace
+
+// Rollers from the reference point (0, 0, 0) through the dialog: the couplings, the skipped
+// nodes (still selected), the zero-distance message once and only the last skip named.
+TEST_F(BoundaryCommands, InclinedRollersCoupleTheTwoDofsOfTheirPlane)
+{
+    const char* xy = "Inclined support at node %d skipped due to inclined direction being parallel to global X or Y axis.";
+    auto skip = [](const char* format, int node) {
+        char text[160];
+        std::snprintf(text, sizeof text, format, node);
+        return std::string(text);
+    };
+    const char* zero = "Zero distance is encountered between reference point and support location";
+    const RollerCase cases[] = {
+        {"xy", {{3, 4, 0}, {-6, 2, 0}}, 0, {"11 0 1 0.7500", "12 0 1 -3.0000"}, {}, {}},
+        {"yz", {{1, 2, -4}}, 1, {"11 1 2 -0.5000"}, {}, {}},
+        {"xz", {{2, 5, 8}}, 2, {"11 0 2 0.2500"}, {}, {}},
+        {"above and along x", {{0, 0, 5}, {3, 4, 0}, {7, 0, 0}}, 0, {"12 0 1 0.7500"}, {11, 13}, {skip(xy, 13)}},
+        {"two at the point", {{0, 0, 0}, {3, 4, 0}, {0, 0, 0}}, 0, {"12 0 1 0.7500"}, {11, 13}, {zero}},
+        {"both kinds", {{0, 0, 0}, {0, 0, 5}}, 0, {}, {11, 12}, {zero, skip(xy, 12)}},
+        {"yz along y", {{0, 3, 0}}, 1, {}, {11},
+         {skip("Inclined support at node %d skipped due to inclined direction being parallel to global Y or Z axis.", 11)}},
+        {"xz along z", {{0, 1, 3}}, 2, {}, {11},
+         {skip("Inclined support at node %d skipped due to inclined direction being parallel to global X or Z axis.", 11)}},
+    };
+    for (const RollerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        for (pqNd& n : Doc.Nodes)
+            n.Flags = 0;
+        trelvo::test::StructBuilder b(Doc);
+        int id = 11;
+        for (const auto& p : c.selected)
+            b.Node(id++, p[0], p[1], p[2]).Flags = RECORD_SELECTED;
+        Doc.CommandState.PickedPoint[0] = 0;
+        Host.ClearRecords();
+        Host.ExpectOk("CInclinedSupportDlg", {{"Plane", std::to_string(c.plane).c_str()}});
+        Run(ID_INCLINEDROLLER);
+        ExpectOneEdit(0x8001);
+        std::vector<std::string> got;
+        for (const pqMultiDofConstraint& k : Doc.MultiDofConstraints)
+            got.push_back(Describe(k));
+        EXPECT_EQ(got, c.constraints);
+        std::vector<int> selected;
+        for (const pqNd& n : Doc.Nodes)
+            if (Selected(n.Flags))
+                selected.push_back(n.Id);
+        EXPECT_EQ(selected, c.stillSelected);
+        std::vector<std::string> messages;
+        for (const auto& r : Host.Records())
+            if (r.kind == HeadlessDialogHost::Record::Kind::MessageBox)
+                messages.push_back(r.name.str());
+        EXPECT_EQ(messages, c.messages);
+    }
+}
+
+// The point typed in the dialog is used and PickedPoint goes back to 0; Cancel keeps it; the
+// Pick button without an active view ends the command with nothing changed.
+TEST_F(BoundaryCommands, InclinedRollersPointAndPickWithoutAView)
+{
+    for (pqNd& n : Doc.Nodes)
+        n.Flags = 0;
+    Doc.Nodes[4].Flags = RECORD_SELECTED;  // node 5 at (5, 0, 0)
+    Doc.CommandState.PickedPoint[0] = 2;
+    Host.ExpectCancel("CInclinedSupportDlg");
+    Run(ID_INCLINEDROLLER);
+    Host.ExpectResult("CInclinedSupportDlg", 4, {{"PointY", "3"}});
+    Run(ID_INCLINEDROLLER);
+    ExpectNoEdit();
+    EXPECT_EQ(Doc.CommandState.PickedPoint[0], 2);
+    EXPECT_TRUE(Doc.MultiDofConstraints.empty());
+
+    Host.ExpectOk("CInclinedSupportDlg", {{"PointY", "3"}});  // from (2, 3, 0): v = (3, -3, 0)
+    Run(ID_INCLINEDROLLER);
+    ExpectOneEdit(0x8001);
+    ASSERT_EQ(Doc.MultiDofConstraints.size(), 1u);
+    EXPECT_DOUBLE_EQ(Doc.MultiDofConstraints[0].Values[1], -1.0);
+    for (double v : Doc.CommandState.PickedPoint)
+        EXPECT_EQ(v, 0.0);
 }

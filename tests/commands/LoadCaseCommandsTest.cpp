@@ -1,5 +1,6 @@
 // The Loads menu's tools on whole load cases through the document's routing, with scripted
 // dialogs: scaling, case copies, the self-weight settings, the load conversions and the lock.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/DocumentCommands.h"
+#include "commands/LoadCaseCommands.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "document/CommandMap.h"
@@ -283,4 +285,33 @@ TEST_F(LoadCaseCommands, KeywordsAliasesAndTheLock)
     Doc.ModelLocked = 1;
     for (const auto& t : typed)
         EXPECT_FALSE(Enabled(t.id)) << t.typed;
+}
+
+// Lists in id order merge in one pass; a list out of order (a hand-written file) is sorted whole.
+// Either way the target's loads of an id stay before the copies.
+TEST(CaseLoadAppend, IdOrderWithTheTargetsLoadsFirst)
+{
+    auto nodal = [](int id, double value) { return pqNdLoad {id, 0, DIR_Y, value}; };
+    const struct {
+        const char* what;
+        std::vector<pqNdLoad> target, source;
+        std::vector<double> values;  // afterwards, in list order
+    } table[] = {
+        {"in order", {nodal(1, 1), nodal(3, 3)}, {nodal(1, 10), nodal(2, 20), nodal(4, 40)}, {1, 20, 40, 3, 80}},
+        {"target out of order", {nodal(3, 3), nodal(1, 1)}, {nodal(1, 10), nodal(2, 20)}, {1, 20, 40, 3}},
+        {"source out of order", {nodal(2, 2)}, {nodal(2, 20), nodal(1, 10)}, {20, 2, 40}},
+    };
+    for (const auto& t : table) {
+        pqCaseLoad target, source;
+        target.NodalLoads = t.target;
+        source.NodalLoads = t.source;
+        AppendScaledCaseLoads(target, source, 2.0);
+        std::vector<double> values;
+        for (const pqNdLoad& l : target.NodalLoads)
+            values.push_back(l.Value);
+        EXPECT_EQ(values, t.values) << t.what;
+        EXPECT_TRUE(std::is_sorted(target.NodalLoads.begin(), target.NodalLoads.end(),
+                                   [](const pqNdLoad& a, const pqNdLoad& b) { return a.Id < b.Id; }))
+            << t.what;
+    }
 }

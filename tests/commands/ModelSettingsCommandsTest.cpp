@@ -2,6 +2,7 @@
 // routing, on the example frame.
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,12 @@ protected:
         ASSERT_TRUE(Doc.HasStaticSolution());
         States = Doc.GetStateCount();
         Host.ClearRecords();
+    }
+    std::string ModelText()
+    {
+        std::ostringstream out;
+        Doc.WriteModelFile(out);
+        return out.str();
     }
     std::vector<std::string> Boxes() const
     {
@@ -223,6 +230,8 @@ TEST_F(ModelSettingsCommands, UnitsConvertTheModelAndTheScalesOfEveryView)
     // Feet and inches: coordinates by the length factor, sections by the dimension factor
     // squared, scales 6 to 8 by the length factor; the results go (no option set).
     States = Doc.GetStateCount();
+    const std::string metric = ModelText();
+    const double metricScale7 = Doc.ViewSetting.GraphicScales[7];
     Host.ExpectOk("CUnitsDlg", {{"Unit0", "ft"}, {"Unit1", "in"}, {"Unit2", "kip"}, {"SaveAsDefault", "1"}});
     Run(ID_UNIT);
     EXPECT_EQ(Doc.Units.UnitIds[UNIT_LENGTH], 1);
@@ -245,10 +254,19 @@ TEST_F(ModelSettingsCommands, UnitsConvertTheModelAndTheScalesOfEveryView)
     EXPECT_EQ(Boxes(), std::vector<std::string> {"It is a good idea to save graphic scales also at this time.\nTo do "
                                                  "that, go to menu Setting | Graphic Scales..."});
 
-    // Undo gives the metres back.
+    // Undo gives the metres back: the model file's text as it was, and the views' scales;
+    // Redo the feet again.
     Run(ID_UNDO);
     EXPECT_EQ(Doc.Units.UnitIds[UNIT_LENGTH], 4);
-    EXPECT_NEAR(Doc.Nodes[1].x, x, 1e-12);
+    EXPECT_EQ(ModelText(), metric);
+    for (ScaleView& v : views)
+        for (int i = 0; i < 17; ++i)
+            EXPECT_NEAR(v.Settings.GraphicScales[i], 2.0, 1e-12) << i;
+    Run(ID_REDO);
+    EXPECT_EQ(Doc.Units.UnitIds[UNIT_LENGTH], 1);
+    EXPECT_NEAR(views[1].Settings.GraphicScales[7], 2.0 / 0.3048, 1e-9);
+    EXPECT_NEAR(Doc.ViewSetting.GraphicScales[7], metricScale7 / 0.3048, 1e-9 * metricScale7);
+    Run(ID_UNDO);
 
     // Locked: a precision may change, a unit may not.
     Doc.ModelLocked = 1;

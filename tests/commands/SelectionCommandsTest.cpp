@@ -16,37 +16,15 @@
 #include "framework/core/View.h"
 #include "libs/zelTools/pqInCube.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/SelectionMarks.h"
 #include "tests/support/StructBuilder.h"
 
 namespace {
 
 using Values = HeadlessDialogHost::Values;
-
-class HintView : public CView {
-public:
-    std::vector<LPARAM> Hints;
-    void OnUpdate(CView*, LPARAM hint, CObject*) override { Hints.push_back(hint); }
-};
-
-template <class T>
-std::vector<int> SelectedIds(const std::vector<T>& list)
-{
-    std::vector<int> ids;
-    for (const T& r : list)
-        if (r.Flags & RECORD_SELECTED)
-            ids.push_back(r.Id);
-    return ids;
-}
-
-template <class T>
-std::vector<int> VisibleIds(const std::vector<T>& list)
-{
-    std::vector<int> ids;
-    for (const T& r : list)
-        if (!(r.Flags & RECORD_FROZEN))
-            ids.push_back(r.Id);
-    return ids;
-}
+using trelvo::test::HintView;
+using trelvo::test::SelectedIds;
+using trelvo::test::VisibleIds;
 
 // Nodes 1..12 on a column line: node i at (0, i - 1, 0) for i <= 6, and at (1, i - 7, 0) after;
 // members join consecutive nodes of each line; node 12 has a support.

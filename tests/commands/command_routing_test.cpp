@@ -14,20 +14,6 @@
 
 namespace {
 
-int g_moves = 0;
-
-// A stand-in for a handler that another module adds later: the rule must hold for any handler.
-void RegisterStandIns()
-{
-    static const bool once = [] {
-        AddMainDocCommandHandlers({
-            {ID_MOVE, ID_MOVE, CommandMap::Kind::Command, [](CCmdTarget&, UINT, CCmdUI*) { return ++g_moves > 0; }},
-        });
-        return true;
-    }();
-    (void)once;
-}
-
 // A window whose routing reaches the document, as a child frame's does.
 class DocumentWindow : public CWnd {
 public:
@@ -51,17 +37,16 @@ protected:
     void SetUp() override
     {
         RegisterDocumentCommands();
-        RegisterStandIns();
-        g_moves = 0;
     }
-    // Times the node table was shown: its handler ran.
-    int NodeTables() const
+    // Times a dialog was shown: its handler ran.
+    int Shown(const char* dialog) const
     {
         int n = 0;
         for (const auto& r : Host.Records())
-            n += r.name == "CNodeDataDlg";
+            n += r.name == dialog;
         return n;
     }
+    int NodeTables() const { return Shown("CNodeDataDlg"); }
     trelvo::test::Sandbox Box{"commands", trelvo::test::Sandbox::SettingsAndData};
     HeadlessDialogHost Host;
     ScopedDialogHost Use {Host};
@@ -98,7 +83,7 @@ TEST_F(CommandRouting, LockDisablesExactlyTheEditingCommands)
     Doc.ModelLocked = 0;
     EXPECT_TRUE(Enabled(Doc, ID_MOVE));
     // An editing command that nothing handles yet is not offered.
-    EXPECT_FALSE(Enabled(Doc, ID_INCLINEDROLLER));
+    EXPECT_FALSE(Enabled(Doc, ID_IMPORTDXF));
 }
 
 TEST_F(CommandRouting, ADisabledCommandNeverRunsHoweverItCame)
@@ -114,12 +99,11 @@ TEST_F(CommandRouting, ADisabledCommandNeverRunsHoweverItCame)
         {1, ID_NODEDATA, 0, 1},
     };
     for (const Case& c : cases) {
-        g_moves = 0;
         Host.ClearRecords();
         Doc.ModelLocked = c.locked;
         // lParam 0: a menu item, an accelerator or a posted typed keyword.
         window.WindowProc(WM_COMMAND, c.id, 0);
-        EXPECT_EQ(g_moves, c.moves) << c.id << " locked " << c.locked;
+        EXPECT_EQ(Shown("CMoveDlg"), c.moves) << c.id << " locked " << c.locked;
         EXPECT_EQ(NodeTables(), c.nodeData) << c.id << " locked " << c.locked;
     }
 }

@@ -1,0 +1,141 @@
+#pragma once
+// The numbered result tables as data: each table's title, its prompt texts, how its rows are
+// walked and its columns (heading, unit slot, source). A row is a key (combination, record,
+// station); its cells are made from the model's records when asked for, never kept as text.
+// The result tables of the program and the report's tables read their numbers through here.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "libs/zelFEM/pqUnit.h"
+
+class CpqStruct;
+
+// Unit slots of columns that have no unit of the model's.
+enum ResultColumnUnit : int {
+    RESULT_TEXT = -1,       // an id, a name or a combination: no unit, not a number
+    RESULT_PLAIN = -2,      // a number without unit, four decimals
+    RESULT_DEGREES = -3,    // an angle, three decimals
+    RESULT_PERCENT_L = -4,  // a position along a member, three decimals
+    RESULT_SECONDS = -5,
+    RESULT_HERTZ = -6,
+    RESULT_RAD_PER_S = -7,
+    RESULT_EIGENVALUE = -8,  // (rad/s)^2
+    RESULT_RATIO = -9,       // a ratio, "-" when not finite
+};
+
+// Where a cell comes from: a non-negative source is a position in the row's value list (what
+// the row kind computes for it); the negative ones are the row's texts.
+enum ResultColumnSource : int {
+    SOURCE_COMBINATION = -1,  // the load combination's name
+    SOURCE_ID = -2,           // the entity's id
+    SOURCE_LOCATION = -3,     // "Center", "Node <id>" or the station's label
+    SOURCE_MODE = -4,         // 1-based mode number
+    SOURCE_COMPONENT = -5,    // the envelope component's name
+    SOURCE_MAX_COMBINATION = -6,
+    SOURCE_MIN_COMBINATION = -7,
+    SOURCE_NAME = -8,         // statistics item or group name
+    SOURCE_UNIT = -9,         // statistics: the item's unit name
+    SOURCE_NODE = -10,        // member end: the end's node
+};
+
+struct ResultColumn {
+    const char* Heading;
+    int UnitSlot;  // 0..17, or a ResultColumnUnit
+    int Source;    // >= 0 value position, or a ResultColumnSource
+};
+
+// How a table's rows are walked.
+enum class ResultRowKind {
+    Nodal,           // one row per record of a six-value list (per combination)
+    MemberEnd,       // two rows per member: its first and last station
+    MemberStation,   // one row per station
+    MemberStress,    // one row per station: N/A and the bending stresses at the extreme fibres
+    Shell4,          // one row per Shell4 and output location
+    Shell4Nodal,     // one row per Shell4 and corner: the nodal resultants
+    Brick,           // one row per brick and output point
+    BrickNodal,      // one row per brick and corner
+    Constraint,      // multi-DOF constraint forces
+    Eigenvalue,      // one row per mode
+    Eigenvector,     // one row per mode and node
+    Participation,   // one row per response-spectrum mode
+    ModeNodal,       // one row per response-spectrum mode and node of one list
+    Drift,           // one row per drift node (per combination)
+    NodalEnvelope,   // one row per node and component
+    MemberEnvelope,  // one row per member, station and component
+    RcEnvelope,      // one row per station of the concrete design envelope
+    WoodArmer,       // one row per Shell4 and point
+    RcBeam,
+    RcColumn,
+    RcShear,
+    RcPlate,
+    Statistics,      // one row per item
+    GroupResultant,  // one row per resultant group (per combination)
+};
+
+// Which list a Nodal, ModeNodal or NodalEnvelope table reads.
+enum ResultList : int {
+    LIST_DISPLACEMENTS,
+    LIST_SUPPORT_REACTIONS,
+    LIST_NODAL_SPRINGS,
+    LIST_LINE_SPRINGS,
+    LIST_SHELL3_SPRINGS,
+    LIST_SHELL4_SPRINGS,
+    LIST_COUPLED_SPRINGS,
+    LIST_TOP = 0,     // shell stresses: the layer
+    LIST_BOTTOM = 1,
+};
+
+struct ResultTableSpec {
+    int Number;
+    const char* Title;
+    const char* Prompt;  // status-bar prompt and tooltip, "" where the command has none
+    ResultRowKind Rows;
+    int List;            // the list, layer or response-spectrum list the rows read
+    bool ModalCombination;  // rows from the response-spectrum modal combination
+    const char* FilledBy;   // the line shown when the table has no results
+    std::vector<ResultColumn> Columns;
+};
+
+const std::vector<ResultTableSpec>& ResultTableSpecs();
+// Null for a number without a table.
+const ResultTableSpec* FindResultTableSpec(int number);
+
+struct ResultRowKey {
+    int32_t Combination = -1;  // position in the combination list; -1 none or the modal combination
+    int32_t Record = 0;        // position in the row kind's list
+    int32_t Station = 0;       // station, location, corner, component or mode
+};
+
+struct ResultRowChoice {
+    int Combination = -1;  // -1: all combinations
+    bool SelectedOnly = false;
+};
+
+// The keys of the table's rows, in the order shown.
+std::vector<ResultRowKey> MakeResultRows(const CpqStruct& model, const ResultTableSpec& spec,
+                                         const ResultRowChoice& choice);
+// Whether the table's rows depend on a load combination (a combination choice applies).
+bool ResultTableByCombination(const ResultTableSpec& spec);
+
+// The heading of a column with its unit: "Dx (in)".
+std::string ResultHeading(const pqUnit& units, const ResultColumn& column);
+std::string ResultUnitName(const pqUnit& units, int slot);
+// A value of unit slot `slot` in the slot's precision; "?" for an unknown precision.
+std::string FormatResultNumber(const pqUnit& units, double value, int slot);
+// A value (after the model's round-off when `rounded`) in its slot's precision or the
+// column's fixed format.
+std::string ResultNumberText(const CpqStruct& model, double value, int slot, bool rounded = true);
+// A number of a column as the table prints it: displacements, reactions and member forces
+// after the model's round-off, the other values as stored; in the column's unit precision.
+std::string ResultValueText(const CpqStruct& model, const ResultTableSpec& spec, size_t column, double value);
+// One cell of a row.
+std::string ResultCellText(const CpqStruct& model, const ResultTableSpec& spec, const ResultRowKey& key,
+                           size_t column);
+// Every cell of a row, its numbers worked out once (copying whole tables).
+std::vector<std::string> ResultRowCells(const CpqStruct& model, const ResultTableSpec& spec, const ResultRowKey& key);
+// The numbers of a row, by value position (what non-negative sources point at).
+std::vector<double> ResultRowValues(const CpqStruct& model, const ResultTableSpec& spec, const ResultRowKey& key);
+
+// Precision codes 0..12 as decimals: 0-5 fixed, 6-11 exponent form, 12 fifteen digits.
+extern const int ResultPrecisionDigits[13];

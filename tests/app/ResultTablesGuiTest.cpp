@@ -1,0 +1,114 @@
+// The result tables in the real program: F10, then "disp" typed at the command line shows the
+// displacement table; Ctrl+C copies its rows; Open Containing Folder is greyed for a model
+// that was never saved.
+
+#include "GuiSession.h"
+#include "GuiTestMain.h"
+
+#include "app/CommandBar.h"
+#include "app/MainApp.h"
+#include "document/CMainDoc.h"
+#include "document/CommandIds.h"
+#include "framework/core/Clipboard.h"
+#include "framework/core/FrameWnd.h"
+#include "framework/qt/DialogFormWidget.h"
+#include "framework/qt/MainWindow.h"
+#include "framework/qt/QtDialogHost.h"
+#include "tests/support/Sandbox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+TEST(ResultTablesGui, TypedDispShowsTheTableAndCtrlCCopiesIt)
+{
+    trelvo::test::Sandbox sandbox {"result-tables-gui", trelvo::test::Sandbox::SettingsAndData, true};
+    const auto model = sandbox.Root() / "frame3d.trv";
+    std::filesystem::copy_file(std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv", model);
+
+    CMainApp app;
+    guitest::GuiSession session(app, {"/nologo", model.string()});
+    ASSERT_TRUE(session.Started());
+    session.Activate();
+    session.Process(300);
+    auto* doc = dynamic_cast<CMainDoc*>(session.Frame()->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    session.PressKey(Qt::Key_F10);
+    session.Process(500);
+    ASSERT_TRUE(doc->HasStaticSolution());
+
+    fwqt::CQtDialogHost host;
+    QString title;
+    int rows = 0;
+    QString copied;
+    host.SetBeforeModal([&](QWidget& w) {
+        auto* form = qobject_cast<fwqt::CQtDialogForm*>(&w);
+        ASSERT_NE(form, nullptr);
+        QTimer::singleShot(200, form, [&, form] {
+            title = form->windowTitle();
+            auto* view = form->findChild<QTableView*>(QStringLiteral("Results"));
+            ASSERT_NE(view, nullptr);
+            rows = view->model()->rowCount();
+            form->resize(1100, 600);
+            QApplication::processEvents();
+            form->grab().save(QString::fromStdString(guitest::OutputFolder() + "/displacement-table.png"));
+            // Two rows chosen, then Ctrl+C on the table.
+            view->setFocus();
+            view->selectRow(0);
+            view->selectionModel()->select(view->model()->index(1, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+            QApplication::processEvents();
+            copied = QString::fromStdString(GetClipboardText().str());
+            form->done(QDialog::Rejected);
+        });
+        QTimer::singleShot(8000, form, [form] { form->done(QDialog::Rejected); });
+    });
+    ScopedDialogHost scoped(host);
+
+    auto* edit = qobject_cast<QLineEdit*>(session.FindControl(ID_COMMANDBAR, IDC_COMMAND_EDIT));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    session.Type("disp", edit);
+    session.PressKey(Qt::Key_Return, 0, edit);
+    session.Process(300);
+
+    EXPECT_EQ(title, QStringLiteral("Nodal Displacements"));
+    EXPECT_EQ(rows, static_cast<int>(doc->CombinationResults.size() * doc->CombinationResults[0].NodalDisplacements.size()));
+    const QStringList lines = copied.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << copied.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Load Combination\tNode\tDx (")));
+    EXPECT_TRUE(lines[1].startsWith(QString::fromStdString(doc->LoadCombinations[0].Label) + "\t"));
+    EXPECT_EQ(lines[1].split('\t').size(), 8);
+
+    // A new model has no file: its Open Containing Folder is greyed.
+    session.Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW, 0);
+    session.Process(500);
+    auto* fresh = dynamic_cast<CMainDoc*>(session.Frame()->GetActiveDocument());
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(fresh, doc);
+    QMenu* file = nullptr;
+    for (QAction* a : session.Window()->menuBar()->actions())
+        if (a->text() == QStringLiteral("&File"))
+            file = a->menu();
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
+    QAction* open = nullptr;
+    for (QAction* a : file->actions())
+        if (a->text().startsWith(QStringLiteral("Open Containing Folder")))
+            open = a;
+    ASSERT_NE(open, nullptr);
+    EXPECT_FALSE(open->isEnabled());
+}
+
+}  // namespace

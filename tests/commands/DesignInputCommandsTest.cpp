@@ -1,0 +1,463 @@
+// The Concrete Design and Steel Design input commands through the document's routing with
+// scripted dialogs: what each writes, the repair of criteria ids left dangling by a deletion,
+// the notification each ends with (its hint, or -1 when it cleared results), the lock, and the
+// section pool's letter-case rule.
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "commands/DesignInputCommands.h"
+#include "commands/DocumentCommands.h"
+#include "document/CMainDoc.h"
+#include "document/CommandIds.h"
+#include "document/CommandTable.h"
+#include "document/ModelView.h"
+#include "document/ViewSetting.h"
+#include "framework/core/DialogHost.h"
+#include "framework/core/View.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/StructBuilder.h"
+
+namespace {
+
+using Record = HeadlessDialogHost::Record;
+
+class HintView : public CView, public IModelView {
+public:
+    ::ViewSetting Settings;
+    std::vector<LPARAM> Hints;
+    ViewSetting& GetViewSetting() override { return Settings; }
+    void OnUpdate(CView*, LPARAM hint, CObject*) override { Hints.push_back(hint); }
+};
+
+bool Selected(uint32_t flags)
+{
+    return (flags & RECORD_SELECTED) != 0;
+}
+
+template <class T>
+void AddCriteria(std::vector<T>& list, int count)
+{
+    for (int i = 1; i <= count; ++i) {
+        T c;
+        c.Id = i;
+        c.Label = "Criteria " + std::to_string(i);
+        list.push_back(c);
+    }
+}
+
+// Members 1..4: 1 and 2 beams ('B', 'b') with criteria 3, 3 and 4 columns with criteria 3;
+// members 1 and 3 selected, member 4 frozen. Two Shell4s with plate criteria 3, the first
+// selected. Three criteria of each concrete kind, two steel criteria; every member uses steel
+// criteria 2.
+class DesignInputCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterDocumentCommands();
+        Host.ClearScript();
+        Host.ClearRecords();
+        Doc.AddView(&View);
+        Doc.DeleteContents();
+        trelvo::test::StructBuilder b(Doc);
+        for (int i = 1; i <= 6; ++i)
+            b.Node(i, i, 0, 0);
+        const char types[] = {'B', 'b', 'C', 'c'};
+        for (int i = 1; i <= 4; ++i) {
+            pqBm& m = b.Beam(i, i, i + 1);
+            m.RcDesignType = types[i - 1];
+            m.RcCrit = 3;
+            m.SteelCrit = 2;
+        }
+        Doc.Beams[0].Flags = RECORD_SELECTED;
+        Doc.Beams[2].Flags = RECORD_SELECTED;
+        Doc.Beams[3].Flags = RECORD_FROZEN;
+        for (int i = 1; i <= 2; ++i) {
+            pqShell4 s;
+            s.Id = i;
+            s.Nodes[0] = 1, s.Nodes[1] = 2, s.Nodes[2] = 3, s.Nodes[3] = 4;
+            s.PlateRcCrit = 3;
+            Doc.Shell4s.push_back(s);
+        }
+        Doc.Shell4s[0].Flags = RECORD_SELECTED;
+        Doc.BeamRcCriteria.clear();
+        Doc.ColumnRcCriteria.clear();
+        Doc.PlateRcCriteria.clear();
+        Doc.SteelCriteria.clear();
+        AddCriteria(Doc.BeamRcCriteria, 3);
+        AddCriteria(Doc.ColumnRcCriteria, 3);
+        AddCriteria(Doc.PlateRcCriteria, 3);
+        AddCriteria(Doc.SteelCriteria, 2);
+        Doc.NotifyModelChanged(-1);
+        View.Hints.clear();
+        States = Doc.GetStateCount();
+    }
+    void TearDown() override { Doc.RemoveView(&View); }
+
+    void Run(UINT id) { ASSERT_TRUE(Doc.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) << id; }
+    void ExpectOneEdit(LPARAM hint)
+    {
+        ASSERT_EQ(View.Hints.size(), 1u);
+        EXPECT_EQ(View.Hints[0], hint);
+        EXPECT_EQ(Doc.GetStateCount(), States + 1);
+    }
+    void ExpectNoEdit()
+    {
+        EXPECT_TRUE(View.Hints.empty());
+        EXPECT_EQ(Doc.GetStateCount(), States);
+    }
+    std::vector<CString> Messages() const
+    {
+        std::vector<CString> texts;
+        for (const Record& r : Host.Records())
+            if (r.kind == Record::Kind::MessageBox)
+                texts.push_back(r.name);
+        return texts;
+    }
+    std::vector<int> MemberCriteria() const
+    {
+        std::vector<int> ids;
+        for (const pqBm& m : Doc.Beams)
+            ids.push_back(m.RcCrit);
+        return ids;
+    }
+
+    trelvo::test::Sandbox Box {"commands", trelvo::test::Sandbox::SettingsAndData};
+    HeadlessDialogHost Host;
+    ScopedDialogHost Use {Host};
+    CMainDoc Doc;
+    HintView View;
+    int States = 0;
+};
+
+}  // namespace
+
+TEST_F(DesignInputCommands, DeletedCriteriaResetOnlyTheElementsOfTheirKind)
+{
+    struct Case {
+        UINT id;
+        const char* dialog;
+        const char* message;
+        std::vector<int> members;  // RcCrit of members 1..4 afterwards
+        std::vector<int> shells;
+        LPARAM hint;
+    } cases[] = {
+        {ID_RCBEAM, "CBeamDesignCriteriaDlg",
+         "Some RC beam design criteria have been deleted.\nInvalid RC design criteria in elements are assigned to "
+         "defaults.",
+         {1, 1, 3, 3}, {3, 3}, 0x2040002},
+        {ID_RCCOLUMN, "CColumnDesignCriteriaDlg",
+         "Some RC column design criteria have been deleted.\nInvalid RC design criteria in elements are assigned to "
+         "defaults.",
+         {3, 3, 1, 1}, {3, 3}, 0x2040002},
+        {ID_RCPLATE, "CPlateDesignCriteriaDlg",
+         "Some RC Plate design criteria have been deleted.\nInvalid RC design criteria in elements are assigned to "
+         "defaults.",
+         {3, 3, 3, 3}, {1, 1}, 0x204000C},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        Host.ExpectOk(c.dialog, {{"Criteria.rows", "2"}});
+        Run(c.id);
+        ExpectOneEdit(c.hint);
+        EXPECT_EQ(MemberCriteria(), c.members) << c.dialog;
+        EXPECT_EQ(Doc.Shell4s[0].PlateRcCrit, c.shells[0]) << c.dialog;
+        EXPECT_EQ(Doc.Shell4s[1].PlateRcCrit, c.shells[1]) << c.dialog;
+        ASSERT_EQ(Messages().size(), 1u) << c.dialog;
+        EXPECT_EQ(Messages()[0], CString(c.message));
+    }
+}
+
+TEST_F(DesignInputCommands, AnInvalidIdStaysWhileTheListDoesNotShrink)
+{
+    Doc.Beams[1].RcCrit = 9;
+    Host.ExpectOk("CBeamDesignCriteriaDlg", {{"Criteria.rows", "4"}});
+    Run(ID_RCBEAM);
+    EXPECT_EQ(Doc.Beams[1].RcCrit, 9);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Doc.BeamRcCriteria.size(), 4u);
+    EXPECT_EQ(Doc.BeamRcCriteria[3].Id, 4);
+}
+
+TEST_F(DesignInputCommands, AssignToSelectedSetsTypeCriteriaAndUnselects)
+{
+    Host.ExpectOk("CBeamDesignCriteriaDlg", {{"Current", "2"}, {"AssignToSelection", "1"}});
+    Run(ID_RCBEAM);
+    ExpectOneEdit(0x2040002);
+    EXPECT_EQ(Doc.Beams[2].RcDesignType, 'B');  // was a column
+    EXPECT_EQ(Doc.Beams[2].RcCrit, 2);
+    EXPECT_EQ(Doc.Beams[0].RcCrit, 2);
+    EXPECT_EQ(Doc.Beams[1].RcCrit, 3);
+    EXPECT_FALSE(Selected(Doc.Beams[0].Flags));
+    EXPECT_FALSE(Selected(Doc.Beams[2].Flags));
+    EXPECT_EQ(Doc.CurrentRcCriteria[0], 1);
+
+    Host.ExpectOk("CPlateDesignCriteriaDlg", {{"Current", "3"}, {"AssignToSelection", "1"}});
+    Doc.Shell4s[0].PlateRcCrit = 1;
+    Run(ID_RCPLATE);
+    EXPECT_EQ(Doc.Shell4s[0].PlateRcCrit, 3);
+    EXPECT_EQ(Doc.Shell4s[1].PlateRcCrit, 3);
+    EXPECT_FALSE(Selected(Doc.Shell4s[0].Flags));
+    EXPECT_EQ(Doc.CurrentRcCriteria[2], 2);
+}
+
+TEST_F(DesignInputCommands, InvalidRebarDatabaseStopsTheMemberCriteria)
+{
+    Doc.ConcreteDesignOptions.RebarDatabaseIndex = static_cast<uint32_t>(Doc.RebarDatabaseList.size());
+    for (UINT id : {ID_RCBEAM, ID_RCCOLUMN}) {
+        Host.ClearRecords();
+        Run(id);
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0], CString("Invalid Rebar Database"));
+        EXPECT_TRUE(Host.ScriptDone());
+        ExpectNoEdit();
+    }
+}
+
+TEST_F(DesignInputCommands, SteelCriteriaDeletionResetsEveryMemberWhateverItsType)
+{
+    Host.ExpectOk("CSteelDesignCriteriaDlg", {{"Criteria.rows", "1"}});
+    Run(ID_SMEMBER);
+    ExpectOneEdit(0x440002);
+    for (const pqBm& m : Doc.Beams)
+        EXPECT_EQ(m.SteelCrit, 1) << m.Id;
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0],
+              CString("Some steel design criteria have been deleted.\nInvalid steel criteria in elements are assigned "
+                      "to defaults."));
+}
+
+TEST_F(DesignInputCommands, CrackingFactorChangeClearsEveryResultCriteriaOnlyTheConcrete)
+{
+    struct Case {
+        UINT id;
+        const char* dialog;
+        const char* field;
+        const char* value;
+        LPARAM hint;
+    } cases[] = {
+        {ID_RCMEMBERDATA, "CRcBeamColumnDataDlg", "Members[0].CrackingFactor", "0.35", 0x4434C2},
+        {ID_RCMEMBERDATA, "CRcBeamColumnDataDlg", "Members[0].Criteria", "2", 0x24434C2},
+        {ID_RCMEMBERDATA, "CRcBeamColumnDataDlg", "Members[0].CrackingFactor", "1", 0x24434C2},
+        {ID_RCPLATEDATA, "CRcPlateDataDlg", "Shells[1].CrackingFactor", "0.25", 0x4250C},
+        {ID_RCPLATEDATA, "CRcPlateDataDlg", "Shells[1].Criteria", "1", 0x204250C},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        Host.ExpectOk(c.dialog, {{c.field, c.value}});
+        Run(c.id);
+        ExpectOneEdit(c.hint);
+    }
+}
+
+TEST_F(DesignInputCommands, NanCrackingFactorCountsAsChanged)
+{
+    Doc.Beams[1].CrackingFactor = std::nan("");
+    // The dialog refuses the NaN, so the user fixes it: a change against the old NaN.
+    Host.ExpectOk("CRcBeamColumnDataDlg", {{"Members[1].CrackingFactor", "0.5"}});
+    Run(ID_RCMEMBERDATA);
+    ExpectOneEdit(0x4434C2);
+}
+
+TEST_F(DesignInputCommands, LockedModelShowsTheInputAndKeepsResults)
+{
+    Doc.ModelLocked = 1;
+    pqSteelResult result;
+    Doc.SteelResults.push_back(result);
+    const std::string before = [&] {
+        std::ostringstream out;
+        Doc.WriteModelFile(out);
+        return out.str();
+    }();
+    struct Case {
+        UINT id;
+        const char* dialog;
+        std::vector<std::pair<std::string, CString>> values;
+    } cases[] = {
+        {ID_RCMODEL, "CConcreteDesignOptionsDlg", {}},
+        {ID_RCBEAM, "CBeamDesignCriteriaDlg", {}},
+        {ID_RCCOLUMN, "CColumnDesignCriteriaDlg", {}},
+        {ID_RCPLATE, "CPlateDesignCriteriaDlg", {}},
+        {ID_RCPLATEDATA, "CRcPlateDataDlg", {}},
+        {ID_RCMEMBERDATA, "CRcBeamColumnDataDlg", {}},
+        {ID_REBARDATABASE, "CRebarDatabaseDlg", {}},
+        {ID_SMATERIAL, "CMaterialSteelDlg", {}},
+        {ID_SMODEL, "CSteelDesignOptionsDlg", {}},
+        {ID_SMEMBER, "CSteelDesignCriteriaDlg", {}},
+        {ID_SECTIONPOOL, "CSteelSectionPoolDlg", {}},
+        {ID_SMEMBERDATA, "CSteelMemberDataDlg", {}},
+    };
+    for (const Case& c : cases) {
+        Host.ExpectOk(c.dialog, c.values);
+        Run(c.id);
+        EXPECT_TRUE(Host.ScriptDone()) << c.dialog;
+    }
+    ExpectNoEdit();
+    EXPECT_EQ(Doc.SteelResults.size(), 1u);
+    std::ostringstream after;
+    Doc.WriteModelFile(after);
+    EXPECT_EQ(after.str(), before);
+    for (UINT id : {ID_RCEXCLUDE, ID_SEXCLUDE}) {
+        CCmdUI ui(id);
+        ui.DoUpdate(&Doc, true);
+        EXPECT_FALSE(ui.m_enabled) << id;
+    }
+}
+
+TEST_F(DesignInputCommands, DesignCodesMapBetweenStoreAndChoice)
+{
+    struct Case {
+        UINT id;
+        const char* dialog;
+        int stored;
+        const char* chosen;
+        int expected;
+    } cases[] = {
+        {ID_RCMODEL, "CConcreteDesignOptionsDlg", 1, "1", 2},
+        {ID_RCMODEL, "CConcreteDesignOptionsDlg", 6, "0", 1},
+        {ID_SMODEL, "CSteelDesignOptionsDlg", 0, "1", 1},
+        {ID_SMODEL, "CSteelDesignOptionsDlg", 2, "0", 0},
+    };
+    for (const Case& c : cases) {
+        if (c.id == ID_RCMODEL)
+            Doc.ConcreteDesignOptions.DesignCode = c.stored;
+        else
+            Doc.SteelDesignOptions.DesignCode = c.stored;
+        View.Hints.clear();
+        Host.ExpectOk(c.dialog, {{"DesignCode", c.chosen}});
+        Run(c.id);
+        const int now = c.id == ID_RCMODEL ? Doc.ConcreteDesignOptions.DesignCode : Doc.SteelDesignOptions.DesignCode;
+        EXPECT_EQ(now, c.expected) << c.dialog << " " << c.stored;
+        ASSERT_EQ(View.Hints.size(), 1u);
+        EXPECT_EQ(View.Hints[0], 0x3F80000);
+    }
+    // A stored code the dialog cannot show stays when the dialog gives nothing back.
+    Doc.ConcreteDesignOptions.DesignCode = 7;
+    Host.ExpectOk("CConcreteDesignOptionsDlg", {{"NeutralAxisSteps", "40"}});
+    Run(ID_RCMODEL);
+    EXPECT_EQ(Doc.ConcreteDesignOptions.DesignCode, 1);  // the dialog's own choice 0 came back
+    EXPECT_EQ(Doc.ConcreteDesignOptions.NeutralAxisSteps, 40);
+}
+
+TEST_F(DesignInputCommands, SteelInputClearsResultsAndWidensTheHint)
+{
+    Doc.SteelResults.push_back(pqSteelResult {});
+    Host.ExpectOk("CElementExcludeSteelDesignDlg", {{"Exclude", "1"}});
+    Run(ID_SEXCLUDE);
+    ExpectOneEdit(-1);
+    EXPECT_TRUE(Doc.SteelResults.empty());
+    EXPECT_EQ(Doc.Beams[0].SteelExcluded, 1);
+    EXPECT_EQ(Doc.Beams[1].SteelExcluded, 0);
+    EXPECT_FALSE(Selected(Doc.Beams[0].Flags));
+
+    View.Hints.clear();
+    Host.ExpectOk("CMaterialSteelDlg", {{"Materials[0].Fy", "50000"}});
+    Run(ID_SMATERIAL);
+    ASSERT_EQ(View.Hints.size(), 1u);
+    EXPECT_EQ(View.Hints[0], 0x4434C2);
+}
+
+TEST_F(DesignInputCommands, ConcreteExcludeGoesToTheTickedKinds)
+{
+    Host.ExpectOk("CElementExcludeDlg", {{"Members", "0"}, {"Shells", "1"}, {"Exclude", "1"}});
+    Run(ID_RCEXCLUDE);
+    ExpectOneEdit(0x204001E);
+    EXPECT_EQ(Doc.Beams[0].RcExcluded, 0);
+    EXPECT_TRUE(Selected(Doc.Beams[0].Flags));
+    EXPECT_EQ(Doc.Shell4s[0].RcExcluded, 1);
+    EXPECT_FALSE(Selected(Doc.Shell4s[0].Flags));
+    EXPECT_EQ(Doc.Shell4s[1].RcExcluded, 0);
+}
+
+TEST_F(DesignInputCommands, SectionPoolKeepsFirstCaseAsKeyAndLastAsValue)
+{
+    Doc.SteelSectionPool["W8X10"] = "W8X10";
+    Host.ExpectOk("CSteelSectionPoolDlg", {{"Text", "w14x22\r\n\r\nW10X12\r\nW14X22\r\n"}, {"PoolOption", "1"}});
+    Run(ID_SECTIONPOOL);
+    ExpectOneEdit(0x4434C2);
+    ASSERT_EQ(Doc.SteelSectionPool.size(), 2u);
+    auto it = Doc.SteelSectionPool.begin();
+    EXPECT_EQ(it->first, "W10X12");
+    ++it;
+    EXPECT_EQ(it->first, "w14x22");
+    EXPECT_EQ(it->second, "W14X22");
+    EXPECT_EQ(Doc.SteelDesignOptions.Setting6, 1);
+    EXPECT_EQ(SectionPoolText(Doc), "W10X12\r\nw14x22\r\n");
+}
+
+TEST_F(DesignInputCommands, SelectBySteelCriteriaSkipsFrozenAndTakesNoCheckpoint)
+{
+    for (pqBm& m : Doc.Beams)
+        m.Flags &= ~RECORD_SELECTED;
+    Doc.SetModifiedFlag(FALSE);
+    Host.ExpectOk("CSelectByPropertiesDlg", {{"Item2", "1"}, {"SelectOperation", "0"}});
+    Run(ID_SELECTSTEELCRITERIA);
+    EXPECT_TRUE(Selected(Doc.Beams[0].Flags));
+    EXPECT_TRUE(Selected(Doc.Beams[2].Flags));
+    EXPECT_FALSE(Selected(Doc.Beams[3].Flags));  // frozen
+    EXPECT_FALSE(Doc.IsModified());
+    EXPECT_EQ(Doc.GetStateCount(), States);
+    ASSERT_EQ(View.Hints.size(), 1u);
+    EXPECT_EQ(View.Hints[0], 0x3FC0002);
+}
+
+TEST_F(DesignInputCommands, ToolsChangeNothingAndSteelDesignSaysNotImplemented)
+{
+    Doc.ModelLocked = 1;
+    for (UINT id : {ID_KFACTOR, ID_RCRECTAS, ID_RCTEEAS, ID_SPROBE, ID_SDESIGN})
+        Run(id);
+    ExpectNoEdit();
+    Run(ID_STEEL);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back(), CString("This feature has not been implemented"));
+    ExpectNoEdit();
+}
+
+TEST_F(DesignInputCommands, EachCommandRunsFromItsKeywordAndAlias)
+{
+    struct Case {
+        const char* keyword;
+        const char* alias;
+        UINT id;
+        const char* dialog;
+    } cases[] = {
+        {"rcmodel", "rcmodel", ID_RCMODEL, "CConcreteDesignOptionsDlg"},
+        {"rcbeam", "rcbeam", ID_RCBEAM, "CBeamDesignCriteriaDlg"},
+        {"rccolumn", "rccol", ID_RCCOLUMN, "CColumnDesignCriteriaDlg"},
+        {"rcplate", "rcplate", ID_RCPLATE, "CPlateDesignCriteriaDlg"},
+        {"rcexclude", "rcexclude", ID_RCEXCLUDE, "CElementExcludeDlg"},
+        {"rcplatedata", "rcplatedata", ID_RCPLATEDATA, "CRcPlateDataDlg"},
+        {"rcmemberdata", "rcmemberdata", ID_RCMEMBERDATA, "CRcBeamColumnDataDlg"},
+        {"rebardatabase", "rebardb", ID_REBARDATABASE, "CRebarDatabaseDlg"},
+        {"kfactor", "k", ID_KFACTOR, "CComputeKDlg"},
+        {"rcrectas", "rcrectas", ID_RCRECTAS, "CComputeRectAsDlg"},
+        {"rcteeas", "rcteeas", ID_RCTEEAS, "CComputeTeeAsDlg"},
+        {"sprobe", "sprobe", ID_SPROBE, "CSteelBeamColumnCheckDlg"},
+        {"sdesign", "sdesign", ID_SDESIGN, "CSteelBeamColumnDesignDlg"},
+        {"smaterial", "smat", ID_SMATERIAL, "CMaterialSteelDlg"},
+        {"smodel", "smodel", ID_SMODEL, "CSteelDesignOptionsDlg"},
+        {"smember", "smember", ID_SMEMBER, "CSteelDesignCriteriaDlg"},
+        {"sexclude", "sexclude", ID_SEXCLUDE, "CElementExcludeSteelDesignDlg"},
+        {"sectionpool", "sectionpool", ID_SECTIONPOOL, "CSteelSectionPoolDlg"},
+        {"smemberdata", "smemberdata", ID_SMEMBERDATA, "CSteelMemberDataDlg"},
+        {"selectsteelcriteria", "selectsteelcriteria", ID_SELECTSTEELCRITERIA, "CSelectByPropertiesDlg"},
+    };
+    for (const Case& c : cases) {
+        for (const char* typed : {c.keyword, c.alias}) {
+            UINT id = 0;
+            for (const CommandRecord& r : CommandTable)
+                if (r.Keyword == typed || r.Alias == typed)
+                    id = r.CommandId;
+            EXPECT_EQ(id, c.id) << typed;
+            Host.ExpectCancel(c.dialog);
+            Run(id);
+            EXPECT_TRUE(Host.ScriptDone()) << typed;
+        }
+    }
+    ExpectNoEdit();
+}

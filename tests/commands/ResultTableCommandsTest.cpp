@@ -1,0 +1,415 @@
+// The result tables, their commands, the envelope tables and Base Shears: on examples/frame3d.trv
+// after a static run and on hand-made eigen, response-spectrum and concrete records.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "analysis/SolverWindow.h"
+#include "commands/DocumentCommands.h"
+#include "commands/ResultTableCommands.h"
+#include "document/CMainDoc.h"
+#include "document/CommandIds.h"
+#include "document/CommandTable.h"
+#include "framework/core/Clipboard.h"
+#include "framework/core/DialogHost.h"
+#include "libs/zelFEM/ResultTableSource.h"
+#include "libs/zelTools/pqUnitTables.h"
+#include "libs/zelTrelvoDlgs/CResultsDlg.h"
+#include "tests/support/Sandbox.h"
+
+namespace {
+
+using Record = HeadlessDialogHost::Record;
+
+class ResultTables : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterDocumentCommands();
+        const auto path = Box.Root() / "frame3d.trv";
+        std::filesystem::copy_file(std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv", path);
+        ASSERT_TRUE(Doc.OnOpenDocument(path.string().c_str()));
+    }
+    void TearDown() override { StopSolverWindow(&Doc); }
+
+    void Solve()
+    {
+        ASSERT_TRUE(Doc.OnCmdMsg(ID_RUN, CN_COMMAND, nullptr, nullptr));
+        ASSERT_TRUE(Doc.HasStaticSolution());
+        Host.ClearRecords();
+    }
+    // Response-spectrum results: the modal combination holds displacements.
+    void PutSpectrumResults()
+    {
+        Doc.ResponseSpectrumCombinedResult = Doc.CombinationResults.at(0);
+        Doc.ResponseSpectrumBaseShear[0] = 1234567.0;
+        Doc.ResponseSpectrumBaseShear[1] = 0.000012345;
+        Doc.ResponseSpectrumBaseShear[2] = 42.5;
+    }
+    void Run(UINT id) { ASSERT_TRUE(Doc.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) << id; }
+    std::vector<Record> Shown(Record::Kind kind) const
+    {
+        std::vector<Record> out;
+        for (const Record& r : Host.Records())
+            if (r.kind == kind)
+                out.push_back(r);
+        return out;
+    }
+    std::unique_ptr<CResultsDlg> Table(int number, int combination = 0)
+    {
+        auto d = std::make_unique<CResultsDlg>();
+        d->Model = &Doc;
+        d->ResultTableNumber = number;
+        d->CombinationChoice = combination;
+        d->MakeRows();
+        return d;
+    }
+    std::string Unit(int slot) const { return UnitNameTable[Doc.Units.UnitIds[slot]]; }
+    std::string Number(double v, int slot) const
+    {
+        char text[64];
+        const int precision = Doc.Units.UnitPrecisions[slot];
+        std::snprintf(text, sizeof text, precision > 5 ? "%.*e" : "%.*f", ResultPrecisionDigits[precision], v);
+        return text;
+    }
+
+    trelvo::test::Sandbox Box {"result-tables", trelvo::test::Sandbox::SettingsAndData};
+    HeadlessDialogHost Host;
+    ScopedDialogHost Use {Host};
+    CMainDoc Doc;
+};
+
+}  // namespace
+
+// Each command shows the dialog with its own table (the dialog's title is the table's).
+TEST_F(ResultTables, EveryCommandOpensItsNumberedTable)
+{
+    Solve();
+    PutSpectrumResults();
+    Doc.EnvelopeReportSettings.Texts = {Doc.LoadCombinations[0].Label};
+    std::set<int> numbers;
+    for (const ResultTableCommand& c : ResultTableCommands()) {
+        SCOPED_TRACE(c.id);
+        Host.ClearRecords();
+        if (c.gate == ResultTableCommand::Envelope)
+            Host.ExpectOk("CEnvelopeDlg");
+        Run(c.id);
+        const std::vector<Record> dialogs = Shown(Record::Kind::Dialog);
+        ASSERT_EQ(dialogs.back().name, CString("CResultsDlg"));
+        const ResultTableSpec* spec = FindResultTableSpec(c.table);
+        ASSERT_NE(spec, nullptr);
+        EXPECT_EQ(dialogs.back().caption, CString(spec->Title));
+        numbers.insert(c.table);
+    }
+    EXPECT_EQ(numbers.size(), 52u);
+    // Codes that a swap would hide: the inertia forces' ids run Y, X, Z.
+    const std::pair<UINT, int> codes[] = {{33375, 40}, {33374, 41}, {33376, 42}, {32942, 4},  {32943, 5},
+                                          {32944, 7},  {32945, 6},  {33573, 8},  {33468, 56}, {33469, 55},
+                                          {33389, 48}, {33543, 60}, {33078, 30}, {33284, 35}};
+    for (auto [id, number] : codes) {
+        const auto it = std::find_if(ResultTableCommands().begin(), ResultTableCommands().end(),
+                                     [id](const ResultTableCommand& c) { return c.id == id; });
+        ASSERT_NE(it, ResultTableCommands().end()) << id;
+        EXPECT_EQ(it->table, number) << id;
+    }
+}
+
+TEST_F(ResultTables, KeywordsAndAliasesReachTheirCommands)
+{
+    const std::tuple<const char*, const char*, UINT> rows[] = {
+        {"nodaldisplacement", "disp", ID_NODALDISPLACEMENT},     {"supportreaction", "react", ID_SUPPORTREACTION},
+        {"msegmentalforcemoment", "segmental", 32944},           {"msegmentalstress", "memberstress", 33573},
+        {"shellforcemoment", "smv", 32947},                      {"rcenvelope", "rcenv", 33121},
+        {"statistics", "stat", ID_STATISTICS},                   {"storydrift", "story", 33284},
+        {"modalcombbaseshear", "modalcombbaseshear", ID_MODALCOMBBASESHEAR},
+        {"inertiaforcesx", "inertiaforcesx", 33375},             {"color", "colour", ID_COLOR},
+        {"unitconversion", "unitconvert", ID_UNITCONVERSION},    {"calculator", "calc", ID_CALCULATOR},
+        {"texteditor", "texteditor", ID_TEXTEDITOR},             {"clearcommandhistory", "clearcmdhistory", 33225},
+        {"openfolder", "openfolder", ID_OPENFOLDER},             {"deletecapture", "delcap", ID_DELETECAPTURE},
+    };
+    for (auto [keyword, alias, id] : rows) {
+        const auto it = std::find_if(std::begin(CommandTable), std::end(CommandTable),
+                                     [&](const CommandRecord& r) { return r.Keyword == keyword; });
+        ASSERT_NE(it, std::end(CommandTable)) << keyword;
+        EXPECT_EQ(it->Alias, CString(alias));
+        EXPECT_EQ(it->CommandId, id) << keyword;
+        // Result tables and base shears end interactive modes; statistics and the tools do not.
+        const bool table = id != ID_STATISTICS && id != ID_COLOR && id != ID_UNITCONVERSION && id != ID_CALCULATOR &&
+                           id != ID_TEXTEDITOR && id != 33225 && id != ID_OPENFOLDER && id != ID_DELETECAPTURE;
+        EXPECT_EQ(it->CancelsInteraction, table ? 1 : 0) << keyword;
+    }
+    // Table 4 has an id but nothing typed reaches it.
+    EXPECT_TRUE(std::none_of(std::begin(CommandTable), std::end(CommandTable),
+                             [](const CommandRecord& r) { return r.CommandId == 32942; }));
+}
+
+// Rows are records × stations × combinations; cells are the records in the model's units and
+// precisions; headings carry the unit names.
+TEST_F(ResultTables, RowsAndCellsFollowTheRecords)
+{
+    Solve();
+    const size_t combinations = Doc.CombinationResults.size();
+    ASSERT_GE(combinations, 1u);
+    const pqCombResult& first = Doc.CombinationResults[0];
+    size_t stations = 0;
+    for (const pqBmVMD& m : first.MemberForces)
+        stations += m.Stations.size();
+    struct Case {
+        int number;
+        size_t rows;
+        size_t column;  // a value column
+        std::string heading;
+    };
+    const Case cases[] = {
+        {0, first.NodalDisplacements.size() * combinations, 2, "Dx (" + Unit(UNIT_TRANSLATION) + ")"},
+        {1, first.SupportReactions.size() * combinations, 2, "Rx (" + Unit(UNIT_FORCE) + ")"},
+        {6, first.MemberForces.size() * 2 * combinations, 3, "Fx (Axial) (" + Unit(UNIT_FORCE) + ")"},
+        {7, stations * combinations, 3, "Fx (Axial) (" + Unit(UNIT_FORCE) + ")"},
+        {8, stations * combinations, 3, "N/A (" + Unit(UNIT_STRESS) + ")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        auto d = Table(c.number);
+        EXPECT_EQ(d->RowCount(), c.rows);
+        EXPECT_EQ(d->Headings().at(c.column), CString(c.heading));
+        EXPECT_EQ(d->Headings().at(0), CString("Load Combination"));
+    }
+
+    // Spot cells: the last node of the last combination, the middle station of a member.
+    auto disp = Table(0);
+    const pqResult6Val& last = Doc.CombinationResults.back().NodalDisplacements.back();
+    const size_t row = disp->RowCount() - 1;
+    EXPECT_EQ(disp->Cell(row, 0), CString(Doc.LoadCombinations.back().Label));
+    EXPECT_EQ(disp->Cell(row, 1), CString(std::to_string(last.Id)));
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(disp->Cell(row, 2 + k).str(),
+                  Number(std::round(last.Values[k] / Doc.DataOptions.RoundOffValue) * Doc.DataOptions.RoundOffValue,
+                         k < 3 ? UNIT_TRANSLATION : UNIT_ROTATION))
+            << k;
+
+    auto segmental = Table(7, 1);  // the first combination only
+    const pqBmVMD& member = first.MemberForces.front();
+    const size_t mid = member.Stations.size() / 2;
+    EXPECT_EQ(segmental->RowCount(), stations);
+    EXPECT_EQ(segmental->Cell(mid, 1), CString(std::to_string(member.Id)));
+    EXPECT_EQ(segmental->Cell(mid, 10).str(), Number(member.Stations[mid].Values[8], UNIT_TRANSLATION));
+
+    // Member end forces: the first and the last station, with the member's end nodes.
+    auto ends = Table(6, 1);
+    const pqBm& beam = *std::find_if(Doc.Beams.begin(), Doc.Beams.end(), [&](const pqBm& b) { return b.Id == member.Id; });
+    EXPECT_EQ(ends->Cell(0, 2), CString(std::to_string(beam.Nodes[0])));
+    EXPECT_EQ(ends->Cell(1, 2), CString(std::to_string(beam.Nodes[1])));
+}
+
+TEST_F(ResultTables, ShowOnlySelectedAndNoResults)
+{
+    // Before any run: headings and one line naming the run.
+    auto empty = Table(7);
+    ASSERT_EQ(empty->RowCount(), 1u);
+    EXPECT_EQ(empty->Cell(0, 0), CString("No results: run Static Analysis to fill this table."));
+    EXPECT_EQ(empty->Cell(0, 1), CString());
+    auto modes = Table(22);
+    EXPECT_EQ(modes->Cell(0, 0), CString("No results: run Frequency Analysis to fill this table."));
+
+    Solve();
+    for (pqNd& n : Doc.Nodes)
+        n.Flags = 0;
+    Doc.Nodes[1].Flags = RECORD_SELECTED;
+    Doc.DataOptions.SpreadsheetSelectedOnly = 1;
+    auto disp = Table(0, 1);
+    ASSERT_EQ(disp->RowCount(), 1u);
+    EXPECT_EQ(disp->Cell(0, 1), CString(std::to_string(Doc.Nodes[1].Id)));
+    // Nothing selected is not "no results": no rows then.
+    Doc.Nodes[1].Flags = 0;
+    disp->MakeRows();
+    EXPECT_EQ(disp->RowCount(), 0u);
+}
+
+TEST_F(ResultTables, CopyPutsTheHeadingAndRowsOnTheClipboard)
+{
+    Solve();
+    auto d = Table(0, 1);
+    ASSERT_TRUE(d->CopyRows({2, 0}));
+    const std::string text = GetClipboardText().str();
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    ASSERT_EQ(lines.size(), 3u);
+    std::string heading;
+    for (const CString& h : d->Headings())
+        heading += (heading.empty() ? "" : "\t") + h.str();
+    EXPECT_EQ(lines[0], heading);
+    std::string row2;
+    for (size_t c = 0; c < d->Headings().size(); ++c)
+        row2 += (c ? "\t" : "") + d->Cell(2, c).str();
+    EXPECT_EQ(lines[1], row2) << "the chosen rows in the order given";
+
+    ASSERT_TRUE(d->CopyRows({}));
+    const std::string all = GetClipboardText().str();
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), static_cast<long>(d->RowCount() + 1));
+}
+
+// Opening and closing leaves the flag alone; changing "show only selected" marks the document.
+TEST_F(ResultTables, OnlyTheSelectedOnlyChangeMarksTheDocument)
+{
+    Solve();
+    Doc.SetModifiedFlag(FALSE);
+    Run(ID_NODALDISPLACEMENT);
+    EXPECT_FALSE(Doc.IsModified());
+    Host.ExpectOk("CResultsDlg", {{"SpreadsheetSelectedOnly", "1"}});
+    Run(ID_NODALDISPLACEMENT);
+    EXPECT_EQ(Doc.DataOptions.SpreadsheetSelectedOnly, 1);
+    EXPECT_TRUE(Doc.IsModified());
+}
+
+TEST_F(ResultTables, EnvelopeSettingsAndCells)
+{
+    Solve();
+    ASSERT_GE(Doc.LoadCombinations.size(), 2u);
+    const pqEnvelopeReport before = Doc.EnvelopeReportSettings;
+    Doc.SetModifiedFlag(FALSE);
+    Host.ExpectCancel("CEnvelopeDlg");
+    Run(ID_NODALDISPLACEMENTENVELOPE);
+    EXPECT_EQ(Doc.EnvelopeReportSettings, before);
+    EXPECT_EQ(Shown(Record::Kind::Dialog).size(), 1u) << "no table after Cancel";
+
+    // Accepting with every combination chosen opens the table and does not mark the document.
+    Host.ClearRecords();
+    HeadlessDialogHost::Values values;
+    for (size_t k = 0; k < Doc.LoadCombinations.size(); ++k)
+        values.push_back({"Combinations[" + std::to_string(k) + "].Chosen", "1"});
+    Host.ExpectOk("CEnvelopeDlg", values);
+    Run(ID_MSEGMENTALFORCEMOMENTENVELOPE);
+    ASSERT_EQ(Shown(Record::Kind::Dialog).size(), 2u);
+    EXPECT_EQ(Doc.EnvelopeReportSettings.Texts.size(), Doc.LoadCombinations.size());
+    EXPECT_FALSE(Doc.IsModified());
+
+    // Cells: maxima and minima over the chosen combinations, each with its combination.
+    for (int number : {57, 58}) {
+        SCOPED_TRACE(number);
+        auto d = Table(number);
+        const auto& list0 = number == 57 ? Doc.CombinationResults[0].NodalDisplacements
+                                         : Doc.CombinationResults[0].SupportReactions;
+        ASSERT_EQ(d->RowCount(), list0.size() * 6);
+        const size_t r = d->RowCount() - 4;  // last record, component 2 (z)
+        const int32_t id = list0.back().Id;
+        double hi = -INFINITY, lo = INFINITY;
+        size_t hiAt = 0, loAt = 0;
+        for (size_t k = 0; k < Doc.CombinationResults.size(); ++k) {
+            const auto& list = number == 57 ? Doc.CombinationResults[k].NodalDisplacements
+                                            : Doc.CombinationResults[k].SupportReactions;
+            const auto it = std::find_if(list.begin(), list.end(), [id](const pqResult6Val& v) { return v.Id == id; });
+            if (it->Values[2] > hi)
+                hi = it->Values[2], hiAt = k;
+            if (it->Values[2] < lo)
+                lo = it->Values[2], loAt = k;
+        }
+        const int slot = number == 57 ? UNIT_TRANSLATION : UNIT_FORCE;
+        const double step = Doc.DataOptions.RoundOffValue;
+        EXPECT_EQ(d->Cell(r, 0), CString(std::to_string(id)));
+        EXPECT_EQ(d->Cell(r, 2).str(), Number(std::round(hi / step) * step, slot));
+        EXPECT_EQ(d->Cell(r, 3), CString(Doc.LoadCombinations[hiAt].Label));
+        EXPECT_EQ(d->Cell(r, 4).str(), Number(std::round(lo / step) * step, slot));
+        EXPECT_EQ(d->Cell(r, 5), CString(Doc.LoadCombinations[loAt].Label));
+    }
+}
+
+TEST_F(ResultTables, ResponseSpectrumGateAndBaseShears)
+{
+    Solve();
+    // Without results: the message only, for the tables and for Base Shears.
+    for (UINT id : {UINT(ID_MODALCOMBODISPLACEMENTS), UINT(ID_MODALCOMBBASESHEAR)}) {
+        Host.ClearRecords();
+        Run(id);
+        ASSERT_EQ(Shown(Record::Kind::MessageBox).size(), 1u);
+        EXPECT_EQ(Shown(Record::Kind::MessageBox)[0].name, CString(NoResponseSpectrumResults));
+        EXPECT_TRUE(Shown(Record::Kind::Dialog).empty());
+    }
+
+    PutSpectrumResults();
+    Host.ClearRecords();
+    Run(ID_MODALCOMBBASESHEAR);
+    ASSERT_EQ(Shown(Record::Kind::MessageBox).size(), 1u);
+    const Record box = Shown(Record::Kind::MessageBox)[0];
+    const std::string u = Unit(UNIT_FORCE);
+    EXPECT_EQ(box.name.str(), "Base Shears - Response Spectrum Modal Combinations\nFx = 1.23457e+06 " + u +
+                                  "\nFy = 1.2345e-05 " + u + "\nFz = 42.5 " + u);
+    EXPECT_EQ(box.type & 0xF0u, unsigned(MB_ICONINFORMATION));
+
+    // One multi-DOF constraint: only its message; the modal-combination tables still open.
+    pqMultiDofConstraint c;
+    c.Id = 1;
+    Doc.MultiDofConstraints.push_back(c);
+    Host.ClearRecords();
+    Run(ID_MODALCOMBBASESHEAR);
+    ASSERT_EQ(Shown(Record::Kind::MessageBox).size(), 1u);
+    EXPECT_EQ(Shown(Record::Kind::MessageBox)[0].name,
+              CString("Base shears are not computed in model that contains multi-DOF constraints."));
+    Host.ClearRecords();
+    Run(ID_MODALCOMBODISPLACEMENTS);
+    EXPECT_TRUE(Shown(Record::Kind::MessageBox).empty());
+    ASSERT_EQ(Shown(Record::Kind::Dialog).size(), 1u);
+    auto d = Table(43);
+    EXPECT_EQ(d->RowCount(), Doc.ResponseSpectrumCombinedResult.NodalDisplacements.size());
+    EXPECT_EQ(d->Headings().at(0), CString("Node")) << "one combination: no combination column";
+}
+
+// Hand-made eigen, response-spectrum and concrete records.
+TEST_F(ResultTables, ModalAndDesignTablesReadTheirRecords)
+{
+    Doc.EigenResults.resize(2);
+    Doc.EigenResults[0].Eigenvalue = 4 * M_PI * M_PI;  // 1 Hz
+    Doc.EigenResults[1].Eigenvalue = 100 * M_PI * M_PI;
+    for (pqEigenResult& e : Doc.EigenResults)
+        for (const pqNd& n : Doc.Nodes)
+            e.ModeShape.push_back(pqResult6Val {n.Id, 0, {0.5, 0, 0, 0, 0, 0}});
+    auto eigen = Table(22);
+    ASSERT_EQ(eigen->RowCount(), 2u);
+    EXPECT_EQ(eigen->Cell(0, 0), CString("1"));
+    EXPECT_EQ(eigen->Cell(0, 3), CString("1")) << "f in Hz";
+    EXPECT_EQ(eigen->Cell(1, 4), CString("0.2")) << "T in s";
+    EXPECT_EQ(Table(23)->RowCount(), 2 * Doc.Nodes.size());
+
+    pqResponseSpectrumResult rs;
+    rs.Eigenvalue = 4 * M_PI * M_PI;
+    rs.Participation[1] = 0.75;
+    rs.Lists[pqResponseSpectrumResult::InertiaForces + 1].push_back(pqResult6Val {Doc.Nodes[0].Id, 0, {0, 9, 0, 0, 0, 0}});
+    Doc.ResponseSpectrumResults = {rs};
+    auto participation = Table(36);
+    EXPECT_EQ(participation->Cell(0, 1), CString("1"));
+    EXPECT_EQ(participation->Cell(0, 3), CString("0.7500"));
+    EXPECT_TRUE(Table(40)->RowKeys().empty()) << "X inertia forces";
+    ASSERT_EQ(Table(41)->RowCount(), 1u) << "Y inertia forces";
+    EXPECT_EQ(Table(41)->Cell(0, 3).str(), Number(9, UNIT_FORCE));
+
+    pqBmRcResult beam;
+    beam.Id = Doc.Beams[0].Id;
+    beam.Stations.resize(3);
+    beam.Stations[1].Values[0] = 50;
+    beam.Stations[1].Values[2] = 1.25;
+    Doc.BeamRcResults = {beam};
+    auto rc = Table(26);
+    ASSERT_EQ(rc->RowCount(), 3u);
+    EXPECT_EQ(rc->Cell(1, 1), CString("50.000"));
+    EXPECT_EQ(rc->Cell(1, 3).str(), Number(1.25, UNIT_REINFORCEMENT_AREA));
+    EXPECT_EQ(rc->Headings().at(3), CString("As Bottom (" + Unit(UNIT_REINFORCEMENT_AREA) + ")"));
+}
+
+TEST_F(ResultTables, StatisticsCountTheLists)
+{
+    auto d = Table(30);
+    ASSERT_GT(d->RowCount(), 20u);
+    EXPECT_EQ(d->Cell(0, 0), CString("Nodes"));
+    EXPECT_EQ(d->Cell(0, 1), CString(std::to_string(Doc.Nodes.size())));
+    EXPECT_EQ(d->Cell(1, 1), CString(std::to_string(Doc.Beams.size())));
+    const size_t weight = d->RowCount() - 1;
+    EXPECT_EQ(d->Cell(weight, 0), CString("Total weight"));
+    EXPECT_EQ(d->Cell(weight, 2), CString(Unit(UNIT_FORCE)));
+    double w = 0;
+    ASSERT_EQ(std::sscanf(d->Cell(weight, 1).str().c_str(), "%lf", &w), 1);
+    EXPECT_GT(w, 0);
+}
