@@ -21,24 +21,24 @@ constexpr int SegmentalTable = 7;
 // The column of the segmental table that shows station value `source`.
 std::size_t SegmentalColumn(int source)
 {
-    const ResultTableSpec& spec = *FindResultTableSpec(SegmentalTable);
-    for (std::size_t c = 0; c < spec.Columns.size(); ++c)
-        if (spec.Columns[c].Source == source) return c;
+    const ResultTableLayout& layout = *FindResultTableLayout(SegmentalTable);
+    for (std::size_t c = 0; c < layout.Columns.size(); ++c)
+        if (layout.Columns[c].Source == source) return c;
     return 0;
 }
 
 void AddForceColumns(const CReportGenerator& g, ReportTable& t)
 {
-    const ResultTableSpec& spec = *FindResultTableSpec(SegmentalTable);
+    const ResultTableLayout& layout = *FindResultTableLayout(SegmentalTable);
     for (int k = 0; k < 6; ++k) {
-        const ResultColumn& c = spec.Columns[SegmentalColumn(k + 1)];
+        const ResultColumn& c = layout.Columns[SegmentalColumn(k + 1)];
         AddColumn(t, c.Heading, g.Unit(c.UnitSlot));
     }
 }
 
 std::string Force(const CReportGenerator& g, const pqVMD& station, int k)
 {
-    return ResultValueText(g.Model(), *FindResultTableSpec(SegmentalTable), SegmentalColumn(k + 1),
+    return ResultValueText(g.Model(), *FindResultTableLayout(SegmentalTable), SegmentalColumn(k + 1),
                            station.Values[k + 1]);
 }
 

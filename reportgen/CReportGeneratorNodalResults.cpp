@@ -37,13 +37,13 @@ Results WorkingList(const CReportGenerator& g, const Results& source, const IdSo
 ReportTable SixValueTable(const CReportGenerator& g, const Results& list, int number)
 {
     const CpqStruct& m = g.Model();
-    const ResultTableSpec& spec = *FindResultTableSpec(number);
+    const ResultTableLayout& layout = *FindResultTableLayout(number);
     std::vector<std::size_t> columns;
-    for (std::size_t c = 0; c < spec.Columns.size(); ++c)
-        if (spec.Columns[c].Source != SOURCE_COMBINATION) columns.push_back(c);
+    for (std::size_t c = 0; c < layout.Columns.size(); ++c)
+        if (layout.Columns[c].Source != SOURCE_COMBINATION) columns.push_back(c);
     ReportTable t;
     for (std::size_t c : columns) {
-        const ResultColumn& col = spec.Columns[c];
+        const ResultColumn& col = layout.Columns[c];
         if (col.Source < 0)
             AddColumn(t, col.Heading);
         else
@@ -52,8 +52,8 @@ ReportTable SixValueTable(const CReportGenerator& g, const Results& list, int nu
     for (const pqResult6Val& r : list) {
         std::vector<std::string> row;
         for (std::size_t c : columns) {
-            const int source = spec.Columns[c].Source;
-            row.push_back(source < 0 ? PrintfText("%d", r.Id) : ResultValueText(m, spec, c, r.Values[source]));
+            const int source = layout.Columns[c].Source;
+            row.push_back(source < 0 ? PrintfText("%d", r.Id) : ResultValueText(m, layout, c, r.Values[source]));
         }
         AddRow(t, row);
     }

@@ -261,14 +261,14 @@ bool CQtMainWindow::IsPaneVisible(unsigned paneId) const
     return pane && !pane->isHidden();
 }
 
-void CQtMainWindow::SetStatusPanes(const std::vector<StatusPaneSpec>& specs)
+void CQtMainWindow::SetStatusPanes(const std::vector<StatusPaneSpec>& layouts)
 {
     for (QLabel* pane : Panes) {
         statusBar()->removeWidget(pane);
         delete pane;
     }
     Panes.clear();
-    for (const StatusPaneSpec& wanted : specs) {
+    for (const StatusPaneSpec& wanted : layouts) {
         auto* pane = new QLabel(statusBar());
         pane->setFrameStyle(wanted.Border ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
         pane->setObjectName(QStringLiteral("StatusPane%1").arg(Panes.size()));

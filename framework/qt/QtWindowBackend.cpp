@@ -758,10 +758,10 @@ public:
     {
         if (!Window)
             return;
-        std::vector<CQtMainWindow::StatusPaneSpec> specs;
+        std::vector<CQtMainWindow::StatusPaneSpec> layouts;
         for (const Pane& pane : panes)
-            specs.push_back({pane.width, pane.stretch, !pane.noBorders});
-        Window->SetStatusPanes(specs);
+            layouts.push_back({pane.width, pane.stretch, !pane.noBorders});
+        Window->SetStatusPanes(layouts);
     }
     void SetPaneText(int index, const CString& text) override
     {

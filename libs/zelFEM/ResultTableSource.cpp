@@ -147,9 +147,9 @@ std::vector<ResultColumn> EnvelopeColumns(const char* idHeading, int slotA, int 
     return c;
 }
 
-std::vector<ResultTableSpec> MakeSpecs()
+std::vector<ResultTableLayout> MakeLayouts()
 {
-    std::vector<ResultTableSpec> s;
+    std::vector<ResultTableLayout> s;
     auto nodal = [&](int n, const char* title, const char* prompt, int list, bool modal, const char* idHeading,
                      const char* const (&names)[6], int a, int b) {
         s.push_back({n, title, prompt, K::Nodal, list, modal, modal ? SpectrumRun : StaticRun,
@@ -311,9 +311,9 @@ bool Selected(const std::vector<Record>& list, int32_t id)
     return r && IsRecordSelected(*r);
 }
 
-const pqCombResult* CombinationOf(const CpqStruct& m, const ResultTableSpec& spec, int combination)
+const pqCombResult* CombinationOf(const CpqStruct& m, const ResultTableLayout& layout, int combination)
 {
-    if (spec.ModalCombination)
+    if (layout.ModalCombination)
         return &m.ResponseSpectrumCombinedResult;
     if (combination < 0 || combination >= static_cast<int>(m.CombinationResults.size()))
         return nullptr;
@@ -602,18 +602,18 @@ const char* const DofNames[6] = {"X", "Y", "Z", "OX", "OY", "OZ"};
 const char* DofName(int dof) { return dof >= 0 && dof < 6 ? DofNames[dof] : "?"; }
 
 // The slots of the six components an envelope table reads.
-int EnvelopeSlot(const ResultTableSpec& spec, int component)
+int EnvelopeSlot(const ResultTableLayout& layout, int component)
 {
-    if (spec.Rows == K::MemberEnvelope)
+    if (layout.Rows == K::MemberEnvelope)
         return component < 3 ? F : M;
-    if (spec.List == LIST_DISPLACEMENTS)
+    if (layout.List == LIST_DISPLACEMENTS)
         return component < 3 ? T : R;
     return component < 3 ? F : M;
 }
 
 // The extremes of one envelope row and where they are: value positions 1 max, 2 min; the
 // combinations' positions returned in maxAt and minAt.
-void EnvelopeExtremes(const CpqStruct& m, const ResultTableSpec& spec, const ResultRowKey& key, double out[3],
+void EnvelopeExtremes(const CpqStruct& m, const ResultTableLayout& layout, const ResultRowKey& key, double out[3],
                       int& maxAt, int& minAt)
 {
     maxAt = minAt = -1;
@@ -622,9 +622,9 @@ void EnvelopeExtremes(const CpqStruct& m, const ResultTableSpec& spec, const Res
     for (int k : combinations) {
         const pqCombResult& c = m.CombinationResults[static_cast<size_t>(k)];
         double v;
-        if (spec.Rows == K::NodalEnvelope) {
-            const std::vector<pqResult6Val>& list = NodalList(c, spec.List);
-            const std::vector<pqResult6Val>& first = NodalList(m.CombinationResults[size_t(combinations[0])], spec.List);
+        if (layout.Rows == K::NodalEnvelope) {
+            const std::vector<pqResult6Val>& list = NodalList(c, layout.List);
+            const std::vector<pqResult6Val>& first = NodalList(m.CombinationResults[size_t(combinations[0])], layout.List);
             const pqResult6Val* r = FindId(list, first[size_t(key.Record)].Id);
             if (!r)
                 continue;
@@ -647,23 +647,23 @@ void EnvelopeExtremes(const CpqStruct& m, const ResultTableSpec& spec, const Res
 
 }  // namespace
 
-const std::vector<ResultTableSpec>& ResultTableSpecs()
+const std::vector<ResultTableLayout>& ResultTableLayouts()
 {
-    static const std::vector<ResultTableSpec> specs = MakeSpecs();
-    return specs;
+    static const std::vector<ResultTableLayout> layouts = MakeLayouts();
+    return layouts;
 }
 
-const ResultTableSpec* FindResultTableSpec(int number)
+const ResultTableLayout* FindResultTableLayout(int number)
 {
-    for (const ResultTableSpec& s : ResultTableSpecs())
+    for (const ResultTableLayout& s : ResultTableLayouts())
         if (s.Number == number)
             return &s;
     return nullptr;
 }
 
-bool ResultTableByCombination(const ResultTableSpec& spec)
+bool ResultTableByCombination(const ResultTableLayout& layout)
 {
-    return !spec.Columns.empty() && spec.Columns.front().Source == SOURCE_COMBINATION;
+    return !layout.Columns.empty() && layout.Columns.front().Source == SOURCE_COMBINATION;
 }
 
 std::string ResultUnitName(const pqUnit& units, int slot)
@@ -728,10 +728,10 @@ namespace {
 
 // Spring reactions, element stresses and deflections print as stored (so small values keep
 // their sign); displacements, reactions and member forces after the round-off.
-bool Rounded(const ResultTableSpec& spec, const ResultColumn& column)
+bool Rounded(const ResultTableLayout& layout, const ResultColumn& column)
 {
-    switch (spec.Rows) {
-    case K::Nodal: return spec.List == LIST_DISPLACEMENTS || spec.List == LIST_SUPPORT_REACTIONS;
+    switch (layout.Rows) {
+    case K::Nodal: return layout.List == LIST_DISPLACEMENTS || layout.List == LIST_SUPPORT_REACTIONS;
     case K::MemberEnd:
     case K::MemberStation: return column.Source >= 1 && column.Source <= 6;
     case K::Shell4:
@@ -744,17 +744,17 @@ bool Rounded(const ResultTableSpec& spec, const ResultColumn& column)
 
 }  // namespace
 
-std::string ResultValueText(const CpqStruct& model, const ResultTableSpec& spec, size_t column, double value)
+std::string ResultValueText(const CpqStruct& model, const ResultTableLayout& layout, size_t column, double value)
 {
-    const ResultColumn& c = spec.Columns[column];
-    return ResultNumberText(model, value, c.UnitSlot, Rounded(spec, c));
+    const ResultColumn& c = layout.Columns[column];
+    return ResultNumberText(model, value, c.UnitSlot, Rounded(layout, c));
 }
 
-std::vector<ResultRowKey> MakeResultRows(const CpqStruct& m, const ResultTableSpec& spec, const ResultRowChoice& choice)
+std::vector<ResultRowKey> MakeResultRows(const CpqStruct& m, const ResultTableLayout& layout, const ResultRowChoice& choice)
 {
     std::vector<ResultRowKey> rows;
     std::vector<int> combinations;
-    if (spec.ModalCombination) {
+    if (layout.ModalCombination) {
         if (m.GetResponseSpectrumResults())
             combinations.push_back(-1);
     } else if (choice.Combination >= 0) {
@@ -767,12 +767,12 @@ std::vector<ResultRowKey> MakeResultRows(const CpqStruct& m, const ResultTableSp
     const bool sel = choice.SelectedOnly;
     auto push = [&](int c, size_t r, int s) { rows.push_back({c, static_cast<int32_t>(r), s}); };
 
-    switch (spec.Rows) {
+    switch (layout.Rows) {
     case K::Nodal:
         for (int k : combinations) {
-            const std::vector<pqResult6Val>& list = NodalList(*CombinationOf(m, spec, k), spec.List);
+            const std::vector<pqResult6Val>& list = NodalList(*CombinationOf(m, layout, k), layout.List);
             for (size_t r = 0; r < list.size(); ++r)
-                if (!sel || NodalEntitySelected(m, spec.List, list[r].Id))
+                if (!sel || NodalEntitySelected(m, layout.List, list[r].Id))
                     push(k, r, 0);
         }
         break;
@@ -780,12 +780,12 @@ std::vector<ResultRowKey> MakeResultRows(const CpqStruct& m, const ResultTableSp
     case K::MemberStation:
     case K::MemberStress:
         for (int k : combinations) {
-            const std::vector<pqBmVMD>& list = CombinationOf(m, spec, k)->MemberForces;
+            const std::vector<pqBmVMD>& list = CombinationOf(m, layout, k)->MemberForces;
             for (size_t r = 0; r < list.size(); ++r) {
                 if (sel && !Selected(m.Beams, list[r].Id))
                     continue;
                 const int n = static_cast<int>(list[r].Stations.size());
-                if (spec.Rows == K::MemberEnd) {
+                if (layout.Rows == K::MemberEnd) {
                     if (n >= 2)
                         push(k, r, 0), push(k, r, 1);
                 } else {
@@ -799,10 +799,10 @@ std::vector<ResultRowKey> MakeResultRows(const CpqStruct& m, const ResultTableSp
     case K::Shell4Nodal: {
         int first, last;
         ShellLocations(m, first, last);
-        if (spec.Rows == K::Shell4Nodal)
+        if (layout.Rows == K::Shell4Nodal)
             first = 0, last = 3;
         for (int k : combinations) {
-            const std::vector<pqShellStress>& list = CombinationOf(m, spec, k)->Shell4Stresses;
+            const std::vector<pqShellStress>& list = CombinationOf(m, layout, k)->Shell4Stresses;
             for (size_t r = 0; r < list.size(); ++r)
                 if (!sel || Selected(m.Shell4s, list[r].Id))
                     for (int l = first; l <= last; ++l)
@@ -814,10 +814,10 @@ std::vector<ResultRowKey> MakeResultRows(const CpqStruct& m, const ResultTableSp
     case K::BrickNodal: {
         int first, last;
         BrickLocations(m, first, last);
-        if (spec.Rows == K::BrickNodal)
+        if (layout.Rows == K::BrickNodal)
             first = 0, last = 7;
         for (int k : combinations) {
-            const std::vector<pqBrickStress>& list = CombinationOf(m, spec, k)->BrickStresses;
+            const std::vector<pqBrickStress>& list = CombinationOf(m, layout, k)->BrickStresses;
             for (size_t r = 0; r < list.size(); ++r)
                 if (!sel || Selected(m.Bricks, list[r].Id))
                     for (int l = first; l <= last; ++l)
@@ -827,7 +827,7 @@ std::vector<ResultRowKey> MakeResultRows(const CpqStruct& m, const ResultTableSp
     }
     case K::Constraint:
         for (int k : combinations) {
-            const std::vector<pqMultiDofConstraintForce>& list = CombinationOf(m, spec, k)->ConstraintForces;
+            const std::vector<pqMultiDofConstraintForce>& list = CombinationOf(m, layout, k)->ConstraintForces;
             for (size_t r = 0; r < list.size(); ++r)
                 if (!sel || Selected(m.Nodes, list[r].Nodes[0]) || Selected(m.Nodes, list[r].Nodes[1]))
                     push(k, r, 0);
@@ -851,7 +851,7 @@ std::vector<ResultRowKey> MakeResultRows(const CpqStruct& m, const ResultTableSp
         break;
     case K::ModeNodal:
         for (size_t mode = 0; mode < m.ResponseSpectrumResults.size(); ++mode) {
-            const std::vector<pqResult6Val>& list = m.ResponseSpectrumResults[mode].Lists[spec.List];
+            const std::vector<pqResult6Val>& list = m.ResponseSpectrumResults[mode].Lists[layout.List];
             for (size_t r = 0; r < list.size(); ++r)
                 if (!sel || Selected(m.Nodes, list[r].Id))
                     push(-1, r, static_cast<int>(mode));
@@ -871,8 +871,8 @@ std::vector<ResultRowKey> MakeResultRows(const CpqStruct& m, const ResultTableSp
         if (env.empty())
             break;
         const pqCombResult& c = m.CombinationResults[size_t(env.front())];
-        if (spec.Rows == K::NodalEnvelope) {
-            const std::vector<pqResult6Val>& list = NodalList(c, spec.List);
+        if (layout.Rows == K::NodalEnvelope) {
+            const std::vector<pqResult6Val>& list = NodalList(c, layout.List);
             for (size_t r = 0; r < list.size(); ++r)
                 if (!sel || Selected(m.Nodes, list[r].Id))
                     for (int comp = 0; comp < 6; ++comp)
@@ -894,9 +894,9 @@ std::vector<ResultRowKey> MakeResultRows(const CpqStruct& m, const ResultTableSp
         break;
     case K::WoodArmer:
     case K::RcPlate: {
-        const size_t n = spec.Rows == K::WoodArmer ? m.WoodArmerMoments.size() : m.PlateRcResults.size();
+        const size_t n = layout.Rows == K::WoodArmer ? m.WoodArmerMoments.size() : m.PlateRcResults.size();
         for (size_t r = 0; r < n; ++r) {
-            const int32_t id = spec.Rows == K::WoodArmer ? m.WoodArmerMoments[r].Id : m.PlateRcResults[r].Id;
+            const int32_t id = layout.Rows == K::WoodArmer ? m.WoodArmerMoments[r].Id : m.PlateRcResults[r].Id;
             if (!sel || Selected(m.Shell4s, id))
                 for (int l = 0; l < 5; ++l)
                     push(-1, r, l);
@@ -933,21 +933,21 @@ std::vector<ResultRowKey> MakeResultRows(const CpqStruct& m, const ResultTableSp
     return rows;
 }
 
-std::vector<double> ResultRowValues(const CpqStruct& m, const ResultTableSpec& spec, const ResultRowKey& key)
+std::vector<double> ResultRowValues(const CpqStruct& m, const ResultTableLayout& layout, const ResultRowKey& key)
 {
     std::vector<double> v;
     const size_t r = static_cast<size_t>(key.Record);
-    const pqCombResult* c = CombinationOf(m, spec, key.Combination);
-    switch (spec.Rows) {
+    const pqCombResult* c = CombinationOf(m, layout, key.Combination);
+    switch (layout.Rows) {
     case K::Nodal: {
-        const pqResult6Val& rec = NodalList(*c, spec.List)[r];
+        const pqResult6Val& rec = NodalList(*c, layout.List)[r];
         v.assign(rec.Values, rec.Values + 6);
         break;
     }
     case K::MemberEnd:
     case K::MemberStation: {
         const pqBmVMD& rec = c->MemberForces[r];
-        const pqVMD& s = spec.Rows == K::MemberEnd ? (key.Station == 0 ? rec.Stations.front() : rec.Stations.back())
+        const pqVMD& s = layout.Rows == K::MemberEnd ? (key.Station == 0 ? rec.Stations.front() : rec.Stations.back())
                                                    : rec.Stations[size_t(key.Station)];
         v.assign(s.Values, s.Values + 9);
         break;
@@ -1045,7 +1045,7 @@ std::vector<double> ResultRowValues(const CpqStruct& m, const ResultTableSpec& s
         break;
     }
     case K::ModeNodal: {
-        const pqResult6Val& rec = m.ResponseSpectrumResults[size_t(key.Station)].Lists[spec.List][r];
+        const pqResult6Val& rec = m.ResponseSpectrumResults[size_t(key.Station)].Lists[layout.List][r];
         v.assign(rec.Values, rec.Values + 6);
         break;
     }
@@ -1074,7 +1074,7 @@ std::vector<double> ResultRowValues(const CpqStruct& m, const ResultTableSpec& s
     case K::MemberEnvelope: {
         double out[3];
         int maxAt, minAt;
-        EnvelopeExtremes(m, spec, key, out, maxAt, minAt);
+        EnvelopeExtremes(m, layout, key, out, maxAt, minAt);
         v.assign(out, out + 3);
         break;
     }
@@ -1135,12 +1135,12 @@ std::string CombinationName(const CpqStruct& m, int k)
     return k < static_cast<int>(m.LoadCombinations.size()) ? m.LoadCombinations[size_t(k)].Label : IdText(k + 1);
 }
 
-int32_t RowId(const CpqStruct& m, const ResultTableSpec& spec, const ResultRowKey& key)
+int32_t RowId(const CpqStruct& m, const ResultTableLayout& layout, const ResultRowKey& key)
 {
     const size_t r = static_cast<size_t>(key.Record);
-    const pqCombResult* c = CombinationOf(m, spec, key.Combination);
-    switch (spec.Rows) {
-    case K::Nodal: return NodalList(*c, spec.List)[r].Id;
+    const pqCombResult* c = CombinationOf(m, layout, key.Combination);
+    switch (layout.Rows) {
+    case K::Nodal: return NodalList(*c, layout.List)[r].Id;
     case K::MemberEnd:
     case K::MemberStation:
     case K::MemberStress: return c->MemberForces[r].Id;
@@ -1150,11 +1150,11 @@ int32_t RowId(const CpqStruct& m, const ResultTableSpec& spec, const ResultRowKe
     case K::BrickNodal: return c->BrickStresses[r].Id;
     case K::Constraint: return c->ConstraintForces[r].Id;
     case K::Eigenvector: return m.EigenResults[size_t(key.Station)].ModeShape[r].Id;
-    case K::ModeNodal: return m.ResponseSpectrumResults[size_t(key.Station)].Lists[spec.List][r].Id;
+    case K::ModeNodal: return m.ResponseSpectrumResults[size_t(key.Station)].Lists[layout.List][r].Id;
     case K::Drift: return DriftNodes(m)[r];
     case K::NodalEnvelope: {
         const std::vector<int> env = EnvelopeCombinations(m);
-        return NodalList(m.CombinationResults[size_t(env.front())], spec.List)[r].Id;
+        return NodalList(m.CombinationResults[size_t(env.front())], layout.List)[r].Id;
     }
     case K::MemberEnvelope: {
         const std::vector<int> env = EnvelopeCombinations(m);
@@ -1187,48 +1187,48 @@ std::string PointName(const std::vector<Element>& elements, int32_t id, int poin
 
 namespace {
 
-std::string CellText(const CpqStruct& m, const ResultTableSpec& spec, const ResultRowKey& key, size_t column,
+std::string CellText(const CpqStruct& m, const ResultTableLayout& layout, const ResultRowKey& key, size_t column,
                      const std::vector<double>* rowValues);
 
 }  // namespace
 
-std::string ResultCellText(const CpqStruct& m, const ResultTableSpec& spec, const ResultRowKey& key, size_t column)
+std::string ResultCellText(const CpqStruct& m, const ResultTableLayout& layout, const ResultRowKey& key, size_t column)
 {
-    return CellText(m, spec, key, column, nullptr);
+    return CellText(m, layout, key, column, nullptr);
 }
 
-std::vector<std::string> ResultRowCells(const CpqStruct& m, const ResultTableSpec& spec, const ResultRowKey& key)
+std::vector<std::string> ResultRowCells(const CpqStruct& m, const ResultTableLayout& layout, const ResultRowKey& key)
 {
-    const std::vector<double> values = ResultRowValues(m, spec, key);
+    const std::vector<double> values = ResultRowValues(m, layout, key);
     std::vector<std::string> cells;
-    cells.reserve(spec.Columns.size());
-    for (size_t c = 0; c < spec.Columns.size(); ++c)
-        cells.push_back(CellText(m, spec, key, c, &values));
+    cells.reserve(layout.Columns.size());
+    for (size_t c = 0; c < layout.Columns.size(); ++c)
+        cells.push_back(CellText(m, layout, key, c, &values));
     return cells;
 }
 
 namespace {
 
-std::string CellText(const CpqStruct& m, const ResultTableSpec& spec, const ResultRowKey& key, size_t column,
+std::string CellText(const CpqStruct& m, const ResultTableLayout& layout, const ResultRowKey& key, size_t column,
                      const std::vector<double>* rowValues)
 {
-    const ResultColumn& col = spec.Columns[column];
+    const ResultColumn& col = layout.Columns[column];
     // Only the cells that name the entity look it up (a drift or envelope row's lookup is long).
-    const auto id = [&] { return RowId(m, spec, key); };
+    const auto id = [&] { return RowId(m, layout, key); };
     switch (col.Source) {
     case SOURCE_COMBINATION:
-        if (spec.Rows == K::RcColumn)
+        if (layout.Rows == K::RcColumn)
             return CombinationName(m, m.ColumnRcResults[size_t(key.Record)].CombinationIndex);
         return CombinationName(m, key.Combination);
     case SOURCE_ID:
-        if (spec.Rows == K::GroupResultant)
+        if (layout.Rows == K::GroupResultant)
             return IdText(m.ResultantGroupList[size_t(key.Record)].Id);
         return IdText(id());
-    case SOURCE_MODE: return IdText((spec.Rows == K::Eigenvalue || spec.Rows == K::Participation ? key.Record
+    case SOURCE_MODE: return IdText((layout.Rows == K::Eigenvalue || layout.Rows == K::Participation ? key.Record
                                                                                                   : key.Station) +
                                     1);
     case SOURCE_LOCATION:
-        switch (spec.Rows) {
+        switch (layout.Rows) {
         case K::Shell4:
         case K::WoodArmer:
         case K::RcPlate: return PointName(m.Shell4s, id(), key.Station, true);
@@ -1236,39 +1236,39 @@ std::string CellText(const CpqStruct& m, const ResultTableSpec& spec, const Resu
         case K::Brick: return PointName(m.Bricks, id(), key.Station, true);
         case K::BrickNodal: return PointName(m.Bricks, id(), key.Station, false);
         case K::Constraint:
-            return IdText(CombinationOf(m, spec, key.Combination)->ConstraintForces[size_t(key.Record)].Nodes[1]);
+            return IdText(CombinationOf(m, layout, key.Combination)->ConstraintForces[size_t(key.Record)].Nodes[1]);
         default: return "";
         }
     case SOURCE_NODE: {
-        if (spec.Rows == K::Constraint)
-            return IdText(CombinationOf(m, spec, key.Combination)->ConstraintForces[size_t(key.Record)].Nodes[0]);
+        if (layout.Rows == K::Constraint)
+            return IdText(CombinationOf(m, layout, key.Combination)->ConstraintForces[size_t(key.Record)].Nodes[0]);
         const pqBm* beam = FindId(m.Beams, id());
         return beam ? IdText(beam->Nodes[key.Station == 0 ? 0 : 1]) : "";
     }
     case SOURCE_COMPONENT:
-        if (spec.Rows == K::Constraint)
-            return DofName(CombinationOf(m, spec, key.Combination)->ConstraintForces[size_t(key.Record)].Dofs[0]);
+        if (layout.Rows == K::Constraint)
+            return DofName(CombinationOf(m, layout, key.Combination)->ConstraintForces[size_t(key.Record)].Dofs[0]);
         {
             // The envelope's components differ in unit, so the unit goes with the name.
-            const char* name = spec.Rows == K::MemberEnvelope ? ComponentNames[key.Station % 6]
-                               : spec.List == LIST_DISPLACEMENTS ? DisplacementNames[key.Station]
+            const char* name = layout.Rows == K::MemberEnvelope ? ComponentNames[key.Station % 6]
+                               : layout.List == LIST_DISPLACEMENTS ? DisplacementNames[key.Station]
                                                                  : ReactionNames[key.Station];
-            return std::string(name) + " (" + ResultUnitName(m.Units, EnvelopeSlot(spec, key.Station % 6)) + ")";
+            return std::string(name) + " (" + ResultUnitName(m.Units, EnvelopeSlot(layout, key.Station % 6)) + ")";
         }
     case SOURCE_MAX_COMBINATION:
     case SOURCE_MIN_COMBINATION: {
         double out[3];
         int maxAt, minAt;
-        EnvelopeExtremes(m, spec, key, out, maxAt, minAt);
+        EnvelopeExtremes(m, layout, key, out, maxAt, minAt);
         return CombinationName(m, col.Source == SOURCE_MAX_COMBINATION ? maxAt : minAt);
     }
     case SOURCE_NAME:
-        if (spec.Rows == K::Statistics)
+        if (layout.Rows == K::Statistics)
             return StatisticsNames[key.Record];
-        if (spec.Rows == K::GroupResultant)
+        if (layout.Rows == K::GroupResultant)
             return m.ResultantGroupList[size_t(key.Record)].Name;
-        if (spec.Rows == K::Constraint)
-            return DofName(CombinationOf(m, spec, key.Combination)->ConstraintForces[size_t(key.Record)].Dofs[1]);
+        if (layout.Rows == K::Constraint)
+            return DofName(CombinationOf(m, layout, key.Combination)->ConstraintForces[size_t(key.Record)].Dofs[1]);
         return "";
     case SOURCE_UNIT: {
         double value;
@@ -1280,26 +1280,26 @@ std::string CellText(const CpqStruct& m, const ResultTableSpec& spec, const Resu
     }
     std::vector<double> own;
     if (!rowValues)
-        own = ResultRowValues(m, spec, key);
+        own = ResultRowValues(m, layout, key);
     const std::vector<double>& values = rowValues ? *rowValues : own;
     if (col.Source < 0 || static_cast<size_t>(col.Source) >= values.size())
         return "";
     int slot = col.UnitSlot;
-    if (spec.Rows == K::Statistics) {
+    if (layout.Rows == K::Statistics) {
         double value;
         StatisticsValue(m, key.Record, value, slot);
         if (slot == RESULT_PLAIN && key.Record != STAT_WEIGHT)
             return Printf("%.0f", value);
-    } else if (spec.Rows == K::NodalEnvelope || spec.Rows == K::MemberEnvelope) {
+    } else if (layout.Rows == K::NodalEnvelope || layout.Rows == K::MemberEnvelope) {
         if (col.Source == 0)
             slot = RESULT_PERCENT_L;
         else
-            slot = EnvelopeSlot(spec, key.Station % 6);
-    } else if (spec.Rows == K::Constraint) {
-        const pqMultiDofConstraintForce& f = CombinationOf(m, spec, key.Combination)->ConstraintForces[size_t(key.Record)];
+            slot = EnvelopeSlot(layout, key.Station % 6);
+    } else if (layout.Rows == K::Constraint) {
+        const pqMultiDofConstraintForce& f = CombinationOf(m, layout, key.Combination)->ConstraintForces[size_t(key.Record)];
         slot = f.Dofs[col.Source] <= 2 ? F : M;
     }
-    return ResultNumberText(m, values[static_cast<size_t>(col.Source)], slot, Rounded(spec, col));
+    return ResultNumberText(m, values[static_cast<size_t>(col.Source)], slot, Rounded(layout, col));
 }
 
 }  // namespace

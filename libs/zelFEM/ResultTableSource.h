@@ -86,7 +86,7 @@ enum ResultList : int {
     LIST_BOTTOM = 1,
 };
 
-struct ResultTableSpec {
+struct ResultTableLayout {
     int Number;
     const char* Title;
     const char* Prompt;  // status-bar prompt and tooltip, "" where the command has none
@@ -97,9 +97,9 @@ struct ResultTableSpec {
     std::vector<ResultColumn> Columns;
 };
 
-const std::vector<ResultTableSpec>& ResultTableSpecs();
+const std::vector<ResultTableLayout>& ResultTableLayouts();
 // Null for a number without a table.
-const ResultTableSpec* FindResultTableSpec(int number);
+const ResultTableLayout* FindResultTableLayout(int number);
 
 struct ResultRowKey {
     int32_t Combination = -1;  // position in the combination list; -1 none or the modal combination
@@ -113,10 +113,10 @@ struct ResultRowChoice {
 };
 
 // The keys of the table's rows, in the order shown.
-std::vector<ResultRowKey> MakeResultRows(const CpqStruct& model, const ResultTableSpec& spec,
+std::vector<ResultRowKey> MakeResultRows(const CpqStruct& model, const ResultTableLayout& layout,
                                          const ResultRowChoice& choice);
 // Whether the table's rows depend on a load combination (a combination choice applies).
-bool ResultTableByCombination(const ResultTableSpec& spec);
+bool ResultTableByCombination(const ResultTableLayout& layout);
 
 // The heading of a column with its unit: "Dx (in)".
 std::string ResultHeading(const pqUnit& units, const ResultColumn& column);
@@ -128,14 +128,14 @@ std::string FormatResultNumber(const pqUnit& units, double value, int slot);
 std::string ResultNumberText(const CpqStruct& model, double value, int slot, bool rounded = true);
 // A number of a column as the table prints it: displacements, reactions and member forces
 // after the model's round-off, the other values as stored; in the column's unit precision.
-std::string ResultValueText(const CpqStruct& model, const ResultTableSpec& spec, size_t column, double value);
+std::string ResultValueText(const CpqStruct& model, const ResultTableLayout& layout, size_t column, double value);
 // One cell of a row.
-std::string ResultCellText(const CpqStruct& model, const ResultTableSpec& spec, const ResultRowKey& key,
+std::string ResultCellText(const CpqStruct& model, const ResultTableLayout& layout, const ResultRowKey& key,
                            size_t column);
 // Every cell of a row, its numbers worked out once (copying whole tables).
-std::vector<std::string> ResultRowCells(const CpqStruct& model, const ResultTableSpec& spec, const ResultRowKey& key);
+std::vector<std::string> ResultRowCells(const CpqStruct& model, const ResultTableLayout& layout, const ResultRowKey& key);
 // The numbers of a row, by value position (what non-negative sources point at).
-std::vector<double> ResultRowValues(const CpqStruct& model, const ResultTableSpec& spec, const ResultRowKey& key);
+std::vector<double> ResultRowValues(const CpqStruct& model, const ResultTableLayout& layout, const ResultRowKey& key);
 
 // Precision codes 0..12 as decimals: 0-5 fixed, 6-11 exponent form, 12 fifteen digits.
 extern const int ResultPrecisionDigits[13];

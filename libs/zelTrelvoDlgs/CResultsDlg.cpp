@@ -198,8 +198,8 @@ void CResultsDlg::BuildTables()
 
 CString CResultsDlg::GetDialogTitle() const
 {
-    if (const ResultTableSpec* spec = FindResultTableSpec(ResultTableNumber))
-        return spec->Title;
+    if (const ResultTableLayout* layout = FindResultTableLayout(ResultTableNumber))
+        return layout->Title;
     switch (ResultTableNumber) {
     case 31:
         return "Node Query";
@@ -216,25 +216,25 @@ CString CResultsDlg::GetDialogTitle() const
 
 void CResultsDlg::MakeRows()
 {
-    m_spec = FindResultTableSpec(ResultTableNumber);
+    m_layout = FindResultTableLayout(ResultTableNumber);
     m_rows.clear();
     m_noResults = false;
-    if (!m_spec || !Model)
+    if (!m_layout || !Model)
         return;
     ResultRowChoice choice;
     choice.Combination = CombinationChoice - 1;
     choice.SelectedOnly = Model->DataOptions.SpreadsheetSelectedOnly != 0;
-    m_rows = MakeResultRows(*Model, *m_spec, choice);
+    m_rows = MakeResultRows(*Model, *m_layout, choice);
     // Rows the choices hide are not missing results.
-    if (m_rows.empty() && *m_spec->FilledBy)
-        m_noResults = (choice.Combination < 0 && !choice.SelectedOnly) || MakeResultRows(*Model, *m_spec, {}).empty();
+    if (m_rows.empty() && *m_layout->FilledBy)
+        m_noResults = (choice.Combination < 0 && !choice.SelectedOnly) || MakeResultRows(*Model, *m_layout, {}).empty();
 }
 
 std::vector<CString> CResultsDlg::Headings() const
 {
     std::vector<CString> out;
-    if (m_spec && Model)
-        for (const ResultColumn& c : m_spec->Columns)
+    if (m_layout && Model)
+        for (const ResultColumn& c : m_layout->Columns)
             out.push_back(ResultHeading(Model->Units, c).c_str());
     return out;
 }
@@ -246,13 +246,13 @@ size_t CResultsDlg::RowCount() const
 
 CString CResultsDlg::Cell(size_t row, size_t column) const
 {
-    if (!m_spec || !Model || column >= m_spec->Columns.size())
+    if (!m_layout || !Model || column >= m_layout->Columns.size())
         return "";
     if (m_noResults)
-        return column == 0 ? CString(m_spec->FilledBy) : CString();
+        return column == 0 ? CString(m_layout->FilledBy) : CString();
     if (row >= m_rows.size())
         return "";
-    return ResultCellText(*Model, *m_spec, m_rows[row], column).c_str();
+    return ResultCellText(*Model, *m_layout, m_rows[row], column).c_str();
 }
 
 CString CResultsDlg::CopyText(const std::vector<size_t>& rows) const
@@ -273,7 +273,7 @@ CString CResultsDlg::CopyText(const std::vector<size_t>& rows) const
             line([&](size_t c) { return Cell(r, c).str(); }, headings.size());
             return;
         }
-        const std::vector<std::string> cells = ResultRowCells(*Model, *m_spec, m_rows[r]);
+        const std::vector<std::string> cells = ResultRowCells(*Model, *m_layout, m_rows[r]);
         line([&](size_t c) { return cells[c]; }, cells.size());
     };
     if (rows.empty())
@@ -293,12 +293,12 @@ bool CResultsDlg::CopyRows(const std::vector<size_t>& rows) const
 
 void CResultsDlg::DescribeResultTable(DialogForm& form)
 {
-    if (!m_spec)
+    if (!m_layout)
         MakeRows();
     form.SetButtons(DialogForm::Buttons::Close);
-    if (!m_spec || !Model)
+    if (!m_layout || !Model)
         return;
-    if (ResultTableByCombination(*m_spec) && !m_spec->ModalCombination) {
+    if (ResultTableByCombination(*m_layout) && !m_layout->ModalCombination) {
         std::vector<CString> choices {"All"};
         for (const pqLoadComb& c : Model->LoadCombinations)
             choices.push_back(c.Label.c_str());
@@ -336,7 +336,7 @@ void CResultsDlg::DescribeResultTable(DialogForm& form)
 
 void CResultsDlg::DescribeFields(DialogForm& form)
 {
-    if (FindResultTableSpec(ResultTableNumber)) {
+    if (FindResultTableLayout(ResultTableNumber)) {
         DescribeResultTable(form);
         return;
     }

@@ -51,7 +51,7 @@ public:
     int CombinationChoice = 0;
     // Remakes the row keys from the model, the combination choice and the selected-only flag.
     void MakeRows();
-    const ResultTableSpec* Spec() const { return m_spec; }
+    const ResultTableLayout* Layout() const { return m_layout; }
     std::vector<CString> Headings() const;
     // Shown rows: one line naming the run that fills the table when it has no results.
     size_t RowCount() const;
@@ -63,7 +63,7 @@ public:
 
 private:
     void DescribeResultTable(DialogForm& form);
-    const ResultTableSpec* m_spec = nullptr;
+    const ResultTableLayout* m_layout = nullptr;
     std::vector<ResultRowKey> m_rows;
     bool m_noResults = false;
     int m_selectedOnly = 0;

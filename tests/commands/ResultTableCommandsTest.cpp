@@ -99,9 +99,9 @@ TEST_F(ResultTables, EveryCommandOpensItsNumberedTable)
         Run(c.id);
         const std::vector<Record> dialogs = Shown(Record::Kind::Dialog);
         ASSERT_EQ(dialogs.back().name, CString("CResultsDlg"));
-        const ResultTableSpec* spec = FindResultTableSpec(c.table);
-        ASSERT_NE(spec, nullptr);
-        EXPECT_EQ(dialogs.back().caption, CString(spec->Title));
+        const ResultTableLayout* layout = FindResultTableLayout(c.table);
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(dialogs.back().caption, CString(layout->Title));
         numbers.insert(c.table);
     }
     EXPECT_EQ(numbers.size(), 52u);

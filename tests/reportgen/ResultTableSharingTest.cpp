@@ -19,15 +19,15 @@ pqResult6Val Result(int id, std::array<double, 6> v)
 // The program's cells of a table for one combination, without the combination column.
 std::vector<std::vector<std::string>> ProgramRows(const CpqStruct& m, int number)
 {
-    const ResultTableSpec& spec = *FindResultTableSpec(number);
+    const ResultTableLayout& layout = *FindResultTableLayout(number);
     std::vector<std::vector<std::string>> rows;
     ResultRowChoice choice;
     choice.Combination = 0;
-    for (const ResultRowKey& key : MakeResultRows(m, spec, choice)) {
+    for (const ResultRowKey& key : MakeResultRows(m, layout, choice)) {
         std::vector<std::string> row;
-        for (size_t c = 0; c < spec.Columns.size(); ++c)
-            if (spec.Columns[c].Source != SOURCE_COMBINATION)
-                row.push_back(ResultCellText(m, spec, key, c));
+        for (size_t c = 0; c < layout.Columns.size(); ++c)
+            if (layout.Columns[c].Source != SOURCE_COMBINATION)
+                row.push_back(ResultCellText(m, layout, key, c));
         rows.push_back(row);
     }
     return rows;
@@ -93,9 +93,9 @@ TEST(ResultTableSharing, NodalTablesPrintTheProgramsCells)
         SCOPED_TRACE(number);
         ASSERT_FALSE(report.rows.empty());
         EXPECT_EQ(ReportRows(report), ProgramRows(f.m, number));
-        const ResultTableSpec& spec = *FindResultTableSpec(number);
+        const ResultTableLayout& layout = *FindResultTableLayout(number);
         for (size_t c = 1; c < report.columns.size(); ++c)
-            EXPECT_EQ(report.columns[c].unit, ResultUnitName(f.m.Units, spec.Columns[c + 1].UnitSlot));
+            EXPECT_EQ(report.columns[c].unit, ResultUnitName(f.m.Units, layout.Columns[c + 1].UnitSlot));
     }
 }
 
