@@ -165,6 +165,27 @@ TEST(FrameLayout, EveryTypedCommandHasAPlaceOnTheMenuOrABar)
             EXPECT_TRUE(onMenu.count(r.CommandId)) << r.Keyword.str();
 }
 
+TEST(FrameLayout, MeshModelMenuItemsPostTheCommandsTheyName)
+{
+    // The add commands are 33486, 33488, 33490, 33491 and the edit commands 33524, 33529, 33531,
+    // 33530, whatever their keywords say.
+    const CMenuDesc menu = MainMenu();
+    const CMenuItemDesc* mesh = menu.FindPopup({"&Geometry", "Auto-Mesh Shell4s"});
+    ASSERT_NE(mesh, nullptr);
+    const std::vector<std::pair<const char*, UINT>> expected = {
+        {"Add Region...", 33486},         {"Add Hole...", 33488},  {"Add Internal Points...", 33490},
+        {"Add Tree...", 33491},           {"Edit Region...", 33524}, {"Edit Hole...", 33529},
+        {"Edit Internal Points...", 33531}, {"Edit Tree...", 33530}};
+    for (const auto& [text, id] : expected) {
+        const CMenuItemDesc* item = nullptr;
+        for (const CMenuItemDesc& i : mesh->items)
+            if (i.text == text)
+                item = &i;
+        ASSERT_NE(item, nullptr) << text;
+        EXPECT_EQ(item->id, id) << text;
+    }
+}
+
 TEST(FrameLayout, AnnotationDropDownsHoldTheirMenus)
 {
     std::vector<UINT> nodes, members, shells;
