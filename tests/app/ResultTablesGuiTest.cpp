@@ -62,14 +62,20 @@ TEST(ResultTablesGui, TypedDispShowsTheTableAndCtrlCCopiesIt)
             form->resize(1100, 600);
             QApplication::processEvents();
             form->grab().save(QString::fromStdString(guitest::OutputFolder() + "/displacement-table.png"));
-            // Two rows chosen, then Ctrl+C on the table.
+            // Two rows chosen, then Ctrl+C on the table. The shortcut acts in the active window only,
+            // which a loaded display makes the form late.
+            form->activateWindow();
+            QTest::qWaitForWindowActive(form, 3000);
             view->setFocus();
             view->selectRow(0);
             view->selectionModel()->select(view->model()->index(1, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
             QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
             QApplication::processEvents();
-            copied = QString::fromStdString(GetClipboardText().str());
+            for (int i = 0; i < 20 && copied.isEmpty(); ++i) {
+                QTest::qWait(50);
+                copied = QString::fromStdString(GetClipboardText().str());
+            }
             form->done(QDialog::Rejected);
         });
         QTimer::singleShot(8000, form, [form] { form->done(QDialog::Rejected); });
