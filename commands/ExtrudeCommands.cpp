@@ -108,15 +108,17 @@ void OnExtrudeNodes(CMainDoc& document)
         return;
     double direction[3];
     Direction(dialog.Direction, direction);
-    const long long s = SmallestId(nodes), last = LargestNodeId(document.Nodes), members = LargestBeamId(document.Beams);
-    if (!RunModelStep(document, [&] {
+    const long long s = SmallestId(nodes), last = LargestNodeId(document.Nodes),
+                    members = LargestBeamId(document.Beams);
+    RunModelEngine(
+        document,
+        [&] {
             document.ExtrudeNodes(nodes, dialog.StepValues, direction, IdValue(last - s + 1), IdValue(members + 1));
             document.SelectAll(0, 0);
             if (dialog.Merge)
                 document.Merge(1);
-        }))
-        return;
-    NotifyChange(document, ModelChange::Model, ExtrudeNodesHint);
+        },
+        ModelChange::Model, ExtrudeNodesHint);
 }
 
 void OnExtrudeMembers(CMainDoc& document)
@@ -138,9 +140,12 @@ void OnExtrudeMembers(CMainDoc& document)
     const long long s = SmallestId(sweep), b = SmallestId(members);
     const long long lastNode = LargestNodeId(document.Nodes), lastMember = LargestBeamId(document.Beams);
     const long long lastShell4 = LargestShell4Id(document.Shell4s);
-    if (!RunModelStep(document, [&] {
-            document.ExtrudeBeams(sweep, std::vector<pqBm>(members.begin(), members.end()), dialog.StepValues, direction,
-                                  IdValue(lastNode - s + 1), IdValue(lastMember - b + 1), IdValue(lastShell4 + 1));
+    RunModelEngine(
+        document,
+        [&] {
+            document.ExtrudeBeams(sweep, std::vector<pqBm>(members.begin(), members.end()), dialog.StepValues,
+                                  direction, IdValue(lastNode - s + 1), IdValue(lastMember - b + 1),
+                                  IdValue(lastShell4 + 1));
             if (dialog.DeleteSource) {
                 RemoveSelectedBeams(document.Beams);
                 document.RepaireData();
@@ -148,9 +153,8 @@ void OnExtrudeMembers(CMainDoc& document)
             document.SelectAll(0, 0);
             if (dialog.Merge)
                 document.Merge(1);
-        }))
-        return;
-    NotifyChange(document, ModelChange::Model, ExtrudeMembersHint);
+        },
+        ModelChange::Model, ExtrudeMembersHint);
 }
 
 void OnExtrudeShell4s(CMainDoc& document)
@@ -172,7 +176,9 @@ void OnExtrudeShell4s(CMainDoc& document)
     const long long s = SmallestId(sweep), first = SmallestId(shells);
     const long long lastNode = LargestNodeId(document.Nodes), lastShell4 = LargestShell4Id(document.Shell4s);
     const long long lastBrick = LargestBrickId(document.Bricks);
-    if (!RunModelStep(document, [&] {
+    RunModelEngine(
+        document,
+        [&] {
             document.ExtrudeShell4s(sweep, std::vector<pqShell4>(shells.begin(), shells.end()), dialog.StepValues,
                                     direction, IdValue(lastNode - s + 1), IdValue(lastShell4 - first + 1),
                                     IdValue(lastBrick + 1));
@@ -184,16 +190,14 @@ void OnExtrudeShell4s(CMainDoc& document)
             if (dialog.Merge)
                 document.Merge(1);
             document.SelectAll(0, 0);
-        }))
-        return;
-    NotifyChange(document, ModelChange::Model, ExtrudeShell4sHint);
+        },
+        ModelChange::Model, ExtrudeShell4sHint);
 }
 
 void OnExplodeMembersAtNodes(CMainDoc& document)
 {
-    if (!RunModelStep(document, [&] { document.ExplodeSelectedBeamsAtNodes(); }))
-        return;
-    NotifyChange(document, ModelChange::Model, ExplodeHint);
+    RunModelEngine(
+        document, [&] { document.ExplodeSelectedBeamsAtNodes(); }, ModelChange::Model, ExplodeHint);
 }
 
 namespace {
@@ -226,7 +230,9 @@ void Revolve(CMainDoc& document, IdSortedRecordVector<Element>& list, bool membe
     if (elements.empty())
         return;
     const std::vector<Element> swept(elements.begin(), elements.end());
-    if (!RunModelStep(document, [&] {
+    RunModelEngine(
+        document,
+        [&] {
             const int32_t nodeOffset = IdValue(lastNode - s + 1), elementOffset = IdValue(lastElement - first + 1);
             if constexpr (std::is_same_v<Element, pqBm>)
                 document.RevolveBeams(source, swept, dialog.Sweep, dialog.Segment, dialog.Axis, nodeOffset,
@@ -248,9 +254,8 @@ void Revolve(CMainDoc& document, IdSortedRecordVector<Element>& list, bool membe
                 document.Merge(1);
                 document.SelectAll(0, 0);
             }
-        }))
-        return;
-    NotifyChange(document, ModelChange::Model, members ? RevolveMembersHint : RevolveShell4sHint);
+        },
+        ModelChange::Model, members ? RevolveMembersHint : RevolveShell4sHint);
 }
 
 }  // namespace
