@@ -12,6 +12,7 @@
 #include "document/CMainDoc.h"
 #include "document/ModelEngineFrame.h"
 #include "framework/core/WinApp.h"
+#include "libs/zelTools/pqMeshIdSource.h"
 #include "libs/zelTools/pqMeshTopology.h"
 #include "libs/zelTools/pqRecordSearch.h"
 #include "libs/zelTools/pqText.h"
@@ -132,9 +133,19 @@ void ApplyAfterBoundaryOption(CMainDoc& document, int option)
     }
 }
 
-void FinishAdd(CMainDoc& document)
+// The common end of the three outline commands, in one edit: the members' points and curves,
+// the item `store` makes of the curve names, the members' option, nothing left selected.
+void StoreOutlineEdit(CMainDoc& document, const std::vector<pqBm>& members, double step, int option,
+                      const std::function<void(pqMesh&, std::vector<std::string>)>& store)
 {
-    document.SelectAll(0, 0);
+    RunModelEngine(
+        document,
+        [&] {
+            store(document.MeshModel, StoreOutline(document, members, step));
+            ApplyAfterBoundaryOption(document, option);
+            document.SelectAll(0, 0);
+        },
+        ModelChange::Model, MeshHint);
 }
 
 bool NameTaken(const auto& items, const std::string& name)
@@ -143,6 +154,42 @@ bool NameTaken(const auto& items, const std::string& name)
         if (pqCompareNoCase(item.Name, name) == 0)
             return true;
     return false;
+}
+
+// A hole or tree of the region under the next id of its kind.
+template <class Item>
+void StoreRegionItem(std::map<int32_t, Item>& items, int32_t id, const std::string& name,
+                     std::vector<std::string> curves)
+{
+    Item item;
+    item.Id = id;
+    item.Name = name;
+    item.CurveNames = std::move(curves);
+    items[id] = std::move(item);
+}
+
+// The refusal of the selected members as a hole or a tree, "" when they pass.
+std::string HoleRefusal(const std::vector<pqBm>& members)
+{
+    if (members.size() > static_cast<std::size_t>(MaxCurvesPerHole))
+        return Format("A hole cannot contain more than %d curves", MaxCurvesPerHole);
+    if (!isClosed(members))
+        return "Selected members do not form a closed polygon";
+    return {};
+}
+
+std::string TreeRefusal(const CMainDoc& document, const std::vector<pqBm>& members)
+{
+    const int maximum = document.MeshParameters.MaxCurvesPerTree;
+    if (members.size() > static_cast<std::size_t>(maximum))
+        return Format("The number of selected members (%d) exceeds the maximum curves per tree (%d)",
+                      static_cast<int>(members.size()), maximum);
+    // The tree mesher takes no loop of any size.
+    if (isClosed(members) || hasCycle(members))
+        return "Selected members form a closed polygon which is not permitted for tree";
+    if (!isConnected(members))
+        return "Selected members are not all connected";
+    return {};
 }
 
 enum class Outline { Hole, Tree };
@@ -156,22 +203,8 @@ void AddOutline(CMainDoc& document, Outline kind)
     const std::vector<pqBm> members = SelectedMembers(document);
     if (members.empty())
         return ShowBox(hole ? "No members are selected as the boundary of mesh hole" : "No members are selected as tree");
-    if (hole) {
-        if (members.size() > static_cast<std::size_t>(MaxCurvesPerHole))
-            return ShowBox(Format("A hole cannot contain more than %d curves", MaxCurvesPerHole));
-        if (!isClosed(members))
-            return ShowBox("Selected members do not form a closed polygon");
-    } else {
-        const int maximum = document.MeshParameters.MaxCurvesPerTree;
-        if (members.size() > static_cast<std::size_t>(maximum))
-            return ShowBox(Format("The number of selected members (%d) exceeds the maximum curves per tree (%d)",
-                                  static_cast<int>(members.size()), maximum));
-        // The tree mesher takes no loop of any size.
-        if (isClosed(members) || hasCycle(members))
-            return ShowBox("Selected members form a closed polygon which is not permitted for tree");
-        if (!isConnected(members))
-            return ShowBox("Selected members are not all connected");
-    }
+    if (const std::string refusal = hole ? HoleRefusal(members) : TreeRefusal(document, members); !refusal.empty())
+        return ShowBox(refusal);
     std::unique_ptr<CMeshAddOutlineDlg> dialog;
     if (hole)
         dialog = std::make_unique<CMeshAddHoleDlg>();
@@ -183,40 +216,33 @@ void AddOutline(CMainDoc& document, Outline kind)
         return;
     const int32_t regionId = mesh.findRegionId(std::string(dialog->RegionNames[dialog->RegionIndex]));
     const std::string name(dialog->Name);
-    pqMeshRegion& region = mesh.RegionMap.at(regionId);
+    const pqMeshRegion& region = mesh.RegionMap.at(regionId);
     if (hole ? NameTaken(region.Holes, name) : NameTaken(region.Trees, name))
         return ShowBox(hole ? "Hole name already exists" : "tree name already exists");
-    const double step = dialog->STEP;
-    const int option = dialog->AfterBoundaryOption;
-    RunModelEngine(
-        document,
-        [&] {
-            std::vector<std::string> curves = StoreOutline(document, members, step);
-            pqMeshRegion& target = document.MeshModel.RegionMap.at(regionId);
-            if (hole) {
-                pqMeshHole h;
-                h.Id = target.getNextHoleId();
-                h.Name = name;
-                h.CurveNames = std::move(curves);
-                target.Holes[h.Id] = h;
-            } else {
-                pqMeshTree t;
-                t.Id = target.getNextTreeId();
-                t.Name = name;
-                t.CurveNames = std::move(curves);
-                target.Trees[t.Id] = t;
-            }
-            ApplyAfterBoundaryOption(document, option);
-            FinishAdd(document);
-        },
-        ModelChange::Model, MeshHint);
+    StoreOutlineEdit(document, members, dialog->STEP, dialog->AfterBoundaryOption,
+                     [&](pqMesh& target, std::vector<std::string> curves) {
+                         pqMeshRegion& r = target.RegionMap.at(regionId);
+                         if (hole)
+                             StoreRegionItem(r.Holes, r.getNextHoleId(), name, std::move(curves));
+                         else
+                             StoreRegionItem(r.Trees, r.getNextTreeId(), name, std::move(curves));
+                     });
 }
 
-template <class Dialog>
-bool OpenMeshDialog(CMainDoc& document, Dialog& dialog)
+// The frame of the edit, delete and activate commands: nothing while the mesh model has no
+// region; the dialog on a copy of the mesh model; on OK `apply` in one edit.
+template <class Dialog, class Apply>
+void RunMeshDialog(CMainDoc& document, Apply apply)
 {
+    if (document.MeshModel.RegionMap.empty())
+        return;
+    Dialog dialog;
+    if constexpr (requires { dialog.UnitIds; })
+        dialog.UnitIds = document.Units.UnitIds;
     dialog.Mesh = document.MeshModel;
-    return dialog.DoModal() == IDOK;
+    if (dialog.DoModal() != IDOK)
+        return;
+    RunModelEngine(document, [&] { apply(dialog, document.MeshModel); }, ModelChange::Model, MeshHint);
 }
 
 void SetCurveSteps(pqMesh& mesh, const std::vector<std::string>& names, double step)
@@ -232,6 +258,18 @@ template <class Map>
 auto& ItemAt(Map& items, int index)
 {
     return std::next(items.begin(), index)->second;
+}
+
+pqMeshRegion& ChosenRegion(pqMesh& mesh, const auto& dialog) { return ItemAt(mesh.RegionMap, dialog.RegionIndex); }
+
+// Delete Holes, Trees and Internal Points: `remove` takes the ticked ids out of the region.
+template <class Dialog, class Remove>
+void DeleteRegionParts(CMainDoc& document, Remove remove)
+{
+    RunMeshDialog<Dialog>(document, [&](const Dialog& dialog, pqMesh& mesh) {
+        const std::vector<int32_t> ids = dialog.TickedIds();
+        remove(ChosenRegion(mesh, dialog), std::set<int32_t>(ids.begin(), ids.end()));
+    });
 }
 
 }  // namespace
@@ -260,19 +298,15 @@ void OnMeshAddRegion(CMainDoc& document)
         return ShowBox("Region name already exists");
     if (name.size() > MaxRegionNameLength)
         name.resize(MaxRegionNameLength);
-    RunModelEngine(
-        document,
-        [&] {
-            pqMeshRegion region;
-            region.Id = regionId;
-            region.Name = name;
-            region.REF = dialog.REF;
-            region.BoundaryCurves = StoreOutline(document, members, dialog.STEP);
-            document.MeshModel.RegionMap[regionId] = region;
-            ApplyAfterBoundaryOption(document, dialog.AfterBoundaryOption);
-            FinishAdd(document);
-        },
-        ModelChange::Model, MeshHint);
+    StoreOutlineEdit(document, members, dialog.STEP, dialog.AfterBoundaryOption,
+                     [&](pqMesh& target, std::vector<std::string> curves) {
+                         pqMeshRegion region;
+                         region.Id = regionId;
+                         region.Name = name;
+                         region.REF = dialog.REF;
+                         region.BoundaryCurves = std::move(curves);
+                         target.RegionMap[regionId] = std::move(region);
+                     });
 }
 
 void OnMeshAddHole(CMainDoc& document) { AddOutline(document, Outline::Hole); }
@@ -303,8 +337,10 @@ void OnMeshAddInternalPoints(CMainDoc& document)
         document,
         [&] {
             pqMesh& target = document.MeshModel;
+            pqMeshIdSource ids = InternalPointIds(target);
+            std::vector<pqMeshInternalPoint>& points = target.RegionMap.at(regionId).InternalPoints;
             for (const pqNd* node : nodes) {
-                const int32_t id = target.getNextInternalPointId(node->Id);
+                const int32_t id = ids.take(node->Id);
                 if (id < 0)
                     continue;
                 pqMeshInternalPoint p;
@@ -314,89 +350,50 @@ void OnMeshAddInternalPoints(CMainDoc& document)
                 p.RegionId = regionId;
                 p.STEP = dialog.STEP;
                 p.RAD = dialog.RAD;
-                target.RegionMap.at(regionId).InternalPoints.push_back(p);
+                points.push_back(p);
             }
-            FinishAdd(document);
+            document.SelectAll(0, 0);
         },
         ModelChange::Model, MeshHint);
 }
 
 void OnMeshEditRegion(CMainDoc& document)
 {
-    if (document.MeshModel.RegionMap.empty())
-        return;
-    CMeshEditRegionDlg dialog;
-    dialog.UnitIds = document.Units.UnitIds;
-    if (!OpenMeshDialog(document, dialog))
-        return;
-    RunModelEngine(
-        document,
-        [&] {
-            pqMeshRegion& region = ItemAt(document.MeshModel.RegionMap, dialog.RegionIndex);
-            region.REF = dialog.REF;
-            SetCurveSteps(document.MeshModel, region.BoundaryCurves, dialog.STEP);
-        },
-        ModelChange::Model, MeshHint);
+    RunMeshDialog<CMeshEditRegionDlg>(document, [](const CMeshEditRegionDlg& dialog, pqMesh& mesh) {
+        pqMeshRegion& region = ChosenRegion(mesh, dialog);
+        region.REF = dialog.REF;
+        SetCurveSteps(mesh, region.BoundaryCurves, dialog.STEP);
+    });
 }
 
 void OnMeshEditHole(CMainDoc& document)
 {
-    if (document.MeshModel.RegionMap.empty())
-        return;
-    CMeshEditHoleDlg dialog;
-    dialog.UnitIds = document.Units.UnitIds;
-    if (!OpenMeshDialog(document, dialog))
-        return;
-    RunModelEngine(
-        document,
-        [&] {
-            pqMeshRegion& region = ItemAt(document.MeshModel.RegionMap, dialog.RegionIndex);
-            SetCurveSteps(document.MeshModel, ItemAt(region.Holes, dialog.ItemIndex).CurveNames, dialog.STEP);
-        },
-        ModelChange::Model, MeshHint);
+    RunMeshDialog<CMeshEditHoleDlg>(document, [](const CMeshEditHoleDlg& dialog, pqMesh& mesh) {
+        SetCurveSteps(mesh, ItemAt(ChosenRegion(mesh, dialog).Holes, dialog.ItemIndex).CurveNames, dialog.STEP);
+    });
 }
 
 void OnMeshEditTree(CMainDoc& document)
 {
-    if (document.MeshModel.RegionMap.empty())
-        return;
-    CMeshEditTreeDlg dialog;
-    dialog.UnitIds = document.Units.UnitIds;
-    if (!OpenMeshDialog(document, dialog))
-        return;
-    RunModelEngine(
-        document,
-        [&] {
-            pqMeshRegion& region = ItemAt(document.MeshModel.RegionMap, dialog.RegionIndex);
-            if (dialog.All) {
-                for (const auto& [id, tree] : region.Trees)
-                    SetCurveSteps(document.MeshModel, tree.CurveNames, dialog.STEP);
-            } else {
-                SetCurveSteps(document.MeshModel, ItemAt(region.Trees, dialog.ItemIndex).CurveNames, dialog.STEP);
-            }
-        },
-        ModelChange::Model, MeshHint);
+    RunMeshDialog<CMeshEditTreeDlg>(document, [](const CMeshEditTreeDlg& dialog, pqMesh& mesh) {
+        pqMeshRegion& region = ChosenRegion(mesh, dialog);
+        if (!dialog.All)
+            return SetCurveSteps(mesh, ItemAt(region.Trees, dialog.ItemIndex).CurveNames, dialog.STEP);
+        for (const auto& [id, tree] : region.Trees)
+            SetCurveSteps(mesh, tree.CurveNames, dialog.STEP);
+    });
 }
 
 void OnMeshEditInternalPoints(CMainDoc& document)
 {
-    if (document.MeshModel.RegionMap.empty())
-        return;
-    CMeshEditInternalPointsDlg dialog;
-    dialog.UnitIds = document.Units.UnitIds;
-    if (!OpenMeshDialog(document, dialog))
-        return;
-    RunModelEngine(
-        document,
-        [&] {
-            pqMeshRegion& region = ItemAt(document.MeshModel.RegionMap, dialog.RegionIndex);
-            for (std::size_t i = 0; i < region.InternalPoints.size(); ++i)
-                if (dialog.All || static_cast<int>(i) == dialog.ItemIndex) {
-                    region.InternalPoints[i].STEP = dialog.STEP;
-                    region.InternalPoints[i].RAD = dialog.RAD;
-                }
-        },
-        ModelChange::Model, MeshHint);
+    RunMeshDialog<CMeshEditInternalPointsDlg>(document, [](const CMeshEditInternalPointsDlg& dialog, pqMesh& mesh) {
+        std::vector<pqMeshInternalPoint>& points = ChosenRegion(mesh, dialog).InternalPoints;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            if (dialog.All || static_cast<int>(i) == dialog.ItemIndex) {
+                points[i].STEP = dialog.STEP;
+                points[i].RAD = dialog.RAD;
+            }
+    });
 }
 
 void OnMeshClear(CMainDoc& document)
@@ -410,33 +407,10 @@ void OnMeshClear(CMainDoc& document)
 
 void OnMeshDeleteRegion(CMainDoc& document)
 {
-    if (document.MeshModel.RegionMap.empty())
-        return;
-    CMeshDeleteRegionDlg dialog;
-    if (!OpenMeshDialog(document, dialog))
-        return;
-    const int32_t id = RegionIdAt(document.MeshModel, dialog.RegionIndex);
-    RunModelEngine(document, [&] { document.MeshModel.RegionMap.erase(id); }, ModelChange::Model, MeshHint);
+    RunMeshDialog<CMeshDeleteRegionDlg>(document, [](const CMeshDeleteRegionDlg& dialog, pqMesh& mesh) {
+        mesh.RegionMap.erase(RegionIdAt(mesh, dialog.RegionIndex));
+    });
 }
-
-namespace {
-
-template <class Dialog, class Remove>
-void DeleteRegionParts(CMainDoc& document, Remove remove)
-{
-    if (document.MeshModel.RegionMap.empty())
-        return;
-    Dialog dialog;
-    if (!OpenMeshDialog(document, dialog))
-        return;
-    const std::vector<int32_t> ids = dialog.TickedIds();
-    const std::set<int32_t> idSet(ids.begin(), ids.end());
-    RunModelEngine(
-        document, [&] { remove(ItemAt(document.MeshModel.RegionMap, dialog.RegionIndex), idSet); },
-        ModelChange::Model, MeshHint);
-}
-
-}  // namespace
 
 void OnMeshDeleteHoles(CMainDoc& document)
 {
@@ -464,18 +438,10 @@ void OnMeshDeleteInternalPoints(CMainDoc& document)
 
 void OnMeshActivateRegions(CMainDoc& document)
 {
-    if (document.MeshModel.RegionMap.empty())
-        return;
-    CMeshActivateRegionsDlg dialog;
-    if (!OpenMeshDialog(document, dialog))
-        return;
-    const std::vector<int32_t> ids = dialog.ActiveIds();
-    const std::set<int32_t> active(ids.begin(), ids.end());
-    RunModelEngine(
-        document,
-        [&] {
-            for (auto& [id, region] : document.MeshModel.RegionMap)
-                region.MeshInactive = active.count(id) ? 0 : 1;
-        },
-        ModelChange::Model, MeshHint);
+    RunMeshDialog<CMeshActivateRegionsDlg>(document, [](const CMeshActivateRegionsDlg& dialog, pqMesh& mesh) {
+        const std::vector<int32_t> ids = dialog.ActiveIds();
+        const std::set<int32_t> active(ids.begin(), ids.end());
+        for (auto& [id, region] : mesh.RegionMap)
+            region.MeshInactive = active.count(id) ? 0 : 1;
+    });
 }

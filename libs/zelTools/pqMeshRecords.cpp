@@ -1,4 +1,5 @@
 #include "libs/zelTools/pqMeshRecords.h"
+#include "libs/zelTools/pqMeshIdSource.h"
 
 #include <algorithm>
 #include <set>
@@ -52,13 +53,26 @@ int32_t pqMesh::getNextCurveId(int32_t seed) const
     return NextFromUsed(used, seed, MeshCurveIdLimit);
 }
 
-int32_t pqMesh::getNextInternalPointId(int32_t seed) const
+int32_t pqMeshIdSource::take(int32_t seed)
+{
+    const int32_t id = NextFromUsed(m_used, seed, m_largestFitting);
+    if (id >= 0)
+        m_used.insert(id);
+    return id;
+}
+
+pqMeshIdSource InternalPointIds(const pqMesh& mesh)
 {
     std::set<int32_t> used;
-    for (const auto& [key, region] : RegionMap)
+    for (const auto& [key, region] : mesh.RegionMap)
         for (const auto& p : region.InternalPoints)
             used.insert(p.Id);
-    return NextFromUsed(used, seed, MeshInternalPointIdLimit);
+    return pqMeshIdSource(std::move(used), MeshInternalPointIdLimit);
+}
+
+int32_t pqMesh::getNextInternalPointId(int32_t seed) const
+{
+    return InternalPointIds(*this).take(seed);
 }
 
 int32_t pqMesh::findRegionId(const std::string& regionName) const

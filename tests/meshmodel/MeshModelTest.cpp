@@ -17,114 +17,16 @@
 #include "framework/core/DialogHost.h"
 #include "libs/zelTools/pqMeshTopology.h"
 #include "tests/meshgen/sur_model.h"
+#include "tests/meshmodel/MeshModelFixture.h"
+#include "tests/meshmodel/SlabOutlineMesh.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/StructBuilder.h"
 
 namespace {
 
-const char* const GoldenBody =
-    "POINTS\n"
-    "P1 0 0 0\n"
-    "P10 4 2 0\n"
-    "P11 4 3 0\n"
-    "P2 6 0 0\n"
-    "P3 6 4 0\n"
-    "P4 0 4 0\n"
-    "P5 2 1.5 0\n"
-    "P6 3 1.5 0\n"
-    "P7 3 2.5 0\n"
-    "P8 2 2.5 0\n"
-    "P9 4 1 0\n"
-    "*** internal points in region REGION 1\n"
-    "PINT12 1 3 0 R1 STEP 0.5 RAD 0.25\n"
-    "CURVES\n"
-    "QL1 P1 P2 STEP 0.5\n"
-    "QL10 P10 P11 STEP 0.25\n"
-    "QL2 P2 P3 STEP 0.5\n"
-    "QL3 P3 P4 STEP 0.5\n"
-    "QL4 P4 P1 STEP 0.5\n"
-    "QL5 P5 P6 STEP 0.25\n"
-    "QL6 P6 P7 STEP 0.25\n"
-    "QL7 P7 P8 STEP 0.25\n"
-    "QL8 P8 P5 STEP 0.25\n"
-    "QL9 P9 P10 STEP 0.25\n"
-    "SUBREGIONS\n"
-    "*** region: REGION 1\n"
-    "R1 PLANE QL1 QL2 QL3 QL4  REF 0.1\n"
-    "*** hole: OPENING\n"
-    "H1 QL5 QL6 QL7 QL8 \n"
-    "*** tree: BEAM\n"
-    "T1 QL9 QL10 \n"
-    "END\n";
+using trelvo::test::SlabOutlineSurBody;
 
-class MeshModel : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        RegisterDocumentCommands();
-        Host.ClearScript();
-        Host.ClearRecords();
-        Doc.DeleteContents();
-        trelvo::test::StructBuilder b(Doc);
-        const double xy[12][2] = {{0, 0}, {6, 0}, {6, 4}, {0, 4}, {2, 1.5}, {3, 1.5},
-                                  {3, 2.5}, {2, 2.5}, {4, 1}, {4, 2}, {4, 3}, {1, 3}};
-        for (int i = 0; i < 12; ++i)
-            b.Node(i + 1, xy[i][0], xy[i][1], 0);
-        const int ends[10][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6}, {6, 7}, {7, 8}, {8, 5}, {9, 10}, {10, 11}};
-        for (int i = 0; i < 10; ++i)
-            b.Beam(i + 1, ends[i][0], ends[i][1]);
-        Doc.NotifyModelChanged(-1);
-    }
-
-    void Select(std::vector<int> members, std::vector<int> nodes = {})
-    {
-        Doc.SelectAll(0, 0);
-        for (pqBm& m : Doc.Beams)
-            for (int id : members)
-                if (m.Id == id)
-                    m.Flags |= RECORD_SELECTED;
-        for (pqNd& n : Doc.Nodes)
-            for (int id : nodes)
-                if (n.Id == id)
-                    n.Flags |= RECORD_SELECTED;
-    }
-    void Run(UINT id) { ASSERT_TRUE(Doc.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) << id; }
-    bool Enabled(UINT id)
-    {
-        CCmdUI ui(id);
-        ui.DoUpdate(&Doc, true);
-        return ui.m_enabled;
-    }
-    std::vector<std::string> Boxes() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& r : Host.Records())
-            if (r.kind == HeadlessDialogHost::Record::Kind::MessageBox)
-                texts.push_back(std::string(r.name));
-        return texts;
-    }
-    // The example's region, opening, beam line and internal point through the commands.
-    void BuildExampleMesh()
-    {
-        Select({1, 2, 3, 4});
-        Host.ExpectOk("CMeshAddRegionDlg", {{"STEP", "0.5"}, {"REF", "0.1"}});
-        Run(ID_MESHEDITREGION);
-        Select({5, 6, 7, 8});
-        Host.ExpectOk("CMeshAddHoleDlg", {{"Name", "OPENING"}, {"STEP", "0.25"}});
-        Run(ID_MESHEDITHOLE);
-        Select({9, 10});
-        Host.ExpectOk("CMeshAddTreeDlg", {{"Name", "BEAM"}, {"STEP", "0.25"}});
-        Run(ID_MESHEDITTREE);
-        Select({}, {12});
-        Host.ExpectOk("CMeshAddInternalPointsDlg", {{"STEP", "0.5"}, {"RAD", "0.25"}});
-        Run(ID_MESHEDITINTERNALPOINTS);
-    }
-
-    trelvo::test::Sandbox Box{"meshmodel", trelvo::test::Sandbox::SettingsAndData};
-    HeadlessDialogHost Host;
-    ScopedDialogHost Use{Host};
-    CMainDoc Doc;
-};
+class MeshModel : public trelvo::test::MeshModelFixture {};
 
 }  // namespace
 
@@ -132,7 +34,7 @@ TEST_F(MeshModel, CommandsBuildTheExampleAndTheWriterMakesTheGoldenText)
 {
     BuildExampleMesh();
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(MakeMeshSurText(Doc.MeshModel, "slab"), std::string("slab\n") + GoldenBody);
+    EXPECT_EQ(MakeMeshSurText(Doc.MeshModel, "slab"), std::string("slab\n") + SlabOutlineSurBody);
     for (const pqBm& m : Doc.Beams)
         EXPECT_FALSE(m.Flags & RECORD_SELECTED);
 }
@@ -140,7 +42,7 @@ TEST_F(MeshModel, CommandsBuildTheExampleAndTheWriterMakesTheGoldenText)
 TEST_F(MeshModel, TheLibrarysReaderAcceptsTheGoldenText)
 {
     tessaline_test::SurModel model;
-    ASSERT_EQ(model.read(std::string("slab\n") + GoldenBody), 1);
+    ASSERT_EQ(model.read(std::string("slab\n") + SlabOutlineSurBody), 1);
     EXPECT_EQ(model.num_points, 12);
     EXPECT_EQ(model.num_curves, 10);
     EXPECT_EQ(model.num_patches, 1);
@@ -155,7 +57,7 @@ TEST_F(MeshModel, SaveWritesTheFileAndLoadReadsItBack)
     std::ifstream in(base + ".SUR");
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), base + "\n" + GoldenBody);
+    EXPECT_EQ(text.str(), base + "\n" + SlabOutlineSurBody);
 
     const pqMesh built = Doc.MeshModel;
     Doc.MeshModel.clear();
@@ -195,7 +97,7 @@ TEST_F(MeshModel, NumbersKeepEveryDigitAndInactiveRegionsLeaveOutTheirInternalPo
 TEST_F(MeshModel, ReaderFailuresRestoreTheMeshModel)
 {
     BuildExampleMesh();
-    const std::string good = std::string("t\n") + GoldenBody;
+    const std::string good = std::string("t\n") + SlabOutlineSurBody;
     auto replace = [&](const std::string& from, const std::string& to) {
         std::string s = good;
         s.replace(s.find(from), from.size(), to);
@@ -229,7 +131,7 @@ TEST_F(MeshModel, ReaderFailuresRestoreTheMeshModel)
 
 TEST_F(MeshModel, MutatedGoldenFilesLoadOrFailWithASectionMessage)
 {
-    const std::string good = std::string("t\n") + GoldenBody;
+    const std::string good = std::string("t\n") + SlabOutlineSurBody;
     std::mt19937 random(60);
     std::vector<std::string> lines;
     std::istringstream split(good);
