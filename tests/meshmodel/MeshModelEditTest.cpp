@@ -4,8 +4,10 @@
 // clear commands (the .SUR text before and after), and the dialogs' refusals.
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -351,7 +353,75 @@ TEST_F(MeshModelEdits, DialogsRefuseUnsetIndexesAndValuesOutOfRange)
         CString reason;
         const bool accepted = c.accept(&reason);
         EXPECT_EQ(accepted, c.reason == nullptr) << c.what;
-        if (c.reason)
+        if (c.reason) {
             EXPECT_EQ(std::string(reason), c.reason) << c.what;
+        }
     }
+}
+
+TEST_F(MeshModelEdits, MembersOnNodesAtTheSamePlacesReuseThePointsAndCurves)
+{
+    trelvo::test::StructBuilder b(Doc);
+    const double corners[4][2] = {{0, 0}, {6, 0}, {6, 4}, {0, 4}};
+    for (int i = 0; i < 4; ++i)
+        b.Node(21 + i, corners[i][0], corners[i][1], 0);
+    for (int i = 0; i < 4; ++i)
+        b.Beam(21 + i, 21 + i, 21 + (i + 1) % 4);
+    Select({1, 2, 3, 4});
+    Host.ExpectOk("CMeshAddRegionDlg", {{"STEP", "0.5"}});
+    Run(ID_MESHEDITREGION);
+    Select({21, 22, 23, 24});
+    Host.ExpectOk("CMeshAddRegionDlg", {{"STEP", "0.25"}});
+    Run(ID_MESHEDITREGION);
+    const pqMesh& mesh = Doc.MeshModel;
+    ASSERT_EQ(mesh.RegionMap.size(), 2u);
+    EXPECT_EQ(mesh.PointMap.size(), 4u);
+    EXPECT_EQ(mesh.CurveMap.size(), 4u);
+    EXPECT_EQ(mesh.RegionMap.at(2).BoundaryCurves, (std::vector<std::string> {"QL1", "QL2", "QL3", "QL4"}));
+    EXPECT_EQ(mesh.CurveMap.at("QL3").STEP, 0.25);
+}
+
+TEST_F(MeshModelEdits, LoadAsksBeforeOverridingAndSaveLeavesTheModelUnmodified)
+{
+    BuildExampleMesh();
+    const std::string path = (Box.Root() / "outline.SUR").string();
+    Doc.SetModifiedFlag(FALSE);
+    Host.ExpectOk("CFileDialog", {{"Paths", CString(path)}});
+    Run(ID_MESHSAVEFILE);
+    EXPECT_FALSE(Doc.IsModified());
+
+    // Names with leading zeros and curves in lower case come back as the writer names them.
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "t\nPOINTS\nP0005 9 9 0\nCURVES\nql0005 p5 P6 STEP 0.125\nSUBREGIONS\nEND\n";
+    }
+    const pqMesh built = Doc.MeshModel;
+    Host.ClearRecords();
+    Host.ExpectMessageBox(IDNO);
+    Run(ID_MESHLOADFILE);
+    EXPECT_EQ(Boxes(), std::vector<std::string> {
+                           "The current mesh would be overridden by the content of the mesh file.\nDo you want to continue?"});
+    EXPECT_EQ(Doc.MeshModel, built);
+    EXPECT_TRUE(Host.ScriptDone());
+
+    Host.ExpectMessageBox(IDYES);
+    Host.ExpectOk("CFileDialog", {{"Paths", CString(path)}});
+    Run(ID_MESHLOADFILE);
+    EXPECT_TRUE(Doc.IsModified());
+    EXPECT_EQ(Doc.MeshModel.PointMap.at("P5").x, 9);
+    EXPECT_EQ(Doc.MeshModel.CurveMap.at("QL5").STEP, 0.125);
+    EXPECT_EQ(Doc.MeshModel.PointMap.size(), built.PointMap.size());
+    EXPECT_EQ(Doc.MeshModel.RegionMap, built.RegionMap);
+}
+
+TEST_F(MeshModelEdits, ANameTooLongForTheMeshLibraryReadFromAFileIsRefusedByTheLimits)
+{
+    BuildExampleMesh();
+    std::istringstream in("t\nPOINTS\nCURVES\nQL1000001 P1 P2 STEP 0.5\nSUBREGIONS\n"
+                          "R1 PLANE QL1000001 QL2 QL3 QL4 REF 0.1\nEND\n");
+    std::string message;
+    ASSERT_TRUE(LoadMeshSurStream(Doc.MeshModel, in, &message)) << message;
+    Host.ClearRecords();
+    EXPECT_FALSE(CheckMeshLimits(Doc));
+    EXPECT_EQ(Boxes(), std::vector<std::string> {"The name QL1000001 in the mesh model is longer than 8 characters"});
 }
