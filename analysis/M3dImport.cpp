@@ -1,27 +1,37 @@
 #include "analysis/M3dImport.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <unordered_set>
+#include <iterator>
 
 #include "libs/zelTools/pqText.h"
 
 namespace {
 
-std::vector<std::string_view> Words(std::string_view line)
+// The first words of a line: the reader needs seven at most, the name after them is skipped.
+struct LineWords {
+    static constexpr std::size_t Capacity = 7;
+    std::string_view Word[Capacity];
+    std::size_t Count = 0;
+    std::size_t size() const { return Count; }
+    std::string_view operator[](std::size_t i) const { return Word[i]; }
+};
+
+LineWords Words(std::string_view line)
 {
-    std::vector<std::string_view> words;
+    LineWords words;
     std::size_t i = 0;
-    while (i < line.size()) {
+    while (i < line.size() && words.Count < LineWords::Capacity) {
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
             ++i;
         const std::size_t start = i;
         while (i < line.size() && line[i] != ' ' && line[i] != '\t')
             ++i;
         if (i > start)
-            words.push_back(line.substr(start, i - start));
+            words.Word[words.Count++] = line.substr(start, i - start);
     }
     return words;
 }
@@ -65,7 +75,7 @@ public:
     {
         for (const M3dElement& e : m_mesh.Elements)
             for (int32_t n : e.Nodes)
-                if (!m_numbers.count(n)) {
+                if (!HasNode(n)) {
                     m_line = m_elementLines[&e - m_mesh.Elements.data()];
                     return Fail("element " + std::to_string(e.Number) + " names node " + std::to_string(n)
                                 + ", which the file does not hold");
@@ -80,7 +90,7 @@ public:
     }
 
 private:
-    bool NodeLine(const std::vector<std::string_view>& w)
+    bool NodeLine(const LineWords& w)
     {
         M3dNode node;
         if (w.size() < 6 || !ParseInt(w[2], node.Number) || !ParseDouble(w[3], node.x) || !ParseDouble(w[4], node.y)
@@ -89,11 +99,10 @@ private:
         if (node.Number <= 0 || (!m_mesh.Nodes.empty() && node.Number <= m_mesh.Nodes.back().Number))
             return Fail("node numbers must be positive and ascending");
         m_mesh.Nodes.push_back(node);
-        m_numbers.insert(node.Number);
         return true;
     }
 
-    bool ElementLine(const std::vector<std::string_view>& w)
+    bool ElementLine(const LineWords& w)
     {
         M3dElement element;
         bool ok = w.size() >= 7 && ParseInt(w[2], element.Number);
@@ -108,6 +117,14 @@ private:
         return true;
     }
 
+    // Node numbers ascend, so a search finds them.
+    bool HasNode(int32_t number) const
+    {
+        const auto it = std::lower_bound(m_mesh.Nodes.begin(), m_mesh.Nodes.end(), number,
+                                         [](const M3dNode& n, int32_t v) { return n.Number < v; });
+        return it != m_mesh.Nodes.end() && it->Number == number;
+    }
+
     bool Fail(std::string fault)
     {
         m_fault = std::move(fault);
@@ -116,11 +133,30 @@ private:
 
     const std::string& m_name;
     M3dMesh& m_mesh;
-    std::unordered_set<int32_t> m_numbers;
     std::vector<long> m_elementLines;
     long m_line = 0;
     std::string m_fault;
 };
+
+// The stream's text in one read when it tells its length.
+std::string WholeText(std::istream& in)
+{
+    std::string text;
+    const std::istream::pos_type start = in.tellg();
+    if (start != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
+        const std::istream::pos_type end = in.tellg();
+        in.seekg(start);
+        if (end != std::istream::pos_type(-1) && end >= start) {
+            text.resize(static_cast<std::size_t>(end - start));
+            in.read(text.data(), static_cast<std::streamsize>(text.size()));
+            text.resize(static_cast<std::size_t>(in.gcount()));
+            return text;
+        }
+    }
+    in.clear();
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    return text;
+}
 
 }  // namespace
 
@@ -143,13 +179,18 @@ bool ReadM3dStream(std::istream& in, const std::string& name, M3dMesh& mesh, std
 {
     mesh = M3dMesh();
     M3dReader reader(name, mesh);
-    std::string line;
+    const std::string text = WholeText(in);
     long number = 0;
     bool ok = true;
-    while (ok && std::getline(in, line)) {
+    for (std::size_t start = 0; ok && start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string_view line(text.data() + start, end - start);
+        start = end + 1;
         ++number;
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+            line.remove_suffix(1);
         // Line 1 is the title: the input's path, which may hold any text.
         if (number > 1)
             ok = reader.Line(line, number);

@@ -99,9 +99,10 @@ void PeakMemory(benchmark::State& state)
 void BM_ReadM3d(benchmark::State& state)
 {
     M3dMesh mesh;
+    const std::string& path = M3dPath();
     for (auto _ : state) {
         std::string message;
-        if (!ReadM3dFile(M3dPath(), mesh, &message))
+        if (!ReadM3dFile(path, mesh, &message))
             state.SkipWithError(message.c_str());
     }
     state.counters["quads"] = static_cast<double>(mesh.Elements.size());
