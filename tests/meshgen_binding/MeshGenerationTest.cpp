@@ -43,7 +43,8 @@ std::string ElementLine(int number, int a, int b, int c, int d)
     return line;
 }
 
-// A 6 x 5 grid of nodes (30) at x 10..15, y 0..4 and its 5 x 4 quads (20), counter-clockwise.
+// A 6 x 5 grid of nodes (30) at x 10..15, y 0..4 and its 5 x 4 quads (20), counter-clockwise
+// but for element 7 (file nodes 8, 14, 15, 9), which the import turns to agree.
 std::vector<std::string> GridM3dLines()
 {
     std::vector<std::string> lines {"title", "NODES"};
@@ -56,7 +57,10 @@ std::vector<std::string> GridM3dLines()
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 5; ++i) {
             const int a = 1 + i + 6 * j;
-            lines.push_back(ElementLine(e++, a, a + 1, a + 7, a + 6));
+            if (e == 7)
+                lines.push_back(ElementLine(e++, a, a + 6, a + 7, a + 1));
+            else
+                lines.push_back(ElementLine(e++, a, a + 1, a + 7, a + 6));
         }
     lines.push_back("END_OF_ELEMENTS");
     lines.push_back("END");
@@ -283,6 +287,10 @@ TEST_F(MeshGeneration, ImportedIdsFollowTheModelsLargestAndOneUndoTakesTheMeshAw
         // Element 20 joins file nodes 23, 24, 30, 29.
         EXPECT_EQ(Doc.Shell4s.back().Nodes[0], nodeBase + 23);
         EXPECT_EQ(Doc.Shell4s.back().Nodes[2], nodeBase + 30);
+        const pqShell4& turned = Doc.Shell4s[Doc.Shell4s.size() - 14];
+        EXPECT_EQ(turned.Id, shellBase + 7);
+        EXPECT_EQ(std::vector<int32_t>(turned.Nodes, turned.Nodes + 4),
+                  (std::vector<int32_t> {nodeBase + 9, nodeBase + 15, nodeBase + 14, nodeBase + 8}));
         EXPECT_EQ(Doc.Nodes.back().x, 15);
         EXPECT_EQ(Doc.Nodes.back().y, 4);
         for (const pqShell4& s : Doc.Shell4s)
