@@ -22,6 +22,7 @@
 #include "commands/SplitCommands.h"
 #include "commands/LoadCaseCommands.h"
 #include "commands/MeshModelCommandEntries.h"
+#include "commands/MeshGenerationCommandEntries.h"
 #include "commands/ModelSettingsCommands.h"
 #include "commands/ModelStateCommands.h"
 #include "commands/RsaCommands.h"
@@ -72,6 +73,7 @@ void RegisterDocumentCommands()
         AddMainDocCommandHandlers(GeometryCommandEntries());
         AddMainDocCommandHandlers(SplitCommandEntries());
         AddMainDocCommandHandlers(MeshModelCommandEntries());
+        AddMainDocCommandHandlers(MeshGenerationCommandEntries());
         return true;
     }();
     (void)registered;

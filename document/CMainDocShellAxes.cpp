@@ -14,17 +14,24 @@ constexpr double HalfPi = 1.570796327;
 
 void CMainDoc::MatchShellLocalZAxes(const pqShell4& source, bool deselect)
 {
-    const ShellAxesAt s = ShellLocalAxesOf(*this, source, source.Angle);
+    if (TurnShellLocalZAxes(*this, source, deselect))
+        NotifyModelChanged(-1);
+}
+
+bool TurnShellLocalZAxes(CMainDoc& document, const pqShell4& source, bool deselect)
+{
+    auto& shells = document.Shell4s;
+    const ShellAxesAt s = ShellLocalAxesOf(document, source, source.Angle);
     // Every axis first, so that a shell that has none stops the command before any change.
-    std::vector<bool> reverse(Shell4s.size(), false);
-    for (size_t i = 0; i < Shell4s.size(); ++i) {
-        const pqShell4& shell = Shell4s[i];
+    std::vector<bool> reverse(shells.size(), false);
+    for (size_t i = 0; i < shells.size(); ++i) {
+        const pqShell4& shell = shells[i];
         if ((shell.Flags & RECORD_SELECTED) && shell.Id != source.Id)
-            reverse[i] = calc_angle(s.Z, ShellLocalAxesOf(*this, shell, 0).Z) > HalfPi;
+            reverse[i] = calc_angle(s.Z, ShellLocalAxesOf(document, shell, 0).Z) > HalfPi;
     }
     bool reversed = false;
-    for (size_t i = 0; i < Shell4s.size(); ++i) {
-        pqShell4& shell = Shell4s[i];
+    for (size_t i = 0; i < shells.size(); ++i) {
+        pqShell4& shell = shells[i];
         if (!(shell.Flags & RECORD_SELECTED) || shell.Id == source.Id)
             continue;
         if (reverse[i]) {
@@ -34,6 +41,5 @@ void CMainDoc::MatchShellLocalZAxes(const pqShell4& source, bool deselect)
         if (deselect)
             shell.Flags &= ~RECORD_SELECTED;
     }
-    if (reversed)
-        NotifyModelChanged(-1);
+    return reversed;
 }

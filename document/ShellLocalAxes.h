@@ -15,3 +15,7 @@ ShellAxesAt ShellLocalAxesOf(const CMainDoc& document, const pqShell4& shell, do
 
 // N1, N2, N3, N4 become N4, N3, N2, N1: local z turns over.
 void ReverseShell4(pqShell4& shell);
+
+// CMainDoc::MatchShellLocalZAxes without its notification, for an edit that ends with its own
+// (the mesh import): true when a shell turned.
+bool TurnShellLocalZAxes(CMainDoc& document, const pqShell4& source, bool deselect);

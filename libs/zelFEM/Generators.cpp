@@ -214,6 +214,39 @@ void GenerateShell(std::vector<pqNd>& nodes, std::vector<pqShell3>& shell3s, std
         }
 }
 
+void GenerateShell(std::vector<pqNd>& nodes, std::vector<pqShell4>& shell4s,
+                   const std::vector<std::vector<pqNd>>& rings, bool closed)
+{
+    if (rings.size() < 2)
+        return;
+    const std::size_t m = rings.front().size();
+    for (const std::vector<pqNd>& ring : rings)
+        if (ring.size() != m)
+            return;
+    const std::size_t spans = closed ? m : m - 1;
+    if (m < 2 || (closed && m < 3))
+        return;
+    const int32_t first = static_cast<int32_t>(nodes.size()) + 1;
+    nodes.reserve(nodes.size() + rings.size() * m);
+    for (std::size_t i = 0; i < rings.size(); ++i)
+        for (std::size_t j = 0; j < m; ++j) {
+            const pqNd& p = rings[i][j];
+            nodes.push_back(MakeNode(first + static_cast<int32_t>(i * m + j), p.x, p.y, p.z));
+        }
+    auto id = [&](std::size_t i, std::size_t j) { return first + static_cast<int32_t>(i * m + j % m); };
+    shell4s.reserve(shell4s.size() + (rings.size() - 1) * spans);
+    for (std::size_t i = 0; i + 1 < rings.size(); ++i)
+        for (std::size_t j = 0; j < spans; ++j) {
+            pqShell4 s;
+            s.Id = static_cast<int32_t>(shell4s.size()) + 1;
+            s.Nodes[0] = id(i, j);
+            s.Nodes[1] = id(i + 1, j);
+            s.Nodes[2] = id(i + 1, j + 1);
+            s.Nodes[3] = id(i, j + 1);
+            shell4s.push_back(s);
+        }
+}
+
 void submesh_shell4(std::vector<pqNd>& newNodes, std::vector<pqShell4>& newShells, const pqNd corners[4],
                     pqShell4& shell, int m, int n, int firstNodeId, int firstShellId)
 {

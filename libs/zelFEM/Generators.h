@@ -37,6 +37,14 @@ void GenerateArcBeam(std::vector<pqNd>& nodes, std::vector<pqBm>& members, doubl
 void GenerateShell(std::vector<pqNd>& nodes, std::vector<pqShell3>& shell3s, std::vector<pqShell4>& shell4s,
                    const std::vector<double>& spansX, const std::vector<double>& spansY, int shellType);
 
+// Shell4s between rings of points (only their coordinates are read), each ring as long as the
+// first: nodes ring by ring from 1, then for each pair of consecutive rings and each point j the
+// Shell4 (ring i, j), (ring i + 1, j), (ring i + 1, j + 1), (ring i, j + 1), counter-clockwise
+// about +z for rings of growing radius that run counter-clockwise. With closed, the last point
+// of each ring joins its first. Rings shorter than the first, or fewer than two, give nothing.
+void GenerateShell(std::vector<pqNd>& nodes, std::vector<pqShell4>& shell4s,
+                   const std::vector<std::vector<pqNd>>& rings, bool closed);
+
 // Divides one Shell4 into m by n Shell4s by bilinear interpolation of its corners (m along
 // its first edge, n along its last). `shell` becomes the field at its first corner and keeps
 // its id; the m * n - 1 other fields are appended to newShells with consecutive ids from

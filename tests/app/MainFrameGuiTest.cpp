@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -131,25 +132,32 @@ TEST_F(MainFrameGui, AnOpenedMenuShowsCommandsWithoutHandlersGreyed)
     guitest::GuiSession session(app, {"/nologo"});
     ASSERT_TRUE(session.Started());
     session.Process(100);
-    QMenu* window = TopMenu(*session.Window(), "&Window");
-    QMenu* geometry = TopMenu(*session.Window(), "&Geometry");
-    ASSERT_TRUE(window && geometry);
-    emit geometry->aboutToShow();
-    emit window->aboutToShow();
-    // The program has no mesh commands yet.
-    QAction* mesh = nullptr;
+    // Every menu opened; the first item that no handler takes must show greyed.
+    QAction* unhandled = nullptr;
     QAction* tile = nullptr;
-    for (QAction* a : geometry->actions())
-        if (QMenu* sub = a->menu())
-            for (QAction* b : sub->actions())
-                if (b->text().startsWith("Generate Mesh..."))
-                    emit sub->aboutToShow(), mesh = b;
-    for (QAction* a : window->actions())
-        if (a->text().startsWith("Tile &Vertical"))
-            tile = a;
-    ASSERT_TRUE(mesh && tile);
-    EXPECT_FALSE(mesh->isEnabled());
+    std::function<void(QMenu*)> open = [&](QMenu* menu) {
+        emit menu->aboutToShow();
+        for (QAction* a : menu->actions()) {
+            if (a->menu()) {
+                open(a->menu());
+                continue;
+            }
+            if (a->text().startsWith("Tile &Vertical"))
+                tile = a;
+            const QVariant id = a->property("trelvoCommandId");
+            CmdHandlerInfo info;
+            if (!unhandled && id.isValid() && !session.Frame()->OnCmdMsg(id.toUInt(), CN_COMMAND, nullptr, &info))
+                unhandled = a;
+        }
+    };
+    for (QAction* a : session.Window()->menuBar()->actions())
+        if (a->menu())
+            open(a->menu());
+    ASSERT_NE(tile, nullptr);
     EXPECT_TRUE(tile->isEnabled());
+    if (!unhandled)
+        GTEST_SKIP() << "every menu command has a handler";
+    EXPECT_FALSE(unhandled->isEnabled()) << unhandled->text().toStdString();
 }
 
 TEST_F(MainFrameGui, ADroppedModelOpens)

@@ -1,0 +1,127 @@
+#include "analysis/MeshGeneration.h"
+
+#include <algorithm>
+
+#include "analysis/MeshGenerationLibrary.h"
+#include "analysis/MeshSurFile.h"
+#include "analysis/SolverWindow.h"
+#include "document/CMainDoc.h"
+#include "document/ModelEngineFrame.h"
+#include "document/ShellLocalAxes.h"
+#include "framework/core/Dialog.h"
+#include "framework/core/LongJob.h"
+#include "framework/core/WinApp.h"
+#include "libs/zelTools/pqText.h"
+#include "libs/zelTrelvoDlgs/MeshGenerationDialogs.h"
+
+namespace {
+
+const char* const MergeQuestion =
+    "It is highly recommended to merge nodes and elements after mesh generation\n"
+    "Do you want to merge nodes and elements now?";
+
+void AddToNamedSelection(CMainDoc& document, const MeshIds& ids)
+{
+    const std::string name(document.MeshSelectionName);
+    if (name.empty())
+        return;
+    for (pqNamedSelection& group : document.GroupList)
+        if (pqCompareNoCase(group.Name, name) == 0) {
+            group.Nodes.insert(group.Nodes.end(), ids.Nodes.begin(), ids.Nodes.end());
+            group.Shell4s.insert(group.Shell4s.end(), ids.Shell4s.begin(), ids.Shell4s.end());
+            return;
+        }
+    pqNamedSelection group;
+    group.Name = name.substr(0, 127);
+    group.Nodes = ids.Nodes;
+    group.Shell4s = ids.Shell4s;
+    document.GroupList.push_back(std::move(group));
+}
+
+bool HasExtensionSur(const std::string& path)
+{
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return false;
+    return pqCompareNoCase(path.substr(dot + 1), "SUR") == 0;
+}
+
+}  // namespace
+
+bool GenerateMeshFromSurFile(CMainDoc& document, const std::string& path, bool fromUserFile)
+{
+    StopSolverWindow(&document);
+    MeshMessageDocument = &document;
+    StartSolverWindow(&document);
+
+    M3dMesh mesh;
+    if (!RunMeshLibrary(document, path, fromUserFile ? 1 : 0, mesh))
+        return false;
+    int32_t nodeOffset = 0, shellOffset = 0;
+    if (!MeshOffsets(document, mesh, nodeOffset, shellOffset))
+        return false;
+
+    return RunModelStep(document, [&] {
+        const MeshIds ids = AppendMeshToModel(document, mesh, nodeOffset, shellOffset);
+        AddToNamedSelection(document, ids);
+        if (!document.Shell4s.empty())
+            TurnShellLocalZAxes(document, pqShell4(document.Shell4s.back()), true);
+        // The library's last lines stay readable while the question is up.
+        KeepWindowsAlive();
+        if (AfxMessageBox(MergeQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            document.Merge(0);
+            document.SelectAll(1, 0);
+            document.ExplodeSelectedBeamsAtNodes();
+        }
+        document.SelectAll(0, 0);
+    });
+}
+
+void OnMeshGenerate(CMainDoc& document)
+{
+    StopSolverWindow(&document);
+    CMeshGenerationDlg dialog;
+    pqMeshParameters& p = document.MeshParameters;
+    dialog.MaxSubregions = p.MaxSubregions;
+    dialog.MaxCurvesPerTree = p.MaxCurvesPerTree;
+    dialog.MaxPointsPerTree = p.MaxPointsPerTree;
+    dialog.MaxGlobalNodes = p.MaxGlobalNodes;
+    dialog.SelectionName = document.MeshSelectionName;
+    const int result = dialog.DoModal();
+    if (result == IDCANCEL)
+        return;
+    const pqMeshParameters kept = p;
+    const CString keptName = document.MeshSelectionName;
+    p.MaxSubregions = dialog.MaxSubregions;
+    p.MaxCurvesPerTree = dialog.MaxCurvesPerTree;
+    p.MaxPointsPerTree = dialog.MaxPointsPerTree;
+    p.MaxGlobalNodes = dialog.MaxGlobalNodes;
+    document.MeshSelectionName = dialog.SelectionName;
+    if (result != CMeshGenerationDlg::GenerateResult) {
+        document.NotifyModelChanged(-1);
+        return;
+    }
+    const bool stored = !(p == kept) || document.MeshSelectionName != keptName;
+    const std::string base = document.ModelBasePath;
+    bool meshed = false;
+    if (WriteMeshSurFile(document, base))
+        meshed = GenerateMeshFromSurFile(document, base + ".SUR", false);
+    if (meshed || stored)
+        document.NotifyModelChanged(-1);
+}
+
+void OnMeshGenerateFromFile(CMainDoc& document)
+{
+    CFileDialog dialog(TRUE, "SUR", "*.SUR", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "SUR Files (*.SUR)|*.SUR||");
+    dialog.m_title = "Open Mesh File";
+    if (dialog.DoModal() != IDOK)
+        return;
+    const std::string path(dialog.GetPathName());
+    if (!HasExtensionSur(path)) {
+        AfxMessageBox("File extension must be SUR", MB_OK);
+        return;
+    }
+    if (GenerateMeshFromSurFile(document, path, true))
+        document.NotifyModelChanged(-1);
+}
