@@ -11,6 +11,7 @@
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/FrameWnd.h"
+#include "framework/core/View.h"
 #include "framework/core/Shell.h"
 #include "framework/qt/DialogFormWidget.h"
 #include "framework/qt/HtmlView.h"
@@ -24,10 +25,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+std::string FileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 TEST(ReportCommandGui, TypedReportShowsTheTablesWritesThePdfAndClosesWithTheModel)
 {
@@ -53,6 +65,9 @@ TEST(ReportCommandGui, TypedReportShowsTheTablesWritesThePdfAndClosesWithTheMode
     session.Process(500);
     ASSERT_TRUE(doc->HasStaticSolution());
 
+    for (pqLoadComb& c : doc->LoadCombinations)
+        c.Option = 1;
+
     // The form: the format chosen with keys in its list, Return is OK.
     fwqt::CQtDialogHost host;
     int format = 0;
@@ -75,6 +90,9 @@ TEST(ReportCommandGui, TypedReportShowsTheTablesWritesThePdfAndClosesWithTheMode
         QTimer::singleShot(20000, form, [form] { form->done(QDialog::Rejected); });
     });
     auto typeReport = [&] {
+        // The model's window is the active one, as when the user clicks it.
+        doc->GetViews().front()->GetParentFrame()->ActivateFrame();
+        session.Process(100);
         ScopedDialogHost scoped(host);
         shown = false;
         edit->setFocus();
@@ -95,6 +113,13 @@ TEST(ReportCommandGui, TypedReportShowsTheTablesWritesThePdfAndClosesWithTheMode
     for (const char* heading : {"Nodes", "Members", "Nodal Displacements", "Support Reactions"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(heading))) << heading;
     EXPECT_GE(views[0]->document()->toHtml().count(QStringLiteral("<table")), 5);
+    EXPECT_TRUE(text.contains(QStringLiteral("Load Combination 2: 1.2D+1.6L")));
+    // The page scrolled to the displacement tables by their heading's anchor.
+    std::smatch anchor;
+    const std::string html = FileText(page);
+    ASSERT_TRUE(std::regex_search(html, anchor, std::regex("<h1 id=\"(h[0-9]+)\"[^>]*>(<[^>]*>)*Nodal Displacements")));
+    views[0]->scrollToAnchor(QString::fromStdString(anchor[1]));
+    session.Process(200);
     ASSERT_TRUE(session.SaveScreenshot(guitest::OutputFolder() + "/report-html.png"));
 
     format = 2;
