@@ -3,6 +3,8 @@
 // it; then the page shown in the report window's HTML view, offscreen. Prints the write time,
 // the file size and the view's load and layout times.
 // Usage: html_report_bench OUT.htm [side]   (side x side nodes; 142 gives 20,164 nodes)
+// The window's time is the file read and parsed into the view's document (the view lays out
+// lazily, so showing the end afterwards costs little).
 
 #include <sys/resource.h>
 
@@ -29,8 +31,9 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// A floor of side x side nodes in kN and m: members along both directions between neighbours
-// (side - 1 of them per line), a support at every edge node, three load cases combined three ways.
+// A floor of side x side nodes in kN and m: continuous beams along x between neighbours
+// (side - 1 members per line), a support at every edge node, three load cases combined three
+// ways. Side 142: 20,164 nodes, 20,022 members.
 void BuildGrid(CpqStruct& m, int side)
 {
     pqUnit& u = m.Units;
@@ -52,10 +55,7 @@ void BuildGrid(CpqStruct& m, int side)
     b.Section(1, 1e-2, 8e-5, 2e-5, 1e-6);
     int id = 0;
     for (int j = 0; j < side; ++j)
-        for (int i = 0; i + 1 < side; ++i) {
-            b.Beam(++id, node(i, j), node(i + 1, j));
-            b.Beam(++id, node(j, i), node(j, i + 1));
-        }
+        for (int i = 0; i + 1 < side; ++i) b.Beam(++id, node(i, j), node(i + 1, j));
     for (int j = 0; j < side; ++j)
         for (int i = 0; i < side; ++i) {
             if (i == 0 || j == 0 || i + 1 == side || j + 1 == side) {
