@@ -7,11 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <regex>
 #include <sstream>
-#include <string>
-#include <vector>
 
 namespace dw {
 
@@ -86,13 +83,16 @@ struct Heading {
 class HtmlPage {
 public:
     HtmlPage(const Document& doc, std::ostream& out, const std::filesystem::path& finalPath)
-        : doc_(doc), page_(out), out_(body_), finalPath_(finalPath)
+        : doc_(doc), out_(out), finalPath_(finalPath)
     {
     }
 
     void Write()
     {
         CollectHeadings();
+        out_ << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>"
+             << Escape(headings_.empty() ? finalPath_.stem().string() : headings_.front().text)
+             << "</title>\n</head>\n<body>\n";
         nextHeading_ = 0;
         for (const Block& b : doc_.GetStory(StoryType::Body).blocks) {
             if (const auto* p = std::get_if<Paragraph>(&b))
@@ -100,17 +100,7 @@ public:
             else
                 WriteTable(*std::get<std::unique_ptr<Table>>(b));
         }
-        // The body names its cell and text styles by class: written out on every cell, a report
-        // of a large model ran to gigabytes.
-        page_ << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>"
-              << Escape(headings_.empty() ? finalPath_.stem().string() : headings_.front().text)
-              << "</title>\n<style>\n.al{text-align:left}\n.ar{text-align:right}\n.ac{text-align:center}\n";
-        for (const auto& [css, name] : classes_) page_ << "." << name << "{" << css << "}\n";
-        page_ << "</style>\n</head>\n<body>\n";
-        const std::string body = body_.str();
-        body_.str(std::string());
-        page_.write(body.data(), static_cast<std::streamsize>(body.size()));
-        page_ << "</body>\n</html>\n";
+        out_ << "</body>\n</html>\n";
     }
 
 private:
@@ -132,30 +122,6 @@ private:
                     headings_.push_back({level, ParagraphText(*p), "h" + std::to_string(headings_.size() + 1)});
     }
 
-    // The class of a style, made on first use: prefix and a number.
-    const std::string& ClassOf(const std::string& css, char prefix)
-    {
-        auto [at, added] = classes_.try_emplace(css);
-        if (added) at->second = prefix + std::to_string(classes_.size());
-        return at->second;
-    }
-
-    const std::string& FontClass(std::uint32_t index)
-    {
-        if (index >= fontClasses_.size()) fontClasses_.resize(index + 1);
-        if (fontClasses_[index].empty()) fontClasses_[index] = ClassOf(FontStyle(index), 'f');
-        return fontClasses_[index];
-    }
-
-    static const char* AlignClass(Align a)
-    {
-        switch (a) {
-        case Align::Center: return "ac";
-        case Align::Right: return "ar";
-        default: return "al";
-        }
-    }
-
     std::string FontStyle(std::uint32_t index) const
     {
         const Font& f = doc_.fonts[index];
@@ -169,7 +135,7 @@ private:
     {
         for (const Inline& i : p.items) {
             if (const auto* r = std::get_if<Run>(&i)) {
-                out_ << "<span class=\"" << FontClass(r->font) << "\">" << Escape(r->text) << "</span>";
+                out_ << "<span style=\"" << FontStyle(r->font) << "\">" << Escape(r->text) << "</span>";
             } else if (const auto* toc = std::get_if<TocField>(&i)) {
                 WriteContents(*toc);
             } else if (const auto* pic = std::get_if<PictureRef>(&i)) {
@@ -256,19 +222,18 @@ private:
                     while (i + span < row.cells.size() &&
                            doc_.cellFormats[row.cells[i + span].format].horizontalMerge == HMerge::Previous)
                         width += doc_.cellFormats[row.cells[i + span++].format].width;
-                std::string css = "width:" + Num(rowWidth > 0 ? 100.0 * width / rowWidth : 0) + "%;vertical-align:" +
-                                  VAlignName(cf.verticalAlignment) + ";padding:" + Px(cf.topPadding) + " " +
-                                  Px(std::max(cf.rightPadding, kMinSidePadding)) + " " + Px(cf.bottomPadding) + " " +
-                                  Px(std::max(cf.leftPadding, kMinSidePadding));
-                if (cf.shaded) css += ";background-color:#" + cf.shading.Hex();
-                css += BorderStyle("left", cf.borders.left) + BorderStyle("right", cf.borders.right) +
-                       BorderStyle("top", cf.borders.top) + BorderStyle("bottom", cf.borders.bottom);
                 out_ << "<td";
                 if (span > 1) out_ << " colspan=\"" << span << "\"";
-                out_ << " class=\"" << ClassOf(css, 'c') << "\">";
+                out_ << " style=\"width:" << Num(rowWidth > 0 ? 100.0 * width / rowWidth : 0) << "%;vertical-align:"
+                     << VAlignName(cf.verticalAlignment) << ";padding:" << Px(cf.topPadding) << " "
+                     << Px(std::max(cf.rightPadding, kMinSidePadding)) << " " << Px(cf.bottomPadding) << " "
+                     << Px(std::max(cf.leftPadding, kMinSidePadding));
+                if (cf.shaded) out_ << ";background-color:#" << cf.shading.Hex();
+                out_ << BorderStyle("left", cf.borders.left) << BorderStyle("right", cf.borders.right)
+                     << BorderStyle("top", cf.borders.top) << BorderStyle("bottom", cf.borders.bottom) << "\">";
                 for (const Paragraph& p : c.paragraphs) {
                     const ParagraphFormat& fmt = doc_.paragraphFormats[p.format];
-                    out_ << "<div class=\"" << AlignClass(fmt.alignment) << "\">";
+                    out_ << "<div style=\"text-align:" << AlignName(fmt.alignment) << "\">";
                     WriteInlines(p);
                     out_ << "</div>";
                 }
@@ -280,11 +245,7 @@ private:
     }
 
     const Document& doc_;
-    std::ostream& page_;
-    std::ostringstream body_;
     std::ostream& out_;
-    std::map<std::string, std::string> classes_;  // style to class name
-    std::vector<std::string> fontClasses_;        // by font index
     std::filesystem::path finalPath_;
     std::vector<Heading> headings_;
     std::size_t nextHeading_ = 0;

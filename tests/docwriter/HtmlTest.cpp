@@ -77,15 +77,7 @@ TEST(HtmlWriter, PageHoldsTheDocumentsStructure)
     EXPECT_NE(html.find("width:100%"), std::string::npos);
     EXPECT_NE(html.find("background-color:#D3D3D3"), std::string::npos);
     EXPECT_NE(html.find("border-bottom:1pt solid #000000"), std::string::npos);
-    // The red text's class carries the colour.
-    const auto red = html.find("\">1.25</span>");
-    ASSERT_NE(red, std::string::npos);
-    const auto cls = html.rfind("class=\"", red);
-    ASSERT_NE(cls, std::string::npos);
-    const std::string name = html.substr(cls + 7, red - cls - 7);
-    const auto rule = html.find("." + name + "{");
-    ASSERT_NE(rule, std::string::npos) << name;
-    EXPECT_NE(html.substr(rule, html.find('}', rule) - rule).find("color:#FF0000"), std::string::npos);
+    EXPECT_NE(html.find("color:#FF0000\">1.25"), std::string::npos);
     // The picture is a PNG file beside the page; no temporary file is left.
     EXPECT_NE(html.find("<img src=\"report_1.png\""), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(folder + "/report_1.png"));

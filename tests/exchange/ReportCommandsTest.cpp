@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -277,15 +276,9 @@ TEST_F(TextReportCommand, FontSizeOptionSizesTheTableText)
         EXPECT_EQ(Doc.ReportFontSize, option);
         std::ifstream in(Base().string() + ".htm");
         const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        // Text styles are classes of the page's style sheet: the size of each, then their uses.
-        std::map<std::string, std::string> sizeOf;
-        const std::regex rule(R"(\.(f[0-9]+)\{font-size:([0-9.]+)pt)");
-        for (auto it = std::sregex_iterator(page.begin(), page.end(), rule); it != std::sregex_iterator(); ++it)
-            sizeOf[(*it)[1]] = (*it)[2];
         std::map<std::string, int> sizes;
-        const std::regex use(R"re(class="(f[0-9]+)")re");
-        for (auto it = std::sregex_iterator(page.begin(), page.end(), use); it != std::sregex_iterator(); ++it)
-            ++sizes[sizeOf[(*it)[1]]];
+        for (std::size_t at = page.find("font-size:"); at != std::string::npos; at = page.find("font-size:", at + 1))
+            ++sizes[page.substr(at + 10, page.find("pt", at) - at - 10)];
         ASSERT_FALSE(sizes.empty());
         const auto most = std::max_element(sizes.begin(), sizes.end(),
                                            [](const auto& a, const auto& b) { return a.second < b.second; });
