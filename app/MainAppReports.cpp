@@ -4,6 +4,7 @@
 #include "app/MainApp.h"
 #include "document/CMainDoc.h"
 #include "document/ModelCommands.h"
+#include "exchange/DesignResultCommand.h"
 #include "exchange/ReportCommands.h"
 
 namespace {
@@ -22,6 +23,7 @@ void CMainApp::InstallReportServices()
 {
     static const bool registered = [] {
         AddMainDocCommandHandlers(ReportCommandEntries());
+        AddMainDocCommandHandlers(DesignResultCommandEntries());
         return true;
     }();
     (void)registered;

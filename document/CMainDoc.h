@@ -122,8 +122,8 @@ public:
     void OnUpdateModelCommand(CCmdUI* ui);
     void OnFileSave();
     void OnFileSaveAs();
-    // Steel Design > Design Result (CMainDocSteelResult.cpp). The steel section table is the
-    // model's SteelSectionTablePath, else aisc16.tbl beside the program.
+    // Steel Design > Design Result (exchange/DesignResultCommand.cpp, which registers it). The
+    // steel section table is the model's SteelSectionTablePath, else aisc16.tbl beside the program.
     void OnDesignResult();
 
     // The node at a typed point: the last node (largest id) of those nearest to it within

@@ -201,7 +201,6 @@ const CommandMap& CMainDoc::GetCommandMap() const
         std::vector<CommandMap::Entry> entries{
             HandleCommand(ID_FILE_SAVE, &CMainDoc::OnFileSave),
             HandleCommand(ID_FILE_SAVE_AS, &CMainDoc::OnFileSaveAs),
-            HandleCommand(ID_SRESULT, &CMainDoc::OnDesignResult),
         };
         for (UINT id : ModelCommandIds())
             entries.push_back(HandleUpdate(id, &CMainDoc::OnUpdateModelCommand));

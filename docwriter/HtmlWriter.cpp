@@ -3,6 +3,7 @@
 #include "docwriter/DocError.h"
 #include "docwriter/Document.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,17 @@ std::pair<int, int> ContentsLevels(const std::string& instruction)
     std::smatch m;
     if (std::regex_search(instruction, m, re)) return {std::stoi(m[1]), std::stoi(m[2])};
     return {1, 9};
+}
+
+// Numbers in neighbouring cells without padding would run into one another on screen.
+constexpr double kMinSidePadding = 3.0;
+
+// Cell padding in pixels (96 per inch): the program's HTML view reads no other unit there.
+std::string Px(double points)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3gpx", points * 96.0 / 72.0);
+    return text;
 }
 
 struct Heading {
@@ -213,8 +225,9 @@ private:
                 out_ << "<td";
                 if (span > 1) out_ << " colspan=\"" << span << "\"";
                 out_ << " style=\"width:" << Num(rowWidth > 0 ? 100.0 * width / rowWidth : 0) << "%;vertical-align:"
-                     << VAlignName(cf.verticalAlignment) << ";padding:" << Num(cf.topPadding) << "pt " << Num(cf.rightPadding)
-                     << "pt " << Num(cf.bottomPadding) << "pt " << Num(cf.leftPadding) << "pt";
+                     << VAlignName(cf.verticalAlignment) << ";padding:" << Px(cf.topPadding) << " "
+                     << Px(std::max(cf.rightPadding, kMinSidePadding)) << " " << Px(cf.bottomPadding) << " "
+                     << Px(std::max(cf.leftPadding, kMinSidePadding));
                 if (cf.shaded) out_ << ";background-color:#" << cf.shading.Hex();
                 out_ << BorderStyle("left", cf.borders.left) << BorderStyle("right", cf.borders.right)
                      << BorderStyle("top", cf.borders.top) << BorderStyle("bottom", cf.borders.bottom) << "\">";

@@ -1,6 +1,11 @@
 // File > Text Report and the batch text report on a solved frame, with scripted dialogs and
 // recorded shell actions.
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <iterator>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -13,16 +18,30 @@
 
 #include "commands/DocumentCommands.h"
 #include "document/CMainDoc.h"
+#include "document/BatchText.h"
 #include "document/CommandIds.h"
 #include "document/ModelCommands.h"
 #include "exchange/ReportCommands.h"
 #include "framework/core/DialogHost.h"
 #include "framework/core/Shell.h"
+#include "framework/core/WinApp.h"
 #include "tests/support/Sandbox.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Half a unit of the last digit shown ("1.234e-03": 5e-7; "0.25": 5e-3), with room for the
+// binary value's rounding.
+double ShownPrecision(const std::string& text)
+{
+    const std::size_t e = text.find_first_of("eE");
+    const std::string mantissa = text.substr(0, e);
+    const std::size_t point = mantissa.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+    const int exponent = e == std::string::npos ? 0 : std::stoi(text.substr(e + 1));
+    return 0.5 * std::pow(10.0, exponent - decimals) * (1 + 1e-9) + 1e-300;
+}
 
 std::vector<std::string> ReadWithPython(const fs::path& page)
 {
@@ -90,8 +109,15 @@ protected:
         return n;
     }
     fs::path Base() const { return Box.Root() / "frame3d"; }
+    std::string ModelText()
+    {
+        std::ostringstream out;
+        Doc.WriteModelFile(out);
+        return out.str();
+    }
 
     trelvo::test::Sandbox Box{"exchange", trelvo::test::Sandbox::SettingsAndData};
+    CWinApp App{"Trelvo"};
     HeadlessDialogHost Host;
     ScopedDialogHost Use{Host};
     CMainDoc Doc;
@@ -163,29 +189,155 @@ TEST_F(TextReportCommand, HtmlReportIsShownInTheReportWindow)
     }
 }
 
-TEST_F(TextReportCommand, PdfIsWrittenItsFolderShownThenOpened)
+// Word and PDF: the file, its folder shown before the file is opened, a failing opener's
+// message, a declined overwrite (nothing opened, still marked modified), and a report that
+// throws while it is built (selected only, a nodal load on a node that is not there): its
+// message, the model text unchanged.
+TEST_F(TextReportCommand, WordAndPdfReports)
 {
     struct Case {
+        const char* what;
+        int format;  // word 56
         bool opens;
-        std::size_t messages;
+        bool outputIsFolder;
+        bool throws;
+        bool written;
+        std::string message;  // "" none; "*" the opener's
     };
-    for (const Case c : {Case{true, 0}, Case{false, 1}}) {
+    const Case cases[] = {
+        {"word", 2, true, false, false, true, ""},
+        {"pdf, the opener fails", 3, false, false, false, true, "*"},
+        {"word, overwrite declined", 2, true, true, false, false, ""},
+        {"pdf, the report throws", 3, true, false, true, false, "The report could not be written: error finding node 9999"},
+    };
+    for (pqLoadCase& c : Doc.LoadCases) c.Flag = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = Base().string() + (c.format == 2 ? ".docx" : ".pdf");
+        fs::remove_all(file);
+        if (c.outputIsFolder) fs::create_directory(file);
+        Doc.ReportOptions.Words[REPORT_OUTPUT_FORMAT] = c.format;
+        Doc.ReportOptions.Words[REPORT_TABLE_OF_CONTENTS] = 0;
+        Doc.ReportOptions.Words[REPORT_SELECTED_ONLY] = c.throws ? 1 : 0;
+        Doc.ReportOptions.Words[20] = 1;
+        pqNdLoad ghost;
+        ghost.Id = 9999;
+        if (c.throws) Doc.CaseLoads[0].NodalLoads.push_back(ghost);
+        const std::string before = ModelText();
+        Doc.SetModifiedFlag(FALSE);
         ShellWorks = c.opens;
         Shell.clear();
         Host.ClearRecords();
-        Host.ExpectOk("CReportDlg", {{"Format", "2"}, {"TableOfContents", "0"}});
+        Host.ExpectOk("CReportDlg");
+        if (c.outputIsFolder) Host.ExpectMessageBox(IDNO);
         ASSERT_TRUE(Doc.OnCmdMsg(ID_REPORT, CN_COMMAND, nullptr, nullptr));
-        const fs::path pdf = Base().string() + ".pdf";
-        EXPECT_TRUE(fs::exists(pdf));
-        ASSERT_EQ(Shell.size(), 2u);
-        EXPECT_EQ(fs::path(Shell[0]), Box.Root());
-        EXPECT_EQ(fs::path(Shell[1]), pdf);
-        const std::vector<CString> messages = Messages();
-        ASSERT_EQ(messages.size(), c.messages);
-        if (!c.opens) EXPECT_EQ(messages[0], CString(("Error opening the file " + pdf.string() + ".").c_str()));
-        EXPECT_EQ(Doc.ReportOptions.Words[REPORT_OUTPUT_FORMAT], 3);
+        EXPECT_TRUE(Host.ScriptDone());
+        EXPECT_EQ(fs::is_regular_file(file), c.written);
+        if (c.written) {
+            ASSERT_EQ(Shell.size(), 2u);
+            EXPECT_EQ(fs::path(Shell[0]), Box.Root());
+            EXPECT_EQ(fs::path(Shell[1]), file);
+        } else {
+            EXPECT_TRUE(Shell.empty());
+        }
+        std::vector<CString> messages = Messages();
+        if (c.outputIsFolder && !messages.empty()) messages.erase(messages.begin());  // the overwrite question
+        const std::string expected = c.message == "*" ? "Error opening the file " + file.string() + "." : c.message;
+        if (expected.empty())
+            EXPECT_TRUE(messages.empty()) << messages[0].str();
+        else
+            EXPECT_EQ(messages, std::vector<CString>{expected.c_str()});
+        EXPECT_TRUE(Doc.IsModified());
+        EXPECT_EQ(ModelText(), before);
         EXPECT_TRUE(Windows.empty());
+        if (c.throws) Doc.CaseLoads[0].NodalLoads.pop_back();
     }
+}
+
+// With "ExternalViewer" set the page goes to the desktop's viewer, not a report window.
+TEST_F(TextReportCommand, ExternalViewerOpensThePageWithTheShell)
+{
+    App.WriteProfileInt("Preferences", "ExternalViewer", 1);
+    Host.ExpectOk("CReportDlg", {{"Format", "0"}});
+    ASSERT_TRUE(Doc.OnCmdMsg(ID_REPORT, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(Windows.empty());
+    EXPECT_EQ(Shell, std::vector<std::string>{Base().string() + ".htm"});
+    App.WriteProfileInt("Preferences", "ExternalViewer", 0);
+}
+
+// The font-size choice sets the size of the table text: the page's most frequent size.
+TEST_F(TextReportCommand, FontSizeOptionSizesTheTableText)
+{
+    const int tableText[] = {5, 7, 8, 10};
+    for (int option = 0; option < 4; ++option) {
+        SCOPED_TRACE(option);
+        Host.ExpectOk("CReportDlg", {{"Format", "0"}, {"FontSize", std::to_string(option).c_str()}});
+        ASSERT_TRUE(Doc.OnCmdMsg(ID_REPORT, CN_COMMAND, nullptr, nullptr));
+        EXPECT_EQ(Doc.ReportFontSize, option);
+        std::ifstream in(Base().string() + ".htm");
+        const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::map<std::string, int> sizes;
+        for (std::size_t at = page.find("font-size:"); at != std::string::npos; at = page.find("font-size:", at + 1))
+            ++sizes[page.substr(at + 10, page.find("pt", at) - at - 10)];
+        ASSERT_FALSE(sizes.empty());
+        const auto most = std::max_element(sizes.begin(), sizes.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        EXPECT_EQ(most->first, std::to_string(tableText[option]));
+    }
+}
+
+// Every node's displacements on the page equal the batch text results to the precision shown.
+TEST_F(TextReportCommand, DisplacementsMatchTheBatchTextResults)
+{
+    const std::string txt = Base().string() + ".txt";
+    ASSERT_TRUE(WriteBatchStaticText(Doc, txt));
+    // The batch file: per combination a count line, then "id,v1,...,v6" per node.
+    std::map<std::pair<int, int>, std::vector<double>> batch;
+    {
+        std::ifstream in(txt);
+        int combination = 0;
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("[number of nodes for nodal displacements under load combination") != std::string::npos) {
+                ++combination;
+                const int count = std::stoi(line);
+                for (int k = 0; k < count && std::getline(in, line); ++k) {
+                    std::stringstream row(line);
+                    std::vector<double> v;
+                    std::string cell;
+                    std::getline(row, cell, ',');
+                    const int id = std::stoi(cell);
+                    while (std::getline(row, cell, ',')) v.push_back(std::stod(cell));
+                    batch[{combination, id}] = v;
+                }
+            }
+        }
+    }
+    ASSERT_FALSE(batch.empty());
+
+    for (pqLoadComb& c : Doc.LoadCombinations) c.Option = 1;
+    Host.ExpectOk("CReportDlg", {{"Format", "0"}, {"NodalDisplacements", "1"}});
+    ASSERT_TRUE(Doc.OnCmdMsg(ID_REPORT, CN_COMMAND, nullptr, nullptr));
+    const std::vector<std::string> lines = ReadWithPython(Base().string() + ".htm");
+    bool inSection = false;
+    int combination = 0;
+    std::size_t compared = 0;
+    for (const std::string& l : lines) {
+        if (l.rfind("H1 ", 0) == 0) inSection = l == "H1 Nodal Displacements";
+        if (!inSection) continue;
+        if (l.rfind("H2 Load Combination ", 0) == 0) combination = std::stoi(l.substr(20));
+        if (l.rfind("R ", 0) != 0) continue;
+        std::vector<std::string> cells;
+        std::stringstream row(l.substr(2));
+        for (std::string c; std::getline(row, c, '|');) cells.push_back(c);
+        if (cells.size() != 7 || cells[0].empty() || !std::isdigit(static_cast<unsigned char>(cells[0][0]))) continue;
+        const auto it = batch.find({combination, std::stoi(cells[0])});
+        ASSERT_NE(it, batch.end()) << l;
+        for (int k = 0; k < 6; ++k)
+            EXPECT_LE(std::abs(std::stod(cells[k + 1]) - it->second[k]), ShownPrecision(cells[k + 1]))
+                << "combination " << combination << ", node " << cells[0] << ", value " << k;
+        ++compared;
+    }
+    EXPECT_EQ(compared, batch.size());
 }
 
 // Two models, no dialog, every case reported; the models' options, flags and marks unchanged.
