@@ -5,6 +5,7 @@
 #include "document/CMainDoc.h"
 #include "document/ModelCommands.h"
 #include "exchange/ReportCommands.h"
+#include "exchange/Sap2000Commands.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ void CMainApp::InstallReportServices()
 {
     static const bool registered = [] {
         AddMainDocCommandHandlers(ReportCommandEntries());
+        AddMainDocCommandHandlers(Sap2000CommandEntries());
         return true;
     }();
     (void)registered;
