@@ -27,43 +27,60 @@ const char* EnumName(const char* const (&names)[N], int value)
 }
 
 const char* const ModelTypeNames[] = {
-    "zelModelEnum.kModel_Frame3D",      "zelModelEnum.kModel_Frame2D",    "zelModelEnum.kModel_Truss3D",
-    "zelModelEnum.kModel_Truss2D",      "zelModelEnum.kModel_PlateBending", "zelModelEnum.kModel_PlaneStress",
-    "zelModelEnum.kModel_Brick",        "zelModelEnum.kModel_Grillage",   "zelDofEnum.Unknown"};
+    "zelModelEnum.kModel_Frame3D", "zelModelEnum.kModel_Frame2D",      "zelModelEnum.kModel_Truss3D",
+    "zelModelEnum.kModel_Truss2D", "zelModelEnum.kModel_PlateBending", "zelModelEnum.kModel_PlaneStress",
+    "zelModelEnum.kModel_Brick",   "zelModelEnum.kModel_Grillage",     "zelDofEnum.Unknown"};
 const char* const DofNames[] = {"zelDofEnum.X",  "zelDofEnum.Y",  "zelDofEnum.Z",      "zelDofEnum.OX",
                                 "zelDofEnum.OY", "zelDofEnum.OZ", "zelDofEnum.Unknown"};
 const char* const LoadSystemNames[] = {"zelLoadSystemEnum.LOCAL", "zelLoadSystemEnum.GLOBAL",
                                        "zelLoadSystemEnum.PROJECTED", "zelLoadSystemEnum.Unknown"};
 const char* const AreaDistributionNames[] = {
-    "zelAreaLoadDistributionMethodEnum.kTwoWay",      "zelAreaLoadDistributionMethodEnum.kShortSides",
-    "zelAreaLoadDistributionMethodEnum.kLongSides",   "zelAreaLoadDistributionMethodEnum.kAB_CD",
-    "zelAreaLoadDistributionMethodEnum.kBC_AD",       "zelAreaLoadDistributionMethodEnum.kCentroid",
+    "zelAreaLoadDistributionMethodEnum.kTwoWay",        "zelAreaLoadDistributionMethodEnum.kShortSides",
+    "zelAreaLoadDistributionMethodEnum.kLongSides",     "zelAreaLoadDistributionMethodEnum.kAB_CD",
+    "zelAreaLoadDistributionMethodEnum.kBC_AD",         "zelAreaLoadDistributionMethodEnum.kCentroid",
     "zelAreaLoadDistributionMethodEnum.kCircumference", "zelAreaLoadDistributionMethodEnum.Unknown"};
-const char* const DiaphragmTypeNames[] = {
-    "zelDiaphragmTypeEnum.kDiaphragm_Generic", "zelDiaphragmTypeEnum.kDiaphragm_XZ",
-    "zelDiaphragmTypeEnum.kDiaphragm_YZ", "zelDiaphragmTypeEnum.kDiaphragm_XY", "zelDiaphragmTypeEnum.Unknown"};
+const char* const DiaphragmTypeNames[] = {"zelDiaphragmTypeEnum.kDiaphragm_Generic",
+                                          "zelDiaphragmTypeEnum.kDiaphragm_XZ", "zelDiaphragmTypeEnum.kDiaphragm_YZ",
+                                          "zelDiaphragmTypeEnum.kDiaphragm_XY", "zelDiaphragmTypeEnum.Unknown"};
 const char* const SolverTypeNames[] = {"zelSolverEnum.kSolver64", "zelSolverEnum.kSolver128",
                                        "zelSolverEnum.kSolverSparse64", "zelSolverEnum.Unknown"};
 const char* const StressAveragingNames[] = {
     "zelStressAveragingMethodEnum.kStressAveragingNone", "zelStressAveragingMethodEnum.kStressAveragingNone",
     "zelStressAveragingMethodEnum.kStressAveragingNone", "zelStressAveragingMethodEnum.Unknown"};
-const char* const CombinationMethodNames[] = {
-    "zelResponseSpectrumCombinationMethodEnum.kCombination_Cqc",
-    "zelResponseSpectrumCombinationMethodEnum.kCombination_Srss",
-    "zelResponseSpectrumCombinationMethodEnum.kCombination_AbsSum",
-    "zelResponseSpectrumCombinationMethodEnum.Unknown"};
+const char* const CombinationMethodNames[] = {"zelResponseSpectrumCombinationMethodEnum.kCombination_Cqc",
+                                              "zelResponseSpectrumCombinationMethodEnum.kCombination_Srss",
+                                              "zelResponseSpectrumCombinationMethodEnum.kCombination_AbsSum",
+                                              "zelResponseSpectrumCombinationMethodEnum.Unknown"};
 
 const char* const UnsupportedUnits =
     "The current model unit system is not standard (default) english, standard (default) metric, consistent "
     "english or consistent metric.  You must convert the unit system to one of these four unit systems before "
     "generating code.";
 
-std::string D(double v) { return FormatSolverDouble(v); }
-std::string I(long long v) { return std::to_string(v); }
-std::string U(uint32_t v) { return std::to_string(v); }
-std::string B(int v) { return v ? "true" : "false"; }
-std::string S(const std::string& text) { return EscapeCSharpString(text); }
-std::string Dof(int v) { return EnumName(DofNames, v); }
+std::string D(double v)
+{
+    return FormatSolverDouble(v);
+}
+std::string I(long long v)
+{
+    return std::to_string(v);
+}
+std::string U(uint32_t v)
+{
+    return std::to_string(v);
+}
+std::string B(int v)
+{
+    return v ? "true" : "false";
+}
+std::string S(const std::string& text)
+{
+    return EscapeCSharpString(text);
+}
+std::string Dof(int v)
+{
+    return EnumName(DofNames, v);
+}
 
 bool AllOne(const double* f, int n)
 {
@@ -102,16 +119,19 @@ void WriteSpringFamily(std::ostream& out, const std::vector<pqSpring>& springs, 
         const std::string k = var + I(s.Id);
         Line(out, L3, "zelSpringCli " + k + " = new zelSpringCli();");
         Line(out, L3, k + ".setId(" + I(s.Id) + ");");
-        Line(out, L3, k + ".setDOFs(\"" + S(std::string(s.Nonlinear, strnlen(s.Nonlinear, 6))) + "\", " + D(s.K[0]) +
-                          ", " + D(s.K[1]) + ", " + D(s.K[2]) + ", " + D(s.K[3]) + ", " + D(s.K[4]) + ", " +
-                          D(s.K[5]) + ");");
+        Line(out, L3,
+             k + ".setDOFs(\"" + S(std::string(s.Nonlinear, strnlen(s.Nonlinear, 6))) + "\", " + D(s.K[0]) + ", "
+                 + D(s.K[1]) + ", " + D(s.K[2]) + ", " + D(s.K[3]) + ", " + D(s.K[4]) + ", " + D(s.K[5]) + ");");
         Line(out, L3, list + ".Add(" + k + ");");
     }
     Line(out, L3, std::string("solver.") + n.setter + "(" + list + ");");
     BlankLine(out);
 }
 
-std::string Code(const char* code) { return std::string(code, strnlen(code, 6)); }
+std::string Code(const char* code)
+{
+    return std::string(code, strnlen(code, 6));
+}
 
 }  // namespace
 
@@ -134,12 +154,24 @@ std::string EscapeCSharpString(const std::string& text)
     out.reserve(text.size());
     for (unsigned char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\0': out += "\\0"; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\0':
+            out += "\\0";
+            break;
         default:
             if (c < 0x20 || c == 0x7f) {
                 char buf[8];
@@ -170,7 +202,10 @@ CString ProposedSolverClassName(const std::string& modelBasePath)
     return CString(out.c_str());
 }
 
-const CpqStruct& CSolverCodeGenerator::Model() const { return *Document; }
+const CpqStruct& CSolverCodeGenerator::Model() const
+{
+    return *Document;
+}
 
 // ---- the driver -----------------------------------------------------------------------------
 
@@ -242,14 +277,16 @@ void CSolverCodeGenerator::WriteProgram(std::ostream& out) const
     Line(out, 3, "Console.WriteLine(sInputFileName);");
     Line(out, 3, "Console.WriteLine(\"" + hyphens + "\");");
     BlankLine(out);
-    Line(out, 3, "zelSolverVornClass.ListMessageDelegate listMsg = new zelSolverVornClass.ListMessageDelegate(Callback);");
+    Line(out, 3,
+         "zelSolverVornClass.ListMessageDelegate listMsg = new zelSolverVornClass.ListMessageDelegate(Callback);");
     Line(out, 3,
          "zelSolverVornClass.StatusMessageDelegate statusMsg = new "
          "zelSolverVornClass.StatusMessageDelegate(StatusCallback);");
     Line(out, 3, "solver.setListMessageFunction(listMsg);");
     Line(out, 3, "solver.setStatusMessageFunction(statusMsg);");
     BlankLine(out);
-    Line(out, 3, std::string("int modelType = (int)") + EnumName(ModelTypeNames, Model().AnalysisOptions.ModelType) + ";");
+    Line(out, 3,
+         std::string("int modelType = (int)") + EnumName(ModelTypeNames, Model().AnalysisOptions.ModelType) + ";");
     Line(out, 3, "solver.setModelType(modelType);");
     BlankLine(out);
 
@@ -328,15 +365,23 @@ void CSolverCodeGenerator::WriteUnitHeader(std::ostream& out) const
 {
     const pqUnit& u = Model().Units;
     if (u.IsEnglish()) {
-        Line(out, L3, "// LENGTH=ft;\tDIMENSION=in; FORCE=kip; FORCE_LINE=kip/ft; MOMENT=kip-ft; FORCE_SURFACE=lb/ft^2;");
-        Line(out, L3, "// DISPLACEMENT_TRANS=in; DISPLACEMENT_ROTATE=rad; MODULUS=kip/in^2; WEIGHT_DENSITY=lb/ft^3; STRESS=lb/in^2");
-        Line(out, L3, "// SPRING_TRANS_1D=lb/in; SPRING_ROTATE_1D=lb-in/rad; SPRING_TRANS_2D=kip/in^2; SPRING_TRANS_3D=kip/in^3");
+        Line(out, L3,
+             "// LENGTH=ft;\tDIMENSION=in; FORCE=kip; FORCE_LINE=kip/ft; MOMENT=kip-ft; FORCE_SURFACE=lb/ft^2;");
+        Line(out, L3,
+             "// DISPLACEMENT_TRANS=in; DISPLACEMENT_ROTATE=rad; MODULUS=kip/in^2; WEIGHT_DENSITY=lb/ft^3; "
+             "STRESS=lb/in^2");
+        Line(
+            out, L3,
+            "// SPRING_TRANS_1D=lb/in; SPRING_ROTATE_1D=lb-in/rad; SPRING_TRANS_2D=kip/in^2; SPRING_TRANS_3D=kip/in^3");
         Line(out, L3, "// TEMPERATURE=Fahrenheit");
         Line(out, L3, "solver.setStandardEnglishUnits();");
     } else if (u.IsMetric()) {
         Line(out, L3, "// LENGTH=m;\tDIMENSION=mm; FORCE=kN; FORCE_LINE=kN/m; MOMENT=kN-m; FORCE_SURFACE=kN/m^2;");
-        Line(out, L3, "// DISPLACEMENT_TRANS=mm; DISPLACEMENT_ROTATE=rad; MODULUS=kN/mm^2; WEIGHT_DENSITY=kN/m^3; STRESS=N/mm^2");
-        Line(out, L3, "// SPRING_TRANS_1D=N/mm; SPRING_ROTATE_1D=N-mm/rad; SPRING_TRANS_2D=N/mm^2; SPRING_TRANS_3D=N/bb^3");
+        Line(
+            out, L3,
+            "// DISPLACEMENT_TRANS=mm; DISPLACEMENT_ROTATE=rad; MODULUS=kN/mm^2; WEIGHT_DENSITY=kN/m^3; STRESS=N/mm^2");
+        Line(out, L3,
+             "// SPRING_TRANS_1D=N/mm; SPRING_ROTATE_1D=N-mm/rad; SPRING_TRANS_2D=N/mm^2; SPRING_TRANS_3D=N/bb^3");
         Line(out, L3, "// TEMPERATURE=Celsius");
         Line(out, L3, "solver.setStandardMetricUnits();");
     } else if (u.IsConsistentEnglish()) {
@@ -359,7 +404,8 @@ void CSolverCodeGenerator::WriteMaterials(std::ostream& out) const
         const std::string k = "mat" + I(m.Id);
         Line(out, L3, "zelMaterialCli " + k + " = new zelMaterialCli();");
         Line(out, L3, k + ".setId(" + I(m.Id) + ");");
-        Line(out, L3, k + ".setProperties(\"" + S(m.Label) + "\", " + D(m.E) + ", " + D(m.Poisson) + ", " + D(m.Density) + ");");
+        Line(out, L3,
+             k + ".setProperties(\"" + S(m.Label) + "\", " + D(m.E) + ", " + D(m.Poisson) + ", " + D(m.Density) + ");");
         Line(out, L3, k + ".setTemperatureCoefficient(" + D(m.Alpha) + ");");
         Line(out, L3, "listMat.Add(" + k + ");");
     }
@@ -375,8 +421,9 @@ void CSolverCodeGenerator::WriteSections(std::ostream& out) const
         const std::string k = "sect" + I(s.Id);
         Line(out, L3, "zelSectionCli " + k + " = new zelSectionCli();");
         Line(out, L3, k + ".setId(" + I(s.Id) + ");");
-        Line(out, L3, k + ".setProperties(\"" + S(s.Label) + "\", " + D(s.A) + ", " + D(s.Ax) + ", " + D(s.Ay) + ", " +
-                          D(s.Ix) + ", " + D(s.Iy) + ", " + D(s.J) + ");");
+        Line(out, L3,
+             k + ".setProperties(\"" + S(s.Label) + "\", " + D(s.A) + ", " + D(s.Ax) + ", " + D(s.Ay) + ", " + D(s.Ix)
+                 + ", " + D(s.Iy) + ", " + D(s.J) + ");");
         Line(out, L3, "listSect.Add(" + k + ");");
     }
     Line(out, L3, "solver.setSections(listSect);");
@@ -434,7 +481,8 @@ void CSolverCodeGenerator::WriteBeams(std::ostream& out) const
         if (!(b.CrackingFactor == 1.0))
             Line(out, L3, k + ".setCrackingFactor(" + D(b.CrackingFactor) + ");");
         if (!AllOne(b.StiffnessFactors, BM_STIFFNESS_FACTOR_COUNT))
-            Line(out, L3, k + ".setStiffnessModificationFactor(" + Joined(b.StiffnessFactors, BM_STIFFNESS_FACTOR_COUNT) + ");");
+            Line(out, L3,
+                 k + ".setStiffnessModificationFactor(" + Joined(b.StiffnessFactors, BM_STIFFNESS_FACTOR_COUNT) + ");");
         Line(out, L3, "listBeam.Add(" + k + ");");
     }
     Line(out, L3, "solver.setBeams(listBeam);");
@@ -451,8 +499,9 @@ void CSolverCodeGenerator::WriteShells(std::ostream& out) const
         const std::string k = "shell" + I(s.Id);
         Line(out, L3, "zelShell4Cli " + k + " = new zelShell4Cli();");
         Line(out, L3, k + ".setId(" + I(s.Id) + ");");
-        Line(out, L3, k + ".setNodes(" + I(s.Nodes[0]) + ", " + I(s.Nodes[1]) + ", " + I(s.Nodes[2]) + ", " +
-                          I(s.Nodes[3]) + ");");
+        Line(out, L3,
+             k + ".setNodes(" + I(s.Nodes[0]) + ", " + I(s.Nodes[1]) + ", " + I(s.Nodes[2]) + ", " + I(s.Nodes[3])
+                 + ");");
         Line(out, L3, k + ".setProperties(" + I(s.Mat) + ", " + I(s.Thick) + ", " + D(s.Angle) + ");");
         if (s.Inactive)
             Line(out, L3, k + ".setInactive(true);");
@@ -461,7 +510,8 @@ void CSolverCodeGenerator::WriteShells(std::ostream& out) const
         if (!(s.CrackingFactor == 1.0))
             Line(out, L3, k + ".setCrackingFactor(" + D(s.CrackingFactor) + ");");
         if (!AllOne(s.StiffnessFactors, SH_STIFFNESS_FACTOR_COUNT))
-            Line(out, L3, k + ".setStiffnessModificationFactor(" + Joined(s.StiffnessFactors, SH_STIFFNESS_FACTOR_COUNT) + ");");
+            Line(out, L3,
+                 k + ".setStiffnessModificationFactor(" + Joined(s.StiffnessFactors, SH_STIFFNESS_FACTOR_COUNT) + ");");
         Line(out, L3, "listShell.Add(" + k + ");");
     }
     Line(out, L3, "solver.setShell4s(listShell);");
@@ -524,8 +574,9 @@ void CSolverCodeGenerator::WriteMultiDofConstraints(std::ostream& out) const
         const std::string k = "multiDofConstraint" + I(c.Id);
         Line(out, L3, "zelMultiDofConstraintCli " + k + " = new zelMultiDofConstraintCli();");
         Line(out, L3, k + ".setId(" + I(c.Id) + ");");
-        Line(out, L3, k + ".setProperties(" + I(c.Nodes[0]) + ", " + I(c.Nodes[1]) + ", (int)" + Dof(c.Dofs[0]) +
-                          ", (int)" + Dof(c.Dofs[1]) + ", " + D(c.Values[0]) + ", " + D(c.Values[1]) + ");");
+        Line(out, L3,
+             k + ".setProperties(" + I(c.Nodes[0]) + ", " + I(c.Nodes[1]) + ", (int)" + Dof(c.Dofs[0]) + ", (int)"
+                 + Dof(c.Dofs[1]) + ", " + D(c.Values[0]) + ", " + D(c.Values[1]) + ");");
         Line(out, L3, "listMultiDofConstraint.Add(" + k + ");");
     }
     Line(out, L3, "solver.setMultiDofConstraints(listMultiDofConstraint);");
@@ -570,8 +621,9 @@ void CSolverCodeGenerator::WriteCoupledSprings(std::ostream& out) const
 
 void CSolverCodeGenerator::WriteLineSprings(std::ostream& out) const
 {
-    WriteSpringFamily(out, Model().LineSprings,
-                      {"// define line springs", LineSpringFlagComment, "listLineSpring", "lineSpring", "setLineSprings"});
+    WriteSpringFamily(
+        out, Model().LineSprings,
+        {"// define line springs", LineSpringFlagComment, "listLineSpring", "lineSpring", "setLineSprings"});
 }
 
 void CSolverCodeGenerator::WriteSurfaceSprings(std::ostream& out) const
@@ -606,7 +658,8 @@ void CSolverCodeGenerator::WriteDiaphragms(std::ostream& out) const
         return;
     Line(out, L3, "// define rigid diaphragms");
     Line(out, L3, "double diaphgramStiffnessFactor = " + D(m.DataOptions.DiaphragmStiffnessFactor) + ";");
-    Line(out, L3, "solver.setDiaphragmOptions(diaphgramStiffnessFactor, " + B(m.AnalysisOptions.ConsiderRigidDiaphragms) + ");");
+    Line(out, L3,
+         "solver.setDiaphragmOptions(diaphgramStiffnessFactor, " + B(m.AnalysisOptions.ConsiderRigidDiaphragms) + ");");
     BlankLine(out);
     Line(out, L3, "List<zelDiaphragmCli> listDiaphragm = new List<zelDiaphragmCli>();");
     int k = 0;
@@ -614,8 +667,9 @@ void CSolverCodeGenerator::WriteDiaphragms(std::ostream& out) const
         const std::string v = "diaphragm" + I(++k);
         Line(out, L3, "zelDiaphragmCli " + v + " = new zelDiaphragmCli();");
         Line(out, L3, v + ".setId(" + I(d.Id) + ");");
-        Line(out, L3, v + ".setProperties((int)" + EnumName(DiaphragmTypeNames, d.Type) + ", " + I(d.Nodes[0]) + ", " +
-                          I(d.Nodes[1]) + ", " + I(d.Nodes[2]) + ", " + I(d.Nodes[3]) + ");");
+        Line(out, L3,
+             v + ".setProperties((int)" + EnumName(DiaphragmTypeNames, d.Type) + ", " + I(d.Nodes[0]) + ", "
+                 + I(d.Nodes[1]) + ", " + I(d.Nodes[2]) + ", " + I(d.Nodes[3]) + ");");
         Line(out, L3, "listDiaphragm.Add(" + v + ");");
     }
     Line(out, L3, "solver.setDiaphragms(listDiaphragm);");
@@ -686,17 +740,19 @@ void CSolverCodeGenerator::WriteCaseLoads(std::ostream& out) const
             for (const pqPtLoad& l : c.PointLoads) {
                 const std::string v = "pointLoad" + I(++point);
                 Line(out, L3, "zelPointLoadCli " + v + " = new zelPointLoadCli();");
-                Line(out, L3, v + ".setLoad(" + I(l.Id) + ", (int)" + EnumName(LoadSystemNames, l.CoordSystem) + ", " +
-                                  D(l.Value) + ", " + D(l.Distance) + ", (int)" + Dof(l.Direction) + ");");
+                Line(out, L3,
+                     v + ".setLoad(" + I(l.Id) + ", (int)" + EnumName(LoadSystemNames, l.CoordSystem) + ", "
+                         + D(l.Value) + ", " + D(l.Distance) + ", (int)" + Dof(l.Direction) + ");");
                 Line(out, L3, cl + ".addPointLoad(" + v + ");");
             }
         if (group(!c.LineLoads.empty(), "// line loads in caseload"))
             for (const pqLnLoad& l : c.LineLoads) {
                 const std::string v = "lineLoad" + I(++line);
                 Line(out, L3, "zelLineLoadCli " + v + " = new zelLineLoadCli();");
-                Line(out, L3, v + ".setLoad(" + I(l.Id) + ", (int)" + EnumName(LoadSystemNames, l.CoordSystem) + ", " +
-                                  D(l.Value[0]) + ", " + D(l.Value[1]) + ", " + D(l.Distance[0]) + ", " +
-                                  D(l.Distance[1]) + ", (int)" + Dof(l.Direction) + ");");
+                Line(out, L3,
+                     v + ".setLoad(" + I(l.Id) + ", (int)" + EnumName(LoadSystemNames, l.CoordSystem) + ", "
+                         + D(l.Value[0]) + ", " + D(l.Value[1]) + ", " + D(l.Distance[0]) + ", " + D(l.Distance[1])
+                         + ", (int)" + Dof(l.Direction) + ");");
                 Line(out, L3, cl + ".addLineLoad(" + v + ");");
             }
         struct Thermal {
@@ -726,19 +782,21 @@ void CSolverCodeGenerator::WriteCaseLoads(std::ostream& out) const
             for (const pqShellLoad& l : c.Shell4Loads) {
                 const std::string v = "shellLoad" + I(++shell);
                 Line(out, L3, "zelShellLoadCli " + v + " = new zelShellLoadCli();");
-                Line(out, L3, v + ".setLoad(" + I(l.Id) + ", (int)" + EnumName(LoadSystemNames, l.CoordSystem) + ", " +
-                                  D(l.Value) + ", (int)" + Dof(l.Direction) + ");");
+                Line(out, L3,
+                     v + ".setLoad(" + I(l.Id) + ", (int)" + EnumName(LoadSystemNames, l.CoordSystem) + ", "
+                         + D(l.Value) + ", (int)" + Dof(l.Direction) + ");");
                 Line(out, L3, cl + ".addShellLoad(" + v + ");");
             }
         if (group(!c.AreaLoads.empty(), "// area loads in caseload"))
             for (const pqAreaload& l : c.AreaLoads) {
                 const std::string v = "areaLoad" + I(++area);
                 Line(out, L3, "zelAreaLoadCli " + v + " = new zelAreaLoadCli();");
-                Line(out, L3, v + ".setNodes(" + I(l.Nodes[0]) + ", " + I(l.Nodes[1]) + ", " + I(l.Nodes[2]) + ", " +
-                                  I(l.Nodes[3]) + ");");
-                Line(out, L3, v + ".setLoad((int)" + EnumName(LoadSystemNames, l.CoordSystem) + ", " + D(l.Value) +
-                                  ", (int)" + Dof(l.Direction) + ", (int)" +
-                                  EnumName(AreaDistributionNames, l.Distribution) + ");");
+                Line(out, L3,
+                     v + ".setNodes(" + I(l.Nodes[0]) + ", " + I(l.Nodes[1]) + ", " + I(l.Nodes[2]) + ", "
+                         + I(l.Nodes[3]) + ");");
+                Line(out, L3,
+                     v + ".setLoad((int)" + EnumName(LoadSystemNames, l.CoordSystem) + ", " + D(l.Value) + ", (int)"
+                         + Dof(l.Direction) + ", (int)" + EnumName(AreaDistributionNames, l.Distribution) + ");");
                 Line(out, L3, cl + ".addAreaLoad(" + v + ");");
             }
         BlankLine(out);
@@ -809,7 +867,8 @@ void CSolverCodeGenerator::WriteAnalysisOptions(std::ostream& out) const
     Line(out, L3, "int nNumberOfSegmentsForBeamOutput = " + U(a.NumberOfSegmentsForBeamOutput) + ";");
     Line(out, L3, "bool bUseThinPlate = " + B(a.UseThinPlate) + ";");
     Line(out, L3, "bool bUseCompatibleModes = " + B(a.UseCompatibleModes) + ";");
-    Line(out, L3, std::string("int nUseAverageStressMode = (int)") + EnumName(StressAveragingNames, a.AverageStressMode) + ";");
+    Line(out, L3,
+         std::string("int nUseAverageStressMode = (int)") + EnumName(StressAveragingNames, a.AverageStressMode) + ";");
     BlankLine(out);
     Line(out, L3,
          "solver.setAnalysisOptions(bConsiderBeamShearDeformation, nMaximumPDeltaIterations, "
@@ -857,7 +916,8 @@ void CSolverCodeGenerator::WriteSpectrumOptions(std::ostream& out) const
         Line(out, L3, "spectrumsXYZ.Add(" + v + ");");
     }
     Line(out, L3, "double fDampingRatio = " + D(r.DampingRatio) + ";");
-    Line(out, L3, std::string("int combinationMethod = (int)") + EnumName(CombinationMethodNames, r.ModalCombination) + ";");
+    Line(out, L3,
+         std::string("int combinationMethod = (int)") + EnumName(CombinationMethodNames, r.ModalCombination) + ";");
     Line(out, L3, "List<double> fSpectrumDirectionalFactorXYZ = new List<double>();");
     Line(out, L3, "fSpectrumDirectionalFactorXYZ.Add(1.0);// X direction only");
     Line(out, L3, "fSpectrumDirectionalFactorXYZ.Add(0.0);");

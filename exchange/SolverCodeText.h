@@ -11,7 +11,7 @@ namespace solvercode {
 constexpr int Blank = -1;
 
 struct CodeLine {
-    int level;               // 0..8, or Blank
+    int level;  // 0..8, or Blank
     std::string_view text;
 };
 
@@ -22,7 +22,10 @@ inline void Line(std::ostream& out, int level, std::string_view text)
     out << text << '\n';
 }
 
-inline void BlankLine(std::ostream& out) { out << '\n'; }
+inline void BlankLine(std::ostream& out)
+{
+    out << '\n';
+}
 
 template <std::size_t N>
 void Lines(std::ostream& out, const CodeLine (&lines)[N])

@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int Side = 224;           // joints per grid line: 224 x 224 = 50,176 joints
+constexpr int Side = 224;  // joints per grid line: 224 x 224 = 50,176 joints
 constexpr int Frames = 100000;
 
 // A plane grid of joints in kN and m, frames along and across it, a restraint line, a load.
@@ -40,8 +40,8 @@ std::string WriteS2k()
             out << "   Frame=" << ++frame << "   JointI=" << j * Side + i + 1 << "   JointJ=" << j * Side + i + 2
                 << "   IsCurved=No\n";
             if (frame < Frames && j + 1 < Side)
-                out << "   Frame=" << ++frame << "   JointI=" << j * Side + i + 1 << "   JointJ=" << (j + 1) * Side + i + 1
-                    << "   IsCurved=No\n";
+                out << "   Frame=" << ++frame << "   JointI=" << j * Side + i + 1
+                    << "   JointJ=" << (j + 1) * Side + i + 1 << "   IsCurved=No\n";
         }
     out << "\nTABLE:  \"FRAME SECTION PROPERTIES 01 - GENERAL\"\n"
            "   SectionName=FSEC1   Material=STEEL   Area=0.01   TorsConst=0.0001   I33=0.0008   I22=0.0002\n";

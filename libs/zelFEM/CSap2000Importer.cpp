@@ -53,7 +53,7 @@ std::string Trim(const std::string& s)
 
 [[noreturn]] void Fail(const std::string& table, int line, const std::string& reason)
 {
-    throw ImportError{"Error in table \"" + table + "\" at line " + std::to_string(line) + ": " + reason + "."};
+    throw ImportError {"Error in table \"" + table + "\" at line " + std::to_string(line) + ": " + reason + "."};
 }
 
 // ---- the text -------------------------------------------------------------------------------
@@ -73,8 +73,9 @@ Record ParseRecord(const std::string& text, int line, const std::string& table)
         const std::size_t eq = text.find('=', i);
         const std::size_t blank = text.find_first_of(" \t", i);
         if (eq == std::string::npos || (blank != std::string::npos && blank < eq))
-            Fail(table, line, "the record is cut off (\"" + text.substr(i, blank == std::string::npos ? n - i : blank - i) +
-                                  "\" has no value); the table is truncated");
+            Fail(table, line,
+                 "the record is cut off (\"" + text.substr(i, blank == std::string::npos ? n - i : blank - i)
+                     + "\" has no value); the table is truncated");
         std::string key = text.substr(i, eq - i);
         i = eq + 1;
         std::string value;
@@ -150,7 +151,7 @@ std::vector<Table> ReadTables(std::istream& in)
 
 class Fields {
 public:
-    Fields(const Table& table, const Record& record) : m_table(table), m_record(record) {}
+    Fields(const Table& table, const Record& record) : m_table(table), m_record(record) { }
 
     const std::string* Find(const char* key) const
     {
@@ -271,11 +272,24 @@ bool FileUnits(const std::string& text, pqUnit& units)
         return false;
     const std::string F = UnitNameTable[f], L = UnitNameTable[l];
     auto id = [](const std::string& n) { return UnitId(n); };
-    const int ids[UnitSlotCount] = {
-        l, l, f, id(F + "/" + L), id(F + "-" + L), id(F + "-" + L + "/" + L), id(F + "/" + L + "^2"), l, 101,
-        temperature == "C" ? 104 : 103, id(F + "/" + L + "^2"), id(F + "/" + L + "^3"), id(L + "^2"),
-        id(F + "/" + L + "^2"), id(F + "/" + L), id(F + "-" + L + "/rad"), id(F + "/" + L + "^2"),
-        id(F + "/" + L + "^3")};
+    const int ids[UnitSlotCount] = {l,
+                                    l,
+                                    f,
+                                    id(F + "/" + L),
+                                    id(F + "-" + L),
+                                    id(F + "-" + L + "/" + L),
+                                    id(F + "/" + L + "^2"),
+                                    l,
+                                    101,
+                                    temperature == "C" ? 104 : 103,
+                                    id(F + "/" + L + "^2"),
+                                    id(F + "/" + L + "^3"),
+                                    id(L + "^2"),
+                                    id(F + "/" + L + "^2"),
+                                    id(F + "/" + L),
+                                    id(F + "-" + L + "/rad"),
+                                    id(F + "/" + L + "^2"),
+                                    id(F + "/" + L + "^3")};
     for (int i = 0; i < UnitSlotCount; ++i) {
         if (ids[i] < 0)
             return false;
@@ -354,7 +368,8 @@ public:
         for (const Table& t : tables) {
             const std::string u = Upper(t.name);
             if (std::find_if(std::begin(ReadTablesList), std::end(ReadTablesList),
-                             [&](const char* n) { return u == n; }) == std::end(ReadTablesList))
+                             [&](const char* n) { return u == n; })
+                == std::end(ReadTablesList))
                 m_skipped.emplace_back(t.name, t.records.size());
         }
     }
@@ -375,7 +390,7 @@ public:
         ReadLocalAxes(out);
         ReadSectionAssignments(out);
         ReadLoadPatterns(out);
-        out.CaseLoads.assign(out.LoadCases.size(), pqCaseLoad{});
+        out.CaseLoads.assign(out.LoadCases.size(), pqCaseLoad {});
         ReadJointLoads(out);
         ReadFrameLoads(out);
         ReadAreaLoads(out);
@@ -452,8 +467,8 @@ private:
         std::stable_sort(list.begin(), list.end(), [](const R& a, const R& b) { return a.Id < b.Id; });
         for (std::size_t i = 1; i < list.size(); ++i)
             if (list[i].Id == list[i - 1].Id)
-                throw ImportError{std::string("Error in table \"") + table + "\": the " + what + " " +
-                                  std::to_string(list[i].Id) + " is defined twice."};
+                throw ImportError {std::string("Error in table \"") + table + "\": the " + what + " "
+                                   + std::to_string(list[i].Id) + " is defined twice."};
     }
 
     void ReadMaterials(CpqStruct& out)
@@ -560,7 +575,8 @@ private:
             b.Id = *solidIds.Find(f.Text("Solid"));
             // The file's joints 1-2 and 3-4 are opposite edges of a face (1, 2, 4, 3 around it);
             // a brick goes around each face.
-            static const char* keys[8] = {"Joint1", "Joint2", "Joint4", "Joint3", "Joint5", "Joint6", "Joint8", "Joint7"};
+            static const char* keys[8] = {"Joint1", "Joint2", "Joint4", "Joint3",
+                                          "Joint5", "Joint6", "Joint8", "Joint7"};
             for (int i = 0; i < 8; ++i)
                 b.Nodes[i] = NodeId(f, keys[i]);
             out.Bricks.push_back(b);
@@ -631,9 +647,8 @@ private:
 
     void ReadLocalAxes(CpqStruct& out)
     {
-        ForEach("FRAME LOCAL AXES ASSIGNMENTS 1 - TYPICAL", [&](const Fields& f) {
-            Frame(out, f).Beta = f.Number("Angle") * RadiansPerDegree;
-        });
+        ForEach("FRAME LOCAL AXES ASSIGNMENTS 1 - TYPICAL",
+                [&](const Fields& f) { Frame(out, f).Beta = f.Number("Angle") * RadiansPerDegree; });
     }
 
     void ReadSectionAssignments(CpqStruct& out)
@@ -825,8 +840,8 @@ private:
             return;
         std::string line = "Tables not imported:";
         for (std::size_t i = 0; i < m_skipped.size(); ++i)
-            line += (i ? ", \"" : " \"") + m_skipped[i].first + "\" (" + std::to_string(m_skipped[i].second) +
-                    (m_skipped[i].second == 1 ? " record)" : " records)");
+            line += (i ? ", \"" : " \"") + m_skipped[i].first + "\" (" + std::to_string(m_skipped[i].second)
+                    + (m_skipped[i].second == 1 ? " record)" : " records)");
         m_notes.push_back(line + ".");
     }
 
@@ -844,7 +859,7 @@ private:
 
 }  // namespace
 
-CSap2000Importer::CSap2000Importer(std::string path, CpqStruct& model) : m_path(std::move(path)), m_model(model) {}
+CSap2000Importer::CSap2000Importer(std::string path, CpqStruct& model) : m_path(std::move(path)), m_model(model) { }
 
 bool CSap2000Importer::Process()
 {

@@ -204,8 +204,9 @@ TEST_F(Sap2000Import, DamagedFilesChangeNothing)
          "truncated."},
         {"record cut off", replaced("GlobalZ=0\n   Joint=4", "GlobalZ=0\n   Joint=4 GlobalX"),
          "Error in table \"JOINT COORDINATES\" at line 8: the record is cut off"},
-        {"unknown coordinate type", replaced("Joint=2   GlobalX=3   GlobalY=0   GlobalZ=0",
-                                             "Joint=2   CoordType=Cylindrical   XorR=3   Y=0   Z=0"),
+        {"unknown coordinate type",
+         replaced("Joint=2   GlobalX=3   GlobalY=0   GlobalZ=0",
+                  "Joint=2   CoordType=Cylindrical   XorR=3   Y=0   Z=0"),
          "Error in table \"JOINT COORDINATES\" at line 6: unknown coordinate type \"Cylindrical\"."},
         {"unknown units", replaced("KN, m, C", "KN, furlong, C"),
          "Error in table \"PROGRAM CONTROL\" at line 2: unknown units \"KN, furlong, C\"."},
@@ -237,7 +238,36 @@ TEST_F(Sap2000Import, NoCancelAndUndoLeaveOrBringBackTheOldModel)
     EXPECT_EQ(ModelText(), Before);
 }
 
-TEST_F(Sap2000Import, AskFilterAndLock)
+// Ids, keywords and flags of the two commands: a swapped id or flag shows.
+TEST_F(Sap2000Import, CommandTableRows)
+{
+    struct Row {
+        const char* keyword;
+        const char* alias;
+        UINT id;
+        int echo;
+    };
+    const Row rows[] = {
+        {"imports2k", "is2k", 33467, 1},
+        {"generatesolvervornsourcecode", "generatesolvervornsourcecode", 33427, 0},
+    };
+    EXPECT_EQ(ID_IMPORTS2K, 33467u);
+    EXPECT_EQ(ID_GENERATESOLVERVORNSOURCECODE, 33427u);
+    for (const Row& row : rows) {
+        const CommandRecord* found = nullptr;
+        for (const CommandRecord& r : CommandTable)
+            if (r.Keyword == row.keyword)
+                found = &r;
+        ASSERT_NE(found, nullptr) << row.keyword;
+        EXPECT_EQ(found->Alias, row.alias);
+        EXPECT_EQ(found->CommandId, row.id);
+        EXPECT_EQ(found->CancelsInteraction, row.echo);
+        EXPECT_EQ(found->OwnerClass, "CMainDoc");
+        EXPECT_EQ(found->Group, COMMAND_GROUP_ORDINARY);
+    }
+}
+
+TEST_F(Sap2000Import, AskAndLock)
 {
     Host.ExpectMessageBox(IDNO);
     Run(ID_IMPORTS2K);

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <tuple>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ std::pair<int, std::string> Shell(const std::string& command)
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (!pipe)
         return {-1, out};
-    std::array<char, 4096> buf{};
+    std::array<char, 4096> buf {};
     while (fgets(buf.data(), buf.size(), pipe))
         out += buf.data();
     const int status = pclose(pipe);
@@ -98,7 +98,8 @@ protected:
     void OpenFrame3d()
     {
         const fs::path path = Box.Root() / "frame3d.trv";
-        fs::copy_file(std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv", path, fs::copy_options::overwrite_existing);
+        fs::copy_file(std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv", path,
+                      fs::copy_options::overwrite_existing);
         ASSERT_TRUE(Doc.OnOpenDocument(path.string().c_str()));
         // The example's units mix systems; the solver API takes only its four.
         Doc.ConvertUnits(Doc.Units, StandardMetric());
@@ -241,58 +242,104 @@ TEST_F(SolverCodeExport, SectionEdgeCases)
 {
     const std::string none = "\t\t\t// define ";
     const EdgeCase cases[] = {
-        {"consistent metric", [](CMainDoc& d) { d.Units = ConsistentMetric(); }, {0, 0, 0, 0},
+        {"consistent metric",
+         [](CMainDoc& d) { d.Units = ConsistentMetric(); },
+         {0, 0, 0, 0},
          {"\t\t\t// N; m; rad, celsius\n\t\t\tsolver.setConsistentMetricUnits();\n\n"},
          {"setConsistentEnglishUnits", "// lb; in"}},
-        {"a new model is consistent English", [](CMainDoc&) {}, {0, 0, 0, 0},
-         {"\t\t\t// lb; in; rad, fahrenheit\n\t\t\tsolver.setConsistentEnglishUnits();\n"}, {}},
-        {"empty lists", [](CMainDoc& d) { d.LoadCases.clear(); d.CaseLoads.clear(); }, {0, 0, 0, 0},
-         {"// define materials", "// define sections", "// define thickness", "// define nodes",
-          "// define load cases", "// define load combinations",
-          "\t\t\tList<zelCaseLoadCli> listCaseLoad = new List<zelCaseLoadCli>();\n\n\t\t\tsolver.setCaseLoads(listCaseLoad);\n\n"},
+        {"a new model is consistent English",
+         [](CMainDoc&) {},
+         {0, 0, 0, 0},
+         {"\t\t\t// lb; in; rad, fahrenheit\n\t\t\tsolver.setConsistentEnglishUnits();\n"},
+         {}},
+        {"empty lists",
+         [](CMainDoc& d) {
+             d.LoadCases.clear();
+             d.CaseLoads.clear();
+         },
+         {0, 0, 0, 0},
+         {"// define materials", "// define sections", "// define thickness", "// define nodes", "// define load cases",
+          "// define load combinations",
+          "\t\t\tList<zelCaseLoadCli> listCaseLoad = new "
+          "List<zelCaseLoadCli>();\n\n\t\t\tsolver.setCaseLoads(listCaseLoad);\n\n"},
          {"// define beams", "// define shells", "// define bricks", "// define supports", "// define multi",
-          "// define nodal springs", "// define coupled", "// define line", "// define surface",
-          "// define moment", "// define rigid", "// define nodal masses", "zelCaseLoadCli caseload"}},
-        {"plain member", [](CMainDoc& d) { StructBuilder(d).Beam(7, 1, 2); }, {0, 0, 0, 0},
-         {"beam7.setProperties(1, 1, 0);\n\t\t\tlistBeam.Add(beam7);"}, {"setCrackingFactor", "setStiffnessModification"}},
-        {"cracked member", [](CMainDoc& d) { StructBuilder(d).Beam(7, 1, 2).CrackingFactor = 0.35; }, {0, 0, 0, 0},
-         {"beam7.setCrackingFactor(0.35);"}, {"setStiffnessModification"}},
-        {"factor not a number", [](CMainDoc& d) { StructBuilder(d).Beam(7, 1, 2).StiffnessFactors[3] = std::nan(""); },
-         {0, 0, 0, 0}, {"beam7.setStiffnessModificationFactor(1,1,1,double.NaN,1,1);"}, {}},
-        {"no self weight, Z up", [](CMainDoc& d) { d.VerticalAxis = 1; d.GravitySettings.Multiplier = 0; }, {0, 0, 0, 0},
-         {"\t\t\tsolver.setUseZAsVerticalAxis(true);\n\t\t\t// set report options"}, {"// set gravity"}},
-        {"model type 8", [](CMainDoc& d) { d.AnalysisOptions.ModelType = 8; }, {0, 0, 0, 0},
-         {"int modelType = (int)zelDofEnum.Unknown;"}, {}},
-        {"label with a quote and a backslash", [](CMainDoc& d) { d.Materials[0].Label = "Steel \"A36\" \\ 1"; },
-         {0, 0, 0, 0}, {"mat1.setProperties(\"Steel \\\"A36\\\" \\\\ 1\", "}, {}},
-        {"P-Delta count -1", [](CMainDoc& d) { d.AnalysisOptions.MaximumPDeltaIterations = static_cast<uint32_t>(-1); },
-         {1, 0, 0, 0}, {"int nMaximumPDeltaIterations = 4294967295;"}, {}},
-        {"only static", [](CMainDoc&) {}, {1, 0, 0, 0},
-         {"// set analysis options", "\t\t\t// run static analysis\n\t\t\tbool bRunAnalysis = solver.runStaticAnalysis();\n"
-                                     "\t\t\tif (!bRunAnalysis)\n\t\t\t{\n\t\t\t\tConsole.WriteLine(\"Error running static "
-                                     "analysis... \" + sInputFileName);\n\t\t\t\treturn;\n\t\t\t}\n\n",
+          "// define nodal springs", "// define coupled", "// define line", "// define surface", "// define moment",
+          "// define rigid", "// define nodal masses", "zelCaseLoadCli caseload"}},
+        {"plain member",
+         [](CMainDoc& d) { StructBuilder(d).Beam(7, 1, 2); },
+         {0, 0, 0, 0},
+         {"beam7.setProperties(1, 1, 0);\n\t\t\tlistBeam.Add(beam7);"},
+         {"setCrackingFactor", "setStiffnessModification"}},
+        {"cracked member",
+         [](CMainDoc& d) { StructBuilder(d).Beam(7, 1, 2).CrackingFactor = 0.35; },
+         {0, 0, 0, 0},
+         {"beam7.setCrackingFactor(0.35);"},
+         {"setStiffnessModification"}},
+        {"factor not a number",
+         [](CMainDoc& d) { StructBuilder(d).Beam(7, 1, 2).StiffnessFactors[3] = std::nan(""); },
+         {0, 0, 0, 0},
+         {"beam7.setStiffnessModificationFactor(1,1,1,double.NaN,1,1);"},
+         {}},
+        {"no self weight, Z up",
+         [](CMainDoc& d) {
+             d.VerticalAxis = 1;
+             d.GravitySettings.Multiplier = 0;
+         },
+         {0, 0, 0, 0},
+         {"\t\t\tsolver.setUseZAsVerticalAxis(true);\n\t\t\t// set report options"},
+         {"// set gravity"}},
+        {"model type 8",
+         [](CMainDoc& d) { d.AnalysisOptions.ModelType = 8; },
+         {0, 0, 0, 0},
+         {"int modelType = (int)zelDofEnum.Unknown;"},
+         {}},
+        {"label with a quote and a backslash",
+         [](CMainDoc& d) { d.Materials[0].Label = "Steel \"A36\" \\ 1"; },
+         {0, 0, 0, 0},
+         {"mat1.setProperties(\"Steel \\\"A36\\\" \\\\ 1\", "},
+         {}},
+        {"P-Delta count -1",
+         [](CMainDoc& d) { d.AnalysisOptions.MaximumPDeltaIterations = static_cast<uint32_t>(-1); },
+         {1, 0, 0, 0},
+         {"int nMaximumPDeltaIterations = 4294967295;"},
+         {}},
+        {"only static",
+         [](CMainDoc&) {},
+         {1, 0, 0, 0},
+         {"// set analysis options",
+          "\t\t\t// run static analysis\n\t\t\tbool bRunAnalysis = solver.runStaticAnalysis();\n"
+          "\t\t\tif (!bRunAnalysis)\n\t\t\t{\n\t\t\t\tConsole.WriteLine(\"Error running static "
+          "analysis... \" + sInputFileName);\n\t\t\t\treturn;\n\t\t\t}\n\n",
           "// list displacements", "// list support reactions", "// list multi-dof constraint reactions",
           "\t\t\tfor(int iComb = 0; iComb < listCombResult.Count; iComb++)"},
          {"// set frequency analysis options", "// set response spectrum", "// run frequency", "// extract eigen",
           "// list nodal spring", "// list internal forces"}},
-        {"only response spectrum", [](CMainDoc&) {}, {0, 0, 1, 0},
+        {"only response spectrum",
+         [](CMainDoc&) {},
+         {0, 0, 1, 0},
          {"// set frequency analysis options", "// set response spectrum analysis options", "// run frequency analysis",
           "\t\t\t// run spectrum analysis analysis\n",
           "Console.WriteLine(\"Error running spectrum analysis analysis... \" + sInputFileName);",
-          "\t\t\t// new load combinations may be generated by response spectrum analysis\n\t\t\tsolver.getLoadCombinations(ref "
+          "\t\t\t// new load combinations may be generated by response spectrum "
+          "analysis\n\t\t\tsolver.getLoadCombinations(ref "
           "listLoadComb);\n\n",
           "// extract eigen results", "// extract response spectrum results"},
          {"// run static", "// extract static results", "// list displacements"}},
-        {"only report", [](CMainDoc&) {}, {0, 0, 0, 1},
+        {"only report",
+         [](CMainDoc&) {},
+         {0, 0, 0, 1},
          {"\t\t\t// run report\n\t\t\tbool bRunReport = solver.runReport();\n\t\t\tif (!bRunReport)\n\t\t\t{\n"
           "\t\t\t\tConsole.WriteLine(\"Error running report... \" + sInputFileName);\n\t\t\t\treturn;\n\t\t\t}\n\n"},
          {"// set analysis options", "// run static", "// extract"}},
-        {"shells only, static", [](CMainDoc& d) {
+        {"shells only, static",
+         [](CMainDoc& d) {
              pqShell4 s;
              s.Id = 1;
              d.Shell4s.push_back(s);
          },
-         {1, 0, 0, 0}, {"// list shell internal forces"}, {"// list internal forces and moments at beam", "// list brick"}},
+         {1, 0, 0, 0},
+         {"// list shell internal forces"},
+         {"// list internal forces and moments at beam", "// list brick"}},
     };
     for (const EdgeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -455,10 +502,11 @@ TEST_F(SolverCodeCompile, ALabelStaysAString)
     std::ofstream(Box.Root() / "Main.cs")
         << "public static class EntryPoint { public static void Main() { zelSolverVornTestCSharp.Injected.verify(); "
            "System.Console.WriteLine(\"LABEL[\" + zelSolverVornCli.zelSolverVornClass.Materials[0].Label + \"]\"); "
-           "System.Console.WriteLine(\"CASE[\" + zelSolverVornCli.zelSolverVornClass.LoadCases[0].Label + \"]\"); } }\n";
+           "System.Console.WriteLine(\"CASE[\" + zelSolverVornCli.zelSolverVornClass.LoadCases[0].Label + \"]\"); } "
+           "}\n";
     const std::string exe = (Box.Root() / "Injected.exe").string();
-    const auto [status, output] =
-        Compile("'" + (Box.Root() / "Program.cs").string() + "' '" + (Box.Root() / "Main.cs").string() + "'", "exe", exe);
+    const auto [status, output] = Compile(
+        "'" + (Box.Root() / "Program.cs").string() + "' '" + (Box.Root() / "Main.cs").string() + "'", "exe", exe);
     ASSERT_EQ(status, 0) << output;
     const auto [runStatus, printed] = Shell("cd '" + Box.Root().string() + "' && mono '" + exe + "'");
     ASSERT_EQ(runStatus, 0) << printed;
