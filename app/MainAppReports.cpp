@@ -6,6 +6,7 @@
 #include "document/ModelCommands.h"
 #include "exchange/DesignResultCommand.h"
 #include "exchange/ReportCommands.h"
+#include "exchange/Sap2000Commands.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ void CMainApp::InstallReportServices()
     static const bool registered = [] {
         AddMainDocCommandHandlers(ReportCommandEntries());
         AddMainDocCommandHandlers(DesignResultCommandEntries());
+        AddMainDocCommandHandlers(Sap2000CommandEntries());
         return true;
     }();
     (void)registered;

@@ -54,3 +54,44 @@ void GetConversionFactors(double* f, const pqUnit& from, const pqUnit& to)
     for (int i = 0; i < UnitSlotCount; ++i)
         f[i] = SlotFactor(from.UnitIds[i], i) / SlotFactor(to.UnitIds[i], i);
 }
+
+namespace {
+
+constexpr int32_t NotCompared = -1;
+
+// By unit slot; the ids of UnitNameTable.
+constexpr int32_t StandardEnglishIds[UnitSlotCount] = {1,   0,  16, 40,          24, NotCompared, 70,  0,  101,
+                                                       103, 71, 86, NotCompared, 69, 37,          105, 71, 87};
+constexpr int32_t StandardMetricIds[UnitSlotCount] = {4,   2,  18, 46,          30, NotCompared, 78,  2,  101,
+                                                      104, 76, 94, NotCompared, 73, 41,          109, 73, 89};
+constexpr int32_t ConsistentEnglishIds[UnitSlotCount] = {0,   0,  15, 37,          21, NotCompared, 69,  0,  101,
+                                                         103, 69, 85, NotCompared, 69, 37,          105, 69, 85};
+constexpr int32_t ConsistentMetricIds[UnitSlotCount] = {4,   4,  17, 43,          27, NotCompared, 75,  4,  101,
+                                                        104, 75, 91, NotCompared, 75, 43,          111, 75, 91};
+
+bool Matches(const int32_t* ids, const int32_t* wanted)
+{
+    for (int i = 0; i < UnitSlotCount; ++i)
+        if (wanted[i] != NotCompared && ids[i] != wanted[i])
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool pqUnit::IsEnglish() const
+{
+    return Matches(UnitIds, StandardEnglishIds);
+}
+bool pqUnit::IsMetric() const
+{
+    return Matches(UnitIds, StandardMetricIds);
+}
+bool pqUnit::IsConsistentEnglish() const
+{
+    return Matches(UnitIds, ConsistentEnglishIds);
+}
+bool pqUnit::IsConsistentMetric() const
+{
+    return Matches(UnitIds, ConsistentMetricIds);
+}

@@ -49,6 +49,13 @@ struct pqUnit {
     pqUnit() { SetEnglish(); }
     void SetEnglish();
 
+    // The four unit systems the solver API knows, slot by slot; linear moment and
+    // reinforcement area are left out of the comparison (the API has no such unit).
+    bool IsEnglish() const;
+    bool IsMetric() const;
+    bool IsConsistentEnglish() const;
+    bool IsConsistentMetric() const;
+
     bool operator==(const pqUnit&) const = default;
 };
 

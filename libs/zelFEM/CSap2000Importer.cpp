@@ -1,0 +1,922 @@
+#include "libs/zelFEM/CSap2000Importer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+#include <utility>
+
+#include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelTools/pqUnitTables.h"
+
+namespace {
+
+constexpr double RadiansPerDegree = 0.017453292519943295;
+
+// One failure of the read, already worded for the user.
+struct ImportError {
+    std::string text;
+};
+
+struct Record {
+    int line = 0;
+    std::vector<std::pair<std::string, std::string>> fields;
+};
+
+struct Table {
+    std::string name;
+    int line = 0;
+    std::vector<Record> records;
+};
+
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Trim(const std::string& s)
+{
+    const auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos)
+        return "";
+    const auto e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+[[noreturn]] void Fail(const std::string& table, int line, const std::string& reason)
+{
+    throw ImportError {"Error in table \"" + table + "\" at line " + std::to_string(line) + ": " + reason + "."};
+}
+
+// ---- the text -------------------------------------------------------------------------------
+
+// A record line: Key=Value pairs separated by blanks; a quoted value may hold blanks.
+Record ParseRecord(const std::string& text, int line, const std::string& table)
+{
+    Record r;
+    r.line = line;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        while (i < n && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+        if (i >= n)
+            break;
+        const std::size_t eq = text.find('=', i);
+        const std::size_t blank = text.find_first_of(" \t", i);
+        if (eq == std::string::npos || (blank != std::string::npos && blank < eq))
+            Fail(table, line,
+                 "the record is cut off (\"" + text.substr(i, blank == std::string::npos ? n - i : blank - i)
+                     + "\" has no value); the table is truncated");
+        std::string key = text.substr(i, eq - i);
+        i = eq + 1;
+        std::string value;
+        if (i < n && text[i] == '"') {
+            const std::size_t close = text.find('"', i + 1);
+            if (close == std::string::npos)
+                Fail(table, line, "a quoted value of " + key + " does not end; the table is truncated");
+            value = text.substr(i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            const std::size_t end = text.find_first_of(" \t", i);
+            value = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
+            i = end == std::string::npos ? n : end;
+        }
+        r.fields.emplace_back(std::move(key), std::move(value));
+    }
+    return r;
+}
+
+std::vector<Table> ReadTables(std::istream& in)
+{
+    std::vector<Table> tables;
+    std::string raw, text;
+    int line = 0, recordLine = 0;
+    bool continued = false, ended = false;
+    while (std::getline(in, raw)) {
+        ++line;
+        if (!raw.empty() && raw.back() == '\r')
+            raw.pop_back();
+        if (!continued) {
+            const std::string t = Trim(raw);
+            if (t.empty() || t[0] == '$')
+                continue;
+            recordLine = line;
+            text.clear();
+        }
+        std::string piece = raw;
+        continued = piece.size() >= 2 && piece.compare(piece.size() - 2, 2, " _") == 0;
+        if (continued)
+            piece.resize(piece.size() - 2);
+        text += piece;
+        if (continued) {
+            text += ' ';
+            continue;
+        }
+        const std::string t = Trim(text);
+        if (Upper(t) == "END TABLE DATA") {
+            ended = true;
+            break;
+        }
+        if (t.rfind("TABLE:", 0) == 0) {
+            Table table;
+            table.line = recordLine;
+            const std::size_t q1 = t.find('"');
+            const std::size_t q2 = q1 == std::string::npos ? q1 : t.find('"', q1 + 1);
+            table.name = q2 == std::string::npos ? Trim(t.substr(6)) : t.substr(q1 + 1, q2 - q1 - 1);
+            tables.push_back(std::move(table));
+            continue;
+        }
+        if (tables.empty())
+            continue;  // the file's heading ("File ... was saved on ...")
+        tables.back().records.push_back(ParseRecord(t, recordLine, tables.back().name));
+    }
+    const std::string last = tables.empty() ? "(none)" : tables.back().name;
+    if (continued)
+        Fail(last, recordLine, "the file ends inside a continued record; the table is truncated");
+    if (!ended)
+        Fail(last, line, "the file ends without END TABLE DATA; the table is truncated");
+    return tables;
+}
+
+// ---- field access ---------------------------------------------------------------------------
+
+class Fields {
+public:
+    Fields(const Table& table, const Record& record) : m_table(table), m_record(record) { }
+
+    const std::string* Find(const char* key) const
+    {
+        for (const auto& f : m_record.fields)
+            if (f.first == key)
+                return &f.second;
+        return nullptr;
+    }
+    const std::string& Text(const char* key) const
+    {
+        const std::string* v = Find(key);
+        if (!v)
+            Fail(std::string("field ") + key + " is missing");
+        return *v;
+    }
+    std::string TextOr(const char* key, const std::string& fallback) const
+    {
+        const std::string* v = Find(key);
+        return v ? *v : fallback;
+    }
+    double Number(const char* key) const { return ToNumber(key, Text(key)); }
+    double NumberOr(const char* key, double fallback) const
+    {
+        const std::string* v = Find(key);
+        return v ? ToNumber(key, *v) : fallback;
+    }
+    bool Flag(const char* key) const
+    {
+        const std::string* v = Find(key);
+        return v && Upper(*v) == "YES";
+    }
+    [[noreturn]] void Fail(const std::string& reason) const { ::Fail(m_table.name, m_record.line, reason); }
+
+private:
+    double ToNumber(const char* key, const std::string& text) const
+    {
+        double v = 0.0;
+        const char* b = text.data();
+        const char* e = b + text.size();
+        if (b != e && *b == '+')
+            ++b;
+        auto [ptr, ec] = std::from_chars(b, e, v);
+        if (ec != std::errc() || ptr != e || !std::isfinite(v))
+            Fail(std::string("the value \"") + text + "\" of " + key + " is not a number");
+        return v;
+    }
+    const Table& m_table;
+    const Record& m_record;
+};
+
+// ---- names to ids ---------------------------------------------------------------------------
+
+bool IsNumericName(const std::string& s, int32_t& id)
+{
+    if (s.empty() || s.size() > 9)
+        return false;
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    id = static_cast<int32_t>(std::stol(s));
+    return id > 0;
+}
+
+// Numeric names keep their number; the others follow the largest of them in file order.
+class IdMap {
+public:
+    void Add(const std::string& name) { m_names.push_back(name); }
+    void Number()
+    {
+        int32_t top = 0, id = 0;
+        for (const std::string& n : m_names)
+            if (IsNumericName(n, id))
+                top = std::max(top, id);
+        for (const std::string& n : m_names) {
+            if (m_ids.count(n))
+                continue;
+            m_ids[n] = IsNumericName(n, id) ? id : ++top;
+        }
+    }
+    std::optional<int32_t> Find(const std::string& name) const
+    {
+        auto it = m_ids.find(name);
+        if (it == m_ids.end())
+            return std::nullopt;
+        return it->second;
+    }
+
+private:
+    std::vector<std::string> m_names;
+    std::unordered_map<std::string, int32_t> m_ids;
+};
+
+// ---- units ----------------------------------------------------------------------------------
+
+int UnitId(const std::string& name)
+{
+    for (int i = 0; i < UNIT_COUNT; ++i)
+        if (Upper(UnitNameTable[i]) == Upper(name))
+            return i;
+    return -1;
+}
+
+// A unit record whose every slot is made of the file's force, length and temperature.
+bool FileUnits(const std::string& text, pqUnit& units)
+{
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, ','))
+        parts.push_back(Trim(part));
+    if (parts.size() != 3)
+        return false;
+    std::string force = parts[0], length = parts[1], temperature = Upper(parts[2]);
+    if (Upper(force) == "TONF")
+        force = "MT";
+    const int f = UnitId(force), l = UnitId(length);
+    if (f < 15 || f > 20 || l < 0 || l > 4 || (temperature != "C" && temperature != "F"))
+        return false;
+    const std::string F = UnitNameTable[f], L = UnitNameTable[l];
+    auto id = [](const std::string& n) { return UnitId(n); };
+    const int ids[UnitSlotCount] = {l,
+                                    l,
+                                    f,
+                                    id(F + "/" + L),
+                                    id(F + "-" + L),
+                                    id(F + "-" + L + "/" + L),
+                                    id(F + "/" + L + "^2"),
+                                    l,
+                                    101,
+                                    temperature == "C" ? 104 : 103,
+                                    id(F + "/" + L + "^2"),
+                                    id(F + "/" + L + "^3"),
+                                    id(L + "^2"),
+                                    id(F + "/" + L + "^2"),
+                                    id(F + "/" + L),
+                                    id(F + "-" + L + "/rad"),
+                                    id(F + "/" + L + "^2"),
+                                    id(F + "/" + L + "^3")};
+    for (int i = 0; i < UnitSlotCount; ++i) {
+        if (ids[i] < 0)
+            return false;
+        units.UnitIds[i] = ids[i];
+    }
+    return true;
+}
+
+// ---- the import -----------------------------------------------------------------------------
+
+const char* const ReadTablesList[] = {
+    "PROGRAM CONTROL",
+    "JOINT COORDINATES",
+    "CONNECTIVITY - FRAME",
+    "CONNECTIVITY - AREA",
+    "CONNECTIVITY - SOLID",
+    "JOINT RESTRAINT ASSIGNMENTS",
+    "FRAME RELEASE ASSIGNMENTS 1 - GENERAL",
+    "FRAME LOCAL AXES ASSIGNMENTS 1 - TYPICAL",
+    "MATERIAL PROPERTIES 02 - BASIC MECHANICAL PROPERTIES",
+    "FRAME SECTION PROPERTIES 01 - GENERAL",
+    "FRAME SECTION ASSIGNMENTS",
+    "AREA SECTION PROPERTIES",
+    "AREA SECTION ASSIGNMENTS",
+    "LOAD PATTERN DEFINITIONS",
+    "JOINT LOADS - FORCE",
+    "FRAME LOADS - POINT",
+    "FRAME LOADS - DISTRIBUTED",
+    "AREA LOADS - UNIFORM",
+    "COMBINATION DEFINITIONS",
+};
+
+// Direction of a load: the global or local axis, its coordinate system and the sign that
+// Gravity (-Z) brings.
+struct LoadDirection {
+    int32_t direction = DIR_Z;
+    int32_t system = COORD_GLOBAL;
+    double sign = 1.0;
+};
+
+LoadDirection ParseDirection(const Fields& f, bool moment)
+{
+    std::string dir = Upper(f.Text("Dir"));
+    LoadDirection d;
+    bool projected = false;
+    const std::string suffix = " PROJECTED";
+    if (dir.size() > suffix.size() && dir.compare(dir.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        projected = true;
+        dir.resize(dir.size() - suffix.size());
+    }
+    if (dir == "GRAVITY") {
+        d.direction = DIR_Z;
+        d.sign = -1.0;
+    } else if (dir == "X" || dir == "Y" || dir == "Z") {
+        d.direction = dir[0] - 'X';
+    } else if (dir == "1" || dir == "2" || dir == "3") {
+        d.direction = dir[0] - '1';
+        d.system = COORD_LOCAL;
+    } else {
+        f.Fail("unknown load direction \"" + f.Text("Dir") + "\"");
+    }
+    if (projected)
+        d.system = COORD_PROJECTED;
+    if (moment)
+        d.direction += 3;
+    return d;
+}
+
+class Importer {
+public:
+    Importer(const std::vector<Table>& tables, const CpqStruct& model, std::vector<std::string>& notes)
+        : m_model(model), m_notes(notes)
+    {
+        for (const Table& t : tables)
+            m_byName[Upper(t.name)].push_back(&t);
+        for (const Table& t : tables) {
+            const std::string u = Upper(t.name);
+            if (std::find_if(std::begin(ReadTablesList), std::end(ReadTablesList),
+                             [&](const char* n) { return u == n; })
+                == std::end(ReadTablesList))
+                m_skipped.emplace_back(t.name, t.records.size());
+        }
+    }
+
+    // Builds the imported lists in `out`, in the model's units.
+    void Build(CpqStruct& out)
+    {
+        out.Units = m_model.Units;
+        ReadUnits();
+        out.Units = m_fileUnits;
+        ReadJoints(out);
+        ReadMaterials(out);
+        ReadFrameSections(out);
+        ReadAreaSections(out);
+        ReadElements(out);
+        ReadRestraints(out);
+        ReadReleases(out);
+        ReadLocalAxes(out);
+        ReadSectionAssignments(out);
+        ReadLoadPatterns(out);
+        out.CaseLoads.assign(out.LoadCases.size(), pqCaseLoad {});
+        ReadJointLoads(out);
+        ReadFrameLoads(out);
+        ReadAreaLoads(out);
+        ReadCombinations(out);
+        WriteSkippedNote();
+    }
+
+private:
+    template <class Each>
+    void ForEach(const char* table, Each each)
+    {
+        auto it = m_byName.find(table);
+        if (it == m_byName.end())
+            return;
+        for (const Table* t : it->second)
+            for (const Record& r : t->records)
+                each(Fields(*t, r));
+    }
+
+    void ReadUnits()
+    {
+        std::optional<std::string> units;
+        ForEach("PROGRAM CONTROL", [&](const Fields& f) {
+            if (const std::string* u = f.Find("CurrUnits")) {
+                pqUnit file = m_model.Units;
+                if (!FileUnits(*u, file))
+                    f.Fail("unknown units \"" + *u + "\"");
+                m_fileUnits = file;
+                units = *u;
+            }
+        });
+        if (!units) {
+            m_fileUnits = m_model.Units;
+            m_notes.push_back("The file names no units (CurrUnits): its values are taken in the model's units.");
+        }
+    }
+
+    int32_t NodeId(const Fields& f, const char* key)
+    {
+        const std::string& name = f.Text(key);
+        auto id = m_joints.Find(name);
+        if (!id)
+            f.Fail("joint " + name + " does not exist");
+        return *id;
+    }
+
+    void ReadJoints(CpqStruct& out)
+    {
+        ForEach("JOINT COORDINATES", [&](const Fields& f) { m_joints.Add(f.Text("Joint")); });
+        m_joints.Number();
+        ForEach("JOINT COORDINATES", [&](const Fields& f) {
+            pqNd n;
+            n.Id = *m_joints.Find(f.Text("Joint"));
+            if (f.Find("GlobalX")) {
+                n.x = f.Number("GlobalX");
+                n.y = f.Number("GlobalY");
+                n.z = f.Number("GlobalZ");
+            } else {
+                const std::string type = f.TextOr("CoordType", "Cartesian");
+                if (Upper(type) != "CARTESIAN")
+                    f.Fail("unknown coordinate type \"" + type + "\"");
+                n.x = f.Number("XorR");
+                n.y = f.Number("Y");
+                n.z = f.Number("Z");
+            }
+            out.Nodes.push_back(n);
+        });
+        SortUnique(out.Nodes, "JOINT COORDINATES", "joint");
+    }
+
+    template <class R>
+    void SortUnique(std::vector<R>& list, const char* table, const char* what)
+    {
+        std::stable_sort(list.begin(), list.end(), [](const R& a, const R& b) { return a.Id < b.Id; });
+        for (std::size_t i = 1; i < list.size(); ++i)
+            if (list[i].Id == list[i - 1].Id)
+                throw ImportError {std::string("Error in table \"") + table + "\": the " + what + " "
+                                   + std::to_string(list[i].Id) + " is defined twice."};
+    }
+
+    void ReadMaterials(CpqStruct& out)
+    {
+        ForEach("MATERIAL PROPERTIES 02 - BASIC MECHANICAL PROPERTIES", [&](const Fields& f) {
+            pqMat m;
+            m.Id = static_cast<int32_t>(out.Materials.size()) + 1;
+            m.Label = f.Text("Material");
+            m.E = f.Number("E1");
+            m.Poisson = f.NumberOr("U12", m.Poisson);
+            m.Density = f.NumberOr("UnitWeight", 0.0);
+            m.Alpha = f.NumberOr("A1", 0.0);
+            m_materials[m.Label] = m.Id;
+            out.Materials.push_back(m);
+        });
+    }
+
+    int32_t MaterialIndex(const Fields& f, const char* key)
+    {
+        const std::string* name = f.Find(key);
+        if (!name)
+            return 1;
+        auto it = m_materials.find(*name);
+        if (it == m_materials.end())
+            f.Fail("material " + *name + " does not exist");
+        return it->second;
+    }
+
+    void ReadFrameSections(CpqStruct& out)
+    {
+        ForEach("FRAME SECTION PROPERTIES 01 - GENERAL", [&](const Fields& f) {
+            pqSect s;
+            s.Id = static_cast<int32_t>(out.Sections.size()) + 1;
+            s.Label = f.Text("SectionName");
+            s.A = f.Number("Area");
+            s.J = f.NumberOr("TorsConst", 0.0);
+            // The strong axis: local 3 of the file is the axis the solver bends about with Mz.
+            s.Ix = f.Number("I33");
+            s.Iy = f.Number("I22");
+            s.Ay = f.NumberOr("AS2", 0.0);
+            s.Ax = f.NumberOr("AS3", 0.0);
+            s.Depth = f.NumberOr("t3", 0.0);
+            s.Width = f.NumberOr("t2", 0.0);
+            s.Cw = 0.0;
+            m_sections[s.Label] = {s.Id, MaterialIndex(f, "Material")};
+            out.Sections.push_back(s);
+        });
+    }
+
+    void ReadAreaSections(CpqStruct& out)
+    {
+        ForEach("AREA SECTION PROPERTIES", [&](const Fields& f) {
+            pqThick t;
+            t.Id = static_cast<int32_t>(out.Thicknesses.size()) + 1;
+            t.Label = f.Text("Section");
+            t.fThick = f.Number("Thickness");
+            m_areaSections[t.Label] = {t.Id, MaterialIndex(f, "Material")};
+            out.Thicknesses.push_back(t);
+        });
+    }
+
+    void ReadElements(CpqStruct& out)
+    {
+        IdMap frameIds, areaIds, solidIds;
+        ForEach("CONNECTIVITY - FRAME", [&](const Fields& f) { frameIds.Add(f.Text("Frame")); });
+        ForEach("CONNECTIVITY - AREA", [&](const Fields& f) { areaIds.Add(f.Text("Area")); });
+        ForEach("CONNECTIVITY - SOLID", [&](const Fields& f) { solidIds.Add(f.Text("Solid")); });
+        frameIds.Number();
+        areaIds.Number();
+        solidIds.Number();
+        m_frames = frameIds;
+        m_areas = areaIds;
+        ForEach("CONNECTIVITY - FRAME", [&](const Fields& f) {
+            pqBm b;
+            b.Id = *frameIds.Find(f.Text("Frame"));
+            b.Nodes[0] = NodeId(f, "JointI");
+            b.Nodes[1] = NodeId(f, "JointJ");
+            out.Beams.push_back(b);
+        });
+        ForEach("CONNECTIVITY - AREA", [&](const Fields& f) {
+            const int32_t id = *areaIds.Find(f.Text("Area"));
+            const double count = f.NumberOr("NumJoints", f.Find("Joint4") ? 4.0 : 3.0);
+            static const char* keys[4] = {"Joint1", "Joint2", "Joint3", "Joint4"};
+            if (count == 3.0) {
+                pqShell3 s;
+                s.Id = id;
+                for (int i = 0; i < 3; ++i)
+                    s.Nodes[i] = NodeId(f, keys[i]);
+                out.Shell3s.push_back(s);
+                m_areaKind[id] = 3;
+            } else if (count == 4.0) {
+                pqShell4 s;
+                s.Id = id;
+                for (int i = 0; i < 4; ++i)
+                    s.Nodes[i] = NodeId(f, keys[i]);
+                out.Shell4s.push_back(s);
+                m_areaKind[id] = 4;
+            } else {
+                f.Fail("an area of " + f.Text("NumJoints") + " joints cannot be read (3 or 4)");
+            }
+        });
+        ForEach("CONNECTIVITY - SOLID", [&](const Fields& f) {
+            pqBrick b;
+            b.Id = *solidIds.Find(f.Text("Solid"));
+            // The file's joints 1-2 and 3-4 are opposite edges of a face (1, 2, 4, 3 around it);
+            // a brick goes around each face.
+            static const char* keys[8] = {"Joint1", "Joint2", "Joint4", "Joint3",
+                                          "Joint5", "Joint6", "Joint8", "Joint7"};
+            for (int i = 0; i < 8; ++i)
+                b.Nodes[i] = NodeId(f, keys[i]);
+            out.Bricks.push_back(b);
+        });
+        SortUnique(out.Beams, "CONNECTIVITY - FRAME", "frame");
+        SortUnique(out.Shell3s, "CONNECTIVITY - AREA", "area");
+        SortUnique(out.Shell4s, "CONNECTIVITY - AREA", "area");
+        SortUnique(out.Bricks, "CONNECTIVITY - SOLID", "solid");
+    }
+
+    template <class R>
+    R* FindById(std::vector<R>& list, int32_t id)
+    {
+        auto it = std::lower_bound(list.begin(), list.end(), id, [](const R& r, int32_t v) { return r.Id < v; });
+        return it != list.end() && it->Id == id ? &*it : nullptr;
+    }
+
+    pqBm& Frame(CpqStruct& out, const Fields& f)
+    {
+        const std::string& name = f.Text("Frame");
+        auto id = m_frames.Find(name);
+        pqBm* b = id ? FindById(out.Beams, *id) : nullptr;
+        if (!b)
+            f.Fail("frame " + name + " does not exist");
+        return *b;
+    }
+
+    int32_t AreaId(const Fields& f)
+    {
+        const std::string& name = f.Text("Area");
+        auto id = m_areas.Find(name);
+        if (!id)
+            f.Fail("area " + name + " does not exist");
+        return *id;
+    }
+
+    void ReadRestraints(CpqStruct& out)
+    {
+        static const char* keys[6] = {"U1", "U2", "U3", "R1", "R2", "R3"};
+        ForEach("JOINT RESTRAINT ASSIGNMENTS", [&](const Fields& f) {
+            pqSupt s;
+            s.Id = NodeId(f, "Joint");
+            for (int i = 0; i < 6; ++i)
+                s.Restraint[i] = f.Flag(keys[i]) ? '1' : '0';
+            out.Supports.push_back(s);
+        });
+        SortUnique(out.Supports, "JOINT RESTRAINT ASSIGNMENTS", "restraint of joint");
+    }
+
+    void ReadReleases(CpqStruct& out)
+    {
+        static const char* start[6] = {"PI", "V2I", "V3I", "TI", "M2I", "M3I"};
+        static const char* end[6] = {"PJ", "V2J", "V3J", "TJ", "M2J", "M3J"};
+        ForEach("FRAME RELEASE ASSIGNMENTS 1 - GENERAL", [&](const Fields& f) {
+            pqRels r;
+            r.Id = Frame(out, f).Id;
+            bool any = false;
+            for (int i = 0; i < 6; ++i) {
+                r.StartRelease[i] = f.Flag(start[i]) ? '1' : '0';
+                r.EndRelease[i] = f.Flag(end[i]) ? '1' : '0';
+                any = any || f.Flag(start[i]) || f.Flag(end[i]);
+            }
+            if (any)
+                out.Releases.push_back(r);
+        });
+        SortUnique(out.Releases, "FRAME RELEASE ASSIGNMENTS 1 - GENERAL", "release of frame");
+    }
+
+    void ReadLocalAxes(CpqStruct& out)
+    {
+        ForEach("FRAME LOCAL AXES ASSIGNMENTS 1 - TYPICAL",
+                [&](const Fields& f) { Frame(out, f).Beta = f.Number("Angle") * RadiansPerDegree; });
+    }
+
+    void ReadSectionAssignments(CpqStruct& out)
+    {
+        ForEach("FRAME SECTION ASSIGNMENTS", [&](const Fields& f) {
+            pqBm& b = Frame(out, f);
+            const std::string name = f.TextOr("AnalSect", f.TextOr("DesignSect", ""));
+            auto it = m_sections.find(name);
+            if (it == m_sections.end())
+                f.Fail("frame section " + name + " does not exist");
+            b.Sect = it->second.first;
+            b.Mat = it->second.second;
+            const std::string mat = f.TextOr("MatProp", "Default");
+            if (Upper(mat) != "DEFAULT")
+                b.Mat = MaterialIndex(f, "MatProp");
+        });
+        ForEach("AREA SECTION ASSIGNMENTS", [&](const Fields& f) {
+            const int32_t id = AreaId(f);
+            const std::string& name = f.Text("Section");
+            auto it = m_areaSections.find(name);
+            if (it == m_areaSections.end())
+                f.Fail("area section " + name + " does not exist");
+            if (pqShell4* s = FindById(out.Shell4s, id)) {
+                s->Thick = it->second.first;
+                s->Mat = it->second.second;
+            } else if (pqShell3* s3 = FindById(out.Shell3s, id)) {
+                s3->Thick = it->second.first;
+                s3->Mat = it->second.second;
+            }
+        });
+    }
+
+    void ReadLoadPatterns(CpqStruct& out)
+    {
+        bool gravity = false;
+        ForEach("LOAD PATTERN DEFINITIONS", [&](const Fields& f) {
+            pqLoadCase c;
+            c.Id = static_cast<int32_t>(out.LoadCases.size()) + 1;
+            c.Label = f.Text("LoadPat");
+            if (m_patterns.count(c.Label))
+                f.Fail("load pattern " + c.Label + " is defined twice");
+            m_patterns[c.Label] = static_cast<int>(out.LoadCases.size());
+            const double selfWeight = f.NumberOr("SelfWtMult", 0.0);
+            if (selfWeight != 0.0 && !gravity) {
+                gravity = true;
+                out.GravitySettings.LoadCase = static_cast<int32_t>(out.LoadCases.size());
+                out.GravitySettings.Direction = DIR_Z;
+                out.GravitySettings.Multiplier = -selfWeight;
+            }
+            out.LoadCases.push_back(c);
+        });
+    }
+
+    pqCaseLoad& CaseOf(CpqStruct& out, const Fields& f)
+    {
+        const std::string& name = f.Text("LoadPat");
+        auto it = m_patterns.find(name);
+        if (it == m_patterns.end())
+            f.Fail("load pattern " + name + " does not exist");
+        return out.CaseLoads[it->second];
+    }
+
+    void ReadJointLoads(CpqStruct& out)
+    {
+        static const char* keys[6] = {"F1", "F2", "F3", "M1", "M2", "M3"};
+        ForEach("JOINT LOADS - FORCE", [&](const Fields& f) {
+            const int32_t node = NodeId(f, "Joint");
+            pqCaseLoad& c = CaseOf(out, f);
+            for (int i = 0; i < 6; ++i) {
+                const double v = f.NumberOr(keys[i], 0.0);
+                if (v == 0.0)
+                    continue;
+                pqNdLoad l;
+                l.Id = node;
+                l.Direction = i;
+                l.Value = v;
+                c.NodalLoads.push_back(l);
+            }
+        });
+    }
+
+    void ReadFrameLoads(CpqStruct& out)
+    {
+        ForEach("FRAME LOADS - POINT", [&](const Fields& f) {
+            pqPtLoad l;
+            l.Id = Frame(out, f).Id;
+            pqCaseLoad& c = CaseOf(out, f);
+            const bool moment = Upper(f.TextOr("Type", "Force")) == "MOMENT";
+            const LoadDirection d = ParseDirection(f, moment);
+            l.CoordSystem = d.system;
+            l.Direction = d.direction;
+            l.Value = d.sign * f.Number(moment ? "Moment" : "Force");
+            if (Upper(f.TextOr("DistType", "RelDist")) == "ABSDIST") {
+                l.DistanceType = DISTANCE_ABSOLUTE;
+                l.Distance = f.Number("AbsDist");
+            } else {
+                l.DistanceType = DISTANCE_RELATIVE;
+                l.Distance = f.Number("RelDist");
+            }
+            c.PointLoads.push_back(l);
+        });
+        ForEach("FRAME LOADS - DISTRIBUTED", [&](const Fields& f) {
+            pqLnLoad l;
+            l.Id = Frame(out, f).Id;
+            pqCaseLoad& c = CaseOf(out, f);
+            const bool moment = Upper(f.TextOr("Type", "Force")) == "MOMENT";
+            const LoadDirection d = ParseDirection(f, moment);
+            l.CoordSystem = d.system;
+            l.Direction = d.direction;
+            l.Value[0] = d.sign * f.Number(moment ? "MOverLA" : "FOverLA");
+            l.Value[1] = d.sign * f.Number(moment ? "MOverLB" : "FOverLB");
+            if (Upper(f.TextOr("DistType", "RelDist")) == "ABSDIST") {
+                l.DistanceType = DISTANCE_ABSOLUTE;
+                l.Distance[0] = f.Number("AbsDistA");
+                l.Distance[1] = f.Number("AbsDistB");
+            } else {
+                l.DistanceType = DISTANCE_RELATIVE;
+                l.Distance[0] = f.Number("RelDistA");
+                l.Distance[1] = f.Number("RelDistB");
+            }
+            c.LineLoads.push_back(l);
+        });
+    }
+
+    void ReadAreaLoads(CpqStruct& out)
+    {
+        ForEach("AREA LOADS - UNIFORM", [&](const Fields& f) {
+            const int32_t id = AreaId(f);
+            pqCaseLoad& c = CaseOf(out, f);
+            const LoadDirection d = ParseDirection(f, false);
+            pqShellLoad l;
+            l.Id = id;
+            l.CoordSystem = d.system;
+            l.Direction = d.direction;
+            l.Value = d.sign * f.Number("UnifLoad");
+            (m_areaKind[id] == 3 ? c.Shell3Loads : c.Shell4Loads).push_back(l);
+        });
+        for (pqCaseLoad& c : out.CaseLoads) {
+            auto byId = [](const auto& a, const auto& b) { return a.Id < b.Id; };
+            std::stable_sort(c.NodalLoads.begin(), c.NodalLoads.end(), byId);
+            std::stable_sort(c.PointLoads.begin(), c.PointLoads.end(), byId);
+            std::stable_sort(c.LineLoads.begin(), c.LineLoads.end(), byId);
+            std::stable_sort(c.Shell3Loads.begin(), c.Shell3Loads.end(), byId);
+            std::stable_sort(c.Shell4Loads.begin(), c.Shell4Loads.end(), byId);
+        }
+    }
+
+    void ReadCombinations(CpqStruct& out)
+    {
+        std::map<std::string, std::size_t> index;
+        std::map<std::string, std::string> types;
+        std::size_t notLinear = 0;
+        ForEach("COMBINATION DEFINITIONS", [&](const Fields& f) {
+            const std::string& name = f.Text("ComboName");
+            if (const std::string* type = f.Find("ComboType"))
+                types.emplace(name, *type);
+            const std::string type = types.count(name) ? types[name] : "Linear Add";
+            if (Upper(type) != "LINEAR ADD") {
+                ++notLinear;
+                return;
+            }
+            auto it = index.find(name);
+            if (it == index.end()) {
+                pqLoadComb comb;
+                comb.Label = name;
+                out.LoadCombinations.push_back(comb);
+                it = index.emplace(name, out.LoadCombinations.size() - 1).first;
+            }
+            const std::string& caseName = f.Text("CaseName");
+            if (!m_patterns.count(caseName))
+                f.Fail("load pattern " + caseName + " does not exist");
+            out.LoadCombinations[it->second].Terms.push_back({caseName, f.NumberOr("ScaleFactor", 1.0)});
+        });
+        if (notLinear)
+            m_skipped.emplace_back("COMBINATION DEFINITIONS (not Linear Add)", notLinear);
+        // Results come per combination: a file without any gets one per load pattern.
+        if (out.LoadCombinations.empty())
+            for (const pqLoadCase& c : out.LoadCases) {
+                pqLoadComb comb;
+                comb.Label = c.Label;
+                comb.Terms.push_back({c.Label, 1.0});
+                out.LoadCombinations.push_back(comb);
+            }
+    }
+
+    void WriteSkippedNote()
+    {
+        if (m_skipped.empty())
+            return;
+        std::string line = "Tables not imported:";
+        for (std::size_t i = 0; i < m_skipped.size(); ++i)
+            line += (i ? ", \"" : " \"") + m_skipped[i].first + "\" (" + std::to_string(m_skipped[i].second)
+                    + (m_skipped[i].second == 1 ? " record)" : " records)");
+        m_notes.push_back(line + ".");
+    }
+
+    const CpqStruct& m_model;
+    std::vector<std::string>& m_notes;
+    std::map<std::string, std::vector<const Table*>> m_byName;
+    std::vector<std::pair<std::string, std::size_t>> m_skipped;
+    pqUnit m_fileUnits;
+    IdMap m_joints, m_frames, m_areas;
+    std::map<int32_t, int> m_areaKind;
+    std::map<std::string, int32_t> m_materials;
+    std::map<std::string, std::pair<int32_t, int32_t>> m_sections, m_areaSections;  // id, material
+    std::map<std::string, int> m_patterns;
+};
+
+}  // namespace
+
+CSap2000Importer::CSap2000Importer(std::string path, CpqStruct& model) : m_path(std::move(path)), m_model(model) { }
+
+bool CSap2000Importer::Process()
+{
+    m_error.clear();
+    m_notes.clear();
+    std::ifstream in(m_path, std::ios::binary);
+    if (!in) {
+        m_error = "Error opening file " + m_path;
+        return false;
+    }
+    try {
+        const std::vector<Table> tables = ReadTables(in);
+        std::vector<std::string> notes;
+        CpqStruct parsed;
+        Importer importer(tables, m_model, notes);
+        importer.Build(parsed);
+
+        // What the new model brings along stays where the file names nothing of its kind;
+        // its property values are already in the model's units.
+        const pqUnit fileUnits = parsed.Units;
+        parsed.ConvertUnits(fileUnits, m_model.Units);
+        const pqMat concrete = m_model.Materials.empty() ? pqMat() : m_model.Materials.front();
+        for (pqMat& m : parsed.Materials) {
+            m.fc = concrete.fc;
+            m.fy = concrete.fy;
+            m.fys = concrete.fys;
+        }
+
+        m_model.Nodes = std::move(parsed.Nodes);
+        m_model.Beams = std::move(parsed.Beams);
+        m_model.Shell3s = std::move(parsed.Shell3s);
+        m_model.Shell4s = std::move(parsed.Shell4s);
+        m_model.Bricks = std::move(parsed.Bricks);
+        if (!parsed.Materials.empty())
+            m_model.Materials = std::move(parsed.Materials);
+        if (!parsed.Sections.empty())
+            m_model.Sections = std::move(parsed.Sections);
+        if (!parsed.Thicknesses.empty())
+            m_model.Thicknesses = std::move(parsed.Thicknesses);
+        m_model.Supports = std::move(parsed.Supports);
+        m_model.Releases = std::move(parsed.Releases);
+        if (!parsed.LoadCases.empty()) {
+            m_model.LoadCases = std::move(parsed.LoadCases);
+            m_model.CaseLoads = std::move(parsed.CaseLoads);
+            m_model.LoadCombinations = std::move(parsed.LoadCombinations);
+            m_model.GravitySettings = parsed.GravitySettings;
+            m_model.OnLoadCasesChanged();
+            m_model.OnLoadCombinationsChanged();
+        }
+        m_model.VerticalAxis = 1;
+        m_model.FindSuppressedDofs();
+        m_notes = std::move(notes);
+        return true;
+    } catch (const ImportError& e) {
+        m_error = e.text;
+    } catch (const std::exception& e) {
+        m_error = std::string("Error reading file ") + m_path + ": " + e.what();
+    }
+    return false;
+}

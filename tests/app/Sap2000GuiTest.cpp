@@ -1,0 +1,77 @@
+// SAP2000 import and the solver-API source export typed in the real program: the imported model
+// drawn (screenshot), Ctrl+Z bringing the frame back, and the C# program written beside the model.
+
+#include "GuiSession.h"
+#include "GuiTestMain.h"
+
+#include "app/CommandBar.h"
+#include "app/MainApp.h"
+#include "document/CMainDoc.h"
+#include "document/CommandIds.h"
+#include "framework/core/FrameWnd.h"
+#include "framework/qt/MainWindow.h"
+#include "tests/support/Sandbox.h"
+
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+TEST(Sap2000Gui, ImportDrawsTheModelUndoBringsTheFrameBackAndTheProgramIsWritten)
+{
+    trelvo::test::Sandbox sandbox {"s2k-gui", trelvo::test::Sandbox::SettingsAndData, true};
+    const auto model = sandbox.Root() / "frame3d.trv";
+    std::filesystem::copy_file(std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv", model);
+    const std::string s2k = std::string(TRELVO_SOURCE_DIR) + "/tests/exchange/Sap2000Data/Sap2000Import.s2k";
+
+    CMainApp app;
+    guitest::GuiSession session(app, {"/nologo", model.string()});
+    ASSERT_TRUE(session.Started());
+    session.Activate();
+    session.Process(300);
+    auto* doc = dynamic_cast<CMainDoc*>(session.Frame()->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    const std::size_t frameNodes = doc->Nodes.size();
+    auto* edit = qobject_cast<QLineEdit*>(session.FindControl(ID_COMMANDBAR, IDC_COMMAND_EDIT));
+    ASSERT_NE(edit, nullptr);
+    auto typed = [&](const char* keyword) {
+        edit->setFocus();
+        session.Type(keyword, edit);
+        session.PressKey(Qt::Key_Return, 0, edit);
+        session.Process(400);
+    };
+
+    session.Dialogs().ExpectMessageBox(IDYES);
+    session.Dialogs().ExpectOk("CFileDialog", {{"Paths", CString(s2k.c_str())}});
+    typed("imports2k");
+    EXPECT_TRUE(session.Dialogs().ScriptDone());
+    ASSERT_EQ(doc->Nodes.size(), 15u);
+    EXPECT_EQ(doc->Shell4s.size(), 1u);
+    EXPECT_TRUE(session.SaveScreenshot(guitest::OutputFolder() + "/s2k-imported.png"));
+
+    session.PressKey(Qt::Key_Z, Qt::ControlModifier);
+    session.Process(300);
+    EXPECT_EQ(doc->Nodes.size(), frameNodes);
+    EXPECT_TRUE(doc->Shell4s.empty());
+    EXPECT_TRUE(session.SaveScreenshot(guitest::OutputFolder() + "/s2k-undone.png"));
+
+    // The example mixes unit systems; the solver API takes standard metric among its four.
+    pqUnit metric;
+    const int32_t ids[UnitSlotCount] = {4, 2, 18, 46, 30, 62, 78, 2, 101, 104, 76, 94, 7, 73, 41, 109, 73, 89};
+    std::copy(std::begin(ids), std::end(ids), metric.UnitIds);
+    doc->ConvertUnits(doc->Units, metric);
+    doc->Units = metric;
+    session.Dialogs().ClearRecords();
+    session.Dialogs().ExpectOk("CGenerateSolverVornSourceCodeDlg");
+    typed("generatesolvervornsourcecode");
+    const auto cs = sandbox.Root() / "frame3d.cs";
+    EXPECT_TRUE(std::filesystem::exists(cs));
+    bool told = false;
+    for (const auto& r : session.Dialogs().Records())
+        told = told || r.name == CString(("Generated code is saved in " + cs.string()).c_str());
+    EXPECT_TRUE(told);
+}
+
+}  // namespace
