@@ -5,6 +5,9 @@
 #include "document/CMainDoc.h"
 #include "document/ModelCommands.h"
 #include "exchange/ReportCommands.h"
+// DXF export and import, Append File
+#include "exchange/AppendFile.h"
+#include "exchange/DxfCommands.h"
 
 namespace {
 
@@ -22,6 +25,9 @@ void CMainApp::InstallReportServices()
 {
     static const bool registered = [] {
         AddMainDocCommandHandlers(ReportCommandEntries());
+        // DXF export and import, Append File
+        AddMainDocCommandHandlers(DxfCommandEntries());
+        AddMainDocCommandHandlers(AppendFileCommandEntries());
         return true;
     }();
     (void)registered;
