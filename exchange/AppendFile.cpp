@@ -25,8 +25,16 @@ namespace {
 constexpr int AllHint = -1;
 
 // The seven property kinds in the order of their matching and of the clash message.
-enum PropertyKind { Materials, Sections, Thicknesses, BeamCriteria, ColumnCriteria, PlateCriteria, SteelCriteria,
-                    PropertyKindCount };
+enum PropertyKind {
+    Materials,
+    Sections,
+    Thicknesses,
+    BeamCriteria,
+    ColumnCriteria,
+    PlateCriteria,
+    SteelCriteria,
+    PropertyKindCount
+};
 
 const char* const ClashHeaders[PropertyKindCount] = {
     "The following materials in the input file have the same labels but different properties than those in the "
@@ -55,7 +63,8 @@ template <class Record>
 std::string LabelOf(const IdSortedRecordVector<Record>& list, int32_t id)
 {
     for (const Record& r : list)
-        if (r.Id == id) return r.Label;
+        if (r.Id == id)
+            return r.Label;
     return std::string();
 }
 
@@ -63,7 +72,8 @@ std::string LabelOf(const IdSortedRecordVector<Record>& list, int32_t id)
 template <class Record>
 void MapReference(int32_t& reference, PropertyMatch& match, const IdSortedRecordVector<Record>& fileList)
 {
-    if (match.Differing.count(reference)) match.Clashes[reference] = LabelOf(fileList, reference);
+    if (match.Differing.count(reference))
+        match.Clashes[reference] = LabelOf(fileList, reference);
     auto it = match.Map.find(reference);
     reference = it == match.Map.end() ? 0 : it->second;
 }
@@ -79,7 +89,8 @@ void SelectEverything(CpqStruct& model)
 {
     model.SelectAll(1, 0);
     auto mark = [](auto& list) {
-        for (auto& r : list) r.Flags |= RECORD_SELECTED;
+        for (auto& r : list)
+            r.Flags |= RECORD_SELECTED;
     };
     mark(model.Nodes);
     mark(model.Beams);
@@ -125,7 +136,8 @@ void CopyWithOffsets(const CpqStruct& file, const Offsets& o, bool loads, Tempor
     CopySelectedShell4sWithOffset(t.Shell4s, file.Shell4s, o.Shell4, o.Node);
     CopySelectedSpringsWithOffset(t.Shell4Springs, file.Shell4Springs, o.Shell4);
     CopySelectedBricksWithOffset(t.Bricks, file.Bricks, o.Brick, o.Node);
-    if (!loads) return;
+    if (!loads)
+        return;
     t.CaseLoads.resize(file.CaseLoads.size());
     for (std::size_t i = 0; i < file.CaseLoads.size(); ++i) {
         const pqCaseLoad& from = file.CaseLoads[i];
@@ -148,8 +160,7 @@ void MatchProperties(const CpqStruct& file, CpqStruct& open, PropertyMatch (&m)[
     m[Materials].Differing = MatchMaterialsByLabel(file.Materials, open.Materials, m[Materials].Map);
     m[Sections].Differing = MatchSectionsByLabel(file.Sections, open.Sections, m[Sections].Map);
     m[Thicknesses].Differing = MatchThicknessesByLabel(file.Thicknesses, open.Thicknesses, m[Thicknesses].Map);
-    m[BeamCriteria].Differing =
-        MatchBeamRcCritsByLabel(file.BeamRcCriteria, open.BeamRcCriteria, m[BeamCriteria].Map);
+    m[BeamCriteria].Differing = MatchBeamRcCritsByLabel(file.BeamRcCriteria, open.BeamRcCriteria, m[BeamCriteria].Map);
     m[ColumnCriteria].Differing =
         MatchColumnRcCritsByLabel(file.ColumnRcCriteria, open.ColumnRcCriteria, m[ColumnCriteria].Map);
     m[PlateCriteria].Differing =
@@ -174,7 +185,8 @@ void MapReferences(const CpqStruct& file, TemporaryLists& t, PropertyMatch (&m)[
         MapReference(s.Thick, m[Thicknesses], file.Thicknesses);
         MapReference(s.PlateRcCrit, m[PlateCriteria], file.PlateRcCriteria);
     }
-    for (pqBrick& b : t.Bricks) MapReference(b.Mat, m[Materials], file.Materials);
+    for (pqBrick& b : t.Bricks)
+        MapReference(b.Mat, m[Materials], file.Materials);
     for (pqShell3& s : t.Shell3s) {
         MapReference(s.Mat, m[Materials], file.Materials);
         MapReference(s.Thick, m[Thicknesses], file.Thicknesses);
@@ -185,9 +197,11 @@ std::string ClashText(const PropertyMatch (&m)[PropertyKindCount])
 {
     std::string text;
     for (int k = 0; k < PropertyKindCount; ++k) {
-        if (m[k].Clashes.empty()) continue;
+        if (m[k].Clashes.empty())
+            continue;
         text += ClashHeaders[k];
-        for (const auto& [id, label] : m[k].Clashes) text += "   " + label + "\n";
+        for (const auto& [id, label] : m[k].Clashes)
+            text += "   " + label + "\n";
         text += "\n";
     }
     return text;
@@ -206,7 +220,8 @@ std::string AppendCombinations(const CpqStruct& file, CpqStruct& open, bool& add
             added = true;
         }
     }
-    return existing.empty() ? existing : "The following load combinations already exists in the current model:\n" + existing;
+    return existing.empty() ? existing
+                            : "The following load combinations already exists in the current model:\n" + existing;
 }
 
 }  // namespace
@@ -214,7 +229,8 @@ std::string AppendCombinations(const CpqStruct& file, CpqStruct& open, bool& add
 AppendMessages AppendModel(CMainDoc& open, CpqStruct& file, const AppendOptions& options)
 {
     auto done = [&](int step) {
-        if (options.StepDone) options.StepDone(step);
+        if (options.StepDone)
+            options.StepDone(step);
     };
     Offsets o;
     o.Node = options.StartIds[0] - SmallestSelectedNodeId(file.Nodes);
@@ -226,7 +242,8 @@ AppendMessages AppendModel(CMainDoc& open, CpqStruct& file, const AppendOptions&
 
     open.Nodes.reserve(open.Nodes.size() + file.Nodes.size());
     for (const pqNd& n : file.Nodes) {
-        if (!IsRecordSelected(n)) continue;
+        if (!IsRecordSelected(n))
+            continue;
         pqNd moved = n;
         moved.Id += o.Node;
         moved.x += options.Offset[0];
@@ -242,7 +259,8 @@ AppendMessages AppendModel(CMainDoc& open, CpqStruct& file, const AppendOptions&
         MatchLoadCasesByLabel(file.LoadCases, open.LoadCases, caseMap);
         open.CaseLoads.resize(open.LoadCases.size());
         // The document's and the views' per-case lists follow the new count.
-        if (open.LoadCases.size() != cases) open.OnLoadCasesChanged();
+        if (open.LoadCases.size() != cases)
+            open.OnLoadCasesChanged();
     }
     done(9);
 
@@ -295,12 +313,14 @@ AppendMessages AppendModel(CMainDoc& open, CpqStruct& file, const AppendOptions&
     if (options.Loads) {
         bool added = false;
         messages.ExistingCombinations = AppendCombinations(file, open, added);
-        if (added) open.OnLoadCombinationsChanged();
+        if (added)
+            open.OnLoadCombinationsChanged();
     }
     done(16);
 
     open.SelectAll(0, 0);
-    if (options.Merge) open.Merge(0);
+    if (options.Merge)
+        open.Merge(0);
     done(17);
     return messages;
 }
@@ -308,7 +328,8 @@ AppendMessages AppendModel(CMainDoc& open, CpqStruct& file, const AppendOptions&
 void ReadAppendedModel(const std::string& path, CMainDoc& scratch, const pqUnit& units)
 {
     std::ifstream in(path);
-    if (!in) throw pqException("Error opening file " + path);
+    if (!in)
+        throw pqException("Error opening file " + path);
     scratch.BatchMode = 1;
     scratch.DeleteContents();
     // The default hooks read no result file and ask nothing.
@@ -331,8 +352,10 @@ bool RunAppend(CMainDoc& open, CpqStruct& file, const AppendOptions& options)
         open.OnLoadCombinationsChanged();
         return false;
     }
-    if (!messages.Clashes.empty()) AfxMessageBox(messages.Clashes.c_str(), MB_OK);
-    if (!messages.ExistingCombinations.empty()) AfxMessageBox(messages.ExistingCombinations.c_str(), MB_OK);
+    if (!messages.Clashes.empty())
+        AfxMessageBox(messages.Clashes.c_str(), MB_OK);
+    if (!messages.ExistingCombinations.empty())
+        AfxMessageBox(messages.ExistingCombinations.c_str(), MB_OK);
     return true;
 }
 
@@ -342,13 +365,16 @@ void AppendModelFile(CMainDoc& document)
                               LargestShell4Id(document.Shell4s) + 1, LargestBrickId(document.Bricks) + 1};
     CAppendFileDlg dialog;
     dialog.UnitIds = document.Units.UnitIds;
-    for (int k = 0; k < 4; ++k) dialog.StartIds[k] = dialog.FirstFreeIds[k] = firstFree[k];
+    for (int k = 0; k < 4; ++k)
+        dialog.StartIds[k] = dialog.FirstFreeIds[k] = firstFree[k];
     dialog.Loads = 1;
     dialog.Merge = 1;
-    if (dialog.DoModal() != IDOK) return;
+    if (dialog.DoModal() != IDOK)
+        return;
 
     AppendOptions options;
-    for (int k = 0; k < 4; ++k) options.StartIds[k] = dialog.StartIds[k];
+    for (int k = 0; k < 4; ++k)
+        options.StartIds[k] = dialog.StartIds[k];
     options.Loads = dialog.Loads != 0;
     options.Merge = dialog.Merge != 0;
     options.Offset[0] = dialog.Dx;
@@ -377,7 +403,8 @@ std::vector<CommandMap::Entry> AppendFileCommandEntries()
 {
     return {{ID_APPEND, ID_APPEND, CommandMap::Kind::Command, [](CCmdTarget& target, UINT, CCmdUI*) {
                  auto* document = dynamic_cast<CMainDoc*>(&target);
-                 if (!document) return false;
+                 if (!document)
+                     return false;
                  AppendModelFile(*document);
                  return true;
              }}};

@@ -18,7 +18,7 @@ struct AppendOptions {
     // First ids of the appended nodes, members, Shell4s and bricks (Shell3s follow the open
     // model's last).
     int32_t StartIds[4] = {1, 1, 1, 1};
-    bool Loads = true;   // load cases, loads, masses and combinations
+    bool Loads = true;  // load cases, loads, masses and combinations
     bool Merge = true;
     double Offset[3] = {0, 0, 0};
     // Called after each numbered step of the append (7 to 17); tests throw from it.

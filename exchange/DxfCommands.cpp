@@ -24,7 +24,8 @@ bool ChooseDxfPath(bool open, const char* title, CString& path)
     CFileDialog chooser(open ? TRUE : FALSE, "dxf", "*.dxf", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, DxfFilter);
     chooser.m_title = title;
     chooser.SetDialogTitle(title);
-    if (chooser.DoModal() != IDOK) return false;
+    if (chooser.DoModal() != IDOK)
+        return false;
     path = chooser.GetPathName();
     return !path.IsEmpty();
 }
@@ -49,13 +50,15 @@ CString ExportSummary(const DxfExportCounts& n)
 CString ImportSummary(const DxfImport& file, const DxfImportCounts& n)
 {
     std::size_t lines = 0;
-    for (const ImportedEntity& e : file.Entities) lines += e.EntityType == ImportedEntity::Line ? 1 : 0;
+    for (const ImportedEntity& e : file.Entities)
+        lines += e.EntityType == ImportedEntity::Line ? 1 : 0;
     CString line;
     line.Format("DXF import: %d LINEs and %d 3DFACEs read (%d Shell4s, %d Shell3s", static_cast<int>(lines),
                 static_cast<int>(file.Entities.size() - lines), static_cast<int>(n.Shell4s),
                 static_cast<int>(n.Shell3s));
     std::string text = line.str();
-    if (n.Degenerate) text += ", " + std::to_string(n.Degenerate) + " 3DFACEs without three corners passed over";
+    if (n.Degenerate)
+        text += ", " + std::to_string(n.Degenerate) + " 3DFACEs without three corners passed over";
     text += ")";
     if (!file.PassedOver.empty()) {
         text += "; entities passed over:";
@@ -74,7 +77,8 @@ CString ImportSummary(const DxfImport& file, const DxfImportCounts& n)
 void ExportDxf(CMainDoc& document)
 {
     CString path;
-    if (!ChooseDxfPath(false, "Export to DXF", path)) return;
+    if (!ChooseDxfPath(false, "Export to DXF", path))
+        return;
     DxfExportCounts counts;
     std::string text;
     try {
@@ -101,17 +105,20 @@ void ExportDxf(CMainDoc& document)
 void ImportDxf(CMainDoc& document)
 {
     CString path;
-    if (!ChooseDxfPath(true, "Import from DXF", path)) return;
+    if (!ChooseDxfPath(true, "Import from DXF", path))
+        return;
     std::string reason;
     std::ifstream in;
-    if (pqIsReadableFile(path.str(), &reason)) in.open(path.str(), std::ios::binary);
+    if (pqIsReadableFile(path.str(), &reason))
+        in.open(path.str(), std::ios::binary);
     if (!in.is_open()) {
         ShowOpenError(path);
         return;
     }
     CImportDXFDlg dialog;
     dialog.UnitIds = document.Units.UnitIds;
-    if (dialog.DoModal() != IDOK) return;
+    if (dialog.DoModal() != IDOK)
+        return;
     const int modelUnit = document.Units.UnitIds[0];
     const int fileUnit = dialog.FileUnit;
     const double scale = (fileUnit >= 0 && fileUnit < 5 && modelUnit >= 0 && modelUnit < 5)
@@ -140,18 +147,20 @@ void ImportDxf(CMainDoc& document)
             document.Merge(1);
         },
         ModelChange::Model, AllHint);
-    if (done) AddHistoryLine(document, ImportSummary(file, counts));
+    if (done)
+        AddHistoryLine(document, ImportSummary(file, counts));
 }
 
 std::vector<CommandMap::Entry> DxfCommandEntries()
 {
     auto entry = [](UINT id, void (*handler)(CMainDoc&)) {
-        return CommandMap::Entry{id, id, CommandMap::Kind::Command, [handler](CCmdTarget& target, UINT, CCmdUI*) {
-                                     auto* document = dynamic_cast<CMainDoc*>(&target);
-                                     if (!document) return false;
-                                     handler(*document);
-                                     return true;
-                                 }};
+        return CommandMap::Entry {id, id, CommandMap::Kind::Command, [handler](CCmdTarget& target, UINT, CCmdUI*) {
+                                      auto* document = dynamic_cast<CMainDoc*>(&target);
+                                      if (!document)
+                                          return false;
+                                      handler(*document);
+                                      return true;
+                                  }};
     };
     return {entry(ID_EXPORTDXF, &ExportDxf), entry(ID_IMPORTDXF, &ImportDxf)};
 }

@@ -43,8 +43,8 @@ const pqNd& NodeOf(const IdSortedRecordVector<pqNd>& nodes, int32_t id, const ch
 {
     auto it = std::lower_bound(nodes.begin(), nodes.end(), id, [](const pqNd& n, int32_t k) { return n.Id < k; });
     if (it == nodes.end() || it->Id != id)
-        throw pqException(std::string(element) + " " + std::to_string(elementId) + " refers to node " +
-                          std::to_string(id) + ", which does not exist; no DXF file was written.");
+        throw pqException(std::string(element) + " " + std::to_string(elementId) + " refers to node "
+                          + std::to_string(id) + ", which does not exist; no DXF file was written.");
     return *it;
 }
 
@@ -52,7 +52,8 @@ bool SameNoCase(const CString& a, const char* b)
 {
     const std::string& s = a.str();
     const std::size_t n = std::strlen(b);
-    if (s.size() != n) return false;
+    if (s.size() != n)
+        return false;
     for (std::size_t i = 0; i < n; ++i)
         if (std::toupper(static_cast<unsigned char>(s[i])) != std::toupper(static_cast<unsigned char>(b[i])))
             return false;
@@ -62,7 +63,8 @@ bool SameNoCase(const CString& a, const char* b)
 std::string Upper(const std::string& s)
 {
     std::string u = s;
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : u)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return u;
 }
 
@@ -71,7 +73,8 @@ int GroupCode(const CString& code, int line)
     const std::string& s = code.str();
     int value = 0;
     const char* first = s.data();
-    if (!s.empty() && s[0] == '+') ++first;
+    if (!s.empty() && s[0] == '+')
+        ++first;
     auto [end, ec] = std::from_chars(first, s.data() + s.size(), value);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size())
         Fail(line - 1, "the group code \"" + s.substr(0, 40) + "\" is not a whole number.");
@@ -83,7 +86,8 @@ double Coordinate(const CString& value, int line)
     const std::string& s = value.str();
     double v = 0.0;
     const char* first = s.data();
-    if (!s.empty() && s[0] == '+') ++first;
+    if (!s.empty() && s[0] == '+')
+        ++first;
     auto [end, ec] = std::from_chars(first, s.data() + s.size(), v);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
         Fail(line, "the coordinate \"" + s.substr(0, 40) + "\" is not a number.");
@@ -93,8 +97,10 @@ double Coordinate(const CString& value, int line)
 void Trim(std::string& s)
 {
     std::size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+        --e;
     s = s.substr(b, e - b);
 }
 
@@ -102,7 +108,8 @@ bool ReadLine(std::istream& in, std::string& text, int& line)
 {
     static thread_local char buffer[LineBufferSize];
     in.getline(buffer, LineBufferSize);
-    if (in.bad()) Fail(line + 1, "the file cannot be read.");
+    if (in.bad())
+        Fail(line + 1, "the file cannot be read.");
     if (in.fail()) {
         if (in.gcount() == LineBufferSize - 1 && !in.eof())
             Fail(line + 1, "the line is longer than 25,499 characters.");
@@ -116,7 +123,7 @@ bool ReadLine(std::istream& in, std::string& text, int& line)
 
 class EntityReader {
 public:
-    EntityReader(std::istream& in, DxfImport& out, int& line) : m_in(in), m_out(out), m_line(line) {}
+    EntityReader(std::istream& in, DxfImport& out, int& line) : m_in(in), m_out(out), m_line(line) { }
 
     // Returns when the section ends; true when it ended with the file's EOF marker.
     bool Read()
@@ -126,8 +133,10 @@ public:
             const int group = GroupCode(code, m_line);
             if (group == 0) {
                 Finish();
-                if (SameNoCase(value, "ENDSEC")) return false;
-                if (SameNoCase(value, "EOF")) return true;
+                if (SameNoCase(value, "ENDSEC"))
+                    return false;
+                if (SameNoCase(value, "EOF"))
+                    return true;
                 Start(Upper(value.str()));
             } else if (m_kind >= 0) {
                 Take(group, value);
@@ -140,7 +149,7 @@ public:
 private:
     void Start(const std::string& type)
     {
-        m_current = ImportedEntity{};
+        m_current = ImportedEntity {};
         m_hasFourth = false;
         if (type == "LINE") {
             m_kind = ImportedEntity::Line;
@@ -155,14 +164,18 @@ private:
     void Take(int group, const CString& value)
     {
         const int axis = group / 10 - 1, point = group % 10;
-        if (axis < 0 || axis > 2 || point > 3) return;
-        if (m_kind == ImportedEntity::Line && point > 1) return;
+        if (axis < 0 || axis > 2 || point > 3)
+            return;
+        if (m_kind == ImportedEntity::Line && point > 1)
+            return;
         m_current.Points[point][axis] = Coordinate(value, m_line);
-        if (point == 3) m_hasFourth = true;
+        if (point == 3)
+            m_hasFourth = true;
     }
     void Finish()
     {
-        if (m_kind < 0) return;
+        if (m_kind < 0)
+            return;
         if (m_kind == ImportedEntity::Face && !m_hasFourth)
             std::copy(m_current.Points[2], m_current.Points[2] + 3, m_current.Points[3]);
         m_out.Entities.push_back(m_current);
@@ -187,7 +200,8 @@ bool Coincide(const double* a, const double* b, double tolerance)
 
 std::string FormatDxfNumber(double value)
 {
-    if (value == 0.0) return "0";
+    if (value == 0.0)
+        return "0";
     char text[32];
     auto [end, ec] = std::to_chars(text, text + sizeof text, value);
     return std::string(text, end);
@@ -203,7 +217,8 @@ std::string WriteDxfText(const CpqStruct& model, DxfExportCounts* counts)
             ++n.FrozenMembers;
             continue;
         }
-        for (int32_t id : b.Nodes) corners.push_back(&NodeOf(model.Nodes, id, "Member", b.Id));
+        for (int32_t id : b.Nodes)
+            corners.push_back(&NodeOf(model.Nodes, id, "Member", b.Id));
         ++n.Members;
     }
     for (const pqShell4& s : model.Shell4s) {
@@ -211,7 +226,8 @@ std::string WriteDxfText(const CpqStruct& model, DxfExportCounts* counts)
             ++n.FrozenShell4s;
             continue;
         }
-        for (int32_t id : s.Nodes) corners.push_back(&NodeOf(model.Nodes, id, "Shell4", s.Id));
+        for (int32_t id : s.Nodes)
+            corners.push_back(&NodeOf(model.Nodes, id, "Shell4", s.Id));
         ++n.Shell4s;
     }
     n.Shell3s = model.Shell3s.size();
@@ -219,27 +235,36 @@ std::string WriteDxfText(const CpqStruct& model, DxfExportCounts* counts)
 
     std::string out;
     out.reserve(64 + n.Members * 160 + n.Shell4s * 280);
-    for (const char* line : {"0", "SECTION", "2", "ENTITIES"}) Emit(out, line);
+    for (const char* line : {"0", "SECTION", "2", "ENTITIES"})
+        Emit(out, line);
     std::size_t next = 0;
     for (std::size_t i = 0; i < n.Members; ++i) {
-        for (const char* line : {"0", "LINE", "8", "Trelvo_Analysis_Beam"}) Emit(out, line);
-        for (int k = 0; k < 2; ++k) EmitPoint(out, LineCodes[k], *corners[next++]);
+        for (const char* line : {"0", "LINE", "8", "Trelvo_Analysis_Beam"})
+            Emit(out, line);
+        for (int k = 0; k < 2; ++k)
+            EmitPoint(out, LineCodes[k], *corners[next++]);
     }
     for (std::size_t i = 0; i < n.Shell4s; ++i) {
-        for (const char* line : {"0", "3DFACE", "8", "Trelvo_Analysis_Shell"}) Emit(out, line);
-        for (int k = 0; k < 4; ++k) EmitPoint(out, FaceCodes[k], *corners[next++]);
+        for (const char* line : {"0", "3DFACE", "8", "Trelvo_Analysis_Shell"})
+            Emit(out, line);
+        for (int k = 0; k < 4; ++k)
+            EmitPoint(out, FaceCodes[k], *corners[next++]);
     }
-    for (const char* line : {"0", "ENDSEC", "0", "EOF"}) Emit(out, line);
-    if (counts) *counts = n;
+    for (const char* line : {"0", "ENDSEC", "0", "EOF"})
+        Emit(out, line);
+    if (counts)
+        *counts = n;
     return out;
 }
 
 bool ReadDxfPair(std::istream& in, CString& code, CString& value, int& line)
 {
     std::string text;
-    if (!ReadLine(in, text, line)) return false;
+    if (!ReadLine(in, text, line))
+        return false;
     code = CString(text.c_str());
-    if (!ReadLine(in, text, line)) Fail(line, "the file ends after a group code, without its value.");
+    if (!ReadLine(in, text, line))
+        Fail(line, "the file ends after a group code, without its value.");
     value = CString(text.c_str());
     return true;
 }
@@ -258,16 +283,21 @@ DxfImport ReadDxfEntities(std::istream& in)
     bool ended = false;
     CString code, value;
     while (!ended && ReadDxfPair(in, code, value, line)) {
-        if (line == 2 && code.str().rfind("\xEF\xBB\xBF", 0) == 0) code = CString(code.str().substr(3).c_str());
-        if (GroupCode(code, line) != 0) continue;
+        if (line == 2 && code.str().rfind("\xEF\xBB\xBF", 0) == 0)
+            code = CString(code.str().substr(3).c_str());
+        if (GroupCode(code, line) != 0)
+            continue;
         if (SameNoCase(value, "EOF")) {
             ended = true;
         } else if (SameNoCase(value, "SECTION")) {
-            if (!ReadDxfPair(in, code, value, line)) break;
-            if (SameNoCase(value, "ENTITIES")) ended = EntityReader(in, result, line).Read();
+            if (!ReadDxfPair(in, code, value, line))
+                break;
+            if (SameNoCase(value, "ENTITIES"))
+                ended = EntityReader(in, result, line).Read();
         }
     }
-    if (!ended) Fail(line, "the file ends before its EOF marker; it may have been cut short.");
+    if (!ended)
+        Fail(line, "the file ends before its EOF marker; it may have been cut short.");
     return result;
 }
 
@@ -290,7 +320,8 @@ DxfImportCounts ImportDxfEntities(CpqStruct& model, const std::vector<ImportedEn
     for (const ImportedEntity& e : entities) {
         double p[4][3];
         for (int i = 0; i < 4; ++i)
-            for (int k = 0; k < 3; ++k) p[i][k] = e.Points[i][k] * scale + offset[k];
+            for (int k = 0; k < 3; ++k)
+                p[i][k] = e.Points[i][k] * scale + offset[k];
         if (e.EntityType == ImportedEntity::Line) {
             pqBm beam;
             beam.Id = ++nextBeam;
@@ -304,21 +335,25 @@ DxfImportCounts ImportDxfEntities(CpqStruct& model, const std::vector<ImportedEn
         int distinct[4], count = 0;
         for (int i = 0; i < 4; ++i) {
             bool repeated = false;
-            for (int j = 0; j < count && !repeated; ++j) repeated = Coincide(p[i], p[distinct[j]], tolerance);
-            if (!repeated) distinct[count++] = i;
+            for (int j = 0; j < count && !repeated; ++j)
+                repeated = Coincide(p[i], p[distinct[j]], tolerance);
+            if (!repeated)
+                distinct[count++] = i;
         }
         if (count < 3) {
             ++n.Degenerate;
         } else if (count == 3) {
             pqShell3 shell;
             shell.Id = ++nextShell3;
-            for (int i = 0; i < 3; ++i) shell.Nodes[i] = addNode(p[distinct[i]]);
+            for (int i = 0; i < 3; ++i)
+                shell.Nodes[i] = addNode(p[distinct[i]]);
             model.Shell3s.push_back(shell);
             ++n.Shell3s;
         } else {
             pqShell4 shell;
             shell.Id = ++nextShell4;
-            for (int i = 0; i < 4; ++i) shell.Nodes[i] = addNode(p[i]);
+            for (int i = 0; i < 4; ++i)
+                shell.Nodes[i] = addNode(p[i]);
             model.Shell4s.push_back(shell);
             ++n.Shell4s;
         }

@@ -17,12 +17,15 @@ std::set<int32_t> MatchRecordsByLabel(const IdSortedRecordVector<Record>& file, 
         const Record copy = source;
         bool matched = false;
         for (const Record& record : open) {
-            if (!SameLabel(copy.Label, record.Label)) continue;
+            if (!SameLabel(copy.Label, record.Label))
+                continue;
             map[copy.Id] = record.Id;
-            if (!is_equal(copy, record, PropertyTolerance)) differing.insert(copy.Id);
+            if (!is_equal(copy, record, PropertyTolerance))
+                differing.insert(copy.Id);
             matched = true;
         }
-        if (matched) continue;
+        if (matched)
+            continue;
         Record added = copy;
         added.Id = static_cast<int32_t>(open.size()) + 1;
         map[copy.Id] = added.Id;
@@ -35,7 +38,8 @@ std::set<int32_t> MatchRecordsByLabel(const IdSortedRecordVector<Record>& file, 
 
 bool SameLabel(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
@@ -90,11 +94,13 @@ void MatchLoadCasesByLabel(const IdSortedRecordVector<pqLoadCase>& file, IdSorte
     for (std::size_t i = 0; i < file.size(); ++i) {
         bool matched = false;
         for (std::size_t j = 0; j < open.size(); ++j) {
-            if (!SameLabel(file[i].Label, open[j].Label)) continue;
+            if (!SameLabel(file[i].Label, open[j].Label))
+                continue;
             map[i] = j;
             matched = true;
         }
-        if (matched) continue;
+        if (matched)
+            continue;
         pqLoadCase added = file[i];
         added.Id = open.empty() ? 1 : open.back().Id + 1;
         map[i] = open.size();

@@ -85,7 +85,8 @@ void BM_AppendWithMerge(benchmark::State& state)
         open.DeleteContents();
         BuildChain(open);
         state.ResumeTiming();
-        if (!RunAppend(open, *scratch, options)) state.SkipWithError("append failed");
+        if (!RunAppend(open, *scratch, options))
+            state.SkipWithError("append failed");
     }
     state.counters["nodes"] = static_cast<double>(open.Nodes.size());
     state.counters["members"] = static_cast<double>(open.Beams.size());
@@ -100,7 +101,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::filesystem::remove(ModelPath());
-    rusage ru{};
+    rusage ru {};
     getrusage(RUSAGE_SELF, &ru);
     std::printf("peak memory %.0f MiB\n", ru.ru_maxrss / 1024.0);
     return 0;

@@ -46,7 +46,8 @@ void BuildGrid(CpqStruct& m)
             b.Nodes[0] = id(i, j);
             b.Nodes[1] = id(i + 1, j);
             m.Beams.push_back(b);
-            if (i % 2) continue;
+            if (i % 2)
+                continue;
             pqShell4 s;
             s.Id = static_cast<int32_t>(m.Shell4s.size()) + 1;
             s.Nodes[0] = id(i, j), s.Nodes[1] = id(i + 1, j), s.Nodes[2] = id(i + 1, j + 1), s.Nodes[3] = id(i, j + 1);
@@ -64,7 +65,8 @@ void BM_ExportDxf(benchmark::State& state)
         pqSafeFile file;
         file.Open(DxfPath(), true);
         file.Stream().write(text.data(), static_cast<std::streamsize>(text.size()));
-        if (!file.Commit()) state.SkipWithError(file.Error().c_str());
+        if (!file.Commit())
+            state.SkipWithError(file.Error().c_str());
         bytes = text.size();
     }
     state.counters["MB"] = bytes / 1e6;
@@ -111,7 +113,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::filesystem::remove(DxfPath());
-    rusage ru{};
+    rusage ru {};
     getrusage(RUSAGE_SELF, &ru);
     std::printf("peak memory %.0f MiB\n", ru.ru_maxrss / 1024.0);
     return 0;

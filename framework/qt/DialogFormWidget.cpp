@@ -234,7 +234,8 @@ static QWidget* WithBrowseButton(const DialogField& field, QLineEdit* edit)
     const CString filter = field.browseFilter;
     QObject::connect(browse, &QPushButton::clicked, edit, [edit, filter] {
         CFileDialog chooser(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter.GetString());
-        if (chooser.DoModal() == IDOK) edit->setText(ToQString(chooser.GetPathName()));
+        if (chooser.DoModal() == IDOK)
+            edit->setText(ToQString(chooser.GetPathName()));
     });
     return row;
 }

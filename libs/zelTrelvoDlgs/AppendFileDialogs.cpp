@@ -27,11 +27,13 @@ void CAppendFileDlg::DescribeFields(DialogForm& form)
 bool CAppendFileDlg::OnAccept(CString* reason)
 {
     if (CString(FilePath).Trim().IsEmpty()) {
-        if (reason) *reason = "Choose the model file to append.";
+        if (reason)
+            *reason = "Choose the model file to append.";
         return false;
     }
     for (int k = 0; k < KindCount; ++k) {
-        if (StartIds[k] >= FirstFreeIds[k]) continue;
+        if (StartIds[k] >= FirstFreeIds[k])
+            continue;
         if (reason)
             reason->Format("The first %s id must be %d or more: the model's %ss go up to %d.", KindNames[k],
                            FirstFreeIds[k], KindNames[k], FirstFreeIds[k] - 1);

@@ -17,8 +17,8 @@ public:
     // The open model's first free ids: a start id below one is refused, since appended records
     // go to the end of lists of ascending ids.
     int FirstFreeIds[KindCount] = {1, 1, 1, 1};
-    int Loads = 1;   // load cases, loads, masses and combinations come along
-    int Merge = 1;   // coincident nodes and elements are merged afterwards
+    int Loads = 1;  // load cases, loads, masses and combinations come along
+    int Merge = 1;  // coincident nodes and elements are merged afterwards
     double Dx = 0.0, Dy = 0.0, Dz = 0.0;
     CString FilePath;
 

@@ -17,7 +17,8 @@ CString LengthUnitName(const int32_t* unitIds)
 BOOL CImportDXFDlg::OnInitDialog()
 {
     // A drawing is most often in the model's own length unit.
-    if (!m_unitSet && UnitIds && UnitIds[0] >= 0 && UnitIds[0] < LengthUnitCount) FileUnit = UnitIds[0];
+    if (!m_unitSet && UnitIds && UnitIds[0] >= 0 && UnitIds[0] < LengthUnitCount)
+        FileUnit = UnitIds[0];
     m_unitSet = true;
     return TRUE;
 }
@@ -25,7 +26,8 @@ BOOL CImportDXFDlg::OnInitDialog()
 void CImportDXFDlg::DescribeFields(DialogForm& form)
 {
     std::vector<CString> units;
-    for (int i = 0; i < LengthUnitCount; ++i) units.emplace_back(UnitNameTable[i]);
+    for (int i = 0; i < LengthUnitCount; ++i)
+        units.emplace_back(UnitNameTable[i]);
     form.AddChoice("FileUnit", "Length unit of the DXF file", FileUnit, units);
     const CString unit = LengthUnitName(UnitIds);
     form.AddReal("Dx", "Offset along X (" + unit + ")", Dx);

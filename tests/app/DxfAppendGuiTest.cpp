@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 std::size_t Count(const std::string& text, const std::string& word)
 {
     std::size_t n = 0;
-    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++n;
     return n;
 }
 

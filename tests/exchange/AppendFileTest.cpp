@@ -167,7 +167,8 @@ protected:
 std::string Ids(const auto& list)
 {
     std::string text;
-    for (const auto& r : list) text += std::to_string(r.Id) + " ";
+    for (const auto& r : list)
+        text += std::to_string(r.Id) + " ";
     return text;
 }
 
@@ -186,8 +187,9 @@ TEST_F(AppendFileCommand, RenumbersMovesAndMatchesByLabel)
     // steel = Steel (equal); Conc -> the last Conc (it differs: listed once for two members);
     // Timber new as 4 and timber matching it; STEEL differs but no member uses it.
     std::vector<int> mats;
-    for (const pqBm& b : Doc.Beams) mats.push_back(b.Mat);
-    EXPECT_EQ(mats, (std::vector<int>{1, 1, 3, 4, 3}));
+    for (const pqBm& b : Doc.Beams)
+        mats.push_back(b.Mat);
+    EXPECT_EQ(mats, (std::vector<int> {1, 1, 3, 4, 3}));
     ASSERT_EQ(Doc.Materials.size(), 4u);
     EXPECT_EQ(Doc.Materials[3].Label, "Timber");
     EXPECT_EQ(Doc.Materials[3].Id, 4);
@@ -225,7 +227,8 @@ TEST_F(AppendFileCommand, RenumbersMovesAndMatchesByLabel)
 
     // No Shell4 in the file: the list is as it was; nothing stays selected.
     EXPECT_EQ(Ids(Doc.Shell4s), "1 ");
-    for (const pqNd& n : Doc.Nodes) EXPECT_FALSE(IsRecordSelected(n)) << n.Id;
+    for (const pqNd& n : Doc.Nodes)
+        EXPECT_FALSE(IsRecordSelected(n)) << n.Id;
 
     // One Undo brings the model back (Undo leaves the per-case colours to the next change of
     // the case list).
@@ -253,8 +256,10 @@ TEST_F(AppendFileCommand, AStartIdAtOrBelowTheLargestIsRefused)
         CAppendFileDlg dialog;
         dialog.FilePath = "stair.trv";
         const int firstFree[4] = {5, 2, 2, 1};
-        for (int k = 0; k < 4; ++k) dialog.StartIds[k] = dialog.FirstFreeIds[k] = firstFree[k];
-        if (kind >= 0) dialog.StartIds[kind] = start;
+        for (int k = 0; k < 4; ++k)
+            dialog.StartIds[k] = dialog.FirstFreeIds[k] = firstFree[k];
+        if (kind >= 0)
+            dialog.StartIds[kind] = start;
         return dialog.OnAccept(reason);
     };
     CString reason;
@@ -281,7 +286,8 @@ TEST_F(AppendFileCommand, AFailureAfterTheNodesLeavesTheModelAndTakesNoCheckpoin
         options.StartIds[0] = 101;
         options.StartIds[1] = 201;
         options.StepDone = [step](int done) {
-            if (done == step) throw pqException("injected");
+            if (done == step)
+                throw pqException("injected");
         };
         EXPECT_FALSE(RunAppend(Doc, scratch, options));
         ExpectNoEdit();
@@ -300,7 +306,7 @@ TEST_F(AppendFileCommand, AnUnreadableFileChangesNothing)
         Host.ClearRecords();
         Host.ExpectOk("CAppendFileDlg", {{"FilePath", path.c_str()}, {"NodeStart", "101"}});
         Run(ID_APPEND);
-        EXPECT_EQ(Messages(), std::vector<std::string>{text});
+        EXPECT_EQ(Messages(), std::vector<std::string> {text});
         ExpectNoEdit();
     }
     std::ofstream(Box.Root() / "broken.trv") << "[NODE]\n1 abc\n";

@@ -51,14 +51,15 @@ std::vector<std::string> Lines(const std::string& text)
 // Python's shortest round-trip form of each coordinate.
 std::vector<std::string> ReadWithEzdxf(const fs::path& file)
 {
-    const std::string command = "/usr/bin/python3 '" + std::string(TRELVO_SOURCE_DIR) +
-                                "/tests/exchange/read_dxf.py' '" + file.string() + "' 2>&1";
+    const std::string command = "/usr/bin/python3 '" + std::string(TRELVO_SOURCE_DIR) + "/tests/exchange/read_dxf.py' '"
+                                + file.string() + "' 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::vector<std::string> lines;
-    std::array<char, 4096> buf{};
+    std::array<char, 4096> buf {};
     while (pipe && fgets(buf.data(), buf.size(), pipe.get())) {
         std::string line = buf.data();
-        if (!line.empty() && line.back() == '\n') line.pop_back();
+        if (!line.empty() && line.back() == '\n')
+            line.pop_back();
         lines.push_back(line);
     }
     return lines;
@@ -139,9 +140,11 @@ protected:
 TEST(DxfNumbers, ShortestFormThatReadsBackTheSameDouble)
 {
     const std::vector<std::pair<double, std::string>> cases = {
-        {0.1, "0.1"},         {1234567.0, "1234567"}, {-2.5, "-2.5"},   {1e-7, "1e-07"},
-        {0.0, "0"},           {-0.0, "0"},            {120.0, "120"},   {1.0 / 3.0, "0.3333333333333333"},
-        {1e22, "1e+22"},      {123456789012.5, "123456789012.5"},
+        {0.1, "0.1"},    {1234567.0, "1234567"},
+        {-2.5, "-2.5"},  {1e-7, "1e-07"},
+        {0.0, "0"},      {-0.0, "0"},
+        {120.0, "120"},  {1.0 / 3.0, "0.3333333333333333"},
+        {1e22, "1e+22"}, {123456789012.5, "123456789012.5"},
     };
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(FormatDxfNumber(value), text) << value;
@@ -160,25 +163,26 @@ TEST_F(DxfCommands, ExportWritesHeaderLinesFacesTrailerInCrLf)
     ASSERT_EQ(lines.size(), 4u + 16 + 16 + 28 + 4);
     EXPECT_EQ(text.size(), [&] {
         std::size_t n = 0;
-        for (const auto& l : lines) n += l.size() + 2;
+        for (const auto& l : lines)
+            n += l.size() + 2;
         return n;
     }()) << "every line ends in CR LF";
     const std::vector<std::string> head(lines.begin(), lines.begin() + 20);
-    const std::vector<std::string> expectedHead = {"0",  "SECTION", "2",  "ENTITIES", "0",  "LINE", "8",
-                                                   "Trelvo_Analysis_Beam", "10", "0.1", "20", "0",
-                                                   "30", "0",       "11", "1234567", "21", "0",  "31", "0"};
+    const std::vector<std::string> expectedHead = {
+        "0", "SECTION", "2",       "ENTITIES", "0", "LINE", "8", "Trelvo_Analysis_Beam", "10", "0.1", "20", "0", "30",
+        "0", "11",      "1234567", "21",       "0", "31",   "0"};
     EXPECT_EQ(head, expectedHead);
     EXPECT_EQ(lines[20], "0");
     EXPECT_EQ(lines[21], "LINE");
     EXPECT_EQ(lines[36], "0");
     EXPECT_EQ(lines[37], "3DFACE");
     EXPECT_EQ(lines[39], "Trelvo_Analysis_Shell");
-    const std::vector<std::string> codes = {lines[40], lines[42], lines[44], lines[46], lines[58], lines[60],
-                                            lines[62]};
-    EXPECT_EQ(codes, (std::vector<std::string>{"10", "20", "30", "11", "13", "23", "33"}));
+    const std::vector<std::string> codes = {lines[40], lines[42], lines[44], lines[46],
+                                            lines[58], lines[60], lines[62]};
+    EXPECT_EQ(codes, (std::vector<std::string> {"10", "20", "30", "11", "13", "23", "33"}));
     EXPECT_EQ(lines[63], "-2.5");
     const std::vector<std::string> tail(lines.end() - 4, lines.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"0", "ENDSEC", "0", "EOF"}));
+    EXPECT_EQ(tail, (std::vector<std::string> {"0", "ENDSEC", "0", "EOF"}));
     EXPECT_NE(LastHistory().find("1 frozen members, 0 frozen Shell4s, 1 Shell3s, 0 bricks"), std::string::npos)
         << LastHistory();
 }
@@ -193,7 +197,7 @@ TEST_F(DxfCommands, ExportOfFrozenMembersOnlyHoldsHeaderAndTrailer)
     Settle();
     Export(PathOf("frozen.dxf"));
     EXPECT_EQ(Lines(ReadFile(PathOf("frozen.dxf"))),
-              (std::vector<std::string>{"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "EOF"}));
+              (std::vector<std::string> {"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "EOF"}));
 }
 
 TEST_F(DxfCommands, ExportWithAMissingNodeNamesItAndKeepsTheOldFile)
@@ -242,14 +246,17 @@ std::string MadeElements(const CpqStruct& m)
 {
     auto point = [&](int32_t id) {
         for (const pqNd& n : m.Nodes)
-            if (n.Id == id) return Coordinates({&n});
+            if (n.Id == id)
+                return Coordinates({&n});
         return std::string(" ?");
     };
     std::string text;
-    for (const pqBm& b : m.Beams) text += "M" + point(b.Nodes[0]) + point(b.Nodes[1]) + "\n";
+    for (const pqBm& b : m.Beams)
+        text += "M" + point(b.Nodes[0]) + point(b.Nodes[1]) + "\n";
     for (const pqShell4& s : m.Shell4s)
         text += "S4" + point(s.Nodes[0]) + point(s.Nodes[1]) + point(s.Nodes[2]) + point(s.Nodes[3]) + "\n";
-    for (const pqShell3& s : m.Shell3s) text += "S3" + point(s.Nodes[0]) + point(s.Nodes[1]) + point(s.Nodes[2]) + "\n";
+    for (const pqShell3& s : m.Shell3s)
+        text += "S3" + point(s.Nodes[0]) + point(s.Nodes[1]) + point(s.Nodes[2]) + "\n";
     return text;
 }
 
@@ -258,24 +265,37 @@ TEST_F(DxfCommands, ImportEdgeCases)
     const double mm = 0.03937007874015748;
     const std::vector<ImportCase> cases = {
         {"millimetres into inches, then the offset",
-         "0\nLINE\n10\n1000\n20\n0\n30\n-50\n11\n0\n21\n254\n31\n0\n", UnitMm, {1, 2, 3},
+         "0\nLINE\n10\n1000\n20\n0\n30\n-50\n11\n0\n21\n254\n31\n0\n",
+         UnitMm,
+         {1, 2, 3},
          "checked below"},
         {"a fourth corner repeating the third makes a Shell3",
          "0\n3DFACE\n10\n0\n20\n0\n30\n0\n11\n4\n21\n0\n31\n0\n12\n4\n22\n3\n32\n0\n13\n4\n23\n3\n33\n0\n",
-         UnitIn, {0, 0, 0}, "S3 0 0 0 4 0 0 4 3 0\n"},
+         UnitIn,
+         {0, 0, 0},
+         "S3 0 0 0 4 0 0 4 3 0\n"},
         {"a 3DFACE without its fourth corner is a triangle",
-         "0\n3DFACE\n10\n0\n20\n0\n30\n0\n11\n4\n21\n0\n31\n0\n12\n4\n22\n3\n32\n0\n", UnitIn, {0, 0, 0},
+         "0\n3DFACE\n10\n0\n20\n0\n30\n0\n11\n4\n21\n0\n31\n0\n12\n4\n22\n3\n32\n0\n",
+         UnitIn,
+         {0, 0, 0},
          "S3 0 0 0 4 0 0 4 3 0\n"},
         {"blanks and lower case",
          "  0 \n line\n 10\n 1.5 \n20\n2\n30\n3\n11\n4\n21\n5\n31\n6\n0\n3dface\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n"
          "31\n0\n12\n1\n22\n1\n32\n0\n13\n0\n23\n1\n33\n0\n",
-         UnitIn, {0, 0, 0}, "M 1.5 2 3 4 5 6\nS4 0 0 0 1 0 0 1 1 0 0 1 0\n"},
+         UnitIn,
+         {0, 0, 0},
+         "M 1.5 2 3 4 5 6\nS4 0 0 0 1 0 0 1 1 0 0 1 0\n"},
         {"a circle between two lines is not read; a missing z is 0, not the last entity's",
          "0\nLINE\n10\n0\n20\n0\n30\n9\n11\n1\n21\n0\n31\n9\n0\nCIRCLE\n10\n7\n20\n7\n30\n7\n40\n1\n"
          "0\nLINE\n10\n2\n20\n0\n11\n3\n21\n0\n",
-         UnitIn, {0, 0, 0}, "M 0 0 9 1 0 9\nM 2 0 0 3 0 0\n"},
-        {"a text \"EOF\" is passed over", "0\nTEXT\n1\nEOF\n8\nEOF\n0\nLINE\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n1\n",
-         UnitIn, {0, 0, 0}, "M 0 0 0 1 1 1\n"},
+         UnitIn,
+         {0, 0, 0},
+         "M 0 0 9 1 0 9\nM 2 0 0 3 0 0\n"},
+        {"a text \"EOF\" is passed over",
+         "0\nTEXT\n1\nEOF\n8\nEOF\n0\nLINE\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n1\n",
+         UnitIn,
+         {0, 0, 0},
+         "M 0 0 0 1 1 1\n"},
     };
     for (const ImportCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -326,7 +346,8 @@ TEST_F(DxfCommands, DamagedInputIsRefusedNamingTheLineAndChangesNothing)
         {"a coordinate that is not a number", Body("0\nLINE\n10\n0\n20\nabc\n30\n0\n11\n5\n21\n0\n31\n0\n"),
          "line 10: the coordinate \"abc\""},
         {"a truncated file", full.substr(0, full.find("31\n0") + 5), "EOF marker"},
-        {"a file cut inside a pair", full.substr(0, full.find("21\n") + 3), "line 15: the file ends after a group code"},
+        {"a file cut inside a pair", full.substr(0, full.find("21\n") + 3),
+         "line 15: the file ends after a group code"},
         {"a line over 25,499 characters", Body("0\nTEXT\n1\n" + std::string(25500, 'x') + "\n" + good),
          "line 8: the line is longer than 25,499 characters"},
         {"a binary file", std::string("AutoCAD Binary DXF\r\n\x1a") + std::string(1, '\0') + "binary",
@@ -350,7 +371,7 @@ TEST_F(DxfCommands, NothingToImportIsSaidAndChangesNothing)
                                     Body("0\nCIRCLE\n10\n1\n20\n1\n40\n2\n")}) {
         Host.ClearRecords();
         Import(Write("empty.dxf", text));
-        EXPECT_EQ(Messages(), (std::vector<std::string>{"The dxf contains nothing that can be imported."}));
+        EXPECT_EQ(Messages(), (std::vector<std::string> {"The dxf contains nothing that can be imported."}));
         ExpectNoEdit();
     }
     Host.ClearRecords();
@@ -372,10 +393,11 @@ TEST_F(DxfCommands, ADrawingOfAnotherToolBringsItsLinesAndFacesOnly)
     EXPECT_EQ(Doc.Shell4s.size(), 1u);
     EXPECT_EQ(Doc.Shell3s.size(), 1u);
     std::set<std::tuple<double, double, double>> points;
-    for (const pqNd& n : Doc.Nodes) points.insert({n.x, n.y, n.z});
-    const std::set<std::tuple<double, double, double>> expected = {
-        {20, 0, 0},   {24, 0, 0},     {24, 0, 3.5},      {20, 0, 3.5}, {24, 2, 3.5},
-        {20, 2, 3.5}, {22, 4, 3.5},   {20, 0.25, 0},     {18.5, 0.25, 2.125}};
+    for (const pqNd& n : Doc.Nodes)
+        points.insert({n.x, n.y, n.z});
+    const std::set<std::tuple<double, double, double>> expected = {{20, 0, 0},   {24, 0, 0},    {24, 0, 3.5},
+                                                                   {20, 0, 3.5}, {24, 2, 3.5},  {20, 2, 3.5},
+                                                                   {22, 4, 3.5}, {20, 0.25, 0}, {18.5, 0.25, 2.125}};
     EXPECT_EQ(points, expected);
     const std::string history = LastHistory();
     EXPECT_NE(history.find("3 LINEs and 2 3DFACEs"), std::string::npos) << history;
@@ -424,7 +446,8 @@ TEST_F(DxfCommands, TypedKeywordsAndTheLock)
         EXPECT_EQ(Enabled(id), enabledWhenLocked);
     }
     Doc.ModelLocked = 0;
-    for (const auto& row : rows) EXPECT_TRUE(Enabled(std::get<2>(row)));
+    for (const auto& row : rows)
+        EXPECT_TRUE(Enabled(std::get<2>(row)));
     // The export asks where to save, the import what to open.
     Host.ExpectCancel("CFileDialog");
     Run(Typed("exportdxf"));
