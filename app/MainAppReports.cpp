@@ -7,6 +7,8 @@
 #include "exchange/DesignResultCommand.h"
 #include "exchange/ReportCommands.h"
 #include "exchange/Sap2000Commands.h"
+#include "exchange/AppendFile.h"
+#include "exchange/DxfCommands.h"
 
 namespace {
 
@@ -26,6 +28,8 @@ void CMainApp::InstallReportServices()
         AddMainDocCommandHandlers(ReportCommandEntries());
         AddMainDocCommandHandlers(DesignResultCommandEntries());
         AddMainDocCommandHandlers(Sap2000CommandEntries());
+        AddMainDocCommandHandlers(DxfCommandEntries());
+        AddMainDocCommandHandlers(AppendFileCommandEntries());
         return true;
     }();
     (void)registered;

@@ -171,6 +171,12 @@ DialogField& DialogForm::AddText(std::string name, CString label, CString& membe
   return f;
 }
 
+DialogField& DialogForm::AddFile(std::string name, CString label, CString& member, CString filter) {
+  DialogField& f = AddText(std::move(name), std::move(label), member);
+  f.browseFilter = std::move(filter);
+  return f;
+}
+
 DialogField& DialogForm::AddCheck(std::string name, CString label, int& member) {
   DialogField& f = Add(std::move(name), std::move(label), DialogField::Kind::Check);
   f.target = &member;

@@ -28,6 +28,9 @@ struct DialogField {
   bool hasRange = false;
   double minimum = 0, maximum = 0;
   bool readOnly = false;                // shown, never edited
+  // Text fields holding a file path: the form adds a Browse button that opens a file chooser
+  // with this filter (MFC's form "Text|*.ext|...||"); scripts set the text.
+  CString browseFilter;
   std::shared_ptr<DialogTable> table;  // Table
   CLiveList* list = nullptr;           // List
   // Called as soon as the user changes the field, after the member took the value (a text
@@ -183,6 +186,8 @@ class DialogForm {
   DialogField& AddReal(std::string name, CString label, double& member);
   DialogField& AddReal(std::string name, CString label, float& member);
   DialogField& AddText(std::string name, CString label, CString& member);
+  // A path to an existing file, typed or chosen with Browse.
+  DialogField& AddFile(std::string name, CString label, CString& member, CString filter);
   DialogField& AddCheck(std::string name, CString label, int& member);
   DialogField& AddCheck(std::string name, CString label, bool& member);
   DialogField& AddChoice(std::string name, CString label, int& index, std::vector<CString> choices);

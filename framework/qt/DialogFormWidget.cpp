@@ -220,6 +220,26 @@ QWidget* CQtDialogForm::MakeEditor(const DialogField& field, QVBoxLayout* outer)
     return new QWidget;
 }
 
+// The chooser goes through the dialog host like any file dialog of the program.
+static QWidget* WithBrowseButton(const DialogField& field, QLineEdit* edit)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    edit->setMinimumWidth(360);
+    layout->addWidget(edit, 1);
+    auto* browse = new QPushButton(QObject::tr("Browse..."));
+    browse->setObjectName(QString::fromStdString(field.name) + QStringLiteral("Browse"));
+    layout->addWidget(browse);
+    const CString filter = field.browseFilter;
+    QObject::connect(browse, &QPushButton::clicked, edit, [edit, filter] {
+        CFileDialog chooser(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter.GetString());
+        if (chooser.DoModal() == IDOK)
+            edit->setText(ToQString(chooser.GetPathName()));
+    });
+    return row;
+}
+
 void CQtDialogForm::Build()
 {
     auto* outer = new QVBoxLayout(this);
@@ -241,6 +261,8 @@ void CQtDialogForm::Build()
             outer->addWidget(widget, 1);
         } else if (field.kind == Kind::Check) {
             form->addRow(QString(), widget);
+        } else if (!field.browseFilter.IsEmpty()) {
+            form->addRow(ToQString(field.label), WithBrowseButton(field, static_cast<QLineEdit*>(widget)));
         } else {
             form->addRow(ToQString(field.label), widget);
         }

@@ -1,0 +1,411 @@
+#include "exchange/AppendFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "document/CMainDoc.h"
+#include "document/CommandIds.h"
+#include "document/ModelEngineFrame.h"
+#include "document/RecordAssignCopy.h"
+#include "exchange/RecordMatching.h"
+#include "framework/core/WinApp.h"
+#include "libs/zelFEM/CpqStructFile.h"
+#include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqRecordLookups.h"
+#include "libs/zelTools/pqSafeFile.h"
+#include "libs/zelTrelvoDlgs/AppendFileDialogs.h"
+
+namespace {
+
+constexpr int AllHint = -1;
+
+// The seven property kinds in the order of their matching and of the clash message.
+enum PropertyKind {
+    Materials,
+    Sections,
+    Thicknesses,
+    BeamCriteria,
+    ColumnCriteria,
+    PlateCriteria,
+    SteelCriteria,
+    PropertyKindCount
+};
+
+const char* const ClashHeaders[PropertyKindCount] = {
+    "The following materials in the input file have the same labels but different properties than those in the "
+    "current model:\n",
+    "The following sections in the input file have the same labels but different properties than those in the "
+    "current model:\n",
+    "The following thicknesses in the input file have the same labels but different properties than those in the "
+    "current model:\n",
+    "The following concrete beam design criteria in the input file have the same labels but different properties "
+    "than those in the current model:\n",
+    "The following concrete column design criteria in the input file have the same labels but different "
+    "properties than those in the current model:\n",
+    "The following concrete plate design criteria in the input file have the same labels but different properties "
+    "than those in the current model:\n",
+    "The following steel design criteria in the input file have the same labels but different properties than "
+    "those in the current model:\n",
+};
+
+struct PropertyMatch {
+    IdMap Map;
+    std::set<int32_t> Differing;
+    std::map<int32_t, std::string> Clashes;  // old id -> label, ascending
+};
+
+template <class Record>
+std::string LabelOf(const IdSortedRecordVector<Record>& list, int32_t id)
+{
+    for (const Record& r : list)
+        if (r.Id == id)
+            return r.Label;
+    return std::string();
+}
+
+// The file's reference becomes the open model's id; a differing record is listed first.
+template <class Record>
+void MapReference(int32_t& reference, PropertyMatch& match, const IdSortedRecordVector<Record>& fileList)
+{
+    if (match.Differing.count(reference))
+        match.Clashes[reference] = LabelOf(fileList, reference);
+    auto it = match.Map.find(reference);
+    reference = it == match.Map.end() ? 0 : it->second;
+}
+
+template <class Record>
+void AppendAll(IdSortedRecordVector<Record>& target, IdSortedRecordVector<Record>& source)
+{
+    target.insert(target.end(), source.begin(), source.end());
+}
+
+// Frozen elements stay frozen in the open model, but they are appended too.
+void SelectEverything(CpqStruct& model)
+{
+    model.SelectAll(1, 0);
+    auto mark = [](auto& list) {
+        for (auto& r : list)
+            r.Flags |= RECORD_SELECTED;
+    };
+    mark(model.Nodes);
+    mark(model.Beams);
+    mark(model.Shell3s);
+    mark(model.Shell4s);
+    mark(model.Bricks);
+}
+
+struct TemporaryLists {
+    IdSortedRecordVector<pqBm> Beams;
+    IdSortedRecordVector<pqShell3> Shell3s;
+    IdSortedRecordVector<pqShell4> Shell4s;
+    IdSortedRecordVector<pqBrick> Bricks;
+    IdSortedRecordVector<pqSupt> Supports;
+    IdSortedRecordVector<pqDiaphragm> Diaphragms;
+    IdSortedRecordVector<pqMultiDofConstraint> Constraints;
+    IdSortedRecordVector<pqSpring> NodalSprings;
+    IdSortedRecordVector<pqCoupledSpring> CoupledSprings;
+    IdSortedRecordVector<pqSpring> LineSprings;
+    IdSortedRecordVector<pqRels> Releases;
+    IdSortedRecordVector<pqSpring> Shell3Springs;
+    IdSortedRecordVector<pqSpring> Shell4Springs;
+    std::vector<pqCaseLoad> CaseLoads;
+    IdSortedRecordVector<pqNdLoad> Masses;
+};
+
+struct Offsets {
+    int32_t Node = 0, Beam = 0, Shell3 = 0, Shell4 = 0, Brick = 0;
+};
+
+void CopyWithOffsets(const CpqStruct& file, const Offsets& o, bool loads, TemporaryLists& t)
+{
+    CopySelectedSupportsWithOffset(t.Supports, file.Supports, o.Node);
+    CopySelectedDiaphragmsWithOffset(t.Diaphragms, file.Diaphragms, o.Node);
+    CopySelectedConstraintsWithOffset(t.Constraints, file.MultiDofConstraints, o.Node);
+    CopySelectedSpringsWithOffset(t.NodalSprings, file.NodalSprings, o.Node);
+    CopySelectedCoupledSpringsWithOffset(t.CoupledSprings, file.CoupledSprings, o.Node);
+    CopySelectedBeamsWithOffset(t.Beams, file.Beams, o.Beam, o.Node);
+    CopySelectedSpringsWithOffset(t.LineSprings, file.LineSprings, o.Beam);
+    CopySelectedReleasesWithOffset(t.Releases, file.Releases, o.Beam);
+    CopySelectedShell3sWithOffset(t.Shell3s, file.Shell3s, o.Shell3, o.Node);
+    CopySelectedSpringsWithOffset(t.Shell3Springs, file.Shell3Springs, o.Shell3);
+    CopySelectedShell4sWithOffset(t.Shell4s, file.Shell4s, o.Shell4, o.Node);
+    CopySelectedSpringsWithOffset(t.Shell4Springs, file.Shell4Springs, o.Shell4);
+    CopySelectedBricksWithOffset(t.Bricks, file.Bricks, o.Brick, o.Node);
+    if (!loads)
+        return;
+    t.CaseLoads.resize(file.CaseLoads.size());
+    for (std::size_t i = 0; i < file.CaseLoads.size(); ++i) {
+        const pqCaseLoad& from = file.CaseLoads[i];
+        pqCaseLoad& to = t.CaseLoads[i];
+        CopySelectedNodalLoadsWithOffset(to.NodalLoads, from.NodalLoads, o.Node);
+        CopySelectedPointLoadsWithOffset(to.PointLoads, from.PointLoads, o.Beam);
+        CopySelectedLineLoadsWithOffset(to.LineLoads, from.LineLoads, o.Beam);
+        CopySelectedThermalLoadsWithOffset(to.MemberThermalLoads, from.MemberThermalLoads, o.Beam);
+        CopySelectedNodalLoadsWithOffset(to.Shell3Loads, from.Shell3Loads, o.Shell3);
+        CopySelectedNodalLoadsWithOffset(to.Shell4Loads, from.Shell4Loads, o.Shell4);
+        CopySelectedThermalLoadsWithOffset(to.Shell4ThermalLoads, from.Shell4ThermalLoads, o.Shell4);
+        CopySelectedThermalLoadsWithOffset(to.BrickThermalLoads, from.BrickThermalLoads, o.Brick);
+        CopySelectedAreaLoadsWithOffset(to.AreaLoads, from.AreaLoads, o.Node);
+    }
+    CopySelectedNodalLoadsWithOffset(t.Masses, file.Masses, o.Node);
+}
+
+void MatchProperties(const CpqStruct& file, CpqStruct& open, PropertyMatch (&m)[PropertyKindCount])
+{
+    m[Materials].Differing = MatchMaterialsByLabel(file.Materials, open.Materials, m[Materials].Map);
+    m[Sections].Differing = MatchSectionsByLabel(file.Sections, open.Sections, m[Sections].Map);
+    m[Thicknesses].Differing = MatchThicknessesByLabel(file.Thicknesses, open.Thicknesses, m[Thicknesses].Map);
+    m[BeamCriteria].Differing = MatchBeamRcCritsByLabel(file.BeamRcCriteria, open.BeamRcCriteria, m[BeamCriteria].Map);
+    m[ColumnCriteria].Differing =
+        MatchColumnRcCritsByLabel(file.ColumnRcCriteria, open.ColumnRcCriteria, m[ColumnCriteria].Map);
+    m[PlateCriteria].Differing =
+        MatchPlateRcCritsByLabel(file.PlateRcCriteria, open.PlateRcCriteria, m[PlateCriteria].Map);
+    m[SteelCriteria].Differing = MatchSteelCritsByLabel(file.SteelCriteria, open.SteelCriteria, m[SteelCriteria].Map);
+}
+
+void MapReferences(const CpqStruct& file, TemporaryLists& t, PropertyMatch (&m)[PropertyKindCount])
+{
+    for (pqBm& b : t.Beams) {
+        MapReference(b.Mat, m[Materials], file.Materials);
+        MapReference(b.Sect, m[Sections], file.Sections);
+        // The model library's own reading of the member's design type: 'B' beam, else column.
+        if (std::toupper(static_cast<unsigned char>(b.RcDesignType)) == 'B')
+            MapReference(b.RcCrit, m[BeamCriteria], file.BeamRcCriteria);
+        else
+            MapReference(b.RcCrit, m[ColumnCriteria], file.ColumnRcCriteria);
+        MapReference(b.SteelCrit, m[SteelCriteria], file.SteelCriteria);
+    }
+    for (pqShell4& s : t.Shell4s) {
+        MapReference(s.Mat, m[Materials], file.Materials);
+        MapReference(s.Thick, m[Thicknesses], file.Thicknesses);
+        MapReference(s.PlateRcCrit, m[PlateCriteria], file.PlateRcCriteria);
+    }
+    for (pqBrick& b : t.Bricks)
+        MapReference(b.Mat, m[Materials], file.Materials);
+    for (pqShell3& s : t.Shell3s) {
+        MapReference(s.Mat, m[Materials], file.Materials);
+        MapReference(s.Thick, m[Thicknesses], file.Thicknesses);
+    }
+}
+
+std::string ClashText(const PropertyMatch (&m)[PropertyKindCount])
+{
+    std::string text;
+    for (int k = 0; k < PropertyKindCount; ++k) {
+        if (m[k].Clashes.empty())
+            continue;
+        text += ClashHeaders[k];
+        for (const auto& [id, label] : m[k].Clashes)
+            text += "   " + label + "\n";
+        text += "\n";
+    }
+    return text;
+}
+
+std::string AppendCombinations(const CpqStruct& file, CpqStruct& open, bool& added)
+{
+    std::string existing;
+    for (const pqLoadComb& c : file.LoadCombinations) {
+        const bool found = std::any_of(open.LoadCombinations.begin(), open.LoadCombinations.end(),
+                                       [&](const pqLoadComb& o) { return SameLabel(o.Label, c.Label); });
+        if (found) {
+            existing += "   " + c.Label + "\n";
+        } else {
+            open.LoadCombinations.push_back(c);
+            added = true;
+        }
+    }
+    return existing.empty() ? existing
+                            : "The following load combinations already exists in the current model:\n" + existing;
+}
+
+}  // namespace
+
+AppendMessages AppendModel(CMainDoc& open, CpqStruct& file, const AppendOptions& options)
+{
+    auto done = [&](int step) {
+        if (options.StepDone)
+            options.StepDone(step);
+    };
+    Offsets o;
+    o.Node = options.StartIds[0] - SmallestSelectedNodeId(file.Nodes);
+    o.Beam = options.StartIds[1] - SmallestSelectedBeamId(file.Beams);
+    o.Shell3 = LargestShell3Id(open.Shell3s) + 1 - SmallestSelectedShell3Id(file.Shell3s);
+    o.Shell4 = options.StartIds[2] - SmallestSelectedShell4Id(file.Shell4s);
+    o.Brick = options.StartIds[3] - SmallestSelectedBrickId(file.Bricks);
+    done(7);
+
+    open.Nodes.reserve(open.Nodes.size() + file.Nodes.size());
+    for (const pqNd& n : file.Nodes) {
+        if (!IsRecordSelected(n))
+            continue;
+        pqNd moved = n;
+        moved.Id += o.Node;
+        moved.x += options.Offset[0];
+        moved.y += options.Offset[1];
+        moved.z += options.Offset[2];
+        open.Nodes.push_back(moved);
+    }
+    done(8);
+
+    std::map<std::size_t, std::size_t> caseMap;
+    if (options.Loads) {
+        const std::size_t cases = open.LoadCases.size();
+        MatchLoadCasesByLabel(file.LoadCases, open.LoadCases, caseMap);
+        open.CaseLoads.resize(open.LoadCases.size());
+        // The document's and the views' per-case lists follow the new count.
+        if (open.LoadCases.size() != cases)
+            open.OnLoadCasesChanged();
+    }
+    done(9);
+
+    TemporaryLists t;
+    CopyWithOffsets(file, o, options.Loads, t);
+    done(10);
+
+    PropertyMatch m[PropertyKindCount];
+    MatchProperties(file, open, m);
+    done(11);
+    MapReferences(file, t, m);
+    done(12);
+    AppendMessages messages;
+    messages.Clashes = ClashText(m);
+    done(13);
+
+    AppendAll(open.Beams, t.Beams);
+    AppendAll(open.Shell3s, t.Shell3s);
+    AppendAll(open.Shell4s, t.Shell4s);
+    AppendAll(open.Bricks, t.Bricks);
+    AppendAll(open.Supports, t.Supports);
+    AppendAll(open.Diaphragms, t.Diaphragms);
+    AppendAll(open.MultiDofConstraints, t.Constraints);
+    AppendAll(open.NodalSprings, t.NodalSprings);
+    AppendAll(open.CoupledSprings, t.CoupledSprings);
+    AppendAll(open.LineSprings, t.LineSprings);
+    AppendAll(open.Releases, t.Releases);
+    AppendAll(open.Shell3Springs, t.Shell3Springs);
+    AppendAll(open.Shell4Springs, t.Shell4Springs);
+    done(14);
+
+    if (options.Loads) {
+        for (std::size_t i = 0; i < t.CaseLoads.size(); ++i) {
+            pqCaseLoad& from = t.CaseLoads[i];
+            pqCaseLoad& to = open.CaseLoads.at(caseMap.at(i));
+            AppendAll(to.NodalLoads, from.NodalLoads);
+            AppendAll(to.PointLoads, from.PointLoads);
+            AppendAll(to.LineLoads, from.LineLoads);
+            AppendAll(to.MemberThermalLoads, from.MemberThermalLoads);
+            AppendAll(to.Shell4ThermalLoads, from.Shell4ThermalLoads);
+            AppendAll(to.BrickThermalLoads, from.BrickThermalLoads);
+            AppendAll(to.Shell3Loads, from.Shell3Loads);
+            AppendAll(to.Shell4Loads, from.Shell4Loads);
+            AppendAll(to.AreaLoads, from.AreaLoads);
+        }
+        AppendAll(open.Masses, t.Masses);
+    }
+    done(15);
+
+    if (options.Loads) {
+        bool added = false;
+        messages.ExistingCombinations = AppendCombinations(file, open, added);
+        if (added)
+            open.OnLoadCombinationsChanged();
+    }
+    done(16);
+
+    open.SelectAll(0, 0);
+    if (options.Merge)
+        open.Merge(0);
+    done(17);
+    return messages;
+}
+
+void ReadAppendedModel(const std::string& path, CMainDoc& scratch, const pqUnit& units)
+{
+    std::ifstream in(path);
+    if (!in)
+        throw pqException("Error opening file " + path);
+    scratch.BatchMode = 1;
+    scratch.DeleteContents();
+    // The default hooks read no result file and ask nothing.
+    pqModelFileExtras extras;
+    pqModelFileHooks hooks;
+    ::ReadModelFile(in, scratch, extras, hooks);
+    scratch.ConvertUnits(scratch.Units, units);
+    scratch.Units = units;
+    SelectEverything(scratch);
+}
+
+bool RunAppend(CMainDoc& open, CpqStruct& file, const AppendOptions& options)
+{
+    AppendMessages messages;
+    const bool done = RunModelEngine(
+        open, [&] { messages = AppendModel(open, file, options); }, ModelChange::Model, AllHint);
+    if (!done) {
+        // The load cases and combinations are back as they were: so are the lists beside them.
+        open.OnLoadCasesChanged();
+        open.OnLoadCombinationsChanged();
+        return false;
+    }
+    if (!messages.Clashes.empty())
+        AfxMessageBox(messages.Clashes.c_str(), MB_OK);
+    if (!messages.ExistingCombinations.empty())
+        AfxMessageBox(messages.ExistingCombinations.c_str(), MB_OK);
+    return true;
+}
+
+void AppendModelFile(CMainDoc& document)
+{
+    const int firstFree[4] = {LargestNodeId(document.Nodes) + 1, LargestBeamId(document.Beams) + 1,
+                              LargestShell4Id(document.Shell4s) + 1, LargestBrickId(document.Bricks) + 1};
+    CAppendFileDlg dialog;
+    dialog.UnitIds = document.Units.UnitIds;
+    for (int k = 0; k < 4; ++k)
+        dialog.StartIds[k] = dialog.FirstFreeIds[k] = firstFree[k];
+    dialog.Loads = 1;
+    dialog.Merge = 1;
+    if (dialog.DoModal() != IDOK)
+        return;
+
+    AppendOptions options;
+    for (int k = 0; k < 4; ++k)
+        options.StartIds[k] = dialog.StartIds[k];
+    options.Loads = dialog.Loads != 0;
+    options.Merge = dialog.Merge != 0;
+    options.Offset[0] = dialog.Dx;
+    options.Offset[1] = dialog.Dy;
+    options.Offset[2] = dialog.Dz;
+
+    const std::string path = CString(dialog.FilePath).Trim().str();
+    std::string reason;
+    if (!pqIsReadableFile(path, &reason)) {
+        CString text;
+        text.Format("Error opening file %s", path.c_str());
+        AfxMessageBox(text, MB_OK);
+        return;
+    }
+    auto scratch = std::make_unique<CMainDoc>();
+    try {
+        ReadAppendedModel(path, *scratch, document.Units);
+    } catch (const std::exception& e) {
+        AfxMessageBox(e.what(), MB_OK);
+        return;
+    }
+    RunAppend(document, *scratch, options);
+}
+
+std::vector<CommandMap::Entry> AppendFileCommandEntries()
+{
+    return {{ID_APPEND, ID_APPEND, CommandMap::Kind::Command, [](CCmdTarget& target, UINT, CCmdUI*) {
+                 auto* document = dynamic_cast<CMainDoc*>(&target);
+                 if (!document)
+                     return false;
+                 AppendModelFile(*document);
+                 return true;
+             }}};
+}

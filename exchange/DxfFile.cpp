@@ -1,0 +1,362 @@
+#include "exchange/DxfFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqRecordLookups.h"
+
+namespace {
+
+constexpr std::streamsize LineBufferSize = 25500;
+const char* const BinarySentinel = "AutoCAD Binary DXF";
+const char* const CrLf = "\r\n";
+
+const char* const LineCodes[2][3] = {{"10", "20", "30"}, {"11", "21", "31"}};
+const char* const FaceCodes[4][3] = {{"10", "20", "30"}, {"11", "21", "31"}, {"12", "22", "32"}, {"13", "23", "33"}};
+
+[[noreturn]] void Fail(int line, const std::string& what)
+{
+    throw pqException("line " + std::to_string(line) + ": " + what);
+}
+
+void Emit(std::string& out, const char* text)
+{
+    out += text;
+    out += CrLf;
+}
+
+void EmitPoint(std::string& out, const char* const (&codes)[3], const pqNd& node)
+{
+    const double xyz[3] = {node.x, node.y, node.z};
+    for (int k = 0; k < 3; ++k) {
+        Emit(out, codes[k]);
+        out += FormatDxfNumber(xyz[k]);
+        out += CrLf;
+    }
+}
+
+const pqNd& NodeOf(const IdSortedRecordVector<pqNd>& nodes, int32_t id, const char* element, int32_t elementId)
+{
+    auto it = std::lower_bound(nodes.begin(), nodes.end(), id, [](const pqNd& n, int32_t k) { return n.Id < k; });
+    if (it == nodes.end() || it->Id != id)
+        throw pqException(std::string(element) + " " + std::to_string(elementId) + " refers to node "
+                          + std::to_string(id) + ", which does not exist; no DXF file was written.");
+    return *it;
+}
+
+bool SameNoCase(const CString& a, const char* b)
+{
+    const std::string& s = a.str();
+    const std::size_t n = std::strlen(b);
+    if (s.size() != n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::toupper(static_cast<unsigned char>(s[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string Upper(const std::string& s)
+{
+    std::string u = s;
+    for (char& c : u)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+int GroupCode(const CString& code, int line)
+{
+    const std::string& s = code.str();
+    int value = 0;
+    const char* first = s.data();
+    if (!s.empty() && s[0] == '+')
+        ++first;
+    auto [end, ec] = std::from_chars(first, s.data() + s.size(), value);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
+        Fail(line - 1, "the group code \"" + s.substr(0, 40) + "\" is not a whole number.");
+    return value;
+}
+
+double Coordinate(const CString& value, int line)
+{
+    const std::string& s = value.str();
+    double v = 0.0;
+    const char* first = s.data();
+    if (!s.empty() && s[0] == '+')
+        ++first;
+    auto [end, ec] = std::from_chars(first, s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
+        Fail(line, "the coordinate \"" + s.substr(0, 40) + "\" is not a number.");
+    return v;
+}
+
+void Trim(std::string& s)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+        --e;
+    s = s.substr(b, e - b);
+}
+
+bool ReadLine(std::istream& in, std::string& text, int& line)
+{
+    static thread_local char buffer[LineBufferSize];
+    in.getline(buffer, LineBufferSize);
+    if (in.bad())
+        Fail(line + 1, "the file cannot be read.");
+    if (in.fail()) {
+        if (in.gcount() == LineBufferSize - 1 && !in.eof())
+            Fail(line + 1, "the line is longer than 25,499 characters.");
+        return false;  // end of the file
+    }
+    ++line;
+    text.assign(buffer);
+    Trim(text);
+    return true;
+}
+
+class EntityReader {
+public:
+    EntityReader(std::istream& in, DxfImport& out, int& line) : m_in(in), m_out(out), m_line(line) { }
+
+    // Returns when the section ends; true when it ended with the file's EOF marker.
+    bool Read()
+    {
+        CString code, value;
+        while (ReadDxfPair(m_in, code, value, m_line)) {
+            const int group = GroupCode(code, m_line);
+            if (group == 0) {
+                Finish();
+                if (SameNoCase(value, "ENDSEC"))
+                    return false;
+                if (SameNoCase(value, "EOF"))
+                    return true;
+                Start(Upper(value.str()));
+            } else if (m_kind >= 0) {
+                Take(group, value);
+            }
+        }
+        Finish();
+        return false;
+    }
+
+private:
+    void Start(const std::string& type)
+    {
+        m_current = ImportedEntity {};
+        m_hasFourth = false;
+        if (type == "LINE") {
+            m_kind = ImportedEntity::Line;
+        } else if (type == "3DFACE") {
+            m_kind = ImportedEntity::Face;
+        } else {
+            m_kind = -1;
+            ++m_out.PassedOver[type];
+        }
+        m_current.EntityType = m_kind < 0 ? 0 : m_kind;
+    }
+    void Take(int group, const CString& value)
+    {
+        const int axis = group / 10 - 1, point = group % 10;
+        if (axis < 0 || axis > 2 || point > 3)
+            return;
+        if (m_kind == ImportedEntity::Line && point > 1)
+            return;
+        m_current.Points[point][axis] = Coordinate(value, m_line);
+        if (point == 3)
+            m_hasFourth = true;
+    }
+    void Finish()
+    {
+        if (m_kind < 0)
+            return;
+        if (m_kind == ImportedEntity::Face && !m_hasFourth)
+            std::copy(m_current.Points[2], m_current.Points[2] + 3, m_current.Points[3]);
+        m_out.Entities.push_back(m_current);
+        m_kind = -1;
+    }
+
+    std::istream& m_in;
+    DxfImport& m_out;
+    int& m_line;
+    int m_kind = -1;
+    ImportedEntity m_current;
+    bool m_hasFourth = false;
+};
+
+bool Coincide(const double* a, const double* b, double tolerance)
+{
+    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return dx * dx + dy * dy + dz * dz <= tolerance * tolerance;
+}
+
+}  // namespace
+
+std::string FormatDxfNumber(double value)
+{
+    if (value == 0.0)
+        return "0";
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, end);
+}
+
+std::string WriteDxfText(const CpqStruct& model, DxfExportCounts* counts)
+{
+    DxfExportCounts n;
+    std::vector<const pqNd*> corners;
+    corners.reserve(model.Beams.size() * 2 + model.Shell4s.size() * 4);
+    for (const pqBm& b : model.Beams) {
+        if (IsRecordFrozen(b)) {
+            ++n.FrozenMembers;
+            continue;
+        }
+        for (int32_t id : b.Nodes)
+            corners.push_back(&NodeOf(model.Nodes, id, "Member", b.Id));
+        ++n.Members;
+    }
+    for (const pqShell4& s : model.Shell4s) {
+        if (IsRecordFrozen(s)) {
+            ++n.FrozenShell4s;
+            continue;
+        }
+        for (int32_t id : s.Nodes)
+            corners.push_back(&NodeOf(model.Nodes, id, "Shell4", s.Id));
+        ++n.Shell4s;
+    }
+    n.Shell3s = model.Shell3s.size();
+    n.Bricks = model.Bricks.size();
+
+    std::string out;
+    out.reserve(64 + n.Members * 160 + n.Shell4s * 280);
+    for (const char* line : {"0", "SECTION", "2", "ENTITIES"})
+        Emit(out, line);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < n.Members; ++i) {
+        for (const char* line : {"0", "LINE", "8", "Trelvo_Analysis_Beam"})
+            Emit(out, line);
+        for (int k = 0; k < 2; ++k)
+            EmitPoint(out, LineCodes[k], *corners[next++]);
+    }
+    for (std::size_t i = 0; i < n.Shell4s; ++i) {
+        for (const char* line : {"0", "3DFACE", "8", "Trelvo_Analysis_Shell"})
+            Emit(out, line);
+        for (int k = 0; k < 4; ++k)
+            EmitPoint(out, FaceCodes[k], *corners[next++]);
+    }
+    for (const char* line : {"0", "ENDSEC", "0", "EOF"})
+        Emit(out, line);
+    if (counts)
+        *counts = n;
+    return out;
+}
+
+bool ReadDxfPair(std::istream& in, CString& code, CString& value, int& line)
+{
+    std::string text;
+    if (!ReadLine(in, text, line))
+        return false;
+    code = CString(text.c_str());
+    if (!ReadLine(in, text, line))
+        Fail(line, "the file ends after a group code, without its value.");
+    value = CString(text.c_str());
+    return true;
+}
+
+DxfImport ReadDxfEntities(std::istream& in)
+{
+    char head[32] = {};
+    in.read(head, static_cast<std::streamsize>(std::strlen(BinarySentinel)));
+    if (std::strncmp(head, BinarySentinel, std::strlen(BinarySentinel)) == 0)
+        Fail(1, "this is a binary DXF file; only text DXF files can be imported.");
+    in.clear();
+    in.seekg(0);
+
+    DxfImport result;
+    int line = 0;
+    bool ended = false;
+    CString code, value;
+    while (!ended && ReadDxfPair(in, code, value, line)) {
+        if (line == 2 && code.str().rfind("\xEF\xBB\xBF", 0) == 0)
+            code = CString(code.str().substr(3).c_str());
+        if (GroupCode(code, line) != 0)
+            continue;
+        if (SameNoCase(value, "EOF")) {
+            ended = true;
+        } else if (SameNoCase(value, "SECTION")) {
+            if (!ReadDxfPair(in, code, value, line))
+                break;
+            if (SameNoCase(value, "ENTITIES"))
+                ended = EntityReader(in, result, line).Read();
+        }
+    }
+    if (!ended)
+        Fail(line, "the file ends before its EOF marker; it may have been cut short.");
+    return result;
+}
+
+DxfImportCounts ImportDxfEntities(CpqStruct& model, const std::vector<ImportedEntity>& entities, double scale,
+                                  const double offset[3])
+{
+    DxfImportCounts n;
+    int32_t nextNode = LargestNodeId(model.Nodes), nextBeam = LargestBeamId(model.Beams);
+    int32_t nextShell4 = LargestShell4Id(model.Shell4s), nextShell3 = LargestShell3Id(model.Shell3s);
+    const double tolerance = model.DataOptions.ModelTolerance;
+    auto addNode = [&](const double* p) {
+        pqNd node;
+        node.Id = ++nextNode;
+        node.x = p[0];
+        node.y = p[1];
+        node.z = p[2];
+        model.Nodes.push_back(node);
+        return node.Id;
+    };
+    for (const ImportedEntity& e : entities) {
+        double p[4][3];
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 3; ++k)
+                p[i][k] = e.Points[i][k] * scale + offset[k];
+        if (e.EntityType == ImportedEntity::Line) {
+            pqBm beam;
+            beam.Id = ++nextBeam;
+            beam.Nodes[0] = addNode(p[0]);
+            beam.Nodes[1] = addNode(p[1]);
+            model.Beams.push_back(beam);
+            ++n.Members;
+            continue;
+        }
+        // A triangle is drawn as a face whose last corner repeats one of the others.
+        int distinct[4], count = 0;
+        for (int i = 0; i < 4; ++i) {
+            bool repeated = false;
+            for (int j = 0; j < count && !repeated; ++j)
+                repeated = Coincide(p[i], p[distinct[j]], tolerance);
+            if (!repeated)
+                distinct[count++] = i;
+        }
+        if (count < 3) {
+            ++n.Degenerate;
+        } else if (count == 3) {
+            pqShell3 shell;
+            shell.Id = ++nextShell3;
+            for (int i = 0; i < 3; ++i)
+                shell.Nodes[i] = addNode(p[distinct[i]]);
+            model.Shell3s.push_back(shell);
+            ++n.Shell3s;
+        } else {
+            pqShell4 shell;
+            shell.Id = ++nextShell4;
+            for (int i = 0; i < 4; ++i)
+                shell.Nodes[i] = addNode(p[i]);
+            model.Shell4s.push_back(shell);
+            ++n.Shell4s;
+        }
+    }
+    return n;
+}

@@ -1,0 +1,43 @@
+#include "libs/zelTrelvoDlgs/AppendFileDialogs.h"
+
+#include "libs/zelTools/pqUnitTables.h"
+
+namespace {
+
+const char* const KindNames[CAppendFileDlg::KindCount] = {"node", "member", "Shell4", "brick"};
+
+}  // namespace
+
+void CAppendFileDlg::DescribeFields(DialogForm& form)
+{
+    form.AddFile("FilePath", "Model file", FilePath, "Trelvo Files (*.trv)|*.trv|All Files (*.*)|*.*||");
+    form.AddInteger("NodeStart", "First node id", StartIds[Node]);
+    form.AddInteger("MemberStart", "First member id", StartIds[Member]);
+    form.AddInteger("Shell4Start", "First Shell4 id", StartIds[Shell4]);
+    form.AddInteger("BrickStart", "First brick id", StartIds[Brick]);
+    const int unit = UnitIds ? UnitIds[0] : 0;
+    const CString suffix = CString(" (") + (unit >= 0 && unit < 5 ? UnitNameTable[unit] : "in") + ")";
+    form.AddReal("Dx", "Move along X" + suffix, Dx);
+    form.AddReal("Dy", "Move along Y" + suffix, Dy);
+    form.AddReal("Dz", "Move along Z" + suffix, Dz);
+    form.AddCheck("Loads", "Append load cases, loads, masses and load combinations", Loads);
+    form.AddCheck("Merge", "Merge coincident nodes and elements", Merge);
+}
+
+bool CAppendFileDlg::OnAccept(CString* reason)
+{
+    if (CString(FilePath).Trim().IsEmpty()) {
+        if (reason)
+            *reason = "Choose the model file to append.";
+        return false;
+    }
+    for (int k = 0; k < KindCount; ++k) {
+        if (StartIds[k] >= FirstFreeIds[k])
+            continue;
+        if (reason)
+            reason->Format("The first %s id must be %d or more: the model's %ss go up to %d.", KindNames[k],
+                           FirstFreeIds[k], KindNames[k], FirstFreeIds[k] - 1);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,36 @@
+#include "libs/zelTrelvoDlgs/DxfDialogs.h"
+
+#include "libs/zelTools/pqUnitTables.h"
+
+namespace {
+
+constexpr int LengthUnitCount = 5;
+
+CString LengthUnitName(const int32_t* unitIds)
+{
+    const int id = unitIds ? unitIds[0] : 0;
+    return (id >= 0 && id < LengthUnitCount) ? CString(UnitNameTable[id]) : CString("in");
+}
+
+}  // namespace
+
+BOOL CImportDXFDlg::OnInitDialog()
+{
+    // A drawing is most often in the model's own length unit.
+    if (!m_unitSet && UnitIds && UnitIds[0] >= 0 && UnitIds[0] < LengthUnitCount)
+        FileUnit = UnitIds[0];
+    m_unitSet = true;
+    return TRUE;
+}
+
+void CImportDXFDlg::DescribeFields(DialogForm& form)
+{
+    std::vector<CString> units;
+    for (int i = 0; i < LengthUnitCount; ++i)
+        units.emplace_back(UnitNameTable[i]);
+    form.AddChoice("FileUnit", "Length unit of the DXF file", FileUnit, units);
+    const CString unit = LengthUnitName(UnitIds);
+    form.AddReal("Dx", "Offset along X (" + unit + ")", Dx);
+    form.AddReal("Dy", "Offset along Y (" + unit + ")", Dy);
+    form.AddReal("Dz", "Offset along Z (" + unit + ")", Dz);
+}
