@@ -23,7 +23,8 @@ struct FormSnapshot {
 
   explicit FormSnapshot(const DialogForm& form) {
     for (const DialogField& f : form.Fields()) {
-      const bool shownOnly = f.kind == DialogField::Kind::List || f.kind == DialogField::Kind::Progress;
+      const bool shownOnly = f.kind == DialogField::Kind::List || f.kind == DialogField::Kind::Progress ||
+                             f.kind == DialogField::Kind::Drawing;
       values.push_back(f.kind == DialogField::Kind::Table || shownOnly ? CString() : f.GetText());
       tables.push_back(f.table ? SaveTable(*f.table) : nullptr);
     }
@@ -34,7 +35,8 @@ struct FormSnapshot {
     for (const DialogField& f : form.Fields()) {
       if (f.table)
         RestoreTable(*f.table, tables[i]);
-      else if (f.kind != DialogField::Kind::List && f.kind != DialogField::Kind::Progress)
+      else if (f.kind != DialogField::Kind::List && f.kind != DialogField::Kind::Progress &&
+               f.kind != DialogField::Kind::Drawing)
         f.SetText(values[i]);
       ++i;
     }

@@ -2,6 +2,7 @@
 
 #include "framework/qt/DialogTableModel.h"
 #include "framework/qt/LiveListModel.h"
+#include "framework/qt/PainterDC.h"
 #include "framework/qt/QtStrings.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPalette>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -68,8 +70,32 @@ bool ProbeFieldText(const DialogField& field, const CString& text, CString* erro
 
 bool IsShownOnly(const DialogField& field)
 {
-    return field.kind == Kind::List || field.kind == Kind::Progress;
+    return field.kind == Kind::List || field.kind == Kind::Progress || field.kind == Kind::Drawing;
 }
+
+// A picture the dialog paints on a device context: white, then the dialog's drawing.
+class CDrawingWidget : public QWidget {
+public:
+    explicit CDrawingWidget(const DialogField& field) : Field(field)
+    {
+        setMinimumSize(static_cast<int>(field.minimum), static_cast<int>(field.maximum));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(rect(), Qt::white);
+        fwqt::CQtPainterDC dc(painter, width(), height(), logicalDpiY(), false);
+        if (Field.paint)
+            Field.paint(dc, CRect {0, 0, width(), height()});
+    }
+
+private:
+    const DialogField& Field;
+};
 
 // Read-only values are shown as text that can be selected, not as a greyed editor.
 bool ShownAsLabel(const DialogField& field)
@@ -208,6 +234,10 @@ QWidget* CQtDialogForm::MakeEditor(const DialogField& field, QVBoxLayout* outer)
             outer->addWidget(new QLabel(label));
         return view;
     }
+    case Kind::Drawing:
+        if (!label.isEmpty())
+            outer->addWidget(new QLabel(label));
+        return new CDrawingWidget(field);
     case Kind::Table: {
         const DialogTable& table = *field.table;
         auto* model = new CDialogTableModel(table, field.readOnly, this);
@@ -228,7 +258,7 @@ void CQtDialogForm::Build()
     form->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(fields);
     for (const DialogField& field : Form.Fields()) {
-        const bool wide = field.kind == Kind::Table || field.kind == Kind::List;
+        const bool wide = field.kind == Kind::Table || field.kind == Kind::List || field.kind == Kind::Drawing;
         QWidget* widget = MakeEditor(field, wide ? outer : nullptr);
         widget->setObjectName(QString::fromStdString(field.name));
         if (field.readOnly && !ShownAsLabel(field) && !wide && !IsShownOnly(field))
@@ -395,6 +425,9 @@ void CQtDialogForm::LoadField(const Editor& editor)
     case Kind::Table:
         editor.Table->Reload();
         break;
+    case Kind::Drawing:
+        editor.Widget->update();
+        break;
     case Kind::List:
         break;
     }
@@ -433,6 +466,7 @@ QString CQtDialogForm::EditorText(const Editor& editor) const
         return QString::number(static_cast<QProgressBar*>(editor.Widget)->value());
     case Kind::Table:
     case Kind::List:
+    case Kind::Drawing:
         break;
     }
     return QString();
@@ -694,6 +728,7 @@ bool CQtDialogForm::SetFieldText(const std::string& name, const QString& text)
     case Kind::Table:
     case Kind::List:
     case Kind::Progress:
+    case Kind::Drawing:
         break;
     }
     return false;
