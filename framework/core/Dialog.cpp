@@ -104,7 +104,6 @@ bool DialogField::SetText(const CString& text, CString* error) const {
       return fail("a table takes rows and cells, not one value");
     case Kind::List:
     case Kind::Progress:
-    case Kind::Drawing:
       return fail("shown only, not set");
   }
   return false;
@@ -204,16 +203,6 @@ DialogField& DialogForm::AddProgress(std::string name, CString label, int& perce
   f.hasRange = true;
   f.minimum = 0;
   f.maximum = 100;
-  f.readOnly = true;
-  return f;
-}
-
-DialogField& DialogForm::AddDrawing(std::string name, CString label, std::function<void(CDC&, const CRect&)> paint,
-                                    int width, int height) {
-  DialogField& f = Add(std::move(name), std::move(label), DialogField::Kind::Drawing);
-  f.paint = std::move(paint);
-  f.minimum = width;
-  f.maximum = height;
   f.readOnly = true;
   return f;
 }

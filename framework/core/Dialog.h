@@ -14,11 +14,10 @@
 #include "framework/core/LiveList.h"
 #include "framework/core/Wnd.h"
 
-class CDC;
 class DialogTable;
 
 struct DialogField {
-  enum class Kind { Integer, Real, Text, Check, Choice, Table, List, Progress, Drawing };
+  enum class Kind { Integer, Real, Text, Check, Choice, Table, List, Progress };
   using Target = std::variant<std::monostate, int*, double*, float*, CString*, bool*>;
 
   std::string name;  // the member's name, used by scripts
@@ -35,9 +34,6 @@ struct DialogField {
   // that does not fit leaves it as it was); the form then reloads its tables and the fields
   // it only shows (a choice that decides what a table shows, a result worked out at once).
   std::function<void()> onChange;
-  // Drawing: paints the field's rectangle (device units, white already) whenever it shows;
-  // minimum..maximum hold its least width and height.
-  std::function<void(CDC& dc, const CRect& area)> paint;
 
   // Text form of the member's value ("1"/"0" for checks, the index for choices).
   CString GetText() const;
@@ -194,9 +190,6 @@ class DialogForm {
   DialogField& AddList(std::string name, CString label, CLiveList& list);
   // A percentage shown as a bar.
   DialogField& AddProgress(std::string name, CString label, int& percent);
-  // A picture the dialog draws, repainted after each change of a field.
-  DialogField& AddDrawing(std::string name, CString label, std::function<void(CDC&, const CRect&)> paint,
-                          int width, int height);
   template <class T>
   RecordTableBuilder<T> AddTable(std::string name, CString label, std::vector<T>& rows, bool resizable = true) {
     auto table = std::make_shared<DialogTable>();

@@ -23,8 +23,7 @@ struct FormSnapshot {
 
   explicit FormSnapshot(const DialogForm& form) {
     for (const DialogField& f : form.Fields()) {
-      const bool shownOnly = f.kind == DialogField::Kind::List || f.kind == DialogField::Kind::Progress ||
-                             f.kind == DialogField::Kind::Drawing;
+      const bool shownOnly = f.kind == DialogField::Kind::List || f.kind == DialogField::Kind::Progress;
       values.push_back(f.kind == DialogField::Kind::Table || shownOnly ? CString() : f.GetText());
       tables.push_back(f.table ? SaveTable(*f.table) : nullptr);
     }
@@ -35,8 +34,7 @@ struct FormSnapshot {
     for (const DialogField& f : form.Fields()) {
       if (f.table)
         RestoreTable(*f.table, tables[i]);
-      else if (f.kind != DialogField::Kind::List && f.kind != DialogField::Kind::Progress &&
-               f.kind != DialogField::Kind::Drawing)
+      else if (f.kind != DialogField::Kind::List && f.kind != DialogField::Kind::Progress)
         f.SetText(values[i]);
       ++i;
     }

@@ -1,5 +1,7 @@
 #include "framework/qt/DialogFormWidget.h"
 
+#include "framework/core/DialogDrawing.h"
+
 #include "framework/qt/DialogTableModel.h"
 #include "framework/qt/LiveListModel.h"
 #include "framework/qt/PainterDC.h"
@@ -68,17 +70,31 @@ bool ProbeFieldText(const DialogField& field, const CString& text, CString* erro
     return probe.SetText(text, error);
 }
 
-bool IsShownOnly(const DialogField& field)
+// A read-only text member with a picture bound to it (DialogDrawing.h).
+bool IsDrawing(const DialogField& field, DialogDrawing* drawing = nullptr)
 {
-    return field.kind == Kind::List || field.kind == Kind::Progress || field.kind == Kind::Drawing;
+    const CString* const* member = std::get_if<CString*>(&field.target);
+    return field.kind == Kind::Text && field.readOnly && member && FindDialogDrawing(*member, drawing);
 }
 
-// A picture the dialog paints on a device context: white, then the dialog's drawing.
+bool IsShownOnly(const DialogField& field)
+{
+    return field.kind == Kind::List || field.kind == Kind::Progress || IsDrawing(field);
+}
+
+// Read-only values are shown as text that can be selected, not as a greyed editor.
+bool ShownAsLabel(const DialogField& field)
+{
+    return field.readOnly && (field.kind == Kind::Integer || field.kind == Kind::Real || field.kind == Kind::Text) &&
+           !IsDrawing(field);
+}
+
+// The picture of a drawing field: white, then the dialog's paint function.
 class CDrawingWidget : public QWidget {
 public:
-    explicit CDrawingWidget(const DialogField& field) : Field(field)
+    explicit CDrawingWidget(DialogDrawing drawing) : Drawing(std::move(drawing))
     {
-        setMinimumSize(static_cast<int>(field.minimum), static_cast<int>(field.maximum));
+        setMinimumSize(Drawing.width, Drawing.height);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
 
@@ -89,19 +105,13 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillRect(rect(), Qt::white);
         fwqt::CQtPainterDC dc(painter, width(), height(), logicalDpiY(), false);
-        if (Field.paint)
-            Field.paint(dc, CRect {0, 0, width(), height()});
+        if (Drawing.paint)
+            Drawing.paint(dc, CRect {0, 0, width(), height()});
     }
 
 private:
-    const DialogField& Field;
+    DialogDrawing Drawing;
 };
-
-// Read-only values are shown as text that can be selected, not as a greyed editor.
-bool ShownAsLabel(const DialogField& field)
-{
-    return field.readOnly && (field.kind == Kind::Integer || field.kind == Kind::Real || field.kind == Kind::Text);
-}
 
 QString ColumnLabel(const DialogTable::Column& column)
 {
@@ -186,6 +196,12 @@ CQtDialogForm::~CQtDialogForm() = default;
 QWidget* CQtDialogForm::MakeEditor(const DialogField& field, QVBoxLayout* outer)
 {
     const QString label = ToQString(field.label);
+    DialogDrawing drawing;
+    if (IsDrawing(field, &drawing)) {
+        if (!label.isEmpty())
+            outer->addWidget(new QLabel(label));
+        return new CDrawingWidget(std::move(drawing));
+    }
     if (ShownAsLabel(field)) {
         auto* text = new QLabel;
         text->setTextFormat(Qt::PlainText);
@@ -234,10 +250,6 @@ QWidget* CQtDialogForm::MakeEditor(const DialogField& field, QVBoxLayout* outer)
             outer->addWidget(new QLabel(label));
         return view;
     }
-    case Kind::Drawing:
-        if (!label.isEmpty())
-            outer->addWidget(new QLabel(label));
-        return new CDrawingWidget(field);
     case Kind::Table: {
         const DialogTable& table = *field.table;
         auto* model = new CDialogTableModel(table, field.readOnly, this);
@@ -258,7 +270,7 @@ void CQtDialogForm::Build()
     form->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(fields);
     for (const DialogField& field : Form.Fields()) {
-        const bool wide = field.kind == Kind::Table || field.kind == Kind::List || field.kind == Kind::Drawing;
+        const bool wide = field.kind == Kind::Table || field.kind == Kind::List || IsDrawing(field);
         QWidget* widget = MakeEditor(field, wide ? outer : nullptr);
         widget->setObjectName(QString::fromStdString(field.name));
         if (field.readOnly && !ShownAsLabel(field) && !wide && !IsShownOnly(field))
@@ -394,6 +406,10 @@ void CQtDialogForm::AddCopyAction(QVBoxLayout* outer, QTableView* view, const Di
 void CQtDialogForm::LoadField(const Editor& editor)
 {
     const DialogField& field = *editor.Field;
+    if (IsDrawing(field)) {
+        editor.Widget->update();
+        return;
+    }
     if (ShownAsLabel(field)) {
         static_cast<QLabel*>(editor.Widget)->setText(ToQString(field.GetText()));
         return;
@@ -425,9 +441,6 @@ void CQtDialogForm::LoadField(const Editor& editor)
     case Kind::Table:
         editor.Table->Reload();
         break;
-    case Kind::Drawing:
-        editor.Widget->update();
-        break;
     case Kind::List:
         break;
     }
@@ -451,6 +464,8 @@ void CQtDialogForm::RefreshShownFields()
 
 QString CQtDialogForm::EditorText(const Editor& editor) const
 {
+    if (IsDrawing(*editor.Field))
+        return QString();
     if (ShownAsLabel(*editor.Field))
         return static_cast<QLabel*>(editor.Widget)->text();
     switch (editor.Field->kind) {
@@ -466,7 +481,6 @@ QString CQtDialogForm::EditorText(const Editor& editor) const
         return QString::number(static_cast<QProgressBar*>(editor.Widget)->value());
     case Kind::Table:
     case Kind::List:
-    case Kind::Drawing:
         break;
     }
     return QString();
@@ -728,7 +742,6 @@ bool CQtDialogForm::SetFieldText(const std::string& name, const QString& text)
     case Kind::Table:
     case Kind::List:
     case Kind::Progress:
-    case Kind::Drawing:
         break;
     }
     return false;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "framework/core/DialogDrawing.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/pqUnit.h"
 #include "libs/zelRC/ColumnSection.h"
@@ -207,13 +208,24 @@ void CRcSectionsDlg::DescribeFields(DialogForm& form)
         const double* d = at(r).Dimensions;
         return CString(Fmt("%.2f", d[RC_SECT_AG] != 0 ? d[RC_SECT_AS] / d[RC_SECT_AG] * 100 : 0.0).c_str());
     });
-    form.AddDrawing(
-        "Sketch", "Chosen section",
-        [this](CDC& dc, const CRect& area) {
-            if (Sections && Chosen >= 0 && static_cast<std::size_t>(Chosen) < Sections->size())
-                DrawRcSectionSketch(dc, area, (*Sections)[static_cast<std::size_t>(Chosen)]);
-        },
-        260, 260);
+    m_sketch = "Sketch of the chosen section";
+    form.AddText("Sketch", "Chosen section", m_sketch).readOnly = true;
+    SetDialogDrawing(&m_sketch, {[this](CDC& dc, const CRect& area) {
+                                     if (Sections && Chosen >= 0 &&
+                                         static_cast<std::size_t>(Chosen) < Sections->size())
+                                         DrawRcSectionSketch(dc, area, (*Sections)[static_cast<std::size_t>(Chosen)]);
+                                 },
+                                 260, 260});
+}
+
+CRcSectionsDlg::~CRcSectionsDlg()
+{
+    ClearDialogDrawing(&m_sketch);
+}
+
+CRcColumnResultDataDlg::~CRcColumnResultDataDlg()
+{
+    ClearDialogDrawing(&m_diagram);
 }
 
 // ---- interaction diagrams ----
@@ -323,8 +335,9 @@ void CRcColumnResultDataDlg::DescribeFields(DialogForm& form)
     const std::string force = UnitName(ids, UNIT_FORCE), moment = UnitName(ids, UNIT_MOMENT);
     if (Kind == RC_DIAGRAM_PMXMY)
         form.AddReal("Pu", CString(("Pu (" + force + ")").c_str()), AxialForce).onChange = [] {};
-    form.AddDrawing(
-        "Diagram", "", [this](CDC& dc, const CRect& area) { DrawDiagram(dc, area); }, 560, 420);
+    m_diagram = "Interaction diagram";
+    form.AddText("Diagram", "", m_diagram).readOnly = true;
+    SetDialogDrawing(&m_diagram, {[this](CDC& dc, const CRect& area) { DrawDiagram(dc, area); }, 560, 420});
 
     const CpqStruct* model = Model;
     const int kind = Kind;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/core/Dialog.h"
+#include "framework/core/Gdi.h"
 #include "libs/zelTools/pqResultRecords.h"
 
 class CpqStruct;
@@ -26,6 +27,7 @@ void DrawRcSectionSketch(CDC& dc, const CRect& area, const pqConcreteSection& se
 class CRcSectionsDlg : public CDialog {
 public:
     CRcSectionsDlg() : CDialog(0, nullptr) { SetDialogTitle("Column Sections"); }
+    ~CRcSectionsDlg() override;
     const int32_t* UnitIds = nullptr;
     const pqBarDatabase* RebarDatabase = nullptr;  // the database in use (bar names)
     CString DatabaseNote;                          // why another database is used
@@ -38,6 +40,7 @@ private:
         int32_t Id = 0;
     };
     std::vector<Row> m_rows;
+    CString m_sketch;  // where the sketch is drawn
 };
 
 // Diagram kinds: 0 P-Mx (+), 1 P-Mx (-), 2 P-My (+), 3 P-My (-), 4 P-Mx-My (the moment
@@ -48,6 +51,7 @@ enum RcDiagramKind { RC_DIAGRAM_PMX_PLUS = 0, RC_DIAGRAM_PMX_MINUS, RC_DIAGRAM_P
 class CRcColumnResultDataDlg : public CDialog {
 public:
     CRcColumnResultDataDlg() : CDialog(0, nullptr) {}
+    ~CRcColumnResultDataDlg() override;
     COLORREF AlternateColor = 0;
     int Kind = RC_DIAGRAM_PMX_PLUS;
     const CpqStruct* Model = nullptr;
@@ -68,4 +72,5 @@ private:
         int Index = 0;
     };
     std::vector<Row> m_rows;
+    CString m_diagram;  // where the diagram is drawn
 };

@@ -140,11 +140,13 @@ TEST_F(DesignTools, QuickRectangularBeam)
 
 TEST_F(DesignTools, QuickTeeBeam)
 {
-    // The block inside the flange: the rectangle of the flange's width.
+    // The block inside the flange: the rectangle of the flange's width (a moment whose steel is
+    // above either minimum, which takes the web's width).
     Ok(ID_RCRECTAS, "CComputeRectAsDlg",
-       {{"b", "48"}, {"h", "20"}, {"d", "17.5"}, {"dc", "2.5"}, {"fc", "4"}, {"fy", "60"}, {"Mu", "150"}});
+       {{"b", "48"}, {"h", "20"}, {"d", "17.5"}, {"dc", "2.5"}, {"fc", "4"}, {"fy", "60"}, {"Mu", "250"}});
     Ok(ID_RCTEEAS, "CComputeTeeAsDlg",
-       {{"bf", "48"}, {"hf", "5"}, {"bw", "12"}, {"h", "20"}, {"d", "17.5"}, {"fc", "4"}, {"fy", "60"}, {"Mu", "150"}});
+       {{"bf", "48"}, {"hf", "5"}, {"bw", "12"}, {"h", "20"}, {"d", "17.5"}, {"fc", "4"}, {"fy", "60"}, {"Mu", "250"}});
+    EXPECT_NEAR(Doc.ComputeRectAsDlg.Values[7], 3.29, 0.01);
     EXPECT_NEAR(Doc.ComputeTeeAsDlg.Values2[1], Doc.ComputeRectAsDlg.Values[7], 1e-9);
     EXPECT_NE(Doc.ComputeTeeAsDlg.Result.str().find("stays in the flange"), std::string::npos);
 
@@ -253,15 +255,20 @@ TEST_F(DesignTools, InputsSurviveSaveAndReopen)
     CMainDoc reopened;
     std::istringstream in(text);
     ASSERT_TRUE(reopened.ReadModelFile(in));
+    // The file keeps about six significant digits; the steel loads their values, not their rows' ids.
+    auto near = [](double a, double b) { return std::abs(a - b) <= 1e-5 * std::max(1.0, std::abs(b)); };
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(reopened.ComputeKDlg.Values[i], Doc.ComputeKDlg.Values[i]) << i;
+        EXPECT_PRED2(near, reopened.ComputeKDlg.Values[i], Doc.ComputeKDlg.Values[i]) << i;
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(reopened.ComputeTeeAsDlg.Values[i], Doc.ComputeTeeAsDlg.Values[i]) << i;
-    EXPECT_EQ(reopened.ComputeTeeAsDlg.Values2[1], Doc.ComputeTeeAsDlg.Values2[1]);
+        EXPECT_PRED2(near, reopened.ComputeTeeAsDlg.Values[i], Doc.ComputeTeeAsDlg.Values[i]) << i;
+    EXPECT_PRED2(near, reopened.ComputeTeeAsDlg.Values2[1], Doc.ComputeTeeAsDlg.Values2[1]);
     EXPECT_EQ(reopened.SteelBeamColumnCheckDlg.SectionName.str(), "W14X132");
-    EXPECT_EQ(reopened.SteelBeamColumnCheckDlg.Loads, Doc.SteelBeamColumnCheckDlg.Loads);
+    ASSERT_EQ(reopened.SteelBeamColumnCheckDlg.Loads.size(), 1u);
+    for (int k = 0; k < 7; ++k)
+        EXPECT_PRED2(near, reopened.SteelBeamColumnCheckDlg.Loads[0].Values[k],
+                     Doc.SteelBeamColumnCheckDlg.Loads[0].Values[k]) << k;
     for (int i = 0; i < 11; ++i)
-        EXPECT_EQ(reopened.SteelBeamColumnCheckDlg.Values[i], Doc.SteelBeamColumnCheckDlg.Values[i]) << i;
+        EXPECT_PRED2(near, reopened.SteelBeamColumnCheckDlg.Values[i], Doc.SteelBeamColumnCheckDlg.Values[i]) << i;
 }
 
 TEST(SectionPoolNames, FilterIgnoresCaseAndTickedNamesAreAdded)
@@ -280,7 +287,7 @@ TEST(SectionPoolNames, FilterIgnoresCaseAndTickedNamesAreAdded)
     dialog.Filter = "x1";
     form.Find("Filter")->onChange();
     ASSERT_EQ(names.rowCount(), 3u);
-    EXPECT_EQ(names.FindColumn("Add")->get(1).str(), "0");  // W14X132... then W14X22? no: order kept
+    EXPECT_EQ(names.FindColumn("Add")->get(1).str(), "0");  // W14X132, HSS4X4X1/4, W12X14
     ASSERT_TRUE(dialog.OnAccept(nullptr));
     EXPECT_EQ(dialog.Text.str(), "W8X10\r\nW14X22\r\n");
 }

@@ -21,8 +21,9 @@ protected:
     void SetUp() override
     {
         DocumentCommandFixture::SetUp();
+        Settle();  // a change notification clears design results: the column comes after it
         trelvo::test::AddDesignedColumn(Doc, "C16x16");
-        Settle();
+        Before = ModelText();
     }
 };
 
@@ -127,7 +128,7 @@ TEST_F(DesignViewers, SectionSketchDrawsEachBarOnce)
     dialog.DescribeFields(form);
     const DialogField* table = form.Find("Sections");
     ASSERT_TRUE(table && table->table);
-    EXPECT_EQ(table->table->FindColumn("Roh")->get(0).str(), "3.13");
+    EXPECT_EQ(table->table->FindColumn("Roh")->get(0).str(), "3.12");  // 8 / 256 = 3.125, printed to two places
     ASSERT_TRUE(form.Find("Sketch"));
 }
 
