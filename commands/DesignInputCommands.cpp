@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <memory>
 
 #include "commands/CommandEntries.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/WinApp.h"
+#include "libs/zelTrelvoDlgs/CRcSectionsDlg.h"
 #include "libs/zelTrelvoDlgs/DesignInputDialogs.h"
+#include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqSteelTable.h"
 #include "libs/zelTrelvoDlgs/SelectionDialogs.h"
 
 namespace {
@@ -112,12 +116,52 @@ bool CrackingFactorsChanged(const std::vector<Element>& before, const std::vecto
     return false;
 }
 
+// The section table the model's steel design reads; null with the reason when it cannot be read.
+std::shared_ptr<const pqSteelSectionTable> OpenSteelTable(const CMainDoc& document, CString* error)
+{
+    try {
+        const std::string path = document.SteelSectionTablePath.empty()
+                                     ? (CWinApp::GetExecutableFolder() + "aisc16.tbl").str()
+                                     : document.SteelSectionTablePath;
+        return pqSteelSectionTable::Open(path);
+    } catch (const pqException& e) {
+        if (error)
+            *error = CString(e.GetText().c_str());
+        return nullptr;
+    }
+}
+
 template <class Dialog>
-void ShowTool(CMainDoc& document, Dialog& dialog)
+void ShowSteelTool(CMainDoc& document, Dialog& dialog)
 {
     dialog.UnitIds = document.Units.UnitIds;
     dialog.AlternateRowColor = AlternateRowColor(document);
+    dialog.TableError = "";
+    const std::shared_ptr<const pqSteelSectionTable> table = OpenSteelTable(document, &dialog.TableError);
+    dialog.Table = table.get();
     dialog.DoModal();
+    dialog.Table = nullptr;
+}
+
+// The quick beam tools take the database in use; an index outside the list falls back to
+// database 0, and the dialog says so.
+template <class Dialog>
+void ShowQuickBeamTool(CMainDoc& document, Dialog& dialog)
+{
+    const uint32_t index = document.ConcreteDesignOptions.RebarDatabaseIndex;
+    const pqBarDatabase* database = RebarDatabaseInUse(document);
+    dialog.DatabaseNote = "";
+    if (!database && !document.RebarDatabaseList.empty()) {
+        database = &document.RebarDatabaseList[0];
+        dialog.DatabaseNote.Format("The rebar database in use (%u) does not exist: database 0 (%s) is used.", index,
+                                   database->Name.c_str());
+    } else if (!database) {
+        dialog.DatabaseNote = "The model has no rebar database: no bar counts are given.";
+    }
+    dialog.RebarDatabase = database;
+    dialog.UnitIds = document.Units.UnitIds;
+    dialog.DoModal();
+    dialog.RebarDatabase = nullptr;
 }
 
 }  // namespace
@@ -262,16 +306,36 @@ void OnKCalculator(CMainDoc& document)
 
 void OnQuickRectangularBeam(CMainDoc& document)
 {
-    document.ComputeRectAsDlg.RebarDatabase = RebarDatabaseInUse(document);
-    document.ComputeRectAsDlg.UnitIds = document.Units.UnitIds;
-    document.ComputeRectAsDlg.DoModal();
+    ShowQuickBeamTool(document, document.ComputeRectAsDlg);
 }
 
 void OnQuickTeeBeam(CMainDoc& document)
 {
-    document.ComputeTeeAsDlg.RebarDatabase = RebarDatabaseInUse(document);
-    document.ComputeTeeAsDlg.UnitIds = document.Units.UnitIds;
-    document.ComputeTeeAsDlg.DoModal();
+    ShowQuickBeamTool(document, document.ComputeTeeAsDlg);
+}
+
+void OnConcreteSections(CMainDoc& document)
+{
+    CRcSectionsDlg dialog;
+    dialog.UnitIds = document.Units.UnitIds;
+    dialog.RebarDatabase = RebarDatabaseInUse(document);
+    if (!dialog.RebarDatabase && !document.RebarDatabaseList.empty()) {
+        dialog.RebarDatabase = &document.RebarDatabaseList[0];
+        dialog.DatabaseNote.Format("The rebar database in use (%u) does not exist: database 0 (%s) is used.",
+                                   document.ConcreteDesignOptions.RebarDatabaseIndex,
+                                   dialog.RebarDatabase->Name.c_str());
+    }
+    dialog.Sections = &document.ConcreteSections;
+    dialog.DoModal();
+}
+
+void OnInteractionDiagram(CMainDoc& document, int kind)
+{
+    CRcColumnResultDataDlg dialog;
+    dialog.AlternateColor = AlternateRowColor(document);
+    dialog.Kind = kind;
+    dialog.Model = &document;
+    dialog.DoModal();
 }
 
 void OnSteelDesign(CMainDoc&)
@@ -281,12 +345,12 @@ void OnSteelDesign(CMainDoc&)
 
 void OnSteelSectionCheck(CMainDoc& document)
 {
-    ShowTool(document, document.SteelBeamColumnCheckDlg);
+    ShowSteelTool(document, document.SteelBeamColumnCheckDlg);
 }
 
 void OnSteelSectionDesign(CMainDoc& document)
 {
-    ShowTool(document, document.SteelBeamColumnDesignDlg);
+    ShowSteelTool(document, document.SteelBeamColumnDesignDlg);
 }
 
 void OnSteelMaterials(CMainDoc& document)
@@ -393,6 +457,9 @@ void OnSteelSectionPool(CMainDoc& document)
     dialog.UnitIds = document.Units.UnitIds;
     dialog.AlternateColor = AlternateRowColor(document);
     dialog.Text = CString(SectionPoolText(document).c_str());
+    if (const auto table = OpenSteelTable(document, nullptr))
+        for (const pqSect_AISC& s : table->Sections())
+            dialog.TableNames.push_back(s.Name);
     if (dialog.DoModal() != IDOK)
         return;
     document.SteelDesignOptions.Setting6 = dialog.PoolOption;
@@ -438,6 +505,31 @@ void OnSelectBySteelCriteria(CMainDoc& document)
         document.UpdateAllViews(nullptr, SelectionHint);
 }
 
+namespace {
+
+void OnPmxPlus(CMainDoc& d)
+{
+    OnInteractionDiagram(d, RC_DIAGRAM_PMX_PLUS);
+}
+void OnPmxMinus(CMainDoc& d)
+{
+    OnInteractionDiagram(d, RC_DIAGRAM_PMX_MINUS);
+}
+void OnPmyPlus(CMainDoc& d)
+{
+    OnInteractionDiagram(d, RC_DIAGRAM_PMY_PLUS);
+}
+void OnPmyMinus(CMainDoc& d)
+{
+    OnInteractionDiagram(d, RC_DIAGRAM_PMY_MINUS);
+}
+void OnPmxmy(CMainDoc& d)
+{
+    OnInteractionDiagram(d, RC_DIAGRAM_PMXMY);
+}
+
+}  // namespace
+
 std::vector<CommandMap::Entry> DesignInputCommandEntries()
 {
     return {
@@ -449,6 +541,12 @@ std::vector<CommandMap::Entry> DesignInputCommandEntries()
         DocumentCommandEntry<&OnConcretePlateInput>(ID_RCPLATEDATA),
         DocumentCommandEntry<&OnConcreteMemberInput>(ID_RCMEMBERDATA),
         DocumentCommandEntry<&OnRebarDatabase>(ID_REBARDATABASE),
+        DocumentCommandEntry<&OnConcreteSections>(ID_RCSECTION),
+        DocumentCommandEntry<&OnPmxPlus>(ID_PMX_PLUS),
+        DocumentCommandEntry<&OnPmxMinus>(ID_PMX_MINUS),
+        DocumentCommandEntry<&OnPmyPlus>(ID_PMY_PLUS),
+        DocumentCommandEntry<&OnPmyMinus>(ID_PMY_MINUS),
+        DocumentCommandEntry<&OnPmxmy>(ID_PMXMY),
         DocumentCommandEntry<&OnKCalculator>(ID_KFACTOR),
         DocumentCommandEntry<&OnQuickRectangularBeam>(ID_RCRECTAS),
         DocumentCommandEntry<&OnQuickTeeBeam>(ID_RCTEEAS),

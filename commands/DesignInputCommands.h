@@ -18,6 +18,10 @@ void OnConcreteExclude(CMainDoc& document);
 void OnConcretePlateInput(CMainDoc& document);
 void OnConcreteMemberInput(CMainDoc& document);
 void OnRebarDatabase(CMainDoc& document);
+// Design output: the designed column sections, and one kind of interaction diagram (0 P-Mx (+),
+// 1 P-Mx (-), 2 P-My (+), 3 P-My (-), 4 P-Mx-My).
+void OnConcreteSections(CMainDoc& document);
+void OnInteractionDiagram(CMainDoc& document, int kind);
 void OnKCalculator(CMainDoc& document);
 void OnQuickRectangularBeam(CMainDoc& document);
 void OnQuickTeeBeam(CMainDoc& document);

@@ -1,7 +1,10 @@
 #include "framework/qt/DialogFormWidget.h"
 
+#include "framework/core/DialogDrawing.h"
+
 #include "framework/qt/DialogTableModel.h"
 #include "framework/qt/LiveListModel.h"
+#include "framework/qt/PainterDC.h"
 #include "framework/qt/QtStrings.h"
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPalette>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -66,16 +70,48 @@ bool ProbeFieldText(const DialogField& field, const CString& text, CString* erro
     return probe.SetText(text, error);
 }
 
+// A read-only text member with a picture bound to it (DialogDrawing.h).
+bool IsDrawing(const DialogField& field, DialogDrawing* drawing = nullptr)
+{
+    const CString* const* member = std::get_if<CString*>(&field.target);
+    return field.kind == Kind::Text && field.readOnly && member && FindDialogDrawing(*member, drawing);
+}
+
 bool IsShownOnly(const DialogField& field)
 {
-    return field.kind == Kind::List || field.kind == Kind::Progress;
+    return field.kind == Kind::List || field.kind == Kind::Progress || IsDrawing(field);
 }
 
 // Read-only values are shown as text that can be selected, not as a greyed editor.
 bool ShownAsLabel(const DialogField& field)
 {
-    return field.readOnly && (field.kind == Kind::Integer || field.kind == Kind::Real || field.kind == Kind::Text);
+    return field.readOnly && (field.kind == Kind::Integer || field.kind == Kind::Real || field.kind == Kind::Text) &&
+           !IsDrawing(field);
 }
+
+// The picture of a drawing field: white, then the dialog's paint function.
+class CDrawingWidget : public QWidget {
+public:
+    explicit CDrawingWidget(DialogDrawing drawing) : Drawing(std::move(drawing))
+    {
+        setMinimumSize(Drawing.width, Drawing.height);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(rect(), Qt::white);
+        fwqt::CQtPainterDC dc(painter, width(), height(), logicalDpiY(), false);
+        if (Drawing.paint)
+            Drawing.paint(dc, CRect {0, 0, width(), height()});
+    }
+
+private:
+    DialogDrawing Drawing;
+};
 
 QString ColumnLabel(const DialogTable::Column& column)
 {
@@ -160,6 +196,12 @@ CQtDialogForm::~CQtDialogForm() = default;
 QWidget* CQtDialogForm::MakeEditor(const DialogField& field, QVBoxLayout* outer)
 {
     const QString label = ToQString(field.label);
+    DialogDrawing drawing;
+    if (IsDrawing(field, &drawing)) {
+        if (!label.isEmpty())
+            outer->addWidget(new QLabel(label));
+        return new CDrawingWidget(std::move(drawing));
+    }
     if (ShownAsLabel(field)) {
         auto* text = new QLabel;
         text->setTextFormat(Qt::PlainText);
@@ -248,7 +290,7 @@ void CQtDialogForm::Build()
     form->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(fields);
     for (const DialogField& field : Form.Fields()) {
-        const bool wide = field.kind == Kind::Table || field.kind == Kind::List;
+        const bool wide = field.kind == Kind::Table || field.kind == Kind::List || IsDrawing(field);
         QWidget* widget = MakeEditor(field, wide ? outer : nullptr);
         widget->setObjectName(QString::fromStdString(field.name));
         if (field.readOnly && !ShownAsLabel(field) && !wide && !IsShownOnly(field))
@@ -386,6 +428,10 @@ void CQtDialogForm::AddCopyAction(QVBoxLayout* outer, QTableView* view, const Di
 void CQtDialogForm::LoadField(const Editor& editor)
 {
     const DialogField& field = *editor.Field;
+    if (IsDrawing(field)) {
+        editor.Widget->update();
+        return;
+    }
     if (ShownAsLabel(field)) {
         static_cast<QLabel*>(editor.Widget)->setText(ToQString(field.GetText()));
         return;
@@ -440,6 +486,8 @@ void CQtDialogForm::RefreshShownFields()
 
 QString CQtDialogForm::EditorText(const Editor& editor) const
 {
+    if (IsDrawing(*editor.Field))
+        return QString();
     if (ShownAsLabel(*editor.Field))
         return static_cast<QLabel*>(editor.Widget)->text();
     switch (editor.Field->kind) {

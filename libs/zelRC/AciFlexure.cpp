@@ -24,7 +24,7 @@ double BlockMoment(const Materials& m, const Shape& s, double d, double a, doubl
 // The block depth whose moment is Mn, within [0, aMax] where the moment grows with a.
 double SolveBlockDepth(const Materials& m, const Shape& s, double d, double Mn, double aMax)
 {
-    if (!s.round) {
+    if (!s.round && !s.Tee()) {
         // 0.85 f'c b a (d - a/2) = Mn
         const double k = 0.85 * m.fc * s.b;
         const double disc = d * d - 2.0 * Mn / k;

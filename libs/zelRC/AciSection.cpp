@@ -8,7 +8,9 @@ namespace aci {
 
 double Shape::Area() const
 {
-    return round ? std::numbers::pi * h * h / 4.0 : b * h;
+    if (round)
+        return std::numbers::pi * h * h / 4.0;
+    return b * h + (Tee() ? (bf - b) * std::min(hf, h) : 0.0);
 }
 
 double Shape::Perimeter() const
@@ -19,6 +21,15 @@ double Shape::Perimeter() const
 void Shape::Compressed(double a, double& area, double& depth) const
 {
     a = std::clamp(a, 0.0, h);
+    if (Tee() && a > 0.0) {
+        // The flange down to min(a, hf), the web below it.
+        const double f = std::min(a, hf);
+        const double flange = bf * f;
+        const double web = b * (a - f);
+        area = flange + web;
+        depth = (flange * f / 2.0 + web * (f + a) / 2.0) / area;
+        return;
+    }
     if (!round) {
         area = b * a;
         depth = a / 2.0;

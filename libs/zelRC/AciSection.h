@@ -16,11 +16,16 @@ struct Materials {
     double lambda = 1.0;  // lightweight concrete factor
 };
 
-// A rectangle b wide and h deep, or a circle of diameter h (b is then not used).
+// A rectangle b wide and h deep, or a circle of diameter h (b is then not used). A flange bf
+// wide and hf deep at the compression face makes a rectangle a tee (b is then the web's width).
 struct Shape {
     bool round = false;
     double b = 0.0;
     double h = 0.0;
+    double bf = 0.0;
+    double hf = 0.0;
+
+    bool Tee() const { return !round && bf > b && hf > 0.0; }
 
     double Area() const;
     double Perimeter() const;

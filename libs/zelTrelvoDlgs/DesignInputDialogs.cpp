@@ -1,5 +1,7 @@
 #include "libs/zelTrelvoDlgs/DesignInputDialogs.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 const char* const ConcreteDesignCodeNames[6] = {"ACI 318-19", "ACI 318-14", "Code 3 (not available)",
@@ -429,11 +431,69 @@ void CRebarDatabaseDlg::DescribeFields(DialogForm& form)
     FinishForm(form);
 }
 
+std::vector<std::string> CSteelSectionPoolDlg::Matching() const
+{
+    auto upper = [](std::string t) {
+        for (char& c : t)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return t;
+    };
+    const std::string filter = upper(Filter.str());
+    std::vector<std::string> names;
+    for (const std::string& n : TableNames)
+        if (upper(n).find(filter) != std::string::npos)
+            names.push_back(n);
+    return names;
+}
+
+void CSteelSectionPoolDlg::Refilter()
+{
+    m_matches.clear();
+    for (const std::string& n : Matching())
+        m_matches.push_back({n, std::find(m_ticked.begin(), m_ticked.end(), n) != m_ticked.end() ? 1 : 0});
+}
+
 void CSteelSectionPoolDlg::DescribeFields(DialogForm& form)
 {
+    const bool locked = ModelLocked != 0;
     form.AddChoice("PoolOption", "Sections", PoolOption,
                    {"The members' own sections", "Also choose from the section pool"})
-        .readOnly = ModelLocked != 0;
-    form.AddText("Text", "Section names, one a line", Text).readOnly = ModelLocked != 0;
+        .readOnly = locked;
+    form.AddText("Text", "Section names, one a line", Text).readOnly = locked;
+    if (!TableNames.empty() && !locked) {
+        Refilter();
+        form.AddText("Filter", "Filter the table's names", Filter).onChange = [this] { Refilter(); };
+        form.AddTable("Names", "Section table (tick to add)", m_matches, false);
+        DialogTable& t = LastTable(form);
+        AddTextColumn(t, m_matches, "Name", "Name", &Match::Name);
+        t.columns.back().readOnly = true;
+        AddColumn<Match>(
+            t, m_matches, "Add", "Add", DialogField::Kind::Check, [](const Match& m) { return DialogValueText(m.Add); },
+            [this](Match& m, const CString& text, CString*) {
+                bool on = false;
+                if (!DialogParseCheck(text, on))
+                    return false;
+                m.Add = on ? 1 : 0;
+                auto it = std::find(m_ticked.begin(), m_ticked.end(), m.Name);
+                if (on && it == m_ticked.end())
+                    m_ticked.push_back(m.Name);
+                else if (!on && it != m_ticked.end())
+                    m_ticked.erase(it);
+                return true;
+            });
+    }
     FinishForm(form);
+}
+
+bool CSteelSectionPoolDlg::OnAccept(CString*)
+{
+    std::string text = Text.str();
+    for (const std::string& name : m_ticked) {
+        if (!text.empty() && (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0))
+            text += "\r\n";
+        text += name + "\r\n";
+    }
+    m_ticked.clear();
+    Text = CString(text.c_str());
+    return true;
 }

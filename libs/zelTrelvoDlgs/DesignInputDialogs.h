@@ -154,11 +154,27 @@ private:
     std::vector<pqBar> m_bars;
 };
 
-// One section name a line ("\r\n" between lines) and the pool option.
+// One section name a line ("\r\n" between lines) and the pool option. The section table's
+// names, narrowed by a filter (a part of the name, any letter case), can be ticked: OK adds the
+// ticked ones to the text.
 class CSteelSectionPoolDlg : public CDataTableDlg {
 public:
     CSteelSectionPoolDlg() : CDataTableDlg("Section Pool") {}
     int PoolOption = 0;                    // 0 the members' own sections, 1 also choose from the pool
     CString Text;
+    std::vector<std::string> TableNames;   // the section table's names, in its order
+    CString Filter;
     void DescribeFields(DialogForm& form) override;
+    bool OnAccept(CString* reason) override;
+    // The names the filter lets through.
+    std::vector<std::string> Matching() const;
+
+private:
+    struct Match {
+        std::string Name;
+        int Add = 0;
+    };
+    std::vector<Match> m_matches;
+    std::vector<std::string> m_ticked;     // in the order ticked
+    void Refilter();
 };

@@ -6,24 +6,6 @@
 
 namespace {
 
-template <std::size_t N>
-void AddReals(DialogForm& form, const char* name, double (&values)[N])
-{
-    for (std::size_t i = 0; i < N; ++i) {
-        const std::string field = std::string(name) + std::to_string(i + 1);
-        form.AddReal(field, CString(field), values[i]);
-    }
-}
-
-template <std::size_t N>
-void AddIntegers(DialogForm& form, const char* name, int (&values)[N])
-{
-    for (std::size_t i = 0; i < N; ++i) {
-        const std::string field = std::string(name) + std::to_string(i + 1);
-        form.AddInteger(field, CString(field), values[i]);
-    }
-}
-
 std::vector<CString> LoadCaseNames(const std::vector<pqLoadCase>* cases)
 {
     std::vector<CString> names;
@@ -34,40 +16,6 @@ std::vector<CString> LoadCaseNames(const std::vector<pqLoadCase>* cases)
 }
 
 }  // namespace
-
-void CComputeKDlg::DescribeFields(DialogForm& form)
-{
-    AddReals(form, "Value", Values);
-}
-
-void CComputeRectAsDlg::DescribeFields(DialogForm& form)
-{
-    form.AddInteger("Option1", "Option 1", Option1);
-    AddReals(form, "Value", Values);
-    form.AddInteger("Option2", "Option 2", Option2);
-}
-
-void CComputeTeeAsDlg::DescribeFields(DialogForm& form)
-{
-    AddReals(form, "Value", Values);
-    form.AddInteger("Option", "Option", Option);
-    AddReals(form, "Extra", Values2);
-}
-
-void CSteelBeamColumnCheckDlg::DescribeFields(DialogForm& form)
-{
-    form.AddText("SectionName", "Section", SectionName);
-    AddIntegers(form, "Setting", Settings);
-    AddReals(form, "Value", Values);
-}
-
-void CSteelBeamColumnDesignDlg::DescribeFields(DialogForm& form)
-{
-    form.AddText("SectionName", "Section", SectionName);
-    AddReals(form, "Limit", Limits);
-    AddIntegers(form, "Setting", Settings);
-    AddReals(form, "Value", Values);
-}
 
 void CAreaLoadDlg::DescribeFields(DialogForm& form)
 {

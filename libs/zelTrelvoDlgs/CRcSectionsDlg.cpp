@@ -1,0 +1,391 @@
+#include "libs/zelTrelvoDlgs/CRcSectionsDlg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "framework/core/DialogDrawing.h"
+#include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelFEM/pqUnit.h"
+#include "libs/zelRC/ColumnSection.h"
+#include "libs/zelRC/RebarDatabase.h"
+#include "libs/zelShared/CPqChart.h"
+#include "libs/zelTools/pqUnitTables.h"
+#include "libs/zelTrelvoDlgs/CDataTableDlg.h"
+
+const RcControlPoint RcControlPoints[6] = {
+    {"P0", 7, "Max Phi-Pn"}, {"P1", 3, "es=0"},         {"P2", 1, "es=0.5ey"},
+    {"P3", 0, "es=ey"},      {"P4", 5, "tension ctrl"}, {"P5", 6, "Pn=0"},
+};
+
+namespace {
+
+std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Fmt(const char* format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+constexpr COLORREF Red = 0x0000FF, Blue = 0xFF0000, Black = 0;
+
+std::string NameOf(const pqConcreteSection& s)
+{
+    return CString(s.Name).str();
+}
+
+std::string UnitName(const int32_t* ids, int slot)
+{
+    if (!ids)
+        return "";
+    const int id = ids[slot];
+    return id >= 0 && id < UNIT_COUNT ? UnitNameTable[id] : "";
+}
+
+int BarCount(const pqConcreteSection& s)
+{
+    if (s.Shape == RC_SECTION_ROUND)
+        return s.Ints[RC_SECT_WIDTH_BARS];
+    return 2 * s.Ints[RC_SECT_WIDTH_BARS] + 2 * s.Ints[RC_SECT_DEPTH_BARS] - 4;
+}
+
+std::vector<CString> SectionNames(const std::vector<pqConcreteSection>* sections)
+{
+    std::vector<CString> names;
+    if (sections)
+        for (const pqConcreteSection& s : *sections)
+            names.emplace_back(NameOf(s).c_str());
+    return names;
+}
+
+template <class Row>
+void AddReadOnlyColumn(DialogTable& t, std::vector<Row>& rows, const char* name, CString label,
+                       std::function<CString(const Row&)> text)
+{
+    AddColumn<Row>(
+        t, rows, name, std::move(label), DialogField::Kind::Text, std::move(text),
+        [](Row&, const CString&, CString*) { return true; });
+    t.columns.back().readOnly = true;
+}
+
+// The (moment, Pu) of a curve's point for a kind: Mx, or My for the My kinds.
+double MomentOf(const P_M_Point& p, bool aboutY)
+{
+    return aboutY ? p.Values[PM_MY] : p.Values[PM_MX];
+}
+
+// The moments where a curve passes the axial force P (points run from tension to compression).
+bool MomentsAt(const P_M_Int& curve, double P, double& mx, double& my)
+{
+    const auto& pts = curve.Points;
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        const double p0 = pts[i - 1].Values[PM_P], p1 = pts[i].Values[PM_P];
+        if ((P - p0) * (P - p1) <= 0 && p0 != p1) {
+            const double t = (P - p0) / (p1 - p0);
+            mx = pts[i - 1].Values[PM_MX] + t * (pts[i].Values[PM_MX] - pts[i - 1].Values[PM_MX]);
+            my = pts[i - 1].Values[PM_MY] + t * (pts[i].Values[PM_MY] - pts[i - 1].Values[PM_MY]);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void DrawRcSectionSketch(CDC& dc, const CRect& area, const pqConcreteSection& section)
+{
+    const double* d = section.Dimensions;
+    std::vector<aci::Point2> outline;
+    std::vector<aci::BarLine> lines;
+    if (section.Shape == RC_SECTION_RECTANGLE && d[RC_SECT_B] > 0 && d[RC_SECT_H] > 0) {
+        aci::CConcRectCol column;
+        column.SetDim(d[RC_SECT_B], d[RC_SECT_H], d[RC_SECT_CC_COVER]);
+        outline = column.GetRectPts();
+        lines = column.GetRectBars(section.Ints[RC_SECT_BAR_INDEX], section.Ints[RC_SECT_WIDTH_BARS],
+                                   section.Ints[RC_SECT_DEPTH_BARS]);
+    } else if (section.Shape == RC_SECTION_ROUND && d[RC_SECT_H] > 0) {
+        aci::CConcRoundCol column;
+        column.SetDim(d[RC_SECT_H] / 2, d[RC_SECT_CC_COVER], d[RC_SECT_TIE_COVER]);
+        outline = column.GetRoundPts();
+        lines = column.GetRoundBars(section.Ints[RC_SECT_BAR_INDEX], section.Ints[RC_SECT_WIDTH_BARS]);
+    }
+    if (outline.empty())
+        return;
+    const std::vector<aci::Point2> bars = aci::PlaceBars(lines, d[RC_SECT_DB] / 2);
+    double minX = outline[0].x, maxX = minX, minY = outline[0].y, maxY = minY;
+    for (const aci::Point2& p : outline) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const int side = static_cast<int>(0.8 * std::min(area.Width(), area.Height()));
+    const double f = maxX - minX, g = maxY - minY;
+    if (side <= 0 || f <= 0 || g <= 0)
+        return;
+    const double s = side / std::max(f, g);
+    const double left = area.left + (area.Width() - f * s) / 2, top = area.top + (area.Height() - g * s) / 2;
+    auto toPaper = [&](const aci::Point2& p) {
+        return CPoint {static_cast<int>(std::lround(left + (p.x - minX) * s)),
+                       static_cast<int>(std::lround(top + (maxY - p.y) * s))};
+    };
+    CPen pen(PS_SOLID, 2, Black);
+    CPen* oldPen = dc.SelectObject(&pen);
+    CBrush hollow;
+    hollow.m_null = true;
+    CBrush* oldBrush = dc.SelectObject(&hollow);
+    std::vector<CPoint> pts;
+    for (const aci::Point2& p : outline)
+        pts.push_back(toPaper(p));
+    pts.push_back(pts.front());
+    dc.Polyline(pts.data(), static_cast<int>(pts.size()));
+    CPen barPen(PS_SOLID, 1, Red);
+    dc.SelectObject(&barPen);
+    const int r = std::max(2, static_cast<int>(std::lround(d[RC_SECT_DB] / 2 * s)));
+    for (const aci::Point2& b : bars) {
+        const CPoint c = toPaper(b);
+        dc.Ellipse(c.x - r, c.y - r, c.x + r, c.y + r);
+    }
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(oldPen);
+}
+
+// ---- sections ----
+
+void CRcSectionsDlg::DescribeFields(DialogForm& form)
+{
+    form.SetButtons(DialogForm::Buttons::Close);
+    if (!DatabaseNote.IsEmpty())
+        form.AddText("DatabaseNote", "Note", DatabaseNote).readOnly = true;
+    static CString none = "There are no designed column sections: run the concrete design first.";
+    if (!Sections || Sections->empty()) {
+        form.AddText("Empty", "", none).readOnly = true;
+        return;
+    }
+    Chosen = std::clamp(Chosen, 0, static_cast<int>(Sections->size()) - 1);
+    form.AddChoice("Section", "Section", Chosen, SectionNames(Sections)).onChange = [] {};
+    m_rows.assign(Sections->size(), Row {});
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        m_rows[i].Id = static_cast<int32_t>(i);
+    const std::vector<pqConcreteSection>* list = Sections;
+    const pqBarDatabase* bars = RebarDatabase;
+    const std::string dim = UnitName(UnitIds, UNIT_DIMENSION), modulus = UnitName(UnitIds, UNIT_MODULUS);
+    form.AddTable("Sections", "Designed sections", m_rows, false);
+    DialogTable& t = LastTable(form);
+    auto at = [list](const Row& r) -> const pqConcreteSection& { return (*list)[static_cast<std::size_t>(r.Id)]; };
+    AddReadOnlyColumn<Row>(t, m_rows, "Name", "Name", [at](const Row& r) { return CString(NameOf(at(r)).c_str()); });
+    AddReadOnlyColumn<Row>(t, m_rows, "Size", CString(("Size (" + dim + ")").c_str()), [at](const Row& r) {
+        const pqConcreteSection& s = at(r);
+        const double* d = s.Dimensions;
+        return CString((s.Shape == RC_SECTION_ROUND ? Fmt("D %g", d[RC_SECT_H]) : Fmt("%g x %g", d[RC_SECT_B], d[RC_SECT_H])).c_str());
+    });
+    AddReadOnlyColumn<Row>(t, m_rows, "Bars", "Bars", [at, bars](const Row& r) {
+        const pqConcreteSection& s = at(r);
+        const int index = s.Ints[RC_SECT_BAR_INDEX];
+        const std::string bar = bars && bars->HasIndex(index) ? bars->Bars[static_cast<std::size_t>(index)].Label
+                                                              : Fmt("bar %d", index);
+        return CString(Fmt("%d x %s", BarCount(s), bar.c_str()).c_str());
+    });
+    AddReadOnlyColumn<Row>(t, m_rows, "Cover", CString(("Cover c.c. (" + dim + ")").c_str()), [at](const Row& r) {
+        return CString(Fmt("%g", at(r).Dimensions[RC_SECT_CC_COVER]).c_str());
+    });
+    AddReadOnlyColumn<Row>(t, m_rows, "fc", CString(("fc (" + modulus + ")").c_str()), [at](const Row& r) {
+        return CString(Fmt("%.2f", at(r).Dimensions[RC_SECT_FC]).c_str());
+    });
+    AddReadOnlyColumn<Row>(t, m_rows, "fy", CString(("fy (" + modulus + ")").c_str()), [at](const Row& r) {
+        return CString(Fmt("%.2f", at(r).Dimensions[RC_SECT_FY]).c_str());
+    });
+    AddReadOnlyColumn<Row>(t, m_rows, "As", CString(("As (" + dim + "^2)").c_str()), [at](const Row& r) {
+        return CString(Fmt("%.2f", at(r).Dimensions[RC_SECT_AS]).c_str());
+    });
+    AddReadOnlyColumn<Row>(t, m_rows, "Roh", "Roh (%)", [at](const Row& r) {
+        const double* d = at(r).Dimensions;
+        return CString(Fmt("%.2f", d[RC_SECT_AG] != 0 ? d[RC_SECT_AS] / d[RC_SECT_AG] * 100 : 0.0).c_str());
+    });
+    m_sketch = "Sketch of the chosen section";
+    form.AddText("Sketch", "Chosen section", m_sketch).readOnly = true;
+    SetDialogDrawing(&m_sketch, {[this](CDC& dc, const CRect& area) {
+                                     if (Sections && Chosen >= 0 &&
+                                         static_cast<std::size_t>(Chosen) < Sections->size())
+                                         DrawRcSectionSketch(dc, area, (*Sections)[static_cast<std::size_t>(Chosen)]);
+                                 },
+                                 260, 260});
+}
+
+CRcSectionsDlg::~CRcSectionsDlg()
+{
+    ClearDialogDrawing(&m_sketch);
+}
+
+CRcColumnResultDataDlg::~CRcColumnResultDataDlg()
+{
+    ClearDialogDrawing(&m_diagram);
+}
+
+// ---- interaction diagrams ----
+
+std::size_t CRcColumnResultDataDlg::CurveIndex(int kind, std::size_t n)
+{
+    switch (kind) {
+    case RC_DIAGRAM_PMX_MINUS: return n / 2;
+    case RC_DIAGRAM_PMY_PLUS: return n / 4;
+    case RC_DIAGRAM_PMY_MINUS: return 3 * n / 4;
+    default: return 0;
+    }
+}
+
+CString CRcColumnResultDataDlg::GetDialogTitle() const
+{
+    static const char* const titles[5] = {"P-Mx (+) Interaction", "P-Mx (-) Interaction", "P-My (+) Interaction",
+                                          "P-My (-) Interaction", "P-Mx-My Interaction"};
+    return titles[std::clamp(Kind, 0, 4)];
+}
+
+std::vector<CPoint> CRcColumnResultDataDlg::DrawDiagram(CDC& dc, const CRect& area) const
+{
+    std::vector<CPoint> marks;
+    if (!Model || Chosen < 0 || static_cast<std::size_t>(Chosen) >= Model->PMSections.size())
+        return marks;
+    const std::vector<P_M_Int>& curves = Model->PMSections[static_cast<std::size_t>(Chosen)].Lists[0];
+    if (curves.empty())
+        return marks;
+    const int32_t* ids = Model->Units.UnitIds;
+    const std::string force = UnitName(ids, UNIT_FORCE), moment = UnitName(ids, UNIT_MOMENT);
+    CFont font, vertical;
+    font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Sans");
+    vertical.CreateFont(-12, 0, 900, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Sans");
+    CPen frame(PS_SOLID, 1, Black), grid(PS_DOT, 1, RGB(190, 190, 190)), curvePen(PS_SOLID, 2, Red),
+        dashed(PS_DASH, 1, Red);
+    const int margin = std::max(40, area.Width() / 10);
+    CPqChart chart;
+    chart.SetRect(CRect {area.left + margin, area.top + 20, area.right - 20, area.bottom - margin});
+    chart.SetFonts(&font, &vertical);
+    chart.SetPens(&frame, &grid);
+    if (Kind == RC_DIAGRAM_PMXMY) {
+        chart.SetTitles(Fmt("Mx (%s)", moment.c_str()), Fmt("My (%s)", moment.c_str()));
+        const int channel = chart.AddChannel(&curvePen);
+        std::vector<CPqChart::Point> contour;
+        for (const P_M_Int& c : curves) {
+            double mx = 0, my = 0;
+            if (MomentsAt(c, AxialForce, mx, my))
+                contour.push_back({mx, my});
+        }
+        for (const CPqChart::Point& p : contour)
+            chart.AddPoint(channel, p.x, p.y);
+        if (!contour.empty())
+            chart.AddPoint(channel, contour.front().x, contour.front().y);
+        chart.Calculate();
+        chart.Draw(dc);
+        for (const CPqChart::Point& p : contour)
+            marks.push_back(CPoint {chart.MapX(p.x), chart.MapY(p.y)});
+        return marks;
+    }
+    const bool aboutY = AboutY(Kind);
+    const P_M_Int& curve = curves[std::min(CurveIndex(Kind, curves.size()), curves.size() - 1)];
+    chart.SetTitles(Fmt("Moment (%s)", moment.c_str()), Fmt("Axial Force (%s)", force.c_str()));
+    const int channel = chart.AddChannel(&curvePen);
+    for (const P_M_Point& p : curve.Points)
+        chart.AddPoint(channel, MomentOf(p, aboutY), p.Values[PM_P]);
+    chart.Calculate();
+    chart.Draw(dc);
+    CPen* oldPen = dc.SelectObject(&dashed);
+    CFont* oldFont = dc.SelectObject(&font);
+    const COLORREF oldColor = dc.TextColor();
+    dc.SetTextColor(aboutY ? Blue : Red);
+    const CPoint origin = chart.Origin();
+    for (int k = 0; k < 6; ++k) {
+        const P_M_Point& p = curve.Fixed[RcControlPoints[k].index];
+        const CPoint at {chart.MapX(MomentOf(p, aboutY)), chart.MapY(p.Values[PM_P])};
+        marks.push_back(at);
+        if (k >= 1 && k <= 4) {
+            dc.MoveTo(origin.x, origin.y);
+            dc.LineTo(at.x, at.y);
+            dc.SetTextAlign(TA_CENTER | TA_BOTTOM);
+            dc.TextOut((origin.x + at.x) / 2, (origin.y + at.y) / 2, RcControlPoints[k].meaning);
+        }
+        dc.SetTextAlign(TA_LEFT | TA_BOTTOM);
+        dc.TextOut(at.x + 3, at.y, RcControlPoints[k].label);
+    }
+    dc.SetTextColor(oldColor);
+    dc.SelectObject(oldFont);
+    dc.SelectObject(oldPen);
+    return marks;
+}
+
+void CRcColumnResultDataDlg::DescribeFields(DialogForm& form)
+{
+    form.SetButtons(DialogForm::Buttons::Close);
+    static CString none = "There are no column interaction results: run the concrete design first.";
+    if (!Model || Model->ConcreteSections.empty() || Model->PMSections.empty()) {
+        form.AddText("Empty", "", none).readOnly = true;
+        return;
+    }
+    const std::size_t count = std::min(Model->ConcreteSections.size(), Model->PMSections.size());
+    Chosen = std::clamp(Chosen, 0, static_cast<int>(count) - 1);
+    std::vector<CString> names = SectionNames(&Model->ConcreteSections);
+    names.resize(count);
+    form.AddChoice("Section", "Section", Chosen, names).onChange = [] {};
+    const int32_t* ids = Model->Units.UnitIds;
+    const std::string force = UnitName(ids, UNIT_FORCE), moment = UnitName(ids, UNIT_MOMENT);
+    if (Kind == RC_DIAGRAM_PMXMY)
+        form.AddReal("Pu", CString(("Pu (" + force + ")").c_str()), AxialForce).onChange = [] {};
+    m_diagram = "Interaction diagram";
+    form.AddText("Diagram", "", m_diagram).readOnly = true;
+    SetDialogDrawing(&m_diagram, {[this](CDC& dc, const CRect& area) { DrawDiagram(dc, area); }, 560, 420});
+
+    const CpqStruct* model = Model;
+    const int kind = Kind;
+    const int* chosen = &Chosen;
+    const double* axial = &AxialForce;
+    auto curvesOf = [model, chosen]() -> const std::vector<P_M_Int>& {
+        return model->PMSections[static_cast<std::size_t>(*chosen)].Lists[0];
+    };
+    if (kind == RC_DIAGRAM_PMXMY) {
+        const std::size_t n = Model->PMSections[static_cast<std::size_t>(Chosen)].Lists[0].size();
+        m_rows.assign(n, Row {});
+        for (std::size_t i = 0; i < n; ++i)
+            m_rows[i].Index = static_cast<int>(i);
+        form.AddTable("Contour", CString(("Moments at Pu (" + moment + ")").c_str()), m_rows, false);
+        DialogTable& t = LastTable(form);
+        AddReadOnlyColumn<Row>(t, m_rows, "Step", "Angle step", [](const Row& r) { return DialogValueText(r.Index); });
+        for (int axis : {PM_MX, PM_MY})
+            AddReadOnlyColumn<Row>(t, m_rows, axis == PM_MX ? "Mx" : "My", axis == PM_MX ? "Mx" : "My",
+                                   [curvesOf, axial, axis](const Row& r) {
+                                       const auto& curves = curvesOf();
+                                       double mx = 0, my = 0;
+                                       if (static_cast<std::size_t>(r.Index) >= curves.size() ||
+                                           !MomentsAt(curves[static_cast<std::size_t>(r.Index)], *axial, mx, my))
+                                           return CString("-");
+                                       return CString(Fmt("%.2f", axis == PM_MX ? mx : my).c_str());
+                                   });
+    } else {
+        m_rows.assign(6, Row {});
+        for (int i = 0; i < 6; ++i)
+            m_rows[static_cast<std::size_t>(i)].Index = i;
+        form.AddTable("ControlPoints", CString(("Control Points (" + force + ", " + moment + ")").c_str()), m_rows,
+                      false);
+        DialogTable& t = LastTable(form);
+        auto point = [curvesOf, kind](const Row& r) -> const P_M_Point& {
+            const auto& curves = curvesOf();
+            const P_M_Int& c = curves[std::min(CurveIndex(kind, curves.size()), curves.size() - 1)];
+            return c.Fixed[RcControlPoints[r.Index].index];
+        };
+        AddReadOnlyColumn<Row>(t, m_rows, "PT", "PT", [](const Row& r) { return CString(RcControlPoints[r.Index].label); });
+        AddReadOnlyColumn<Row>(t, m_rows, "Meaning", "", [](const Row& r) { return CString(RcControlPoints[r.Index].meaning); });
+        AddReadOnlyColumn<Row>(t, m_rows, "Pu", "Pu", [point](const Row& r) { return CString(Fmt("%.2f", point(r).Values[PM_P]).c_str()); });
+        AddReadOnlyColumn<Row>(t, m_rows, "Mu", AboutY(kind) ? "Muy" : "Mux", [point, kind](const Row& r) {
+            return CString(Fmt("%.2f", MomentOf(point(r), AboutY(kind))).c_str());
+        });
+        AddReadOnlyColumn<Row>(t, m_rows, "es", "max es", [point](const Row& r) {
+            return CString(Fmt("%.5f", point(r).Values[PM_EPS_S]).c_str());
+        });
+    }
+    LastTable(form).alternateRows = true;
+    LastTable(form).alternateBackground = AlternateColor;
+}
