@@ -60,6 +60,12 @@ protected:
         Doc.Shell4s.push_back(s4);
         Settle();
     }
+    // No update and no checkpoint; the selection may change.
+    void ExpectNoEdit()
+    {
+        EXPECT_TRUE(View.Hints.empty());
+        EXPECT_EQ(Doc.GetStateCount(), States);
+    }
     std::vector<std::string> ConstraintNames() const
     {
         std::vector<std::string> names;
