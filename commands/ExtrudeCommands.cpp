@@ -121,77 +121,76 @@ void OnExtrudeNodes(CMainDoc& document)
         ModelChange::Model, ExtrudeNodesHint);
 }
 
-void OnExtrudeMembers(CMainDoc& document)
+namespace {
+
+// The steps both element extrude commands share: members sweep into Shell4s, Shell4s into bricks.
+template <class Element>
+void ExtrudeElements(CMainDoc& document)
 {
-    SelectNodesOfSelectedBeams(document.Nodes, document.Beams);
+    constexpr bool members = std::is_same_v<Element, pqBm>;
+    if constexpr (members)
+        SelectNodesOfSelectedBeams(document.Nodes, document.Beams);
+    else
+        SelectNodesOfSelectedShell4s(document.Nodes, document.Shell4s);
     const std::vector<pqNd> nodes = SelectedNodes(document);
-    IdSortedRecordVector<pqBm> members;
-    CopySelectedBeams(members, document.Beams);
+    IdSortedRecordVector<Element> elements;
+    if constexpr (members)
+        CopySelectedBeams(elements, document.Beams);
+    else
+        CopySelectedShell4s(elements, document.Shell4s);
     std::vector<pqNd> sweep;
-    if (!GatherSourceNodes(nodes, members, sweep))
+    if (!GatherSourceNodes(nodes, elements, sweep))
         return;
     CExtrudeDlg dialog;
-    dialog.Mode = CExtrudeDlg::MODE_MEMBERS;
+    dialog.Mode = members ? CExtrudeDlg::MODE_MEMBERS : CExtrudeDlg::MODE_SHELL4S;
     dialog.UnitIds = document.Units.UnitIds;
-    if (dialog.DoModal() != IDOK || members.empty())
+    if (dialog.DoModal() != IDOK || elements.empty())
         return;
     double direction[3];
     Direction(dialog.Direction, direction);
-    const long long s = SmallestId(sweep), b = SmallestId(members);
-    const long long lastNode = LargestNodeId(document.Nodes), lastMember = LargestBeamId(document.Beams);
-    const long long lastShell4 = LargestShell4Id(document.Shell4s);
+    const long long s = SmallestId(sweep), first = SmallestId(elements);
+    const long long lastNode = LargestNodeId(document.Nodes);
+    const long long lastElement = members ? LargestBeamId(document.Beams) : LargestShell4Id(document.Shell4s);
+    const long long lastNew = members ? LargestShell4Id(document.Shell4s) : LargestBrickId(document.Bricks);
     RunModelEngine(
         document,
         [&] {
-            document.ExtrudeBeams(sweep, std::vector<pqBm>(members.begin(), members.end()), dialog.StepValues,
-                                  direction, IdValue(lastNode - s + 1), IdValue(lastMember - b + 1),
-                                  IdValue(lastShell4 + 1));
+            const std::vector<Element> swept(elements.begin(), elements.end());
+            const int32_t nodeOffset = IdValue(lastNode - s + 1), elementOffset = IdValue(lastElement - first + 1);
+            if constexpr (members)
+                document.ExtrudeBeams(sweep, swept, dialog.StepValues, direction, nodeOffset, elementOffset,
+                                      IdValue(lastNew + 1));
+            else
+                document.ExtrudeShell4s(sweep, swept, dialog.StepValues, direction, nodeOffset, elementOffset,
+                                        IdValue(lastNew + 1));
             if (dialog.DeleteSource) {
-                RemoveSelectedBeams(document.Beams);
+                if constexpr (members)
+                    RemoveSelectedBeams(document.Beams);
+                else
+                    RemoveSelectedShell4s(document.Shell4s);
                 document.RepaireData();
             }
-            document.SelectAll(0, 0);
+            // Members deselect before they merge, Shell4s after.
+            if (members)
+                document.SelectAll(0, 0);
             if (dialog.Merge)
                 document.Merge(1);
+            if (!members)
+                document.SelectAll(0, 0);
         },
-        ModelChange::Model, ExtrudeMembersHint);
+        ModelChange::Model, members ? ExtrudeMembersHint : ExtrudeShell4sHint);
+}
+
+}  // namespace
+
+void OnExtrudeMembers(CMainDoc& document)
+{
+    ExtrudeElements<pqBm>(document);
 }
 
 void OnExtrudeShell4s(CMainDoc& document)
 {
-    SelectNodesOfSelectedShell4s(document.Nodes, document.Shell4s);
-    const std::vector<pqNd> nodes = SelectedNodes(document);
-    IdSortedRecordVector<pqShell4> shells;
-    CopySelectedShell4s(shells, document.Shell4s);
-    std::vector<pqNd> sweep;
-    if (!GatherSourceNodes(nodes, shells, sweep))
-        return;
-    CExtrudeDlg dialog;
-    dialog.Mode = CExtrudeDlg::MODE_SHELL4S;
-    dialog.UnitIds = document.Units.UnitIds;
-    if (dialog.DoModal() != IDOK || shells.empty())
-        return;
-    double direction[3];
-    Direction(dialog.Direction, direction);
-    const long long s = SmallestId(sweep), first = SmallestId(shells);
-    const long long lastNode = LargestNodeId(document.Nodes), lastShell4 = LargestShell4Id(document.Shell4s);
-    const long long lastBrick = LargestBrickId(document.Bricks);
-    RunModelEngine(
-        document,
-        [&] {
-            document.ExtrudeShell4s(sweep, std::vector<pqShell4>(shells.begin(), shells.end()), dialog.StepValues,
-                                    direction, IdValue(lastNode - s + 1), IdValue(lastShell4 - first + 1),
-                                    IdValue(lastBrick + 1));
-            // This command merges before it deselects.
-            if (dialog.DeleteSource) {
-                RemoveSelectedShell4s(document.Shell4s);
-                document.RepaireData();
-            }
-            if (dialog.Merge)
-                document.Merge(1);
-            document.SelectAll(0, 0);
-        },
-        ModelChange::Model, ExtrudeShell4sHint);
+    ExtrudeElements<pqShell4>(document);
 }
 
 void OnExplodeMembersAtNodes(CMainDoc& document)

@@ -3,12 +3,10 @@
 // assembly, factorisation and solution with recovery, and the peak memory.
 // Usage: brick_bench [n]
 
-#include <sys/resource.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/shell/solve_timing.h"
 #include "libs/zelFEM/solver/FeStaticSolver.h"
 #include "libs/zelFEM/solver/brick_fe_element.h"
 #include "libs/zelFEM/solver/shell_fe_element.h"
@@ -46,21 +44,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i <= n; ++i) m.loadCases[1].nodalLoads.push_back({id(i, j, n), fe::UX, 1.0});
 
     std::printf("Brick block %d x %d x %d: %zu nodes, %zu elements\n", n, n, n, m.nodes.size(), m.elements.size());
-    auto t0 = std::chrono::steady_clock::now();
-    fe::StaticSolver solver(m);
-    fe::StaticResults r = solver.Run();
-    fe::AverageElementStresses(m, r.cases[0].elements);
-    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    const fe::SolveStatistics& s = solver.Statistics();
-    struct rusage ru {};
-    getrusage(RUSAGE_SELF, &ru);
-    std::printf("equations        %d\n", s.equations);
-    std::printf("factor entries   %zu\n", s.factorEntries);
-    std::printf("assembly         %.2f s\n", s.assemblySeconds);
-    std::printf("factorisation    %.2f s\n", s.factorSeconds);
-    std::printf("solve + recovery %.2f s (2 cases)\n", s.solveSeconds);
-    std::printf("total            %.2f s\n", total);
-    std::printf("peak memory      %.0f MiB\n", ru.ru_maxrss / 1024.0);
+    const fe::StaticResults r = SolveAndReport(m, "2 cases");
     std::printf("top lateral displacement %.6g\n", r.cases[1].displacements[6 * id(n, n, n)]);
     return 0;
 }

@@ -3,12 +3,10 @@
 // the times of assembly, factorisation and solution with recovery, and the peak memory.
 // Usage: shell_bench [n]
 
-#include <sys/resource.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/shell/solve_timing.h"
 #include "libs/zelFEM/solver/FeStaticSolver.h"
 #include "libs/zelFEM/solver/shell_fe_element.h"
 
@@ -52,21 +50,7 @@ int main(int argc, char** argv) {
     m.combinations.push_back({"1.2 P + T", {{0, 1.2}, {1, 1.0}}});
 
     std::printf("Shell4 plate %d x %d: %zu nodes, %zu elements\n", n, n, m.nodes.size(), m.elements.size());
-    auto t0 = std::chrono::steady_clock::now();
-    fe::StaticSolver solver(m);
-    fe::StaticResults r = solver.Run();
-    fe::AverageElementStresses(m, r.cases[0].elements);
-    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    const fe::SolveStatistics& s = solver.Statistics();
-    struct rusage ru {};
-    getrusage(RUSAGE_SELF, &ru);
-    std::printf("equations        %d\n", s.equations);
-    std::printf("factor entries   %zu\n", s.factorEntries);
-    std::printf("assembly         %.2f s\n", s.assemblySeconds);
-    std::printf("factorisation    %.2f s\n", s.factorSeconds);
-    std::printf("solve + recovery %.2f s (2 cases, 1 combination)\n", s.solveSeconds);
-    std::printf("total            %.2f s\n", total);
-    std::printf("peak memory      %.0f MiB\n", ru.ru_maxrss / 1024.0);
+    const fe::StaticResults r = SolveAndReport(m, "2 cases, 1 combination");
     std::printf("centre deflection %.6g\n", r.cases[0].displacements[6 * id(n / 2, n / 2) + 2]);
     return 0;
 }

@@ -6,16 +6,13 @@
 #include <unordered_map>
 
 #include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelFEM/MemberPieces.h"
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqRecordLookups.h"
 
 namespace {
 
-// One piece as lengths along the original member from its first node.
-struct Piece {
-    double Start = 0, End = 0;
-    int32_t Id = 0;
-};
+using member_pieces::Piece;
 
 struct Split {
     double Length = 0;
@@ -55,25 +52,9 @@ void CheckCut(const CpqStruct& m, const pqBeamCut& cut, std::unordered_map<int32
         FindNodeById(n, m.Nodes, id, true);
 }
 
-double AlongMember(double distance, int32_t type, double length)
-{
-    return pqIsAbsoluteDistance(type) ? distance : distance * length;
-}
-
-double OnPiece(double along, int32_t type, const Piece& p)
-{
-    const double x = along - p.Start;
-    return pqIsAbsoluteDistance(type) ? x : x / (p.End - p.Start);
-}
-
-// A point on a cut belongs to the later piece, a point at or past the end to the last piece.
-const Piece& PieceAt(const Split& s, double along)
-{
-    for (const Piece& p : s.Pieces)
-        if (along < p.End)
-            return p;
-    return s.Pieces.back();
-}
+using member_pieces::AlongMember;
+using member_pieces::OnPiece;
+using member_pieces::PieceAt;
 
 template <class Record>
 void SortById(IdSortedRecordVector<Record>& list)
@@ -89,7 +70,7 @@ void MovePointLoads(IdSortedRecordVector<pqPtLoad>& loads, const SplitMap& split
         if (s == splits.end())
             continue;
         const double along = AlongMember(load.Distance, load.DistanceType, s->second.Length);
-        const Piece& p = PieceAt(s->second, along);
+        const Piece& p = PieceAt(s->second.Pieces, along);
         load.Id = p.Id;
         load.Distance = OnPiece(along, load.DistanceType, p);
         moved = true;
@@ -104,7 +85,7 @@ void CutLineLoad(const pqLnLoad& load, const Split& s, IdSortedRecordVector<pqLn
     const double d2 = AlongMember(load.Distance[1], load.DistanceType, s.Length);
     if (d1 == d2) {
         pqLnLoad piece = load;
-        const Piece& p = PieceAt(s, d1);
+        const Piece& p = PieceAt(s.Pieces, d1);
         piece.Id = p.Id;
         piece.Distance[0] = piece.Distance[1] = OnPiece(d1, load.DistanceType, p);
         out.push_back(piece);

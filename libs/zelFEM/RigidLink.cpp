@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelFEM/MemberPieces.h"
 #include "libs/zelFEM/pqUnitTable.h"
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqRecordLookups.h"
@@ -21,11 +22,7 @@ bool IsRigidLink(const pqSect& s)
     return strcasecmp(s.Label.c_str(), RigidLinkLabel) == 0;
 }
 
-// One piece of a split member, as lengths along the original member from its first node.
-struct Piece {
-    double Start = 0, End = 0;
-    int32_t Id = 0;
-};
+using member_pieces::Piece;
 
 struct Split {
     int32_t Id = 0;  // the original member
@@ -46,27 +43,9 @@ double MemberLength(const pqNd* ends)
                      + (ends[1].z - ends[0].z) * (ends[1].z - ends[0].z));
 }
 
-// Length along the member of a stored distance, and back for a piece.
-double AlongMember(double distance, int32_t type, double length)
-{
-    return pqIsAbsoluteDistance(type) ? distance : distance * length;
-}
-
-double OnPiece(double along, int32_t type, const Piece& p)
-{
-    const double x = along - p.Start;
-    return pqIsAbsoluteDistance(type) ? x : x / (p.End - p.Start);
-}
-
-// The piece holding a point: a point on a boundary goes to the later piece, the last point to
-// the last piece.
-const Piece& PieceAt(const Split& s, double along)
-{
-    for (const Piece& p : s.Pieces)
-        if (along < p.End)
-            return p;
-    return s.Pieces.back();
-}
+using member_pieces::AlongMember;
+using member_pieces::OnPiece;
+using member_pieces::PieceAt;
 
 void MovePointLoads(IdSortedRecordVector<pqPtLoad>& loads, const std::vector<Split>& splits)
 {
@@ -75,7 +54,7 @@ void MovePointLoads(IdSortedRecordVector<pqPtLoad>& loads, const std::vector<Spl
         if (!s)
             continue;
         const double along = AlongMember(load.Distance, load.DistanceType, s->Length);
-        const Piece& p = PieceAt(*s, along);
+        const Piece& p = PieceAt(s->Pieces, along);
         load.Id = p.Id;
         load.Distance = OnPiece(along, load.DistanceType, p);
     }
@@ -96,7 +75,7 @@ void CutLineLoads(IdSortedRecordVector<pqLnLoad>& loads, const std::vector<Split
         const double d2 = AlongMember(load.Distance[1], load.DistanceType, s->Length);
         if (d1 == d2) {
             pqLnLoad piece = load;
-            const Piece& p = PieceAt(*s, d1);
+            const Piece& p = PieceAt(s->Pieces, d1);
             piece.Id = p.Id;
             piece.Distance[0] = piece.Distance[1] = OnPiece(d1, load.DistanceType, p);
             out.push_back(piece);

@@ -1,5 +1,6 @@
 #include "libs/zelTools/pqNumerics.h"
 
+#include "libs/zelFEM/solver/jacobi_sweeps.h"
 #include "libs/zelFEM/solver/shell_principal.h"
 
 #include <cmath>
@@ -31,83 +32,15 @@ void free_matrix(double** m, int32_t low)
     delete[] m;
 }
 
-namespace {
-
-void rotate(double** m, int i, int j, int k, int l, double s, double tau)
-{
-    const double g = m[i][j], h = m[k][l];
-    m[i][j] = g - s * (h + g * tau);
-    m[k][l] = h + s * (g - h * tau);
-}
-
-} // namespace
-
 bool jacobi(double** a, int32_t n, double* d, double** v, int32_t* rotations)
 {
     std::vector<double> b(static_cast<std::size_t>(n) + 1), z(static_cast<std::size_t>(n) + 1, 0.0);
-    for (int p = 1; p <= n; ++p) {
-        for (int q = 1; q <= n; ++q) v[p][q] = p == q ? 1.0 : 0.0;
-        b[p] = d[p] = a[p][p];
-    }
-    int32_t nrot = 0;
-    for (int sweep = 1; sweep <= 50; ++sweep) {
-        double sm = 0.0;
-        for (int p = 1; p < n; ++p)
-            for (int q = p + 1; q <= n; ++q) sm += std::fabs(a[p][q]);
-        if (sm == 0.0) {
-            if (rotations) *rotations = nrot;
-            return true;
-        }
-        const double thresh = sweep < 4 ? 0.2 * sm / (static_cast<double>(n) * n) : 0.0;
-        for (int p = 1; p < n; ++p)
-            for (int q = p + 1; q <= n; ++q) {
-                const double g = 100.0 * std::fabs(a[p][q]);
-                if (sweep > 4 && std::fabs(d[p]) + g == std::fabs(d[p]) && std::fabs(d[q]) + g == std::fabs(d[q])) {
-                    a[p][q] = 0.0;
-                } else if (std::fabs(a[p][q]) > thresh) {
-                    double h = d[q] - d[p], t;
-                    if (std::fabs(h) + g == std::fabs(h)) {
-                        t = a[p][q] / h;
-                    } else {
-                        const double theta = 0.5 * h / a[p][q];
-                        t = 1.0 / (std::fabs(theta) + std::sqrt(1.0 + theta * theta));
-                        if (theta < 0) t = -t;
-                    }
-                    const double c = 1.0 / std::sqrt(1 + t * t), s = t * c, tau = s / (1.0 + c);
-                    h = t * a[p][q];
-                    z[p] -= h;
-                    z[q] += h;
-                    d[p] -= h;
-                    d[q] += h;
-                    a[p][q] = 0.0;
-                    for (int j = 1; j < p; ++j) rotate(a, j, p, j, q, s, tau);
-                    for (int j = p + 1; j < q; ++j) rotate(a, p, j, j, q, s, tau);
-                    for (int j = q + 1; j <= n; ++j) rotate(a, p, j, q, j, s, tau);
-                    for (int j = 1; j <= n; ++j) rotate(v, j, p, j, q, s, tau);
-                    ++nrot;
-                }
-            }
-        for (int p = 1; p <= n; ++p) {
-            b[p] += z[p];
-            d[p] = b[p];
-            z[p] = 0.0;
-        }
-    }
-    if (rotations) *rotations = nrot;
-    return false;
+    return fe::detail::jacobiSweeps(a, 1, n, d, v, b, z, rotations);
 }
 
 void sort_eigen_pairs(double* d, double** v, int32_t n)
 {
-    for (int i = 1; i < n; ++i) {
-        int k = i;
-        for (int j = i + 1; j <= n; ++j)
-            if (d[j] >= d[k]) k = j;
-        if (k != i) {
-            std::swap(d[i], d[k]);
-            for (int r = 1; r <= n; ++r) std::swap(v[r][i], v[r][k]);
-        }
-    }
+    fe::detail::sortEigenPairsOver(d, v, 1, n);
 }
 
 double round_off(double value, double rounding)

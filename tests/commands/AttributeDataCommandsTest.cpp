@@ -20,30 +20,14 @@ namespace {
 
 using Values = HeadlessDialogHost::Values;
 
-class RecordingView : public CView {
-public:
-    std::vector<LPARAM> Hints;
-    void OnUpdate(CView*, LPARAM hint, CObject*) override { Hints.push_back(hint); }
-};
-
-template <class T>
-std::vector<int> Ids(const std::vector<T>& list)
-{
-    std::vector<int> ids;
-    for (const T& r : list)
-        ids.push_back(r.Id);
-    return ids;
-}
+using trelvo::test::RecordIds;
 
 // Nodes 1..4 (node 3 selected), members 1 (1-2) and 2 (2-3, selected), Shell4 1 on all four;
 // supports on nodes 1 and 3, a nodal spring on node 2, a release on member 1.
-class AttributeTables : public ::testing::Test {
+class AttributeTables : public trelvo::test::DataTableFixture {
 protected:
-    void SetUp() override
+    void BuildModel() override
     {
-        RegisterDocumentCommands();
-        Doc.AddView(&View);
-        Doc.DeleteContents();
         trelvo::test::StructBuilder b(Doc);
         b.Node(1, 0, 0, 0);
         b.Node(2, 1, 0, 0);
@@ -65,38 +49,7 @@ protected:
         rels.Id = 1;
         std::snprintf(rels.EndRelease, sizeof rels.EndRelease, "%s", "000011");
         Doc.Releases.push_back(rels);
-        Doc.NotifyModelChanged(-1);
-        View.Hints.clear();
-        States = Doc.GetStateCount();
     }
-    void TearDown() override { Doc.RemoveView(&View); }
-
-    void Run(UINT id) { ASSERT_TRUE(Doc.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) << id; }
-    bool Enabled(UINT id)
-    {
-        CCmdUI ui(id);
-        ui.DoUpdate(&Doc, true);
-        return ui.m_enabled;
-    }
-    std::string ModelText()
-    {
-        std::ostringstream out;
-        Doc.WriteModelFile(out);
-        return out.str();
-    }
-    void ExpectNoEdit(const std::string& before)
-    {
-        EXPECT_TRUE(View.Hints.empty());
-        EXPECT_EQ(Doc.GetStateCount(), States);
-        EXPECT_EQ(ModelText(), before);
-    }
-
-    trelvo::test::Sandbox Box {"commands", trelvo::test::Sandbox::SettingsAndData};
-    HeadlessDialogHost Host;
-    ScopedDialogHost Use {Host};
-    CMainDoc Doc;
-    RecordingView View;
-    int States = 0;
 };
 
 }  // namespace
@@ -117,7 +70,7 @@ TEST_F(AttributeTables, EachTableAddsEditsAndDeletesKeyedRows)
          {{"Supports.rows", "3"}, {"Supports[2].RZ", "0"}, {"Supports[2].DX", "0.25"}, {"Supports[0].Id", "4"}},
          0x800,
          [](CMainDoc& d) {
-             EXPECT_EQ(Ids(d.Supports), (std::vector<int> {2, 3, 4}));
+             EXPECT_EQ(RecordIds(d.Supports), (std::vector<int> {2, 3, 4}));
              EXPECT_STREQ(d.Supports[0].Restraint, "111110");
              EXPECT_EQ(d.Supports[0].Displacement[0], 0.25);
              EXPECT_STREQ(d.Supports[1].Restraint, "111000");
@@ -129,7 +82,7 @@ TEST_F(AttributeTables, EachTableAddsEditsAndDeletesKeyedRows)
          {{"Supports.rows", "1"}, {"Supports[0].Y", "0"}},
          0x800,
          [](CMainDoc& d) {
-             EXPECT_EQ(Ids(d.Supports), (std::vector<int> {1}));
+             EXPECT_EQ(RecordIds(d.Supports), (std::vector<int> {1}));
              EXPECT_STREQ(d.Supports[0].Restraint, "101111");
          }},
         {"the nodal spring deleted and a new one added with tension-only z",
@@ -139,7 +92,7 @@ TEST_F(AttributeTables, EachTableAddsEditsAndDeletesKeyedRows)
           {"Springs[0].KRX", "7"}},
          0x2000,
          [](CMainDoc& d) {
-             EXPECT_EQ(Ids(d.NodalSprings), (std::vector<int> {1}));
+             EXPECT_EQ(RecordIds(d.NodalSprings), (std::vector<int> {1}));
              EXPECT_EQ(d.NodalSprings[0].K[2], 100.0);
              EXPECT_EQ(d.NodalSprings[0].K[3], 7.0);
              EXPECT_STREQ(d.NodalSprings[0].Nonlinear, "002000");
@@ -150,7 +103,7 @@ TEST_F(AttributeTables, EachTableAddsEditsAndDeletesKeyedRows)
          {{"Springs.rows", "1"}, {"Springs[0].KX", "5"}, {"Springs[0].BehaviourX", "1"}},
          0x2000,
          [](CMainDoc& d) {
-             EXPECT_EQ(Ids(d.LineSprings), (std::vector<int> {1}));
+             EXPECT_EQ(RecordIds(d.LineSprings), (std::vector<int> {1}));
              EXPECT_STREQ(d.LineSprings[0].Nonlinear, "100000");
              EXPECT_TRUE(d.NodalSprings.size() == 1 && d.Shell4Springs.empty());
          }},
@@ -160,7 +113,7 @@ TEST_F(AttributeTables, EachTableAddsEditsAndDeletesKeyedRows)
          {{"Springs.rows", "1"}, {"Springs[0].KZ", "3"}},
          0x2000,
          [](CMainDoc& d) {
-             EXPECT_EQ(Ids(d.Shell4Springs), (std::vector<int> {1}));
+             EXPECT_EQ(RecordIds(d.Shell4Springs), (std::vector<int> {1}));
              EXPECT_EQ(d.Shell4Springs[0].K[2], 3.0);
          }},
         {"a release added on member 2 and the first one's start ry released",
@@ -170,7 +123,7 @@ TEST_F(AttributeTables, EachTableAddsEditsAndDeletesKeyedRows)
           {"Releases[0].StartRY", "1"}},
          0x1000,
          [](CMainDoc& d) {
-             EXPECT_EQ(Ids(d.Releases), (std::vector<int> {1, 2}));
+             EXPECT_EQ(RecordIds(d.Releases), (std::vector<int> {1, 2}));
              EXPECT_STREQ(d.Releases[0].StartRelease, "000010");
              EXPECT_STREQ(d.Releases[0].EndRelease, "000011");
              EXPECT_STREQ(d.Releases[1].EndRelease, "000001");

@@ -17,20 +17,12 @@
 #include "document/ViewSetting.h"
 #include "framework/core/DialogHost.h"
 #include "framework/core/View.h"
-#include "tests/support/Sandbox.h"
+#include "tests/support/DocumentCommandFixture.h"
 #include "tests/support/StructBuilder.h"
 
 namespace {
 
 using Values = HeadlessDialogHost::Values;
-
-class HintView : public CView, public IModelView {
-public:
-    ::ViewSetting Settings;
-    std::vector<LPARAM> Hints;
-    ViewSetting& GetViewSetting() override { return Settings; }
-    void OnUpdate(CView*, LPARAM hint, CObject*) override { Hints.push_back(hint); }
-};
 
 bool Selected(uint32_t flags)
 {
@@ -39,15 +31,11 @@ bool Selected(uint32_t flags)
 
 // Nodes 1..9 on a line; nodes 3 and 8 selected and node 3 already supported; members 1 (1-2,
 // selected, with an old release) and 2 (2-3); a selected Shell3 and a selected Shell4.
-class BoundaryCommands : public ::testing::Test {
+class BoundaryCommands : public trelvo::test::DocumentCommandFixture {
 protected:
     void SetUp() override
     {
-        RegisterDocumentCommands();
-        Host.ClearScript();
-        Host.ClearRecords();
-        Doc.AddView(&View);
-        Doc.DeleteContents();
+        DocumentCommandFixture::SetUp();
         trelvo::test::StructBuilder b(Doc);
         for (int i = 1; i <= 9; ++i)
             b.Node(i, i, 0, 0);
@@ -70,25 +58,9 @@ protected:
         s4.Nodes[0] = 1, s4.Nodes[1] = 2, s4.Nodes[2] = 5, s4.Nodes[3] = 4;
         s4.Flags = RECORD_SELECTED;
         Doc.Shell4s.push_back(s4);
-        Doc.NotifyModelChanged(-1);
-        View.Hints.clear();
-        States = Doc.GetStateCount();
+        Settle();
     }
-    void TearDown() override { Doc.RemoveView(&View); }
-
-    void Run(UINT id) { ASSERT_TRUE(Doc.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) << id; }
-    bool Enabled(UINT id)
-    {
-        CCmdUI ui(id);
-        ui.DoUpdate(&Doc, true);
-        return ui.m_enabled;
-    }
-    void ExpectOneEdit(int hint)
-    {
-        ASSERT_EQ(View.Hints.size(), 1u);
-        EXPECT_EQ(View.Hints[0], hint);
-        EXPECT_EQ(Doc.GetStateCount(), States + 1);
-    }
+    // No update and no checkpoint; the selection may change.
     void ExpectNoEdit()
     {
         EXPECT_TRUE(View.Hints.empty());
@@ -101,13 +73,6 @@ protected:
             names.push_back(std::to_string(c.Id) + " " + MakeConstraintName(c));
         return names;
     }
-
-    trelvo::test::Sandbox Box {"commands", trelvo::test::Sandbox::SettingsAndData};
-    HeadlessDialogHost Host;
-    ScopedDialogHost Use {Host};
-    CMainDoc Doc;
-    HintView View;
-    int States = 0;
 };
 
 }  // namespace

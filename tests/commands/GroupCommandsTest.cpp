@@ -15,6 +15,7 @@
 #include "framework/core/View.h"
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqGroupGeometry.h"
+#include "tests/support/DocumentCommandFixture.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/SelectionMarks.h"
 #include "tests/support/StructBuilder.h"
@@ -470,10 +471,7 @@ TEST_F(GroupCommands, EachCommandRunsFromItsKeywordAndAlias)
     };
     for (const Case& c : cases) {
         for (const char* typed : {c.keyword, c.alias}) {
-            UINT id = 0;
-            for (const CommandRecord& r : CommandTable)
-                if (r.Keyword == typed || r.Alias == typed)
-                    id = r.CommandId;
+            const UINT id = trelvo::test::TypedCommand(typed);
             EXPECT_EQ(id, c.id) << typed;
             Host.ClearRecords();
             if (c.dialog)

@@ -15,6 +15,7 @@
 #include "framework/core/DialogHost.h"
 #include "framework/core/View.h"
 #include "libs/zelTools/pqInCube.h"
+#include "tests/support/DocumentCommandFixture.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/SelectionMarks.h"
 #include "tests/support/StructBuilder.h"
@@ -263,10 +264,7 @@ TEST_F(SelectionCommands, EachCommandRunsFromItsKeywordAndAlias)
     };
     for (const Case& c : cases) {
         for (const char* typed : {c.keyword, c.alias}) {
-            UINT id = 0;
-            for (const CommandRecord& r : CommandTable)
-                if (r.Keyword == typed || r.Alias == typed)
-                    id = r.CommandId;
+            const UINT id = trelvo::test::TypedCommand(typed);
             EXPECT_EQ(id, c.id) << typed;
             Host.ExpectCancel(c.dialog);
             Run(id);

@@ -83,7 +83,8 @@ protected:
         SetUp();
     }
 
-    void BuildModel()
+    // The model above; a fixture that wants another overrides it.
+    virtual void BuildModel()
     {
         // The new model's default case and combination make way for the fixture's; the comments
         // are the document's own and outlive DeleteContents.

@@ -21,6 +21,15 @@
 
 namespace trelvo::test {
 
+// The command id a keyword or alias of the command table names; 0 when none.
+inline UINT TypedCommand(const std::string& typed)
+{
+    for (const CommandRecord& r : CommandTable)
+        if (r.Keyword == typed || r.Alias == typed)
+            return r.CommandId;
+    return 0;
+}
+
 class DocumentCommandFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -50,14 +59,7 @@ protected:
         ui.DoUpdate(&Doc, true);
         return ui.m_enabled;
     }
-    // The command id a keyword or alias of the command table names; 0 when none.
-    static UINT Typed(const std::string& typed)
-    {
-        for (const CommandRecord& r : CommandTable)
-            if (r.Keyword == typed || r.Alias == typed)
-                return r.CommandId;
-        return 0;
-    }
+    static UINT Typed(const std::string& typed) { return TypedCommand(typed); }
     std::string ModelText()
     {
         std::ostringstream out;

@@ -1,46 +1,17 @@
 // The pick cycle of the document's pick-a-point commands on the offscreen view: the dialog's
 // Pick button, the wait in mouse mode 31, a node click that opens the dialog again with the
 // node's point and the fields the user typed, and the ways a wait ends without a change.
-#include "commands/DocumentCommands.h"
-#include "framework/core/Threads.h"
-#include "tests/view/CameraFixture.h"
+#include "tests/view/PickCycleFixture.h"
 
 namespace {
 
 using viewtest::LoggingView;
 
-class PickPointCycle : public viewtest::CameraFixture {
+class PickPointCycle : public viewtest::PickCycleFixture {
 protected:
-    void SetUp() override
-    {
-        CameraFixture::SetUp();
-        RegisterDocumentCommands();
-    }
-    // Nodes 1 (0, 0, 0), 2 (10, 3, 4) and 3 (20, 6, 8), 2 and 3 selected, far apart on the
-    // screen. Rollers in the YZ plane from node 1 couple their Y and Z by 0.75; those of the
-    // default XY plane couple X and Y.
-    LoggingView* Rollers()
-    {
-        LoggingView* view = Model({{1, 0, 0, 0}, {2, 10, 3, 4}, {3, 20, 6, 8}}, {{1, 1, 2}});
-        CMainDoc* doc = view->GetDocument();
-        doc->Nodes[1].Flags |= RECORD_SELECTED;
-        doc->Nodes[2].Flags |= RECORD_SELECTED;
-        Activate(view);
-        Frame->Bar.Attached = doc;
-        States = doc->GetStateCount();
-        return view;
-    }
-    static CPoint At(CMainView* view, int nodeIndex)
-    {
-        const pqNd n = view->ProjectNodes().at(nodeIndex);
-        return {static_cast<int>(n.x), static_cast<int>(n.y)};
-    }
-    static void Pump()
-    {
-        MSG msg;
-        while (PeekMessage(&msg))
-            DispatchMessage(&msg);
-    }
+    // Nodes 2 and 3 selected. Rollers in the YZ plane from node 1 couple their Y and Z by 0.75;
+    // those of the default XY plane couple X and Y.
+    LoggingView* Rollers() { return ThreeNodes({1, 2}); }
     size_t Dialogs() const
     {
         size_t n = 0;
@@ -59,7 +30,6 @@ protected:
         EXPECT_EQ(doc->CommandState.PickedPoint[1], 0);
         EXPECT_EQ(doc->GetStateCount(), States + 1);
     }
-    int States = 0;
 };
 
 }  // namespace

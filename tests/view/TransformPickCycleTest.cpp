@@ -1,44 +1,16 @@
 // Scale and Rotate take their centre from a clicked node: the Pick button, the click, the
 // dialog again with the node's point and the factors typed before; a cancelled reopening keeps
 // the picked point for the next command.
-#include "commands/DocumentCommands.h"
-#include "framework/core/Threads.h"
-#include "tests/view/CameraFixture.h"
+#include "tests/view/PickCycleFixture.h"
 
 namespace {
 
 using viewtest::LoggingView;
 
-class TransformPickCycle : public viewtest::CameraFixture {
+class TransformPickCycle : public viewtest::PickCycleFixture {
 protected:
-    void SetUp() override
-    {
-        CameraFixture::SetUp();
-        RegisterDocumentCommands();
-    }
-    // Nodes (0, 0, 0), (10, 3, 4) and (20, 6, 8), far apart on the screen; the last selected.
-    LoggingView* Three()
-    {
-        LoggingView* view = Model({{1, 0, 0, 0}, {2, 10, 3, 4}, {3, 20, 6, 8}}, {{1, 1, 2}});
-        CMainDoc* doc = view->GetDocument();
-        doc->Nodes[2].Flags |= RECORD_SELECTED;
-        Activate(view);
-        Frame->Bar.Attached = doc;
-        States = doc->GetStateCount();
-        return view;
-    }
-    static CPoint At(CMainView* view, int nodeIndex)
-    {
-        const pqNd n = view->ProjectNodes().at(nodeIndex);
-        return {static_cast<int>(n.x), static_cast<int>(n.y)};
-    }
-    static void Pump()
-    {
-        MSG msg;
-        while (PeekMessage(&msg))
-            DispatchMessage(&msg);
-    }
-    int States = 0;
+    // The last node selected.
+    LoggingView* Three() { return ThreeNodes({2}); }
 };
 
 }  // namespace

@@ -6,26 +6,12 @@
 
 #include "libs/zelFEM/CpqStruct.h"
 #include "tests/support/StructBuilder.h"
+#include "tests/zelFEM/member_split_fixture.h"
 
 namespace {
 
+using trelvo::test::SetKnM;
 using trelvo::test::StructBuilder;
-
-// kN and m.
-void SetKnM(CpqStruct& m)
-{
-    pqUnit& u = m.Units;
-    u.UnitIds[UNIT_LENGTH] = 4;
-    u.UnitIds[UNIT_DIMENSION] = 2;
-    u.UnitIds[UNIT_FORCE] = 18;
-    u.UnitIds[UNIT_LINEAR_FORCE] = 37 + 9;
-    u.UnitIds[UNIT_MOMENT] = 21 + 9;
-    u.UnitIds[UNIT_TRANSLATION] = 4;
-    u.UnitIds[UNIT_ROTATION] = 101;
-    u.UnitIds[UNIT_MODULUS] = 69 + 9;
-    u.UnitIds[UNIT_WEIGHT_DENSITY] = 85 + 9;
-    u.UnitIds[UNIT_NODAL_SPRING] = 37 + 9;
-}
 
 // A 10 m cantilever along X, fixed at node 1, with 10 kN down at 7 m and 2 kN/m down along
 // its whole length (besides its self-weight, which is off).

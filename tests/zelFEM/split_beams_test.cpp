@@ -11,33 +11,13 @@
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqRecordLookups.h"
 #include "tests/support/StructBuilder.h"
+#include "tests/zelFEM/member_split_fixture.h"
 
 namespace {
 
+using trelvo::test::SetKnM;
 using trelvo::test::StructBuilder;
-
-std::vector<int> Ids(const auto& list)
-{
-    std::vector<int> ids;
-    for (const auto& r : list)
-        ids.push_back(r.Id);
-    return ids;
-}
-
-void SetKnM(CpqStruct& m)
-{
-    pqUnit& u = m.Units;
-    u.UnitIds[UNIT_LENGTH] = 4;
-    u.UnitIds[UNIT_DIMENSION] = 2;
-    u.UnitIds[UNIT_FORCE] = 18;
-    u.UnitIds[UNIT_LINEAR_FORCE] = 37 + 9;
-    u.UnitIds[UNIT_MOMENT] = 21 + 9;
-    u.UnitIds[UNIT_TRANSLATION] = 4;
-    u.UnitIds[UNIT_ROTATION] = 101;
-    u.UnitIds[UNIT_MODULUS] = 69 + 9;
-    u.UnitIds[UNIT_WEIGHT_DENSITY] = 85 + 9;
-    u.UnitIds[UNIT_NODAL_SPRING] = 37 + 9;
-}
+using trelvo::test::Ids;
 
 // Member 5 of length 10 from node 1 at the origin to node 2 along X, inclined members 4 and 6 to
 // node 3 that stay whole; point and line loads of both distance kinds on member 5.

@@ -7,35 +7,15 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelTools/pqRecordLookups.h"
 #include "tests/support/StructBuilder.h"
+#include "tests/zelFEM/member_split_fixture.h"
 
 namespace {
 
+using trelvo::test::SetKnM;
 using trelvo::test::StructBuilder;
+using trelvo::test::Ids;
 
 constexpr double L = 6, P = -10, W = -2, EI = 200e6 * 8e-5;
-
-std::vector<int> Ids(const auto& list)
-{
-    std::vector<int> ids;
-    for (const auto& r : list)
-        ids.push_back(r.Id);
-    return ids;
-}
-
-void SetKnM(CpqStruct& m)
-{
-    pqUnit& u = m.Units;
-    u.UnitIds[UNIT_LENGTH] = 4;
-    u.UnitIds[UNIT_DIMENSION] = 2;
-    u.UnitIds[UNIT_FORCE] = 18;
-    u.UnitIds[UNIT_LINEAR_FORCE] = 37 + 9;
-    u.UnitIds[UNIT_MOMENT] = 21 + 9;
-    u.UnitIds[UNIT_TRANSLATION] = 4;
-    u.UnitIds[UNIT_ROTATION] = 101;
-    u.UnitIds[UNIT_MODULUS] = 69 + 9;
-    u.UnitIds[UNIT_WEIGHT_DENSITY] = 85 + 9;
-    u.UnitIds[UNIT_NODAL_SPRING] = 37 + 9;
-}
 
 // Member 1, simply supported from node 1 to node 2 along X (6 m), a point load at 4.5 m and a
 // line load over the whole length, both down; no shear deformation, equal inertias.
