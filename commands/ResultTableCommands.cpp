@@ -5,7 +5,9 @@
 #include "commands/CommandEntries.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
+#include "framework/core/FrameWnd.h"
 #include "framework/core/WinApp.h"
+#include "libs/zelFEM/ResultTableSource.h"
 #include "libs/zelTools/pqUnitTables.h"
 #include "libs/zelTrelvoDlgs/CEnvelopeDlg.h"
 #include "libs/zelTrelvoDlgs/CResultsDlg.h"
@@ -16,6 +18,35 @@ namespace {
 constexpr int AlternateRowColorItem = 48;
 
 using C = ResultTableCommand;
+
+// The table's status-bar prompt (its text before the newline) in the main frame's message pane
+// while the table is open; the pane's text before it comes back after.
+class TablePrompt {
+public:
+    explicit TablePrompt(int tableNumber)
+    {
+        const ResultTableLayout* layout = FindResultTableLayout(tableNumber);
+        Frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+        if (!layout || !*layout->Prompt || !Frame) {
+            Frame = nullptr;
+            return;
+        }
+        Before = Frame->GetMessageText();
+        const std::string prompt = layout->Prompt;
+        Frame->SetMessageText(prompt.substr(0, prompt.find('\n')).c_str());
+    }
+    ~TablePrompt()
+    {
+        if (Frame && AfxGetMainWnd() == Frame)
+            Frame->SetMessageText(Before.c_str());
+    }
+    TablePrompt(const TablePrompt&) = delete;
+    TablePrompt& operator=(const TablePrompt&) = delete;
+
+private:
+    CMDIFrameWnd* Frame = nullptr;
+    CString Before;
+};
 
 const std::vector<ResultTableCommand> Commands = {
     {ID_NODALDISPLACEMENT, 0, C::Plain},
@@ -134,7 +165,10 @@ void OpenResultsTable(CMainDoc& document, int tableNumber)
     dialog.AlternateRowColor = document.ColorTable[AlternateRowColorItem];
     dialog.ResultTableNumber = tableNumber;
     dialog.Model = &document;
-    dialog.DoModal();
+    {
+        const TablePrompt prompt(tableNumber);
+        dialog.DoModal();
+    }
     if (document.DataOptions.SpreadsheetSelectedOnly != before)
         document.SetModifiedFlag(TRUE);
 }

@@ -5,6 +5,7 @@
 // Usage: resulttables_bench [storeys] [bays]
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -28,6 +29,14 @@ long PeakKb()
 double Seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Processor time of this process: what the work costs on a machine shared with others.
+double CpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 void BuildFrame(CpqStruct& m, int storeys, int bays)
@@ -104,13 +113,21 @@ int main(int argc, char** argv)
             chars += c.get(r).GetLength();
     const double scroll = Seconds(t0);
 
+    // The text alone, then the whole Copy as the button and Ctrl+C run it (text and clipboard).
     t0 = std::chrono::steady_clock::now();
+    double cpu0 = CpuSeconds();
+    const size_t textLength = dialog.CopyText({}).GetLength();
+    const double text = Seconds(t0), textCpu = CpuSeconds() - cpu0;
+    t0 = std::chrono::steady_clock::now();
+    cpu0 = CpuSeconds();
     table.copy({});
-    const double copy = Seconds(t0);
+    const double copy = Seconds(t0), copyCpu = CpuSeconds() - cpu0;
     const size_t copied = GetClipboardText().GetLength();
 
     std::printf("members %zu, rows %zu (cells drawn: %zu characters)\n", model.Beams.size(), rows, chars);
-    std::printf("open %.3f s, last screen %.4f s, copy all %.3f s (%zu characters)\n", open, scroll, copy, copied);
+    std::printf("open %.3f s, last screen %.4f s\n", open, scroll);
+    std::printf("copy all: text %.3f s (cpu %.3f s, %zu characters), with the clipboard %.3f s (cpu %.3f s, %zu characters)\n",
+                text, textCpu, textLength, copy, copyCpu, copied);
     std::printf("memory: model %.1f MB, peak %.1f MB, above the model %.1f MB\n", modelKb / 1024.0,
                 PeakKb() / 1024.0, (PeakKb() - modelKb) / 1024.0);
     return 0;

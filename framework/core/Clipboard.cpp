@@ -19,6 +19,19 @@ bool SetClipboardText(const CString& text) {
   return true;
 }
 
+bool SetClipboardText(CString&& text) {
+  std::unique_lock lock(g_mutex);
+  if (g_handler.set) {
+    auto set = g_handler.set;
+    lock.unlock();
+    return set(text);
+  }
+  CString old = std::move(g_text);
+  g_text = std::move(text);
+  lock.unlock();  // the old text is freed outside the lock
+  return true;
+}
+
 CString GetClipboardText() {
   std::unique_lock lock(g_mutex);
   if (g_handler.get) {

@@ -8,6 +8,9 @@
 
 // FALSE when the clipboard cannot be had (nothing changes then).
 bool SetClipboardText(const CString& text);
+// The same, keeping the text's storage when the clipboard is the process's own (a copied
+// table can be tens of megabytes).
+bool SetClipboardText(CString&& text);
 CString GetClipboardText();
 
 struct ClipboardHandler {

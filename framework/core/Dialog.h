@@ -67,6 +67,8 @@ class DialogTable {
     std::function<bool(size_t row, const CString& text, CString* error)> set;
     bool readOnly = false;
     std::function<CString()> blank;  // a new record's cell; empty: "" for texts, else "0"
+    // Set: a cell's text colour (0x00BBGGRR), or -1 for the style's own.
+    std::function<int64_t(size_t row)> foreground = nullptr;
   };
   std::vector<Column> columns;
   std::function<size_t()> rowCount;

@@ -489,3 +489,11 @@ BOOL CImageWnd::Create(const CString& imagePath, CWnd* mainFrame) {
   AttachPeer(std::move(peer));
   return TRUE;
 }
+
+void CMDIFrameWnd::SetMessageText(const char* text) {
+  if (m_statusBar && m_statusBar->GetCount() > 0) m_statusBar->SetPaneText(0, text);
+}
+
+CString CMDIFrameWnd::GetMessageText() const {
+  return m_statusBar && m_statusBar->GetCount() > 0 ? m_statusBar->GetPaneText(0) : CString();
+}

@@ -158,6 +158,9 @@ class CMDIFrameWnd : public CFrameWnd {
   // hiding does not re-lay out the frame: callers that want it call RecalcLayout.
   BOOL ShowPaneById(UINT id, BOOL show);
   BOOL IsPaneVisibleById(UINT id) const;
+  // The status bar's message pane (its first); nothing without a status bar.
+  void SetMessageText(const char* text);
+  CString GetMessageText() const;
 
  private:
   friend class CMDIChildWnd;

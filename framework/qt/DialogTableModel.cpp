@@ -1,5 +1,8 @@
 #include "framework/qt/DialogTableModel.h"
 
+#include <QBrush>
+#include <QColor>
+
 #include "framework/qt/QtStrings.h"
 
 #include <QComboBox>
@@ -186,6 +189,15 @@ QVariant CDialogTableModel::data(const QModelIndex& index, int role) const
     }
     case Qt::TextAlignmentRole:
         return IsNumber(c.kind) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    case Qt::ForegroundRole: {
+        const Key key = KeyOf(index.row());
+        if (!c.foreground || key >= SourceRows)
+            return {};
+        const int64_t rgb = c.foreground(key);
+        if (rgb < 0)
+            return {};
+        return QBrush(QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF)));
+    }
     default:
         return {};
     }

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelFEM/ElementGroups.h"
 #include "libs/zelFEM/solver/shell_principal.h"
 #include "libs/zelTools/pqNumerics.h"
 #include "libs/zelTools/pqUnitTables.h"
@@ -118,7 +119,7 @@ std::vector<ResultColumn> ShellLayerColumns(int layer)
     return c;
 }
 
-// Brick values: 0-5 Sxx..Sxz, 6-8 S1 S2 S3, 9 von Mises.
+// Brick values: 0-5 Sxx..Sxz, 6-8 S1 S3 von Mises, 9-11 the direction of S1, 12-14 that of S3.
 std::vector<ResultColumn> BrickColumns(bool comb)
 {
     const char* const names[6] = {"Sxx", "Syy", "Szz", "Sxy", "Syz", "Sxz"};
@@ -179,8 +180,7 @@ std::vector<ResultTableLayout> MakeLayouts()
                  K::Shell4, 0, false, StaticRun, ShellForceColumns(true)});
     s.push_back({14, "Shell4 Nodal Resultants", "Shell4 nodal resultant data sheet\nShell4 Nodal Resultants",
                  K::Shell4Nodal, 0, false, StaticRun,
-                 {Comb, Id("Shell"), {"Node", RESULT_TEXT, SOURCE_LOCATION}, {"Fx", F, 0}, {"Fy", F, 1}, {"Mx", M, 2},
-                  {"My", M, 3}, {"Fz", F, 4}}});
+                 {Comb, Id("Shell"), Loc, {"Fx", F, 0}, {"Fy", F, 1}, {"Fz", F, 2}, {"Mx", M, 3}, {"My", M, 4}}});
     s.push_back({15, "Shell4 Principal Forces and Moments",
                  "Shell4 principal force and moment data sheet\nShell4 V&M Data", K::Shell4, 0, false, StaticRun,
                  {Comb, Id("Shell"), Loc, {"Fmax", LF, 8}, {"Fmin", LF, 9}, {"Angle-F", RESULT_DEGREES, 10},
@@ -193,22 +193,23 @@ std::vector<ResultTableLayout> MakeLayouts()
     s.push_back({18, "Shell4 Principal Stresses",
                  "Shell4 top/bottom principal stress data sheet\nShell4 Principal Stress Data", K::Shell4, 0, false,
                  StaticRun,
-                 {Comb, Id("Shell"), Loc, {"S1 Top", S, 28}, {"S2 Top", S, 29}, {"Angle Top", RESULT_DEGREES, 30},
-                  {"Von Mises Top", S, 31}, {"S1 Bottom", S, 32}, {"S2 Bottom", S, 33},
-                  {"Angle Bottom", RESULT_DEGREES, 34}, {"Von Mises Bottom", S, 35}}});
+                 {Comb, Id("Shell"), Loc, {"Top - S1", S, 28}, {"Top-S2", S, 29}, {"Top-Von Mises", S, 31},
+                  {"Bot-S1", S, 32}, {"Bot-S2", S, 33}, {"Bot-Von Mises", S, 35}}});
     s.push_back({19, "Brick Nodal Resultants", "", K::BrickNodal, 0, false, StaticRun,
-                 {Comb, Id("Brick"), {"Node", RESULT_TEXT, SOURCE_LOCATION}, {"Fx", F, 0}, {"Fy", F, 1},
-                  {"Fz", F, 2}}});
+                 {Comb, Id("Brick"), Loc, {"Fx", F, 0}, {"Fy", F, 1}, {"Fz", F, 2}}});
     s.push_back({20, "Brick Stresses", "Brick stress data sheet\nBrick Stress Data", K::Brick, 0, false, StaticRun,
                  BrickColumns(true)});
     s.push_back({21, "Brick Principal Stresses", "Brick principal stress data sheet\nBrick Stresses", K::Brick, 0,
                  false, StaticRun,
-                 {Comb, Id("Brick"), Loc, {"S1", S, 6}, {"S2", S, 7}, {"S3", S, 8}, {"Von Mises", S, 9}}});
+                 {Comb, Id("Brick"), Loc, {"S1", S, 6}, {"S3", S, 7}, {"Von Mises", S, 8}, {"v1x", RESULT_DIRECTION, 9},
+                  {"v1y", RESULT_DIRECTION, 10}, {"v1z", RESULT_DIRECTION, 11}, {"v3x", RESULT_DIRECTION, 12},
+                  {"v3y", RESULT_DIRECTION, 13}, {"v3z", RESULT_DIRECTION, 14}}});
     s.push_back({22, "Eigenvalues", "Eigenvaule data sheet \nEigenvalues", K::Eigenvalue, 0, false, FrequencyRun,
-                 {Mode, {"Eigenvalue", RESULT_EIGENVALUE, 0}, {"Frequency", RESULT_RAD_PER_S, 1},
-                  {"Frequency", RESULT_HERTZ, 2}, {"Period", RESULT_SECONDS, 3}, {"Error", RESULT_PLAIN, 4}}});
+                 {Mode, {"Period", RESULT_SECONDS, 0}, {"Frequency", RESULT_HERTZ, 1},
+                  {"Circular Freq", RESULT_RAD_PER_S, 2}, {"Eigenvalue", RESULT_EIGENVALUE, 3},
+                  {"Error Measure", RESULT_SIGNIFICANT, 4}}});
     s.push_back({23, "Eigenvectors", "Eigenvector data sheet\nEigenvectors", K::Eigenvector, 0, false, FrequencyRun,
-                 Join({Mode, Id("Node")}, SixColumns(DisplacementNames, RESULT_PLAIN, RESULT_PLAIN))});
+                 Join({Mode, Id("Node")}, SixColumns(DisplacementNames, T, R))});
     s.push_back({24, "RC Analysis Envelope",
                  "RC member envelope moment and shear data sheet\nRC Member Envelope Data", K::RcEnvelope, 0, false,
                  StaticRun,
@@ -242,8 +243,8 @@ std::vector<ResultTableLayout> MakeLayouts()
                  {Comb, Id("Node"), {"Level", L, 0}, {"D1", T, 1}, {"D2", T, 2}, {"Drift 1", T, 3},
                   {"Drift 2", T, 4}, {"Drift Ratio 1", RESULT_RATIO, 5}, {"Drift Ratio 2", RESULT_RATIO, 6}}});
     s.push_back({36, "Mode Participation Factors", "", K::Participation, 0, false, SpectrumRun,
-                 {Mode, {"Period", RESULT_SECONDS, 0}, {"X", RESULT_PLAIN, 1}, {"Y", RESULT_PLAIN, 2},
-                  {"Z", RESULT_PLAIN, 3}}});
+                 {Mode, {"Period", RESULT_SECONDS, 0}, {"SX-Participation", RESULT_SIGNIFICANT, 1},
+                  {"SY-Participation", RESULT_SIGNIFICANT, 2}, {"SZ-Participation", RESULT_SIGNIFICANT, 3}}});
     for (int d = 0; d < 3; ++d) {
         static const char* const titles[3] = {"Modal Displacements SX", "Modal Displacements SY",
                                               "Modal Displacements SZ"};
@@ -288,6 +289,15 @@ std::vector<ResultTableLayout> MakeLayouts()
                  {Comb, {"Group", RESULT_TEXT, SOURCE_NAME}, {"Fx", F, 0}, {"Fy", F, 1}, {"Fz", F, 2}, {"Mx", M, 3},
                   {"My", M, 4}, {"Mz", M, 5}}});
     return s;
+}
+
+// 2 pi as the modal tables have always taken it (nine decimals).
+constexpr double ModeTwoPi = 6.283185308;
+
+// A root of a negative eigenvalue is not a number.
+double CircularFrequency(double eigenvalue)
+{
+    return eigenvalue < 0 ? std::numeric_limits<double>::quiet_NaN() : std::sqrt(eigenvalue);
 }
 
 // --- lookups ----------------------------------------------------------------------------------
@@ -525,29 +535,21 @@ void StatisticsValue(const CpqStruct& m, int item, double& value, int& slot)
     }
 }
 
-// A Shell4's local axes: x along its first edge, z normal to the plane of its diagonals.
+// A Shell4's local axes as the solver took them for its nodal resultants (the shell's angle
+// included); global axes for a shell with a missing node or no plane.
 void ShellAxes(const CpqStruct& m, const pqShell4& e, double ex[3], double ey[3], double ez[3])
 {
+    pqLocalAxes axes;
     const pqNd* n[4];
+    bool found = true;
     for (int k = 0; k < 4; ++k)
-        if (!(n[k] = FindId(m.Nodes, e.Nodes[k]))) {
-            ex[0] = 1, ex[1] = ex[2] = 0, ey[1] = 1, ey[0] = ey[2] = 0, ez[2] = 1, ez[0] = ez[1] = 0;
-            return;
-        }
-    auto unit = [](double* v) {
-        const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        if (l > 0)
-            for (int i = 0; i < 3; ++i)
-                v[i] /= l;
-    };
-    ex[0] = n[1]->x - n[0]->x, ex[1] = n[1]->y - n[0]->y, ex[2] = n[1]->z - n[0]->z;
-    const double d1[3] = {n[2]->x - n[0]->x, n[2]->y - n[0]->y, n[2]->z - n[0]->z};
-    const double d2[3] = {n[3]->x - n[1]->x, n[3]->y - n[1]->y, n[3]->z - n[1]->z};
-    ez[0] = d1[1] * d2[2] - d1[2] * d2[1], ez[1] = d1[2] * d2[0] - d1[0] * d2[2], ez[2] = d1[0] * d2[1] - d1[1] * d2[0];
-    unit(ez);
-    ey[0] = ez[1] * ex[2] - ez[2] * ex[1], ey[1] = ez[2] * ex[0] - ez[0] * ex[2], ey[2] = ez[0] * ex[1] - ez[1] * ex[0];
-    unit(ey);
-    unit(ex);
+        found = (n[k] = FindId(m.Nodes, e.Nodes[k])) != nullptr && found;
+    if (!found || !CpqShell4Group::GetLocalAxis(axes, *n[0], *n[1], *n[2], *n[3], e.Angle))
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                axes[r][c] = r == c ? 1.0 : 0.0;
+    for (int i = 0; i < 3; ++i)
+        ex[i] = axes[0][i], ey[i] = axes[1][i], ez[i] = axes[2][i];
 }
 
 // The resultant of a group's Shell4 nodal resultants about the group's reference point, in
@@ -572,9 +574,9 @@ void GroupResultant(const CpqStruct& m, const pqCombResult& c, const pqResultant
                 continue;
             const double fx = r->Values[pqShellStress::MembraneResultant(k, 0)],
                          fy = r->Values[pqShellStress::MembraneResultant(k, 1)],
-                         mx = r->Values[pqShellStress::BendingResultant(k, 0)],
-                         my = r->Values[pqShellStress::BendingResultant(k, 1)],
-                         fz = r->Values[pqShellStress::BendingResultant(k, 2)];
+                         fz = r->Values[pqShellStress::BendingResultant(k, 0)],
+                         mx = r->Values[pqShellStress::BendingResultant(k, 1)],
+                         my = r->Values[pqShellStress::BendingResultant(k, 2)];
             double f[3], mm[3];
             for (int i = 0; i < 3; ++i) {
                 f[i] = fx * ex[i] + fy * ey[i] + fz * ez[i];
@@ -587,13 +589,6 @@ void GroupResultant(const CpqStruct& m, const pqCombResult& c, const pqResultant
             out[5] += d[0] * f[1] - d[1] * f[0] + mm[2];
         }
     }
-}
-
-std::string Printf(const char* format, double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, v);
-    return buf;
 }
 
 std::string IdText(int32_t id) { return std::to_string(id); }
@@ -675,10 +670,10 @@ std::string ResultUnitName(const pqUnit& units, int slot)
     switch (slot) {
     case RESULT_DEGREES: return "deg";
     case RESULT_PERCENT_L: return "% L";
-    case RESULT_SECONDS: return "s";
-    case RESULT_HERTZ: return "Hz";
-    case RESULT_RAD_PER_S: return "rad/s";
-    case RESULT_EIGENVALUE: return "(rad/s)^2";
+    case RESULT_SECONDS: return "sec";
+    case RESULT_HERTZ: return "cycle/sec";
+    case RESULT_RAD_PER_S: return "rad/sec";
+    case RESULT_EIGENVALUE: return "(rad/sec)^2";
     default: return "";
     }
 }
@@ -689,39 +684,80 @@ std::string ResultHeading(const pqUnit& units, const ResultColumn& column)
     return unit.empty() ? column.Heading : std::string(column.Heading) + " (" + unit + ")";
 }
 
-std::string FormatResultNumber(const pqUnit& units, double value, int slot)
+namespace {
+
+// Appends `value` as printf's "%.*f", "%.*e" or "%.*g" with `digits` would print it, without
+// its cost (whole tables are copied).
+void AppendNumber(std::string& out, double value, std::chars_format form, int digits)
+{
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, form, digits);
+    if (r.ec == std::errc()) {
+        out.append(buf, static_cast<size_t>(r.ptr - buf));
+        return;
+    }
+    std::vector<char> big(4096);
+    const char* format = form == std::chars_format::scientific ? "%.*e"
+                         : form == std::chars_format::fixed    ? "%.*f"
+                                                               : "%.*g";
+    std::snprintf(big.data(), big.size(), format, digits, value);
+    out += big.data();
+}
+
+void AppendUnitNumber(std::string& out, const pqUnit& units, double value, int slot)
 {
     const int idx = slot >= 0 && slot < UnitSlotCount ? units.UnitPrecisions[slot] : -1;
-    if (idx < 0 || idx > 12)
-        return "?";
-    // As printf's "%.*e" and "%.*f" print, without its cost (whole tables are copied).
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value,
-                                 idx > 5 ? std::chars_format::scientific : std::chars_format::fixed,
-                                 ResultPrecisionDigits[idx]);
-    if (r.ec != std::errc()) {
-        std::vector<char> big(4096);
-        std::snprintf(big.data(), big.size(), idx > 5 ? "%.*e" : "%.*f", ResultPrecisionDigits[idx], value);
-        return big.data();
+    if (idx < 0 || idx > 12) {
+        out += '?';
+        return;
     }
-    return std::string(buf, r.ptr);
+    AppendNumber(out, value, idx > 5 ? std::chars_format::scientific : std::chars_format::fixed,
+                 ResultPrecisionDigits[idx]);
+}
+
+void AppendResultNumber(std::string& out, const CpqStruct& model, double value, int slot, bool rounded)
+{
+    switch (slot) {
+    case RESULT_DEGREES:
+    case RESULT_PERCENT_L: AppendNumber(out, value, std::chars_format::fixed, 3); return;
+    case RESULT_PLAIN: AppendNumber(out, value, std::chars_format::fixed, 4); return;
+    case RESULT_SECONDS:
+    case RESULT_HERTZ:
+    case RESULT_RAD_PER_S:
+    case RESULT_EIGENVALUE:
+    case RESULT_SIGNIFICANT:
+        // A root of a negative eigenvalue prints as "nan", not as the sign bit's "-nan".
+        if (std::isnan(value))
+            out += "nan";
+        else
+            AppendNumber(out, value, std::chars_format::general, 4);
+        return;
+    case RESULT_DIRECTION: AppendNumber(out, value, std::chars_format::fixed, 3); return;
+    case RESULT_RATIO:
+        if (std::isfinite(value))
+            AppendNumber(out, value, std::chars_format::fixed, 1);
+        else
+            out += '-';
+        return;
+    default:
+        AppendUnitNumber(out, model.Units, rounded ? round_off(value, model.DataOptions.RoundOffValue) : value, slot);
+    }
+}
+
+}  // namespace
+
+std::string FormatResultNumber(const pqUnit& units, double value, int slot)
+{
+    std::string out;
+    AppendUnitNumber(out, units, value, slot);
+    return out;
 }
 
 std::string ResultNumberText(const CpqStruct& model, double value, int slot, bool rounded)
 {
-    switch (slot) {
-    case RESULT_DEGREES:
-    case RESULT_PERCENT_L: return Printf("%.3f", value);
-    case RESULT_PLAIN: return Printf("%.4f", value);
-    case RESULT_SECONDS:
-    case RESULT_HERTZ:
-    case RESULT_RAD_PER_S:
-    case RESULT_EIGENVALUE: return Printf("%.6g", value);
-    case RESULT_RATIO: return std::isfinite(value) ? Printf("%.1f", value) : "-";
-    default:
-        return FormatResultNumber(model.Units, rounded ? round_off(value, model.DataOptions.RoundOffValue) : value,
-                                  slot);
-    }
+    std::string out;
+    AppendResultNumber(out, model, value, slot, rounded);
+    return out;
 }
 
 namespace {
@@ -933,9 +969,12 @@ std::vector<ResultRowKey> MakeResultRows(const CpqStruct& m, const ResultTableLa
     return rows;
 }
 
-std::vector<double> ResultRowValues(const CpqStruct& m, const ResultTableLayout& layout, const ResultRowKey& key)
+namespace {
+
+// The row's numbers into `v` (its storage kept from row to row when a table is copied).
+void FillRowValues(const CpqStruct& m, const ResultTableLayout& layout, const ResultRowKey& key, std::vector<double>& v)
 {
-    std::vector<double> v;
+    v.clear();
     const size_t r = static_cast<size_t>(key.Record);
     const pqCombResult* c = CombinationOf(m, layout, key.Combination);
     switch (layout.Rows) {
@@ -995,7 +1034,8 @@ std::vector<double> ResultRowValues(const CpqStruct& m, const ResultTableLayout&
         for (int layer = 0; layer < 2; ++layer) {
             const double* st = &rec.Values[pqShellStress::Stress(layer, l, 0)];
             Calc_Principal_Stress_2D(p1, p2, a, st[0], st[1], st[3]);
-            const double vm = std::sqrt(p1 * p1 - p1 * p2 + p2 * p2);
+            // S3 = 0 on a surface.
+            const double vm = std::sqrt(0.5 * ((p1 - p2) * (p1 - p2) + p2 * p2 + p1 * p1));
             v.insert(v.end(), {p1, p2, a, vm});
         }
         break;
@@ -1012,8 +1052,10 @@ std::vector<double> ResultRowValues(const CpqStruct& m, const ResultTableLayout&
         const pqBrickStress& rec = c->BrickStresses[r];
         const double* st = &rec.Values[pqBrickStress::Stress(key.Station, 0)];
         v.assign(st, st + 6);
-        const fe::Principal3D p = fe::principal3D(st);
-        v.insert(v.end(), {p.s[0], p.s[1], p.s[2], p.vonMises});
+        thread_local BrickPrincipalSolver principal;
+        double p[BrickPrincipalSolver::ValueCount];
+        principal.Solve(st, p);
+        v.insert(v.end(), p, p + BrickPrincipalSolver::ValueCount);
         break;
     }
     case K::BrickNodal: {
@@ -1029,8 +1071,8 @@ std::vector<double> ResultRowValues(const CpqStruct& m, const ResultTableLayout&
     }
     case K::Eigenvalue: {
         const pqEigenResult& e = m.EigenResults[r];
-        const double w = std::sqrt(std::max(0.0, e.Eigenvalue));
-        v = {e.Eigenvalue, w, w / (2 * M_PI), w > 0 ? 2 * M_PI / w : 0.0, e.Error};
+        const double w = CircularFrequency(e.Eigenvalue);
+        v = {ModeTwoPi / w, w / ModeTwoPi, w, e.Eigenvalue, e.Error};
         break;
     }
     case K::Eigenvector: {
@@ -1040,8 +1082,7 @@ std::vector<double> ResultRowValues(const CpqStruct& m, const ResultTableLayout&
     }
     case K::Participation: {
         const pqResponseSpectrumResult& e = m.ResponseSpectrumResults[r];
-        const double w = std::sqrt(std::max(0.0, e.Eigenvalue));
-        v = {w > 0 ? 2 * M_PI / w : 0.0, e.Participation[0], e.Participation[1], e.Participation[2]};
+        v = {ModeTwoPi / CircularFrequency(e.Eigenvalue), e.Participation[0], e.Participation[1], e.Participation[2]};
         break;
     }
     case K::ModeNodal: {
@@ -1123,6 +1164,14 @@ std::vector<double> ResultRowValues(const CpqStruct& m, const ResultTableLayout&
         break;
     }
     }
+}
+
+}  // namespace
+
+std::vector<double> ResultRowValues(const CpqStruct& m, const ResultTableLayout& layout, const ResultRowKey& key)
+{
+    std::vector<double> v;
+    FillRowValues(m, layout, key, v);
     return v;
 }
 
@@ -1187,8 +1236,16 @@ std::string PointName(const std::vector<Element>& elements, int32_t id, int poin
 
 namespace {
 
+void AppendCell(std::string& out, const CpqStruct& m, const ResultTableLayout& layout, const ResultRowKey& key,
+                size_t column, const std::vector<double>* rowValues);
+
 std::string CellText(const CpqStruct& m, const ResultTableLayout& layout, const ResultRowKey& key, size_t column,
-                     const std::vector<double>* rowValues);
+                     const std::vector<double>* rowValues)
+{
+    std::string out;
+    AppendCell(out, m, layout, key, column, rowValues);
+    return out;
+}
 
 }  // namespace
 
@@ -1209,10 +1266,10 @@ std::vector<std::string> ResultRowCells(const CpqStruct& m, const ResultTableLay
 
 namespace {
 
-std::string CellText(const CpqStruct& m, const ResultTableLayout& layout, const ResultRowKey& key, size_t column,
-                     const std::vector<double>* rowValues)
+// The text of a cell that is not one of the row's numbers.
+std::string TextCell(const CpqStruct& m, const ResultTableLayout& layout, const ResultRowKey& key,
+                     const ResultColumn& col)
 {
-    const ResultColumn& col = layout.Columns[column];
     // Only the cells that name the entity look it up (a drift or envelope row's lookup is long).
     const auto id = [&] { return RowId(m, layout, key); };
     switch (col.Source) {
@@ -1276,20 +1333,32 @@ std::string CellText(const CpqStruct& m, const ResultTableLayout& layout, const 
         StatisticsValue(m, key.Record, value, slot);
         return slot >= 0 ? ResultUnitName(m.Units, slot) : "";
     }
-    default: break;
+    default: return "";
+    }
+}
+
+void AppendCell(std::string& out, const CpqStruct& m, const ResultTableLayout& layout, const ResultRowKey& key,
+                size_t column, const std::vector<double>* rowValues)
+{
+    const ResultColumn& col = layout.Columns[column];
+    if (col.Source < 0) {
+        out += TextCell(m, layout, key, col);
+        return;
     }
     std::vector<double> own;
     if (!rowValues)
         own = ResultRowValues(m, layout, key);
     const std::vector<double>& values = rowValues ? *rowValues : own;
-    if (col.Source < 0 || static_cast<size_t>(col.Source) >= values.size())
-        return "";
+    if (static_cast<size_t>(col.Source) >= values.size())
+        return;
     int slot = col.UnitSlot;
     if (layout.Rows == K::Statistics) {
         double value;
         StatisticsValue(m, key.Record, value, slot);
-        if (slot == RESULT_PLAIN && key.Record != STAT_WEIGHT)
-            return Printf("%.0f", value);
+        if (slot == RESULT_PLAIN && key.Record != STAT_WEIGHT) {
+            AppendNumber(out, value, std::chars_format::fixed, 0);
+            return;
+        }
     } else if (layout.Rows == K::NodalEnvelope || layout.Rows == K::MemberEnvelope) {
         if (col.Source == 0)
             slot = RESULT_PERCENT_L;
@@ -1299,7 +1368,75 @@ std::string CellText(const CpqStruct& m, const ResultTableLayout& layout, const 
         const pqMultiDofConstraintForce& f = CombinationOf(m, layout, key.Combination)->ConstraintForces[size_t(key.Record)];
         slot = f.Dofs[col.Source] <= 2 ? F : M;
     }
-    return ResultNumberText(m, values[static_cast<size_t>(col.Source)], slot, Rounded(layout, col));
+    AppendResultNumber(out, m, values[static_cast<size_t>(col.Source)], slot, Rounded(layout, col));
 }
 
 }  // namespace
+
+void AppendResultRow(std::string& out, const CpqStruct& m, const ResultTableLayout& layout, const ResultRowKey& key,
+                     std::vector<double>& scratch)
+{
+    FillRowValues(m, layout, key, scratch);
+    for (size_t c = 0; c < layout.Columns.size(); ++c) {
+        if (c)
+            out += '\t';
+        AppendCell(out, m, layout, key, c, &scratch);
+    }
+    out += "\r\n";
+}
+
+bool ResultCellExtreme(const CpqStruct& m, const ResultTableLayout& layout, const ResultRowKey& key, size_t column)
+{
+    if (layout.Rows != K::MemberStation || column >= layout.Columns.size())
+        return false;
+    const int source = layout.Columns[column].Source;
+    if (source < 1 || source > 8)
+        return false;
+    const pqCombResult* c = CombinationOf(m, layout, key.Combination);
+    if (!c || static_cast<size_t>(key.Record) >= c->MemberForces.size())
+        return false;
+    const std::vector<pqVMD>& stations = c->MemberForces[size_t(key.Record)].Stations;
+    if (source <= 6) {
+        double maxima[6], minima[6];
+        int atMax[6], atMin[6];
+        get_max_segmental_vmd_info(maxima, minima, atMax, atMin, stations);
+        return key.Station == atMax[source - 1] || key.Station == atMin[source - 1];
+    }
+    double extremes[2];
+    int at[2];
+    get_max_segmental_deflection_info(extremes, at, stations);
+    return key.Station == at[source - 7];
+}
+
+BrickPrincipalSolver::BrickPrincipalSolver() : A(alloc_matrix(3, 3, 1)), V(alloc_matrix(3, 3, 1)) { }
+
+BrickPrincipalSolver::~BrickPrincipalSolver()
+{
+    free_matrix(A, 1);
+    free_matrix(V, 1);
+}
+
+bool BrickPrincipalSolver::Solve(const double s[6], double out[ValueCount])
+{
+    for (int c = 0; c < 6; ++c)
+        if (!std::isfinite(s[c])) {
+            std::fill(out, out + ValueCount, std::numeric_limits<double>::quiet_NaN());
+            return true;
+        }
+    A[1][1] = s[0], A[2][2] = s[1], A[3][3] = s[2];
+    A[1][2] = A[2][1] = s[3];
+    A[2][3] = A[3][2] = s[4];
+    A[1][3] = A[3][1] = s[5];
+    double d[4];
+    int32_t rotations = 0;
+    const bool converged = jacobi(A, 3, d, V, &rotations);
+    sort_eigen_pairs(d, V, 3);
+    out[0] = d[1];
+    out[1] = d[3];
+    out[2] = std::sqrt(0.5 * ((d[1] - d[2]) * (d[1] - d[2]) + (d[2] - d[3]) * (d[2] - d[3]) + (d[1] - d[3]) * (d[1] - d[3])));
+    for (int i = 0; i < 3; ++i) {
+        out[3 + i] = V[1 + i][1];
+        out[6 + i] = V[1 + i][3];
+    }
+    return converged;
+}

@@ -17,11 +17,13 @@ enum ResultColumnUnit : int {
     RESULT_PLAIN = -2,      // a number without unit, four decimals
     RESULT_DEGREES = -3,    // an angle, three decimals
     RESULT_PERCENT_L = -4,  // a position along a member, three decimals
-    RESULT_SECONDS = -5,
+    RESULT_SECONDS = -5,     // these four and the next: four significant digits
     RESULT_HERTZ = -6,
     RESULT_RAD_PER_S = -7,
-    RESULT_EIGENVALUE = -8,  // (rad/s)^2
+    RESULT_EIGENVALUE = -8,  // (rad/sec)^2
     RESULT_RATIO = -9,       // a ratio, "-" when not finite
+    RESULT_DIRECTION = -10,  // a direction cosine, three decimals, no unit
+    RESULT_SIGNIFICANT = -11,  // a number without unit, four significant digits
 };
 
 // Where a cell comes from: a non-negative source is a position in the row's value list (what
@@ -134,8 +136,35 @@ std::string ResultCellText(const CpqStruct& model, const ResultTableLayout& layo
                            size_t column);
 // Every cell of a row, its numbers worked out once (copying whole tables).
 std::vector<std::string> ResultRowCells(const CpqStruct& model, const ResultTableLayout& layout, const ResultRowKey& key);
+// Whether a cell holds one of its member's extremes, drawn red: in the segmental tables a force
+// or moment at a station where that component is largest or smallest, a deflection where it
+// is largest (the stations the report marks red).
+bool ResultCellExtreme(const CpqStruct& model, const ResultTableLayout& layout, const ResultRowKey& key, size_t column);
+// Appends a row's cells, tab-separated and ended by "\r\n" (copying whole tables: `scratch`
+// keeps its storage from row to row).
+void AppendResultRow(std::string& out, const CpqStruct& model, const ResultTableLayout& layout, const ResultRowKey& key,
+                     std::vector<double>& scratch);
 // The numbers of a row, by value position (what non-negative sources point at).
 std::vector<double> ResultRowValues(const CpqStruct& model, const ResultTableLayout& layout, const ResultRowKey& key);
+
+// A brick's principal stresses from its tensor (Sxx, Syy, Szz, Sxy, Syz, Sxz), into the values
+// the principal-stress columns read: S1 (largest), S3 (smallest), Von Mises, then the
+// directions of S1 and of S3. Work matrices are kept from call to call. False when the
+// rotations did not converge (the values are the last ones reached); a tensor that is not
+// finite gives not-a-number everywhere.
+class BrickPrincipalSolver {
+public:
+    static constexpr int ValueCount = 9;
+    BrickPrincipalSolver();
+    ~BrickPrincipalSolver();
+    BrickPrincipalSolver(const BrickPrincipalSolver&) = delete;
+    BrickPrincipalSolver& operator=(const BrickPrincipalSolver&) = delete;
+    bool Solve(const double stress[6], double out[ValueCount]);
+
+private:
+    double** A;
+    double** V;
+};
 
 // Precision codes 0..12 as decimals: 0-5 fixed, 6-11 exponent form, 12 fifteen digits.
 extern const int ResultPrecisionDigits[13];

@@ -1,5 +1,7 @@
 #include "libs/zelTrelvoDlgs/CResultsDlg.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +12,17 @@
 namespace {
 
 constexpr double DegreesPerRadianValue = 57.29577951;
+
+// Fresh memory is faulted in page by page, which costs as much as writing a whole table's text:
+// large pages take a copied table's tens of megabytes in a dozen faults instead of thousands.
+void AdviseLargePages(void* data, size_t size)
+{
+    constexpr uintptr_t large = uintptr_t(2) << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + large - 1) & ~(large - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(large - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 CString Number(double v)
 {
@@ -259,31 +272,40 @@ CString CResultsDlg::CopyText(const std::vector<size_t>& rows) const
 {
     std::string text;
     const std::vector<CString> headings = Headings();
-    auto line = [&](auto cell, size_t n) {
-        for (size_t c = 0; c < n; ++c) {
-            if (c)
-                text += '\t';
-            text += cell(c);
-        }
-        text += "\r\n";
-    };
-    line([&](size_t c) { return headings[c].str(); }, headings.size());
-    auto row = [&](size_t r) {
-        if (m_noResults || r >= m_rows.size()) {
-            line([&](size_t c) { return Cell(r, c).str(); }, headings.size());
-            return;
-        }
-        const std::vector<std::string> cells = ResultRowCells(*Model, *m_layout, m_rows[r]);
-        line([&](size_t c) { return cells[c]; }, cells.size());
-    };
+    for (size_t c = 0; c < headings.size(); ++c) {
+        if (c)
+            text += '\t';
+        text += headings[c].str();
+    }
+    text += "\r\n";
+    if (m_noResults) {
+        if (rows.empty() || std::find(rows.begin(), rows.end(), size_t(0)) != rows.end())
+            text += std::string(m_layout->FilledBy) + std::string(headings.size() > 1 ? headings.size() - 1 : 0, '\t') +
+                    "\r\n";
+        return CString(std::move(text));
+    }
+    if (!m_layout || !Model)
+        return CString(std::move(text));
+    // One buffer for the whole table: about a dozen characters a cell.
+    const size_t count = rows.empty() ? m_rows.size() : rows.size();
+    text.reserve(text.size() + count * (headings.size() * 12 + 2));
+    AdviseLargePages(text.data(), text.capacity());
+    std::vector<double> scratch;
     if (rows.empty())
-        for (size_t r = 0; r < RowCount(); ++r)
-            row(r);
+        for (const ResultRowKey& key : m_rows)
+            AppendResultRow(text, *Model, *m_layout, key, scratch);
     else
         for (size_t r : rows)
-            if (r < RowCount())
-                row(r);
-    return CString(text);
+            if (r < m_rows.size())
+                AppendResultRow(text, *Model, *m_layout, m_rows[r], scratch);
+    return CString(std::move(text));
+}
+
+bool CResultsDlg::CellRed(size_t row, size_t column) const
+{
+    if (!m_layout || !Model || m_noResults || row >= m_rows.size())
+        return false;
+    return ResultCellExtreme(*Model, *m_layout, m_rows[row], column);
 }
 
 bool CResultsDlg::CopyRows(const std::vector<size_t>& rows) const
@@ -325,6 +347,7 @@ void CResultsDlg::DescribeResultTable(DialogForm& form)
         column.kind = DialogField::Kind::Text;
         column.readOnly = true;
         column.get = [this, c](size_t r) { return Cell(r, c); };
+        column.foreground = [this, c](size_t r) { return CellRed(r, c) ? int64_t(ExtremeColor) : int64_t(-1); };
         column.set = [](size_t, const CString&, CString* error) {
             if (error)
                 *error = "the table is read-only";

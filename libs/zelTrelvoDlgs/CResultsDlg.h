@@ -56,6 +56,9 @@ public:
     // Shown rows: one line naming the run that fills the table when it has no results.
     size_t RowCount() const;
     CString Cell(size_t row, size_t column) const;
+    // A member's extremes in the segmental tables are drawn in red, as the report prints them.
+    static constexpr COLORREF ExtremeColor = 0x0000FF;
+    bool CellRed(size_t row, size_t column) const;
     const std::vector<ResultRowKey>& RowKeys() const { return m_rows; }
     // The heading line and the rows (all when `rows` is empty), tab-separated.
     CString CopyText(const std::vector<size_t>& rows) const;

@@ -1,6 +1,7 @@
 // The result tables in the real program: F10, then "disp" typed at the command line shows the
 // displacement table; Ctrl+C copies its rows; Open Containing Folder is greyed for a model
-// that was never saved.
+// that was never saved. The segmental table draws each member's extremes in red and shows its
+// prompt in the status bar.
 
 #include "GuiSession.h"
 #include "GuiTestMain.h"
@@ -17,6 +18,8 @@
 #include "tests/support/Sandbox.h"
 
 #include <QAction>
+#include <QBrush>
+#include <QColor>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +29,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -96,6 +100,41 @@ TEST(ResultTablesGui, TypedDispShowsTheTableAndCtrlCCopiesIt)
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Load Combination\tNode\tDx (")));
     EXPECT_TRUE(lines[1].startsWith(QString::fromStdString(doc->LoadCombinations[0].Label) + "\t"));
     EXPECT_EQ(lines[1].split('\t').size(), 8);
+
+    // The segmental table: each member's extremes in red, its prompt in the status bar.
+    int redCells = 0, blackCells = 0;
+    CString prompt;
+    host.SetBeforeModal([&](QWidget& w) {
+        auto* form = qobject_cast<fwqt::CQtDialogForm*>(&w);
+        ASSERT_NE(form, nullptr);
+        QTimer::singleShot(200, form, [&, form] {
+            prompt = session.Frame()->GetMessageText();
+            auto* view = form->findChild<QTableView*>(QStringLiteral("Results"));
+            ASSERT_NE(view, nullptr);
+            QAbstractItemModel* m = view->model();
+            for (int r = 0; r < std::min(m->rowCount(), 60); ++r)
+                for (int c = 0; c < m->columnCount(); ++c) {
+                    const QVariant brush = m->data(m->index(r, c), Qt::ForegroundRole);
+                    if (brush.isValid() && brush.value<QBrush>().color() == QColor(255, 0, 0))
+                        ++redCells;
+                    else
+                        ++blackCells;
+                }
+            form->resize(1100, 600);
+            QApplication::processEvents();
+            form->grab().save(QString::fromStdString(guitest::OutputFolder() + "/segmental-table.png"));
+            form->done(QDialog::Rejected);
+        });
+        QTimer::singleShot(8000, form, [form] { form->done(QDialog::Rejected); });
+    });
+    edit->setFocus();
+    session.Type("segmental", edit);
+    session.PressKey(Qt::Key_Return, 0, edit);
+    session.Process(300);
+    EXPECT_EQ(prompt, CString("Member segmental force, moment and deflection data sheet"));
+    EXPECT_GT(redCells, 0);
+    EXPECT_GT(blackCells, redCells);
+    EXPECT_NE(session.Frame()->GetMessageText(), prompt) << "the pane's text comes back";
 
     // A new model has no file: its Open Containing Folder is greyed.
     session.Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW, 0);

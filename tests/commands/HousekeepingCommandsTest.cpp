@@ -12,7 +12,9 @@
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "document/SharedTables.h"
+#include "document/ICommandBar.h"
 #include "framework/core/DialogHost.h"
+#include "framework/core/FrameWnd.h"
 #include "framework/core/Shell.h"
 #include "framework/core/View.h"
 #include "framework/core/WinApp.h"
@@ -263,6 +265,54 @@ TEST_F(Housekeeping, ClearCommandHistoryWithoutTheBarKeepsTheLines)
     Doc.CommandState.History = {"line 1", "line 2"};
     Run(ID_CLEARCOMMANDHISTORY);
     EXPECT_EQ(Doc.CommandState.History.size(), 2u);
+}
+
+namespace {
+
+// A command bar whose history list can be there or not.
+class ListBar : public ICommandBar {
+public:
+    bool HasList = true;
+    int Cleared = 0;
+    void AddHistoryLine(const CString&) override { }
+    CString GetCommandText() const override { return ""; }
+    CString GetPrompt() const override { return "Command: "; }
+    void AttachDocument(CMainDoc*) override { }
+    CMainDoc* GetAttachedDocument() override { return nullptr; }
+    void SetPrompt(const CString&) override { }
+    int FindCommand(CommandRecord&, const CString&) const override { return 0; }
+    const CommandKeywordMap& GetKeywordMap() const override { return Keywords; }
+    bool IsBarVisible() const override { return true; }
+    bool ClearHistoryList() override
+    {
+        Cleared += HasList ? 1 : 0;
+        return HasList;
+    }
+    CommandKeywordMap Keywords;
+};
+
+class BarFrame : public CMDIFrameWnd, public ICommandBarOwner {
+public:
+    ICommandBar* GetCommandBar() override { return &Bar; }
+    ListBar Bar;
+};
+
+}  // namespace
+
+// With the bar: its list and the document's lines both go; a bar without a list keeps both.
+TEST_F(Housekeeping, ClearCommandHistoryWithTheBar)
+{
+    for (bool hasList : {true, false}) {
+        SCOPED_TRACE(hasList);
+        BarFrame frame;
+        frame.Bar.HasList = hasList;
+        App.m_pMainWnd = &frame;
+        Doc.CommandState.History = {"line 1", "line 2"};
+        Run(ID_CLEARCOMMANDHISTORY);
+        App.m_pMainWnd = nullptr;
+        EXPECT_EQ(frame.Bar.Cleared, hasList ? 1 : 0);
+        EXPECT_EQ(Doc.CommandState.History.size(), hasList ? 0u : 2u);
+    }
 }
 
 TEST_F(Housekeeping, UnitConversion)

@@ -1,5 +1,6 @@
 // The result tables, their commands, the envelope tables and Base Shears: on examples/frame3d.trv
 // after a static run and on hand-made eigen, response-spectrum and concrete records.
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +15,10 @@
 #include "document/CommandIds.h"
 #include "document/CommandTable.h"
 #include "framework/core/Clipboard.h"
+#include "framework/core/Dialog.h"
 #include "framework/core/DialogHost.h"
+#include "framework/core/FrameWnd.h"
+#include "framework/core/WinApp.h"
 #include "libs/zelFEM/ResultTableSource.h"
 #include "libs/zelTools/pqUnitTables.h"
 #include "libs/zelTrelvoDlgs/CResultsDlg.h"
@@ -370,8 +374,10 @@ TEST_F(ResultTables, ModalAndDesignTablesReadTheirRecords)
     auto eigen = Table(22);
     ASSERT_EQ(eigen->RowCount(), 2u);
     EXPECT_EQ(eigen->Cell(0, 0), CString("1"));
-    EXPECT_EQ(eigen->Cell(0, 3), CString("1")) << "f in Hz";
-    EXPECT_EQ(eigen->Cell(1, 4), CString("0.2")) << "T in s";
+    EXPECT_EQ(eigen->Cell(0, 2), CString("1")) << "f in cycle/sec";
+    EXPECT_EQ(eigen->Cell(0, 3), CString("6.283")) << "circular frequency";
+    EXPECT_EQ(eigen->Cell(1, 1), CString("0.2")) << "T in sec";
+    EXPECT_EQ(eigen->Headings().at(1), CString("Period (sec)"));
     EXPECT_EQ(Table(23)->RowCount(), 2 * Doc.Nodes.size());
 
     pqResponseSpectrumResult rs;
@@ -381,7 +387,7 @@ TEST_F(ResultTables, ModalAndDesignTablesReadTheirRecords)
     Doc.ResponseSpectrumResults = {rs};
     auto participation = Table(36);
     EXPECT_EQ(participation->Cell(0, 1), CString("1"));
-    EXPECT_EQ(participation->Cell(0, 3), CString("0.7500"));
+    EXPECT_EQ(participation->Cell(0, 3), CString("0.75")) << "SY";
     EXPECT_TRUE(Table(40)->RowKeys().empty()) << "X inertia forces";
     ASSERT_EQ(Table(41)->RowCount(), 1u) << "Y inertia forces";
     EXPECT_EQ(Table(41)->Cell(0, 3).str(), Number(9, UNIT_FORCE));
@@ -412,4 +418,214 @@ TEST_F(ResultTables, StatisticsCountTheLists)
     double w = 0;
     ASSERT_EQ(std::sscanf(d->Cell(weight, 1).str().c_str(), "%lf", &w), 1);
     EXPECT_GT(w, 0);
+}
+
+// Copy's text is the heading line and every cell the table shows, byte for byte, in every table
+// that has rows (the whole-table copy writes its numbers straight into one buffer).
+TEST_F(ResultTables, CopyOfAWholeTableIsItsShownCells)
+{
+    Solve();
+    PutSpectrumResults();
+    Doc.EnvelopeReportSettings.Texts = {Doc.LoadCombinations.at(0).Label, Doc.LoadCombinations.back().Label};
+    pqEigenResult e;
+    e.Eigenvalue = -1;
+    e.ModeShape = {pqResult6Val {Doc.Nodes[0].Id, 0, {0.5, -0.0, 1e-300, 1e300, NAN, -7}}};
+    Doc.EigenResults = {e, e};
+    Doc.EigenResults[1].Eigenvalue = 0;
+    Doc.Nodes[0].StoryDrift = 1;
+    Doc.Nodes[1].StoryDrift = 1;
+    int tables = 0;
+    for (const ResultTableLayout& layout : ResultTableLayouts()) {
+        SCOPED_TRACE(layout.Number);
+        auto d = Table(layout.Number);
+        std::string expected;
+        const std::vector<CString> headings = d->Headings();
+        for (size_t c = 0; c < headings.size(); ++c)
+            expected += (c ? "\t" : "") + headings[c].str();
+        expected += "\r\n";
+        for (size_t r = 0; r < d->RowCount(); ++r) {
+            for (size_t c = 0; c < headings.size(); ++c)
+                expected += (c ? "\t" : "") + d->Cell(r, c).str();
+            expected += "\r\n";
+        }
+        EXPECT_EQ(d->CopyText({}).str(), expected);
+        tables += d->RowKeys().empty() ? 0 : 1;
+        if (d->RowCount() > 2) {
+            const std::vector<size_t> chosen {2, 0};
+            std::string some = expected.substr(0, expected.find("\r\n") + 2);
+            for (size_t r : chosen) {
+                for (size_t c = 0; c < headings.size(); ++c)
+                    some += (c ? "\t" : "") + d->Cell(r, c).str();
+                some += "\r\n";
+            }
+            EXPECT_EQ(d->CopyText(chosen).str(), some);
+        }
+    }
+    EXPECT_GE(tables, 15) << "tables with rows";
+}
+
+// Numbers print as printf prints them, in every precision and for the values that trip printers.
+TEST_F(ResultTables, NumberTextsAreThoseOfPrintf)
+{
+    const double values[] = {0.0, -0.0, 1.0 / 3, -2.5e-7, 123456789.125, 1e300, -1e-300, 0.05, 2.5, INFINITY};
+    for (int precision = 0; precision <= 12; ++precision)
+        for (double v : values) {
+            pqUnit units = Doc.Units;
+            units.UnitPrecisions[UNIT_FORCE] = precision;
+            char expected[512];
+            std::snprintf(expected, sizeof expected, precision > 5 ? "%.*e" : "%.*f", ResultPrecisionDigits[precision],
+                          v);
+            EXPECT_EQ(FormatResultNumber(units, v, UNIT_FORCE), expected) << precision << " " << v;
+        }
+    struct Fixed {
+        int slot;
+        const char* format;
+    };
+    for (const Fixed& f : {Fixed {RESULT_PERCENT_L, "%.3f"}, Fixed {RESULT_DIRECTION, "%.3f"},
+                           Fixed {RESULT_PLAIN, "%.4f"}, Fixed {RESULT_SECONDS, "%.4g"}, Fixed {RESULT_RATIO, "%.1f"}})
+        for (double v : values) {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, f.format, v);
+            const std::string want = f.slot == RESULT_RATIO && !std::isfinite(v) ? "-" : expected;
+            EXPECT_EQ(ResultNumberText(Doc, v, f.slot, false), want) << f.format << " " << v;
+        }
+}
+
+// In the segmental tables a member's largest and smallest forces and its largest deflections are
+// red, as the report prints them; the table hands the colour to the view.
+TEST_F(ResultTables, SegmentalExtremesAreRed)
+{
+    pqBmVMD member;
+    member.Id = Doc.Beams.at(0).Id;
+    //                  Fx  Fy  Fz  Mx  My  Mz   Dy    Dz
+    const double stations[3][8] = {{1, 0, 5, 2, 2, -1, 0.1, -0.9},
+                                   {5, 0, 4, 2, 3, -1, -0.4, 0.2},
+                                   {-3, 0, 3, 1, 2, 9, 0.2, 0.0}};
+    for (int s = 0; s < 3; ++s) {
+        pqVMD st;
+        st.Values[0] = 50.0 * s;
+        std::copy(stations[s], stations[s] + 8, st.Values + 1);
+        member.Stations.push_back(st);
+    }
+    Doc.CombinationResults.assign(1, pqCombResult {});
+    Doc.CombinationResults[0].MemberForces = {member};
+    auto d = Table(7);
+    ASSERT_EQ(d->RowCount(), 3u);
+    ASSERT_EQ(d->Headings().size(), 11u);
+    // Columns: combination, member, distance, Fx..Mz, Dy, Dz. Among equal values the first
+    // station is the extreme (Fy: station 0 for both; My: 0 the smallest); deflections by size.
+    const char* const red[3] = {"00001111101", "00010001010", "00010110100"};
+    for (size_t r = 0; r < 3; ++r)
+        for (size_t c = 0; c < 11; ++c)
+            EXPECT_EQ(d->CellRed(r, c), red[r][c] == '1') << r << "," << c;
+
+    DialogForm form;
+    d->DescribeFields(form);
+    const DialogTable& table = *form.Find("Results")->table;
+    EXPECT_EQ(table.columns[3].foreground(1), int64_t(0x0000FF)) << "Fx largest at station 1";
+    EXPECT_EQ(table.columns[3].foreground(0), -1);
+    EXPECT_FALSE(Table(6)->CellRed(0, 3)) << "the end forces have no extremes";
+}
+
+namespace {
+
+// Reads the main frame's message pane while a table is shown.
+class PaneReadingHost : public HeadlessDialogHost {
+public:
+    CMDIFrameWnd* Frame = nullptr;
+    std::vector<CString> Seen;
+    int RunModal(CDialog& dialog) override
+    {
+        Seen.push_back(Frame->GetMessageText());
+        return HeadlessDialogHost::RunModal(dialog);
+    }
+};
+
+}  // namespace
+
+// The table's status-bar prompt shows while it is open; the pane's text comes back after.
+TEST_F(ResultTables, PromptShowsInTheStatusBarWhileTheTableIsOpen)
+{
+    CWinApp app("Trelvo");
+    CMDIFrameWnd frame;
+    ASSERT_TRUE(frame.LoadFrame("Trelvo"));
+    CStatusBar status;
+    ASSERT_TRUE(status.Create(&frame));
+    status.SetPanes({{220, true, true}, {210}});
+    frame.SetMessageText("Ready");
+    app.m_pMainWnd = &frame;
+    PaneReadingHost host;
+    host.Frame = &frame;
+    ScopedDialogHost use(host);
+    struct Case {
+        UINT id;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {ID_NODALDISPLACEMENT, "Nodal displacements data sheet"},
+        {ID_EIGENVALUE, "Eigenvaule data sheet "},
+        {ID_MSEGMENTALSTRESS, "Member segmental stresses"},
+        {ID_PARTICIPATIONFACTORS, "Ready"},  // no prompt: the pane keeps its text
+    };
+    for (const Case& c : cases) {
+        Run(c.id);
+        ASSERT_FALSE(host.Seen.empty());
+        EXPECT_EQ(host.Seen.back(), CString(c.shown)) << c.id;
+        EXPECT_EQ(frame.GetMessageText(), CString("Ready"));
+    }
+    app.m_pMainWnd = nullptr;
+}
+
+// Table 60 sums each Shell4's nodal resultants, turned from the shell's own axes (its angle
+// included), and their moments about the group's reference point.
+TEST_F(ResultTables, GroupResultantsSumTheNodalResultantsInTheShellsAxes)
+{
+    CpqStruct m;
+    for (int k = 0; k < 4; ++k) {
+        pqNd n;
+        n.Id = k + 1;
+        n.x = k == 1 || k == 2, n.y = k >= 2;
+        m.Nodes.push_back(n);
+    }
+    pqShell4 shell;
+    shell.Id = 1;
+    for (int k = 0; k < 4; ++k)
+        shell.Nodes[k] = k + 1;
+    m.Shell4s = {shell};
+    pqNamedSelection group;
+    group.Name = "Slab";
+    group.Shell4s = {1};
+    m.GroupList = {group};
+    pqResultantGroup resultant;
+    resultant.Id = 1;
+    resultant.Name = "Slab";
+    m.ResultantGroupList = {resultant};
+    m.LoadCombinations = {pqLoadComb {"C1"}};
+    pqShellStress s;
+    s.Id = 1;
+    for (int k = 0; k < 4; ++k) {
+        s.Values[pqShellStress::MembraneResultant(k, 0)] = 1;  // local Fx
+        s.Values[pqShellStress::BendingResultant(k, 0)] = 2;   // Fz
+        s.Values[pqShellStress::BendingResultant(k, 1)] = 3;   // local Mx
+    }
+    m.CombinationResults.assign(1, pqCombResult {});
+    m.CombinationResults[0].Shell4Stresses = {s};
+    struct Case {
+        double angle;
+        std::array<double, 6> sums;
+    };
+    // Angle 0: local x is X. A quarter turn: local x is Y.
+    const Case cases[] = {{0, {4, 0, 8, 16, -4, -2}}, {M_PI / 2, {0, 4, 8, 4, 8, 2}}};
+    const ResultTableLayout& layout = *FindResultTableLayout(60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        m.Shell4s[0].Angle = c.angle;
+        const std::vector<ResultRowKey> rows = MakeResultRows(m, layout, {});
+        ASSERT_EQ(rows.size(), 1u);
+        const std::vector<double> v = ResultRowValues(m, layout, rows[0]);
+        ASSERT_EQ(v.size(), 6u);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(v[size_t(i)], c.sums[size_t(i)], 1e-12) << i;
+        EXPECT_EQ(ResultCellText(m, layout, rows[0], 1), "Slab");
+    }
 }
