@@ -6,9 +6,10 @@
 #include "libs/zelFEM/IdRemap.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <map>
-#include <unordered_map>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -16,22 +17,104 @@ using namespace idremap;
 
 struct CellKey {
     double x, y, z;
-    bool operator==(const CellKey&) const = default;
 };
 
-struct CellHash {
-    std::size_t operator()(const CellKey& k) const
+uint64_t Mix(uint64_t v)
+{
+    v += 0x9E3779B97F4A7C15ull;
+    v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
+    v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
+    return v ^ (v >> 31);
+}
+
+uint64_t Bits(double v)
+{
+    v += 0.0;  // -0.0 and 0.0 are one cell
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// The kept nodes by cell: an open-addressing table of cells, each with the chain of its
+// nodes in the order they were kept (no list allocated per cell). Most of the 27 cells looked
+// at around a node are empty; a bit per hash value, small enough to stay in cache, answers
+// those without touching the table.
+class CellGrid {
+public:
+    explicit CellGrid(std::size_t nodes)
     {
-        std::hash<double> h;
-        return h(k.x) * 73856093u ^ h(k.y) * 19349663u ^ h(k.z) * 83492791u;
+        std::size_t size = 16;
+        while (size < 2 * nodes)
+            size *= 2;
+        m_slots.resize(size);
+        m_occupied.assign(size * 8 / 64, 0);
+        m_next.assign(nodes, None);
     }
+
+    static constexpr uint32_t None = 0xFFFFFFFFu;
+
+    // The first node kept in the cell, or None; Next walks on.
+    uint32_t First(const CellKey& c) const
+    {
+        const Key k = KeyOf(c);
+        if (!(m_occupied[Bit(k) / 64] >> (Bit(k) % 64) & 1))
+            return None;
+        const Slot& s = m_slots[Find(k)];
+        return s.Head;
+    }
+    uint32_t Next(uint32_t node) const { return m_next[node]; }
+
+    void Add(const CellKey& c, uint32_t node)
+    {
+        const Key k = KeyOf(c);
+        Slot& s = m_slots[Find(k)];
+        if (s.Head == None) {
+            s = Slot{k.X, k.Y, k.Z, node, node};
+            m_occupied[Bit(k) / 64] |= uint64_t(1) << (Bit(k) % 64);
+            return;
+        }
+        m_next[s.Tail] = node;
+        s.Tail = node;
+    }
+
+private:
+    struct Key {
+        uint64_t X, Y, Z, Hash;
+    };
+    struct Slot {
+        uint64_t X = 0, Y = 0, Z = 0;
+        uint32_t Head = None, Tail = None;
+    };
+
+    static Key KeyOf(const CellKey& c)
+    {
+        const uint64_t x = Bits(c.x), y = Bits(c.y), z = Bits(c.z);
+        return {x, y, z, Mix(x ^ Mix(y ^ Mix(z)))};
+    }
+    std::size_t Bit(const Key& k) const { return (k.Hash >> 20 ^ k.Hash) & (m_occupied.size() * 64 - 1); }
+
+    // The cell's slot, or the empty slot where it would go.
+    std::size_t Find(const Key& k) const
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = k.Hash & mask;; i = (i + 1) & mask) {
+            const Slot& s = m_slots[i];
+            if (s.Head == None || (s.X == k.X && s.Y == k.Y && s.Z == k.Z))
+                return i;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::vector<uint64_t> m_occupied;
+    std::vector<uint32_t> m_next;
 };
 
-// Removed node id -> kept node id.
+// Removed node id -> kept node id: each node in list order goes to the first kept node within
+// the tolerance (cells searched in a fixed order), else it is kept.
 IdMap CoincidentNodes(const std::vector<pqNd>& nodes, double tol)
 {
     IdMap merged;
-    std::unordered_map<CellKey, std::vector<std::size_t>, CellHash> grid;
+    CellGrid grid(nodes.size());
     const bool exact = !(tol > 0.0);
     auto cell = [&](double v) { return exact ? v : std::floor(v / tol); };
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -44,10 +127,8 @@ IdMap CoincidentNodes(const std::vector<pqNd>& nodes, double tol)
         for (int dx = -reach; dx <= reach && !keep; ++dx)
             for (int dy = -reach; dy <= reach && !keep; ++dy)
                 for (int dz = -reach; dz <= reach && !keep; ++dz) {
-                    auto it = grid.find({c.x + dx, c.y + dy, c.z + dz});
-                    if (it == grid.end())
-                        continue;
-                    for (std::size_t j : it->second) {
+                    for (uint32_t j = grid.First({c.x + dx, c.y + dy, c.z + dz}); j != CellGrid::None;
+                         j = grid.Next(j)) {
                         const pqNd& k = nodes[j];
                         const double ddx = k.x - n.x, ddy = k.y - n.y, ddz = k.z - n.z;
                         if (exact ? (ddx == 0 && ddy == 0 && ddz == 0)
@@ -60,7 +141,7 @@ IdMap CoincidentNodes(const std::vector<pqNd>& nodes, double tol)
         if (keep)
             merged[n.Id] = keep->Id;
         else
-            grid[c].push_back(i);
+            grid.Add(c, static_cast<uint32_t>(i));
     }
     return merged;
 }
@@ -100,28 +181,55 @@ void RemapIdList(std::vector<int32_t>& ids, const IdMap& map, const std::vector<
 
 // Elements of one kind: those with fewer than minDistinct different nodes are dropped; among
 // elements on the same set of nodes the first (lowest id) stays and the others map to it.
+// Keys sorted in one array find the repeats without a node allocated per element.
 template <class List>
 void CollapseElements(List& list, std::size_t minDistinct, IdMap& duplicates, std::vector<int32_t>& dropped)
 {
-    std::map<std::vector<int32_t>, int32_t> seen;
-    std::vector<typename List::value_type> kept;
-    kept.reserve(list.size());
-    for (const auto& e : list) {
-        std::vector<int32_t> key(std::begin(e.Nodes), std::end(e.Nodes));
-        std::sort(key.begin(), key.end());
-        key.erase(std::unique(key.begin(), key.end()), key.end());
-        if (key.size() < minDistinct) {
+    constexpr std::size_t MaxNodes = 8;
+    struct Keyed {
+        std::array<int32_t, MaxNodes + 1> Key;  // count of distinct nodes, then the nodes sorted
+        uint32_t Index;
+        bool operator<(const Keyed& o) const { return Key != o.Key ? Key < o.Key : Index < o.Index; }
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto& e = list[i];
+        static_assert(std::size(decltype(e.Nodes){}) <= MaxNodes);
+        int32_t nodes[MaxNodes];
+        const std::size_t n = std::size(e.Nodes);
+        std::copy(std::begin(e.Nodes), std::end(e.Nodes), nodes);
+        std::sort(nodes, nodes + n);
+        const std::size_t distinct = static_cast<std::size_t>(std::unique(nodes, nodes + n) - nodes);
+        if (distinct < minDistinct) {
             dropped.push_back(e.Id);
             continue;
         }
-        auto [it, inserted] = seen.emplace(std::move(key), e.Id);
-        if (!inserted) {
-            duplicates[e.Id] = it->second;
-            continue;
-        }
-        kept.push_back(e);
+        Keyed k{};
+        k.Key[0] = static_cast<int32_t>(distinct);
+        std::copy(nodes, nodes + distinct, k.Key.begin() + 1);
+        k.Index = static_cast<uint32_t>(i);
+        keyed.push_back(k);
     }
-    list = std::move(kept);
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<char> keep(list.size(), 0);
+    std::size_t runFirst = 0;
+    for (std::size_t k = 0; k < keyed.size(); ++k) {
+        if (k == 0 || keyed[k].Key != keyed[k - 1].Key) {
+            runFirst = k;
+            keep[keyed[k].Index] = 1;
+        } else {
+            duplicates[list[keyed[k].Index].Id] = list[keyed[runFirst].Index].Id;
+        }
+    }
+    if (keyed.size() != list.size() || std::find(keep.begin(), keep.end(), 0) != keep.end()) {
+        std::vector<typename List::value_type> kept;
+        kept.reserve(keyed.size());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (keep[i])
+                kept.push_back(list[i]);
+        list = std::move(kept);
+    }
     std::sort(dropped.begin(), dropped.end());
 }
 
