@@ -149,7 +149,10 @@ TEST_F(InputSnapshotTest, AFailedStepPutsEveryChangeBack)
             SCOPED_TRACE(c.what);
             if (selectedFirst)
                 doc.Beams[0].Flags ^= RECORD_SELECTED;  // a change without a checkpoint
-            doc.CombinationResults[0].NodalDisplacements.resize(1);
+            auto& displacements = doc.CombinationResults[0].NodalDisplacements;
+            displacements.resize(doc.Nodes.size());
+            for (std::size_t i = 0; i < displacements.size(); ++i)
+                displacements[i].Id = doc.Nodes[i].Id;  // results of this model: the repair keeps them
             const std::string before = Text();
             const auto beams = doc.Beams;
             EXPECT_FALSE(RunModelStep(doc, [&] {
