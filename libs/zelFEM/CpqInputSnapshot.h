@@ -4,10 +4,11 @@
 //
 // The large record lists (those of plain records: nodes, elements, supports, springs,
 // releases, masses and each load case's nine load lists) are held through shared, immutable
-// vectors in large blocks (pqLargeBlockAllocator.h). CpqStruct::StoreInput shares a list with an earlier snapshot when the model's list
-// is byte for byte the earlier one's, so a snapshot costs memory only for the lists that
-// changed since that snapshot; the other fields are copied each time. Nothing ever writes
-// through a shared list, so an older snapshot never changes.
+// vectors in large blocks (pqLargeBlockAllocator.h). CpqStruct::StoreInput shares a list
+// with an earlier snapshot when the model's list is byte for byte the earlier one's, so a
+// snapshot costs memory only for the lists that changed since that snapshot; the other
+// fields are copied each time. Nothing ever writes through a shared list, so an older
+// snapshot never changes.
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -22,7 +23,7 @@ struct SharedField {
     using type = T;
 };
 template <class R, class A>
-    requires std::is_trivially_copyable_v<R>
+requires std::is_trivially_copyable_v<R>
 struct SharedField<std::vector<R, A>> {
     using type = std::shared_ptr<const std::vector<R, pqLargeBlockAllocator<R>>>;
 };

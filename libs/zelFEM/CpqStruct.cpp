@@ -179,9 +179,9 @@ void ForEachCaseList(Visit&& f, Cases&... c)
 }
 
 template <class T>
-struct IsShared : std::false_type {};
+struct IsShared : std::false_type { };
 template <class T>
-struct IsShared<std::shared_ptr<const T>> : std::true_type {};
+struct IsShared<std::shared_ptr<const T>> : std::true_type { };
 
 // Byte for byte, so that a list is shared only when loading it back gives the very same
 // bytes (0.0 and -0.0 compare equal but are written differently).
@@ -208,7 +208,7 @@ struct StoreField {
             else
                 to = std::make_shared<const typename Shared::element_type>(from.begin(), from.end());
         } else {
-            CopyField{}(to, from);
+            CopyField {}(to, from);
         }
     }
 
@@ -230,7 +230,7 @@ struct LoadField {
             const auto& list = ListOf(from);
             to.assign(list.begin(), list.end());
         } else {
-            CopyField{}(to, from);
+            CopyField {}(to, from);
         }
     }
 
@@ -268,12 +268,12 @@ struct CompareWithSnapshot {
 void CpqStruct::StoreInput(CpqInputSnapshot& to, const CpqInputSnapshot* base) const
 {
     static const CpqInputSnapshot none {};
-    ForEachInput(StoreField{}, to, *this, base ? *base : none);
+    ForEachInput(StoreField {}, to, *this, base ? *base : none);
 }
 
 void CpqStruct::LoadInputKeepingResults(const CpqInputSnapshot& from)
 {
-    ForEachInput(LoadField{}, *this, from);
+    ForEachInput(LoadField {}, *this, from);
 }
 
 bool CpqStruct::HasSameInput(const CpqInputSnapshot& other) const
@@ -294,7 +294,7 @@ void CpqStruct::copy_input(const CpqStruct& o)
 void CpqStruct::CopyInputKeepingResults(const CpqStruct& o)
 {
     if (&o != this)
-        ForEachInput(CopyField{}, *this, o);
+        ForEachInput(CopyField {}, *this, o);
 }
 
 bool CpqStruct::HasSameInput(const CpqStruct& o) const

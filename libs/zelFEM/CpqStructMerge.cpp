@@ -2,6 +2,7 @@
 // reference follows, then elements that collapsed or that repeat another element of the same
 // kind on the same nodes are removed. Loads of a removed duplicate move to the element kept;
 // its springs and releases give way to the kept element's own.
+#include "libs/zelFEM/CellTable.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/IdRemap.h"
 
@@ -19,14 +20,6 @@ struct CellKey {
     double x, y, z;
 };
 
-uint64_t Mix(uint64_t v)
-{
-    v += 0x9E3779B97F4A7C15ull;
-    v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
-    v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
-    return v ^ (v >> 31);
-}
-
 uint64_t Bits(double v)
 {
     v += 0.0;  // -0.0 and 0.0 are one cell
@@ -35,77 +28,35 @@ uint64_t Bits(double v)
     return b;
 }
 
-// The kept nodes by cell: an open-addressing table of cells, each with the chain of its
-// nodes in the order they were kept (no list allocated per cell). Most of the 27 cells looked
-// at around a node are empty; a bit per hash value, small enough to stay in cache, answers
-// those without touching the table.
+// The kept nodes by cell, each cell with the chain of its nodes in the order they were kept.
 class CellGrid {
 public:
-    explicit CellGrid(std::size_t nodes)
-    {
-        std::size_t size = 16;
-        while (size < 2 * nodes)
-            size *= 2;
-        m_slots.resize(size);
-        m_occupied.assign(size * 8 / 64, 0);
-        m_next.assign(nodes, None);
-    }
+    explicit CellGrid(std::size_t nodes) : m_cells(nodes), m_next(nodes, None) { }
 
     static constexpr uint32_t None = 0xFFFFFFFFu;
 
     // The first node kept in the cell, or None; Next walks on.
     uint32_t First(const CellKey& c) const
     {
-        const Key k = KeyOf(c);
-        if (!(m_occupied[Bit(k) / 64] >> (Bit(k) % 64) & 1))
-            return None;
-        const Slot& s = m_slots[Find(k)];
-        return s.Head;
+        const Chain* chain = m_cells.Find(Bits(c.x), Bits(c.y), Bits(c.z));
+        return chain ? chain->Head : None;
     }
     uint32_t Next(uint32_t node) const { return m_next[node]; }
 
     void Add(const CellKey& c, uint32_t node)
     {
-        const Key k = KeyOf(c);
-        Slot& s = m_slots[Find(k)];
-        if (s.Head == None) {
-            s = Slot{k.X, k.Y, k.Z, node, node};
-            m_occupied[Bit(k) / 64] |= uint64_t(1) << (Bit(k) % 64);
+        Chain& chain = m_cells.Insert(Bits(c.x), Bits(c.y), Bits(c.z), Chain {node, node});
+        if (chain.Head == node)
             return;
-        }
-        m_next[s.Tail] = node;
-        s.Tail = node;
+        m_next[chain.Tail] = node;
+        chain.Tail = node;
     }
 
 private:
-    struct Key {
-        uint64_t X, Y, Z, Hash;
-    };
-    struct Slot {
-        uint64_t X = 0, Y = 0, Z = 0;
+    struct Chain {
         uint32_t Head = None, Tail = None;
     };
-
-    static Key KeyOf(const CellKey& c)
-    {
-        const uint64_t x = Bits(c.x), y = Bits(c.y), z = Bits(c.z);
-        return {x, y, z, Mix(x ^ Mix(y ^ Mix(z)))};
-    }
-    std::size_t Bit(const Key& k) const { return (k.Hash >> 20 ^ k.Hash) & (m_occupied.size() * 64 - 1); }
-
-    // The cell's slot, or the empty slot where it would go.
-    std::size_t Find(const Key& k) const
-    {
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t i = k.Hash & mask;; i = (i + 1) & mask) {
-            const Slot& s = m_slots[i];
-            if (s.Head == None || (s.X == k.X && s.Y == k.Y && s.Z == k.Z))
-                return i;
-        }
-    }
-
-    std::vector<Slot> m_slots;
-    std::vector<uint64_t> m_occupied;
+    celltable::CellTable<Chain> m_cells;
     std::vector<uint32_t> m_next;
 };
 
@@ -195,7 +146,7 @@ void CollapseElements(List& list, std::size_t minDistinct, IdMap& duplicates, st
     keyed.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         const auto& e = list[i];
-        static_assert(std::size(decltype(e.Nodes){}) <= MaxNodes);
+        static_assert(std::size(decltype(e.Nodes) {}) <= MaxNodes);
         int32_t nodes[MaxNodes];
         const std::size_t n = std::size(e.Nodes);
         std::copy(std::begin(e.Nodes), std::end(e.Nodes), nodes);
@@ -205,7 +156,7 @@ void CollapseElements(List& list, std::size_t minDistinct, IdMap& duplicates, st
             dropped.push_back(e.Id);
             continue;
         }
-        Keyed k{};
+        Keyed k {};
         k.Key[0] = static_cast<int32_t>(distinct);
         std::copy(nodes, nodes + distinct, k.Key.begin() + 1);
         k.Index = static_cast<uint32_t>(i);

@@ -44,8 +44,7 @@ struct pqLargeBlockAllocator {
     pqLargeBlockAllocator() = default;
     template <class U>
     pqLargeBlockAllocator(const pqLargeBlockAllocator<U>&) noexcept
-    {
-    }
+    { }
 
     T* allocate(std::size_t n) { return static_cast<T*>(large_block_detail::Allocate(n * sizeof(T))); }
     void deallocate(T* p, std::size_t n) noexcept { large_block_detail::Free(p, n * sizeof(T)); }

@@ -49,7 +49,11 @@ struct InputSnapshotTest : ::testing::Test {
 // Pointers of the shared lists a test looks at, in one order.
 std::vector<const void*> SharedLists(const CpqInputSnapshot& s)
 {
-    return {s.Nodes.get(), s.Beams.get(), s.Supports.get(), s.Releases.get(), s.CaseLoads[0].LineLoads.get(),
+    return {s.Nodes.get(),
+            s.Beams.get(),
+            s.Supports.get(),
+            s.Releases.get(),
+            s.CaseLoads[0].LineLoads.get(),
             s.CaseLoads[0].PointLoads.get()};
 }
 
@@ -68,7 +72,7 @@ const std::vector<Change>& Changes()
         {"node selected", [](CMainDoc& d) { d.Nodes[1].Flags |= RECORD_SELECTED; }, 0},
         {"member renumbered", [](CMainDoc& d) { d.Beams[2].Id = 9; }, 1},
         {"support removed", [](CMainDoc& d) { d.Supports.clear(); }, 2},
-        {"release added", [](CMainDoc& d) { d.Releases.push_back(pqRels{}); }, 3},
+        {"release added", [](CMainDoc& d) { d.Releases.push_back(pqRels {}); }, 3},
         {"line load scaled", [](CMainDoc& d) { d.CaseLoads[0].LineLoads[0].Value[1] = 4; }, 4},
         {"material changed", [](CMainDoc& d) { d.Materials[0].E = 123; }, -1},
         {"units changed", [](CMainDoc& d) { d.Units.UnitIds[0] = 1; }, -1},
