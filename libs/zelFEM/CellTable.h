@@ -1,5 +1,5 @@
 #pragma once
-// Internal to the model operations that look up nodes by grid cell (merge, explode): a table
+// Internal to the model operations that look up nodes by grid cell (merge): a table
 // from a cell (three 64-bit keys) to a small value, in one array with open addressing, so that
 // no cell allocates anything. Most cells looked at around a point are empty; a bit per hash
 // value, small enough to stay in cache, answers those without touching the table.

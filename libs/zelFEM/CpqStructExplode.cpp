@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 
-#include "libs/zelFEM/CellTable.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelTools/pqRecordLookups.h"
 
@@ -16,10 +16,17 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
+struct CellHash {
+    std::size_t operator()(const Cell& c) const
+    {
+        return static_cast<std::size_t>(c.x * 73856093LL ^ c.y * 19349663LL ^ c.z * 83492791LL);
+    }
+};
+
 class NodeGrid {
 public:
     // One index array sorted by cell, and per occupied cell its range in it: no list per cell.
-    NodeGrid(const IdSortedRecordVector<pqNd>& nodes, double size) : m_size(size), m_cells(nodes.size())
+    NodeGrid(const IdSortedRecordVector<pqNd>& nodes, double size) : m_size(size)
     {
         std::vector<std::pair<Cell, std::size_t>> keyed;
         keyed.reserve(nodes.size());
@@ -28,13 +35,11 @@ public:
                 keyed.emplace_back(CellOf(nodes[i].x, nodes[i].y, nodes[i].z), i);
         std::sort(keyed.begin(), keyed.end(), [](const auto& p, const auto& q) { return Less(p.first, q.first); });
         m_index.reserve(keyed.size());
-        Range* range = nullptr;
+        m_cells.reserve(keyed.size());
         for (std::size_t k = 0; k < keyed.size(); ++k) {
-            if (k == 0 || !(keyed[k].first == keyed[k - 1].first)) {
-                const Cell& c = keyed[k].first;
-                range = &m_cells.Insert(Key(c.x), Key(c.y), Key(c.z), Range {static_cast<uint32_t>(k), 0});
-            }
-            ++range->Count;
+            if (k == 0 || !(keyed[k].first == keyed[k - 1].first))
+                m_cells.emplace(keyed[k].first, Range{static_cast<uint32_t>(k), 0});
+            ++m_cells[keyed[k].first].Count;
             m_index.push_back(keyed[k].second);
         }
     }
@@ -91,15 +96,15 @@ private:
 
     void Append(const Cell& c, std::vector<std::size_t>& out) const
     {
-        if (const Range* r = m_cells.Find(Key(c.x), Key(c.y), Key(c.z)))
-            out.insert(out.end(), m_index.begin() + r->First, m_index.begin() + r->First + r->Count);
+        auto it = m_cells.find(c);
+        if (it != m_cells.end())
+            out.insert(out.end(), m_index.begin() + it->second.First,
+                       m_index.begin() + it->second.First + it->second.Count);
     }
-
-    static uint64_t Key(long long v) { return static_cast<uint64_t>(v); }
 
     double m_size;
     std::vector<std::size_t> m_index;
-    celltable::CellTable<Range> m_cells;
+    std::unordered_map<Cell, Range, CellHash> m_cells;
     mutable std::vector<Cell> m_visit;
 };
 
