@@ -9,6 +9,7 @@
 #include "document/SharedTables.h"
 #include "framework/core/View.h"
 #include "framework/core/WinApp.h"
+#include "libs/zelFEM/CpqInputSnapshot.h"
 #include "libs/zelFEM/GeometryTools.h"
 
 namespace {
@@ -152,26 +153,34 @@ void CMainDoc::NotifySteelInputChanged(int hint)
     NotifyChanged(hint, !SteelResults.empty(), &CpqStruct::ClearSteelResult);
 }
 
-int CMainDoc::LoadSnapshot(CpqStruct& snapshot)
+int CMainDoc::LoadSnapshot(const std::shared_ptr<const CpqInputSnapshot>& snapshot)
 {
     // Results stay when the snapshot restores the input they were computed from (an undo right
     // after a run); on any other input they would be another model's.
-    if (HasSameInput(snapshot))
-        CopyInputKeepingResults(snapshot);
-    else
-        copy_input(snapshot);
+    const bool same = HasSameInput(*snapshot);
+    RestoreInputSnapshot(snapshot);
+    if (!same)
+        ClearResult();
     return 1;
 }
 
-int CMainDoc::StoreSnapshot(CpqStruct& snapshot)
+std::shared_ptr<const CpqInputSnapshot> CMainDoc::StoreSnapshot()
 {
-    snapshot.copy_input(*this);
-    return 1;
+    return TakeInputSnapshot();
 }
 
-std::shared_ptr<CpqStruct> CMainDoc::NewSnapshot()
+std::shared_ptr<const CpqInputSnapshot> CMainDoc::TakeInputSnapshot()
 {
-    return std::make_shared<CpqStruct>();
+    auto snapshot = std::make_shared<CpqInputSnapshot>();
+    StoreInput(*snapshot, m_latestSnapshot.get());
+    m_latestSnapshot = snapshot;
+    return snapshot;
+}
+
+void CMainDoc::RestoreInputSnapshot(const std::shared_ptr<const CpqInputSnapshot>& snapshot)
+{
+    LoadInputKeepingResults(*snapshot);
+    m_latestSnapshot = snapshot;
 }
 
 void CMainDoc::OnLoadCasesChanged()

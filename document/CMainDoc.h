@@ -182,14 +182,23 @@ public:
     ::DrawingGridSettings DrawingGridSettings;
     std::vector<pqNd> DrawingGridNodes;
 
+    // A frozen copy of the model's input now. Lists unchanged since the latest snapshot (the
+    // undo's or the editing frame's) are shared with it, not copied.
+    std::shared_ptr<const CpqInputSnapshot> TakeInputSnapshot();
+    // Puts a snapshot's input back, keeping the results (they match it again).
+    void RestoreInputSnapshot(const std::shared_ptr<const CpqInputSnapshot>& snapshot);
+
 protected:
-    int LoadSnapshot(CpqStruct& snapshot) override;
-    int StoreSnapshot(CpqStruct& snapshot) override;
-    std::shared_ptr<CpqStruct> NewSnapshot() override;
+    int LoadSnapshot(const std::shared_ptr<const CpqInputSnapshot>& snapshot) override;
+    std::shared_ptr<const CpqInputSnapshot> StoreSnapshot() override;
 
 private:
     // The steps that every change notification shares; `hadResults` and `clear` are the
     // member's own.
     void NotifyChanged(int hint, bool hadResults, void (CpqStruct::*clear)());
     void ReadUnitsFromRegistry();
+
+    // The snapshot that the model's input was last stored to or loaded from: the base that
+    // the next snapshot shares unchanged lists with.
+    std::shared_ptr<const CpqInputSnapshot> m_latestSnapshot;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "document/ICommandBar.h"
+#include "libs/zelFEM/CpqInputSnapshot.h"
 
 void NotifyChange(CMainDoc& document, ModelChange change, int hint)
 {
@@ -34,9 +35,9 @@ void AddHistoryLine(CMainDoc& document, const CString& line)
 
 bool RunModelStep(CMainDoc& document, const std::function<void()>& step)
 {
-    // A half-done edit must not stay: the next Undo would step past it.
-    auto before = std::make_shared<CpqStruct>();
-    before->copy_input(document);
+    // A half-done edit must not stay: the next Undo would step past it. The snapshot shares
+    // every list still equal to the latest one's, so it costs little more than reading them.
+    const std::shared_ptr<const CpqInputSnapshot> before = document.TakeInputSnapshot();
     CString reason;
     try {
         step();
@@ -47,7 +48,7 @@ bool RunModelStep(CMainDoc& document, const std::function<void()>& step)
         reason = "unknown error";
     }
     // The results still match the input put back.
-    document.CopyInputKeepingResults(*before);
+    document.RestoreInputSnapshot(before);
     document.RepaireData();
     CString line;
     line.Format("The command failed: %s", reason.c_str());

@@ -104,6 +104,7 @@ void RunCommand(benchmark::State& state, Fill fill, Script script, Command comma
         state.PauseTiming();
         auto d = std::make_unique<CMainDoc>();
         fill(*d);
+        d->CheckPoint();  // as opening a model leaves it: one state in the undo history
         host.ClearScript();
         host.ClearRecords();
         script(host);

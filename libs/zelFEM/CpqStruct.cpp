@@ -1,9 +1,12 @@
 #include "libs/zelFEM/CpqStruct.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <thread>
 #include <type_traits>
+
+#include "libs/zelFEM/CpqInputSnapshot.h"
 
 CpqStruct::CpqStruct() = default;
 
@@ -29,69 +32,69 @@ namespace {
 
 // Every input field of the model, once: copying and comparing input both walk this list, so
 // a field added here is copied and compared alike.
-template <class To, class From, class Visit>
-void ForEachInput(To& a, From& b, Visit&& f)
+template <class Visit, class... Models>
+void ForEachInput(Visit&& f, Models&... s)
 {
-    f(a.Nodes, b.Nodes);
-    f(a.Beams, b.Beams);
-    f(a.Shell3s, b.Shell3s);
-    f(a.Shell4s, b.Shell4s);
-    f(a.Bricks, b.Bricks);
+    f(s.Nodes...);
+    f(s.Beams...);
+    f(s.Shell3s...);
+    f(s.Shell4s...);
+    f(s.Bricks...);
 
-    f(a.Materials, b.Materials);
-    f(a.Sections, b.Sections);
-    f(a.Thicknesses, b.Thicknesses);
-    f(a.Levels, b.Levels);
-    f(a.BeamRcCriteria, b.BeamRcCriteria);
-    f(a.ColumnRcCriteria, b.ColumnRcCriteria);
-    f(a.PlateRcCriteria, b.PlateRcCriteria);
-    f(a.SteelCriteria, b.SteelCriteria);
-    f(a.SteelSectionPool, b.SteelSectionPool);
+    f(s.Materials...);
+    f(s.Sections...);
+    f(s.Thicknesses...);
+    f(s.Levels...);
+    f(s.BeamRcCriteria...);
+    f(s.ColumnRcCriteria...);
+    f(s.PlateRcCriteria...);
+    f(s.SteelCriteria...);
+    f(s.SteelSectionPool...);
 
-    f(a.Supports, b.Supports);
-    f(a.NodalSprings, b.NodalSprings);
-    f(a.CoupledSprings, b.CoupledSprings);
-    f(a.LineSprings, b.LineSprings);
-    f(a.Shell3Springs, b.Shell3Springs);
-    f(a.Shell4Springs, b.Shell4Springs);
-    f(a.Releases, b.Releases);
-    f(a.Diaphragms, b.Diaphragms);
-    f(a.MultiDofConstraints, b.MultiDofConstraints);
+    f(s.Supports...);
+    f(s.NodalSprings...);
+    f(s.CoupledSprings...);
+    f(s.LineSprings...);
+    f(s.Shell3Springs...);
+    f(s.Shell4Springs...);
+    f(s.Releases...);
+    f(s.Diaphragms...);
+    f(s.MultiDofConstraints...);
 
-    f(a.LoadCases, b.LoadCases);
-    f(a.CaseLoads, b.CaseLoads);
-    f(a.LoadCombinations, b.LoadCombinations);
-    f(a.Masses, b.Masses);
+    f(s.LoadCases...);
+    f(s.CaseLoads...);
+    f(s.LoadCombinations...);
+    f(s.Masses...);
 
-    f(a.GroupList, b.GroupList);
-    f(a.ResultantGroupList, b.ResultantGroupList);
-    f(a.NamedViews, b.NamedViews);
+    f(s.GroupList...);
+    f(s.ResultantGroupList...);
+    f(s.NamedViews...);
 
-    f(a.Units, b.Units);
-    f(a.AnalysisOptions, b.AnalysisOptions);
-    f(a.DataOptions, b.DataOptions);
-    f(a.FrequencyOptions, b.FrequencyOptions);
-    f(a.GravitySettings, b.GravitySettings);
-    f(a.ConcreteDesignOptions, b.ConcreteDesignOptions);
-    f(a.SteelDesignOptions, b.SteelDesignOptions);
-    f(a.ResponseSpectrumSettings, b.ResponseSpectrumSettings);
-    f(a.EnvelopeReportSettings, b.EnvelopeReportSettings);
-    f(a.GeneralInfoTexts, b.GeneralInfoTexts);
-    f(a.MeshModel, b.MeshModel);
-    f(a.MeshParameters, b.MeshParameters);
+    f(s.Units...);
+    f(s.AnalysisOptions...);
+    f(s.DataOptions...);
+    f(s.FrequencyOptions...);
+    f(s.GravitySettings...);
+    f(s.ConcreteDesignOptions...);
+    f(s.SteelDesignOptions...);
+    f(s.ResponseSpectrumSettings...);
+    f(s.EnvelopeReportSettings...);
+    f(s.GeneralInfoTexts...);
+    f(s.MeshModel...);
+    f(s.MeshParameters...);
 
-    f(a.CurrentLoadCase, b.CurrentLoadCase);
-    f(a.CurrentMaterial, b.CurrentMaterial);
-    f(a.CurrentSection, b.CurrentSection);
-    f(a.CurrentThickness, b.CurrentThickness);
-    f(a.CurrentRcCriteria, b.CurrentRcCriteria);
-    f(a.CurrentSteelCriteria, b.CurrentSteelCriteria);
-    f(a.ModelLocked, b.ModelLocked);
-    f(a.VerticalAxis, b.VerticalAxis);
-    f(a.GeneralSetting3, b.GeneralSetting3);
-    f(a.GeneralSetting4, b.GeneralSetting4);
+    f(s.CurrentLoadCase...);
+    f(s.CurrentMaterial...);
+    f(s.CurrentSection...);
+    f(s.CurrentThickness...);
+    f(s.CurrentRcCriteria...);
+    f(s.CurrentSteelCriteria...);
+    f(s.ModelLocked...);
+    f(s.VerticalAxis...);
+    f(s.GeneralSetting3...);
+    f(s.GeneralSetting4...);
     // Found from the model type and the vertical axis when a file is read; a copy keeps them.
-    f(a.SuppressedDofs, b.SuppressedDofs);
+    f(s.SuppressedDofs...);
 }
 
 struct CopyField {
@@ -128,8 +131,8 @@ bool SameRecord(const R& a, const R& b)
     }
 }
 
-template <class R>
-bool SameList(const std::vector<R>& a, const std::vector<R>& b)
+template <class R, class A, class B>
+bool SameList(const std::vector<R, A>& a, const std::vector<R, B>& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const R& x, const R& y) { return SameRecord(x, y); });
@@ -146,8 +149,8 @@ bool SameRecord(const pqCaseLoad& a, const pqCaseLoad& b)
 
 struct CompareField {
     bool Same = true;
-    template <class T>
-    void operator()(const T& a, const T& b)
+    template <class T, class U>
+    void operator()(const T& a, const U& b)
     {
         if (!Same)
             return;
@@ -160,7 +163,125 @@ struct CompareField {
     }
 };
 
+// The nine lists of one load case, as ForEachInput walks the model.
+template <class Visit, class... Cases>
+void ForEachCaseList(Visit&& f, Cases&... c)
+{
+    f(c.NodalLoads...);
+    f(c.PointLoads...);
+    f(c.LineLoads...);
+    f(c.MemberThermalLoads...);
+    f(c.Shell4ThermalLoads...);
+    f(c.BrickThermalLoads...);
+    f(c.Shell3Loads...);
+    f(c.Shell4Loads...);
+    f(c.AreaLoads...);
+}
+
+template <class T>
+struct IsShared : std::false_type { };
+template <class T>
+struct IsShared<std::shared_ptr<const T>> : std::true_type { };
+
+// Byte for byte, so that a list is shared only when loading it back gives the very same
+// bytes (0.0 and -0.0 compare equal but are written differently).
+template <class R, class A, class B>
+bool SameBytes(const std::vector<R, A>& a, const std::vector<R, B>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(R)) == 0);
+}
+
+template <class List>
+const List& ListOf(const std::shared_ptr<const List>& shared)
+{
+    static const List empty;
+    return shared ? *shared : empty;
+}
+
+struct StoreField {
+    template <class Shared, class T>
+    void operator()(Shared& to, const T& from, const Shared& base) const
+    {
+        if constexpr (IsShared<Shared>::value) {
+            if (base && SameBytes(*base, from))
+                to = base;
+            else
+                to = std::make_shared<const typename Shared::element_type>(from.begin(), from.end());
+        } else {
+            CopyField {}(to, from);
+        }
+    }
+
+    void operator()(std::vector<pqSharedCaseLoad>& to, const std::vector<pqCaseLoad>& from,
+                    const std::vector<pqSharedCaseLoad>& base) const
+    {
+        static const pqSharedCaseLoad none {};
+        to.resize(from.size());
+        for (std::size_t i = 0; i < from.size(); ++i)
+            ForEachCaseList(*this, to[i], from[i], i < base.size() ? base[i] : none);
+    }
+};
+
+struct LoadField {
+    template <class T, class Shared>
+    void operator()(T& to, const Shared& from) const
+    {
+        if constexpr (IsShared<Shared>::value) {
+            const auto& list = ListOf(from);
+            to.assign(list.begin(), list.end());
+        } else {
+            CopyField {}(to, from);
+        }
+    }
+
+    void operator()(std::vector<pqCaseLoad>& to, const std::vector<pqSharedCaseLoad>& from) const
+    {
+        to.resize(from.size());
+        for (std::size_t i = 0; i < from.size(); ++i)
+            ForEachCaseList(*this, to[i], from[i]);
+    }
+};
+
+struct CompareWithSnapshot {
+    CompareField Compare;
+
+    template <class T, class Shared>
+    void operator()(const T& a, const Shared& b)
+    {
+        if constexpr (IsShared<Shared>::value)
+            Compare(a, ListOf(b));
+        else
+            Compare(a, b);
+    }
+
+    void operator()(const std::vector<pqCaseLoad>& a, const std::vector<pqSharedCaseLoad>& b)
+    {
+        if (a.size() != b.size())
+            Compare.Same = false;
+        for (std::size_t i = 0; Compare.Same && i < a.size(); ++i)
+            ForEachCaseList(*this, a[i], b[i]);
+    }
+};
+
 }  // namespace
+
+void CpqStruct::StoreInput(CpqInputSnapshot& to, const CpqInputSnapshot* base) const
+{
+    static const CpqInputSnapshot none {};
+    ForEachInput(StoreField {}, to, *this, base ? *base : none);
+}
+
+void CpqStruct::LoadInputKeepingResults(const CpqInputSnapshot& from)
+{
+    ForEachInput(LoadField {}, *this, from);
+}
+
+bool CpqStruct::HasSameInput(const CpqInputSnapshot& other) const
+{
+    CompareWithSnapshot compare;
+    ForEachInput(compare, *this, other);
+    return compare.Compare.Same;
+}
 
 void CpqStruct::copy_input(const CpqStruct& o)
 {
@@ -173,13 +294,13 @@ void CpqStruct::copy_input(const CpqStruct& o)
 void CpqStruct::CopyInputKeepingResults(const CpqStruct& o)
 {
     if (&o != this)
-        ForEachInput(*this, o, CopyField{});
+        ForEachInput(CopyField {}, *this, o);
 }
 
 bool CpqStruct::HasSameInput(const CpqStruct& o) const
 {
     CompareField compare;
-    ForEachInput(*this, o, compare);
+    ForEachInput(compare, *this, o);
     return compare.Same;
 }
 

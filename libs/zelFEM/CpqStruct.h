@@ -56,6 +56,8 @@ struct pqBeamPieces {
     std::vector<int32_t> NewNodes;
 };
 
+class CpqInputSnapshot;
+
 class CpqStruct {
 public:
     CpqStruct();
@@ -195,6 +197,13 @@ public:
     // True when the other model's input equals this one's, apart from the selection and
     // freeze marks, which no analysis reads.
     bool HasSameInput(const CpqStruct& other) const;
+    // Fills `to` with this model's input. A list of plain records that is byte for byte the
+    // one `base` holds (when given) is shared with `base` instead of copied.
+    void StoreInput(CpqInputSnapshot& to, const CpqInputSnapshot* base) const;
+    // Copies a snapshot's input into this model, keeping this model's results.
+    void LoadInputKeepingResults(const CpqInputSnapshot& from);
+    // HasSameInput against a snapshot.
+    bool HasSameInput(const CpqInputSnapshot& other) const;
 
     void ClearResult();                 // every result
     void ClearStaticResult();

@@ -2,13 +2,15 @@
 // reference follows, then elements that collapsed or that repeat another element of the same
 // kind on the same nodes are removed. Loads of a removed duplicate move to the element kept;
 // its springs and releases give way to the kept element's own.
+#include "libs/zelFEM/CellTable.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/IdRemap.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <map>
-#include <unordered_map>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -16,22 +18,54 @@ using namespace idremap;
 
 struct CellKey {
     double x, y, z;
-    bool operator==(const CellKey&) const = default;
 };
 
-struct CellHash {
-    std::size_t operator()(const CellKey& k) const
+uint64_t Bits(double v)
+{
+    v += 0.0;  // -0.0 and 0.0 are one cell
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// The kept nodes by cell, each cell with the chain of its nodes in the order they were kept.
+class CellGrid {
+public:
+    explicit CellGrid(std::size_t nodes) : m_cells(nodes), m_next(nodes, None) { }
+
+    static constexpr uint32_t None = 0xFFFFFFFFu;
+
+    // The first node kept in the cell, or None; Next walks on.
+    uint32_t First(const CellKey& c) const
     {
-        std::hash<double> h;
-        return h(k.x) * 73856093u ^ h(k.y) * 19349663u ^ h(k.z) * 83492791u;
+        const Chain* chain = m_cells.Find(Bits(c.x), Bits(c.y), Bits(c.z));
+        return chain ? chain->Head : None;
     }
+    uint32_t Next(uint32_t node) const { return m_next[node]; }
+
+    void Add(const CellKey& c, uint32_t node)
+    {
+        Chain& chain = m_cells.Insert(Bits(c.x), Bits(c.y), Bits(c.z), Chain {node, node});
+        if (chain.Head == node)
+            return;
+        m_next[chain.Tail] = node;
+        chain.Tail = node;
+    }
+
+private:
+    struct Chain {
+        uint32_t Head = None, Tail = None;
+    };
+    celltable::CellTable<Chain> m_cells;
+    std::vector<uint32_t> m_next;
 };
 
-// Removed node id -> kept node id.
+// Removed node id -> kept node id: each node in list order goes to the first kept node within
+// the tolerance (cells searched in a fixed order), else it is kept.
 IdMap CoincidentNodes(const std::vector<pqNd>& nodes, double tol)
 {
     IdMap merged;
-    std::unordered_map<CellKey, std::vector<std::size_t>, CellHash> grid;
+    CellGrid grid(nodes.size());
     const bool exact = !(tol > 0.0);
     auto cell = [&](double v) { return exact ? v : std::floor(v / tol); };
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -44,10 +78,8 @@ IdMap CoincidentNodes(const std::vector<pqNd>& nodes, double tol)
         for (int dx = -reach; dx <= reach && !keep; ++dx)
             for (int dy = -reach; dy <= reach && !keep; ++dy)
                 for (int dz = -reach; dz <= reach && !keep; ++dz) {
-                    auto it = grid.find({c.x + dx, c.y + dy, c.z + dz});
-                    if (it == grid.end())
-                        continue;
-                    for (std::size_t j : it->second) {
+                    for (uint32_t j = grid.First({c.x + dx, c.y + dy, c.z + dz}); j != CellGrid::None;
+                         j = grid.Next(j)) {
                         const pqNd& k = nodes[j];
                         const double ddx = k.x - n.x, ddy = k.y - n.y, ddz = k.z - n.z;
                         if (exact ? (ddx == 0 && ddy == 0 && ddz == 0)
@@ -60,7 +92,7 @@ IdMap CoincidentNodes(const std::vector<pqNd>& nodes, double tol)
         if (keep)
             merged[n.Id] = keep->Id;
         else
-            grid[c].push_back(i);
+            grid.Add(c, static_cast<uint32_t>(i));
     }
     return merged;
 }
@@ -100,28 +132,55 @@ void RemapIdList(std::vector<int32_t>& ids, const IdMap& map, const std::vector<
 
 // Elements of one kind: those with fewer than minDistinct different nodes are dropped; among
 // elements on the same set of nodes the first (lowest id) stays and the others map to it.
+// Keys sorted in one array find the repeats without a node allocated per element.
 template <class List>
 void CollapseElements(List& list, std::size_t minDistinct, IdMap& duplicates, std::vector<int32_t>& dropped)
 {
-    std::map<std::vector<int32_t>, int32_t> seen;
-    std::vector<typename List::value_type> kept;
-    kept.reserve(list.size());
-    for (const auto& e : list) {
-        std::vector<int32_t> key(std::begin(e.Nodes), std::end(e.Nodes));
-        std::sort(key.begin(), key.end());
-        key.erase(std::unique(key.begin(), key.end()), key.end());
-        if (key.size() < minDistinct) {
+    constexpr std::size_t MaxNodes = 8;
+    struct Keyed {
+        std::array<int32_t, MaxNodes + 1> Key;  // count of distinct nodes, then the nodes sorted
+        uint32_t Index;
+        bool operator<(const Keyed& o) const { return Key != o.Key ? Key < o.Key : Index < o.Index; }
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto& e = list[i];
+        static_assert(std::size(decltype(e.Nodes) {}) <= MaxNodes);
+        int32_t nodes[MaxNodes];
+        const std::size_t n = std::size(e.Nodes);
+        std::copy(std::begin(e.Nodes), std::end(e.Nodes), nodes);
+        std::sort(nodes, nodes + n);
+        const std::size_t distinct = static_cast<std::size_t>(std::unique(nodes, nodes + n) - nodes);
+        if (distinct < minDistinct) {
             dropped.push_back(e.Id);
             continue;
         }
-        auto [it, inserted] = seen.emplace(std::move(key), e.Id);
-        if (!inserted) {
-            duplicates[e.Id] = it->second;
-            continue;
-        }
-        kept.push_back(e);
+        Keyed k {};
+        k.Key[0] = static_cast<int32_t>(distinct);
+        std::copy(nodes, nodes + distinct, k.Key.begin() + 1);
+        k.Index = static_cast<uint32_t>(i);
+        keyed.push_back(k);
     }
-    list = std::move(kept);
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<char> keep(list.size(), 0);
+    std::size_t runFirst = 0;
+    for (std::size_t k = 0; k < keyed.size(); ++k) {
+        if (k == 0 || keyed[k].Key != keyed[k - 1].Key) {
+            runFirst = k;
+            keep[keyed[k].Index] = 1;
+        } else {
+            duplicates[list[keyed[k].Index].Id] = list[keyed[runFirst].Index].Id;
+        }
+    }
+    if (keyed.size() != list.size() || std::find(keep.begin(), keep.end(), 0) != keep.end()) {
+        std::vector<typename List::value_type> kept;
+        kept.reserve(keyed.size());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (keep[i])
+                kept.push_back(list[i]);
+        list = std::move(kept);
+    }
     std::sort(dropped.begin(), dropped.end());
 }
 

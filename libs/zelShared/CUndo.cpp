@@ -12,8 +12,8 @@ CUndo::~CUndo() = default;
 
 void CUndo::CheckPoint()
 {
-    std::shared_ptr<CpqStruct> snapshot = NewSnapshot();
-    if (!snapshot || !StoreSnapshot(*snapshot))
+    std::shared_ptr<const CpqInputSnapshot> snapshot = StoreSnapshot();
+    if (!snapshot)
         return;
     m_states.erase(m_states.begin() + (m_current + 1), m_states.end());
     m_states.push_back(std::move(snapshot));
@@ -52,7 +52,7 @@ void CUndo::SetUndoLevels(int levels)
 void CUndo::Load(int index)
 {
     m_current = index;
-    if (!LoadSnapshot(*m_states[index]))
+    if (!LoadSnapshot(m_states[index]))
         DeleteContents();
 }
 

@@ -6,10 +6,10 @@
 // redo branch), stores a new snapshot and moves the cursor onto it. Undo and Redo move the
 // cursor and load that state back into the model.
 //
-// The owner supplies the snapshots and fills them: NewSnapshot makes an empty model object,
-// StoreSnapshot copies the model's input into it, LoadSnapshot copies it back. When a
-// snapshot cannot be loaded the owner's DeleteContents leaves it with an empty model rather
-// than a half-loaded one.
+// The owner supplies the snapshots: StoreSnapshot returns a frozen copy of the model's input
+// (null when it cannot), LoadSnapshot copies one back. Snapshots never change once stored, so
+// the owner may share unchanged parts between them. When a snapshot cannot be loaded the
+// owner's DeleteContents leaves it with an empty model rather than a half-loaded one.
 //
 // Undo levels are the number of undo steps kept: the history keeps levels + 1 states (the
 // current one included). With 0 levels a checkpoint keeps only the current state, so neither
@@ -17,7 +17,7 @@
 #include <deque>
 #include <memory>
 
-class CpqStruct;
+class CpqInputSnapshot;
 
 class CUndo {
 public:
@@ -40,16 +40,15 @@ public:
     int GetStateCount() const { return static_cast<int>(m_states.size()); }
 
 protected:
-    virtual int LoadSnapshot(CpqStruct& snapshot) = 0;
-    virtual int StoreSnapshot(CpqStruct& snapshot) = 0;
+    virtual int LoadSnapshot(const std::shared_ptr<const CpqInputSnapshot>& snapshot) = 0;
+    virtual std::shared_ptr<const CpqInputSnapshot> StoreSnapshot() = 0;
     virtual void DeleteContents() = 0;
-    virtual std::shared_ptr<CpqStruct> NewSnapshot() = 0;
 
 private:
     void Load(int index);
     void Trim();
 
-    std::deque<std::shared_ptr<CpqStruct>> m_states;
+    std::deque<std::shared_ptr<const CpqInputSnapshot>> m_states;
     int m_current = -1;
     int m_levels = 0;
     int m_maxLevels = 0;

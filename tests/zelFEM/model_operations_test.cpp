@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -259,6 +260,63 @@ TEST(ModelOperations, MergeJoinsCoincidentNodesAndDuplicateElements)
     const pqMergedInfo quiet = m.Merge(0);
     EXPECT_TRUE(quiet.MergedNodes.empty() && quiet.RemovedBeams.empty());
     EXPECT_EQ(Ids(m.Beams), (std::vector<int>{1, 2, 5}));
+}
+
+// Each node goes to the first kept node within the tolerance: cells in x, y, z order from the
+// lower neighbours up, within a cell in id order; merged nodes never keep others.
+TEST(ModelOperations, MergeChoosesTheFirstKeptNodeInSearchOrder)
+{
+    struct Case {
+        const char* what;
+        double tolerance;
+        std::vector<pqNd> nodes;
+        std::vector<std::pair<int32_t, int32_t>> merged;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"a chain merges only into kept nodes",
+         1,
+         {Node(1, 0, 0, 0), Node(2, 0.6, 0, 0), Node(3, 1.2, 0, 0)},
+         {{2, 1}}},
+        {"the lower cell is searched first, not the nearest node",
+         1,
+         {Node(1, 0.1, 0, 0), Node(2, 1.15, 0, 0), Node(3, 1.05, 0, 0)},
+         {{3, 1}}},
+        {"within a cell the lower id first",
+         1,
+         {Node(1, 0, 0, 0), Node(2, 0.9, 0.9, 0), Node(3, 0.5, 0.5, 0), Node(4, 0.95, 0.95, 0)},
+         {{3, 1}, {4, 2}}},
+        {"negative cells", 0.5, {Node(1, -3, -2, -1), Node(2, -3.2, -2.1, -0.9), Node(3, -3.6, -2, -1)}, {{2, 1}}},
+        {"no tolerance: equal coordinates only, -0 and 0 alike",
+         0,
+         {Node(1, 0, 1, 0), Node(2, -0.0, 1, 0), Node(3, 0, 1.0000001, 0), Node(4, 0, 1.0000001, 0)},
+         {{2, 1}, {4, 3}}},
+        {"a node without coordinates stays", 1, {Node(1, 0, 0, 0), Node(2, nan, 0, 0), Node(3, 0, 0, 0)}, {{3, 1}}},
+    };
+    for (const Case& c : cases) {
+        CpqStruct m;
+        m.DataOptions.ModelTolerance = c.tolerance;
+        m.Nodes = c.nodes;
+        EXPECT_EQ(m.Merge(1).MergedNodes, c.merged) << c.what;
+    }
+}
+
+// Elements on the same nodes in any order repeat the first; fewer distinct nodes than the kind
+// needs drop it.
+TEST(ModelOperations, MergeFindsRepeatedElementsWhateverTheirNodeOrder)
+{
+    CpqStruct m;
+    for (int i = 1; i <= 6; ++i)
+        m.Nodes.push_back(Node(i, i, i * i, 0));
+    m.Shell4s = {Element<pqShell4>(1, {1, 2, 3, 4}), Element<pqShell4>(2, {3, 4, 1, 2}),
+                 Element<pqShell4>(3, {2, 3, 4, 5}), Element<pqShell4>(4, {4, 3, 2, 1}),
+                 Element<pqShell4>(5, {1, 1, 2, 2}), Element<pqShell4>(6, {1, 2, 2, 3})};
+    m.Beams = {Element<pqBm>(1, {5, 6}), Element<pqBm>(2, {6, 5}), Element<pqBm>(3, {6, 6})};
+    const pqMergedInfo info = m.Merge(1);
+    EXPECT_EQ(Ids(m.Shell4s), (std::vector<int> {1, 3, 6}));
+    EXPECT_EQ(info.RemovedShell4s, (std::vector<int32_t> {2, 4, 5}));
+    EXPECT_EQ(Ids(m.Beams), (std::vector<int> {1}));
+    EXPECT_EQ(info.RemovedBeams, (std::vector<int32_t> {2, 3}));
 }
 
 TEST(ModelOperations, MergeKeepsTheSupportOfTheKeptNode)
