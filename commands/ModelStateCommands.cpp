@@ -20,10 +20,23 @@ void OnUpdateLockModel(CMainDoc& document, CCmdUI* ui)
     ui->SetText(document.ModelLocked != 0 ? "Unlock Model" : "Lock Model");
 }
 
+namespace {
+
+// The colour list and each view's shown-case flags live outside the snapshot: a restored case
+// count must reach them, or drawing the loads reads past the flags.
+void FollowCaseCounts(CMainDoc& document)
+{
+    document.OnLoadCasesChanged();
+    document.OnLoadCombinationsChanged();
+}
+
+}  // namespace
+
 void OnUndo(CMainDoc& document)
 {
     const pqUnit units = document.Units;
     document.Undo();
+    FollowCaseCounts(document);
     FollowUnitsInGraphicScales(document, units);
     document.SetModifiedFlag(TRUE);
     document.ClearResult();
@@ -35,6 +48,7 @@ void OnRedo(CMainDoc& document)
 {
     const pqUnit units = document.Units;
     document.Redo();
+    FollowCaseCounts(document);
     FollowUnitsInGraphicScales(document, units);
     document.SetModifiedFlag(TRUE);
     document.ClearResult();

@@ -9,6 +9,7 @@
 #include "document/CommandIds.h"
 #include "framework/core/DialogHost.h"
 #include "framework/core/View.h"
+#include "tests/support/HintView.h"
 #include "tests/support/Sandbox.h"
 
 namespace {
@@ -125,6 +126,31 @@ TEST_F(ModelStateCommands, UndoAndRedoFollowTheLockAndClearResults)
     EXPECT_EQ(Doc.Nodes.back().x, x0 + 1);
     EXPECT_EQ(Doc.CommandState.PickedNodes.size(), 1u) << "Redo leaves the drawing command alone";
     EXPECT_FALSE(State(ID_REDO).m_enabled);
+}
+
+TEST_F(ModelStateCommands, UndoAndRedoBringTheCaseColoursAndShownCasesToTheCaseCount)
+{
+    trelvo::test::HintView modelView;
+    Doc.AddView(&modelView);
+    Doc.OnLoadCasesChanged();
+    const std::size_t cases = Doc.LoadCases.size();
+    Doc.CaseColorList[0] = 0x123456;
+    auto added = Doc.LoadCases.front();
+    added.Label = "Added";
+    Doc.LoadCases.push_back(added);
+    Doc.OnLoadCasesChanged();
+    Doc.NotifyModelChanged(-1);
+
+    Run(ID_UNDO);
+    EXPECT_EQ(Doc.LoadCases.size(), cases);
+    EXPECT_EQ(Doc.CaseColorList.size(), cases);
+    EXPECT_EQ(modelView.Settings.LoadCaseShown.size(), cases);
+    Run(ID_REDO);
+    EXPECT_EQ(Doc.LoadCases.size(), cases + 1);
+    EXPECT_EQ(Doc.CaseColorList.size(), cases + 1);
+    EXPECT_EQ(modelView.Settings.LoadCaseShown.size(), cases + 1) << "the redone case needs its flag";
+    EXPECT_EQ(Doc.CaseColorList[0], 0x123456u) << "colours of the cases kept";
+    Doc.RemoveView(&modelView);
 }
 
 TEST_F(ModelStateCommands, ClearUndoRedoEmptiesTheHistoryUntilTheNextEdit)
