@@ -24,10 +24,10 @@ namespace {
 
 // The colour list and each view's shown-case flags live outside the snapshot: a restored case
 // count must reach them, or drawing the loads reads past the flags.
-void FollowCaseCounts(CMainDoc& document)
+void FollowCaseCounts(CMainDoc& document, std::size_t casesBefore)
 {
-    document.OnLoadCasesChanged();
-    document.OnLoadCombinationsChanged();
+    if (document.LoadCases.size() != casesBefore)
+        document.OnLoadCasesChanged();
 }
 
 }  // namespace
@@ -35,8 +35,9 @@ void FollowCaseCounts(CMainDoc& document)
 void OnUndo(CMainDoc& document)
 {
     const pqUnit units = document.Units;
+    const std::size_t cases = document.LoadCases.size();
     document.Undo();
-    FollowCaseCounts(document);
+    FollowCaseCounts(document, cases);
     FollowUnitsInGraphicScales(document, units);
     document.SetModifiedFlag(TRUE);
     document.ClearResult();
@@ -47,8 +48,9 @@ void OnUndo(CMainDoc& document)
 void OnRedo(CMainDoc& document)
 {
     const pqUnit units = document.Units;
+    const std::size_t cases = document.LoadCases.size();
     document.Redo();
-    FollowCaseCounts(document);
+    FollowCaseCounts(document, cases);
     FollowUnitsInGraphicScales(document, units);
     document.SetModifiedFlag(TRUE);
     document.ClearResult();
