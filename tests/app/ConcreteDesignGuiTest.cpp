@@ -1,0 +1,149 @@
+// Concrete design in the real program on the example frame: "rcbeam" and "rccol" each get a new
+// criterion with the form's Add Row button and assign it to the selection (every member, then the
+// columns), F10 solves, "rcrun" designs, and "pmx+" shows the first column section's interaction
+// diagram.
+// Screenshots of the criteria form and of the diagram.
+
+#include "GuiSession.h"
+#include "GuiTestMain.h"
+
+#include "app/CommandBar.h"
+#include "app/MainApp.h"
+#include "document/CMainDoc.h"
+#include "document/CommandIds.h"
+#include "framework/core/FrameWnd.h"
+#include "framework/core/View.h"
+#include "framework/qt/DialogFormWidget.h"
+#include "framework/qt/QtDialogHost.h"
+#include "tests/support/Sandbox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+QPushButton* ButtonLabelled(QWidget& form, const QString& text)
+{
+    for (QPushButton* b : form.findChildren<QPushButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+TEST(ConcreteDesignGui, CriteriaAddedAndAssignedWithKeysThenDesignedAndTheDiagramShown)
+{
+    trelvo::test::Sandbox sandbox {"concrete-design-gui", trelvo::test::Sandbox::SettingsAndData, true};
+    const auto model = sandbox.Root() / "frame3d.trv";
+    std::filesystem::copy_file(std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv", model);
+
+    CMainApp app;
+    guitest::GuiSession session(app, {"/nologo", model.string()});
+    ASSERT_TRUE(session.Started());
+    session.Activate();
+    session.Process(300);
+    auto* doc = dynamic_cast<CMainDoc*>(session.Frame()->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->BeamRcCriteria.empty());
+    ASSERT_TRUE(doc->ColumnRcCriteria.empty());
+    // The example's column section is drawn 12 x 12 dimension units, too small for any bars.
+    doc->Sections[0].Width = doc->Sections[0].Depth = 400;
+    auto* edit = qobject_cast<QLineEdit*>(session.FindControl(ID_COMMANDBAR, IDC_COMMAND_EDIT));
+    ASSERT_NE(edit, nullptr);
+    auto type = [&](const char* keyword, int wait) {
+        doc->GetViews().front()->GetParentFrame()->ActivateFrame();
+        session.Process(100);
+        edit->setFocus();
+        session.Process(50);
+        session.Type(keyword, edit);
+        session.PressKey(Qt::Key_Return, 0, edit);
+        session.Process(wait);
+    };
+    type("selectall", 300);
+
+    // Each criteria form: Add Row, the assign check ticked with the space bar, Return is OK.
+    fwqt::CQtDialogHost host;
+    int rowsAdded = 0;
+    std::string shot;
+    host.SetBeforeModal([&](QWidget& w) {
+        auto* form = qobject_cast<fwqt::CQtDialogForm*>(&w);
+        if (!form)
+            return;
+        QTimer::singleShot(0, form, [&, form] {
+            QTableView* table = form->TableEditor("Criteria");
+            QPushButton* add = ButtonLabelled(*form, QStringLiteral("Add Row"));
+            auto* assign = qobject_cast<QCheckBox*>(form->FieldEditor("AssignToSelection"));
+            if (!table || !add || !assign) {
+                form->done(QDialog::Rejected);
+                return;
+            }
+            const int before = table->model()->rowCount();
+            add->setFocus();
+            QTest::keyClick(add, Qt::Key_Space);
+            QApplication::processEvents();
+            rowsAdded += table->model()->rowCount() - before;
+            assign->setFocus();
+            QTest::keyClick(assign, Qt::Key_Space);
+            QApplication::processEvents();
+            if (!shot.empty())
+                form->grab().save(QString::fromStdString(guitest::OutputFolder() + "/" + shot));
+            form->accept();
+            if (form->isVisible())
+                form->reject();
+        });
+        QTimer::singleShot(10000, form, [form] { form->done(QDialog::Rejected); });
+    });
+    {
+        ScopedDialogHost use(host);
+        shot = "concrete-beam-criteria.png";
+        type("rcbeam", 500);
+        shot.clear();
+        // The column criteria go to the vertical members only (assigning makes a member a column).
+        for (pqBm& m : doc->Beams)
+            m.Flags = m.Sect == 1 ? (m.Flags | RECORD_SELECTED) : (m.Flags & ~RECORD_SELECTED);
+        type("rccol", 500);
+    }
+    EXPECT_EQ(rowsAdded, 2);
+    ASSERT_EQ(doc->BeamRcCriteria.size(), 1u);
+    ASSERT_EQ(doc->ColumnRcCriteria.size(), 1u);
+
+    session.PressKey(Qt::Key_F10);
+    session.Process(800);
+    ASSERT_TRUE(doc->HasStaticSolution());
+    type("rcrun", 500);
+    // The run works on its own thread; its results arrive when it ends.
+    for (int i = 0; i < 200 && doc->ColumnRcResults.empty(); ++i)
+        session.Process(100);
+    ASSERT_FALSE(doc->BeamRcResults.empty()) << "the beams were designed";
+    ASSERT_FALSE(doc->ColumnRcResults.empty()) << "the columns were designed";
+    ASSERT_FALSE(doc->ConcreteSections.empty());
+    ASSERT_FALSE(doc->PMSections.empty());
+
+    // The diagram: shown in the real form, its picture kept.
+    bool diagramShown = false;
+    fwqt::CQtDialogHost diagramHost;
+    diagramHost.SetBeforeModal([&](QWidget& w) {
+        diagramShown = w.windowTitle().contains(QStringLiteral("P-Mx (+)"));
+        QTimer::singleShot(300, &w, [&w] {
+            w.grab().save(QString::fromStdString(guitest::OutputFolder() + "/concrete-pmx-plus.png"));
+            if (auto* dialog = qobject_cast<QDialog*>(&w))
+                dialog->reject();
+        });
+    });
+    {
+        ScopedDialogHost use(diagramHost);
+        type("pmx+", 800);
+    }
+    EXPECT_TRUE(diagramShown);
+    EXPECT_TRUE(std::filesystem::exists(guitest::OutputFolder() + "/concrete-pmx-plus.png"));
+}
+
+}  // namespace
