@@ -12,11 +12,13 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqRecordLookups.h"
+#include "tests/support/KnMUnits.h"
 #include "tests/support/StructBuilder.h"
 
 namespace {
 
 using trelvo::test::StructBuilder;
+using trelvo::test::SetKnM;
 
 const double Up[3] = {0, 0, 1};
 const double Down[3] = {0, 0, -1};
@@ -48,21 +50,6 @@ std::vector<pqNd> Copies(const CpqStruct& m, std::initializer_list<int> ids)
         out.push_back(n);
     }
     return out;
-}
-
-void SetKnM(CpqStruct& m)
-{
-    pqUnit& u = m.Units;
-    u.UnitIds[UNIT_LENGTH] = 4;
-    u.UnitIds[UNIT_DIMENSION] = 2;
-    u.UnitIds[UNIT_FORCE] = 18;
-    u.UnitIds[UNIT_LINEAR_FORCE] = 37 + 9;
-    u.UnitIds[UNIT_MOMENT] = 21 + 9;
-    u.UnitIds[UNIT_TRANSLATION] = 4;
-    u.UnitIds[UNIT_ROTATION] = 101;
-    u.UnitIds[UNIT_MODULUS] = 69 + 9;
-    u.UnitIds[UNIT_WEIGHT_DENSITY] = 85 + 9;
-    u.UnitIds[UNIT_NODAL_SPRING] = 37 + 9;
 }
 
 TEST(Extrude, NodesBecomeMembersNumberedAboveEverything)

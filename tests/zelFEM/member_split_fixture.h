@@ -1,25 +1,11 @@
 #pragma once
-// What the member splitting tests share: kN and m units, and the ids of a record list.
+// What the member splitting tests share: kN and m units (tests/support), and the ids of a record list.
 #include <vector>
 
 #include "libs/zelFEM/CpqStruct.h"
+#include "tests/support/KnMUnits.h"
 
 namespace trelvo::test {
-
-inline void SetKnM(CpqStruct& m)
-{
-    pqUnit& u = m.Units;
-    u.UnitIds[UNIT_LENGTH] = 4;
-    u.UnitIds[UNIT_DIMENSION] = 2;
-    u.UnitIds[UNIT_FORCE] = 18;
-    u.UnitIds[UNIT_LINEAR_FORCE] = 37 + 9;
-    u.UnitIds[UNIT_MOMENT] = 21 + 9;
-    u.UnitIds[UNIT_TRANSLATION] = 4;
-    u.UnitIds[UNIT_ROTATION] = 101;
-    u.UnitIds[UNIT_MODULUS] = 69 + 9;
-    u.UnitIds[UNIT_WEIGHT_DENSITY] = 85 + 9;
-    u.UnitIds[UNIT_NODAL_SPRING] = 37 + 9;
-}
 
 inline std::vector<int> Ids(const auto& list)
 {

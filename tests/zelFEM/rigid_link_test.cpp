@@ -6,27 +6,13 @@
 
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelTools/pqException.h"
+#include "tests/support/KnMUnits.h"
 #include "tests/support/StructBuilder.h"
 
 namespace {
 
 using trelvo::test::StructBuilder;
-
-// kN and m, section dimensions in mm.
-void SetKnM(CpqStruct& m)
-{
-    pqUnit& u = m.Units;
-    u.UnitIds[UNIT_LENGTH] = 4;
-    u.UnitIds[UNIT_DIMENSION] = 2;
-    u.UnitIds[UNIT_FORCE] = 18;
-    u.UnitIds[UNIT_LINEAR_FORCE] = 37 + 9;
-    u.UnitIds[UNIT_MOMENT] = 21 + 9;
-    u.UnitIds[UNIT_TRANSLATION] = 4;
-    u.UnitIds[UNIT_ROTATION] = 101;
-    u.UnitIds[UNIT_MODULUS] = 69 + 9;
-    u.UnitIds[UNIT_WEIGHT_DENSITY] = 85 + 9;
-    u.UnitIds[UNIT_NODAL_SPRING] = 37 + 9;
-}
+using trelvo::test::SetKnM;
 
 // A cantilever along X from node 1 (fixed) to node 2, a 10 kN tip load down.
 void Cantilever(CpqStruct& m, double length)
