@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "libs/zelTrelvoDlgs/KeyedTable.h"
+
 const char* const ConcreteDesignCodeNames[6] = {"ACI 318-19", "ACI 318-14", "Code 3 (not available)",
                                                 "Code 4 (not available)", "Code 5 (not available)",
                                                 "Code 6 (not available)"};
@@ -80,25 +82,6 @@ void AddBarColumn(DialogTable& table, std::vector<T>& rows, std::string name, CS
             return true;
         });
     table.columns[last].choices = choices;
-}
-
-template <class T, std::size_t N>
-void AddRealEntryColumn(DialogTable& table, std::vector<T>& rows, std::string name, CString label,
-                        double (T::*member)[N], std::size_t k)
-{
-    AddColumn<T>(
-        table, rows, std::move(name), std::move(label), DialogField::Kind::Real,
-        [member, k](const T& r) { return DialogValueText((r.*member)[k]); },
-        [member, k](T& r, const CString& text, CString* error) {
-            double v = 0;
-            if (!DialogParseReal(text, v)) {
-                if (error)
-                    *error = "not a number: " + text;
-                return false;
-            }
-            (r.*member)[k] = v;
-            return true;
-        });
 }
 
 }  // namespace
