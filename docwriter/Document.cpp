@@ -38,6 +38,8 @@ Document::Document()
     rowFormats.Intern(RowFormat{});
 }
 
+Document::~Document() = default;
+
 Story& Document::GetStory(StoryType type)
 {
     return type == StoryType::Body ? body_ : type == StoryType::FooterPrimary ? footerPrimary_ : footerFirst_;
@@ -78,8 +80,43 @@ std::pair<int, int> TocLevels(const std::string& instruction)
 
 }  // namespace
 
+void Document::StreamWebPage(const std::string& path)
+{
+    if (sink_ || !streamedTo_.empty()) throw DocError("The document is already being written to a web page.");
+    Flush();
+    sink_ = MakeWebPageSink(*this, path, webPage_);
+    streamedTo_ = path;
+}
+
+void Document::DrainBody(bool tableOpen, bool all)
+{
+    if (!sink_) return;
+    auto& blocks = body_.blocks;
+    // The builder still writes into the last block, and looks at the one before when it starts
+    // a table; an open table's blocks before it are finished.
+    const std::size_t keep = all ? 0 : tableOpen ? 1 : 2;
+    const std::size_t done = blocks.size() > keep ? blocks.size() - keep : 0;
+    for (std::size_t i = 0; i < done; ++i) {
+        if (const auto* p = std::get_if<Paragraph>(&blocks[i]))
+            sink_->TakeParagraph(*p);
+        else
+            sink_->TakeRows(*std::get<std::unique_ptr<Table>>(blocks[i]), true);
+    }
+    blocks.erase(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(done));
+    if (!tableOpen || all || blocks.empty()) return;
+    // The open table's rows but its last, which keeps the table from looking empty.
+    Table& t = *std::get<std::unique_ptr<Table>>(blocks.back());
+    if (t.rows.size() < 2) return;
+    Row last = std::move(t.rows.back());
+    t.rows.pop_back();
+    sink_->TakeRows(t, false);
+    t.rows.clear();
+    t.rows.push_back(std::move(last));
+}
+
 void Document::UpdateFields()
 {
+    if (!streamedTo_.empty()) throw DocError("A web page written as it is built has no fields to update.");
     Flush();
     std::vector<TocField*> fields;
     for (Block& b : body_.blocks)
@@ -133,6 +170,7 @@ void Document::UpdateFields()
 
 int Document::PageCount()
 {
+    if (!streamedTo_.empty()) throw DocError("A web page written as it is built has no layout.");
     TextShaper shaper(*this);
     return static_cast<int>(LayoutEngine(*this, shaper, false).Run().pages.size());
 }
@@ -154,6 +192,17 @@ void Document::Save(const std::string& path)
     std::string ext = Lower(fs::path(path).extension().string());
     if (ext != ".docx" && ext != ".pdf" && ext != ".htm")
         throw DocError("Cannot save " + path + ": unknown format \"" + ext + "\" (use .docx, .pdf or .htm).");
+    if (!streamedTo_.empty()) {
+        if (!sink_) throw DocError("Cannot save " + path + ": the document was written to " + streamedTo_ + " already.");
+        DrainBody(false, true);
+        std::unique_ptr<BodySink> sink = std::move(sink_);
+        sink->Commit(path);
+        return;
+    }
+    if (ext == ".htm") {
+        SaveWebPage(*this, path, webPage_);
+        return;
+    }
     fs::path target(path);
     fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     std::string tmpl = (folder / ("." + target.filename().string() + ".tmpXXXXXX")).string();
@@ -168,8 +217,6 @@ void Document::Save(const std::string& path)
     try {
         if (ext == ".docx") {
             WriteDocx(*this, tmpl);
-        } else if (ext == ".htm") {
-            WriteHtml(*this, tmpl, path);
         } else {
             TextShaper shaper(*this);
             LayOutAndWritePdf(*this, shaper, tmpl);

@@ -3,9 +3,12 @@
 // UpdateFields fills the contents from the layout's page numbers; Save writes .docx or .pdf by
 // the path's suffix through a temporary file beside the target.
 
+#include "docwriter/BodySink.h"
 #include "docwriter/DocModel.h"
+#include "docwriter/HtmlWriter.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
 namespace dw {
@@ -15,6 +18,7 @@ class DocumentBuilder;
 class Document {
 public:
     Document();
+    ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
@@ -41,6 +45,16 @@ public:
     // left behind and an existing target is untouched.
     void Save(const std::string& path);
 
+    // A web page too long to hold: the body goes to the page book at `path` as the builder
+    // finishes it, and Save(path) completes it. Fields and layout are not available then.
+    // Throws DocError when the folder cannot be written.
+    void StreamWebPage(const std::string& path);
+    // How web pages are cut into pages (HtmlWriter.h); set before StreamWebPage or Save.
+    void SetWebPageOptions(const WebPageOptions& options) { webPage_ = options; }
+    // The builder's finished body blocks, and the finished rows of its open table, go to the
+    // stream; a no-op without one.
+    void DrainBody(bool tableOpen, bool all = false);
+
     // Pages of the current layout.
     int PageCount();
 
@@ -59,6 +73,9 @@ private:
     std::map<int, Style> styles_;
     DocumentBuilder* builder_ = nullptr;
     bool fieldsUpdated_ = false;
+    WebPageOptions webPage_;
+    std::unique_ptr<BodySink> sink_;
+    std::string streamedTo_;  // the web page the body went to, once saved
 };
 
 }  // namespace dw

@@ -42,10 +42,12 @@ void DocumentBuilder::CloseParagraph()
 void DocumentBuilder::BreakParagraph()
 {
     CloseParagraph();
-    if (table_)
+    if (table_) {
         table_->rows.back().cells.back().paragraphs.emplace_back();
-    else
+    } else {
         doc_.GetStory(story_).blocks.emplace_back(Paragraph{});
+        if (story_ == StoryType::Body) doc_.DrainBody(false);
+    }
 }
 
 void DocumentBuilder::AppendInline(Inline item)
@@ -157,7 +159,9 @@ void DocumentBuilder::InsertCell()
     if (!table_) throw DocError("InsertCell needs a table started first.");
     CloseCell();
     if (!rowOpen_) {
-        table_->rows.emplace_back();
+        // Rows of a table mostly have as many cells as the one before.
+        const std::size_t cells = table_->rows.empty() ? 0 : table_->rows.back().cells.size();
+        table_->rows.emplace_back().cells.reserve(cells);
         rowOpen_ = true;
     }
     Cell& c = table_->rows.back().cells.emplace_back();
@@ -172,6 +176,7 @@ void DocumentBuilder::EndRow()
     CloseCell();
     table_->rows.back().format = doc_.rowFormats.Intern(row_);
     rowOpen_ = false;
+    if (story_ == StoryType::Body) doc_.DrainBody(true);
 }
 
 void DocumentBuilder::EndTable()
@@ -184,6 +189,7 @@ void DocumentBuilder::EndTable()
     table_ = nullptr;
     story.blocks.emplace_back(Paragraph{});
     paragraphOpen_ = true;
+    if (story_ == StoryType::Body) doc_.DrainBody(false);
 }
 
 void DocumentBuilder::MoveTo(StoryType story)

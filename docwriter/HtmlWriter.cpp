@@ -4,27 +4,64 @@
 #include "docwriter/Document.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <regex>
-#include <sstream>
+#include <unordered_map>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dw {
 
 namespace {
 
-std::string Escape(const std::string& s)
+namespace fs = std::filesystem;
+
+void AppendEscaped(std::string& out, std::string_view s)
+{
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char* entity = nullptr;
+        switch (s[i]) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        default: continue;
+        }
+        out.append(s, start, i - start);
+        out += entity;
+        start = i + 1;
+    }
+    out.append(s, start, std::string_view::npos);
+}
+
+std::string Escape(std::string_view s)
 {
     std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+    AppendEscaped(out, s);
+    return out;
+}
+
+// A path segment as a link may hold it: every byte outside the unreserved set percent-encoded.
+std::string UrlSegment(const std::string& s)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
         }
     }
     return out;
@@ -74,60 +111,336 @@ std::string Px(double points)
     return text;
 }
 
+std::string Padding(const CellFormat& cf)
+{
+    const std::string top = Px(cf.topPadding), bottom = Px(cf.bottomPadding);
+    const std::string right = Px(std::max(cf.rightPadding, kMinSidePadding));
+    const std::string left = Px(std::max(cf.leftPadding, kMinSidePadding));
+    if (top == bottom && left == right) return top + " " + left;
+    return top + " " + right + " " + bottom + " " + left;
+}
+
+// Every cell takes this from the page's style sheet and says only where it differs: the cells
+// of a long report are the bulk of its bytes.
+const CellFormat kSheetCell = [] {
+    CellFormat f;
+    f.verticalAlignment = VAlign::Center;
+    return f;
+}();
+
+std::string BorderStyle(const char* side, const Border& b)
+{
+    if (!b.Visible()) return "";
+    const char* kind = b.style == LineStyle::Dot || b.style == LineStyle::DotDash ? "dotted" : "solid";
+    return std::string("border-") + side + ":" + Num(b.width) + "pt " + kind + " #" + b.color.Hex() + ";";
+}
+
+std::string ParagraphText(const Paragraph& p)
+{
+    std::string t;
+    for (const Inline& i : p.items)
+        if (const auto* r = std::get_if<Run>(&i)) t += r->text;
+    return t;
+}
+
 struct Heading {
     int level;
     std::string text;
     std::string anchor;
+    int page;
 };
 
-class HtmlPage {
+// A file of the book being written, with its bytes gathered into large writes.
+class PageFile {
 public:
-    HtmlPage(const Document& doc, std::ostream& out, const std::filesystem::path& finalPath)
-        : doc_(doc), out_(out), finalPath_(finalPath)
+    explicit PageFile(std::string path) : path_(std::move(path))
     {
+        file_ = std::fopen(path_.c_str(), "wb");
+        if (!file_) throw DocError("Cannot write " + path_ + ": " + std::strerror(errno) + ".");
     }
-
-    void Write()
+    ~PageFile()
     {
-        CollectHeadings();
-        out_ << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>"
-             << Escape(headings_.empty() ? finalPath_.stem().string() : headings_.front().text)
-             << "</title>\n</head>\n<body>\n";
-        nextHeading_ = 0;
-        for (const Block& b : doc_.GetStory(StoryType::Body).blocks) {
-            if (const auto* p = std::get_if<Paragraph>(&b))
-                WriteParagraph(*p);
-            else
-                WriteTable(*std::get<std::unique_ptr<Table>>(b));
-        }
-        out_ << "</body>\n</html>\n";
+        if (file_) std::fclose(file_);
+    }
+    PageFile(const PageFile&) = delete;
+    PageFile& operator=(const PageFile&) = delete;
+
+    void Write(const std::string& bytes)
+    {
+        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) Fail();
+    }
+    void Close()
+    {
+        if (std::fflush(file_) != 0) Fail();
+        fsync(fileno(file_));
+        const int rc = std::fclose(file_);
+        file_ = nullptr;
+        if (rc != 0) Fail();
     }
 
 private:
-    std::string ParagraphText(const Paragraph& p) const
+    [[noreturn]] void Fail() const { throw DocError("Cannot write " + path_ + ": the disk may be full."); }
+    std::string path_;
+    std::FILE* file_ = nullptr;
+};
+
+std::string MakeTempFile(const fs::path& folder, const std::string& name)
+{
+    std::string tmpl = (folder / ("." + name + ".tmpXXXXXX")).string();
+    const int fd = mkstemp(tmpl.data());
+    if (fd < 0)
+        throw DocError("Cannot save " + (folder / name).string() + ": the folder " + folder.string() +
+                       " cannot be written (" + std::strerror(errno) + ").");
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    close(fd);
+    return tmpl;
+}
+
+std::string MakeTempFolder(const fs::path& folder, const std::string& name, const char* kind)
+{
+    std::string tmpl = (folder / ("." + name + "." + kind + "XXXXXX")).string();
+    if (!mkdtemp(tmpl.data()))
+        throw DocError("Cannot save the pages of " + (folder / name).string() + ": " + std::strerror(errno) + ".");
+    return tmpl;
+}
+
+bool IsPageFileName(const std::string& name)
+{
+    static const std::regex re(R"(page[0-9]+\.htm)");
+    return std::regex_match(name, re);
+}
+
+class HtmlBook final : public BodySink {
+public:
+    HtmlBook(const Document& doc, fs::path target, const WebPageOptions& options)
+        : doc_(doc), target_(std::move(target)), options_(options)
     {
-        std::string t;
-        for (const Inline& i : p.items)
-            if (const auto* r = std::get_if<Run>(&i)) t += r->text;
-        return t;
+        folder_ = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
+        stem_ = target_.stem().string();
+        mainTemp_ = MakeTempFile(folder_, target_.filename().string());
     }
 
-    int LevelOf(const Paragraph& p) const { return HeadingLevel(doc_.paragraphFormats[p.format].style); }
-
-    void CollectHeadings()
+    ~HtmlBook() override
     {
-        for (const Block& b : doc_.GetStory(StoryType::Body).blocks)
-            if (const auto* p = std::get_if<Paragraph>(&b))
-                if (int level = LevelOf(*p); level && !ParagraphText(*p).empty())
-                    headings_.push_back({level, ParagraphText(*p), "h" + std::to_string(headings_.size() + 1)});
+        if (committed_) return;
+        page_.reset();
+        std::error_code ec;
+        fs::remove(mainTemp_, ec);
+        if (!pagesTemp_.empty()) fs::remove_all(pagesTemp_, ec);
     }
 
-    std::string FontStyle(std::uint32_t index) const
+    void TakeParagraph(const Paragraph& p) override
     {
-        const Font& f = doc_.fonts[index];
-        std::string s = "font-size:" + Num(f.size) + "pt";
-        if (f.bold) s += ";font-weight:bold";
-        if (!(f.color == Colors::Black)) s += ";color:#" + f.color.Hex();
+        BreakPageIfFull();
+        WriteParagraph(p);
+        FlushPage();
+    }
+
+    void TakeRows(const Table& t, bool complete) override
+    {
+        if (&t != table_) BeginTable(t);
+        for (const Row& r : t.rows) WriteRow(r);
+        if (complete) EndTable();
+        FlushPage();
+    }
+
+    void Commit(const std::string& path) override
+    {
+        if (fs::path(path) != target_)
+            throw DocError("Cannot save " + path + ": the document was written as it was built to " + target_.string() + ".");
+        if (table_) EndTable();
+        if (pageNumber_ > 1) EndLaterPage(false);
+        WriteFirstPage();
+        MoveIntoPlace();
+        committed_ = true;
+    }
+
+private:
+    // ---- pages ----
+
+    // The link from one page of the book to another.
+    std::string Href(int from, int to) const
+    {
+        const std::string folder = UrlSegment(stem_ + "_pages");
+        if (to == from) return "";
+        if (from == 1) return folder + "/page" + std::to_string(to) + ".htm";
+        if (to == 1) return "../" + UrlSegment(stem_ + ".htm");
+        return "page" + std::to_string(to) + ".htm";
+    }
+
+    std::string PictureHref(const std::string& name) const
+    {
+        return (pageNumber_ == 1 ? "" : "../") + UrlSegment(name);
+    }
+
+    static std::string Head(const std::string& title)
+    {
+        return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + Escape(title) +
+               "</title>\n<style>td{vertical-align:" + VAlignName(kSheetCell.verticalAlignment) +
+               ";padding:" + Padding(kSheetCell) + "}</style>\n</head>\n<body>\n";
+    }
+
+    void BreakPageIfFull()
+    {
+        if (pageBytes_ + out_.size() < options_.pageBytes) return;
+        const bool inTable = chunkOpen_;
+        if (inTable) CloseChunk();
+        if (pageNumber_ == 1) {
+            firstPage_ = std::move(out_);
+            out_.clear();
+        } else {
+            EndLaterPage(true);
+        }
+        ++pageNumber_;
+        BeginLaterPage();
+        if (inTable) {
+            OpenChunk();
+            for (const std::string& row : headingRows_) out_ += row;
+        }
+    }
+
+    void BeginLaterPage()
+    {
+        if (pagesTemp_.empty()) pagesTemp_ = MakeTempFolder(folder_, stem_ + "_pages", "tmp");
+        page_ = std::make_unique<PageFile>((fs::path(pagesTemp_) / ("page" + std::to_string(pageNumber_) + ".htm")).string());
+        pageBytes_ = 0;
+        std::string where;
+        for (int h : headingPath_) where += (where.empty() ? "" : " / ") + headings_[h].text;
+        pageStarts_.push_back(where);
+        out_ += Head(stem_ + " - page " + std::to_string(pageNumber_));
+        out_ += "<p style=\"margin:0\"><a href=\"" + Href(pageNumber_, pageNumber_ - 1) + "\">Previous page</a> | <a href=\"" +
+                Href(pageNumber_, 1) +
+                "\">First page</a> | Page " + std::to_string(pageNumber_) + "</p>\n";
+    }
+
+    void EndLaterPage(bool another)
+    {
+        if (another)
+            out_ += "<p style=\"margin:0\"><a href=\"page" + std::to_string(pageNumber_ + 1) + ".htm\">Next page</a></p>\n";
+        out_ += "</body>\n</html>\n";
+        page_->Write(out_);
+        out_.clear();
+        page_->Close();
+        page_.reset();
+    }
+
+    // Later pages go to their file as they fill; the first waits for the contents.
+    void FlushPage()
+    {
+        if (pageNumber_ == 1 || out_.size() < (std::size_t(1) << 18)) return;
+        pageBytes_ += out_.size();
+        page_->Write(out_);
+        out_.clear();
+    }
+
+    void WriteFirstPage()
+    {
+        std::string& body = pageNumber_ == 1 ? out_ : firstPage_;
+        const std::size_t at = contents_ ? contentsAt_ : body.size();
+        std::string page = Head(headings_.empty() ? stem_ : headings_.front().text);
+        page.append(body, 0, at);
+        if (contents_) page += ContentsList();
+        page.append(body, at, std::string::npos);
+        if (pageNumber_ > 1) page += PageList();
+        page += "</body>\n</html>\n";
+        PageFile file(mainTemp_);
+        file.Write(page);
+        file.Close();
+    }
+
+    std::string ContentsList() const
+    {
+        std::string s = "<div class=\"contents\">\n";
+        for (const Heading& h : headings_) {
+            if (h.level < contentsLevels_.first || h.level > contentsLevels_.second) continue;
+            s += "<div style=\"margin-left:" + std::to_string((h.level - contentsLevels_.first) * 2) + "em\"><a href=\"" +
+                 Href(1, h.page) + "#" + h.anchor + "\">" + Escape(h.text) + "</a></div>\n";
+        }
+        return s + "</div>\n";
+    }
+
+    // The end of a first page that others follow: the way on, and every page with the heading
+    // it starts under.
+    std::string PageList() const
+    {
+        std::string s = "<p style=\"margin:0\"><a href=\"" + Href(1, 2) + "\">Next page</a></p>\n";
+        s += "<p style=\"margin:0\"><b>Pages</b></p>\n";
+        for (std::size_t i = 0; i < pageStarts_.size(); ++i) {
+            const int page = static_cast<int>(i) + 2;
+            s += "<div><a href=\"" + Href(1, page) + "\">Page " + std::to_string(page) + "</a>";
+            if (!pageStarts_[i].empty()) s += ": " + Escape(pageStarts_[i]);
+            s += "</div>\n";
+        }
+        return s;
+    }
+
+    void MoveIntoPlace()
+    {
+        std::error_code ec;
+        const fs::path pages = folder_ / (stem_ + "_pages");
+        if (pagesTemp_.empty()) {
+            Rename(mainTemp_, target_);
+            RemoveStalePages(pages);
+            return;
+        }
+        std::string old;
+        if (fs::is_directory(pages, ec)) {
+            old = MakeTempFolder(folder_, stem_ + "_pages", "old");
+            Rename(pages, old);
+        }
+        try {
+            Rename(pagesTemp_, pages);
+        } catch (...) {
+            if (!old.empty()) std::rename(old.c_str(), pages.c_str());
+            throw;
+        }
+        try {
+            Rename(mainTemp_, target_);
+        } catch (...) {
+            std::rename(pages.c_str(), pagesTemp_.c_str());
+            if (!old.empty()) std::rename(old.c_str(), pages.c_str());
+            throw;
+        }
+        pagesTemp_.clear();
+        if (!old.empty()) fs::remove_all(old, ec);
+    }
+
+    static void Rename(const fs::path& from, const fs::path& to)
+    {
+        if (std::rename(from.c_str(), to.c_str()) != 0)
+            throw DocError("Cannot save " + to.string() + ": " + std::strerror(errno) + ".");
+    }
+
+    // Only the page files an earlier book wrote: anything else in the folder is the user's.
+    static void RemoveStalePages(const fs::path& pages)
+    {
+        std::error_code ec;
+        if (!fs::is_directory(pages, ec)) return;
+        for (const auto& e : fs::directory_iterator(pages, ec))
+            if (e.is_regular_file(ec) && IsPageFileName(e.path().filename().string())) fs::remove(e.path(), ec);
+        fs::remove(pages, ec);  // only when empty
+    }
+
+    // ---- paragraphs ----
+
+    const std::string& FontStyle(std::uint32_t index)
+    {
+        if (fontStyle_.size() <= index) fontStyle_.resize(doc_.fonts.size());
+        std::optional<std::string>& s = fontStyle_[index];
+        if (!s) s = FontDeclarations(doc_.fonts[index], 0);
+        return *s;
+    }
+
+    // The declarations of a font; the size is left out when it is `inherited`.
+    static std::string FontDeclarations(const Font& f, double inherited)
+    {
+        std::string s;
+        if (f.size != inherited) s += "font-size:" + Num(f.size) + "pt;";
+        if (f.bold) s += "font-weight:bold;";
+        if (!(f.color == Colors::Black)) s += "color:#" + f.color.Hex() + ";";
+        if (!s.empty()) s.pop_back();
         return s;
     }
 
@@ -135,132 +448,275 @@ private:
     {
         for (const Inline& i : p.items) {
             if (const auto* r = std::get_if<Run>(&i)) {
-                out_ << "<span style=\"" << FontStyle(r->font) << "\">" << Escape(r->text) << "</span>";
+                out_ += "<span style=\"";
+                out_ += FontStyle(r->font);
+                out_ += "\">";
+                AppendEscaped(out_, r->text);
+                out_ += "</span>";
             } else if (const auto* toc = std::get_if<TocField>(&i)) {
-                WriteContents(*toc);
+                if (pageNumber_ == 1 && !contents_) {
+                    contents_ = true;
+                    contentsAt_ = out_.size();
+                    contentsLevels_ = ContentsLevels(toc->instruction);
+                }
             } else if (const auto* pic = std::get_if<PictureRef>(&i)) {
                 WritePicture(*pic->picture);
             } else if (const auto* rule = std::get_if<Rule>(&i)) {
-                out_ << "<hr style=\"border:0;border-top:" << (rule->heavy ? "5pt double" : "0.75pt solid") << " #"
-                     << rule->color.Hex() << "\">";
+                out_ += std::string("<hr style=\"border:0;border-top:") + (rule->heavy ? "5pt double" : "0.75pt solid") + " #" +
+                        rule->color.Hex() + "\">";
             }
-            // Page numbers and page breaks do not exist on one continuous page.
+            // Page numbers and page breaks have no place on a web page.
         }
-    }
-
-    void WriteContents(const TocField& toc)
-    {
-        auto [lo, hi] = ContentsLevels(toc.instruction);
-        out_ << "<div class=\"contents\">\n";
-        for (const Heading& h : headings_) {
-            if (h.level < lo || h.level > hi) continue;
-            out_ << "<div style=\"margin-left:" << (h.level - lo) * 2 << "em\"><a href=\"#" << h.anchor << "\">"
-                 << Escape(h.text) << "</a></div>\n";
-        }
-        out_ << "</div>\n";
     }
 
     void WritePicture(const Picture& pic)
     {
-        namespace fs = std::filesystem;
-        std::string name = finalPath_.stem().string() + "_" + std::to_string(++pictures_) + ".png";
-        fs::path target = finalPath_.parent_path() / name;
+        const std::string name = stem_ + "_" + std::to_string(++pictures_) + ".png";
+        const fs::path target = folder_ / name;
         std::error_code ec;
         fs::copy_file(pic.path, target, fs::copy_options::overwrite_existing, ec);
         if (ec) throw DocError("Cannot copy the picture " + pic.path + " to " + target.string() + ": " + ec.message() + ".");
-        out_ << "<img src=\"" << Escape(name) << "\" style=\"width:" << Num(pic.width) << "pt;height:" << Num(pic.height)
-             << "pt\" alt=\"\">";
+        out_ += "<img src=\"" + Escape(PictureHref(name)) + "\" style=\"width:" + Num(pic.width) + "pt;height:" +
+                Num(pic.height) + "pt\" alt=\"\">";
     }
 
     void WriteParagraph(const Paragraph& p)
     {
         const ParagraphFormat& fmt = doc_.paragraphFormats[p.format];
+        const std::string text = ParagraphText(p);
         // An empty heading paragraph (the one a last Writeln leaves) shows nothing in a word processor.
-        int level = ParagraphText(p).empty() ? 0 : HeadingLevel(fmt.style);
-        std::string align = fmt.alignment == Align::Left ? "" : std::string(" style=\"text-align:") + AlignName(fmt.alignment) + "\"";
+        const int level = text.empty() ? 0 : HeadingLevel(fmt.style);
         if (level) {
-            int h = std::min(level, 6);
-            out_ << "<h" << h << " id=\"" << headings_[nextHeading_++].anchor << "\"" << align << ">";
+            const int h = std::min(level, 6);
+            headings_.push_back({level, text, "h" + std::to_string(headings_.size() + 1), pageNumber_});
+            headingPath_.resize(std::min<std::size_t>(headingPath_.size(), level - 1));
+            headingPath_.push_back(static_cast<int>(headings_.size()) - 1);
+            out_ += "<h" + std::to_string(h) + " id=\"" + headings_.back().anchor + "\"";
+            if (fmt.alignment != Align::Left) out_ += std::string(" style=\"text-align:") + AlignName(fmt.alignment) + "\"";
+            out_ += ">";
             WriteInlines(p);
-            out_ << "</h" << h << ">\n";
+            out_ += "</h" + std::to_string(h) + ">\n";
         } else {
-            out_ << "<p style=\"margin:0" << (fmt.alignment == Align::Left ? "" : std::string(";text-align:") + AlignName(fmt.alignment))
-                 << "\">";
+            out_ += "<p style=\"margin:0";
+            if (fmt.alignment != Align::Left) out_ += std::string(";text-align:") + AlignName(fmt.alignment);
+            out_ += "\">";
             WriteInlines(p);
-            if (p.items.empty()) out_ << "&nbsp;";
-            out_ << "</p>\n";
+            if (p.items.empty()) out_ += "&nbsp;";
+            out_ += "</p>\n";
         }
     }
 
-    std::string BorderStyle(const char* side, const Border& b) const
-    {
-        if (!b.Visible()) return "";
-        const char* kind = b.style == LineStyle::Dot || b.style == LineStyle::DotDash ? "dotted" : "solid";
-        return std::string(";border-") + side + ":" + Num(b.width) + "pt " + kind + " #" + b.color.Hex();
-    }
+    // ---- tables ----
 
-    void WriteTable(const Table& t)
+    void BeginTable(const Table& t)
     {
+        table_ = &t;
+        headingRows_.clear();
+        leadingRows_ = true;
+        chunkRows_ = 0;
+        chunkOpen_ = false;
+        textMarkup_.clear();
         double textWidth = doc_.GetPageSetup().TextWidth();
         double tableWidth = 0;
-        if (!t.rows.empty())
-            for (const Cell& c : t.rows.front().cells) tableWidth += doc_.cellFormats[c.format].width;
-        double percent = t.preferredWidthPercent > 0 ? t.preferredWidthPercent
-                                                    : std::min(100.0, textWidth > 0 && tableWidth > 0 ? 100.0 * tableWidth / textWidth : 100.0);
-        out_ << "<table style=\"border-collapse:collapse;width:" << Num(percent) << "%\">\n";
-        for (const Row& row : t.rows) {
-            double rowWidth = 0;
-            for (const Cell& c : row.cells) rowWidth += doc_.cellFormats[c.format].width;
-            out_ << "<tr>";
-            for (std::size_t i = 0; i < row.cells.size(); ++i) {
-                const Cell& c = row.cells[i];
-                const CellFormat& cf = doc_.cellFormats[c.format];
-                if (cf.horizontalMerge == HMerge::Previous) continue;
-                int span = 1;
-                double width = cf.width;
-                if (cf.horizontalMerge == HMerge::First)
-                    while (i + span < row.cells.size() &&
-                           doc_.cellFormats[row.cells[i + span].format].horizontalMerge == HMerge::Previous)
-                        width += doc_.cellFormats[row.cells[i + span++].format].width;
-                out_ << "<td";
-                if (span > 1) out_ << " colspan=\"" << span << "\"";
-                out_ << " style=\"width:" << Num(rowWidth > 0 ? 100.0 * width / rowWidth : 0) << "%;vertical-align:"
-                     << VAlignName(cf.verticalAlignment) << ";padding:" << Px(cf.topPadding) << " "
-                     << Px(std::max(cf.rightPadding, kMinSidePadding)) << " " << Px(cf.bottomPadding) << " "
-                     << Px(std::max(cf.leftPadding, kMinSidePadding));
-                if (cf.shaded) out_ << ";background-color:#" << cf.shading.Hex();
-                out_ << BorderStyle("left", cf.borders.left) << BorderStyle("right", cf.borders.right)
-                     << BorderStyle("top", cf.borders.top) << BorderStyle("bottom", cf.borders.bottom) << "\">";
-                for (const Paragraph& p : c.paragraphs) {
-                    const ParagraphFormat& fmt = doc_.paragraphFormats[p.format];
-                    out_ << "<div style=\"text-align:" << AlignName(fmt.alignment) << "\">";
-                    WriteInlines(p);
-                    out_ << "</div>";
-                }
-                out_ << "</td>";
+        tableFontSize_ = 0;
+        if (!t.rows.empty()) {
+            for (const Cell& c : t.rows.front().cells) {
+                tableWidth += doc_.cellFormats[c.format].width;
+                for (const Paragraph& p : c.paragraphs)
+                    for (const Inline& i : p.items)
+                        if (const auto* r = std::get_if<Run>(&i); r && tableFontSize_ == 0) tableFontSize_ = doc_.fonts[r->font].size;
             }
-            out_ << "</tr>\n";
         }
-        out_ << "</table>\n";
+        const double percent = t.preferredWidthPercent > 0
+                                   ? t.preferredWidthPercent
+                                   : std::min(100.0, textWidth > 0 && tableWidth > 0 ? 100.0 * tableWidth / textWidth : 100.0);
+        // The width as an attribute: the program's view ignores it in the style.
+        tableTag_ = "<table width=\"" + Num(percent) + "%\" style=\"border-collapse:collapse";
+        if (tableFontSize_ > 0) tableTag_ += ";font-size:" + Num(tableFontSize_) + "pt";
+        tableTag_ += "\">\n";
+    }
+
+    void OpenChunk()
+    {
+        out_ += tableTag_;
+        chunkOpen_ = true;
+        chunkRows_ = 0;
+        widthsDue_ = true;
+    }
+
+    void CloseChunk()
+    {
+        out_ += "</table>\n";
+        chunkOpen_ = false;
+    }
+
+    void EndTable()
+    {
+        if (chunkOpen_) CloseChunk();
+        table_ = nullptr;
+    }
+
+    void WriteRow(const Row& row)
+    {
+        const bool heading = leadingRows_ && doc_.rowFormats[row.format].headingFormat;
+        if (!heading) {
+            leadingRows_ = false;
+            BreakPageIfFull();
+            if (chunkOpen_ && chunkRows_ >= options_.chunkRows) CloseChunk();
+        }
+        if (!chunkOpen_) OpenChunk();
+        const std::size_t start = out_.size();
+        // Widths in the first rows of each table written and in every heading row, which may
+        // start a page; the other rows take them from there.
+        const bool widths = widthsDue_ || heading;
+        out_ += "<tr>";
+        double rowWidth = 0;
+        for (const Cell& c : row.cells) rowWidth += doc_.cellFormats[c.format].width;
+        for (std::size_t i = 0; i < row.cells.size(); ++i) WriteCell(row, i, rowWidth, widths);
+        out_ += "</tr>\n";
+        if (heading)
+            headingRows_.push_back(out_.substr(start));
+        else
+            ++chunkRows_;
+        widthsDue_ = false;
+    }
+
+    // What a cell says of itself beyond the page's style sheet: attributes, then declarations.
+    struct CellMarkup {
+        std::string attributes;
+        std::string style;
+    };
+
+    const CellMarkup& CellFormatMarkup(std::uint32_t index)
+    {
+        if (cellMarkup_.size() <= index) cellMarkup_.resize(doc_.cellFormats.size());
+        std::optional<CellMarkup>& m = cellMarkup_[index];
+        if (m) return *m;
+        const CellFormat& cf = doc_.cellFormats[index];
+        CellMarkup d;
+        if (cf.verticalAlignment != kSheetCell.verticalAlignment)
+            d.attributes = std::string(" valign=\"") + VAlignName(cf.verticalAlignment) + "\"";
+        if (Padding(cf) != Padding(kSheetCell)) d.style += "padding:" + Padding(cf) + ";";
+        // The page is white: a white cell needs no shade of its own.
+        if (cf.shaded && !(cf.shading == Colors::White)) d.style += "background-color:#" + cf.shading.Hex() + ";";
+        d.style += BorderStyle("left", cf.borders.left) + BorderStyle("right", cf.borders.right) +
+                   BorderStyle("top", cf.borders.top) + BorderStyle("bottom", cf.borders.bottom);
+        m = std::move(d);
+        return *m;
+    }
+
+    // Alignment and font of a cell holding one run, written on the cell itself.
+    const CellMarkup& TextMarkup(std::uint32_t paragraphFormat, std::uint32_t font)
+    {
+        const std::uint64_t key = (std::uint64_t(paragraphFormat) << 32) | font;
+        auto it = textMarkup_.find(key);
+        if (it != textMarkup_.end()) return it->second;
+        const Align a = doc_.paragraphFormats[paragraphFormat].alignment;
+        CellMarkup d;
+        if (a != Align::Left) d.attributes = std::string(" align=\"") + AlignName(a) + "\"";
+        d.style = FontDeclarations(doc_.fonts[font], tableFontSize_);
+        return textMarkup_.emplace(key, std::move(d)).first->second;
+    }
+
+    void WriteCell(const Row& row, std::size_t& i, double rowWidth, bool widths)
+    {
+        const Cell& c = row.cells[i];
+        const CellFormat& cf = doc_.cellFormats[c.format];
+        if (cf.horizontalMerge == HMerge::Previous) return;
+        int span = 1;
+        double width = cf.width;
+        if (cf.horizontalMerge == HMerge::First)
+            while (i + span < row.cells.size() && doc_.cellFormats[row.cells[i + span].format].horizontalMerge == HMerge::Previous)
+                width += doc_.cellFormats[row.cells[i + span++].format].width;
+        const Run* single = nullptr;
+        if (c.paragraphs.size() == 1 && c.paragraphs.front().items.size() == 1)
+            single = std::get_if<Run>(&c.paragraphs.front().items.front());
+
+        out_ += "<td";
+        if (span > 1) out_ += " colspan=\"" + std::to_string(span) + "\"";
+        const CellMarkup& cell = CellFormatMarkup(c.format);
+        const CellMarkup* text = single ? &TextMarkup(c.paragraphs.front().format, single->font) : nullptr;
+        out_ += cell.attributes;
+        if (text) out_ += text->attributes;
+        std::string& style = scratch_;
+        style.clear();
+        if (widths) style = "width:" + Num(rowWidth > 0 ? 100.0 * width / rowWidth : 0) + "%;";
+        style += cell.style;
+        if (text) style += text->style;
+        if (!style.empty() && style.back() == ';') style.pop_back();
+        if (!style.empty()) {
+            out_ += " style=\"";
+            out_ += style;
+            out_ += "\"";
+        }
+        out_ += ">";
+        if (single) {
+            AppendEscaped(out_, single->text);
+        } else if (!(c.paragraphs.size() == 1 && c.paragraphs.front().items.empty())) {
+            for (const Paragraph& p : c.paragraphs) {
+                out_ += std::string("<div style=\"text-align:") + AlignName(doc_.paragraphFormats[p.format].alignment) + "\">";
+                WriteInlines(p);
+                out_ += "</div>";
+            }
+        }
+        out_ += "</td>";
     }
 
     const Document& doc_;
-    std::ostream& out_;
-    std::filesystem::path finalPath_;
+    fs::path target_;
+    WebPageOptions options_;
+    fs::path folder_;
+    std::string stem_;
+    std::string mainTemp_;
+    std::string pagesTemp_;
+    bool committed_ = false;
+
+    int pageNumber_ = 1;
+    std::string out_;  // the page being written, from <body> on for the first
+    std::string firstPage_;  // the first page's body once later pages have begun
+    std::size_t pageBytes_ = 0;  // of the page being written, already in its file
+    std::unique_ptr<PageFile> page_;
+    std::vector<std::string> pageStarts_;  // the headings each later page starts under
+    std::vector<int> headingPath_;  // the headings in force, by level
+
     std::vector<Heading> headings_;
-    std::size_t nextHeading_ = 0;
+    bool contents_ = false;
+    std::size_t contentsAt_ = 0;
+    std::pair<int, int> contentsLevels_{1, 9};
     int pictures_ = 0;
+
+    const Table* table_ = nullptr;
+    std::string tableTag_;
+    double tableFontSize_ = 0;
+    std::vector<std::string> headingRows_;
+    bool leadingRows_ = false;
+    bool chunkOpen_ = false;
+    bool widthsDue_ = false;
+    std::size_t chunkRows_ = 0;
+
+    std::vector<std::optional<std::string>> fontStyle_;
+    std::string scratch_;  // one cell's declarations, kept to spare an allocation per cell
+    std::vector<std::optional<CellMarkup>> cellMarkup_;
+    std::unordered_map<std::uint64_t, CellMarkup> textMarkup_;
 };
 
 }  // namespace
 
-void WriteHtml(const Document& doc, const std::string& path, const std::string& finalPath)
+std::unique_ptr<BodySink> MakeWebPageSink(const Document& doc, const std::string& path, const WebPageOptions& options)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw DocError("Cannot write " + path + ".");
-    HtmlPage(doc, out, std::filesystem::path(finalPath)).Write();
-    out.flush();
-    if (!out) throw DocError("Cannot write " + path + ": the disk may be full.");
+    return std::make_unique<HtmlBook>(doc, fs::path(path), options);
+}
+
+void SaveWebPage(const Document& doc, const std::string& path, const WebPageOptions& options)
+{
+    HtmlBook book(doc, fs::path(path), options);
+    for (const Block& b : doc.GetStory(StoryType::Body).blocks) {
+        if (const auto* p = std::get_if<Paragraph>(&b))
+            book.TakeParagraph(*p);
+        else
+            book.TakeRows(*std::get<std::unique_ptr<Table>>(b), true);
+    }
+    book.Commit(path);
 }
 
 }  // namespace dw

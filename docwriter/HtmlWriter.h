@@ -1,18 +1,44 @@
 #pragma once
-// The HTML page of a document: headings with anchors, the contents as links to them, tables
+// The web page of a document: headings with anchors, the contents as links to them, tables
 // with percent widths, shading, borders and column spans, coloured and bold text. Footers and
-// page numbers have no place on a page that does not break; pictures are copied as PNG files
-// beside the page and linked by their file names.
+// page numbers have no place on a web page; pictures are copied as PNG files beside the page
+// and linked by their file names.
+//
+// A long document is written as a book of pages, so that a viewer never has to lay out
+// hundreds of megabytes at once: the first page is the document's own path, the others are
+// page2.htm, page3.htm ... in the folder "<name>_pages" beside it. A page ends after
+// `pageBytes` of HTML, between blocks or between table rows; a table that runs on repeats its
+// heading rows. Every page links to the previous and the next one and to the first, whose end
+// lists the pages; the contents link to headings on any page. A document that fits one page
+// is one file, and a stale pages folder of an earlier, longer report is removed.
+//
+// The book streams: pages after the first are written as they fill, and only the first page
+// waits in memory for the contents. Everything goes to temporary files beside the target and
+// is moved into place by Commit; on failure or without Commit nothing is left behind and the
+// existing report is untouched.
 
+#include "docwriter/BodySink.h"
+
+#include <cstddef>
+#include <memory>
 #include <string>
 
 namespace dw {
 
 class Document;
 
-// Writes the page to `path`; `finalPath` is where the page will live, which names the picture
-// files beside it. Throws DocError when a picture cannot be copied or the page cannot be
-// written.
-void WriteHtml(const Document& doc, const std::string& path, const std::string& finalPath);
+struct WebPageOptions {
+    std::size_t pageBytes = std::size_t(1) << 20;
+    // A long table on one page is written as several tables of this many rows: viewers lay out
+    // a table as a whole, and short ones much faster.
+    std::size_t chunkRows = 100;
+};
+
+// A sink for the body of `doc` that writes the book for `path`. Throws DocError when the
+// folder cannot be written.
+std::unique_ptr<BodySink> MakeWebPageSink(const Document& doc, const std::string& path, const WebPageOptions& options);
+
+// The book of a document built whole; throws DocError.
+void SaveWebPage(const Document& doc, const std::string& path, const WebPageOptions& options);
 
 }  // namespace dw

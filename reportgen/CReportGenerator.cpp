@@ -81,11 +81,27 @@ bool IsWebPage(const CString& path)
 
 }  // namespace
 
+bool CReportGenerator::StreamWebPage()
+{
+    try {
+        document_->StreamWebPage(to_system_string(settings_.outputPath));
+        return true;
+    } catch (const std::exception& e) {
+        CString text;
+        text.Format("Error saving %s: %s", settings_.outputPath.GetString(), e.what());
+        settings_.model->list_msg(text.GetString(), "...");
+        AfxMessageBox(text.GetString(), 0x1000);
+        return false;
+    }
+}
+
 bool CReportGenerator::Generate()
 {
     if (!hasData_ || !settings_.model) return false;
     if (!ConfirmOutputFile()) return false;
     sizes_.SetFromOption(settings_.fontSizeOption);
+    // A web page is written while it is built: the tables of a large model would not fit in memory.
+    if (IsWebPage(settings_.outputPath) && !StreamWebPage()) return false;
     CReportDocumentLayer layer(*document_, *builder_, settings_.options, sizes_, settings_.model);
     layer.SetupPage();
     layer.WriteTitlePage(to_system_string(settings_.titleLine), to_system_string(settings_.subtitle));

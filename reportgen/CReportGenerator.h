@@ -119,6 +119,8 @@ private:
     bool Word(int word) const { return settings_.options.Words[word] != 0; }
     void WritePageNumbers();
     bool Save();
+    // The web page goes to its file as it is built; false (and a message) when it cannot be written.
+    bool StreamWebPage();
 
     std::unique_ptr<dw::Document> document_;
     std::unique_ptr<dw::DocumentBuilder> builder_;

@@ -1,5 +1,6 @@
-"""Reads a text report page with Python's own HTML parser, independent of the writer: prints
-each heading as 'H<level> <text>' and each table row as 'R <cell>|<cell>|...'."""
+"""Reads text report pages with Python's own HTML parser, independent of the writer: prints
+each heading as 'H<level> <text>' and each table row as 'R <cell>|<cell>|...'. Given several
+pages, each page's lines follow a line 'F <path>'."""
 import sys
 from html.parser import HTMLParser
 
@@ -39,5 +40,8 @@ class Page(HTMLParser):
             self.text.append(data)
 
 
-with open(sys.argv[1], encoding="utf-8") as f:
-    Page().feed(f.read())
+for path in sys.argv[1:]:
+    if len(sys.argv) > 2:
+        print("F " + path)
+    with open(path, encoding="utf-8") as f:
+        Page().feed(f.read())
