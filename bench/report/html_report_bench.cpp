@@ -1,8 +1,9 @@
-// The text report (one HTML page) of a generated floor grid of about 20,000 nodes and 20,000
-// members with three solved load combinations, every section on, as File > Text Report writes
-// it; then the page shown in the report window's HTML view, offscreen. Prints the write time,
-// the file size and the view's load and layout times.
-// Usage: html_report_bench OUT.htm [side]   (side x side nodes; 142 gives 20,164 nodes)
+// The text report (HTML) of a generated floor grid of about 20,000 nodes and 20,000 members
+// with three solved load combinations, every section on, as File > Text Report writes it; then
+// its first page shown in the report window's HTML view, offscreen, and its largest page too.
+// Prints the write time, the sizes and the view's load and layout times.
+// Usage: html_report_bench OUT.htm [side] [write]   (side x side nodes; 142 gives 20,164 nodes;
+// "write" stops after the write)
 // The window's time is the file read and parsed into the view's document (the view lays out
 // lazily, so showing the end afterwards costs little).
 
@@ -110,7 +111,25 @@ int main(int argc, char** argv)
     const bool saved = g.Generate();
     const double write = Seconds(t0);
     std::error_code ec;
+    if (argc > 3 && std::string(argv[3]) == "write") {
+        std::printf("report written       %8.2f s, %s\n", write, saved ? "saved" : "NOT SAVED");
+        return saved ? 0 : 1;
+    }
     const double megabytes = static_cast<double>(std::filesystem::file_size(out, ec)) / (1024.0 * 1024.0);
+    // The pages after the first, in the folder beside it.
+    std::filesystem::path pages = std::filesystem::path(out).parent_path() / (std::filesystem::path(out).stem().string() + "_pages");
+    std::uintmax_t pagesBytes = 0, largest = 0;
+    int pageCount = 1;
+    std::string largestPage = out;
+    if (std::filesystem::is_directory(pages, ec))
+        for (const auto& e : std::filesystem::directory_iterator(pages)) {
+            ++pageCount;
+            pagesBytes += e.file_size();
+            if (e.file_size() > largest) {
+                largest = e.file_size();
+                largestPage = e.path().string();
+            }
+        }
 
     // The report window: the file read and parsed, then laid out at the window's width.
     fwqt::CQtHtmlView view;
@@ -125,6 +144,14 @@ int main(int argc, char** argv)
     view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
     QApplication::processEvents();
     const double layout = Seconds(t0);
+    // The largest later page, as following a link to it shows it.
+    fwqt::CQtHtmlView other;
+    other.resize(1200, 900);
+    t0 = std::chrono::steady_clock::now();
+    other.Navigate(QString::fromStdString(largestPage));
+    other.show();
+    QApplication::processEvents();
+    const double largestShown = Seconds(t0);
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
 
@@ -132,10 +159,12 @@ int main(int argc, char** argv)
                 m.LoadCombinations.size());
     std::printf("static analysis      %8.2f s\n", analysis);
     std::printf("report written       %8.2f s, %s\n", write, saved ? "saved" : "NOT SAVED");
-    std::printf("file size            %8.1f MB\n", megabytes);
+    std::printf("first page           %8.1f MB\n", megabytes);
+    std::printf("pages                %8d, %.1f MB in all\n", pageCount, megabytes + pagesBytes / (1024.0 * 1024.0));
     std::printf("view: read + parse   %8.2f s, %s\n", load, shown ? "shown" : "NOT SHOWN");
     std::printf("view: layout, end    %8.2f s (document height %.0f px)\n", layout, height);
     std::printf("window total         %8.2f s\n", load + layout);
+    std::printf("largest page shown   %8.2f s (%.1f MB)\n", largestShown, largest / (1024.0 * 1024.0));
     std::printf("peak memory          %8.1f MB\n", ru.ru_maxrss / 1024.0);
     return saved && shown ? 0 : 1;
 }
