@@ -530,8 +530,9 @@ private:
         const double percent = t.preferredWidthPercent > 0
                                    ? t.preferredWidthPercent
                                    : std::min(100.0, textWidth > 0 && tableWidth > 0 ? 100.0 * tableWidth / textWidth : 100.0);
-        // The width as an attribute: the program's view ignores it in the style.
-        tableTag_ = "<table width=\"" + Num(percent) + "%\" style=\"border-collapse:collapse";
+        // The width as an attribute: the program's view ignores it in the style. That view also
+        // adds the cells' border lines to a full width, which would scroll the page sideways.
+        tableTag_ = "<table width=\"" + Num(std::min(percent, 99.5)) + "%\" style=\"border-collapse:collapse";
         if (tableFontSize_ > 0) tableTag_ += ";font-size:" + Num(tableFontSize_) + "pt";
         tableTag_ += "\">\n";
     }
