@@ -194,7 +194,10 @@ void Document::Save(const std::string& path)
         throw DocError("Cannot save " + path + ": unknown format \"" + ext + "\" (use .docx, .pdf or .htm).");
     if (!streamedTo_.empty()) {
         if (!sink_) throw DocError("Cannot save " + path + ": the document was written to " + streamedTo_ + " already.");
+        // An open table or paragraph ends here; the builder keeps a valid cursor afterwards.
+        if (builder_) builder_->MoveToDocumentEnd();
         DrainBody(false, true);
+        body_.blocks.emplace_back(Paragraph{});
         std::unique_ptr<BodySink> sink = std::move(sink_);
         sink->Commit(path);
         return;

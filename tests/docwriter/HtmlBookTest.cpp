@@ -223,4 +223,15 @@ TEST(HtmlBook, LeavesNoStrayFilesAndOnlyItsOwnStalePages)
     }
     EXPECT_FALSE(fs::exists(folder / "report_pages"));
     EXPECT_NE(Slurp(first).find("Short again"), std::string::npos);
+
+    // Saved with a table still open and its builder alive, as a report generator may: the table
+    // ends in the book, and the builder outlives the save.
+    dw::Document doc;
+    doc.StreamWebPage(first.string());
+    dw::DocumentBuilder b(doc);
+    b.StartTable();
+    b.InsertCell();
+    b.Write("open");
+    doc.Save(first.string());
+    EXPECT_NE(Slurp(first).find(">open</td></tr>\n</table>"), std::string::npos);
 }
