@@ -22,7 +22,7 @@ int UnitId(const char* name)
     throw std::runtime_error(name);
 }
 
-void SetWords(Model& f, std::initializer_list<int> words)
+void SetWords(Model& f, const std::vector<int>& words)
 {
     for (int w : words) f.options.Words[w] = 1;
 }
@@ -74,7 +74,7 @@ TEST(ReportBody, SectionGates)
 {
     struct Case {
         const char* name;
-        std::initializer_list<int> words;
+        std::vector<int> words;  // a list initialiser's array would not outlive the table
         std::function<void(Model&)> fill;
         std::vector<std::string> present, absent;
     };
