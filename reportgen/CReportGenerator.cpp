@@ -51,6 +51,14 @@ void CReportGenerator::WritePageNumbers()
     builder_->InsertField("PAGE");
 }
 
+void CReportGenerator::SaveFailed(const char* why)
+{
+    CString text;
+    text.Format("Error saving %s: %s", settings_.outputPath.GetString(), why);
+    settings_.model->list_msg(text.GetString(), "...");
+    AfxMessageBox(text.GetString(), 0x1000);
+}
+
 bool CReportGenerator::Save()
 {
     CpqStruct* model = settings_.model;
@@ -60,10 +68,7 @@ bool CReportGenerator::Save()
         model->list_msg("Report saved", "...");
         return true;
     } catch (const std::exception& e) {
-        CString text;
-        text.Format("Error saving %s: %s", settings_.outputPath.GetString(), e.what());
-        model->list_msg(text.GetString(), "...");
-        AfxMessageBox(text.GetString(), 0x1000);
+        SaveFailed(e.what());
     } catch (...) {
         const char* text = "Error occured while saving the report file";
         model->list_msg(text, "...");
@@ -87,10 +92,7 @@ bool CReportGenerator::StreamWebPage()
         document_->StreamWebPage(to_system_string(settings_.outputPath));
         return true;
     } catch (const std::exception& e) {
-        CString text;
-        text.Format("Error saving %s: %s", settings_.outputPath.GetString(), e.what());
-        settings_.model->list_msg(text.GetString(), "...");
-        AfxMessageBox(text.GetString(), 0x1000);
+        SaveFailed(e.what());
         return false;
     }
 }

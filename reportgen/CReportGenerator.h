@@ -121,6 +121,8 @@ private:
     bool Save();
     // The web page goes to its file as it is built; false (and a message) when it cannot be written.
     bool StreamWebPage();
+    // "Error saving <path>: <why>" in the log and in a box.
+    void SaveFailed(const char* why);
 
     std::unique_ptr<dw::Document> document_;
     std::unique_ptr<dw::DocumentBuilder> builder_;

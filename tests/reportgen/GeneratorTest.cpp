@@ -109,16 +109,27 @@ TEST(ReportGenerator, LockedOutputAskedFirst)
 
 TEST(ReportGenerator, FailedSaveIsReportedAndReturnsFalse)
 {
-    Fixture f;
-    fs::path out = f.dir / "folder.docx";
-    fs::create_directories(out);
-    f.host.ExpectMessageBox(IDYES);
-    auto g = IReportGenerator::CreateReportGenerator();
-    g->SetReportData(f.Settings(out.string(), false));
-    EXPECT_FALSE(g->Generate());
-    ASSERT_EQ(f.host.Records().size(), 2u);
-    std::string error = f.host.Records()[1].name.GetString();
-    EXPECT_EQ(error.rfind("Error saving " + out.string() + ": ", 0), 0u) << error;
-    EXPECT_EQ(f.sink.lines.back(), error + "...");
-    EXPECT_TRUE(fs::is_directory(out));
+    // A folder where the file should go (Word, and a web page written as it is built), and a
+    // web page in a folder that does not exist (its writing cannot start).
+    for (const char* name : {"folder.docx", "folder.htm", "missing/report.htm"}) {
+        SCOPED_TRACE(name);
+        Fixture f;
+        fs::path out = f.dir / name;
+        const bool taken = out.parent_path() == f.dir;
+        if (taken) {
+            fs::create_directories(out);
+            f.host.ExpectMessageBox(IDYES);
+        }
+        auto g = IReportGenerator::CreateReportGenerator();
+        g->SetReportData(f.Settings(out.string(), false));
+        EXPECT_FALSE(g->Generate());
+        ASSERT_EQ(f.host.Records().size(), taken ? 2u : 1u);
+        std::string error = f.host.Records().back().name.GetString();
+        EXPECT_EQ(error.rfind("Error saving " + out.string() + ": ", 0), 0u) << error;
+        EXPECT_EQ(f.sink.lines.back(), error + "...");
+        EXPECT_EQ(fs::is_directory(out), taken);
+        std::size_t left = 0;
+        for (const auto& e : fs::recursive_directory_iterator(f.dir)) left += e.path().filename().string()[0] == '.';
+        EXPECT_EQ(left, 0u) << "no temporary file stays";
+    }
 }
