@@ -282,9 +282,11 @@ private:
                ";padding:" + Padding(kSheetCell) + "}</style>\n</head>\n<body>\n";
     }
 
+    // A full page ends here unless the last thing written belongs with what comes next (a
+    // heading with its text or table, a table's heading rows with its first row).
     void BreakPageIfFull()
     {
-        if (pageBytes_ + out_.size() < options_.pageBytes) return;
+        if (keepWithNext_ || pageBytes_ + out_.size() < options_.pageBytes) return;
         const bool inTable = chunkOpen_;
         if (inTable) CloseChunk();
         if (pageNumber_ == 1) {
@@ -496,7 +498,9 @@ private:
             out_ += ">";
             WriteInlines(p);
             out_ += "</h" + std::to_string(h) + ">\n";
+            keepWithNext_ = true;
         } else {
+            if (!p.items.empty()) keepWithNext_ = false;
             out_ += "<p style=\"margin:0";
             if (fmt.alignment != Align::Left) out_ += std::string(";text-align:") + AlignName(fmt.alignment);
             out_ += "\">";
@@ -555,16 +559,16 @@ private:
     {
         if (chunkOpen_) CloseChunk();
         table_ = nullptr;
+        keepWithNext_ = false;
     }
 
     void WriteRow(const Row& row)
     {
         const bool heading = leadingRows_ && doc_.rowFormats[row.format].headingFormat;
-        if (!heading) {
-            leadingRows_ = false;
-            BreakPageIfFull();
-            if (chunkOpen_ && chunkRows_ >= options_.chunkRows) CloseChunk();
-        }
+        if (!heading) leadingRows_ = false;
+        // Pages break before a table or between its body rows.
+        if (!heading || !chunkOpen_) BreakPageIfFull();
+        if (!heading && chunkOpen_ && chunkRows_ >= options_.chunkRows) CloseChunk();
         if (!chunkOpen_) OpenChunk();
         const std::size_t start = out_.size();
         // Widths in the first rows of each table written and in every heading row, which may
@@ -580,6 +584,7 @@ private:
         else
             ++chunkRows_;
         widthsDue_ = false;
+        keepWithNext_ = heading;
     }
 
     // What a cell says of itself beyond the page's style sheet: attributes, then declarations.
@@ -676,6 +681,7 @@ private:
     std::string out_;  // the page being written, from <body> on for the first
     std::string firstPage_;  // the first page's body once later pages have begun
     std::size_t pageBytes_ = 0;  // of the page being written, already in its file
+    bool keepWithNext_ = false;
     std::unique_ptr<PageFile> page_;
     std::vector<std::string> pageStarts_;  // the headings each later page starts under
     std::vector<int> headingPath_;  // the headings in force, by level
