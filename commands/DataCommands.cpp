@@ -51,15 +51,6 @@ void FillTableInputs(CDataTableDlg& dialog, CMainDoc& document)
     dialog.ModelLocked = document.ModelLocked;
 }
 
-// A record as a new model holds it, in this model's units.
-template <class Record>
-Record NewRecordInModelUnits(const CMainDoc& document)
-{
-    Record r;
-    ConvertRecord(r, pqUnitScale(pqUnit(), document.Units));
-    return r;
-}
-
 template <class T>
 std::vector<int32_t> IdsOf(const std::vector<T>& list)
 {
@@ -439,7 +430,7 @@ void OnMaterials(CMainDoc& document)
     RunPropertyCommand<CMaterialDlg>(document, document.Materials, document.CurrentMaterial, MaterialRule,
                                      std::function<void(CMaterialDlg&)>([&](CMaterialDlg& d) {
                                          d.Materials = &document.Materials;
-                                         d.NewRecord = NewRecordInModelUnits<pqMat>(document);
+                                         d.NewRecord = NewRecordIn<pqMat>(document.Units);
                                      }));
 }
 
@@ -448,7 +439,7 @@ void OnSections(CMainDoc& document)
     RunPropertyCommand<CSectionDlg>(document, document.Sections, document.CurrentSection, SectionRule,
                                     std::function<void(CSectionDlg&)>([&](CSectionDlg& d) {
                                         d.Sections = &document.Sections;
-                                        d.NewRecord = NewRecordInModelUnits<pqSect>(document);
+                                        d.NewRecord = NewRecordIn<pqSect>(document.Units);
                                     }));
 }
 
@@ -457,7 +448,7 @@ void OnThicknesses(CMainDoc& document)
     RunPropertyCommand<CThickDlg>(document, document.Thicknesses, document.CurrentThickness, ThicknessRule,
                                   std::function<void(CThickDlg&)>([&](CThickDlg& d) {
                                       d.Thicknesses = &document.Thicknesses;
-                                      d.NewRecord = NewRecordInModelUnits<pqThick>(document);
+                                      d.NewRecord = NewRecordIn<pqThick>(document.Units);
                                   }));
 }
 

@@ -9,6 +9,7 @@
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/WinApp.h"
+#include "libs/zelFEM/pqUnitTable.h"
 #include "libs/zelTrelvoDlgs/CRcSectionsDlg.h"
 #include "libs/zelTrelvoDlgs/DesignInputDialogs.h"
 #include "libs/zelTools/pqException.h"
@@ -80,6 +81,7 @@ void RunMemberCriteria(CMainDoc& document, Criteria& criteria, int slot, char ty
     dialog.AlternateColor = AlternateRowColor(document);
     dialog.RebarDatabase = database;
     dialog.Criteria = &criteria;
+    dialog.NewRecord = NewRecordIn<typename Criteria::value_type>(document.Units);
     dialog.ModelLocked = document.ModelLocked;
     dialog.CurrentNumber = document.CurrentRcCriteria[slot] + 1;
     const std::size_t before = criteria.size();
@@ -207,6 +209,7 @@ void OnConcretePlateCriteria(CMainDoc& document)
     dialog.AlternateColor = AlternateRowColor(document);
     dialog.RebarDatabase = RebarDatabaseInUse(document);
     dialog.Criteria = &document.PlateRcCriteria;
+    dialog.NewRecord = NewRecordIn<pqPlateRcCrit>(document.Units);
     dialog.ModelLocked = document.ModelLocked;
     dialog.CurrentNumber = document.CurrentRcCriteria[2] + 1;
     const std::size_t before = document.PlateRcCriteria.size();
@@ -388,6 +391,7 @@ void OnSteelMemberCriteria(CMainDoc& document)
     dialog.UnitIds = document.Units.UnitIds;
     dialog.AlternateColor = AlternateRowColor(document);
     dialog.Criteria = &document.SteelCriteria;
+    dialog.NewRecord = NewRecordIn<pqSteelCrit>(document.Units);
     dialog.ModelLocked = document.ModelLocked;
     dialog.CurrentNumber = document.CurrentSteelCriteria + 1;
     const std::size_t before = document.SteelCriteria.size();

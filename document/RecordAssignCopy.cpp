@@ -43,18 +43,24 @@ void ShiftNodes(Record& r, int32_t nodeOffset)
         r.Nodes[i] = Add32(r.Nodes[i], nodeOffset);
 }
 
-// Copies are collected first, so that a target that is the source itself stays sound.
+// Appended in place with the room reserved first, so that a target that is the source itself
+// stays sound: the loop sees only the records that were there.
 template <class Record, class Shift>
 void CopySelected(IdSortedRecordVector<Record>& target, const IdSortedRecordVector<Record>& source, Shift shift)
 {
-    IdSortedRecordVector<Record> copies;
-    for (const Record& r : source) {
-        if (!(r.Flags & RECORD_SELECTED))
+    const std::size_t count = source.size();
+    std::size_t selected = 0;
+    for (const Record& r : source)
+        selected += (r.Flags & RECORD_SELECTED) != 0;
+    // Geometric growth: Array appends to the same lists once per copy.
+    if (target.capacity() < target.size() + selected)
+        target.reserve(std::max(target.size() + selected, 2 * target.capacity()));
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!(source[i].Flags & RECORD_SELECTED))
             continue;
-        copies.push_back(r);
-        shift(copies.back());
+        target.push_back(source[i]);
+        shift(target.back());
     }
-    target.insert(target.end(), copies.begin(), copies.end());
 }
 
 template <class Record>

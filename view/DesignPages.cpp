@@ -12,6 +12,7 @@
 #include "libs/zelFEM/pqUnit.h"
 #include "libs/zelRC/ConcreteCodes.h"
 #include "libs/zelShared/CPqChart.h"
+#include "libs/zelShared/InteractionChart.h"
 #include "view/MainView.h"
 
 namespace {
@@ -62,13 +63,6 @@ int MonoLine(CDC& dc)
 const P_M_Int* Curve(const std::vector<P_M_Int>& curves, size_t index)
 {
     return index < curves.size() ? &curves[index] : nullptr;
-}
-
-// The moment a curve of the diagram is drawn with: Mx for the steps about x (0 and half the
-// count), My for the others.
-double CurveMoment(const P_M_Point& p, bool aboutY)
-{
-    return aboutY ? p.Values[PM_MY] : p.Values[PM_MX];
 }
 
 }  // namespace
@@ -300,20 +294,17 @@ void CMainView::DrawInteractionChart(CDC* dc, const CRect& area, PageDrawingTool
 
     CPqChart chart;
     chart.SetRect(area);
-    chart.SetTitles(Fmt("Moment (%s)", ModelUnitName(*doc, UNIT_MOMENT).c_str()),
-                    Fmt("Axial Force (%s)", ModelUnitName(*doc, UNIT_FORCE).c_str()));
+    SetInteractionTitles(chart, ModelUnitName(*doc, UNIT_MOMENT), ModelUnitName(*doc, UNIT_FORCE));
     chart.SetFonts(&tools.Fonts[PageDrawingTools::TextFont], &tools.Fonts[PageDrawingTools::VerticalTextFont]);
     chart.SetPens(&tools.Pens[1], &tools.Pens[2]);
     // Each channel is two curves: the second runs backwards, so the pair closes at the pure
-    // axial ends they share.
+    // axial ends they share. The steps about x are 0 and half the count, the others about y.
     auto addPair = [&](CPen* pen, size_t first, size_t second, bool aboutY) {
         const int channel = chart.AddChannel(pen);
         if (const P_M_Int* a = Curve(curves, first))
-            for (const P_M_Point& p : a->Points)
-                chart.AddPoint(channel, CurveMoment(p, aboutY), p.Values[PM_P]);
+            AddInteractionCurve(chart, channel, *a, aboutY);
         if (const P_M_Int* b = Curve(curves, second))
-            for (auto it = b->Points.rbegin(); it != b->Points.rend(); ++it)
-                chart.AddPoint(channel, CurveMoment(*it, aboutY), it->Values[PM_P]);
+            AddInteractionCurve(chart, channel, *b, aboutY, true);
     };
     addPair(&tools.Pens[5], n / 4, 3 * n / 4, true);
     addPair(&tools.Pens[4], 0, n / 2, false);
@@ -323,29 +314,11 @@ void CMainView::DrawInteractionChart(CDC* dc, const CRect& area, PageDrawingTool
     CPen* oldPen = dc->SelectObject(&tools.Pens[3]);
     CFont* oldFont = dc->SelectObject(&tools.Fonts[PageDrawingTools::TextFont]);
     const COLORREF oldColor = dc->TextColor();
-    const CPoint origin = chart.Origin();
-    auto marks = [&](const P_M_Int* curve, bool aboutY) {
-        if (!curve)
-            return;
-        dc->SetTextColor(aboutY ? Blue : Red);
-        for (int k = 0; k < 6; ++k) {
-            const P_M_Point& p = curve->Fixed[ControlPoints[k].index];
-            const int x = chart.MapX(aboutY ? p.Values[PM_MY] : p.Values[PM_MX]);
-            const int y = chart.MapY(p.Values[PM_P]);
-            if (k >= 1 && k <= 4) {
-                dc->MoveTo(origin.x, origin.y);
-                dc->LineTo(x, y);
-                if (!aboutY) {
-                    dc->SetTextAlign(TA_CENTER | TA_BOTTOM);
-                    dc->TextOut((origin.x + x) / 2, (origin.y + y) / 2, ControlPoints[k].meaning);
-                }
-            }
-            dc->SetTextAlign(aboutY ? (TA_RIGHT | TA_BOTTOM) : (TA_LEFT | TA_BOTTOM));
-            dc->TextOut(x, y, ControlPoints[k].label);
-        }
-    };
-    marks(Curve(curves, 0), false);
-    marks(Curve(curves, 3 * n / 4), true);
+    // The My curve's labels stand left of its points and leave the meanings to the Mx curve.
+    if (const P_M_Int* curve = Curve(curves, 0))
+        DrawInteractionControlPoints(*dc, chart, *curve, false, {Red, true, TA_LEFT | TA_BOTTOM, 0});
+    if (const P_M_Int* curve = Curve(curves, 3 * n / 4))
+        DrawInteractionControlPoints(*dc, chart, *curve, true, {Blue, false, TA_RIGHT | TA_BOTTOM, 0});
     dc->SetTextColor(oldColor);
     dc->SelectObject(oldFont);
     dc->SelectObject(oldPen);
@@ -376,7 +349,7 @@ void CMainView::DrawControlPointTable(CDC* dc, const CRect& area, PageDrawingToo
         dc->TextOut(x, y, Fmt("%3s %11s %11s %8s", "PT", "Pu", title, "max es").c_str());
         y += s;
         dc->TextOut(x, y, Fmt("%3s %11s %11s %8s", "---", "-----------", "-----------", "--------").c_str());
-        for (const ControlPointLabel& c : ControlPoints) {
+        for (const InteractionControlPoint& c : InteractionControlPoints) {
             const P_M_Point& p = curve.Fixed[c.index];
             y += s;
             dc->TextOut(x, y,

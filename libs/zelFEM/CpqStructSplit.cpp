@@ -225,10 +225,10 @@ std::vector<pqBeamPieces> CpqStruct::SplitBeams(const std::vector<pqBeamCut>& cu
         cutCount += cut.Fractions.size();
         madeNodes += cut.AtNodes.empty() ? cut.Fractions.size() : 0;
     }
-    std::vector<pqNd> newNodes;
-    newNodes.reserve(madeNodes);
-    std::vector<pqBm> newBeams;
-    newBeams.reserve(cutCount);
+    // New nodes and pieces take ids past the largest, so appending them in place keeps both
+    // lists sorted; with the room reserved, `member` below stays valid while pieces are added.
+    Nodes.reserve(Nodes.size() + madeNodes);
+    Beams.reserve(Beams.size() + cutCount);
     std::vector<pqBeamPieces> made;
     made.reserve(cuts.size());
     SplitMap splits;
@@ -263,7 +263,7 @@ std::vector<pqBeamPieces> CpqStruct::SplitBeams(const std::vector<pqBeamCut>& cu
                 n.x = ends[0].x + t * (ends[1].x - ends[0].x);
                 n.y = ends[0].y + t * (ends[1].y - ends[0].y);
                 n.z = ends[0].z + t * (ends[1].z - ends[0].z);
-                newNodes.push_back(n);
+                Nodes.push_back(n);
                 result.NewNodes.push_back(n.Id);
             }
             if (k == 0) {
@@ -275,7 +275,7 @@ std::vector<pqBeamPieces> CpqStruct::SplitBeams(const std::vector<pqBeamCut>& cu
                 piece.RenumberTarget = 0;
                 piece.Nodes[0] = startNode;
                 piece.Nodes[1] = endNode;
-                newBeams.push_back(piece);
+                Beams.push_back(piece);
                 split.Pieces.push_back({start, end, piece.Id});
                 result.Pieces.push_back(piece.Id);
             }
@@ -284,8 +284,6 @@ std::vector<pqBeamPieces> CpqStruct::SplitBeams(const std::vector<pqBeamCut>& cu
         }
         made.push_back(std::move(result));
     }
-    Nodes.insert(Nodes.end(), newNodes.begin(), newNodes.end());
-    Beams.insert(Beams.end(), newBeams.begin(), newBeams.end());
 
     MoveEndReleases(Releases, splits);
     CopyToPieces(LineSprings, splits);

@@ -77,6 +77,16 @@ void ConvertRecord(pqResultantGroup& r, const pqUnitScale& s);
 void ConvertRecord(pqNamedView& r, const pqUnitScale& s);
 void ConvertRecord(pqMesh& r, const pqUnitScale& s);
 
+// A record as a new model holds it (its defaults are in the English units of a default
+// pqUnit), in the units `to`.
+template <class Record>
+Record NewRecordIn(const pqUnit& to)
+{
+    Record r;
+    ConvertRecord(r, pqUnitScale(pqUnit(), to));
+    return r;
+}
+
 // Nodal displacements and mode shapes: translations then rotations.
 void ConvertDisplacements(std::vector<pqResult6Val>& list, const pqUnitScale& s);
 // Static results of one combination; only quantities whose slot converts results.

@@ -12,13 +12,9 @@
 #include "libs/zelRC/ColumnSection.h"
 #include "libs/zelRC/RebarDatabase.h"
 #include "libs/zelShared/CPqChart.h"
+#include "libs/zelShared/InteractionChart.h"
 #include "libs/zelTools/pqUnitTables.h"
 #include "libs/zelTrelvoDlgs/CDataTableDlg.h"
-
-const RcControlPoint RcControlPoints[6] = {
-    {"P0", 7, "Max Phi-Pn"}, {"P1", 3, "es=0"},         {"P2", 1, "es=0.5ey"},
-    {"P3", 0, "es=ey"},      {"P4", 5, "tension ctrl"}, {"P5", 6, "Pn=0"},
-};
 
 namespace {
 
@@ -72,12 +68,6 @@ void AddReadOnlyColumn(DialogTable& t, std::vector<Row>& rows, const char* name,
         t, rows, name, std::move(label), DialogField::Kind::Text, std::move(text),
         [](Row&, const CString&, CString*) { return true; });
     t.columns.back().readOnly = true;
-}
-
-// The (moment, Pu) of a curve's point for a kind: Mx, or My for the My kinds.
-double MomentOf(const P_M_Point& p, bool aboutY)
-{
-    return aboutY ? p.Values[PM_MY] : p.Values[PM_MX];
 }
 
 // The moments where a curve passes the axial force P (points run from tension to compression).
@@ -288,30 +278,14 @@ std::vector<CPoint> CRcColumnResultDataDlg::DrawDiagram(CDC& dc, const CRect& ar
     }
     const bool aboutY = AboutY(Kind);
     const P_M_Int& curve = curves[std::min(CurveIndex(Kind, curves.size()), curves.size() - 1)];
-    chart.SetTitles(Fmt("Moment (%s)", moment.c_str()), Fmt("Axial Force (%s)", force.c_str()));
-    const int channel = chart.AddChannel(&curvePen);
-    for (const P_M_Point& p : curve.Points)
-        chart.AddPoint(channel, MomentOf(p, aboutY), p.Values[PM_P]);
+    SetInteractionTitles(chart, moment, force);
+    AddInteractionCurve(chart, chart.AddChannel(&curvePen), curve, aboutY);
     chart.Calculate();
     chart.Draw(dc);
     CPen* oldPen = dc.SelectObject(&dashed);
     CFont* oldFont = dc.SelectObject(&font);
     const COLORREF oldColor = dc.TextColor();
-    dc.SetTextColor(aboutY ? Blue : Red);
-    const CPoint origin = chart.Origin();
-    for (int k = 0; k < 6; ++k) {
-        const P_M_Point& p = curve.Fixed[RcControlPoints[k].index];
-        const CPoint at {chart.MapX(MomentOf(p, aboutY)), chart.MapY(p.Values[PM_P])};
-        marks.push_back(at);
-        if (k >= 1 && k <= 4) {
-            dc.MoveTo(origin.x, origin.y);
-            dc.LineTo(at.x, at.y);
-            dc.SetTextAlign(TA_CENTER | TA_BOTTOM);
-            dc.TextOut((origin.x + at.x) / 2, (origin.y + at.y) / 2, RcControlPoints[k].meaning);
-        }
-        dc.SetTextAlign(TA_LEFT | TA_BOTTOM);
-        dc.TextOut(at.x + 3, at.y, RcControlPoints[k].label);
-    }
+    marks = DrawInteractionControlPoints(dc, chart, curve, aboutY, {aboutY ? Blue : Red, true, TA_LEFT | TA_BOTTOM, 3});
     dc.SetTextColor(oldColor);
     dc.SelectObject(oldFont);
     dc.SelectObject(oldPen);
@@ -374,13 +348,13 @@ void CRcColumnResultDataDlg::DescribeFields(DialogForm& form)
         auto point = [curvesOf, kind](const Row& r) -> const P_M_Point& {
             const auto& curves = curvesOf();
             const P_M_Int& c = curves[std::min(CurveIndex(kind, curves.size()), curves.size() - 1)];
-            return c.Fixed[RcControlPoints[r.Index].index];
+            return c.Fixed[InteractionControlPoints[r.Index].index];
         };
-        AddReadOnlyColumn<Row>(t, m_rows, "PT", "PT", [](const Row& r) { return CString(RcControlPoints[r.Index].label); });
-        AddReadOnlyColumn<Row>(t, m_rows, "Meaning", "", [](const Row& r) { return CString(RcControlPoints[r.Index].meaning); });
+        AddReadOnlyColumn<Row>(t, m_rows, "PT", "PT", [](const Row& r) { return CString(InteractionControlPoints[r.Index].label); });
+        AddReadOnlyColumn<Row>(t, m_rows, "Meaning", "", [](const Row& r) { return CString(InteractionControlPoints[r.Index].meaning); });
         AddReadOnlyColumn<Row>(t, m_rows, "Pu", "Pu", [point](const Row& r) { return CString(Fmt("%.2f", point(r).Values[PM_P]).c_str()); });
         AddReadOnlyColumn<Row>(t, m_rows, "Mu", AboutY(kind) ? "Muy" : "Mux", [point, kind](const Row& r) {
-            return CString(Fmt("%.2f", MomentOf(point(r), AboutY(kind))).c_str());
+            return CString(Fmt("%.2f", InteractionMoment(point(r), AboutY(kind))).c_str());
         });
         AddReadOnlyColumn<Row>(t, m_rows, "es", "max es", [point](const Row& r) {
             return CString(Fmt("%.5f", point(r).Values[PM_EPS_S]).c_str());

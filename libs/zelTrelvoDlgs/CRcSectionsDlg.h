@@ -12,15 +12,6 @@
 class CpqStruct;
 struct pqBarDatabase;
 
-// The control points a curve's table and diagram show, in this order: the label and the index
-// into the curve's fixed points.
-struct RcControlPoint {
-    const char* label;
-    int index;
-    const char* meaning;
-};
-extern const RcControlPoint RcControlPoints[6];
-
 // Sketch of a section in the square `area`: its outline and bars, y upwards.
 void DrawRcSectionSketch(CDC& dc, const CRect& area, const pqConcreteSection& section);
 

@@ -53,13 +53,16 @@ bool CoversValid(const std::vector<T>& rows, std::initializer_list<double T::*> 
     return true;
 }
 
-// A new criteria row: the next id and a name "Criteria <id>"; the other cells their defaults.
-std::function<void(DialogTableRows&, size_t)> NewCriteriaRow()
+// A new criteria row: the next id and a name "Criteria <id>"; the cells that carry a unit take
+// the new record's values in the model's units, the others the record's defaults.
+std::function<void(DialogTableRows&, size_t)> NewCriteriaRow(std::vector<std::pair<std::string, double>> values)
 {
-    return NextIdOnNewRow(1, [](DialogTableRows& rows, size_t row, int32_t id) {
+    return NextIdOnNewRow(1, [values](DialogTableRows& rows, size_t row, int32_t id) {
         CString name;
         name.Format("Criteria %d", static_cast<int>(id));
         rows.SetCell(row, "Name", name);
+        for (const auto& [column, value] : values)
+            rows.SetCell(row, column, DialogValueText(value));
     });
 }
 
@@ -163,7 +166,7 @@ void CBeamDesignCriteriaDlg::DescribeFields(DialogForm& form)
         .Column("BottomCover", WithUnit("Bottom cover", "Dimension"), &pqBmRcCrit::BottomCover)
         .Column("StirrupLegs", "Stirrup legs", &pqBmRcCrit::StirrupLegs);
     AddBarColumn(LastTable(form), *Criteria, "StirrupBar", "Stirrup bar", &pqBmRcCrit::StirrupBarIndex, BarChoices());
-    b.OnNewRow(NewCriteriaRow());
+    b.OnNewRow(NewCriteriaRow({{"TopCover", NewRecord.TopCover}, {"BottomCover", NewRecord.BottomCover}}));
     FinishTable(form);
     AddCurrentFields(form);
     FinishForm(form);
@@ -189,7 +192,7 @@ void CColumnDesignCriteriaDlg::DescribeFields(DialogForm& form)
         AddIntEntryColumn(t, *Criteria, std::string("Sway") + axis[k], CString("Sway ") + axis[k], &pqColRcCrit::Sway,
                           k);
         AddRealEntryColumn(t, *Criteria, std::string("Lu") + axis[k],
-                           WithUnit(CString("Lu ") + axis[k] + " (0: member)", "Dimension"), &pqColRcCrit::Lu, k);
+                           WithUnit(CString("Lu ") + axis[k] + " (0: member)", "Length"), &pqColRcCrit::Lu, k);
         AddRealEntryColumn(t, *Criteria, std::string("K") + axis[k], CString("K ") + axis[k], &pqColRcCrit::K, k);
         AddRealEntryColumn(t, *Criteria, std::string("Cm") + axis[k], CString("Cm ") + axis[k], &pqColRcCrit::Cm, k);
     }
@@ -200,7 +203,7 @@ void CColumnDesignCriteriaDlg::DescribeFields(DialogForm& form)
     AddBarColumn(t, *Criteria, "FirstBar", "Smallest bar", &pqColRcCrit::ColBarStartIndex, bars);
     AddBarColumn(t, *Criteria, "LastBar", "Largest bar", &pqColRcCrit::ColBarEndIndex, bars);
     b.Column("Confinement", "Confinement", &pqColRcCrit::Confinement, DialogField::Kind::Choice, {"Tied", "Spiral"});
-    b.OnNewRow(NewCriteriaRow());
+    b.OnNewRow(NewCriteriaRow({{"LuX", NewRecord.Lu[0]}, {"LuY", NewRecord.Lu[1]}, {"Cover", NewRecord.Cover}}));
     FinishTable(form);
     AddCurrentFields(form);
     FinishForm(form);
@@ -229,7 +232,10 @@ void CPlateDesignCriteriaDlg::DescribeFields(DialogForm& form)
         .Column("CoverYBottom", WithUnit("Cover Y bottom", "Dimension"), &pqPlateRcCrit::CoverYBottom)
         .Column("CoverXTop", WithUnit("Cover X top", "Dimension"), &pqPlateRcCrit::CoverXTop)
         .Column("CoverYTop", WithUnit("Cover Y top", "Dimension"), &pqPlateRcCrit::CoverYTop)
-        .OnNewRow(NewCriteriaRow());
+        .OnNewRow(NewCriteriaRow({{"CoverXBottom", NewRecord.CoverXBottom},
+                                  {"CoverYBottom", NewRecord.CoverYBottom},
+                                  {"CoverXTop", NewRecord.CoverXTop},
+                                  {"CoverYTop", NewRecord.CoverYTop}}));
     FinishTable(form);
     AddCurrentFields(form);
     FinishForm(form);
@@ -253,16 +259,19 @@ void CSteelDesignCriteriaDlg::DescribeFields(DialogForm& form)
     AddTextColumn(t, *Criteria, "Name", "Name", &pqSteelCrit::Label);
     AddIntEntryColumn(t, *Criteria, "SwayX", "Sway X", &pqSteelCrit::Sway, 0);
     AddIntEntryColumn(t, *Criteria, "SwayY", "Sway Y", &pqSteelCrit::Sway, 1);
-    b.Column("Lb", WithUnit("Lb (0: member)", "Dimension"), &pqSteelCrit::Lb).Column("Cb", "Cb", &pqSteelCrit::Cb);
+    b.Column("Lb", WithUnit("Lb (0: member)", "Length"), &pqSteelCrit::Lb).Column("Cb", "Cb", &pqSteelCrit::Cb);
     const char* axis[3] = {"X", "Y", "Z"};
     for (std::size_t k = 0; k < 3; ++k) {
         AddRealEntryColumn(t, *Criteria, std::string("Lu") + axis[k],
-                           WithUnit(CString("Lu ") + axis[k] + " (0: member)", "Dimension"), &pqSteelCrit::Lu, k);
+                           WithUnit(CString("Lu ") + axis[k] + " (0: member)", "Length"), &pqSteelCrit::Lu, k);
         AddRealEntryColumn(t, *Criteria, std::string("K") + axis[k], CString("K ") + axis[k], &pqSteelCrit::K, k);
     }
     AddRealEntryColumn(t, *Criteria, "CmX", "Cm X", &pqSteelCrit::Cm, 0);
     AddRealEntryColumn(t, *Criteria, "CmY", "Cm Y", &pqSteelCrit::Cm, 1);
-    b.OnNewRow(NewCriteriaRow());
+    b.OnNewRow(NewCriteriaRow({{"Lb", NewRecord.Lb},
+                               {"LuX", NewRecord.Lu[0]},
+                               {"LuY", NewRecord.Lu[1]},
+                               {"LuZ", NewRecord.Lu[2]}}));
     FinishTable(form);
     AddCurrentFields(form);
     FinishForm(form);

@@ -54,6 +54,7 @@ class CBeamDesignCriteriaDlg : public CDesignCriteriaDlg {
 public:
     CBeamDesignCriteriaDlg() : CDesignCriteriaDlg("Beam Design Criteria") {}
     IdSortedRecordVector<pqBmRcCrit>* Criteria = nullptr;
+    pqBmRcCrit NewRecord;  // what a new row holds, in the model's units
     void DescribeFields(DialogForm& form) override;
     bool OnAccept(CString* reason) override;
 };
@@ -62,6 +63,7 @@ class CColumnDesignCriteriaDlg : public CDesignCriteriaDlg {
 public:
     CColumnDesignCriteriaDlg() : CDesignCriteriaDlg("Column Design Criteria") {}
     IdSortedRecordVector<pqColRcCrit>* Criteria = nullptr;
+    pqColRcCrit NewRecord;  // what a new row holds, in the model's units
     void DescribeFields(DialogForm& form) override;
     bool OnAccept(CString* reason) override;
 };
@@ -70,6 +72,7 @@ class CPlateDesignCriteriaDlg : public CDesignCriteriaDlg {
 public:
     CPlateDesignCriteriaDlg() : CDesignCriteriaDlg("Plate Design Criteria") {}
     IdSortedRecordVector<pqPlateRcCrit>* Criteria = nullptr;
+    pqPlateRcCrit NewRecord;  // what a new row holds, in the model's units
     void DescribeFields(DialogForm& form) override;
     bool OnAccept(CString* reason) override;
 };
@@ -78,6 +81,7 @@ class CSteelDesignCriteriaDlg : public CDesignCriteriaDlg {
 public:
     CSteelDesignCriteriaDlg() : CDesignCriteriaDlg("Steel Member Design Criteria") {}
     IdSortedRecordVector<pqSteelCrit>* Criteria = nullptr;
+    pqSteelCrit NewRecord;  // what a new row holds, in the model's units
     void DescribeFields(DialogForm& form) override;
     bool OnAccept(CString* reason) override;
 };

@@ -3,6 +3,7 @@
 // the notification each ends with (its hint, or -1 when it cleared results), the lock, and the
 // section pool's letter-case rule.
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "document/ViewSetting.h"
 #include "framework/core/DialogHost.h"
 #include "framework/core/View.h"
+#include "libs/zelTrelvoDlgs/DesignInputDialogs.h"
+#include "tests/support/KnMUnits.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/StructBuilder.h"
 
@@ -203,6 +206,89 @@ TEST_F(DesignInputCommands, AssignToSelectedSetsTypeCriteriaAndUnselects)
     EXPECT_EQ(Doc.Shell4s[1].PlateRcCrit, 3);
     EXPECT_FALSE(Selected(Doc.Shell4s[0].Flags));
     EXPECT_EQ(Doc.CurrentRcCriteria[2], 2);
+}
+
+// A new row's cover is 2.5 in by default: in a model whose dimensions are in mm it is 63.5 mm.
+// The values without a unit (bar counts, factors) stay as the record gives them.
+TEST_F(DesignInputCommands, NewCriteriaRowsTakeTheDefaultsInTheModelsUnits)
+{
+    using Values = std::function<std::vector<double>(const CMainDoc&)>;
+    const Values beam = [](const CMainDoc& d) {
+        const pqBmRcCrit& c = d.BeamRcCriteria.back();
+        return std::vector<double> {c.TopCover, c.BottomCover, double(c.StirrupLegs), double(c.StirrupBarIndex)};
+    };
+    const Values column = [](const CMainDoc& d) {
+        const pqColRcCrit& c = d.ColumnRcCriteria.back();
+        return std::vector<double> {c.Cover, c.Lu[0], c.K[1], c.Cm[0], double(c.ColBarEndIndex)};
+    };
+    const Values plate = [](const CMainDoc& d) {
+        const pqPlateRcCrit& c = d.PlateRcCriteria.back();
+        return std::vector<double> {c.CoverXBottom, c.CoverYBottom, c.CoverXTop, c.CoverYTop};
+    };
+    const Values steel = [](const CMainDoc& d) {
+        const pqSteelCrit& c = d.SteelCriteria.back();
+        return std::vector<double> {c.Lb, c.Lu[2], c.Cb, c.K[0]};
+    };
+    struct Case {
+        bool knm;  // kN and m, dimensions in mm; else the inch model of a new document
+        UINT id;
+        const char* dialog;
+        const char* rows;
+        Values values;
+        std::vector<double> expected;
+    } cases[] = {
+        {false, ID_RCBEAM, "CBeamDesignCriteriaDlg", "4", beam, {2.5, 2.5, 2, 1}},
+        {true, ID_RCBEAM, "CBeamDesignCriteriaDlg", "4", beam, {63.5, 63.5, 2, 1}},
+        {false, ID_RCCOLUMN, "CColumnDesignCriteriaDlg", "4", column, {1.5, 0, 1, 1, 8}},
+        {true, ID_RCCOLUMN, "CColumnDesignCriteriaDlg", "4", column, {38.1, 0, 1, 1, 8}},
+        {true, ID_RCPLATE, "CPlateDesignCriteriaDlg", "4", plate, {25.4, 38.1, 25.4, 38.1}},
+        {true, ID_SMEMBER, "CSteelDesignCriteriaDlg", "3", steel, {0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        Doc.Units = pqUnit();  // the units outlive DeleteContents
+        if (c.knm)
+            trelvo::test::SetKnM(Doc);
+        Host.ExpectOk(c.dialog, {{"Criteria.rows", c.rows}});
+        Run(c.id);
+        ASSERT_TRUE(Host.ScriptDone()) << c.dialog;
+        const std::vector<double> got = c.values(Doc);
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (std::size_t k = 0; k < got.size(); ++k)
+            EXPECT_NEAR(got[k], c.expected[k], 1e-9) << c.dialog << (c.knm ? " kN-m" : " in") << " value " << k;
+    }
+}
+
+// Unbraced lengths are lengths (m in a kN-m model), covers dimensions (mm).
+TEST_F(DesignInputCommands, CriteriaHeadingsNameTheModelsUnits)
+{
+    trelvo::test::SetKnM(Doc);
+    CColumnDesignCriteriaDlg column;
+    column.Criteria = &Doc.ColumnRcCriteria;
+    CSteelDesignCriteriaDlg steel;
+    steel.Criteria = &Doc.SteelCriteria;
+    CBeamDesignCriteriaDlg beam;
+    beam.Criteria = &Doc.BeamRcCriteria;
+    struct Case {
+        CDesignCriteriaDlg* dialog;
+        const char* column;
+        const char* label;
+    } cases[] = {
+        {&column, "LuX", "Lu X (0: member) (m)"}, {&column, "Cover", "Cover (mm)"},
+        {&steel, "Lb", "Lb (0: member) (m)"},     {&steel, "LuZ", "Lu Z (0: member) (m)"},
+        {&beam, "TopCover", "Top cover (mm)"},
+    };
+    for (const Case& c : cases) {
+        c.dialog->UnitIds = Doc.Units.UnitIds;
+        DialogForm form;
+        c.dialog->DescribeFields(form);
+        const DialogField* table = form.Find("Criteria");
+        ASSERT_TRUE(table && table->table);
+        const DialogTable::Column* col = table->table->FindColumn(c.column);
+        ASSERT_TRUE(col) << c.column;
+        EXPECT_EQ(col->label.str(), c.label);
+    }
 }
 
 TEST_F(DesignInputCommands, InvalidRebarDatabaseStopsTheMemberCriteria)
