@@ -216,12 +216,9 @@ void CMainDoc::OnLoadCombinationsChanged()
 
 void CMainDoc::GetLoadCaseColor(double* rgba, int index)
 {
-    // A case list changed behind the colours' back: the cases that have a colour keep it.
     if (CaseColorList.size() != LoadCases.size()) {
-        std::vector<COLORREF> colors(LoadCases.size());
-        CColorDataDlg::GetCaseDefaults(colors);
-        std::copy_n(CaseColorList.begin(), std::min(CaseColorList.size(), colors.size()), colors.begin());
-        CaseColorList = std::move(colors);
+        CaseColorList.resize(LoadCases.size());
+        CColorDataDlg::GetCaseDefaults(CaseColorList);
     }
     if (index < 0 || static_cast<std::size_t>(index) >= CaseColorList.size())
         return;
