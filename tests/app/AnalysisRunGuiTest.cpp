@@ -5,8 +5,8 @@
 
 #include "app/CommandBar.h"
 #include "document/CMainDoc.h"
-#include "framework/core/FrameWnd.h"
 #include "document/CommandIds.h"
+#include "framework/core/FrameWnd.h"
 #include "framework/qt/MainWindow.h"
 #include "tests/support/ProgramWindow.h"
 

@@ -25,8 +25,7 @@ constexpr int ActivationMs = 5000;
 
 ProgramWindow::ProgramWindow(const std::string& sandboxPrefix, Sandbox::Folders folders, bool settingsAtRoot)
     : Folders(sandboxPrefix, folders, settingsAtRoot)
-{
-}
+{ }
 
 ProgramWindow::~ProgramWindow()
 {
@@ -116,21 +115,23 @@ QLineEdit* ProgramWindow::CommandEdit() const
         return ::testing::AssertionFailure() << "the model's view has no child window";
     auto holds = [&] {
         const QMdiSubWindow* sub = window->MdiArea()->activeSubWindow();
-        return QApplication::activeWindow() == window && Gui->Frame()->MDIGetActive() == child && sub &&
-               sub->isAncestorOf(widget) && (!focusView || QApplication::focusWidget() == widget);
+        return QApplication::activeWindow() == window && Gui->Frame()->MDIGetActive() == child && sub
+               && sub->isAncestorOf(widget) && (!focusView || QApplication::focusWidget() == widget);
     };
-    const bool done = WaitFor([&] {
-        if (holds())
-            return true;
-        // Asked again each round: a window of another test may have taken the activation.
-        if (QApplication::activeWindow() != window)
-            Gui->Activate();
-        if (Gui->Frame()->MDIGetActive() != child || !window->MdiArea()->activeSubWindow())
-            child->ActivateFrame();
-        if (focusView && QApplication::focusWidget() != widget)
-            widget->setFocus(Qt::OtherFocusReason);
-        return false;
-    }, ActivationMs);
+    const bool done = WaitFor(
+        [&] {
+            if (holds())
+                return true;
+            // Asked again each round: a window of another test may have taken the activation.
+            if (QApplication::activeWindow() != window)
+                Gui->Activate();
+            if (Gui->Frame()->MDIGetActive() != child || !window->MdiArea()->activeSubWindow())
+                child->ActivateFrame();
+            if (focusView && QApplication::focusWidget() != widget)
+                widget->setFocus(Qt::OtherFocusReason);
+            return false;
+        },
+        ActivationMs);
     if (!done)
         return ::testing::AssertionFailure() << "the model's window did not become the active one";
     return ::testing::AssertionSuccess();
