@@ -11,8 +11,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 namespace trelvo::test {
 
@@ -110,24 +108,24 @@ QLineEdit* ProgramWindow::CommandEdit() const
     fwqt::CQtMainWindow* window = Gui ? Gui->Window() : nullptr;
     if (!view || !widget || !window)
         return ::testing::AssertionFailure() << "no model window to activate";
-    CMDIChildWnd* child = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
+    auto* child = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
     if (!child)
         return ::testing::AssertionFailure() << "the model's view has no child window";
+    // Side-by-side tests on one display take the desktop's activation from each other, so it is
+    // asked for once and not waited on: keys go to their widget directly, and what routes them
+    // is the frame's active child and the main window's own focus widget.
+    if (QApplication::activeWindow() != window)
+        Gui->Activate();
     auto holds = [&] {
-        const QMdiSubWindow* sub = window->MdiArea()->activeSubWindow();
-        return QApplication::activeWindow() == window && Gui->Frame()->MDIGetActive() == child && sub
-               && sub->isAncestorOf(widget) && (!focusView || QApplication::focusWidget() == widget);
+        return Gui->Frame()->MDIGetActive() == child && (!focusView || window->focusWidget() == widget);
     };
     const bool done = WaitFor(
         [&] {
             if (holds())
                 return true;
-            // Asked again each round: a window of another test may have taken the activation.
-            if (QApplication::activeWindow() != window)
-                Gui->Activate();
-            if (Gui->Frame()->MDIGetActive() != child || !window->MdiArea()->activeSubWindow())
+            if (Gui->Frame()->MDIGetActive() != child)
                 child->ActivateFrame();
-            if (focusView && QApplication::focusWidget() != widget)
+            if (focusView && window->focusWidget() != widget)
                 widget->setFocus(Qt::OtherFocusReason);
             return false;
         },

@@ -53,9 +53,10 @@ public:
     // The command bar's edit.
     QLineEdit* CommandEdit() const;
 
-    // Makes the model's window the active child of the active main window and, when asked,
-    // gives its view the focus; waits until that all holds (side-by-side tests on one display
-    // may take the activation away meanwhile).
+    // Makes the model's window the main window's active child and, when asked, its view the
+    // main window's focus widget; waits until that holds. The main window is made the desktop's
+    // active one too where it can be (side-by-side tests on one display take that from each
+    // other).
     ::testing::AssertionResult ActivateModel(bool focusView = true);
     // A line typed at the command bar and Enter, then the event loop for waitMs.
     void TypeLine(const QString& line, int waitMs = 300);
