@@ -96,7 +96,7 @@ TEST_F(LockedModelGui, EveryLockListedCommandIsGreyedAndItsActionsRunNothing)
     HeadlessDialogHost& dialogs = P.Session().Dialogs();
     const UINT toolbarButtons[] = {ID_DUPLICATE, ID_ARRAY, ID_MIRROR, ID_MOVE, ID_ROTATE, ID_SCALE, ID_DELETE};
     for (int locked : {1, 0}) {
-        ClickLock(locked);
+        ASSERT_NO_FATAL_FAILURE(ClickLock(locked));
         ASSERT_TRUE(P.ActivateModel());
         int menuItems = 0;
         for (const LockListed& c : LockList()) {
@@ -115,7 +115,7 @@ TEST_F(LockedModelGui, EveryLockListedCommandIsGreyedAndItsActionsRunNothing)
     }
 
     // Run as a shortcut or a stale button runs them: straight into the frame's routing.
-    ClickLock(1);
+    ASSERT_NO_FATAL_FAILURE(ClickLock(1));
     const std::string before = ModelText(*Doc);
     dialogs.ClearRecords();
     for (const LockListed& c : LockList())
@@ -125,7 +125,7 @@ TEST_F(LockedModelGui, EveryLockListedCommandIsGreyedAndItsActionsRunNothing)
         ADD_FAILURE() << "a locked model showed " << r.name.c_str();
     EXPECT_TRUE(ModelText(*Doc) == before);
 
-    ClickLock(0);
+    ASSERT_NO_FATAL_FAILURE(ClickLock(0));
     dialogs.ExpectCancel("CCopyDlg");
     P.Session().Window()->ExecuteCommand(ID_DUPLICATE);
     EXPECT_TRUE(P.WaitFor([&] { return P.Shown("CCopyDlg") == 1; }));
@@ -138,7 +138,7 @@ TEST_F(LockedModelGui, KeywordsAndKeysOfALockedModelDoNothingAndWorkOnceUnlocked
     Doc->Nodes.back().x += 1;
     Doc->NotifyModelChanged(-1);
 
-    ClickLock(1);
+    ASSERT_NO_FATAL_FAILURE(ClickLock(1));
     const std::string before = ModelText(*Doc);
     dialogs.ClearRecords();
     for (const LockListed& c : LockList())
@@ -164,15 +164,16 @@ TEST_F(LockedModelGui, KeywordsAndKeysOfALockedModelDoNothingAndWorkOnceUnlocked
     };
     ASSERT_TRUE(P.ActivateModel());
     dialogs.ClearRecords();
-    for (const auto& k : keys) {
+    for (const auto& k : keys)
         P.PressKeyInView(k.key, k.modifiers);
-        P.Session().Process(50);
-    }
+    // Served after anything the keys may have posted.
+    P.TypeLine("nodedata", 0);
+    ASSERT_TRUE(P.WaitFor([&] { return P.Shown("CNodeDataDlg") == 1; }));
     for (const auto& r : dialogs.Records())
-        ADD_FAILURE() << "a locked model's key showed " << r.name.c_str();
+        EXPECT_EQ(r.name, CString("CNodeDataDlg")) << "a locked model's key showed " << r.name.c_str();
     EXPECT_TRUE(ModelText(*Doc) == before);
 
-    ClickLock(0);
+    ASSERT_NO_FATAL_FAILURE(ClickLock(0));
     ASSERT_TRUE(P.ActivateModel());
     for (const auto& k : keys) {
         dialogs.ClearRecords();
