@@ -41,6 +41,12 @@ BOOL CCmdTarget::OnCmdMsg(UINT id, int code, void* extra, CmdHandlerInfo* info) 
   return DispatchOwnCommand(id, code, extra, info);
 }
 
+bool IsCommandDisabled(CCmdTarget& target, UINT id, bool noHandlerDisables) {
+  CCmdUI state(id);
+  state.DoUpdate(&target, noHandlerDisables);
+  return state.m_enableChanged && !state.m_enabled;
+}
+
 void CCmdUI::DoUpdate(CCmdTarget* target, bool disableIfNoHandler) {
   if (!target) return;
   m_enableChanged = false;

@@ -62,6 +62,12 @@ class CCmdUI {
   bool m_continueRouting = false;
 };
 
+// Whether update-UI over the route of 'target' disables the command now: the one question a menu
+// item (greyed), a toolbar button, a key, and a sent, posted or typed command ask before it runs.
+// A command that nothing in the route handles counts as disabled only with noHandlerDisables (a
+// menu item or a key of it is greyed; a sent one finds no handler anyway).
+bool IsCommandDisabled(CCmdTarget& target, UINT id, bool noHandlerDisables = false);
+
 // What a probe for a handler (OnCmdMsg with a non-null info) reports back.
 struct CmdHandlerInfo {
   CCmdTarget* target = nullptr;

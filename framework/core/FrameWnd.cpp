@@ -231,6 +231,9 @@ CDocument* CMDIFrameWnd::GetActiveDocument() {
 }
 
 BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // Asked of the whole route, as the menu item's state is: the active child's answer alone
+  // would miss an update handler of the frame or the application.
+  if (lParam == 0 && IsCommandDisabled(*this, LOWORD(wParam))) return TRUE;
   if (m_activeChild && m_activeChild->OnCommand(wParam, lParam)) return TRUE;
   return CFrameWnd::OnCommand(wParam, lParam);
 }
@@ -243,9 +246,8 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
   if (GetKeyState(VK_MENU) < 0 || msg->message == WM_SYSKEYDOWN) modifiers |= FALT;
   const UINT id = GetAcceleratorsInForce().Find(static_cast<UINT>(msg->wParam), modifiers);
   if (id == 0) return FALSE;
-  CCmdUI state(id);
-  state.DoUpdate(this, true);
-  if (state.m_enabled) SendMessage(WM_COMMAND, MAKEWPARAM(id, 1), 0);
+  // A key of a greyed command does nothing, as its greyed menu item does.
+  if (!IsCommandDisabled(*this, id, true)) SendMessage(WM_COMMAND, MAKEWPARAM(id, 1), 0);
   return TRUE;
 }
 

@@ -177,13 +177,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
-  if (lParam == 0) {
-    // A menu, key, typed or posted command: its state may have changed since the user saw it,
-    // so one that update-UI disables now is dropped (taken, nothing run).
-    CCmdUI state(id);
-    OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
-    if (state.m_enableChanged && !state.m_enabled) return TRUE;
-  }
+  // A menu, key, typed or posted command: its state may have changed since the user saw it,
+  // so one that update-UI disables now is dropped (taken, nothing run).
+  if (lParam == 0 && IsCommandDisabled(*this, id)) return TRUE;
   return OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
 }
 

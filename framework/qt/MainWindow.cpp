@@ -95,6 +95,8 @@ CQtMainWindow::~CQtMainWindow()
 
 void CQtMainWindow::ConnectAction(QAction* action)
 {
+    // The frame asks the command's state before it runs it, as for keys and typed commands, so
+    // an action whose state was not refreshed yet cannot run a disabled command.
     connect(action, &QAction::triggered, this, [this, action] {
         if (const unsigned id = CommandIdOf(action))
             ExecuteCommand(id);

@@ -7,7 +7,6 @@
 #include "GuiTestMain.h"
 
 #include "app/CommandBar.h"
-#include "app/MainApp.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/FrameWnd.h"
@@ -15,7 +14,7 @@
 #include "framework/qt/QtDialogHost.h"
 #include "framework/qt/QtWindowBackend.h"
 #include "libs/zelTools/pqRecordLookups.h"
-#include "tests/support/Sandbox.h"
+#include "tests/support/ProgramWindow.h"
 #include "tests/support/StructBuilder.h"
 #include "view/MainView.h"
 
@@ -85,17 +84,13 @@ std::string ModelText(CMainDoc& doc)
 
 TEST(AlignShellAxesGui, PickTheNodeAboveAndEveryShellFacesIt)
 {
-    trelvo::test::Sandbox sandbox {"align-z-gui", trelvo::test::Sandbox::SettingsAndData, true};
-    const auto model = sandbox.Root() / "plate.trv";
+    trelvo::test::ProgramWindow program {"align-z-gui"};
+    const auto model = program.Box().Root() / "plate.trv";
     WritePlate(model);
 
-    CMainApp app;
-    guitest::GuiSession session(app, {"/nologo", model.string()});
-    ASSERT_TRUE(session.Started());
-    session.Activate();
-    session.Process(300);
-    auto* doc = dynamic_cast<CMainDoc*>(session.Frame()->GetActiveDocument());
-    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(program.Open(model));
+    guitest::GuiSession& session = program.Session();
+    CMainDoc* doc = program.Doc();
     auto* view = dynamic_cast<CMainView*>(session.Frame()->MDIGetActive()->GetActiveView());
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(Facing(*doc), (std::vector<int> {1, -1, -1, 1}));

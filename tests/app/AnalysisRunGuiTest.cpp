@@ -4,12 +4,11 @@
 #include "GuiTestMain.h"
 
 #include "app/CommandBar.h"
-#include "app/MainApp.h"
 #include "document/CMainDoc.h"
-#include "framework/core/FrameWnd.h"
 #include "document/CommandIds.h"
+#include "framework/core/FrameWnd.h"
 #include "framework/qt/MainWindow.h"
-#include "tests/support/Sandbox.h"
+#include "tests/support/ProgramWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -30,17 +29,12 @@ bool StatusShows(fwqt::CQtMainWindow& window, const QString& text)
 
 TEST(AnalysisRunGui, F10SolvesTheModelAndTheKeysUndoAndRedo)
 {
-    trelvo::test::Sandbox sandbox {"run-gui", trelvo::test::Sandbox::SettingsAndData, true};
-    const auto model = sandbox.Root() / "frame3d.trv";
-    std::filesystem::copy_file(std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv", model);
+    trelvo::test::ProgramWindow program {"run-gui"};
+    const auto model = program.CopyExample("frame3d.trv");
 
-    CMainApp app;
-    guitest::GuiSession session(app, {"/nologo", model.string()});
-    ASSERT_TRUE(session.Started());
-    session.Activate();
-    session.Process(300);
-    auto* doc = dynamic_cast<CMainDoc*>(session.Frame()->GetActiveDocument());
-    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(program.Open(model));
+    guitest::GuiSession& session = program.Session();
+    CMainDoc* doc = program.Doc();
     ASSERT_FALSE(doc->HasStaticSolution());
 
     session.PressKey(Qt::Key_F10);

@@ -9,7 +9,7 @@
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/qt/MainWindow.h"
-#include "tests/support/Sandbox.h"
+#include "tests/support/ProgramWindow.h"
 
 #include <QDockWidget>
 #include <QLineEdit>
@@ -20,18 +20,12 @@
 
 namespace {
 
-class CommandBarGui : public ::testing::Test {
-protected:
-    trelvo::test::Sandbox Sandbox {"commandbar-gui", trelvo::test::Sandbox::SettingsAndData, true};
-};
-
-TEST_F(CommandBarGui, TypingAndBackspacesKeepThePrompt)
+TEST(CommandBarGui, TypingAndBackspacesKeepThePrompt)
 {
-    CMainApp app;
-    guitest::GuiSession session(app, {"/nologo"});
-    ASSERT_TRUE(session.Started());
-    session.Activate();
-    session.Process(200);
+    trelvo::test::ProgramWindow program {"commandbar-gui"};
+    ASSERT_TRUE(program.Open());
+    CMainApp& app = program.App();
+    guitest::GuiSession& session = program.Session();
     auto* frame = dynamic_cast<CMainFrame*>(session.Frame());
     ASSERT_NE(frame, nullptr);
     // The start-up model goes, so that the bar has no model attached.

@@ -8,14 +8,13 @@
 #include "GuiTestMain.h"
 
 #include "app/CommandBar.h"
-#include "app/MainApp.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/FrameWnd.h"
 #include "framework/core/View.h"
 #include "framework/qt/DialogFormWidget.h"
 #include "framework/qt/QtDialogHost.h"
-#include "tests/support/Sandbox.h"
+#include "tests/support/ProgramWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,17 +40,12 @@ QPushButton* ButtonLabelled(QWidget& form, const QString& text)
 
 TEST(ConcreteDesignGui, CriteriaAddedAndAssignedWithKeysThenDesignedAndTheDiagramShown)
 {
-    trelvo::test::Sandbox sandbox {"concrete-design-gui", trelvo::test::Sandbox::SettingsAndData, true};
-    const auto model = sandbox.Root() / "frame3d.trv";
-    std::filesystem::copy_file(std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv", model);
+    trelvo::test::ProgramWindow program {"concrete-design-gui"};
+    const auto model = program.CopyExample("frame3d.trv");
 
-    CMainApp app;
-    guitest::GuiSession session(app, {"/nologo", model.string()});
-    ASSERT_TRUE(session.Started());
-    session.Activate();
-    session.Process(300);
-    auto* doc = dynamic_cast<CMainDoc*>(session.Frame()->GetActiveDocument());
-    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(program.Open(model));
+    guitest::GuiSession& session = program.Session();
+    CMainDoc* doc = program.Doc();
     ASSERT_TRUE(doc->BeamRcCriteria.empty());
     ASSERT_TRUE(doc->ColumnRcCriteria.empty());
     // The example's column section is drawn 12 x 12 dimension units, too small for any bars.
@@ -59,8 +53,7 @@ TEST(ConcreteDesignGui, CriteriaAddedAndAssignedWithKeysThenDesignedAndTheDiagra
     auto* edit = qobject_cast<QLineEdit*>(session.FindControl(ID_COMMANDBAR, IDC_COMMAND_EDIT));
     ASSERT_NE(edit, nullptr);
     auto type = [&](const char* keyword, int wait) {
-        doc->GetViews().front()->GetParentFrame()->ActivateFrame();
-        session.Process(100);
+        ASSERT_TRUE(program.ActivateModel(false));
         edit->setFocus();
         session.Process(50);
         session.Type(keyword, edit);

@@ -1,77 +1,37 @@
-// The real program: Ctrl+N, a frame typed as "genframe", Ctrl+A and "mirror" about x = 12 with
-// the shared plane merged, then Ctrl+Z back to the one frame; the editing keywords typed on an
-// unlocked and a locked model.
+// The real program: Ctrl+N, the editing keywords and Ctrl+C on the new model unlocked and locked,
+// then a frame typed as "genframe", Ctrl+A and "mirror" about x = 12 with the shared plane
+// merged, then Ctrl+Z back to the one frame.
 #include "GuiSession.h"
 #include "GuiTestMain.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QLineEdit>
-#include <QOpenGLWidget>
-
 #include <algorithm>
-#include <string>
 
-#include "app/CommandBar.h"
-#include "app/MainApp.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/FrameWnd.h"
-#include "tests/support/Sandbox.h"
-#include "view/MainView.h"
+#include "tests/support/ProgramWindow.h"
 
 namespace {
 
-QOpenGLWidget* ModelWidget()
+int SelectedNodes(const CMainDoc& doc)
 {
-    QOpenGLWidget* widget = nullptr;
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* gl = qobject_cast<QOpenGLWidget*>(w); gl && gl->isVisible())
-            widget = gl;
-    return widget;
+    return static_cast<int>(std::count_if(doc.Nodes.begin(), doc.Nodes.end(),
+                                          [](const pqNd& n) { return (n.Flags & RECORD_SELECTED) != 0; }));
 }
-
-struct Program {
-    trelvo::test::Sandbox Sandbox {"copy-generate-gui", trelvo::test::Sandbox::SettingsAndData};
-    CMainApp App;
-    guitest::GuiSession Session {App, {"/nologo"}};
-    CMainDoc* Doc = nullptr;
-    QLineEdit* Edit = nullptr;
-
-    bool Start()
-    {
-        if (!Session.Started())
-            return false;
-        Session.Activate();
-        Session.Process(300);
-        Session.PressKey(Qt::Key_N, Qt::ControlModifier);
-        Session.Process(500);
-        Doc = dynamic_cast<CMainDoc*>(Session.Frame()->GetActiveDocument());
-        Edit = qobject_cast<QLineEdit*>(Session.FindControl(ID_COMMANDBAR, IDC_COMMAND_EDIT));
-        return Doc && Edit;
-    }
-    void Type(const char* line)
-    {
-        Edit->setFocus();
-        Session.Process(50);
-        Session.Type(line, Edit);
-        Session.PressKey(Qt::Key_Return, 0, Edit);
-        Session.Process(400);
-    }
-    int Shown(const char* dialog)
-    {
-        int n = 0;
-        for (const auto& r : Session.Dialogs().Records())
-            n += r.name == dialog;
-        return n;
-    }
-};
 
 TEST(CopyGenerateGui, KeywordsThenAFrameMirroredAboutItsEndAndUndone)
 {
-    Program p;
-    ASSERT_TRUE(p.Start());
+    trelvo::test::ProgramWindow p {"copy-generate-gui", trelvo::test::Sandbox::SettingsAndData, false};
+    ASSERT_TRUE(p.Open());
+    // The program opened a model of its own; the keys work on a second one.
+    CMainDoc* first = p.Doc();
+    ASSERT_TRUE(p.NewModel());
+    CMainDoc* doc = p.Doc();
+    ASSERT_NE(doc, first);
+    HeadlessDialogHost& dialogs = p.Session().Dialogs();
+
     const struct {
         const char* keyword;
         const char* dialog;
@@ -82,71 +42,77 @@ TEST(CopyGenerateGui, KeywordsThenAFrameMirroredAboutItsEndAndUndone)
         {"gennp", "CGenerateNonPrismaticDlg"},
     };
     for (int locked : {0, 1}) {
-        p.Doc->ModelLocked = locked;
+        doc->ModelLocked = locked;
+        ASSERT_TRUE(p.ActivateModel(false));
+        dialogs.ClearRecords();
         for (const auto& c : commands) {
-            p.Session.Dialogs().ClearRecords();
-            if (!locked)
-                p.Session.Dialogs().ExpectCancel(c.dialog);
-            p.Type(c.keyword);
-            EXPECT_EQ(p.Shown(c.dialog), locked ? 0 : 1) << c.keyword << " locked " << locked;
-            p.Session.Dialogs().ClearScript();
+            if (locked) {
+                p.TypeLine(c.keyword, 0);
+                continue;
+            }
+            dialogs.ExpectCancel(c.dialog);
+            p.TypeLine(c.keyword, 0);
+            EXPECT_TRUE(p.WaitFor([&] { return p.Shown(c.dialog) > 0; })) << c.keyword;
+            dialogs.ClearScript();
         }
-        p.Session.Dialogs().ClearRecords();
+        if (locked) {
+            // The node table opens on a locked model too: once it showed, the keywords typed
+            // before it have been served.
+            p.TypeLine("nodedata", 0);
+            EXPECT_TRUE(p.WaitFor([&] { return p.Shown("CNodeDataDlg") > 0; }));
+        }
+        for (const auto& c : commands)
+            EXPECT_EQ(p.Shown(c.dialog), locked ? 0 : 1) << c.keyword << " locked " << locked;
+
+        // Ctrl+C in the model's own focused view, as a greyed menu item: nothing when locked.
+        ASSERT_TRUE(p.ActivateModel());
+        dialogs.ClearRecords();
         if (!locked)
-            p.Session.Dialogs().ExpectCancel("CCopyDlg");
-        QWidget* view = ModelWidget();
-        ASSERT_NE(view, nullptr);
-        view->setFocus();
-        p.Session.PressKey(Qt::Key_C, Qt::ControlModifier, view);
-        p.Session.Process(300);
+            dialogs.ExpectCancel("CCopyDlg");
+        p.PressKeyInView(Qt::Key_C, Qt::ControlModifier);
+        if (!locked)
+            EXPECT_TRUE(p.WaitFor([&] { return p.Shown("CCopyDlg") > 0; }));
         EXPECT_EQ(p.Shown("CCopyDlg"), locked ? 0 : 1) << "Ctrl+C locked " << locked;
-        p.Session.Dialogs().ClearScript();
+        dialogs.ClearScript();
     }
-    p.Doc->ModelLocked = 0;
+    doc->ModelLocked = 0;
+    EXPECT_EQ(first->ModelLocked, 0);
 
     // One program per test process: the frame, the mirror and the undo follow in it.
-    ASSERT_TRUE(p.Doc->Nodes.empty());
-    p.Session.Dialogs().ExpectOk("CGenerateFrameDlg",
-                                 {{"SpansX", "3@4"}, {"SpansY", "2@3.5"}, {"SpansZ", "2@5"}, {"Supports", "2"}});
-    p.Type("genframe");
-    EXPECT_TRUE(p.Session.Dialogs().ScriptDone());
-    ASSERT_EQ(p.Doc->Nodes.size(), 36u);
-    EXPECT_EQ(p.Doc->Supports.size(), p.Doc->VerticalAxis ? 16u : 12u);
-    p.Session.Frame()->SendMessage(WM_COMMAND, ID_ZOOMEXTENT, 0);
-    p.Session.Process(300);
-    ASSERT_TRUE(p.Session.SaveScreenshot(guitest::OutputFolder() + "/genframe.png"));
+    ASSERT_TRUE(doc->Nodes.empty());
+    dialogs.ExpectOk("CGenerateFrameDlg",
+                     {{"SpansX", "3@4"}, {"SpansY", "2@3.5"}, {"SpansZ", "2@5"}, {"Supports", "2"}});
+    p.TypeLine("genframe", 0);
+    ASSERT_TRUE(p.WaitFor([&] { return dialogs.ScriptDone() && doc->Nodes.size() == 36u; }));
+    EXPECT_EQ(doc->Supports.size(), doc->VerticalAxis ? 16u : 12u);
+    p.Session().Frame()->SendMessage(WM_COMMAND, ID_ZOOMEXTENT, 0);
+    p.Session().Process(300);
+    ASSERT_TRUE(p.Session().SaveScreenshot(guitest::OutputFolder() + "/genframe.png"));
 
-    QWidget* view = ModelWidget();
-    ASSERT_NE(view, nullptr);
-    view->setFocus();
-    p.Session.PressKey(Qt::Key_A, Qt::ControlModifier, view);
-    p.Session.Process(200);
-    int selected = 0;
-    for (const pqNd& n : p.Doc->Nodes)
-        selected += (n.Flags & RECORD_SELECTED) != 0;
-    ASSERT_EQ(selected, 36);
-    p.Session.Dialogs().ExpectOk("CMirrorDlg", {{"Plane", "1"}, {"C", "12"}, {"CopyLoads", "1"}, {"Merge", "1"}});
-    p.Type("mirror");
-    EXPECT_TRUE(p.Session.Dialogs().ScriptDone());
+    ASSERT_TRUE(p.ActivateModel());
+    p.PressKeyInView(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(p.WaitFor([&] { return SelectedNodes(*doc) == 36; })) << SelectedNodes(*doc);
+    dialogs.ExpectOk("CMirrorDlg", {{"Plane", "1"}, {"C", "12"}, {"CopyLoads", "1"}, {"Merge", "1"}});
+    p.TypeLine("mirror", 0);
     // The plane x = 12 is shared: its 9 nodes merge.
-    EXPECT_EQ(p.Doc->Nodes.size(), 63u);
+    ASSERT_TRUE(p.WaitFor([&] { return dialogs.ScriptDone() && doc->Nodes.size() == 63u; })) << doc->Nodes.size();
     // 75 members a frame; the 12 in the shared plane merge, as do its 3 supports.
-    EXPECT_EQ(p.Doc->Beams.size(), 2u * 75u - 12u);
-    if (!p.Doc->VerticalAxis)
-        EXPECT_EQ(p.Doc->Supports.size(), 2u * 12u - 3u);
+    EXPECT_EQ(doc->Beams.size(), 2u * 75u - 12u);
+    if (!doc->VerticalAxis)
+        EXPECT_EQ(doc->Supports.size(), 2u * 12u - 3u);
     double longest = 0;
-    for (const pqNd& n : p.Doc->Nodes)
+    for (const pqNd& n : doc->Nodes)
         longest = std::max(longest, n.x);
     EXPECT_DOUBLE_EQ(longest, 24);
-    p.Session.Frame()->SendMessage(WM_COMMAND, ID_ZOOMEXTENT, 0);
-    p.Session.Process(300);
-    ASSERT_TRUE(p.Session.SaveScreenshot(guitest::OutputFolder() + "/mirror.png"));
+    p.Session().Frame()->SendMessage(WM_COMMAND, ID_ZOOMEXTENT, 0);
+    p.Session().Process(300);
+    ASSERT_TRUE(p.Session().SaveScreenshot(guitest::OutputFolder() + "/mirror.png"));
 
-    view->setFocus();
-    p.Session.PressKey(Qt::Key_Z, Qt::ControlModifier, view);
-    p.Session.Process(400);
-    EXPECT_EQ(p.Doc->Nodes.size(), 36u);
-    ASSERT_TRUE(p.Session.SaveScreenshot(guitest::OutputFolder() + "/mirror-undone.png"));
+    ASSERT_TRUE(p.ActivateModel());
+    p.PressKeyInView(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(p.WaitFor([&] { return doc->Nodes.size() == 36u; })) << doc->Nodes.size();
+    p.Session().Process(300);
+    ASSERT_TRUE(p.Session().SaveScreenshot(guitest::OutputFolder() + "/mirror-undone.png"));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "GuiTestMain.h"
 
 #include "app/CommandBar.h"
-#include "app/MainApp.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/FrameWnd.h"
@@ -14,7 +13,7 @@
 #include "framework/qt/GLViewWidget.h"
 #include "framework/qt/MainWindow.h"
 #include "framework/qt/QtDialogHost.h"
-#include "tests/support/Sandbox.h"
+#include "tests/support/ProgramWindow.h"
 #include "view/MainView.h"
 
 #include <QDialogButtonBox>
@@ -58,17 +57,12 @@ bool Marked(const QImage& image, double x, double y, QRgb background)
 
 TEST(DrawingGridGui, GridTypedInTheFormShowsAtItsProjectedPixelsAndBecomesNodes)
 {
-    trelvo::test::Sandbox sandbox {"drawing-grid-gui", trelvo::test::Sandbox::SettingsAndData, true};
-    const auto model = sandbox.Root() / "frame3d.trv";
-    std::filesystem::copy_file(std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv", model);
+    trelvo::test::ProgramWindow program {"drawing-grid-gui"};
+    const auto model = program.CopyExample("frame3d.trv");
 
-    CMainApp app;
-    guitest::GuiSession session(app, {"/nologo", model.string()});
-    ASSERT_TRUE(session.Started());
-    session.Activate();
-    session.Process(300);
-    auto* doc = dynamic_cast<CMainDoc*>(session.Frame()->GetActiveDocument());
-    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(program.Open(model));
+    guitest::GuiSession& session = program.Session();
+    CMainDoc* doc = program.Doc();
     auto* gl = session.Window()->findChild<fwqt::CGLViewWidget*>();
     ASSERT_NE(gl, nullptr);
     CMainView* view = nullptr;

@@ -7,11 +7,10 @@
 #include "GuiTestMain.h"
 
 #include "app/CommandBar.h"
-#include "app/MainApp.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/FrameWnd.h"
-#include "tests/support/Sandbox.h"
+#include "tests/support/ProgramWindow.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -35,17 +34,12 @@ std::size_t Count(const std::string& text, const std::string& word)
 
 TEST(DxfAppendGui, ExportImportBesideAndAppendAboveTheFrame)
 {
-    trelvo::test::Sandbox sandbox {"dxf-append-gui", trelvo::test::Sandbox::SettingsAndData, true};
-    const fs::path model = sandbox.Root() / "frame3d.trv";
-    fs::copy_file(fs::path(TRELVO_SOURCE_DIR) / "examples/frame3d.trv", model);
+    trelvo::test::ProgramWindow program {"dxf-append-gui"};
+    const auto model = program.CopyExample("frame3d.trv");
 
-    CMainApp app;
-    guitest::GuiSession session(app, {"/nologo", model.string()});
-    ASSERT_TRUE(session.Started());
-    session.Activate();
-    session.Process(300);
-    auto* doc = dynamic_cast<CMainDoc*>(session.Frame()->GetActiveDocument());
-    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(program.Open(model));
+    guitest::GuiSession& session = program.Session();
+    CMainDoc* doc = program.Doc();
     auto* edit = qobject_cast<QLineEdit*>(session.FindControl(ID_COMMANDBAR, IDC_COMMAND_EDIT));
     ASSERT_NE(edit, nullptr);
     auto typeLine = [&](const char* text) {
@@ -55,7 +49,7 @@ TEST(DxfAppendGui, ExportImportBesideAndAppendAboveTheFrame)
     };
     const std::size_t beams = doc->Beams.size(), shells = doc->Shell4s.size(), nodes = doc->Nodes.size();
 
-    const fs::path dxf = sandbox.Root() / "frame3d.dxf";
+    const fs::path dxf = program.Box().Root() / "frame3d.dxf";
     session.Dialogs().ExpectOk("CFileDialog", {{"Paths", dxf.string().c_str()}});
     typeLine("exportdxf");
     std::ifstream in(dxf, std::ios::binary);

@@ -9,12 +9,11 @@
 #include "analysis/MeshGeneration.h"
 #include "analysis/SolverWindow.h"
 #include "app/CommandBar.h"
-#include "app/MainApp.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/FrameWnd.h"
 #include "libs/zelTrelvoDlgs/MeshGenerationDialogs.h"
-#include "tests/support/Sandbox.h"
+#include "tests/support/ProgramWindow.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -25,19 +24,14 @@ namespace {
 
 TEST(MeshGenerateGui, TheSlabOutlineMeshedSolvedAndUndone)
 {
-    trelvo::test::Sandbox sandbox {"mesh-generate-gui", trelvo::test::Sandbox::SettingsAndData, true};
-    const auto model = sandbox.Root() / "slab_outline.trv";
-    std::filesystem::copy_file(std::string(TRELVO_SOURCE_DIR) + "/examples/slab_outline.trv", model);
+    trelvo::test::ProgramWindow program {"mesh-generate-gui"};
+    const auto model = program.CopyExample("slab_outline.trv");
     // The test program is not in the program's folder, where the library lies.
     SetMeshLibraryPath(std::string(TRELVO_BIN_DIR) + "/libTessaline.so");
 
-    CMainApp app;
-    guitest::GuiSession session(app, {"/nologo", model.string()});
-    ASSERT_TRUE(session.Started());
-    session.Activate();
-    session.Process(300);
-    auto* doc = dynamic_cast<CMainDoc*>(session.Frame()->GetActiveDocument());
-    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(program.Open(model));
+    guitest::GuiSession& session = program.Session();
+    CMainDoc* doc = program.Doc();
     ASSERT_EQ(doc->Beams.size(), 10u);
     ASSERT_TRUE(doc->Shell4s.empty());
     auto* edit = qobject_cast<QLineEdit*>(session.FindControl(ID_COMMANDBAR, IDC_COMMAND_EDIT));

@@ -8,12 +8,11 @@
 #include "GuiTestMain.h"
 
 #include "app/CommandBar.h"
-#include "app/MainApp.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/FrameWnd.h"
 #include "tests/meshmodel/SlabOutlineMesh.h"
-#include "tests/support/Sandbox.h"
+#include "tests/support/ProgramWindow.h"
 #include "view/MainView.h"
 
 #include <QApplication>
@@ -72,17 +71,12 @@ int CountColour(const QImage& image, COLORREF c)
 
 TEST(MeshModelGui, TheExamplesMeshModelBuiltWithBoxesAndKeywordsDrawnUndoneAndSaved)
 {
-    trelvo::test::Sandbox sandbox {"meshmodel-gui", trelvo::test::Sandbox::SettingsAndData, true};
-    const auto model = sandbox.Root() / "slab_outline.trv";
-    std::filesystem::copy_file(std::string(TRELVO_SOURCE_DIR) + "/examples/slab_outline.trv", model);
+    trelvo::test::ProgramWindow program {"meshmodel-gui"};
+    const auto model = program.CopyExample("slab_outline.trv");
 
-    CMainApp app;
-    guitest::GuiSession session(app, {"/nologo", model.string()});
-    ASSERT_TRUE(session.Started());
-    session.Activate();
-    session.Process(300);
-    auto* doc = dynamic_cast<CMainDoc*>(session.Frame()->GetActiveDocument());
-    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(program.Open(model));
+    guitest::GuiSession& session = program.Session();
+    CMainDoc* doc = program.Doc();
     CMainView* view = nullptr;
     for (CView* v : doc->GetViews())
         if (!view)
@@ -176,7 +170,7 @@ TEST(MeshModelGui, TheExamplesMeshModelBuiltWithBoxesAndKeywordsDrawnUndoneAndSa
 
     typeLine("redo");
     EXPECT_EQ(doc->MeshModel, stored);
-    const std::string base = (sandbox.Root() / "outline").string();
+    const std::string base = (program.Box().Root() / "outline").string();
     session.Dialogs().ExpectOk("CFileDialog", {{"Paths", CString(base + ".SUR")}});
     typeLine("meshsavefile");
     std::ifstream in(base + ".SUR");

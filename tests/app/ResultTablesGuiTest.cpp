@@ -7,7 +7,6 @@
 #include "GuiTestMain.h"
 
 #include "app/CommandBar.h"
-#include "app/MainApp.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/Clipboard.h"
@@ -15,7 +14,7 @@
 #include "framework/qt/DialogFormWidget.h"
 #include "framework/qt/MainWindow.h"
 #include "framework/qt/QtDialogHost.h"
-#include "tests/support/Sandbox.h"
+#include "tests/support/ProgramWindow.h"
 
 #include <QAction>
 #include <QBrush>
@@ -36,17 +35,12 @@ namespace {
 
 TEST(ResultTablesGui, TypedDispShowsTheTableAndCtrlCCopiesIt)
 {
-    trelvo::test::Sandbox sandbox {"result-tables-gui", trelvo::test::Sandbox::SettingsAndData, true};
-    const auto model = sandbox.Root() / "frame3d.trv";
-    std::filesystem::copy_file(std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv", model);
+    trelvo::test::ProgramWindow program {"result-tables-gui"};
+    const auto model = program.CopyExample("frame3d.trv");
 
-    CMainApp app;
-    guitest::GuiSession session(app, {"/nologo", model.string()});
-    ASSERT_TRUE(session.Started());
-    session.Activate();
-    session.Process(300);
-    auto* doc = dynamic_cast<CMainDoc*>(session.Frame()->GetActiveDocument());
-    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(program.Open(model));
+    guitest::GuiSession& session = program.Session();
+    CMainDoc* doc = program.Doc();
     session.PressKey(Qt::Key_F10);
     session.Process(500);
     ASSERT_TRUE(doc->HasStaticSolution());

@@ -6,11 +6,10 @@
 #include "GuiTestMain.h"
 
 #include "app/CommandBar.h"
-#include "app/MainApp.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/FrameWnd.h"
-#include "tests/support/Sandbox.h"
+#include "tests/support/ProgramWindow.h"
 #include "tests/support/StructBuilder.h"
 
 #include <QLineEdit>
@@ -42,17 +41,13 @@ void WriteArc(const std::filesystem::path& path)
 
 TEST(RevolveDomeGui, AQuarterArcRevolvedIntoAClosedDomeRenderedAndUndone)
 {
-    trelvo::test::Sandbox sandbox {"revolve-dome-gui", trelvo::test::Sandbox::SettingsAndData, true};
-    const auto model = sandbox.Root() / "arc.trv";
+    trelvo::test::ProgramWindow program {"revolve-dome-gui"};
+    const auto model = program.Box().Root() / "arc.trv";
     WriteArc(model);
 
-    CMainApp app;
-    guitest::GuiSession session(app, {"/nologo", model.string()});
-    ASSERT_TRUE(session.Started());
-    session.Activate();
-    session.Process(300);
-    auto* doc = dynamic_cast<CMainDoc*>(session.Frame()->GetActiveDocument());
-    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(program.Open(model));
+    guitest::GuiSession& session = program.Session();
+    CMainDoc* doc = program.Doc();
     ASSERT_EQ(doc->Beams.size(), 6u);
     auto* edit = qobject_cast<QLineEdit*>(session.FindControl(ID_COMMANDBAR, IDC_COMMAND_EDIT));
     ASSERT_NE(edit, nullptr);

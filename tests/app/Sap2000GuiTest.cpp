@@ -5,12 +5,11 @@
 #include "GuiTestMain.h"
 
 #include "app/CommandBar.h"
-#include "app/MainApp.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/FrameWnd.h"
 #include "framework/qt/MainWindow.h"
-#include "tests/support/Sandbox.h"
+#include "tests/support/ProgramWindow.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -21,18 +20,13 @@ namespace {
 
 TEST(Sap2000Gui, ImportDrawsTheModelUndoBringsTheFrameBackAndTheProgramIsWritten)
 {
-    trelvo::test::Sandbox sandbox {"s2k-gui", trelvo::test::Sandbox::SettingsAndData, true};
-    const auto model = sandbox.Root() / "frame3d.trv";
-    std::filesystem::copy_file(std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv", model);
+    trelvo::test::ProgramWindow program {"s2k-gui"};
+    const auto model = program.CopyExample("frame3d.trv");
     const std::string s2k = std::string(TRELVO_SOURCE_DIR) + "/tests/exchange/Sap2000Data/Sap2000Import.s2k";
 
-    CMainApp app;
-    guitest::GuiSession session(app, {"/nologo", model.string()});
-    ASSERT_TRUE(session.Started());
-    session.Activate();
-    session.Process(300);
-    auto* doc = dynamic_cast<CMainDoc*>(session.Frame()->GetActiveDocument());
-    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(program.Open(model));
+    guitest::GuiSession& session = program.Session();
+    CMainDoc* doc = program.Doc();
     const std::size_t frameNodes = doc->Nodes.size();
     auto* edit = qobject_cast<QLineEdit*>(session.FindControl(ID_COMMANDBAR, IDC_COMMAND_EDIT));
     ASSERT_NE(edit, nullptr);
@@ -66,7 +60,7 @@ TEST(Sap2000Gui, ImportDrawsTheModelUndoBringsTheFrameBackAndTheProgramIsWritten
     session.Dialogs().ClearRecords();
     session.Dialogs().ExpectOk("CGenerateSolverVornSourceCodeDlg");
     typed("generatesolvervornsourcecode");
-    const auto cs = sandbox.Root() / "frame3d.cs";
+    const auto cs = program.Box().Root() / "frame3d.cs";
     EXPECT_TRUE(std::filesystem::exists(cs));
     bool told = false;
     for (const auto& r : session.Dialogs().Records())

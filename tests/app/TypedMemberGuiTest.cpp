@@ -5,11 +5,10 @@
 #include "GuiTestMain.h"
 
 #include "app/CommandBar.h"
-#include "app/MainApp.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/FrameWnd.h"
-#include "tests/support/Sandbox.h"
+#include "tests/support/ProgramWindow.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -74,20 +73,15 @@ QString LastHistoryLine(QListView& list)
 
 TEST(TypedMemberGui, TypedMemberUndoneAndRedoneByTheKeysAndSavedAfterEachStep)
 {
-    trelvo::test::Sandbox sandbox {"typed-member-gui", trelvo::test::Sandbox::SettingsAndData, true};
-    const auto model = sandbox.Root() / "frame3d.trv";
-    std::filesystem::copy_file(std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv", model);
+    trelvo::test::ProgramWindow program {"typed-member-gui"};
+    const auto model = program.CopyExample("frame3d.trv");
     const ExpectedMembers expected = Expected(model, 1, 112);
     ASSERT_FALSE(expected.Before.empty());
     ASSERT_NE(expected.Before, expected.WithMember);
 
-    CMainApp app;
-    guitest::GuiSession session(app, {"/nologo", model.string()});
-    ASSERT_TRUE(session.Started());
-    session.Activate();
-    session.Process(300);
-    auto* doc = dynamic_cast<CMainDoc*>(session.Frame()->GetActiveDocument());
-    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(program.Open(model));
+    guitest::GuiSession& session = program.Session();
+    CMainDoc* doc = program.Doc();
     const std::size_t members = doc->Beams.size();
     auto* edit = qobject_cast<QLineEdit*>(session.FindControl(ID_COMMANDBAR, IDC_COMMAND_EDIT));
     auto* list = qobject_cast<QListView*>(session.FindControl(ID_COMMANDBAR, IDC_COMMAND_HISTORY));

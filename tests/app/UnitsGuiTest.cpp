@@ -6,13 +6,12 @@
 #include "GuiTestMain.h"
 
 #include "app/CommandBar.h"
-#include "app/MainApp.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/FrameWnd.h"
 #include "framework/qt/DialogFormWidget.h"
 #include "framework/qt/QtDialogHost.h"
-#include "tests/support/Sandbox.h"
+#include "tests/support/ProgramWindow.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -35,17 +34,12 @@ std::string FileText(const std::filesystem::path& path)
 
 TEST(UnitsGui, KeysChooseFeetAndKipsAndCtrlZGivesTheFileBack)
 {
-    trelvo::test::Sandbox sandbox {"units-gui", trelvo::test::Sandbox::SettingsAndData, true};
-    const auto model = sandbox.Root() / "frame3d.trv";
-    std::filesystem::copy_file(std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv", model);
+    trelvo::test::ProgramWindow program {"units-gui"};
+    const auto model = program.CopyExample("frame3d.trv");
 
-    CMainApp app;
-    guitest::GuiSession session(app, {"/nologo", model.string()});
-    ASSERT_TRUE(session.Started());
-    session.Activate();
-    session.Process(300);
-    auto* doc = dynamic_cast<CMainDoc*>(session.Frame()->GetActiveDocument());
-    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(program.Open(model));
+    guitest::GuiSession& session = program.Session();
+    CMainDoc* doc = program.Doc();
     ASSERT_EQ(doc->Units.UnitIds[UNIT_LENGTH], 4);  // m
     ASSERT_EQ(doc->Units.UnitIds[UNIT_FORCE], 18);  // kN
     const double x = doc->Nodes[1].x;

@@ -17,6 +17,7 @@ enum : UINT {
   kStatic = 32783,  // disabled while nothing is solved
   kMaterials = 32816,
   kNodes = 32790,
+  kDuplicate = 57634,  // the view's, greyed by the frame until solved
   kCombo = 33464,
   kBar = 33197,
   kEdit = 1000,
@@ -34,6 +35,7 @@ class InputMain : public CMDIFrameWnd {
         HandleCommand(kMaterials, &InputMain::OnMaterials),
         HandleCommand(kNodes, &InputMain::OnStatic),
         HandleUpdate(kNodes, &InputMain::OnUpdateStatic),
+        HandleUpdate(kDuplicate, &InputMain::OnUpdateStatic),
     });
     return map;
   }
@@ -55,6 +57,12 @@ class InputMain : public CMDIFrameWnd {
 // A view that logs its keys and chooses a cursor by its mode.
 class KeyView : public CView {
  public:
+  const CommandMap& GetCommandMap() const override {
+    static const CommandMap map(CView::GetCommandMap(), {HandleCommand(kDuplicate, &KeyView::OnDuplicate)});
+    return map;
+  }
+  void OnDuplicate() { duplicated++; }
+  int duplicated = 0;
   void OnDraw(CDC*) override {}
   void OnKeyDown(UINT ch, UINT, UINT) override { keys.push_back(ch); }
   void OnChar(UINT ch, UINT, UINT) override { chars.push_back(ch); }
@@ -199,6 +207,35 @@ TEST_F(InputPath, ADisabledCommandNeverRuns) {
   m_main->solved = false;
   m_main->SendMessage(WM_COMMAND, kStatic, reinterpret_cast<LPARAM>(m_bar.GetSafeHwnd()));
   EXPECT_EQ(m_main->ran, std::vector<UINT>{kStatic});
+}
+
+// The state a menu item shows is asked of the whole route, the active child's view first and
+// the frame after; a command that route disables is dropped however it comes, also when its
+// handler sits in the view and its update handler in the frame.
+TEST_F(InputPath, ACommandTheFrameGreysDoesNotRunInTheActiveView) {
+  KeyView* view = OpenView();
+  ASSERT_NE(view, nullptr);
+  m_main->SetAccelerators({{FCONTROL, 'C', kDuplicate}});
+  struct Case {
+    const char* how;
+    std::function<void()> give;
+  };
+  const std::vector<Case> cases = {
+      {"key", [&] { view->SetFocus(); EXPECT_TRUE(m_peer->PressKey('C', FCONTROL)); }},
+      {"sent", [&] { m_main->SendMessage(WM_COMMAND, kDuplicate, 0); }},
+      {"posted", [&] { m_main->PostMessage(WM_COMMAND, kDuplicate, 0); m_app.PumpPending(); }},
+  };
+  for (const Case& c : cases) {
+    for (bool solved : {false, true}) {
+      m_main->solved = solved;
+      CCmdUI menuItem(kDuplicate);
+      menuItem.DoUpdate(m_main, true);
+      EXPECT_EQ(menuItem.m_enabled, solved) << c.how;
+      view->duplicated = 0;
+      c.give();
+      EXPECT_EQ(view->duplicated, solved ? 1 : 0) << c.how << " solved " << solved;
+    }
+  }
 }
 
 TEST_F(InputPath, AColumnOfBarButtonsSendsCommandsAsAToolbarDoes) {
