@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest/QTest>
@@ -121,12 +120,13 @@ TEST_F(QtImageWindow, SplashShowsItsPictureCentredOverTheFrameAndHearsClicks)
     EXPECT_EQ(widget->size(), QSize(120, 60));
     EXPECT_LE((widget->frameGeometry().center() - Window->frameGeometry().center()).manhattanLength(), 4);
 
-    // What the screen shows there is the picture.
+    // The window paints the picture. Its own rendering, not the screen's: tests running beside
+    // it on one display may cover it.
     guitest::ProcessEvents(50);
-    const QImage shot = widget->screen()->grabWindow(0).toImage();
-    const QPoint topLeft = widget->mapToGlobal(QPoint(0, 0)) * widget->devicePixelRatioF();
-    EXPECT_EQ(shot.pixelColor(topLeft + QPoint(10, 30)).rgb() & 0xFFFFFF, 0xFF0000u);
-    EXPECT_EQ(shot.pixelColor(topLeft + QPoint(110, 30)).rgb() & 0xFFFFFF, 0x0000FFu);
+    const QImage shot = widget->grab().toImage();
+    const qreal ratio = widget->devicePixelRatioF();
+    EXPECT_EQ(shot.pixelColor(QPoint(10, 30) * ratio).rgb() & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(shot.pixelColor(QPoint(110, 30) * ratio).rgb() & 0xFFFFFF, 0x0000FFu);
 
     QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(7, 9));
     ASSERT_EQ(splash.Clicks.size(), 1u);
