@@ -10,14 +10,12 @@
 #include "app/MainApp.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
-#include "framework/core/FrameWnd.h"
-#include "framework/core/View.h"
 #include "framework/core/Shell.h"
 #include "framework/qt/DialogFormWidget.h"
 #include "framework/qt/HtmlView.h"
 #include "framework/qt/MainWindow.h"
 #include "framework/qt/QtDialogHost.h"
-#include "tests/support/Sandbox.h"
+#include "tests/support/ProgramWindow.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -43,23 +41,19 @@ std::string FileText(const std::filesystem::path& path)
 
 TEST(ReportCommandGui, TypedReportShowsTheTablesWritesThePdfAndClosesWithTheModel)
 {
-    trelvo::test::Sandbox sandbox {"report-gui", trelvo::test::Sandbox::SettingsAndData, true};
-    const auto model = sandbox.Root() / "frame3d.trv";
-    std::filesystem::copy_file(std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv", model);
+    trelvo::test::ProgramWindow program("report-gui");
+    const auto model = program.CopyExample("frame3d.trv");
     std::vector<std::string> opened;
     SetShellLauncher([&](const std::vector<std::string>& argv) {
         opened.push_back(argv.back());
         return true;
     });
 
-    CMainApp app;
-    guitest::GuiSession session(app, {"/nologo", model.string()});
-    ASSERT_TRUE(session.Started());
-    session.Activate();
-    session.Process(300);
-    auto* doc = dynamic_cast<CMainDoc*>(session.Frame()->GetActiveDocument());
-    ASSERT_NE(doc, nullptr);
-    auto* edit = qobject_cast<QLineEdit*>(session.FindControl(ID_COMMANDBAR, IDC_COMMAND_EDIT));
+    ASSERT_TRUE(program.Open(model));
+    guitest::GuiSession& session = program.Session();
+    CMainApp& app = program.App();
+    CMainDoc* doc = program.Doc();
+    QLineEdit* edit = program.CommandEdit();
     ASSERT_NE(edit, nullptr);
     session.PressKey(Qt::Key_F10);
     session.Process(500);
@@ -91,8 +85,7 @@ TEST(ReportCommandGui, TypedReportShowsTheTablesWritesThePdfAndClosesWithTheMode
     });
     auto typeReport = [&] {
         // The model's window is the active one, as when the user clicks it.
-        doc->GetViews().front()->GetParentFrame()->ActivateFrame();
-        session.Process(100);
+        ASSERT_TRUE(program.ActivateModel(false));
         ScopedDialogHost scoped(host);
         shown = false;
         edit->setFocus();
@@ -104,7 +97,7 @@ TEST(ReportCommandGui, TypedReportShowsTheTablesWritesThePdfAndClosesWithTheMode
     };
 
     typeReport();
-    const auto page = sandbox.Root() / "frame3d.htm";
+    const auto page = program.Box().Root() / "frame3d.htm";
     ASSERT_TRUE(std::filesystem::exists(page));
     ASSERT_EQ(app.ReportTemplate->GetDocuments().size(), 1u);
     auto views = session.Window()->findChildren<fwqt::CQtHtmlView*>();
@@ -125,7 +118,7 @@ TEST(ReportCommandGui, TypedReportShowsTheTablesWritesThePdfAndClosesWithTheMode
     format = 2;
     opened.clear();
     typeReport();
-    const auto pdf = sandbox.Root() / "frame3d.pdf";
+    const auto pdf = program.Box().Root() / "frame3d.pdf";
     EXPECT_TRUE(std::filesystem::is_regular_file(pdf));
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(std::filesystem::path(opened[1]), pdf);
