@@ -169,13 +169,25 @@ public:
     {
         if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) Fail();
     }
+    // Closes the file; Sync waits for its bytes to reach the disk.
     void Close()
     {
         if (std::fflush(file_) != 0) Fail();
-        fsync(fileno(file_));
         const int rc = std::fclose(file_);
         file_ = nullptr;
         if (rc != 0) Fail();
+    }
+
+    // A closed file's bytes on the disk before it is moved into place.
+    static void Sync(const std::string& path)
+    {
+        const int fd = open(path.c_str(), O_RDONLY);
+        if (fd < 0 || fsync(fd) != 0) {
+            const std::string why = std::strerror(errno);
+            if (fd >= 0) close(fd);
+            throw DocError("Cannot write " + path + ": " + why + ".");
+        }
+        close(fd);
     }
 
 private:
@@ -306,7 +318,8 @@ private:
     void BeginLaterPage()
     {
         if (pagesTemp_.empty()) pagesTemp_ = MakeTempFolder(folder_, stem_ + "_pages", "tmp");
-        page_ = std::make_unique<PageFile>((fs::path(pagesTemp_) / ("page" + std::to_string(pageNumber_) + ".htm")).string());
+        pageFiles_.push_back((fs::path(pagesTemp_) / ("page" + std::to_string(pageNumber_) + ".htm")).string());
+        page_ = std::make_unique<PageFile>(pageFiles_.back());
         pageBytes_ = 0;
         std::string where;
         for (int h : headingPath_) where += (where.empty() ? "" : " / ") + headings_[h].text;
@@ -350,6 +363,10 @@ private:
         PageFile file(mainTemp_);
         file.Write(page);
         file.Close();
+        // The first page replaces the report at its path: it is on the disk before it moves.
+        // Later pages are left to the system's writing back: a report is made again from its
+        // model, and waiting for 350 MB of pages took longer than writing them.
+        PageFile::Sync(mainTemp_);
     }
 
     std::string ContentsList() const
@@ -683,6 +700,7 @@ private:
     std::size_t pageBytes_ = 0;  // of the page being written, already in its file
     bool keepWithNext_ = false;
     std::unique_ptr<PageFile> page_;
+    std::vector<std::string> pageFiles_;  // the later pages' temporary files
     std::vector<std::string> pageStarts_;  // the headings each later page starts under
     std::vector<int> headingPath_;  // the headings in force, by level
 
