@@ -278,7 +278,7 @@ private:
         const std::string folder = UrlSegment(stem_ + "_pages");
         if (to == from) return "";
         if (from == 1) return folder + "/page" + std::to_string(to) + ".htm";
-        if (to == 1) return "../" + UrlSegment(stem_ + ".htm");
+        if (to == 1) return "../" + UrlSegment(target_.filename().string());
         return "page" + std::to_string(to) + ".htm";
     }
 
