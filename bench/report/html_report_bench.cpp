@@ -23,30 +23,18 @@
 #include "framework/qt/HtmlView.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "reportgen/CReportGenerator.h"
+#include "bench/report/full_report.h"
+#include "tests/support/KnMUnits.h"
 #include "tests/support/StructBuilder.h"
 
 namespace {
-
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 // A floor of side x side nodes in kN and m: continuous beams along x between neighbours
 // (side - 1 members per line), a support at every edge node, three load cases combined three
 // ways. Side 142: 20,164 nodes, 20,022 members.
 void BuildGrid(CpqStruct& m, int side)
 {
-    pqUnit& u = m.Units;
-    u.UnitIds[UNIT_LENGTH] = 4;
-    u.UnitIds[UNIT_DIMENSION] = 2;
-    u.UnitIds[UNIT_FORCE] = 18;
-    u.UnitIds[UNIT_LINEAR_FORCE] = 46;
-    u.UnitIds[UNIT_MOMENT] = 30;
-    u.UnitIds[UNIT_TRANSLATION] = 4;
-    u.UnitIds[UNIT_ROTATION] = 101;
-    u.UnitIds[UNIT_MODULUS] = 78;
-    u.UnitIds[UNIT_WEIGHT_DENSITY] = 94;
+    trelvo::test::SetKnM(m);
     m.VerticalAxis = 1;
     trelvo::test::StructBuilder b(m);
     auto node = [side](int i, int j) { return j * side + i + 1; };
@@ -88,28 +76,16 @@ int main(int argc, char** argv)
 
     CpqStruct m;
     BuildGrid(m, side);
-    for (pqLoadCase& c : m.LoadCases) c.Flag = 1;
-    for (pqLoadComb& c : m.LoadCombinations) c.Option = 1;
+    const ReportSettings s = reportbench::FullReport(m, out, "grid.trv", false);
     auto t0 = std::chrono::steady_clock::now();
     m.ExecuteStatic();
-    const double analysis = Seconds(t0);
+    const double analysis = reportbench::Seconds(t0);
 
-    // As the batch report asks: every section, no contents.
-    ReportSettings s;
-    s.titleLine = "Trelvo v26.07";
-    s.subtitle = "A Structural Analysis and Design Program";
-    s.fileName = "grid.trv";
-    s.outputPath = out.c_str();
-    s.options.Words = pqDefaultReportWords();
-    for (int w = 0; w <= 48; ++w) s.options.Words[w] = 1;
-    s.options.Words[REPORT_SELECTED_ONLY] = 0;
-    s.options.Words[REPORT_TABLE_OF_CONTENTS] = 0;
-    s.model = &m;
     CReportGenerator g;
     g.SetReportData(s);
     t0 = std::chrono::steady_clock::now();
     const bool saved = g.Generate();
-    const double write = Seconds(t0);
+    const double write = reportbench::Seconds(t0);
     std::error_code ec;
     if (argc > 3 && std::string(argv[3]) == "write") {
         std::printf("report written       %8.2f s, %s\n", write, saved ? "saved" : "NOT SAVED");
@@ -136,14 +112,14 @@ int main(int argc, char** argv)
     view.resize(1200, 900);
     t0 = std::chrono::steady_clock::now();
     const bool shown = view.Navigate(QString::fromStdString(out));
-    const double load = Seconds(t0);
+    const double load = reportbench::Seconds(t0);
     t0 = std::chrono::steady_clock::now();
     view.show();
     QApplication::processEvents();
     const double height = view.document()->size().height();
     view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
     QApplication::processEvents();
-    const double layout = Seconds(t0);
+    const double layout = reportbench::Seconds(t0);
     // The largest later page, as following a link to it shows it.
     fwqt::CQtHtmlView other;
     other.resize(1200, 900);
@@ -151,7 +127,7 @@ int main(int argc, char** argv)
     other.Navigate(QString::fromStdString(largestPage));
     other.show();
     QApplication::processEvents();
-    const double largestShown = Seconds(t0);
+    const double largestShown = reportbench::Seconds(t0);
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
 

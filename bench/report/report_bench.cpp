@@ -15,33 +15,15 @@
 #include "framework/core/DialogHost.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "reportgen/CReportGenerator.h"
+#include "bench/report/full_report.h"
+#include "tests/support/KnMUnits.h"
 #include "tests/support/StructBuilder.h"
 
 namespace {
 
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// kN and m, section dimensions in mm.
-void SetKnM(CpqStruct& m)
-{
-    pqUnit& u = m.Units;
-    u.UnitIds[UNIT_LENGTH] = 4;
-    u.UnitIds[UNIT_DIMENSION] = 2;
-    u.UnitIds[UNIT_FORCE] = 18;
-    u.UnitIds[UNIT_LINEAR_FORCE] = 46;
-    u.UnitIds[UNIT_MOMENT] = 30;
-    u.UnitIds[UNIT_TRANSLATION] = 4;
-    u.UnitIds[UNIT_ROTATION] = 101;
-    u.UnitIds[UNIT_MODULUS] = 78;
-    u.UnitIds[UNIT_WEIGHT_DENSITY] = 94;
-}
-
 void BuildFrame(CpqStruct& m, int storeys, int bays)
 {
-    SetKnM(m);
+    trelvo::test::SetKnM(m);
     m.VerticalAxis = 1;
     trelvo::test::StructBuilder b(m);
     const double bay = 6.0, storey = 3.5;
@@ -94,28 +76,17 @@ int main(int argc, char** argv)
     DialogHost::UseBatchHost();
     CpqStruct m;
     BuildFrame(m, storeys, bays);
-    for (pqLoadCase& c : m.LoadCases) c.Flag = 1;
-    for (pqLoadComb& c : m.LoadCombinations) c.Option = 1;
+    const ReportSettings s = reportbench::FullReport(m, out, "frame30.trv", true);
 
     auto t0 = std::chrono::steady_clock::now();
     m.ExecuteStatic();
-    const double analysis = Seconds(t0);
+    const double analysis = reportbench::Seconds(t0);
 
-    ReportSettings s;
-    s.titleLine = "Trelvo v26.07";
-    s.subtitle = "A Structural Analysis and Design Program";
-    s.fileName = "frame30.trv";
-    s.outputPath = out.c_str();
-    s.options.Words = pqDefaultReportWords();
-    for (int w = 0; w <= 48; ++w) s.options.Words[w] = 1;
-    s.options.Words[REPORT_SELECTED_ONLY] = 0;
-    s.options.Words[REPORT_TABLE_OF_CONTENTS] = 1;
-    s.model = &m;
     CReportGenerator g;
     g.SetReportData(s);
     t0 = std::chrono::steady_clock::now();
     const bool saved = g.Generate();
-    const double report = Seconds(t0);
+    const double report = reportbench::Seconds(t0);
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     // Pages of the layout the file was written from.
