@@ -1,9 +1,8 @@
 #pragma once
 // A document of one section: page set-up, three stories, styles and the format pools.
-// UpdateFields fills the contents from the layout's page numbers; Save writes .docx or .pdf by
-// the path's suffix through a temporary file beside the target.
+// UpdateFields fills the contents from the layout's page numbers; Save writes .docx, .pdf or
+// .htm by the path's suffix through temporary files beside the target.
 
-#include "docwriter/BodySink.h"
 #include "docwriter/DocModel.h"
 #include "docwriter/HtmlWriter.h"
 
@@ -75,7 +74,7 @@ private:
     bool fieldsUpdated_ = false;
     WebPageOptions webPage_;
     std::unique_ptr<BodySink> sink_;
-    std::string streamedTo_;  // the web page the body went to, once saved
+    std::string streamedTo_;  // the web page the body goes to, from StreamWebPage on
 };
 
 }  // namespace dw

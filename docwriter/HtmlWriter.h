@@ -7,15 +7,16 @@
 // A long document is written as a book of pages, so that a viewer never has to lay out
 // hundreds of megabytes at once: the first page is the document's own path, the others are
 // page2.htm, page3.htm ... in the folder "<name>_pages" beside it. A page ends after
-// `pageBytes` of HTML, between blocks or between table rows; a table that runs on repeats its
-// heading rows. Every page links to the previous and the next one and to the first, whose end
-// lists the pages; the contents link to headings on any page. A document that fits one page
-// is one file, and a stale pages folder of an earlier, longer report is removed.
+// `pageBytes` of HTML, between blocks or between table rows, but not right after a heading or
+// a table's heading rows; a table that runs on repeats its heading rows. Every page links to
+// the previous and the next one and to the first, whose end lists the pages; the contents link
+// to headings on any page. A document that fits one page is one file, and the page files of an
+// earlier, longer report are removed.
 //
 // The book streams: pages after the first are written as they fill, and only the first page
-// waits in memory for the contents. Everything goes to temporary files beside the target and
-// is moved into place by Commit; on failure or without Commit nothing is left behind and the
-// existing report is untouched.
+// waits in memory for the contents. The pages go to temporary files beside the target and are
+// moved into place by Commit; on failure or without Commit they are removed and the existing
+// report is untouched. Only the first page is flushed to the disk before it moves.
 
 #include "docwriter/BodySink.h"
 
