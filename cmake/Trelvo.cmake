@@ -16,6 +16,17 @@ if(TRELVO_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Shared libraries are linked with every symbol resolved, except in the fuzzing build: there the
+# coverage and sanitizer runtimes come with the fuzzer executables.
+set(TRELVO_NO_UNDEFINED -Wl,--no-undefined)
+if(TRELVO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TRELVO_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  set(TRELVO_NO_UNDEFINED)
+endif()
+
 # trelvo_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [TIMEOUT <s>]
 #             [ENVIRONMENT <VAR=value...>])
 # One test binary; each of its tests is its own CTest entry (found by listing the binary after
@@ -74,7 +85,7 @@ function(trelvo_glob_library name)
     # (the dialog host, the exception type): every image loads the same copy.
     add_library(${name} SHARED ${srcs})
     target_link_libraries(${name} PUBLIC ${L_LIBS})
-    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    target_link_options(${name} PRIVATE ${TRELVO_NO_UNDEFINED})
   else()
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC ${L_LIBS})

@@ -1,8 +1,11 @@
 // Opening and saving a model: the framework's open and save steps and the File Save handlers.
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <unistd.h>
 
 #include "document/CMainDoc.h"
 #include "document/ModelCommands.h"
@@ -177,6 +180,11 @@ BOOL CMainDoc::OnSaveDocument(const char* path)
             if (!write(*this, base + extension, &error)) {
                 resultsOk = false;
                 errors += "\n" + error;
+                // The older file there belongs to the model as it was: read beside the new one,
+                // it would pass for its results.
+                if (::unlink((base + extension).c_str()) != 0 && errno != ENOENT && errno != EISDIR)
+                    errors += "\nThe outdated result file " + base + extension + " could not be deleted: "
+                              + std::strerror(errno);
             }
         }
         if (!resultsOk)

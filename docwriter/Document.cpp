@@ -6,6 +6,7 @@
 #include "docwriter/DocxWriter.h"
 #include "docwriter/Layout.h"
 #include "docwriter/PdfWriter.h"
+#include "docwriter/SaveTarget.h"
 #include "docwriter/TextShaper.h"
 
 #include <algorithm>
@@ -206,9 +207,9 @@ void Document::Save(const std::string& path)
         SaveWebPage(*this, path, webPage_);
         return;
     }
-    fs::path target(path);
-    fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string tmpl = (folder / ("." + target.filename().string() + ".tmpXXXXXX")).string();
+    const fs::path target(ResolveSaveTarget(path));
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::string tmpl = TempPattern(folder, target.filename().string(), ".tmp");
     int fd = mkstemp(tmpl.data());
     if (fd < 0)
         throw DocError("Cannot save " + path + ": the folder " + folder.string() + " cannot be written (" +
@@ -224,12 +225,15 @@ void Document::Save(const std::string& path)
             TextShaper shaper(*this);
             LayOutAndWritePdf(*this, shaper, tmpl);
         }
+        // The old file is replaced only by one whose every byte is on the disk.
         int f = open(tmpl.c_str(), O_RDONLY);
-        if (f >= 0) {
-            fsync(f);
-            close(f);
+        if (f < 0 || fsync(f) != 0) {
+            const std::string why = std::strerror(errno);
+            if (f >= 0) close(f);
+            throw DocError("Cannot save " + path + ": " + why + ".");
         }
-        if (std::rename(tmpl.c_str(), path.c_str()) != 0)
+        close(f);
+        if (std::rename(tmpl.c_str(), target.c_str()) != 0)
             throw DocError("Cannot save " + path + ": " + std::strerror(errno) + ".");
     } catch (...) {
         std::remove(tmpl.c_str());

@@ -2,6 +2,7 @@
 
 #include "docwriter/DocError.h"
 #include "docwriter/Document.h"
+#include "docwriter/SaveTarget.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -198,7 +199,7 @@ private:
 
 std::string MakeTempFile(const fs::path& folder, const std::string& name)
 {
-    std::string tmpl = (folder / ("." + name + ".tmpXXXXXX")).string();
+    std::string tmpl = TempPattern(folder, name, ".tmp");
     const int fd = mkstemp(tmpl.data());
     if (fd < 0)
         throw DocError("Cannot save " + (folder / name).string() + ": the folder " + folder.string() +
@@ -212,7 +213,7 @@ std::string MakeTempFile(const fs::path& folder, const std::string& name)
 
 std::string MakeTempFolder(const fs::path& folder, const std::string& name, const char* kind)
 {
-    std::string tmpl = (folder / ("." + name + "." + kind + "XXXXXX")).string();
+    std::string tmpl = TempPattern(folder, name, std::string(".") + kind);
     if (!mkdtemp(tmpl.data()))
         throw DocError("Cannot save the pages of " + (folder / name).string() + ": " + std::strerror(errno) + ".");
     return tmpl;

@@ -7,7 +7,9 @@
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -180,10 +182,14 @@ public:
     PdfPages(const Document& doc, TextShaper& shaper, const std::string& path, double width, double height)
         : path_(path)
     {
-        surface_ = cairo_pdf_surface_create(path.c_str(), width, height);
+        file_ = std::fopen(path.c_str(), "wb");
+        if (!file_) throw DocError("Cannot write " + path + ": " + std::strerror(errno) + ".");
+        surface_ = cairo_pdf_surface_create_for_stream(&PdfPages::WriteBytes, this, width, height);
         if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
             std::string why = cairo_status_to_string(cairo_surface_status(surface_));
             cairo_surface_destroy(surface_);
+            surface_ = nullptr;
+            std::fclose(file_);
             throw DocError("Cannot write " + path + ": " + why);
         }
         cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "Trelvo");
@@ -195,6 +201,7 @@ public:
         painter_.reset();
         if (cr_) cairo_destroy(cr_);
         if (surface_) cairo_surface_destroy(surface_);
+        if (file_) std::fclose(file_);
     }
     void Page(const LaidOutPage& page)
     {
@@ -211,10 +218,29 @@ public:
         cairo_status_t status = cairo_surface_status(surface_);
         cairo_surface_destroy(surface_);
         surface_ = nullptr;
+        // The last bytes leave the buffer only here: a full disk shows at the flush or the close.
+        if (status == CAIRO_STATUS_SUCCESS && std::fflush(file_) != 0) writeError_ = errno;
+        const int closed = std::fclose(file_);
+        file_ = nullptr;
+        if (closed != 0 && writeError_ == 0) writeError_ = errno;
+        if (writeError_ != 0) throw DocError("Cannot write " + path_ + ": " + std::strerror(writeError_) + ".");
         if (status != CAIRO_STATUS_SUCCESS) throw DocError("Cannot write " + path_ + ": " + cairo_status_to_string(status));
     }
 
 private:
+    static cairo_status_t WriteBytes(void* closure, const unsigned char* data, unsigned int length)
+    {
+        auto* self = static_cast<PdfPages*>(closure);
+        if (self->writeError_ != 0) return CAIRO_STATUS_WRITE_ERROR;
+        if (std::fwrite(data, 1, length, self->file_) != length) {
+            self->writeError_ = errno != 0 ? errno : EIO;
+            return CAIRO_STATUS_WRITE_ERROR;
+        }
+        return CAIRO_STATUS_SUCCESS;
+    }
+
+    std::FILE* file_ = nullptr;
+    int writeError_ = 0;
     std::string path_;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;

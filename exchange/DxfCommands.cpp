@@ -129,6 +129,7 @@ void ImportDxf(CMainDoc& document)
     DxfImport file;
     try {
         file = ReadDxfEntities(in);
+        CheckDxfImportRange(file.Entities, scale, offset);
     } catch (const pqException& e) {
         CString message;
         message.Format("Error reading file %s, %s Nothing was imported.", path.c_str(), e.what());

@@ -150,6 +150,7 @@ private:
     void Start(const std::string& type)
     {
         m_current = ImportedEntity {};
+        m_current.FileLine = m_line;
         m_hasFourth = false;
         if (type == "LINE") {
             m_kind = ImportedEntity::Line;
@@ -301,9 +302,20 @@ DxfImport ReadDxfEntities(std::istream& in)
     return result;
 }
 
+void CheckDxfImportRange(const std::vector<ImportedEntity>& entities, double scale, const double offset[3])
+{
+    for (const ImportedEntity& e : entities)
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 3; ++k)
+                if (!std::isfinite(e.Points[i][k] * scale + offset[k]))
+                    throw pqException::Format("line %d: the %s there lies out of the model's range in its units.",
+                                              e.FileLine, e.EntityType == ImportedEntity::Line ? "LINE" : "3DFACE");
+}
+
 DxfImportCounts ImportDxfEntities(CpqStruct& model, const std::vector<ImportedEntity>& entities, double scale,
                                   const double offset[3])
 {
+    CheckDxfImportRange(entities, scale, offset);
     DxfImportCounts n;
     int32_t nextNode = LargestNodeId(model.Nodes), nextBeam = LargestBeamId(model.Beams);
     int32_t nextShell4 = LargestShell4Id(model.Shell4s), nextShell3 = LargestShell3Id(model.Shell3s);

@@ -40,6 +40,7 @@ struct ImportedEntity {
     enum Type : int { Line = 0, Face = 2 };
     int EntityType = Line;
     double Points[4][3] = {};
+    int FileLine = 0;  // the line of its type name
 };
 
 struct DxfImport {
@@ -64,3 +65,8 @@ struct DxfImportCounts {
 // `offset`. New nodes are made for every entity; the caller merges.
 DxfImportCounts ImportDxfEntities(CpqStruct& model, const std::vector<ImportedEntity>& entities, double scale,
                                   const double offset[3]);
+
+// Throws pqException naming the entity and its line when one of its points, times `scale` plus
+// `offset`, is no finite number (a file unit or an offset that overflows the model's units).
+// ImportDxfEntities checks this first and then leaves the model untouched.
+void CheckDxfImportRange(const std::vector<ImportedEntity>& entities, double scale, const double offset[3]);

@@ -1,5 +1,6 @@
 #include "meshgen/input_checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+#include <unistd.h>
 
 #include "meshgen/geometry_helpers.h"
 
@@ -519,6 +521,138 @@ int final_preprocessing_of_patches(Curve* curves, int num_patches, Patch* patche
     return 1;
 }
 
+// ------------------------------------------------------------ check_holes_and_trees_inside
+
+namespace {
+
+// The boundary of a patch as segments between the points placed along its curves, each in the
+// sense the patch runs along it. The curves may stand in any order (a divided curve's new part
+// is listed where it was made): a point-in-polygon count needs no order.
+std::vector<std::pair<const Point*, const Point*>> boundary_segments(const Patch& p, const Curve* curves,
+                                                                    const Point* new_points)
+{
+    std::vector<std::pair<const Point*, const Point*>> segments;
+    const int listed = std::min<int>(p.num_curves, MAX_CURVES_PER_SUBREGION);
+    for (int k = 1; k <= listed; ++k) {
+        const int id = p.curves_id[k];
+        if (!valid_curve(id))
+            continue;
+        const Curve& c = curves[std::abs(id)];
+        const int nodes = std::min<int>(c.num_nodes, 1010);
+        for (int m = 1; m < nodes; ++m) {
+            const Point* a = &new_points[c.nodes_id[m]];
+            const Point* b = &new_points[c.nodes_id[m + 1]];
+            segments.emplace_back(id > 0 ? a : b, id > 0 ? b : a);
+        }
+    }
+    return segments;
+}
+
+// Whether q lies inside the closed boundary of a plane patch, or on it, projected on the
+// coordinate plane the patch faces most.
+bool inside_plane_patch(const std::vector<std::pair<const Point*, const Point*>>& segments, const Point& q)
+{
+    if (segments.size() < 3)
+        return true;  // nothing to test against: the meshers judge
+    double normal[3] = {0, 0, 0}, low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (const auto& [a, b] : segments) {
+        normal[0] += (a->y - b->y) * (a->z + b->z);
+        normal[1] += (a->z - b->z) * (a->x + b->x);
+        normal[2] += (a->x - b->x) * (a->y + b->y);
+        const double c[3] = {a->x, a->y, a->z};
+        for (int d = 0; d < 3; ++d) {
+            low[d] = std::min(low[d], c[d]);
+            high[d] = std::max(high[d], c[d]);
+        }
+    }
+    int drop = 2;
+    if (std::fabs(normal[0]) >= std::fabs(normal[1]) && std::fabs(normal[0]) >= std::fabs(normal[2]))
+        drop = 0;
+    else if (std::fabs(normal[1]) >= std::fabs(normal[2]))
+        drop = 1;
+    const int iu = drop == 0 ? 1 : 0, iv = drop == 2 ? 1 : 2;
+    auto uv = [&](const Point& a) {
+        const double c[3] = {a.x, a.y, a.z};
+        return std::pair<double, double>(c[iu], c[iv]);
+    };
+    const double size = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+    const double tolerance = 1e-6 * size;
+    const auto [qu, qv] = uv(q);
+    bool inside = false;
+    for (const auto& [a, b] : segments) {
+        const auto [au, av] = uv(*a);
+        const auto [bu, bv] = uv(*b);
+        // On the boundary counts as inside: a tree may end there.
+        const double eu = bu - au, ev = bv - av, length2 = eu * eu + ev * ev;
+        const double t = length2 > 0 ? std::clamp(((qu - au) * eu + (qv - av) * ev) / length2, 0.0, 1.0) : 0.0;
+        if (std::hypot(au + t * eu - qu, av + t * ev - qv) <= tolerance)
+            return true;
+        if ((av > qv) != (bv > qv) && qu < au + (qv - av) * eu / ev)
+            inside = !inside;
+    }
+    return inside;
+}
+
+// Whether every placed point of a curve lies in one of the patches that came from subregion
+// `original` (a subregion may have been divided by now).
+bool curve_inside(const Curve& c, const Point* new_points, const Curve* curves, const char* original, int num_patches,
+                  const Patch* patches)
+{
+    std::vector<std::vector<std::pair<const Point*, const Point*>>> boundaries;
+    for (int j = 1; j <= num_patches; ++j)
+        if (patches[j].type == PATCH_PLANE && std::strncmp(patches[j].name_original, original, 9) == 0)
+            boundaries.push_back(boundary_segments(patches[j], curves, new_points));
+    const int nodes = std::min<int>(c.num_nodes, 1010);
+    for (int m = 1; m <= nodes; ++m) {
+        const Point& q = new_points[c.nodes_id[m]];
+        if (std::none_of(boundaries.begin(), boundaries.end(), [&](const auto& b) { return inside_plane_patch(b, q); }))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int check_holes_and_trees_inside(const Point* new_points, int num_curves, const Curve* curves, int num_patches,
+                                 const Patch* patches)
+{
+    std::unordered_map<std::string, int> curve_by_name;
+    for (int i = num_curves; i >= 1; --i)
+        curve_by_name[curves[i].name] = i;
+    for (int j = 1; j <= num_patches; ++j) {
+        const Patch& p = patches[j];
+        if (p.type != PATCH_PLANE)
+            continue;
+        for (int h = 1; h <= std::min<int>(p.num_holes, MAX_HOLES_PER_SUBREGION); ++h) {
+            const Hole& hole = p.holes[h];
+            for (int k = 1; k <= std::min<int>(hole.num_curves, MAX_CURVES_PER_HOLE); ++k) {
+                const int id = hole.curves_id[k];
+                if (!valid_curve(id) || std::abs(id) > num_curves)
+                    continue;
+                if (!curve_inside(curves[std::abs(id)], new_points, curves, p.name_original, num_patches, patches)) {
+                    print_formatted(" Input data error: hole %s does not lie inside subregion %s.\n", hole.name,
+                                    p.name_original);
+                    return 0;
+                }
+            }
+        }
+        for (int t = 1; t <= std::min<int>(p.num_trees, MAX_TREES_PER_SUBREGION); ++t) {
+            const Tree& tree = p.trees[t];
+            for (int k = 1; k <= tree.num_curves && k < tree.curve_slots(); ++k) {
+                auto it = curve_by_name.find(tree.curves_name[k]);
+                if (it == curve_by_name.end())
+                    continue;
+                if (!curve_inside(curves[it->second], new_points, curves, p.name_original, num_patches, patches)) {
+                    print_formatted(" Input data error: tree %s does not lie inside subregion %s.\n", tree.name,
+                                    p.name_original);
+                    return 0;
+                }
+            }
+        }
+    }
+    return 1;
+}
+
 // ----------------------------------------------------------- insert_split_curve_into_patches
 
 void insert_split_curve_into_patches(int old_curve, int* new_curve, Curve* curves, int leave_out, int num_patches,
@@ -679,9 +813,37 @@ void patch_record(const Patch& p, std::vector<unsigned char>& out)
 
 }  // namespace
 
+namespace {
+
+std::string working_file;
+
+}  // namespace
+
+const std::string& patch_working_file()
+{
+    return working_file;
+}
+
+void remove_patch_working_file()
+{
+    if (!working_file.empty())
+        std::remove(working_file.c_str());
+    working_file.clear();
+}
+
 int save_original_patches(int num_patches, Patch* patches)
 {
-    std::FILE* file = std::fopen(PATCH_WORKING_FILE, "wb");
+    remove_patch_working_file();
+    // A name of its own, made afresh: a file of the user's of that name, or a link or a FIFO
+    // put there, is never opened.
+    std::string name = std::string(PATCH_WORKING_FILE) + "XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (fd >= 0) {
+        working_file = name;
+        if (file == nullptr)
+            ::close(fd);
+    }
     bool ok = file != nullptr;
     std::vector<unsigned char> record;
     record.reserve(PATCH_WORKING_RECORD_SIZE);

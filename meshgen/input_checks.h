@@ -2,11 +2,14 @@
 // Whole-model checks after reading, and the edge preprocessing that brings every patch into
 // one closed loop of signed curves.
 
+#include <string>
+
 #include "meshgen/mesh_records.h"
 
 namespace tessaline {
 
-// Name of the patch working file, written in the current directory during a run.
+// Start of the name of the patch working file, written in the current directory during a run
+// under a name of its own (this and six random characters).
 constexpr const char* PATCH_WORKING_FILE = "PTCH####";
 constexpr int MAX_CURVES_IN_EDGE_WORK = 600;
 constexpr int MAX_ENCOUNTERED_POINTS = 30000;
@@ -25,12 +28,22 @@ int input_data_preprocessor(int num_points, Point* points, int num_patches, Patc
 // Boundary points of every patch, in traversal order, from the curves' placed points.
 int final_preprocessing_of_patches(Curve* curves, int num_patches, Patch* patches);
 
+// Every hole and tree of a plane subregion inside that subregion (or on its boundary), by the
+// points placed along their curves; 1 when they are, else 0 after a message naming the first
+// that is not. Run after final_preprocessing_of_patches.
+int check_holes_and_trees_inside(const Point* new_points, int num_curves, const Curve* curves, int num_patches,
+                                 const Patch* patches);
+
 // After a curve was divided (old keeps the first part, *new_curve the second): keeps every
 // other patch's boundary, holes and trees consistent. Ends the run on overflow.
 void insert_split_curve_into_patches(int old_curve, int* new_curve, Curve* curves, int leave_out, int num_patches,
                                      Patch* patches);
 
-// Writes the patches to the working file; 1 when every record was written.
+// Writes the patches to a new working file; 1 when every record was written.
 int save_original_patches(int num_patches, Patch* patches);
+// The working file of this run, "" when none was made.
+const std::string& patch_working_file();
+// Deletes the working file this run made; nothing else.
+void remove_patch_working_file();
 
 }  // namespace tessaline

@@ -13,6 +13,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "meshgen/geometry_helpers.h"
 #include "meshgen/input_checks.h"
@@ -103,6 +106,23 @@ void full_coincidence_check(int n, const Point* nodes)
         }
     }
     print_message(" ... complete.\n");
+}
+
+// The log made afresh; null when it cannot be, or when something other than a regular file
+// has its name (a FIFO would hold the run until someone reads it): the run then logs to
+// standard output only.
+std::FILE* create_log(const char* path)
+{
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    std::FILE* file = nullptr;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0)
+        file = ::fdopen(fd, "w");
+    if (file == nullptr)
+        ::close(fd);
+    return file;
 }
 
 }  // namespace
@@ -241,7 +261,7 @@ void mesher_main(int argc, char** argv)
 
     char new_log[PATH_CAPACITY];
     make_log_path(infile, new_log);
-    if (std::FILE* log = std::fopen(new_log, "w")) {
+    if (std::FILE* log = create_log(new_log)) {
         std::fputs("Tessaline:  log file. \n", log);
         if (std::fclose(log) == 0)
             std::memcpy(log_path, new_log, sizeof new_log);
@@ -267,7 +287,7 @@ void mesher_main(int argc, char** argv)
         run.release();
         double seconds = static_cast<double>(std::clock() - started) * 1000.0 / CLOCKS_PER_SEC / 1000.0;
         print_formatted("\n Total processing time: %8.2lf seconds.\n", seconds);
-        std::remove(PATCH_WORKING_FILE);
+        remove_patch_working_file();
         if (failed)
             abort_meshing();
     };

@@ -159,6 +159,9 @@ std::string Serialize(const Tree& tree) {
 
 // Writes beside the target and renames over it, so a crash never leaves half a file.
 bool WriteAtomically(const fs::path& path, const std::string& text) {
+  // Settings never replace what is not a settings file (a FIFO, a device, a folder).
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return false;
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
   std::string tmpl = (path.parent_path() / (path.filename().string() + ".XXXXXX")).string();
@@ -211,9 +214,10 @@ struct Registry::Store {
   bool loaded = false;
   Tree tree;
 
+  // Only a regular file is read: a FIFO would hold the program until something writes to it.
   static bool StampOf(const fs::path& p, Stamp& out) {
     struct stat st {};
-    if (::stat(p.c_str(), &st) != 0) return false;
+    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     out = Stamp{st.st_ino, st.st_mtim, st.st_size};
     return true;
   }

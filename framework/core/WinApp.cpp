@@ -1,5 +1,6 @@
 #include "framework/core/WinApp.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <unistd.h>
@@ -154,7 +155,8 @@ int CWinApp::Run() {
     for (long count = 0; OnIdle(count); ++count)
       if (WaitMessage(0)) break;  // new work ends the idle loop
     const auto next = TimeToNextTimer();
-    WaitMessage(next ? static_cast<DWORD>(next->count()) : INFINITE);
+    // The longest timer period would read as INFINITE: wait one millisecond less.
+    WaitMessage(next ? static_cast<DWORD>(std::min<long long>(next->count(), INFINITE - 1)) : INFINITE);
   }
 }
 

@@ -20,6 +20,8 @@
 #include <QClipboard>
 #include <QEventLoop>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace fwqt {
@@ -32,6 +34,8 @@ constexpr long MaxIdleCallsPerPause = 64;
 
 CQtMessagePump::CQtMessagePump(CWinApp& app, QObject* parent) : QObject(parent), App(app), Thread(GetCurrentThreadId())
 {
+    NextTimer.setParent(this);
+    NextTimer.setObjectName("NextTimer");
     NextTimer.setSingleShot(true);
     NextTimer.setTimerType(Qt::PreciseTimer);
     connect(&NextTimer, &QTimer::timeout, this, &CQtMessagePump::Pump);
@@ -79,7 +83,9 @@ void CQtMessagePump::ScheduleTimer()
         NextTimer.stop();
         return;
     }
-    NextTimer.start(static_cast<int>(std::max<long long>(0, next->count())));
+    // A Qt timer holds an int of milliseconds: a longer wait (an auto-save period of weeks) is
+    // taken in steps, each pump scheduling the rest, rather than overflowing into a stopped timer.
+    NextTimer.start(static_cast<int>(std::clamp<long long>(next->count(), 0, INT_MAX)));
 }
 
 void CQtMessagePump::RunIdle()

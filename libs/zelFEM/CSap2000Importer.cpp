@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -13,6 +14,8 @@
 #include <utility>
 
 #include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelFEM/CpqStructFile.h"
+#include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqUnitTables.h"
 
 namespace {
@@ -861,6 +864,46 @@ private:
 
 CSap2000Importer::CSap2000Importer(std::string path, CpqStruct& model) : m_path(std::move(path)), m_model(model) { }
 
+namespace {
+
+// A value that fits the file's units may not fit the model's (1e308 kN-m is no number in N-mm):
+// the model would hold it and no later save could write it.
+void RefuseOverflow(const CpqStruct& parsed)
+{
+    auto finite = [](std::initializer_list<double> values) {
+        return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+    };
+    auto fail = [](const char* table, const std::string& what) {
+        throw ImportError {std::string("Error in table \"") + table + "\": " + what
+                           + " is out of range in the model's units."};
+    };
+    for (const pqNd& n : parsed.Nodes)
+        if (!finite({n.x, n.y, n.z}))
+            fail("JOINT COORDINATES", "joint " + std::to_string(n.Id));
+    for (const pqMat& m : parsed.Materials)
+        if (!finite({m.E, m.Poisson, m.Density, m.Alpha}))
+            fail("MATERIAL PROPERTIES 02 - BASIC MECHANICAL PROPERTIES", "material " + m.Label);
+    for (const pqSect& x : parsed.Sections)
+        if (!finite({x.A, x.J, x.Ix, x.Iy, x.Ay, x.Ax, x.Depth, x.Width}))
+            fail("FRAME SECTION PROPERTIES 01 - GENERAL", "section " + x.Label);
+    for (const pqThick& t : parsed.Thicknesses)
+        if (!finite({t.fThick}))
+            fail("AREA SECTION PROPERTIES", "section " + t.Label);
+    // Everything else (the loads) as the model file would write it, which names the record.
+    std::ostringstream text;
+    CpqStruct copy;
+    copy.copy_input(parsed);
+    pqModelFileExtras extras;
+    pqModelFileHooks hooks;
+    try {
+        WriteModelFile(text, copy, extras, hooks);
+    } catch (const pqException& e) {
+        throw ImportError {std::string("A value of the file is out of range in the model's units. ") + e.what()};
+    }
+}
+
+}  // namespace
+
 bool CSap2000Importer::Process()
 {
     m_error.clear();
@@ -881,6 +924,7 @@ bool CSap2000Importer::Process()
         // its property values are already in the model's units.
         const pqUnit fileUnits = parsed.Units;
         parsed.ConvertUnits(fileUnits, m_model.Units);
+        RefuseOverflow(parsed);
         const pqMat concrete = m_model.Materials.empty() ? pqMat() : m_model.Materials.front();
         for (pqMat& m : parsed.Materials) {
             m.fc = concrete.fc;

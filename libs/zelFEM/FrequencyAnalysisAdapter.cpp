@@ -70,6 +70,14 @@ std::vector<double> AdditionalNodalMasses(const CpqStruct& work, const std::unor
             throw pqException::Format("An additional mass refers to node %d, which does not exist.", r.Id);
         if (r.Direction < 0 || r.Direction > 5)
             throw pqException::Format("The additional mass at node %d has no direction.", r.Id);
+        // A negative mass would drop its direction from the analysis without a word.
+        static const char* const direction[] = {"X", "Y", "Z", "RX", "RY", "RZ"};
+        if (!std::isfinite(r.Value))
+            throw pqException::Format("The additional mass at node %d, direction %s, is not a finite number.", r.Id,
+                                      direction[r.Direction]);
+        if (r.Value < 0)
+            throw pqException::Format("The additional mass at node %d, direction %s, is negative.", r.Id,
+                                      direction[r.Direction]);
         mass[6 * n + r.Direction] += r.Value;
     }
     return mass;

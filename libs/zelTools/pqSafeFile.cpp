@@ -1,6 +1,8 @@
 #include "libs/zelTools/pqSafeFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +77,20 @@ bool RegularOrMissing(const std::string& path, std::string& error)
     return false;
 }
 
+// The temporary's name without its pid and random part: the target's name, cut where needed
+// so that the whole stays within NAME_MAX (a pid has at most 10 digits).
+std::string TempPrefix(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t room = NAME_MAX - std::strlen(kTempMark) - 10 - 1 - 6;
+    std::string kept = name.substr(0, std::min(name.size(), room));
+    // Never cut a UTF-8 character in two.
+    while (kept.size() < name.size() && !kept.empty() && (static_cast<unsigned char>(name[kept.size()]) & 0xC0) == 0x80)
+        kept.pop_back();
+    return kept + kTempMark;
+}
+
 // Start of a process in seconds since the epoch, or -1.
 double ProcessStart(long pid)
 {
@@ -118,8 +134,7 @@ bool IsStale(const std::string& path, long pid)
 void RemoveStaleTemps(const std::string& target)
 {
     const std::string folder = FolderOf(target);
-    const std::size_t slash = target.rfind('/');
-    const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + kTempMark;
+    const std::string prefix = TempPrefix(target);
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
@@ -159,7 +174,9 @@ std::string CreateTemp(const std::string& target, std::string& resolved, std::st
     if (!ResolveLinks(target, resolved, error) || !RegularOrMissing(resolved, error))
         return std::string();
     RemoveStaleTemps(resolved);
-    std::string pattern = resolved + kTempMark + std::to_string(::getpid()) + "-XXXXXX";
+    const std::size_t slash = resolved.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : resolved.substr(0, slash + 1);
+    std::string pattern = folder + TempPrefix(resolved) + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());

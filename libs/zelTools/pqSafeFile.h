@@ -8,7 +8,8 @@
 // is refused. Hard links cannot survive an atomic replace: the target gets a new file and the
 // other names keep the old content.
 //
-// Temporary files are named "<target>.~save-<pid>-XXXXXX". A save that was killed leaves one;
+// Temporary files are named "<target>.~save-<pid>-XXXXXX" (the target's name shortened where the
+// whole would pass the longest legal file name). A save that was killed leaves one;
 // the next save of the same target removes those whose process has ended (or whose process id
 // now belongs to a process started after the file was written).
 

@@ -319,6 +319,8 @@ bool finish_preprocessing(PipelineRun& run)
         print_message(" Unsuccessful return from final_preprocessing_of_patches()\n");
         return false;
     }
+    if (!check_holes_and_trees_inside(run.new_points, *run.num_curves, run.curves, *run.num_patches, run.patches))
+        return false;
     print_message(" ... complete.\n");
     print_formatted("nPatches_old=%i\n", *run.num_patches);
     if (!save_original_patches(*run.num_patches, run.patches)) {

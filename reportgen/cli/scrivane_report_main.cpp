@@ -6,6 +6,7 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/CpqStructFile.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqSafeFile.h"
 #include "reportgen/ReportGenerator.h"
 
 #include <filesystem>
@@ -39,8 +40,14 @@ int main(int argc, char** argv)
     if (!HasSuffix(outPath, ".docx") && !HasSuffix(outPath, ".pdf")) return Usage();
     DialogHost::UseBatchHost();
     try {
+        // Asked before opening: opening a FIFO would wait for a writer that never comes.
+        std::string why;
+        if (!pqIsReadableFile(modelPath, &why)) {
+            std::cerr << "scrivane_report: cannot open " << modelPath << ": " << why << '\n';
+            return 1;
+        }
         std::ifstream in(modelPath);
-        if (!in || !std::filesystem::is_regular_file(modelPath)) {
+        if (!in) {
             std::cerr << "scrivane_report: cannot open " << modelPath << '\n';
             return 1;
         }

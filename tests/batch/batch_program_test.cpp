@@ -19,6 +19,7 @@
 #include "analysis/RunDrivers.h"
 #include "batch_fixture.h"
 #include "document/CMainDoc.h"
+#include "framework/core/Registry.h"
 
 extern char** environ;
 
@@ -357,4 +358,120 @@ TEST(BatchProgram, ConcurrentRunsOfOneModelKeepAWholeLog)
     EXPECT_EQ(log.back(), '\n');
     for (const auto& entry : fs::directory_iterator(folder.Dir / "m"))
         EXPECT_EQ(entry.path().filename().string().find(".~save-"), std::string::npos) << entry.path();
+}
+
+namespace {
+
+// The example `name` read, changed by `change`, and saved under the folder as `as`.
+fs::path ChangedExample(const BatchFolder& folder, const std::string& name, const std::string& as,
+                        const std::function<void(CpqStruct&)>& change)
+{
+    CpqStruct model;
+    pqModelFileExtras extras;
+    pqModelFileHooks hooks;
+    std::ifstream in(fs::path(TRELVO_SOURCE_DIR) / "examples" / name);
+    ReadModelFile(in, model, extras, hooks);
+    change(model);
+    const fs::path path = folder.Dir / "m" / as;
+    SaveModelFile(path.string(), model, extras, hooks);
+    return path;
+}
+
+}  // namespace
+
+// Masses the frequency run cannot use are refused by name instead of giving inf in the
+// participation table or dropping a direction.
+TEST(BatchProgram, FrequencyRefusesMassesItCannotUse)
+{
+    BatchFolder folder;
+    struct Case {
+        const char* name;
+        double value;
+        int direction;
+        const char* message;
+    } cases[] = {
+        {"huge.trv", 1e300, 0, "not finite numbers"},
+        {"negative.trv", -1, 1, "direction Y, is negative"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int node = 0;
+        const fs::path model = ChangedExample(folder, "modal_frame.trv", c.name, [&](CpqStruct& m) {
+            node = m.Nodes.back().Id;
+            for (const pqNd& n : m.Nodes) {
+                pqNdLoad mass;
+                mass.Id = n.Id;
+                mass.Direction = c.direction;
+                mass.Value = c.value;
+                m.Masses.push_back(mass);
+            }
+            m.Masses.erase(std::remove_if(m.Masses.begin(), m.Masses.end(),
+                                          [&](const pqNdLoad& r) { return c.value < 0 && r.Id != node; }),
+                           m.Masses.end());
+            std::stable_sort(m.Masses.begin(), m.Masses.end(),
+                             [](const pqNdLoad& a, const pqNdLoad& b) { return a.Id < b.Id; });
+        });
+        const ProgramRun run = RunProgram(folder, {"/[batch]", "/[freq]", "/[file]", model.string()});
+        EXPECT_EQ(run.exitCode & 0xFF, BatchRunFailed & 0xFF) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        if (c.value < 0)
+            EXPECT_NE(run.err.find("node " + std::to_string(node)), std::string::npos) << run.err;
+    }
+}
+
+// A member out of all proportion is not called "zero length".
+TEST(BatchProgram, AMemberTooLongIsNotCalledZeroLength)
+{
+    BatchFolder folder;
+    const fs::path model = ChangedExample(folder, "frame3d.trv", "long.trv", [](CpqStruct& m) {
+        m.Nodes.back().x = 1e300;
+        m.Nodes.back().y = 1e300;
+    });
+    const ProgramRun run = RunProgram(folder, {"/[batch]", "/[file]", model.string()});
+    EXPECT_EQ(run.exitCode & 0xFF, BatchRunFailed & 0xFF) << run.err;
+    EXPECT_EQ(run.err.find("zero length"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("too long"), std::string::npos) << run.err;
+}
+
+// Releases, line springs and diaphragm corners that name a member or node that is gone take
+// no part in the run, and the log says so.
+TEST(BatchProgram, DanglingReferencesAreNamedInTheLog)
+{
+    BatchFolder folder;
+    const fs::path model = ChangedExample(folder, "frame3d.trv", "dangling.trv", [](CpqStruct& m) {
+        pqRels release;
+        release.Id = 9001;
+        release.EndRelease[4] = '1';
+        m.Releases.push_back(release);
+        pqSpring spring;
+        spring.Id = 9002;
+        spring.K[0] = 1;
+        m.LineSprings.push_back(spring);
+        pqDiaphragm d;
+        d.Id = 7;
+        d.Nodes[0] = m.Nodes[0].Id;
+        d.Nodes[1] = 9003;
+        m.Diaphragms.push_back(d);
+    });
+    const ProgramRun run = RunProgram(folder, {"/[batch]", "/[file]", model.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = ReadFile(folder.Dir / "m" / "dangling.log");
+    for (const char* text : {"release of member 9001 is not used", "line spring of member 9002 is not used",
+                             "diaphragm 7 refers to node 9003"})
+        EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
+}
+
+// A FIFO in place of the settings file: the run goes on without settings instead of waiting.
+TEST(BatchProgram, ASettingsFileThatIsAFifoIsIgnored)
+{
+    BatchFolder folder;
+    const fs::path model = folder.CopyExample("m/frame3d.trv");
+    const fs::path ini = Registry().FilePath();
+    fs::create_directories(ini.parent_path());
+    fs::remove(ini);
+    ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+    const ProgramRun run = RunProgram(folder, {"/[batch]", "/[file]", model.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::is_fifo(ini));
+    fs::remove(ini);
 }

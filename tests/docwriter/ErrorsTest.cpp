@@ -1,5 +1,5 @@
 // Bad input throws DocError naming the file and the reason; nothing is written, no temporary
-// file is left, an existing target is untouched.
+// file is left, an existing target is untouched. Links are followed; a full disk is a failure.
 #include "docwriter/DocError.h"
 #include "docwriter/Document.h"
 #include "docwriter/DocumentBuilder.h"
@@ -7,8 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace dw;
 namespace fs = std::filesystem;
@@ -93,5 +99,98 @@ TEST(DocErrors, FailedSaveKeepsTheOldFileAndLeavesNoTemporary)
         EXPECT_EQ(content, "old report") << suffix;
         EXPECT_EQ(FilesIn(folder), 1) << suffix;
         fs::remove(target);
+    }
+}
+
+namespace {
+
+// A report of many pages, so that the file-size limit below falls inside its writing.
+void FillPages(Document& doc, int paragraphs)
+{
+    DocumentBuilder b(doc);
+    for (int i = 0; i < paragraphs; ++i)
+        b.Writeln("Paragraph " + std::to_string(i) + " of a report long enough to pass the file-size limit.");
+}
+
+// Saves in a child process whose files may not grow past `limit` bytes (SIGXFSZ ignored, so
+// the write fails with EFBIG as it would on a full disk); the child's exit code says whether
+// Save threw.
+int SaveUnderSizeLimit(Document& doc, const std::string& target, rlim_t limit)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit r {limit, limit};
+        setrlimit(RLIMIT_FSIZE, &r);
+        try {
+            doc.Save(target);
+        } catch (const DocError&) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Content(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(DocErrors, WriteFailureNearTheEndKeepsTheOldFile)
+{
+    std::string folder = dwtest::TempFolder("sizelimit");
+    for (const char* suffix : {".pdf", ".docx"}) {
+        SCOPED_TRACE(suffix);
+        const std::string target = folder + "/report" + suffix;
+        Document doc;
+        FillPages(doc, 400);
+        doc.Save(target);
+        const auto full = fs::file_size(target);
+        std::ofstream(target, std::ios::trunc) << "old report";
+        // A limit just short of the whole file: only the last buffer's write fails.
+        EXPECT_EQ(SaveUnderSizeLimit(doc, target, full - 100), 1) << "a cut report passed for saved";
+        EXPECT_EQ(Content(target), "old report");
+        EXPECT_EQ(FilesIn(folder), 1) << "no temporary left";
+        fs::remove(target);
+    }
+}
+
+TEST(DocErrors, LinksAreFollowedAndOtherFilesRefused)
+{
+    std::string folder = dwtest::TempFolder("links");
+    Document doc;
+    FillPages(doc, 3);
+    fs::create_directories(folder + "/real");
+    std::ofstream(folder + "/real/report.pdf") << "old report";
+    fs::create_symlink("real/report.pdf", folder + "/link.pdf");
+    doc.Save(folder + "/link.pdf");
+    EXPECT_TRUE(fs::is_symlink(folder + "/link.pdf")) << "the link was replaced by a plain file";
+    EXPECT_EQ(Content(folder + "/real/report.pdf").substr(0, 5), "%PDF-");
+
+    // A FIFO is refused at once: nothing waits for a reader.
+    ASSERT_EQ(mkfifo((folder + "/fifo.pdf").c_str(), 0600), 0);
+    std::string e = ErrorOf([&] { doc.Save(folder + "/fifo.pdf"); });
+    EXPECT_NE(e.find("fifo.pdf"), std::string::npos) << e;
+    EXPECT_NE(e.find("not a regular file"), std::string::npos) << e;
+    EXPECT_TRUE(fs::is_fifo(folder + "/fifo.pdf"));
+}
+
+TEST(DocErrors, LongestLegalFileNameIsWritten)
+{
+    std::string folder = dwtest::TempFolder("longname");
+    Document doc;
+    FillPages(doc, 3);
+    for (const char* suffix : {".pdf", ".docx", ".htm"}) {
+        SCOPED_TRACE(suffix);
+        std::string name = std::string(255 - std::strlen(suffix), 'r') + suffix;
+        ASSERT_EQ(name.size(), 255u);
+        doc.Save(folder + "/" + name);
+        EXPECT_TRUE(fs::is_regular_file(folder + "/" + name));
     }
 }

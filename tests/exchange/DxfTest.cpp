@@ -364,6 +364,34 @@ TEST_F(DxfCommands, DamagedInputIsRefusedNamingTheLineAndChangesNothing)
     }
 }
 
+// A point that overflows the model's units (a file in feet, or an offset) would leave a model
+// no save can write: refused naming the entity's line, and nothing changes.
+TEST_F(DxfCommands, PointsOutOfRangeInTheModelsUnitsAreRefused)
+{
+    StructBuilder b(Doc);
+    b.Node(1, 0, 0, 0);
+    b.Node(2, 1, 0, 0);
+    b.Beam(1, 1, 2);
+    Settle();
+    constexpr int UnitFt = 1;
+    const std::string far = Body("0\nLINE\n10\n0\n20\n0\n30\n0\n11\n1e308\n21\n0\n31\n0\n");
+    struct Case {
+        const char* name;
+        std::string text;
+        int unit;
+        double dx;
+    } cases[] = {{"feet into inches", far, UnitFt, 0}, {"an offset", far, UnitIn, 1e308}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host.ClearRecords();
+        Import(Write("far.dxf", c.text), c.unit, c.dx);
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_NE(Messages()[0].find("line 6: the LINE there lies out of the model's range"), std::string::npos)
+            << Messages()[0];
+        ExpectNoEdit();
+    }
+}
+
 TEST_F(DxfCommands, NothingToImportIsSaidAndChangesNothing)
 {
     Settle();

@@ -210,6 +210,12 @@ TEST_F(Sap2000Import, DamagedFilesChangeNothing)
          "Error in table \"JOINT COORDINATES\" at line 6: unknown coordinate type \"Cylindrical\"."},
         {"unknown units", replaced("KN, m, C", "KN, furlong, C"),
          "Error in table \"PROGRAM CONTROL\" at line 2: unknown units \"KN, furlong, C\"."},
+        // Values that fit metres but overflow inches: the model could hold them but never save.
+        {"joint out of range", replaced("Joint=2   GlobalX=3", "Joint=2   GlobalX=1e308"),
+         "Error in table \"JOINT COORDINATES\": joint 2 is out of range in the model's units."},
+        {"section out of range", replaced("Area=0.01", "Area=1e308"),
+         "Error in table \"FRAME SECTION PROPERTIES 01 - GENERAL\": section BOX is out of range in the model's "
+         "units."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

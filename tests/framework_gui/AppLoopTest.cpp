@@ -2,6 +2,7 @@
 
 #include "framework/core/FrameWnd.h"
 #include "framework/core/Threads.h"
+#include "framework/core/Timers.h"
 #include "framework/core/WinApp.h"
 #include "framework/qt/QtAppRunner.h"
 
@@ -102,6 +103,23 @@ public:
     BOOL InitInstance() override { return FALSE; }
     int ExitInstance() override { return -2; }
 };
+
+// An auto-save period of 35,792 minutes or more is more milliseconds than a Qt timer holds:
+// the loop still waits for it (in steps) instead of overflowing into a timer that never runs.
+TEST(AppLoop, ATimerLongerThanAQtTimerHoldsStillWaits)
+{
+    guitest::App();
+    CFailingApp app;
+    const HWND window = reinterpret_cast<HWND>(0x5a5a);  // no window needed to hold a timer
+    SetWindowTimer(window, 8, 35792u * 60000u);
+    fwqt::CQtMessagePump pump(app);
+    pump.Pump();
+    auto* next = pump.findChild<QTimer*>("NextTimer");
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->isActive());
+    EXPECT_GT(next->interval(), 24 * 24 * 3600 * 1000) << next->interval();
+    KillWindowTimer(window, 8);
+}
 
 TEST(AppLoop, FailedInitInstanceEndsWithoutALoop)
 {

@@ -278,8 +278,11 @@ TEST(InputChecks, WorkingFileRecords)
     auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(tessaline_test::scratch_folder());
     ASSERT_EQ(save_original_patches(m.num_patches, m.patches), 1);
-    std::string bytes = tessaline_test::read_text(PATCH_WORKING_FILE);
-    std::filesystem::remove(PATCH_WORKING_FILE);
+    const std::string working = patch_working_file();
+    EXPECT_EQ(working.rfind(PATCH_WORKING_FILE, 0), 0u) << working;
+    std::string bytes = tessaline_test::read_text(working);
+    remove_patch_working_file();
+    EXPECT_FALSE(std::filesystem::exists(working));
     std::filesystem::current_path(cwd);
     ASSERT_EQ(bytes.size(), 2u * PATCH_WORKING_RECORD_SIZE);
     EXPECT_EQ(bytes.substr(0, 3), std::string("R1\0", 3));

@@ -226,9 +226,9 @@ TEST(MeshDriver, FailedReadCleansUp)
     const std::filesystem::path own = std::filesystem::path(scratch_folder()) / "failed_read";
     std::filesystem::create_directories(own);
     std::filesystem::current_path(own);
-    { std::FILE* stale = std::fopen("PTCH####", "w"); std::fclose(stale); }
+    { std::FILE* users = std::fopen("PTCH####", "w"); std::fputs("the user's", users); std::fclose(users); }
     EXPECT_EQ(generate(path), 1);
-    EXPECT_FALSE(exists("PTCH####"));
+    EXPECT_EQ(read_text("PTCH####"), "the user's") << "a file the run did not make is not its to delete";
     std::filesystem::current_path(before);
     EXPECT_TRUE(messages.contains("END keyword prematurely encountered.\nReading input data unsuccessful.\n\n Total "
                                   "processing time: "));

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -188,6 +190,34 @@ TEST(ScrivaneReport, RefusesBadArguments)
 }
 
 // Landscape swaps the page's sides and the margin option moves the text edges.
+// A FIFO in place of the model or the report is refused with a message; nothing waits for a
+// reader or a writer (the run is cut off after a minute, which counts as a failure).
+TEST(ScrivaneReport, RefusesFifos)
+{
+    fs::path dir = fs::temp_directory_path() / ("scrivane-fifo-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string model = std::string(EXAMPLES_DIR) + "/frame3d.trv";
+    ASSERT_EQ(mkfifo((dir / "out.pdf").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir / "model.trv").c_str(), 0600), 0);
+    struct Case {
+        std::string model, out;
+    } cases[] = {{model, (dir / "out.pdf").string()}, {(dir / "model.trv").string(), (dir / "new.pdf").string()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model + " -> " + c.out);
+        const std::string cmd = "timeout 60 " + std::string(SCRIVANE_REPORT) + " '" + c.model + "' '" + c.out + "' >'" +
+                                (dir / "said.txt").string() + "' 2>&1";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << "124: it blocked";
+        std::ifstream said(dir / "said.txt");
+        std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(fs::path(c.model == model ? c.out : c.model).filename().string()), std::string::npos)
+            << text;
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "out.pdf"));
+    fs::remove_all(dir);
+}
+
 TEST(ScrivaneReport, PageOptionsChangePageAndTextWidth)
 {
     Example ex("frame3d");

@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -164,6 +168,63 @@ TEST(OpenSave, AFailedSaveKeepsTheOldFileAndSaysSo)
     EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
     EXPECT_TRUE(fs::exists(path));
     EXPECT_TRUE(boxes.Saw("results were not"));
+}
+
+// The model file is saved but its results file is not (the disk fills between them, here a
+// file-size limit): the older results must not pass for the new model's when it is opened.
+TEST(OpenSave, ResultsThatCouldNotBeSavedLeaveNoOlderOnesBehind)
+{
+    Boxes boxes;
+    const std::string dir = Sandbox::Folder("stale");
+    const std::string path = dir + "/frame.trv";
+    CMainDoc doc;
+    Analysed(doc);
+    // Results much larger than the model: ten combinations over three hundred nodes.
+    for (int i = 3; i <= 300; ++i) {
+        pqNd n;
+        n.Id = i;
+        n.x = i;
+        doc.Nodes.push_back(n);
+    }
+    doc.LoadCombinations.resize(10);
+    doc.CombinationResults.assign(10, pqCombResult{});
+    auto solve = [&](double factor) {
+        for (pqCombResult& c : doc.CombinationResults) {
+            c.NodalDisplacements.clear();
+            for (const pqNd& n : doc.Nodes) {
+                pqResult6Val d;
+                d.Id = n.Id;
+                d.Values[0] = factor * n.Id;
+                c.NodalDisplacements.push_back(d);
+            }
+        }
+    };
+    solve(1.0);
+    doc.DataOptions.SaveResults = 1;
+    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    const auto modelSize = fs::file_size(path), resultSize = fs::file_size(dir + "/frame.rst");
+    ASSERT_LT(2 * modelSize, resultSize);
+
+    // Changed and solved again; saved where the model fits but its results do not.
+    doc.Nodes[1].y = 1;
+    solve(2.0);
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlim_t limit = (modelSize + resultSize) / 2;
+        struct rlimit r {limit, limit};
+        setrlimit(RLIMIT_FSIZE, &r);
+        _exit(doc.OnSaveDocument(path.c_str()) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the save said it saved the results";
+
+    CMainDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(again.Nodes[1].y, 1) << "the changed model was saved";
+    EXPECT_FALSE(again.HasStaticSolution()) << "the old results were read as the new model's";
 }
 
 TEST(OpenSave, OpeningABadFileSaysWhyAndFails)

@@ -2,6 +2,7 @@
 // temporary files of killed saves are cleared by the next save of the same file.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,6 +120,27 @@ TEST_F(SafeFileTest, TemporariesOfKilledSavesAreRemovedByTheNextSave)
     running.Discard();
     EXPECT_EQ(Temporaries(), 0u);
     EXPECT_EQ(Read(target), "whole");
+}
+
+// A name as long as a file name may be still saves (its temporary's name is cut to fit), and
+// a killed save of it is cleared by the next one.
+TEST_F(SafeFileTest, TheLongestLegalNameIsSaved)
+{
+    const std::string name = std::string(251, 'm') + ".trv";
+    ASSERT_EQ(name.size(), 255u);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        pqSafeFile file;
+        if (file.Open((dir / name).string(), true))
+            file.Stream() << "half" << std::flush;
+        ::raise(SIGKILL);
+    }
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(Temporaries(), 1u) << "the killed save made its temporary";
+    std::string error;
+    ASSERT_TRUE(Save(dir / name, "whole", &error)) << error;
+    EXPECT_EQ(Read(dir / name), "whole");
+    EXPECT_EQ(Temporaries(), 0u);
 }
 
 TEST_F(SafeFileTest, ReadableFileCheckTellsWhy)

@@ -385,6 +385,24 @@ std::vector<double> EigenSolver::LumpedMass()
     return s.massFull;
 }
 
+namespace {
+
+// Masses or stiffnesses out of all proportion overflow into inf or nan: no table of them.
+void RefuseNonFinite(const EigenResults& out)
+{
+    auto finite = [](const auto& values) {
+        return std::all_of(std::begin(values), std::end(values), [](double v) { return std::isfinite(v); });
+    };
+    bool ok = finite(out.totalMass);
+    for (const EigenMode& m : out.modes)
+        ok = ok && std::isfinite(m.eigenvalue) && finite(m.participation) && finite(m.massRatio) && finite(m.shape);
+    if (!ok)
+        throw Error("The frequency analysis gave results that are not finite numbers: check the model for values "
+                    "out of all proportion.");
+}
+
+}  // namespace
+
 EigenResults EigenSolver::Run(const EigenOptions& options)
 {
     if (options.modes < 1)
@@ -532,6 +550,7 @@ EigenResults EigenSolver::Run(const EigenOptions& options)
     std::stable_sort(out.modes.begin(), out.modes.end(),
                      [](const EigenMode& a, const EigenMode& b) { return a.eigenvalue < b.eigenvalue; });
     stats_.recoverySeconds = Since(t3);
+    RefuseNonFinite(out);
 
     // Log: masses, then per mode its period, frequency, participation and the running sums.
     const double mf = options.massFactor;

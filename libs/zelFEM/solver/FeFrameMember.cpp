@@ -449,6 +449,8 @@ void FrameMember::Check(const Model& model) const {
     const Node& n1 = model.nodes[m.node1];
     const Node& n2 = model.nodes[m.node2];
     double span = (ToV(n1.x) - ToV(n2.x)).norm() + ToV(m.offset1).norm() + ToV(m.offset2).norm();
+    if (!std::isfinite(s.L) || !std::isfinite(span))
+        throw Error(who + " is too long: its length is not a finite number (check its nodes and offsets)", n1.id);
     if (!(s.L > 1e-9 * span) || !(s.L > 0))
         throw Error(who + " has zero length", n1.id);
     const Material& mat = model.materials[m.material];
