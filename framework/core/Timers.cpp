@@ -78,7 +78,9 @@ int FireDueTimers() {
     }
   }
   int fired = 0;
-  for (auto [hwnd, id] : due) {
+  for (const auto& entry : due) {
+    const HWND hwnd = entry.first;  // named copies: a lambda below takes them
+    const UINT_PTR id = entry.second;
     // A handler may have killed another timer or destroyed its window meanwhile.
     {
       std::lock_guard lock(g_mutex);

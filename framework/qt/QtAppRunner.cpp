@@ -182,6 +182,10 @@ int RunApplicationLoop(CWinApp& app)
             QEventLoop loop;
             QObject::connect(&pump, &CQtMessagePump::Quit, &loop, &QEventLoop::quit);
             loop.exec();
+        } else if (app.m_pMainWnd) {
+            // A start that failed after making its main window: the window goes the framework's
+            // way now, while Qt still exists, not with the application object after Qt is gone.
+            app.m_pMainWnd->DestroyWindow();
         }
         exitCode = app.ExitInstance();
     }

@@ -40,6 +40,9 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <cstdio>
+#include <string>
+
 namespace fwqt {
 
 namespace {
@@ -853,8 +856,13 @@ std::unique_ptr<IViewPeer> CQtWindowBackend::CreateView(CView& view, IChildFrame
     switch (view.GetViewKind()) {
     case CView::Kind::OpenGL: {
         // No GL here: the view is not created, as when a rendering context cannot be made.
-        if (!CanCreateGLViews())
+        std::string why;
+        if (!CanCreateGLViews(&why)) {
+            // Said where it can be read even when no window shows (an offscreen platform).
+            static const bool said = (std::fprintf(stderr, "%s The model view cannot be shown.\n", why.c_str()), true);
+            (void)said;
             return nullptr;
+        }
         auto gl = std::make_unique<GLViewPeer>(view);
         widget = gl->Gl();
         peer = std::move(gl);

@@ -475,3 +475,23 @@ TEST(BatchProgram, ASettingsFileThatIsAFifoIsIgnored)
     EXPECT_TRUE(fs::is_fifo(ini));
     fs::remove(ini);
 }
+
+// The window program on a platform without a screen (offscreen): when the model's view cannot
+// be made the start ends, saying why, and the teardown that follows does not crash. (Where
+// that platform can draw, the program runs and is ended here after a while.)
+TEST(BatchProgram, AStartThatFailsOffscreenEndsWithAMessage)
+{
+    BatchFolder folder;
+    const fs::path model = fs::absolute(folder.CopyExample("m/frame3d.trv"));
+    const std::string program = std::string(TRELVO_BIN_DIR) + "/zelTrelvo";
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen timeout 20 '" + program +
+                            "' '" + model.string() + "' >/dev/null 2>'" + (folder.Dir / "err.txt").string() + "'";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    const int code = WEXITSTATUS(status);
+    if (code == 124)
+        GTEST_SKIP() << "this offscreen platform draws: the program ran";
+    EXPECT_LT(code, 128) << "ended by a signal: " << ReadFile(folder.Dir / "err.txt");
+    EXPECT_NE(ReadFile(folder.Dir / "err.txt").find("cannot be shown"), std::string::npos)
+        << ReadFile(folder.Dir / "err.txt");
+}
