@@ -183,8 +183,8 @@ BOOL CMainDoc::OnSaveDocument(const char* path)
                 // The older file there belongs to the model as it was: read beside the new one,
                 // it would pass for its results.
                 if (::unlink((base + extension).c_str()) != 0 && errno != ENOENT && errno != EISDIR)
-                    errors += "\nThe outdated result file " + base + extension + " could not be deleted: "
-                              + std::strerror(errno);
+                    errors += "\nThe outdated result file " + base + extension
+                              + " could not be deleted: " + std::strerror(errno);
             }
         }
         if (!resultsOk)

@@ -229,7 +229,8 @@ void Document::Save(const std::string& path)
         int f = open(tmpl.c_str(), O_RDONLY);
         if (f < 0 || fsync(f) != 0) {
             const std::string why = std::strerror(errno);
-            if (f >= 0) close(f);
+            if (f >= 0)
+                close(f);
             throw DocError("Cannot save " + path + ": " + why + ".");
         }
         close(f);

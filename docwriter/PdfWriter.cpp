@@ -183,7 +183,8 @@ public:
         : path_(path)
     {
         file_ = std::fopen(path.c_str(), "wb");
-        if (!file_) throw DocError("Cannot write " + path + ": " + std::strerror(errno) + ".");
+        if (!file_)
+            throw DocError("Cannot write " + path + ": " + std::strerror(errno) + ".");
         surface_ = cairo_pdf_surface_create_for_stream(&PdfPages::WriteBytes, this, width, height);
         if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
             std::string why = cairo_status_to_string(cairo_surface_status(surface_));
@@ -201,7 +202,8 @@ public:
         painter_.reset();
         if (cr_) cairo_destroy(cr_);
         if (surface_) cairo_surface_destroy(surface_);
-        if (file_) std::fclose(file_);
+        if (file_)
+            std::fclose(file_);
     }
     void Page(const LaidOutPage& page)
     {
@@ -219,11 +221,14 @@ public:
         cairo_surface_destroy(surface_);
         surface_ = nullptr;
         // The last bytes leave the buffer only here: a full disk shows at the flush or the close.
-        if (status == CAIRO_STATUS_SUCCESS && std::fflush(file_) != 0) writeError_ = errno;
+        if (status == CAIRO_STATUS_SUCCESS && std::fflush(file_) != 0)
+            writeError_ = errno;
         const int closed = std::fclose(file_);
         file_ = nullptr;
-        if (closed != 0 && writeError_ == 0) writeError_ = errno;
-        if (writeError_ != 0) throw DocError("Cannot write " + path_ + ": " + std::strerror(writeError_) + ".");
+        if (closed != 0 && writeError_ == 0)
+            writeError_ = errno;
+        if (writeError_ != 0)
+            throw DocError("Cannot write " + path_ + ": " + std::strerror(writeError_) + ".");
         if (status != CAIRO_STATUS_SUCCESS) throw DocError("Cannot write " + path_ + ": " + cairo_status_to_string(status));
     }
 
@@ -231,7 +236,8 @@ private:
     static cairo_status_t WriteBytes(void* closure, const unsigned char* data, unsigned int length)
     {
         auto* self = static_cast<PdfPages*>(closure);
-        if (self->writeError_ != 0) return CAIRO_STATUS_WRITE_ERROR;
+        if (self->writeError_ != 0)
+            return CAIRO_STATUS_WRITE_ERROR;
         if (std::fwrite(data, 1, length, self->file_) != length) {
             self->writeError_ = errno != 0 ? errno : EIO;
             return CAIRO_STATUS_WRITE_ERROR;

@@ -2,8 +2,8 @@
 
 #include "docwriter/DocError.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <sys/stat.h>
@@ -18,16 +18,20 @@ std::string ResolveSaveTarget(const std::string& path)
 {
     std::string at = path;
     for (int depth = 0; depth < 40; ++depth) {
-        struct stat st {};
+        struct stat st { };
         if (::lstat(at.c_str(), &st) != 0) {
-            if (errno == ENOENT) return at;
+            if (errno == ENOENT)
+                return at;
             throw DocError("Cannot save " + path + ": " + std::strerror(errno) + ".");
         }
-        if (S_ISREG(st.st_mode)) return at;
-        if (!S_ISLNK(st.st_mode)) throw DocError("Cannot save over " + path + ": it is not a regular file.");
+        if (S_ISREG(st.st_mode))
+            return at;
+        if (!S_ISLNK(st.st_mode))
+            throw DocError("Cannot save over " + path + ": it is not a regular file.");
         std::vector<char> link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
         const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
-        if (n < 0) throw DocError("Cannot follow the link " + at + ": " + std::strerror(errno) + ".");
+        if (n < 0)
+            throw DocError("Cannot follow the link " + at + ": " + std::strerror(errno) + ".");
         const fs::path next(std::string(link.data(), static_cast<std::size_t>(n)));
         at = next.is_absolute() ? next.string() : (fs::path(at).parent_path() / next).string();
     }

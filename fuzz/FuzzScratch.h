@@ -24,7 +24,7 @@ inline const std::string& ScratchFolder()
                 std::error_code ec;
                 std::filesystem::remove_all(path, ec);
             }
-        } remover{pattern};
+        } remover {pattern};
         return pattern;
     }();
     return folder;

@@ -17,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CpqStruct model;
         const double offset[3] = {0, 0, 0};
         ImportDxfEntities(model, read.Entities, 304.8, offset);
-    } catch (const pqException&) {
-    }
+    } catch (const pqException&) { }
     return 0;
 }

@@ -23,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream out;
     try {
         WriteModelFile(out, model, extras, hooks);
-    } catch (const pqException&) {
-    }
+    } catch (const pqException&) { }
     return 0;
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-void Quiet(const char*) {}
+void Quiet(const char*) { }
 
 }  // namespace
 

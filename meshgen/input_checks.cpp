@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-#include <unistd.h>
 
 #include "meshgen/geometry_helpers.h"
 
@@ -529,7 +529,7 @@ namespace {
 // sense the patch runs along it. The curves may stand in any order (a divided curve's new part
 // is listed where it was made): a point-in-polygon count needs no order.
 std::vector<std::pair<const Point*, const Point*>> boundary_segments(const Patch& p, const Curve* curves,
-                                                                    const Point* new_points)
+                                                                     const Point* new_points)
 {
     std::vector<std::pair<const Point*, const Point*>> segments;
     const int listed = std::min<int>(p.num_curves, MAX_CURVES_PER_SUBREGION);

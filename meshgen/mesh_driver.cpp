@@ -8,14 +8,14 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <new>
 #include <string>
-#include <utility>
-#include <vector>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "meshgen/geometry_helpers.h"
 #include "meshgen/input_checks.h"
@@ -116,7 +116,7 @@ std::FILE* create_log(const char* path)
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
         return nullptr;
-    struct stat st {};
+    struct stat st { };
     std::FILE* file = nullptr;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0)
         file = ::fdopen(fd, "w");

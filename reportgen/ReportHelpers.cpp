@@ -82,7 +82,8 @@ bool is_file_writable(const CString& path)
     if (!fs::exists(st)) return true;
     if (fs::is_directory(st)) return false;
     // A FIFO or a device is no report file; opening one to look would block.
-    if (!fs::is_regular_file(st)) return false;
+    if (!fs::is_regular_file(st))
+        return false;
     int fd = ::open(p.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct flock lock {};

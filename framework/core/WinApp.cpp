@@ -156,7 +156,8 @@ int CWinApp::Run() {
       if (WaitMessage(0)) break;  // new work ends the idle loop
     const auto next = TimeToNextTimer();
     // The longest timer period would read as INFINITE: wait one millisecond less.
-    WaitMessage(next ? static_cast<DWORD>(std::min<long long>(next->count(), INFINITE - 1)) : INFINITE);
+    WaitMessage(next ? static_cast<DWORD>(std::min<long long>(next->count(), INFINITE - 1))
+                     : INFINITE);
   }
 }
 

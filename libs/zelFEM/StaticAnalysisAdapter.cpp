@@ -707,21 +707,23 @@ void CheckStaticInput(const CpqStruct& m) {
 
 // Records that hang on a member or node that is gone take no part in the analysis; the user
 // is told which, since the model may not be what they meant.
-void WarnOfDanglingReferences(const Build& b) {
-  const auto beams = IndexById(b.m.Beams);
-  for (const pqRels& r : b.m.Releases)
-    if (!beams.count(r.Id))
-      b.map.warnings.push_back("Warning: the release of member " + std::to_string(r.Id) +
-                               " is not used: member " + std::to_string(r.Id) + " does not exist.");
-  for (const pqSpring& s : b.m.LineSprings)
-    if (!beams.count(s.Id))
-      b.map.warnings.push_back("Warning: the line spring of member " + std::to_string(s.Id) +
-                               " is not used: member " + std::to_string(s.Id) + " does not exist.");
-  for (const pqDiaphragm& d : b.m.Diaphragms)
-    for (int id : d.Nodes)
-      if (id > 0 && !b.nodes.Has(id))  // 0 or less: an unused slot
-        b.map.warnings.push_back("Warning: diaphragm " + std::to_string(d.Id) + " refers to node " +
-                                 std::to_string(id) + ", which does not exist: the diaphragm is made of its other nodes.");
+void WarnOfDanglingReferences(const Build& b)
+{
+    const auto beams = IndexById(b.m.Beams);
+    for (const pqRels& r : b.m.Releases)
+        if (!beams.count(r.Id))
+            b.map.warnings.push_back("Warning: the release of member " + std::to_string(r.Id) + " is not used: member "
+                                     + std::to_string(r.Id) + " does not exist.");
+    for (const pqSpring& s : b.m.LineSprings)
+        if (!beams.count(s.Id))
+            b.map.warnings.push_back("Warning: the line spring of member " + std::to_string(s.Id)
+                                     + " is not used: member " + std::to_string(s.Id) + " does not exist.");
+    for (const pqDiaphragm& d : b.m.Diaphragms)
+        for (int id : d.Nodes)
+            if (id > 0 && !b.nodes.Has(id))  // 0 or less: an unused slot
+                b.map.warnings.push_back("Warning: diaphragm " + std::to_string(d.Id) + " refers to node "
+                                         + std::to_string(id)
+                                         + ", which does not exist: the diaphragm is made of its other nodes.");
 }
 
 fe::Model BuildStaticModel(const CpqStruct& m, StaticModelMap& map) {

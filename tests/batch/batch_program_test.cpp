@@ -484,8 +484,8 @@ TEST(BatchProgram, AStartThatFailsOffscreenEndsWithAMessage)
     BatchFolder folder;
     const fs::path model = fs::absolute(folder.CopyExample("m/frame3d.trv"));
     const std::string program = std::string(TRELVO_BIN_DIR) + "/zelTrelvo";
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen timeout 20 '" + program +
-                            "' '" + model.string() + "' >/dev/null 2>'" + (folder.Dir / "err.txt").string() + "'";
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen timeout 20 '" + program + "' '"
+                            + model.string() + "' >/dev/null 2>'" + (folder.Dir / "err.txt").string() + "'";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     const int code = WEXITSTATUS(status);

@@ -120,7 +120,9 @@ int SaveUnderSizeLimit(Document& doc, const std::string& target, rlim_t limit)
     const pid_t child = fork();
     if (child == 0) {
         signal(SIGXFSZ, SIG_IGN);
-        struct rlimit r {limit, limit};
+        struct rlimit r {
+            limit, limit
+        };
         setrlimit(RLIMIT_FSIZE, &r);
         try {
             doc.Save(target);

@@ -117,23 +117,25 @@ TEST(Registry, WritesLeaveNoTemporaryFilesAndFailCleanly) {
 
 // A FIFO in place of the settings file: settings read as their defaults and are not written
 // over it, and nothing waits for a writer (the child is cut off after half a minute).
-TEST(Registry, AFifoInPlaceOfTheFileIsIgnored) {
-  TempSettingsDir dir;
-  Registry reg;
-  std::filesystem::create_directories(reg.FilePath().parent_path());
-  ASSERT_EQ(::mkfifo(reg.FilePath().c_str(), 0600), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::alarm(30);
-    Registry fresh;
-    const bool ok = fresh.GetInt("Preferences", "AutoSave", 7) == 7 && !fresh.WriteInt("Preferences", "AutoSave", 3);
-    ::_exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "blocked on the FIFO";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(std::filesystem::is_fifo(reg.FilePath()));
+TEST(Registry, AFifoInPlaceOfTheFileIsIgnored)
+{
+    TempSettingsDir dir;
+    Registry reg;
+    std::filesystem::create_directories(reg.FilePath().parent_path());
+    ASSERT_EQ(::mkfifo(reg.FilePath().c_str(), 0600), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(30);
+        Registry fresh;
+        const bool ok =
+            fresh.GetInt("Preferences", "AutoSave", 7) == 7 && !fresh.WriteInt("Preferences", "AutoSave", 3);
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "blocked on the FIFO";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(std::filesystem::is_fifo(reg.FilePath()));
 }
 
 TEST(Registry, ApplicationProfileUsesTheCompanyKey) {

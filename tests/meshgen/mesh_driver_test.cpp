@@ -226,7 +226,11 @@ TEST(MeshDriver, FailedReadCleansUp)
     const std::filesystem::path own = std::filesystem::path(scratch_folder()) / "failed_read";
     std::filesystem::create_directories(own);
     std::filesystem::current_path(own);
-    { std::FILE* users = std::fopen("PTCH####", "w"); std::fputs("the user's", users); std::fclose(users); }
+    {
+        std::FILE* users = std::fopen("PTCH####", "w");
+        std::fputs("the user's", users);
+        std::fclose(users);
+    }
     EXPECT_EQ(generate(path), 1);
     EXPECT_EQ(read_text("PTCH####"), "the user's") << "a file the run did not make is not its to delete";
     std::filesystem::current_path(before);

@@ -25,9 +25,9 @@ namespace {
 // The unit square, with the lines given after its subregion line.
 std::string unit_square(const std::string& extra_points, const std::string& extra_curves, const std::string& inside)
 {
-    return "Unit square\nSTEP LINEAR\nPOINTS\nP1 0 0 0\nP2 1 0 0\nP3 1 1 0\nP4 0 1 0\n" + extra_points +
-           "CURVES\nQL1 P1 P2 STEP 0.25\nQL2 P2 P3 STEP 0.25\nQL3 P3 P4 STEP 0.25\nQL4 P4 P1 STEP 0.25\n" +
-           extra_curves + "SUBREGIONS\nR1 PLANE QL1 QL2 QL3 QL4 REF 0.25\n" + inside + "END\n";
+    return "Unit square\nSTEP LINEAR\nPOINTS\nP1 0 0 0\nP2 1 0 0\nP3 1 1 0\nP4 0 1 0\n" + extra_points
+           + "CURVES\nQL1 P1 P2 STEP 0.25\nQL2 P2 P3 STEP 0.25\nQL3 P3 P4 STEP 0.25\nQL4 P4 P1 STEP 0.25\n"
+           + extra_curves + "SUBREGIONS\nR1 PLANE QL1 QL2 QL3 QL4 REF 0.25\n" + inside + "END\n";
 }
 
 const std::string HOLE_POINTS = "PH1 5 5 0\nPH2 6 5 0\nPH3 6 6 0\nPH4 5 6 0\n";
@@ -39,7 +39,10 @@ std::string& collected()
     static std::string text;
     return text;
 }
-void collect(const char* text) { collected() += text; }
+void collect(const char* text)
+{
+    collected() += text;
+}
 
 std::string read_text(const fs::path& path)
 {
@@ -54,9 +57,9 @@ class WorkingFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("tessaline_files_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path()
+              / ("tessaline_files_" + std::to_string(::getpid()) + "_"
+                 + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         before = fs::current_path();

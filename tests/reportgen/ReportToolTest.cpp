@@ -204,8 +204,8 @@ TEST(ScrivaneReport, RefusesFifos)
     } cases[] = {{model, (dir / "out.pdf").string()}, {(dir / "model.trv").string(), (dir / "new.pdf").string()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model + " -> " + c.out);
-        const std::string cmd = "timeout 60 " + std::string(SCRIVANE_REPORT) + " '" + c.model + "' '" + c.out + "' >'" +
-                                (dir / "said.txt").string() + "' 2>&1";
+        const std::string cmd = "timeout 60 " + std::string(SCRIVANE_REPORT) + " '" + c.model + "' '" + c.out + "' >'"
+                                + (dir / "said.txt").string() + "' 2>&1";
         const int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1) << "124: it blocked";

@@ -187,7 +187,7 @@ TEST(OpenSave, ResultsThatCouldNotBeSavedLeaveNoOlderOnesBehind)
         doc.Nodes.push_back(n);
     }
     doc.LoadCombinations.resize(10);
-    doc.CombinationResults.assign(10, pqCombResult{});
+    doc.CombinationResults.assign(10, pqCombResult {});
     auto solve = [&](double factor) {
         for (pqCombResult& c : doc.CombinationResults) {
             c.NodalDisplacements.clear();
@@ -212,7 +212,9 @@ TEST(OpenSave, ResultsThatCouldNotBeSavedLeaveNoOlderOnesBehind)
     if (child == 0) {
         signal(SIGXFSZ, SIG_IGN);
         const rlim_t limit = (modelSize + resultSize) / 2;
-        struct rlimit r {limit, limit};
+        struct rlimit r {
+            limit, limit
+        };
         setrlimit(RLIMIT_FSIZE, &r);
         _exit(doc.OnSaveDocument(path.c_str()) ? 0 : 1);
     }
