@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const bool ready = [] {
         SetMessageCallback(&Quiet);
-        SetMeshParameters(0, 50, 50, 200, 20000);
+        SetMeshParameters(0, 10, 20, 100, 5000);
         return true;
     }();
     (void)ready;
