@@ -466,14 +466,20 @@ TEST(BatchProgram, ASettingsFileThatIsAFifoIsIgnored)
 {
     BatchFolder folder;
     const fs::path model = folder.CopyExample("m/frame3d.trv");
-    const fs::path ini = Registry().FilePath();
-    fs::create_directories(ini.parent_path());
-    fs::remove(ini);
-    ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+    // Batch mode reads its settings before the program names its company and product; the
+    // window program after.
+    const fs::path files[] = {Registry("", "").FilePath(), Registry().FilePath()};
+    for (const fs::path& ini : files) {
+        fs::create_directories(ini.parent_path());
+        fs::remove(ini);
+        ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0) << ini;
+    }
     const ProgramRun run = RunProgram(folder, {"/[batch]", "/[file]", model.string()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(fs::is_fifo(ini));
-    fs::remove(ini);
+    for (const fs::path& ini : files) {
+        EXPECT_TRUE(fs::is_fifo(ini)) << ini;
+        fs::remove(ini);
+    }
 }
 
 // The window program on a platform without a screen (offscreen): when the model's view cannot
