@@ -1,0 +1,35 @@
+#pragma once
+// Runs the verification models through the batch program and compares what it computed with
+// the references. A run that fails, or a value it did not write, fails its checks with the
+// reason; nothing here throws for a failed verification.
+
+#include <string>
+#include <vector>
+
+#include "manuals/VerificationCase.h"
+
+struct CheckOutcome {
+    VerificationCheck check;
+    bool computed = false;  // the value was found in the results
+    double value = 0;
+    double error = 0;  // relative to the reference
+    bool passed = false;
+    std::string failure;  // why it failed, when it did
+};
+
+struct CaseOutcome {
+    const VerificationCase* verification = nullptr;
+    std::vector<CheckOutcome> checks;
+};
+
+// Writes each model into workFolder, runs program "/[batch]" (with "/[freq]" for frequency
+// cases) on it, without a display and with its settings kept in workFolder, and reads its text
+// results.
+std::vector<CaseOutcome> RunVerifications(const std::vector<VerificationCase>& cases, const std::string& program,
+                                          const std::string& workFolder);
+
+// Reads the batch program's text results. Static: the first load combination's displacements
+// (or reactions) of a node, component 0 to 5. Frequency: the frequency (Hz) of a mode from 0.
+// False when the file or the value is not there.
+bool ReadStaticValue(const std::string& textPath, bool reactions, int node, int component, double* value);
+bool ReadFrequency(const std::string& textPath, int mode, double* value);
