@@ -20,6 +20,7 @@
 #include "framework/core/FrameWnd.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/ResultTableSource.h"
+#include "libs/zelTools/pqNumerics.h"
 #include "libs/zelTools/pqUnitTables.h"
 #include "libs/zelTrelvoDlgs/CResultsDlg.h"
 #include "tests/support/Sandbox.h"
@@ -190,8 +191,7 @@ TEST_F(ResultTables, RowsAndCellsFollowTheRecords)
     EXPECT_EQ(disp->Cell(row, 1), CString(std::to_string(last.Id)));
     for (int k = 0; k < 6; ++k)
         EXPECT_EQ(disp->Cell(row, 2 + k).str(),
-                  Number(std::round(last.Values[k] / Doc.DataOptions.RoundOffValue) * Doc.DataOptions.RoundOffValue,
-                         k < 3 ? UNIT_TRANSLATION : UNIT_ROTATION))
+                  Number(round_off(last.Values[k], Doc.DataOptions.RoundOffValue), k < 3 ? UNIT_TRANSLATION : UNIT_ROTATION))
             << k;
 
     auto segmental = Table(7, 1);  // the first combination only
