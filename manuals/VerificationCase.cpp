@@ -14,6 +14,8 @@ constexpr double Gravity = 9.80665;  // m/s^2
 
 // m, kN, kN-m, kN/m^2 and the like; displacements in m.
 const std::vector<int> KilonewtonMetre = {4, 4, 18, 46, 30, 62, 78, 4, 101, 104, 78, 94, 9, 78, 46, 114, 78, 94};
+// in, lb, lb-in and the like; displacements in in.
+const std::vector<int> PoundInch = {0, 0, 15, 37, 21, 53, 69, 0, 101, 103, 69, 85, 5, 69, 37, 105, 69, 85};
 // ft, lb, lb-ft, lb/ft^2 and the like; displacements in ft.
 const std::vector<int> PoundFoot = {1, 1, 15, 38, 22, 54, 70, 1, 101, 103, 70, 86, 6, 70, 38, 106, 70, 86};
 
@@ -348,6 +350,45 @@ std::vector<VerificationCase> Shells()
         };
         c.checks = {
             {"Free-edge midspan deflection", "ft", -0.3024, 0.05, Source::Displacement, GridNode(nx, na, nx), 2}};
+        out.push_back(std::move(c));
+    }
+    {
+        // Axis along x from midspan (x = 0) to the end diaphragm (x = 300 in); the octant from
+        // the side (angle 0) to the loaded top (90 degrees).
+        const double R = 300, half = 300, t = 3;
+        const int nx = 28, na = 28;
+        VerificationCase c;
+        c.group = "Plates and shells: benchmarks";
+        c.name = "pinched_cylinder";
+        c.title = "Pinched cylinder";
+        c.description = "A cylinder (radius 300 in, length 600 in, 3 in thick, E = 3e6 lb/in^2, nu = 0.3) closed by "
+                        "rigid diaphragms at its ends is pinched by two opposite loads of 1 lb at midspan; an eighth in "
+                        "28 x 28 Shell4s. Deflection under the load 1.8248e-5 in (MacNeal and Harder, 1985).";
+        c.unitIds = PoundInch;
+        c.build = [=](CMainDoc& doc) {
+            Model m{doc};
+            m.Material(3e6, 0.3, 0);
+            m.Thickness(t);
+            for (int j = 0; j <= na; ++j)
+                for (int i = 0; i <= nx; ++i) {
+                    const double theta = Pi / 2 * j / na;
+                    const int id = GridNode(i, j, nx);
+                    m.Node(id, half * i / nx, R * std::cos(theta), R * std::sin(theta));
+                    // Midspan, the side and the top: symmetry; the end: the diaphragm.
+                    char code[7] = "000000";
+                    if (i == 0) code[0] = code[4] = code[5] = '1';
+                    if (j == 0) code[2] = code[3] = code[4] = '1';
+                    if (j == na) code[1] = code[3] = code[5] = '1';
+                    if (i == nx) code[1] = code[2] = code[3] = '1';
+                    if (std::string(code) != "000000") m.Support(id, code);
+                }
+            int e = 0;
+            for (int j = 0; j < na; ++j)
+                for (int i = 0; i < nx; ++i)
+                    m.Shell(++e, GridNode(i, j, nx), GridNode(i + 1, j, nx), GridNode(i + 1, j + 1, nx), GridNode(i, j + 1, nx));
+            m.NodalLoad(GridNode(0, na, nx), DIR_Z, -0.25);
+        };
+        c.checks = {{"Deflection under the load", "in", -1.8248e-5, 0.05, Source::Displacement, GridNode(0, na, nx), 2}};
         out.push_back(std::move(c));
     }
     return out;

@@ -10,7 +10,7 @@ namespace {
 std::string Number(double v)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.6g", v);
+    std::snprintf(text, sizeof text, "%.5g", v);
     return text;
 }
 
@@ -62,7 +62,7 @@ void WriteVerificationManual(const std::vector<CaseOutcome>& outcomes, const std
         }
         const double w = book.TextWidth();
         book.Table({"Quantity", "Unit", "Reference", "Computed", "Error", "Tolerance", "Result"},
-                   {0.25 * w, 0.07 * w, 0.12 * w, 0.12 * w, 0.1 * w, 0.12 * w, 0.22 * w}, rows);
+                   {0.2 * w, 0.07 * w, 0.14 * w, 0.14 * w, 0.11 * w, 0.13 * w, 0.21 * w}, rows);
     }
     book.Save(path);
 }

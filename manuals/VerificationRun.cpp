@@ -27,7 +27,9 @@ std::string FirstLine(const fs::path& file)
     return line;
 }
 
-// Exit code of the program, or -1000 when it could not start or was killed.
+constexpr int NotRun = -1000;
+
+// Exit code of the program, or NotRun when it could not start or was killed.
 int Run(const std::string& program, const std::vector<std::string>& args, const fs::path& folder)
 {
     std::vector<std::string> env;
@@ -58,10 +60,10 @@ int Run(const std::string& program, const std::vector<std::string>& args, const 
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
-        return -1000;
+        return NotRun;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1000;
+        return NotRun;
     return static_cast<signed char>(WEXITSTATUS(status));
 }
 
@@ -159,7 +161,9 @@ std::vector<CaseOutcome> RunVerifications(const std::vector<VerificationCase>& c
                 args.push_back("/[freq]");
             args.insert(args.end(), {"/[file]", model.string()});
             const int exit = Run(program, args, folder);
-            if (exit != 0)
+            if (exit == NotRun)
+                failure = "the batch program " + program + " could not be run";
+            else if (exit != 0)
                 failure =
                     "the batch run ended with exit code " + std::to_string(exit) + ": " + FirstLine(folder / "run.err");
         }

@@ -93,7 +93,7 @@ TEST(VerificationRuns, AWrongReferenceAndAFailedRunShowAsFailed)
     const std::vector<CaseOutcome> noProgram =
         RunVerifications(right, (folder.path / "missing").string(), (folder.path / "c").string());
     EXPECT_FALSE(noProgram[0].checks[0].passed);
-    EXPECT_NE(noProgram[0].checks[0].failure.find("exit code"), std::string::npos);
+    EXPECT_NE(noProgram[0].checks[0].failure.find("could not be run"), std::string::npos);
 
     bad.push_back(noProgram[0]);
     const fs::path pdf = folder.path / "v.pdf";
@@ -101,7 +101,7 @@ TEST(VerificationRuns, AWrongReferenceAndAFailedRunShowAsFailed)
     const std::string out = PdfText(pdf);
     EXPECT_NE(out.find("2 of 6 checks passed"), std::string::npos) << out;
     EXPECT_NE(out.find("FAILED: outside the"), std::string::npos) << out;
-    EXPECT_NE(out.find("FAILED: the batch run"), std::string::npos) << out;
+    EXPECT_NE(out.find("FAILED: the batch"), std::string::npos) << out;
 }
 
 TEST(BuiltManuals, TheVerificationManualOfThisBuildPassesEveryCheck)
