@@ -492,12 +492,61 @@ std::vector<VerificationCase> Frequencies()
     return out;
 }
 
+std::vector<VerificationCase> ConcreteDesign()
+{
+    // A one-way strip of 35 x 2 Shell4s, simply supported at its ends, in pounds and inches.
+    const double L = 144, b = 24, t = 6, q = 2, fc = 4000, fy = 60000, cover = 1;
+    const int nx = 35, ny = 2;
+    const double Mu = q * L * L / 8;  // per unit width
+    const double d = t - cover, phi = 0.9;
+    const double As = 0.85 * fc / fy * d * (1 - std::sqrt(1 - 2 * Mu / (phi * 0.85 * fc * d * d)));
+    VerificationCase c;
+    c.group = "Concrete design: ACI 318-19 by hand";
+    c.name = "one_way_slab";
+    c.title = "One-way slab, flexural reinforcement";
+    c.description = "A 6 in slab spanning 12 ft between simple supports (f'c = 4000 psi, fy = 60000 psi, nu = 0, "
+                    "bottom cover to the bars 1 in) carries 2 lb/in^2 (288 psf); a strip of 35 x 2 Shell4s. At midspan "
+                    "Mu = qL^2/8 per unit width; with d = 5 in and phi = 0.9, As = (0.85 f'c d / fy) (1 - sqrt(1 - 2 "
+                    "Mu / (phi 0.85 f'c d^2))) per unit width (ACI 318-19, 22.2), above the minimum 0.0018 t "
+                    "(7.6.1.1).";
+    c.analysis = VerificationAnalysis::ConcreteDesign;
+    c.unitIds = PoundInch;
+    c.build = [=](CMainDoc& doc) {
+        Model m{doc};
+        m.Material(3605000, 0, 0);
+        doc.Materials.front().fc = fc;
+        doc.Materials.front().fy = fy;
+        doc.PlateRcCriteria.front().CoverXBottom = cover;
+        m.Thickness(t);
+        for (int j = 0; j <= ny; ++j)
+            for (int i = 0; i <= nx; ++i) {
+                const int id = GridNode(i, j, nx);
+                m.Node(id, L * i / nx, b * j / ny, 0);
+                if (i == 0)
+                    m.Support(id, j == 0 ? "111000" : "101000");
+                else if (i == nx)
+                    m.Support(id, j == 0 ? "011000" : "001000");
+            }
+        int e = 0;
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                m.Shell(++e, GridNode(i, j, nx), GridNode(i + 1, j, nx), GridNode(i + 1, j + 1, nx), GridNode(i, j + 1, nx));
+                m.SurfaceLoad(e, DIR_Z, -q);
+            }
+    };
+    // The shell at midspan, whose centre lies on it.
+    const int middle = (nx + 1) / 2;
+    c.checks = {{"Midspan moment Mu (bottom x)", "lb-in/in", Mu, 0.01, Source::PlateMoment, middle, 0},
+                {"Reinforcement As (bottom x)", "in^2/in", As, 0.01, Source::PlateSteel, middle, 0}};
+    return {c};
+}
+
 }  // namespace
 
 std::vector<VerificationCase> VerificationCases()
 {
     std::vector<VerificationCase> all = Frames();
-    for (auto* more : {&Shells, &Frequencies})
+    for (auto* more : {&Shells, &Frequencies, &ConcreteDesign})
         for (VerificationCase& c : more())
             all.push_back(std::move(c));
     return all;

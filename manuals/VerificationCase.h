@@ -9,10 +9,10 @@
 
 class CMainDoc;
 
-enum class VerificationAnalysis { Static, Frequency };
+enum class VerificationAnalysis { Static, Frequency, ConcreteDesign };
 
 struct VerificationCheck {
-    enum class Source { Displacement, Reaction, Frequency };
+    enum class Source { Displacement, Reaction, Frequency, PlateMoment, PlateSteel };
     std::string quantity;  // what is compared, as the manual names it
     std::string unit;
     double reference = 0;

@@ -17,7 +17,7 @@ std::string Number(double v)
 std::string Percent(double v)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.3f %%", 100 * v);
+    std::snprintf(text, sizeof text, "%.3f%%", 100 * v);
     return text;
 }
 
@@ -37,7 +37,7 @@ void WriteVerificationManual(const std::vector<CaseOutcome>& outcomes, const std
     ManualBook book("Trelvo Verification Manual", std::string("Written by the build of ") + date);
     book.Heading(1, "About this manual");
     book.Paragraph("Each model of this manual was written, analysed by the batch program (zelTrelvo \"/[batch]\", "
-                   "with \"/[freq]\" for the frequencies) and read back from its text results when the program "
+                   "with \"/[freq]\" for the frequencies and \"/[rc]\" for the concrete design) and read back from its text results when the program "
                    "was built; the tables hold the values of that build. The references are closed-form "
                    "solutions and published benchmark values. The error is (computed - reference) / |reference|; "
                    "a check passes when the error is within its tolerance, and a check that fails, or whose "
@@ -62,7 +62,7 @@ void WriteVerificationManual(const std::vector<CaseOutcome>& outcomes, const std
         }
         const double w = book.TextWidth();
         book.Table({"Quantity", "Unit", "Reference", "Computed", "Error", "Tolerance", "Result"},
-                   {0.2 * w, 0.07 * w, 0.14 * w, 0.14 * w, 0.11 * w, 0.13 * w, 0.21 * w}, rows);
+                   {0.19 * w, 0.09 * w, 0.14 * w, 0.14 * w, 0.1 * w, 0.12 * w, 0.22 * w}, rows);
     }
     book.Save(path);
 }

@@ -136,6 +136,30 @@ bool ReadFrequency(const std::string& textPath, int mode, double* value)
     return false;
 }
 
+bool ReadPlateDesign(const std::string& concretePath, int shell, int layer, bool reinforcement, double* value)
+{
+    std::ifstream in(concretePath);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find("[Number of concrete shells for design results]") != std::string::npos)
+            break;
+    // id, point, thickness, fc, fy, four moments, four reinforcements ("Error" where none).
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::stringstream s(line);
+        for (std::string f; std::getline(s, f, ',');)
+            fields.push_back(f);
+        if (fields.size() < 13 || fields[1] != "Center" || std::stoi(fields[0]) != shell || layer < 0 || layer > 3)
+            continue;
+        const std::string& field = fields[(reinforcement ? 9 : 5) + layer];
+        if (field == "Error")
+            return false;
+        *value = std::stod(field);
+        return true;
+    }
+    return false;
+}
+
 std::vector<CaseOutcome> RunVerifications(const std::vector<VerificationCase>& cases, const std::string& program,
                                           const std::string& workFolder)
 {
@@ -154,11 +178,14 @@ std::vector<CaseOutcome> RunVerifications(const std::vector<VerificationCase>& c
         const fs::path model = folder / (c.name + ".trv");
         const std::string text = model.string() + ".txt";
         fs::remove(text, ec);
+        fs::remove(model.string() + ".con.txt", ec);
         std::string failure;
         if (WriteModel(c, model, &failure)) {
             std::vector<std::string> args = {"/[batch]"};
             if (c.analysis == VerificationAnalysis::Frequency)
                 args.push_back("/[freq]");
+            if (c.analysis == VerificationAnalysis::ConcreteDesign)
+                args.push_back("/[rc]");
             args.insert(args.end(), {"/[file]", model.string()});
             const int exit = Run(program, args, folder);
             if (exit == NotRun)
@@ -171,10 +198,20 @@ std::vector<CaseOutcome> RunVerifications(const std::vector<VerificationCase>& c
             CheckOutcome o;
             o.check = check;
             if (failure.empty()) {
-                o.computed = check.source == VerificationCheck::Source::Frequency
-                                 ? ReadFrequency(text, check.component, &o.value)
-                                 : ReadStaticValue(text, check.source == VerificationCheck::Source::Reaction,
-                                                   check.node, check.component, &o.value);
+                using Source = VerificationCheck::Source;
+                switch (check.source) {
+                case Source::Frequency:
+                    o.computed = ReadFrequency(text, check.component, &o.value);
+                    break;
+                case Source::PlateMoment:
+                case Source::PlateSteel:
+                    o.computed = ReadPlateDesign(model.string() + ".con.txt", check.node, check.component,
+                                                 check.source == Source::PlateSteel, &o.value);
+                    break;
+                default:
+                    o.computed = ReadStaticValue(text, check.source == Source::Reaction, check.node, check.component,
+                                                 &o.value);
+                }
                 if (o.computed && check.magnitude)
                     o.value = std::fabs(o.value);
             }

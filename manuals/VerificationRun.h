@@ -23,7 +23,7 @@ struct CaseOutcome {
 };
 
 // Writes each model into workFolder, runs program "/[batch]" (with "/[freq]" for frequency
-// cases) on it, without a display and with its settings kept in workFolder, and reads its text
+// cases, "/[rc]" for concrete design) on it, without a display and with its settings kept in workFolder, and reads its text
 // results.
 std::vector<CaseOutcome> RunVerifications(const std::vector<VerificationCase>& cases, const std::string& program,
                                           const std::string& workFolder);
@@ -33,3 +33,6 @@ std::vector<CaseOutcome> RunVerifications(const std::vector<VerificationCase>& c
 // False when the file or the value is not there.
 bool ReadStaticValue(const std::string& textPath, bool reactions, int node, int component, double* value);
 bool ReadFrequency(const std::string& textPath, int mode, double* value);
+// Concrete design text: the Wood-Armer moment or the reinforcement of a layer (0 bottom x,
+// 1 bottom y, 2 top x, 3 top y) at a Shell4's centre.
+bool ReadPlateDesign(const std::string& concretePath, int shell, int layer, bool reinforcement, double* value);
