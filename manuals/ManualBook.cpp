@@ -66,7 +66,8 @@ void ManualBook::BodyFont()
 void ManualBook::Heading(int level, const std::string& text)
 {
     // Chapters start on a page of their own; the first follows the contents' page break.
-    if (level == 1 && chapters_++ > 0) builder_.InsertPageBreak();
+    if (level == 1 && chapters_++ > 0)
+        builder_.InsertPageBreak();
     builder_.GetParagraphFormat().style = level == 1 ? StyleId::Heading1 : StyleId::Heading2;
     builder_.GetFont() = document_.GetStyle(level).font;
     builder_.Writeln(text);

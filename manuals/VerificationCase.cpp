@@ -361,12 +361,13 @@ std::vector<VerificationCase> Shells()
         c.group = "Plates and shells: benchmarks";
         c.name = "pinched_cylinder";
         c.title = "Pinched cylinder";
-        c.description = "A cylinder (radius 300 in, length 600 in, 3 in thick, E = 3e6 lb/in^2, nu = 0.3) closed by "
-                        "rigid diaphragms at its ends is pinched by two opposite loads of 1 lb at midspan; an eighth in "
-                        "28 x 28 Shell4s. Deflection under the load 1.8248e-5 in (MacNeal and Harder, 1985).";
+        c.description =
+            "A cylinder (radius 300 in, length 600 in, 3 in thick, E = 3e6 lb/in^2, nu = 0.3) closed by "
+            "rigid diaphragms at its ends is pinched by two opposite loads of 1 lb at midspan; an eighth in "
+            "28 x 28 Shell4s. Deflection under the load 1.8248e-5 in (MacNeal and Harder, 1985).";
         c.unitIds = PoundInch;
         c.build = [=](CMainDoc& doc) {
-            Model m{doc};
+            Model m {doc};
             m.Material(3e6, 0.3, 0);
             m.Thickness(t);
             for (int j = 0; j <= na; ++j)
@@ -376,19 +377,26 @@ std::vector<VerificationCase> Shells()
                     m.Node(id, half * i / nx, R * std::cos(theta), R * std::sin(theta));
                     // Midspan, the side and the top: symmetry; the end: the diaphragm.
                     char code[7] = "000000";
-                    if (i == 0) code[0] = code[4] = code[5] = '1';
-                    if (j == 0) code[2] = code[3] = code[4] = '1';
-                    if (j == na) code[1] = code[3] = code[5] = '1';
-                    if (i == nx) code[1] = code[2] = code[3] = '1';
-                    if (std::string(code) != "000000") m.Support(id, code);
+                    if (i == 0)
+                        code[0] = code[4] = code[5] = '1';
+                    if (j == 0)
+                        code[2] = code[3] = code[4] = '1';
+                    if (j == na)
+                        code[1] = code[3] = code[5] = '1';
+                    if (i == nx)
+                        code[1] = code[2] = code[3] = '1';
+                    if (std::string(code) != "000000")
+                        m.Support(id, code);
                 }
             int e = 0;
             for (int j = 0; j < na; ++j)
                 for (int i = 0; i < nx; ++i)
-                    m.Shell(++e, GridNode(i, j, nx), GridNode(i + 1, j, nx), GridNode(i + 1, j + 1, nx), GridNode(i, j + 1, nx));
+                    m.Shell(++e, GridNode(i, j, nx), GridNode(i + 1, j, nx), GridNode(i + 1, j + 1, nx),
+                            GridNode(i, j + 1, nx));
             m.NodalLoad(GridNode(0, na, nx), DIR_Z, -0.25);
         };
-        c.checks = {{"Deflection under the load", "in", -1.8248e-5, 0.05, Source::Displacement, GridNode(0, na, nx), 2}};
+        c.checks = {
+            {"Deflection under the load", "in", -1.8248e-5, 0.05, Source::Displacement, GridNode(0, na, nx), 2}};
         out.push_back(std::move(c));
     }
     return out;
@@ -489,6 +497,48 @@ std::vector<VerificationCase> Frequencies()
                     {"Second frequency", "Hz", w2 / (2 * Pi), 1e-3, Source::Frequency, 0, 1}};
         out.push_back(std::move(c));
     }
+    {
+        // In plane only: every node held out of its plane.
+        const double s = 0.125, armLength = 5, massDensity = 8;  // t/m^3
+        const int perArm = 10;
+        VerificationCase c;
+        c.group = "Frequencies: closed-form solutions";
+        c.name = "nafems_fv2";
+        c.title = "NAFEMS FV2: pin-ended double cross";
+        c.description = "Eight arms of 5 m at 45 degrees (steel, 0.125 m square, 8000 kg/m^3), pinned at their ends, "
+                        "vibrate in their plane; ten members per arm, 40 iteration vectors for the seven equal "
+                        "frequencies. Frequencies 11.336 Hz (mode 1), 17.709 Hz "
+                        "(modes 2 to 8) and 45.345 Hz (mode 9) (NAFEMS, The standard NAFEMS benchmarks, test FV2).";
+        c.analysis = VerificationAnalysis::Frequency;
+        c.unitIds = KilonewtonMetre;
+        c.build = [=](CMainDoc& doc) {
+            Model m {doc};
+            m.Material(E, 0.3, massDensity * Gravity);
+            m.SelfWeight();
+            doc.FrequencyOptions.EigenNumber = 9;
+            doc.FrequencyOptions.IterationVectors = 40;
+            m.Section(s * s, std::pow(s, 4) / 12, 0.1406 * std::pow(s, 4));
+            m.Node(1, 0, 0, 0);
+            m.Support(1, "001110");
+            int id = 1, member = 0;
+            for (int arm = 0; arm < 8; ++arm) {
+                const double angle = arm * Pi / 4;
+                int previous = 1;
+                for (int k = 1; k <= perArm; ++k) {
+                    const double r = armLength * k / perArm;
+                    m.Node(++id, r * std::cos(angle), r * std::sin(angle), 0);
+                    m.Member(++member, previous, id);
+                    m.Support(id, k == perArm ? "111110" : "001110");
+                    previous = id;
+                }
+            }
+        };
+        c.checks = {{"Mode 1", "Hz", 11.336, 0.01, Source::Frequency, 0, 0},
+                    {"Mode 2", "Hz", 17.709, 0.01, Source::Frequency, 0, 1},
+                    {"Mode 8", "Hz", 17.709, 0.01, Source::Frequency, 0, 7},
+                    {"Mode 9", "Hz", 45.345, 0.01, Source::Frequency, 0, 8}};
+        out.push_back(std::move(c));
+    }
     return out;
 }
 
@@ -512,7 +562,7 @@ std::vector<VerificationCase> ConcreteDesign()
     c.analysis = VerificationAnalysis::ConcreteDesign;
     c.unitIds = PoundInch;
     c.build = [=](CMainDoc& doc) {
-        Model m{doc};
+        Model m {doc};
         m.Material(3605000, 0, 0);
         doc.Materials.front().fc = fc;
         doc.Materials.front().fy = fy;
@@ -530,7 +580,8 @@ std::vector<VerificationCase> ConcreteDesign()
         int e = 0;
         for (int j = 0; j < ny; ++j)
             for (int i = 0; i < nx; ++i) {
-                m.Shell(++e, GridNode(i, j, nx), GridNode(i + 1, j, nx), GridNode(i + 1, j + 1, nx), GridNode(i, j + 1, nx));
+                m.Shell(++e, GridNode(i, j, nx), GridNode(i + 1, j, nx), GridNode(i + 1, j + 1, nx),
+                        GridNode(i, j + 1, nx));
                 m.SurfaceLoad(e, DIR_Z, -q);
             }
     };

@@ -37,7 +37,8 @@ void WriteVerificationManual(const std::vector<CaseOutcome>& outcomes, const std
     ManualBook book("Trelvo Verification Manual", std::string("Written by the build of ") + date);
     book.Heading(1, "About this manual");
     book.Paragraph("Each model of this manual was written, analysed by the batch program (zelTrelvo \"/[batch]\", "
-                   "with \"/[freq]\" for the frequencies and \"/[rc]\" for the concrete design) and read back from its text results when the program "
+                   "with \"/[freq]\" for the frequencies and \"/[rc]\" for the concrete design) and read back from its "
+                   "text results when the program "
                    "was built; the tables hold the values of that build. The references are closed-form "
                    "solutions and published benchmark values. The error is (computed - reference) / |reference|; "
                    "a check passes when the error is within its tolerance, and a check that fails, or whose "

@@ -209,8 +209,8 @@ std::vector<CaseOutcome> RunVerifications(const std::vector<VerificationCase>& c
                                                  check.source == Source::PlateSteel, &o.value);
                     break;
                 default:
-                    o.computed = ReadStaticValue(text, check.source == Source::Reaction, check.node, check.component,
-                                                 &o.value);
+                    o.computed =
+                        ReadStaticValue(text, check.source == Source::Reaction, check.node, check.component, &o.value);
                 }
                 if (o.computed && check.magnitude)
                     o.value = std::fabs(o.value);

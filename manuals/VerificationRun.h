@@ -23,8 +23,8 @@ struct CaseOutcome {
 };
 
 // Writes each model into workFolder, runs program "/[batch]" (with "/[freq]" for frequency
-// cases, "/[rc]" for concrete design) on it, without a display and with its settings kept in workFolder, and reads its text
-// results.
+// cases, "/[rc]" for concrete design) on it, without a display and with its settings kept in workFolder, and reads its
+// text results.
 std::vector<CaseOutcome> RunVerifications(const std::vector<VerificationCase>& cases, const std::string& program,
                                           const std::string& workFolder);
 

@@ -63,9 +63,8 @@ TEST(ManualText, HeadingsParagraphsBulletsCodeTablesAndGeneratedParts)
     const fs::path pdf = folder.path / "m.pdf";
     book.Save(pdf.string());
     const std::string out = PdfText(pdf);
-    for (const char* expected :
-         {"Chapter one", "First line of a paragraph and its second line.", "A section", "a bullet that goes on",
-          "code line", "Exit code", "not read", "Written by the hook."})
+    for (const char* expected : {"Chapter one", "First line of a paragraph and its second line.", "A section",
+                                 "a bullet that goes on", "code line", "Exit code", "not read", "Written by the hook."})
         EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
     // Code in the fixed-pitch font.
     EXPECT_NE(Shell("pdffonts '" + pdf.string() + "'").find("Mono"), std::string::npos);
