@@ -9,7 +9,8 @@ double TableWidthScale(const FormatPool<CellFormat>& cellFormats, const Table& t
     double widest = 0;
     for (const Row& r : table.rows) {
         double total = 0;
-        for (const Cell& c : r.cells) total += cellFormats[c.format].width;
+        for (const Cell& c : r.cells)
+            total += cellFormats[c.format].width;
         widest = std::max(widest, total);
     }
     return table.preferredWidthPercent > 0 && widest > 0 ? table.preferredWidthPercent / 100 * textWidth / widest : 1;
@@ -31,7 +32,8 @@ void FitPicturesToCells(const FormatPool<CellFormat>& cellFormats, Table& table,
                 for (Paragraph& p : r.cells[k].paragraphs)
                     for (Inline& item : p.items) {
                         PictureRef* ref = std::get_if<PictureRef>(&item);
-                        if (!ref || !ref->picture || ref->picture->width <= inner) continue;
+                        if (!ref || !ref->picture || ref->picture->width <= inner)
+                            continue;
                         ref->picture->height *= inner / ref->picture->width;
                         ref->picture->width = inner;
                     }

@@ -101,7 +101,8 @@ struct ProgramRun {
 
 // Runs zelTrelvo with `args` and an environment without DISPLAY or WAYLAND_DISPLAY (or with
 // `display` as DISPLAY).
-inline ProgramRun RunProgram(const BatchFolder& folder, const std::vector<std::string>& args, const char* display = nullptr)
+inline ProgramRun RunProgram(const BatchFolder& folder, const std::vector<std::string>& args,
+                             const char* display = nullptr)
 {
     const std::string program = std::string(TRELVO_BIN_DIR) + "/zelTrelvo";
     std::vector<std::string> env;
@@ -113,7 +114,7 @@ inline ProgramRun RunProgram(const BatchFolder& folder, const std::vector<std::s
     }
     if (display)
         env.push_back(std::string("DISPLAY=") + display);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    std::vector<char*> argv {const_cast<char*>(program.c_str())};
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -142,4 +143,3 @@ inline ProgramRun RunProgram(const BatchFolder& folder, const std::vector<std::s
     run.err = ReadFile(errPath);
     return run;
 }
-

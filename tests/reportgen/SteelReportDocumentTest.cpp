@@ -11,11 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -172,7 +172,8 @@ TEST(SteelReportDemo, DocxReadBack)
     EXPECT_GE(pictures, 8);
     const fs::path f22 = fs::path(TRELVO_BIN_DIR) / "equations" / "Eq.F2-2_clean.png";
     dw::PngInfo png = dw::ReadPngInfo(f22.string());
-    const double expectedEmu = png.width * 72.0 / png.dpiX * 0.55 * EquationImageScaleOf(1, "Eq.F2-2_clean.png") * 12700;
+    const double expectedEmu =
+        png.width * 72.0 / png.dpiX * 0.55 * EquationImageScaleOf(1, "Eq.F2-2_clean.png") * 12700;
     bool found = false;
     for (const std::string& cx : doc->Strings("//wp:extent/@cx")) found |= std::fabs(std::stod(cx) - expectedEmu) < 13;
     EXPECT_TRUE(found);
