@@ -71,11 +71,17 @@ std::vector<CommandRow> CommandRows(const CMenuDesc& menu, const std::map<std::s
         if (const auto d = descriptions.find(row.keyword); d != descriptions.end()) {
             row.description = d->second;
         } else if (!row.menuPath.empty()) {
-            std::string item =
-                row.menuPath.substr(row.menuPath.rfind("> ") == std::string::npos ? 0 : row.menuPath.rfind("> ") + 2);
+            // The item's text, after the sub-menu it sits in when it is one word ("Preset Views: Front").
+            const std::size_t last = row.menuPath.rfind(" > ");
+            std::string item = last == std::string::npos ? row.menuPath : row.menuPath.substr(last + 3);
             const bool dialog = item.size() > 3 && item.compare(item.size() - 3, 3, "...") == 0;
             if (dialog)
                 item.resize(item.size() - 3);
+            if (!dialog && item.find(' ') == std::string::npos && last != std::string::npos) {
+                const std::size_t before = row.menuPath.rfind(" > ", last - 1);
+                const std::size_t from = before == std::string::npos || last == 0 ? 0 : before + 3;
+                item = row.menuPath.substr(from, last - from) + ": " + item;
+            }
             row.description = dialog ? "Opens the " + item + " dialog." : item + ".";
         } else {
             row.description = "Typed only.";

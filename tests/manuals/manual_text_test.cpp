@@ -107,6 +107,8 @@ TEST(CommandChapter, EveryCommandWithItsAliasMenuPathAndWhatItDoes)
     // Without a description of its own: from the menu item.
     EXPECT_EQ(row("unit").menuPath, "Settings > Units & Precisions...");
     EXPECT_EQ(row("unit").description, "Opens the Units & Precisions dialog.");
+    EXPECT_EQ(row("vfront").description, "Preset Views: Front.");
+    EXPECT_EQ(row("zoomextent").description, "Zoom: Extent.");
 }
 
 TEST(BuiltManuals, TheUserManualHoldsItsChaptersAndEveryTypedCommand)
