@@ -155,6 +155,9 @@ fs::path RealScreen::CopyExample(const std::string& name) const
 
 fs::path RealScreen::ProgramPath()
 {
+    // Another build's program, to compare with: TRELVO_SCREEN_PROGRAM.
+    if (const char* other = std::getenv("TRELVO_SCREEN_PROGRAM"); other && *other)
+        return other;
     return fs::path(TRELVO_BIN_DIR) / "zelTrelvo";
 }
 
@@ -419,7 +422,13 @@ void RealScreen::Drag(int x0, int y0, int x1, int y1, int button)
     const auto main = MainWindow();
     if (!main)
         return Judge(line, ::testing::AssertionFailure() << "no main window to type \"" << line << "\" in");
-    Activate(*main);
+    // Only when another window has the keyboard: taking it again would make the program
+    // leave and re-enter its window between keys.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_server.Connection(), &focus, &revert);
+    if (focus != main->Id)
+        Activate(*main);
     // Outside the view: the command bar shows the line as typed, then takes it at Enter.
     auto outsideView = [&](const ScreenImage& a, const ScreenImage& b) {
         return a.Differing(b, a.Bounds()) - a.Differing(b, m_view);
@@ -432,7 +441,12 @@ void RealScreen::Drag(int x0, int y0, int x1, int y1, int button)
             continue;
         const ScreenImage before = typed;
         Type(part);
-        if (!WaitUntil([&] { return outsideView(typed = Grab(), before) > 0; }, timeout))
+        auto shown = [&] { return outsideView(typed = Grab(), before) > 0; };
+        // A first key the program let fall while it moved the keyboard to the command bar is
+        // typed once more, as a person would.
+        if (part.size() == 1 && !WaitUntil(shown, std::min(timeout, Duration(std::chrono::seconds(10)))))
+            Type(part);
+        if (!WaitUntil(shown, timeout))
             return Judge(line, ::testing::AssertionFailure() << "\"" << line << "\" never showed as typed");
     }
     Key("Return");

@@ -73,6 +73,7 @@ public:
     std::filesystem::path CopyExample(const std::string& name) const;
 
     // ---- the program
+    // build/bin/zelTrelvo, or the program TRELVO_SCREEN_PROGRAM names (another build's).
     static std::filesystem::path ProgramPath();
     // zelTrelvo with args, in workDir (empty: the sandbox).
     ::testing::AssertionResult StartProgram(const std::vector<std::string>& args,

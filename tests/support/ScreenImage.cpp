@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <tuple>
 
 #include <png.h>
 
@@ -118,6 +120,46 @@ int ScreenImage::Differing(const ScreenImage& other, const ScreenRect& rect, int
             n += std::abs(a.R - b.R) > tolerance || std::abs(a.G - b.G) > tolerance || std::abs(a.B - b.B) > tolerance;
         }
     return n;
+}
+
+std::vector<ScreenRect> ScreenImage::ItemsInRow(const ScreenRect& strip, int minWidth) const
+{
+    const ScreenRect r = Clip(strip);
+    std::map<std::tuple<int, int, int>, int> counts;
+    for (int y = r.Y; y < r.Bottom(); ++y)
+        for (int x = r.X; x < r.Right(); ++x)
+            ++counts[{At(x, y).R, At(x, y).G, At(x, y).B}];
+    if (counts.empty())
+        return {};
+    const auto common = std::max_element(counts.begin(), counts.end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; })
+                            ->first;
+    const Rgb background{static_cast<std::uint8_t>(std::get<0>(common)), static_cast<std::uint8_t>(std::get<1>(common)),
+                         static_cast<std::uint8_t>(std::get<2>(common))};
+    auto differs = [&](const Rgb& p) {
+        return std::abs(p.R - background.R) + std::abs(p.G - background.G) + std::abs(p.B - background.B) > 60;
+    };
+    std::vector<ScreenRect> items;
+    int start = -1, top = r.Bottom(), bottom = r.Y;
+    for (int x = r.X; x <= r.Right(); ++x) {
+        int first = -1, last = -1;
+        for (int y = r.Y; x < r.Right() && y < r.Bottom(); ++y)
+            if (differs(At(x, y))) {
+                if (first < 0)
+                    first = y;
+                last = y;
+            }
+        if (first >= 0) {
+            if (start < 0)
+                start = x, top = first, bottom = last;
+            top = std::min(top, first), bottom = std::max(bottom, last);
+        } else if (start >= 0) {
+            if (x - start >= minWidth)
+                items.push_back({start, top, x - start, bottom - top + 1});
+            start = -1;
+        }
+    }
+    return items;
 }
 
 ScreenRect ScreenImage::LargestRegion(const ScreenRect& within, const std::function<bool(const Rgb&)>& test) const

@@ -57,6 +57,9 @@ public:
     int NotBlack(const ScreenRect& rect, int level = 40) const;
     // Pixels of rect that differ from the same pixel of other by more than tolerance in a channel.
     int Differing(const ScreenImage& other, const ScreenRect& rect, int tolerance = 24) const;
+    // The things side by side in a strip (the buttons of a toolbar row): runs of columns, at
+    // least minWidth wide, holding pixels that differ from the strip's commonest colour.
+    std::vector<ScreenRect> ItemsInRow(const ScreenRect& strip, int minWidth = 6) const;
     // The bounding box of the largest 4-connected region of pixels for which test holds.
     ScreenRect LargestRegion(const ScreenRect& within, const std::function<bool(const Rgb&)>& test) const;
 

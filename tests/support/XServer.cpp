@@ -53,6 +53,13 @@ bool WindowManagerReady(Display* display)
     return ready;
 }
 
+// Windows come and go while the test looks at them: a request about one that has just gone
+// fails, and that is no reason to end the test (Xlib's own handler exits).
+int IgnoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 }  // namespace
 
 XServer::~XServer()
@@ -104,6 +111,7 @@ bool XServer::StartServer(std::string* why)
         return false;
     }
     m_name = ":" + number;
+    XSetErrorHandler(&IgnoreXErrors);
     m_display = XOpenDisplay(m_name.c_str());
     if (!m_display) {
         *why = "cannot connect to the new server " + m_name;
