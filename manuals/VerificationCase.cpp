@@ -353,6 +353,63 @@ std::vector<VerificationCase> Shells()
         out.push_back(std::move(c));
     }
     {
+        // A quarter of the ring between the ellipses x^2/4 + y^2 = 1 and x^2/3.25^2 + y^2/2.75^2 =
+        // 1, meshed along rays of equal parametric angle; D = (2, 0) is node 1.
+        const double t = 0.1, p = 10e3;  // m, kN/m^2
+        const int nr = 8, na = 16;
+        VerificationCase c;
+        c.group = "Plates and shells: benchmarks";
+        c.name = "nafems_le1";
+        c.title = "NAFEMS LE1: elliptic membrane";
+        c.description = "A quarter of an elliptic ring 0.1 m thick (E = 210 GPa, nu = 0.3) in plane stress under an "
+                        "outward pressure of 10 MPa on its outer edge, in 8 x 16 Shell4s. Hoop stress at D (2, 0) "
+                        "92.7 MPa (NAFEMS, The standard NAFEMS benchmarks, test LE1).";
+        c.unitIds = KilonewtonMetre;
+        c.build = [=](CMainDoc& doc) {
+            Model m {doc};
+            m.Material(210e6, 0.3, 0);
+            m.Thickness(t);
+            auto at = [&](int i, int j, double* x, double* y) {
+                const double phi = Pi / 2 * j / na, r = double(i) / nr;
+                *x = (1 - r) * 2 * std::cos(phi) + r * 3.25 * std::cos(phi);
+                *y = (1 - r) * std::sin(phi) + r * 2.75 * std::sin(phi);
+            };
+            for (int j = 0; j <= na; ++j)
+                for (int i = 0; i <= nr; ++i) {
+                    double x, y;
+                    at(i, j, &x, &y);
+                    const int id = GridNode(i, j, nr);
+                    m.Node(id, x, y, 0);
+                    // In its plane only; the two cuts are planes of symmetry.
+                    m.Support(id, j == 0 ? "011110" : j == na ? "101110" : "001110");
+                }
+            int e = 0;
+            for (int j = 0; j < na; ++j)
+                for (int i = 0; i < nr; ++i)
+                    m.Shell(++e, GridNode(i, j, nr), GridNode(i + 1, j, nr), GridNode(i + 1, j + 1, nr),
+                            GridNode(i, j + 1, nr));
+            // The pressure on each piece of the outer edge, half to each of its ends.
+            std::vector<double> fx(na + 1, 0.0), fy(na + 1, 0.0);
+            for (int j = 0; j < na; ++j) {
+                double x0, y0, x1, y1;
+                at(nr, j, &x0, &y0);
+                at(nr, j + 1, &x1, &y1);
+                for (int k : {j, j + 1}) {
+                    fx[k] += p * t * (y1 - y0) / 2;
+                    fy[k] += p * t * (x0 - x1) / 2;
+                }
+            }
+            for (int k = 0; k <= na; ++k) {
+                m.NodalLoad(GridNode(nr, k, nr), DIR_X, fx[k]);
+                m.NodalLoad(GridNode(nr, k, nr), DIR_Y, fy[k]);
+            }
+        };
+        VerificationCheck hoop {"Hoop stress at D", "kN/m^2", 92.7e3, 0.05, Source::MembraneStress, 1, 1};
+        hoop.point = 1;
+        c.checks = {hoop};
+        out.push_back(std::move(c));
+    }
+    {
         // Axis along x from midspan (x = 0) to the end diaphragm (x = 300 in); the octant from
         // the side (angle 0) to the loaded top (90 degrees).
         const double R = 300, half = 300, t = 3;

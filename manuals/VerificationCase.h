@@ -12,7 +12,7 @@ class CMainDoc;
 enum class VerificationAnalysis { Static, Frequency, ConcreteDesign };
 
 struct VerificationCheck {
-    enum class Source { Displacement, Reaction, Frequency, PlateMoment, PlateSteel };
+    enum class Source { Displacement, Reaction, Frequency, PlateMoment, PlateSteel, MembraneStress };
     std::string quantity;  // what is compared, as the manual names it
     std::string unit;
     double reference = 0;
@@ -21,6 +21,7 @@ struct VerificationCheck {
     int node = 0;            // static results: node id and component 0 to 5
     int component = 0;       // frequency: the mode, from 0 (the value is in Hz)
     bool magnitude = false;  // compared without its sign (reactions, whose sign is a convention)
+    int point = 0;           // membrane stress: the Shell4 (node) corner 1 to 4, component 0 xx, 1 yy, 2 xy, global
 };
 
 struct VerificationCase {

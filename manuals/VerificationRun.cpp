@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "document/CMainDoc.h"
+#include "libs/zelFEM/ElementGroups.h"
 
 extern char** environ;
 
@@ -67,9 +69,8 @@ int Run(const std::string& program, const std::vector<std::string>& args, const 
     return static_cast<signed char>(WEXITSTATUS(status));
 }
 
-bool WriteModel(const VerificationCase& c, const fs::path& path, std::string* error)
+bool WriteModel(const VerificationCase& c, const fs::path& path, CMainDoc& doc, std::string* error)
 {
-    CMainDoc doc;
     doc.BatchMode = 1;
     for (int slot = 0; slot < 18 && slot < static_cast<int>(c.unitIds.size()); ++slot)
         doc.Units.UnitIds[slot] = c.unitIds[slot];
@@ -136,6 +137,58 @@ bool ReadFrequency(const std::string& textPath, int mode, double* value)
     return false;
 }
 
+bool ReadGlobalShellStress(const std::string& textPath, const CpqStruct& model, int shell, int corner, int component,
+                           double* value)
+{
+    const auto element =
+        std::find_if(model.Shell4s.begin(), model.Shell4s.end(), [&](const pqShell4& e) { return e.Id == shell; });
+    if (element == model.Shell4s.end() || corner < 1 || corner > 4 || component < 0 || component > 2)
+        return false;
+    pqNd corners[4];
+    for (int k = 0; k < 4; ++k) {
+        const auto n = std::find_if(model.Nodes.begin(), model.Nodes.end(),
+                                    [&](const pqNd& node) { return node.Id == element->Nodes[k]; });
+        if (n == model.Nodes.end())
+            return false;
+        corners[k] = *n;
+    }
+    pqLocalAxes axes;
+    if (!CpqShell4Group::GetLocalAxis(axes, corners[0], corners[1], corners[2], corners[3], element->Angle))
+        return false;
+
+    std::ifstream in(textPath);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find("[number of shells for shell stress under load combination 0]") != std::string::npos)
+            break;
+    // Per shell: its id line, then 5 membrane, 5 bending and 10 stress lines (top layer at the
+    // centre and the corners, then the bottom layer) and 4 more.
+    while (std::getline(in, line)) {
+        if (line.find("[shell id]") == std::string::npos)
+            return false;
+        const bool wanted = std::stoi(line) == shell;
+        std::vector<std::string> lines(24);
+        for (std::string& l : lines)
+            if (!std::getline(in, l))
+                return false;
+        if (!wanted)
+            continue;
+        const std::vector<double> s = Numbers(lines[10 + corner]);  // Sxx Syy Szz Sxy Syz Sxz
+        if (s.size() < 4)
+            return false;
+        // sigma_ab = sum over local i, j of S_ij (e_i . a)(e_j . b), in the shell's plane.
+        const int a = component == 1 ? 1 : 0, b = component == 0 ? 0 : 1;
+        const double S[2][2] = {{s[0], s[3]}, {s[3], s[1]}};
+        double sum = 0;
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j)
+                sum += S[i][j] * axes[i][a] * axes[j][b];
+        *value = sum;
+        return true;
+    }
+    return false;
+}
+
 bool ReadPlateDesign(const std::string& concretePath, int shell, int layer, bool reinforcement, double* value)
 {
     std::ifstream in(concretePath);
@@ -180,7 +233,8 @@ std::vector<CaseOutcome> RunVerifications(const std::vector<VerificationCase>& c
         fs::remove(text, ec);
         fs::remove(model.string() + ".con.txt", ec);
         std::string failure;
-        if (WriteModel(c, model, &failure)) {
+        CMainDoc doc;
+        if (WriteModel(c, model, doc, &failure)) {
             std::vector<std::string> args = {"/[batch]"};
             if (c.analysis == VerificationAnalysis::Frequency)
                 args.push_back("/[freq]");
@@ -202,6 +256,9 @@ std::vector<CaseOutcome> RunVerifications(const std::vector<VerificationCase>& c
                 switch (check.source) {
                 case Source::Frequency:
                     o.computed = ReadFrequency(text, check.component, &o.value);
+                    break;
+                case Source::MembraneStress:
+                    o.computed = ReadGlobalShellStress(text, doc, check.node, check.point, check.component, &o.value);
                     break;
                 case Source::PlateMoment:
                 case Source::PlateSteel:

@@ -8,6 +8,8 @@
 
 #include "manuals/VerificationCase.h"
 
+class CpqStruct;
+
 struct CheckOutcome {
     VerificationCheck check;
     bool computed = false;  // the value was found in the results
@@ -35,4 +37,8 @@ bool ReadStaticValue(const std::string& textPath, bool reactions, int node, int 
 bool ReadFrequency(const std::string& textPath, int mode, double* value);
 // Concrete design text: the Wood-Armer moment or the reinforcement of a layer (0 bottom x,
 // 1 bottom y, 2 top x, 3 top y) at a Shell4's centre.
+// A Shell4's top-layer stress at a corner (1 to 4), turned from its local axes to the global
+// ones: component 0 xx, 1 yy, 2 xy.
+bool ReadGlobalShellStress(const std::string& textPath, const CpqStruct& model, int shell, int corner, int component,
+                           double* value);
 bool ReadPlateDesign(const std::string& concretePath, int shell, int layer, bool reinforcement, double* value);

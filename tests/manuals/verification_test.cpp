@@ -10,6 +10,7 @@
 #include <numbers>
 #include <unistd.h>
 
+#include "libs/zelFEM/CpqStruct.h"
 #include "manuals/VerificationManual.h"
 
 namespace fs = std::filesystem;
@@ -71,6 +72,40 @@ TEST(VerificationResults, StaticAndFrequencyValuesAreReadFromTheBatchText)
     ASSERT_TRUE(ReadFrequency(modes.string(), 1, &v));
     EXPECT_NEAR(v, 20 / (2 * std::numbers::pi), 1e-12);
     EXPECT_FALSE(ReadFrequency(modes.string(), 2, &v));
+}
+
+// A Shell4 whose local x runs along global y: its local Sxx is the global yy stress.
+TEST(VerificationResults, ShellStressesAreTurnedToTheGlobalAxes)
+{
+    Folder folder;
+    CpqStruct model;
+    const double corners[4][2] = {{0, 0}, {0, 1}, {-1, 1}, {-1, 0}};
+    pqShell4 shell;
+    shell.Id = 3;
+    for (int k = 0; k < 4; ++k) {
+        pqNd n;
+        n.Id = k + 1;
+        n.x = corners[k][0];
+        n.y = corners[k][1];
+        model.Nodes.push_back(n);
+        shell.Nodes[k] = k + 1;
+    }
+    model.Shell4s.push_back(shell);
+    std::ofstream text(folder.path / "s.trv.txt");
+    text << "1, [number of shells for shell stress under load combination 0]\n3,[shell id]\n";
+    for (int line = 0; line < 24; ++line)
+        text << (line == 11 ? "5,-2,0,0.5,0,0" : "0,0,0,0,0,0") << "\n";
+    text.close();
+    double v = 0;
+    const std::string path = (folder.path / "s.trv.txt").string();
+    ASSERT_TRUE(ReadGlobalShellStress(path, model, 3, 1, 1, &v));
+    EXPECT_NEAR(v, 5, 1e-12);
+    ASSERT_TRUE(ReadGlobalShellStress(path, model, 3, 1, 0, &v));
+    EXPECT_NEAR(v, -2, 1e-12);
+    ASSERT_TRUE(ReadGlobalShellStress(path, model, 3, 1, 2, &v));
+    EXPECT_NEAR(std::fabs(v), 0.5, 1e-12);
+    EXPECT_FALSE(ReadGlobalShellStress(path, model, 4, 1, 1, &v)) << "no such shell";
+    EXPECT_FALSE(ReadGlobalShellStress(path, model, 3, 5, 1, &v)) << "no such corner";
 }
 
 TEST(VerificationRuns, AWrongReferenceAndAFailedRunShowAsFailed)
