@@ -111,6 +111,14 @@ struct Model {
         l.Value = value;
         doc.CaseLoads.front().Shell4Loads.push_back(l);
     }
+    void Brick(int id, const int (&nodes)[8])
+    {
+        pqBrick b;
+        b.Id = id;
+        for (int k = 0; k < 8; ++k)
+            b.Nodes[k] = nodes[k];
+        doc.Bricks.push_back(b);
+    }
     void Mass(int node, int direction, double value)
     {
         pqNdLoad m;
@@ -407,6 +415,96 @@ std::vector<VerificationCase> Shells()
         VerificationCheck hoop {"Hoop stress at D", "kN/m^2", 92.7e3, 0.05, Source::MembraneStress, 1, 1};
         hoop.point = 1;
         c.checks = {hoop};
+        out.push_back(std::move(c));
+    }
+    {
+        // LE1's ring 0.6 m thick, from z = -0.3 to 0.3, in bricks; D = (2, 0, 0.3).
+        const double h = 0.6, p = 1e3;  // m, kN/m^2
+        const int nr = 6, na = 12, nz = 4;
+        VerificationCase c;
+        c.group = "Plates and shells: benchmarks";
+        c.name = "nafems_le10";
+        c.title = "NAFEMS LE10: thick plate under pressure";
+        c.description =
+            "The quarter of an elliptic ring of LE1, 0.6 m thick (E = 210 GPa, nu = 0.3), held at its outer "
+            "face in x and y and at that face's mid-line in z, carries 1 MPa on its top face; 6 x 12 x 4 "
+            "bricks. Stress syy at D (2, 0, 0.3) -5.38 MPa (NAFEMS, The standard NAFEMS benchmarks, test "
+            "LE10).";
+        c.unitIds = KilonewtonMetre;
+        auto at = [=](int i, int j, double* x, double* y) {
+            const double phi = Pi / 2 * j / na, r = double(i) / nr;
+            *x = (1 - r) * 2 * std::cos(phi) + r * 3.25 * std::cos(phi);
+            *y = (1 - r) * std::sin(phi) + r * 2.75 * std::sin(phi);
+        };
+        auto id = [=](int i, int j, int k) { return (k * (na + 1) + j) * (nr + 1) + i + 1; };
+        c.build = [=](CMainDoc& doc) {
+            Model m {doc};
+            doc.AnalysisOptions.ModelType = MODEL_BRICK;
+            m.Material(210e6, 0.3, 0);
+            for (int k = 0; k <= nz; ++k)
+                for (int j = 0; j <= na; ++j)
+                    for (int i = 0; i <= nr; ++i) {
+                        double x, y;
+                        at(i, j, &x, &y);
+                        m.Node(id(i, j, k), x, y, -h / 2 + h * k / nz);
+                        char code[7] = "000000";
+                        if (j == 0)
+                            code[1] = '1';
+                        if (j == na)
+                            code[0] = '1';
+                        if (i == nr)
+                            code[0] = code[1] = '1';
+                        if (i == nr && 2 * k == nz)
+                            code[2] = '1';
+                        if (std::string(code) != "000000")
+                            m.Support(id(i, j, k), code);
+                    }
+            int e = 0;
+            for (int k = 0; k < nz; ++k)
+                for (int j = 0; j < na; ++j)
+                    for (int i = 0; i < nr; ++i) {
+                        const int n[8] = {
+                            id(i, j, k),     id(i + 1, j, k),     id(i + 1, j + 1, k),     id(i, j + 1, k),
+                            id(i, j, k + 1), id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
+                        m.Brick(++e, n);
+                    }
+            // The pressure on the top face, each face's share to its corners by 2 x 2 Gauss points.
+            std::vector<double> force((nr + 1) * (na + 1), 0.0);
+            const double g = 1 / std::sqrt(3.0);
+            for (int j = 0; j < na; ++j)
+                for (int i = 0; i < nr; ++i) {
+                    double x[4], y[4];
+                    at(i, j, &x[0], &y[0]);
+                    at(i + 1, j, &x[1], &y[1]);
+                    at(i + 1, j + 1, &x[2], &y[2]);
+                    at(i, j + 1, &x[3], &y[3]);
+                    const double xi[4] = {-1, 1, 1, -1}, eta[4] = {-1, -1, 1, 1};
+                    for (double a : {-g, g})
+                        for (double b : {-g, g}) {
+                            double dxa = 0, dya = 0, dxb = 0, dyb = 0, shape[4];
+                            for (int q = 0; q < 4; ++q) {
+                                shape[q] = (1 + xi[q] * a) * (1 + eta[q] * b) / 4;
+                                dxa += xi[q] * (1 + eta[q] * b) / 4 * x[q];
+                                dya += xi[q] * (1 + eta[q] * b) / 4 * y[q];
+                                dxb += eta[q] * (1 + xi[q] * a) / 4 * x[q];
+                                dyb += eta[q] * (1 + xi[q] * a) / 4 * y[q];
+                            }
+                            const double area = std::fabs(dxa * dyb - dya * dxb);
+                            const int corner[4] = {j * (nr + 1) + i, j * (nr + 1) + i + 1, (j + 1) * (nr + 1) + i + 1,
+                                                   (j + 1) * (nr + 1) + i};
+                            for (int q = 0; q < 4; ++q)
+                                force[corner[q]] += p * shape[q] * area;
+                        }
+                }
+            for (int j = 0; j <= na; ++j)
+                for (int i = 0; i <= nr; ++i)
+                    m.NodalLoad(id(i, j, nz), DIR_Z, -force[j * (nr + 1) + i]);
+        };
+        // D is corner 5 (the top one above node 1) of the first brick of the top layer.
+        VerificationCheck syy {"Stress syy at D",      "kN/m^2", -5.38e3, 0.05, Source::BrickStress,
+                               (nz - 1) * na * nr + 1, 1};
+        syy.point = 5;
+        c.checks = {syy};
         out.push_back(std::move(c));
     }
     {

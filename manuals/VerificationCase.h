@@ -12,7 +12,7 @@ class CMainDoc;
 enum class VerificationAnalysis { Static, Frequency, ConcreteDesign };
 
 struct VerificationCheck {
-    enum class Source { Displacement, Reaction, Frequency, PlateMoment, PlateSteel, MembraneStress };
+    enum class Source { Displacement, Reaction, Frequency, PlateMoment, PlateSteel, MembraneStress, BrickStress };
     std::string quantity;  // what is compared, as the manual names it
     std::string unit;
     double reference = 0;

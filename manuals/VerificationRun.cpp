@@ -189,6 +189,35 @@ bool ReadGlobalShellStress(const std::string& textPath, const CpqStruct& model, 
     return false;
 }
 
+bool ReadBrickStress(const std::string& textPath, int brick, int corner, int component, double* value)
+{
+    if (corner < 1 || corner > 8 || component < 0 || component > 5)
+        return false;
+    std::ifstream in(textPath);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find("[number of bricks for brick stress under load combination 0]") != std::string::npos)
+            break;
+    // Per brick: its id line, the stresses at the centre and the eight corners, eight resultants.
+    while (std::getline(in, line)) {
+        if (line.find("[brick id]") == std::string::npos)
+            return false;
+        const bool wanted = std::stoi(line) == brick;
+        std::vector<std::string> lines(17);
+        for (std::string& l : lines)
+            if (!std::getline(in, l))
+                return false;
+        if (!wanted)
+            continue;
+        const std::vector<double> s = Numbers(lines[corner]);
+        if (s.size() < 6)
+            return false;
+        *value = s[component];
+        return true;
+    }
+    return false;
+}
+
 bool ReadPlateDesign(const std::string& concretePath, int shell, int layer, bool reinforcement, double* value)
 {
     std::ifstream in(concretePath);
@@ -256,6 +285,9 @@ std::vector<CaseOutcome> RunVerifications(const std::vector<VerificationCase>& c
                 switch (check.source) {
                 case Source::Frequency:
                     o.computed = ReadFrequency(text, check.component, &o.value);
+                    break;
+                case Source::BrickStress:
+                    o.computed = ReadBrickStress(text, check.node, check.point, check.component, &o.value);
                     break;
                 case Source::MembraneStress:
                     o.computed = ReadGlobalShellStress(text, doc, check.node, check.point, check.component, &o.value);

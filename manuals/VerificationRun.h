@@ -41,4 +41,6 @@ bool ReadFrequency(const std::string& textPath, int mode, double* value);
 // ones: component 0 xx, 1 yy, 2 xy.
 bool ReadGlobalShellStress(const std::string& textPath, const CpqStruct& model, int shell, int corner, int component,
                            double* value);
+// A brick's stress (global axes) at a corner 1 to 8: component 0 xx, 1 yy, 2 zz, 3 xy, 4 yz, 5 xz.
+bool ReadBrickStress(const std::string& textPath, int brick, int corner, int component, double* value);
 bool ReadPlateDesign(const std::string& concretePath, int shell, int layer, bool reinforcement, double* value);

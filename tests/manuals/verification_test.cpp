@@ -108,6 +108,27 @@ TEST(VerificationResults, ShellStressesAreTurnedToTheGlobalAxes)
     EXPECT_FALSE(ReadGlobalShellStress(path, model, 3, 5, 1, &v)) << "no such corner";
 }
 
+TEST(VerificationResults, BrickStressesAreReadAtTheirCorners)
+{
+    Folder folder;
+    const fs::path text = folder.path / "b.trv.txt";
+    std::ofstream out(text);
+    out << "2, [number of bricks for brick stress under load combination 0]\n";
+    for (int brick : {1, 2}) {
+        out << brick << ",[brick id]\n";
+        for (int line = 0; line < 17; ++line)
+            out << (line == 5 ? std::to_string(brick) + ",-5.38e3,3,4,5,6" : "0,0,0,0,0,0") << "\n";
+    }
+    out.close();
+    double v = 0;
+    ASSERT_TRUE(ReadBrickStress(text.string(), 2, 5, 1, &v));
+    EXPECT_EQ(v, -5.38e3);
+    ASSERT_TRUE(ReadBrickStress(text.string(), 2, 5, 0, &v));
+    EXPECT_EQ(v, 2);
+    EXPECT_FALSE(ReadBrickStress(text.string(), 3, 5, 1, &v));
+    EXPECT_FALSE(ReadBrickStress(text.string(), 2, 9, 1, &v));
+}
+
 TEST(VerificationRuns, AWrongReferenceAndAFailedRunShowAsFailed)
 {
     Folder folder;
