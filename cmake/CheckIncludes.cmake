@@ -10,7 +10,7 @@ if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR not set")
 endif()
 
-set(top_folders framework libs document view commands analysis exchange docwriter reportgen meshgen app)
+set(top_folders framework libs document view commands analysis exchange docwriter reportgen meshgen app manuals)
 set(modules)
 foreach(t IN LISTS top_folders)
   if(EXISTS ${SOURCE_DIR}/${t})

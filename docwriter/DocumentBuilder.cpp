@@ -2,6 +2,7 @@
 
 #include "docwriter/DocError.h"
 #include "docwriter/Document.h"
+#include "docwriter/PictureFit.h"
 #include "docwriter/PngInfo.h"
 #include "docwriter/TextUtil.h"
 
@@ -185,7 +186,10 @@ void DocumentBuilder::EndTable()
     if (rowOpen_) EndRow();
     Story& story = doc_.GetStory(story_);
     // A table without a cell writes nothing.
-    if (table_->rows.empty()) story.blocks.pop_back();
+    if (table_->rows.empty())
+        story.blocks.pop_back();
+    else
+        FitPicturesToCells(doc_.cellFormats, *table_, doc_.GetPageSetup().TextWidth());
     table_ = nullptr;
     story.blocks.emplace_back(Paragraph{});
     paragraphOpen_ = true;

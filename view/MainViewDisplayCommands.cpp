@@ -3,6 +3,7 @@
 // grid, axes, legend, quick contour and quick diagrams. Each changes this view's settings,
 // rebuilds the families it affects and repaints; the drawing is the lists' own.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,35 @@
 #include "view/MainView.h"
 
 namespace {
+
+// The scale that draws the mode's largest translation at a tenth of the model's largest extent.
+// Modes come in displacement units, the nodes in length units.
+double VisibleModeShapeScale(const CMainDoc& doc, const pqEigenResult& mode)
+{
+    double largest = 0;
+    for (const pqResult6Val& r : mode.ModeShape)
+        for (int k = 0; k < 3; ++k)
+            largest = std::max(largest, std::fabs(r.Values[k]));
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    bool first = true;
+    for (const pqNd& n : doc.Nodes) {
+        const double p[3] = {n.x, n.y, n.z};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = first ? p[k] : std::min(lo[k], p[k]);
+            hi[k] = first ? p[k] : std::max(hi[k], p[k]);
+        }
+        first = false;
+    }
+    const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    auto factor = [](int32_t id) { return id >= 0 && id < UNIT_COUNT ? UnitConversionFactors[id] : 1.0; };
+    const double lengthPerDisplacement = factor(doc.Units.UnitIds[7]) / factor(doc.Units.UnitIds[0]);
+    if (!(largest > 0) || !(extent > 0) || !(lengthPerDisplacement > 0))
+        return 1;
+    // Rounded to one significant digit, a number a user can type again.
+    const double scale = 0.1 * extent / lengthPerDisplacement / largest;
+    const double step = std::pow(10.0, std::floor(std::log10(scale)));
+    return std::round(scale / step) * step;
+}
 
 static_assert(CScaleDlg::ScaleCount == GraphicScaleCount);
 
@@ -317,7 +347,9 @@ void CMainView::OnModeShape()
     CModeShapeDlg dlg(this);
     dlg.EigenResults = &doc->EigenResults;
     dlg.Mode = Settings.ModeIndex;
-    dlg.Scale = Settings.ModeShapeScale;
+    // A never-set scale would show the undeformed model: propose one a user sees.
+    dlg.Scale = Settings.ModeShapeScale == 0 ? VisibleModeShapeScale(*doc, doc->EigenResults[Settings.ModeIndex])
+                                             : Settings.ModeShapeScale;
     dlg.HideUndeformedShadow = Settings.HideUndeformedShadow;
     dlg.HideMemberLines = Settings.HideMemberLinesWhenDeformed;
     if (dlg.DoModal() != IDOK)

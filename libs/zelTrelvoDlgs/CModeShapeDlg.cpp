@@ -27,7 +27,7 @@ void CModeShapeDlg::DescribeFields(DialogForm& form)
             modes.push_back(ModeText(static_cast<int>(i), (*EigenResults)[i].Eigenvalue));
     if (!modes.empty())
         form.AddChoice("Mode", "Mode", Mode, modes);
-    form.AddReal("Scale", "Mode shape scale (0: undeformed)", Scale);
+    form.AddReal("Scale", "Mode shape scale (largest translation = 1 displacement unit; 0: undeformed)", Scale);
     form.AddCheck("HideUndeformedShadow", "Hide the undeformed shadow", HideUndeformedShadow);
     form.AddCheck("HideMemberLines", "Hide member lines when deformed", HideMemberLines);
 }

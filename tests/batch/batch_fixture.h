@@ -1,6 +1,11 @@
 #pragma once
 // A folder with copies of the example frame (and variants of it) for batch runs, its own
 // settings store, and a reader of the static text results.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -85,3 +90,56 @@ inline BlockValues ReadTextBlocks(const fs::path& path, const std::string& liter
 
 inline const char* const DisplacementBlock = "[number of nodes for nodal displacements under load combination ";
 inline const char* const ReactionBlock = "[number of nodes for support reactions under load combination ";
+
+extern char** environ;
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs zelTrelvo with `args` and an environment without DISPLAY or WAYLAND_DISPLAY (or with
+// `display` as DISPLAY).
+inline ProgramRun RunProgram(const BatchFolder& folder, const std::vector<std::string>& args,
+                             const char* display = nullptr)
+{
+    const std::string program = std::string(TRELVO_BIN_DIR) + "/zelTrelvo";
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0)
+            continue;
+        env.push_back(entry);
+    }
+    if (display)
+        env.push_back(std::string("DISPLAY=") + display);
+    std::vector<char*> argv {const_cast<char*>(program.c_str())};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const fs::path outPath = folder.Dir / "stdout.txt", errPath = folder.Dir / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ProgramRun run;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawned);
+        return run;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+    run.out = ReadFile(outPath);
+    run.err = ReadFile(errPath);
+    return run;
+}

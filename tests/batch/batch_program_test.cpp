@@ -21,62 +21,6 @@
 #include "document/CMainDoc.h"
 #include "framework/core/Registry.h"
 
-extern char** environ;
-
-namespace {
-
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs zelTrelvo with `args` and an environment without DISPLAY or WAYLAND_DISPLAY (or with
-// `display` as DISPLAY).
-ProgramRun RunProgram(const BatchFolder& folder, const std::vector<std::string>& args, const char* display = nullptr)
-{
-    const std::string program = std::string(TRELVO_BIN_DIR) + "/zelTrelvo";
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0)
-            continue;
-        env.push_back(entry);
-    }
-    if (display)
-        env.push_back(std::string("DISPLAY=") + display);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    const fs::path outPath = folder.Dir / "stdout.txt", errPath = folder.Dir / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    ProgramRun run;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawned);
-        return run;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
-    run.out = ReadFile(outPath);
-    run.err = ReadFile(errPath);
-    return run;
-}
-
-}  // namespace
-
 TEST(BatchProgram, StaticTextOfTheExampleIsTheSolversAnswer)
 {
     BatchFolder folder;
@@ -251,7 +195,7 @@ TEST(BatchProgram, BadInputEndsWithAClearMessage)
         int exitCode;
         const char* message;
     };
-    const std::string misc = "[Miscellaneous]\n0 0 0.001 100 0 1e-300 0 1 0 0 2 -1 2 0 0 0 0 0 0 40 0 0 1e-07 10000 1  "
+    const std::string misc = "[Miscellaneous]\n0 0 0.001 100 0 1e-06 0 1 0 0 2 -1 2 0 0 0 0 0 0 40 0 0 1e-07 10000 1  "
                              "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n0 ";
     const Case cases[] = {
         {"\n13 1 0 2 0 1 -12", "\n13 1 0 -1 0 1 -12", BatchRunFailed,

@@ -20,6 +20,7 @@
 #include "framework/core/FrameWnd.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/ResultTableSource.h"
+#include "libs/zelTools/pqNumerics.h"
 #include "libs/zelTools/pqUnitTables.h"
 #include "libs/zelTrelvoDlgs/CResultsDlg.h"
 #include "tests/support/Sandbox.h"
@@ -189,9 +190,8 @@ TEST_F(ResultTables, RowsAndCellsFollowTheRecords)
     EXPECT_EQ(disp->Cell(row, 0), CString(Doc.LoadCombinations.back().Label));
     EXPECT_EQ(disp->Cell(row, 1), CString(std::to_string(last.Id)));
     for (int k = 0; k < 6; ++k)
-        EXPECT_EQ(disp->Cell(row, 2 + k).str(),
-                  Number(std::round(last.Values[k] / Doc.DataOptions.RoundOffValue) * Doc.DataOptions.RoundOffValue,
-                         k < 3 ? UNIT_TRANSLATION : UNIT_ROTATION))
+        EXPECT_EQ(disp->Cell(row, 2 + k).str(), Number(round_off(last.Values[k], Doc.DataOptions.RoundOffValue),
+                                                       k < 3 ? UNIT_TRANSLATION : UNIT_ROTATION))
             << k;
 
     auto segmental = Table(7, 1);  // the first combination only

@@ -80,6 +80,46 @@ TEST(Layout, WrapsAtWordsAndInsideAWordTooLongForItsCell)
     EXPECT_EQ(wrapped, 2);
 }
 
+// A table wider than the text shrinks its columns; a picture sized for the wide column must
+// shrink with it and not spill into the next cell. A picture that fits keeps its size.
+TEST(Layout, PicturesInATableFittedToTheTextWidthStayInsideTheirCells)
+{
+    const std::string folder = dwtest::TempFolder("layout-fit");
+    Document doc;
+    PictureHandle wide(nullptr), small(nullptr);
+    {
+        DocumentBuilder b(doc);
+        Table& t = b.StartTable();
+        t.preferredWidthPercent = 100;
+        for (double width : {150.0, 300.0, 150.0}) {
+            b.InsertCell();
+            b.GetCellFormat().width = width;
+            if (width == 300) {
+                wide = b.InsertImage(dwtest::MakePng(folder + "/wide.png", 290, 40, 72));
+                b.Write("\n");
+                small = b.InsertImage(dwtest::MakePng(folder + "/small.png", 100, 20, 72));
+            } else {
+                b.Write("text");
+            }
+        }
+        b.EndRow();
+        b.EndTable();
+    }
+    const double cell = 300 * doc.GetPageSetup().TextWidth() / 600;
+    EXPECT_NEAR(wide.GetWidth(), cell - 2 * 5.4, 1e-9);
+    EXPECT_NEAR(wide.GetHeight(), 40 * wide.GetWidth() / 290, 1e-9) << "the height follows";
+    EXPECT_NEAR(small.GetWidth(), 100, 0.1);
+    LayoutResult r = LayOut(doc);
+    const double secondCellEnd = doc.GetPageSetup().leftMargin + 450 * doc.GetPageSetup().TextWidth() / 600;
+    int images = 0;
+    for (auto& item : r.pages[0].items)
+        if (auto* i = std::get_if<PlacedImage>(&item)) {
+            ++images;
+            EXPECT_LE(i->x + i->w, secondCellEnd - 5.4 + 1e-6) << i->path;
+        }
+    EXPECT_EQ(images, 2);
+}
+
 TEST(Layout, RowsNeverSplitAndARowTallerThanAPageIsCutOnItsOwnPage)
 {
     Document doc;

@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -159,7 +161,8 @@ TEST(SteelReportDemo, DocxReadBack)
         EXPECT_GE(doc->Count(std::string("//w:rPr/w:color[@w:val='") + colour + "']"), 1) << colour;
     EXPECT_EQ(doc->Count("//w:p[w:pPr/w:pStyle/@w:val='Heading1']//w:t[starts-with(., 'Section Property - ')]"), 1);
     EXPECT_EQ(doc->Count("//w:p[.//w:br[@w:type='page']]/following-sibling::w:p[1][.//w:t='Loading 2']"), 1);
-    // Each picture at its pixel size at its density times 0.55 times its table-1 scale.
+    // A picture that fits its cell at its pixel size at its density times 0.55 times its table-1
+    // scale (the step without a name gives its picture the wide cell).
     auto rels = r.Xml("word/_rels/document.xml.rels");
     int pictures = 0;
     for (const std::string& cx : doc->Strings("//wp:extent/@cx")) {
@@ -167,9 +170,10 @@ TEST(SteelReportDemo, DocxReadBack)
         ++pictures;
     }
     EXPECT_GE(pictures, 8);
-    const fs::path f22 = fs::path(TRELVO_BIN_DIR) / "equations" / "Eq.F2-2.png";
+    const fs::path f22 = fs::path(TRELVO_BIN_DIR) / "equations" / "Eq.F2-2_clean.png";
     dw::PngInfo png = dw::ReadPngInfo(f22.string());
-    const double expectedEmu = png.width * 72.0 / png.dpiX * 0.55 * EquationImageScaleOf(1, "Eq.F2-2.png") * 12700;
+    const double expectedEmu =
+        png.width * 72.0 / png.dpiX * 0.55 * EquationImageScaleOf(1, "Eq.F2-2_clean.png") * 12700;
     bool found = false;
     for (const std::string& cx : doc->Strings("//wp:extent/@cx")) found |= std::fabs(std::stod(cx) - expectedEmu) < 13;
     EXPECT_TRUE(found);
@@ -206,5 +210,58 @@ TEST(SteelReportDemo, PdfPicturesHeadingsAndPages)
     std::size_t pageStart = text.rfind('\f', loading2);
     ASSERT_NE(pageStart, std::string::npos);
     EXPECT_EQ(text.substr(pageStart + 1, loading2 - pageStart - 1).find_first_not_of(" \n"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+// On A4 portrait the calculation table is shrunk to the text width: every equation picture
+// must still fit inside its cell's padding, in the .docx and in the PDF alike.
+TEST(SteelReportDemo, EquationPicturesFitTheirCellsInDocxAndPdf)
+{
+    const fs::path dir = fs::temp_directory_path() / ("steel-demo-fit-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string docx = (dir / "demo.docx").string(), pdf = (dir / "demo.pdf").string();
+    Shell(std::string(STEEL_REPORT_DEMO) + " " + docx);
+    Shell(std::string(STEEL_REPORT_DEMO) + " " + pdf);
+
+    docx_test::DocxReader r(docx);
+    auto doc = r.Xml("word/document.xml");
+    const int cells = doc->Count("//w:tc[.//w:drawing]");
+    ASSERT_GE(cells, 8);
+    std::vector<double> docxWidths;  // points
+    double widestRoom = 0;
+    for (int i = 1; i <= cells; ++i) {
+        const std::string cell = "(//w:tc[.//w:drawing])[" + std::to_string(i) + "]";
+        auto twips = [&](const std::string& margin) {
+            const std::string v = doc->String(cell + "/w:tcPr/w:tcMar/w:" + margin + "/@w:w");
+            return v.empty() ? 108.0 : std::stod(v);
+        };
+        const double room = (std::stod(doc->String(cell + "/w:tcPr/w:tcW/@w:w")) - twips("left") - twips("right")) / 20;
+        widestRoom = std::max(widestRoom, room);
+        for (const std::string& cx : doc->Strings(cell + "//wp:extent/@cx")) {
+            const double width = std::stod(cx) / 12700;
+            EXPECT_LE(width, room + 0.5) << "picture " << i;
+            docxWidths.push_back(width);
+        }
+    }
+
+    // pdfimages: the drawn width is the pixel width at the drawn density.
+    std::vector<double> pdfWidths;
+    std::istringstream list(Shell("pdfimages -list " + pdf));
+    std::string line;
+    while (std::getline(list, line)) {
+        std::istringstream f(line);
+        std::string page, num, type, w, h, color, comp, bpc, enc, interp, object, id, ppi;
+        if (!(f >> page >> num >> type >> w >> h >> color >> comp >> bpc >> enc >> interp >> object >> id >> ppi)
+            || type != "image")
+            continue;
+        pdfWidths.push_back(std::stod(w) * 72 / std::stod(ppi));
+    }
+    ASSERT_EQ(pdfWidths.size(), docxWidths.size());
+    std::sort(pdfWidths.begin(), pdfWidths.end());
+    std::sort(docxWidths.begin(), docxWidths.end());
+    for (std::size_t i = 0; i < pdfWidths.size(); ++i) {
+        EXPECT_NEAR(pdfWidths[i], docxWidths[i], docxWidths[i] * 0.015 + 0.5) << i;
+        EXPECT_LE(pdfWidths[i], widestRoom * 1.015 + 0.5) << i;
+    }
     fs::remove_all(dir);
 }

@@ -205,6 +205,32 @@ TEST_F(DisplayCommands, ContourDiagramStoresTheColourCountAndLeavesThePlateDesig
     EXPECT_FALSE(Modified());
 }
 
+// A mode is scaled to a largest translation of one displacement unit (mm here), so a scale of 0
+// or 1 shows nothing on a 12 m frame: the dialog proposes one that draws it at a tenth of the
+// model, and keeps a scale the user set.
+TEST_F(DisplayCommands, ModeShapeProposesAVisibleScaleWhenNoneIsSet)
+{
+    trelvo::test::StructBuilder b(*Doc);
+    b.Node(1, 0, 0, 0);
+    b.Node(2, 12, 0, 0);
+    Doc->Units.UnitIds[0] = 4;  // m
+    Doc->Units.UnitIds[7] = 2;  // mm
+    Doc->EigenResults.resize(1);
+    pqResult6Val r;
+    r.Id = 2;
+    r.Values[1] = -1;
+    Doc->EigenResults[0].ModeShape.push_back(r);
+    for (const auto& [set, proposed] : {std::pair {0.0, "1000"}, std::pair {250.0, "250"}}) {
+        SCOPED_TRACE(set);
+        S().ModeShapeScale = set;
+        Reset();
+        Dialogs.ExpectCancel("CModeShapeDlg");
+        Command(CommandOf("modeshape"));
+        ASSERT_EQ(Dialogs.Shown.size(), 1u);
+        EXPECT_EQ(std::stod(Dialogs.Shown.at(0).at("Scale").str()), std::stod(proposed));
+    }
+}
+
 TEST_F(DisplayCommands, ModeShapeNeedsFrequencyResultsAndOpensOnAModeThatExists)
 {
     Command(CommandOf("modeshape"));

@@ -69,6 +69,8 @@ TEST(RenderToggleGui, F8TwiceGivesShellsTheirThicknessAndAn2LabelsTheNodes)
     view->Settings.ShowDrawingGrid = false;
     view->Settings.ShowGlobalAxes = false;
     std::fill(std::begin(view->Settings.LabelFlags), std::end(view->Settings.LabelFlags), 0);
+    // Nor the slab's load arrows, which are as many as its shells.
+    std::fill(std::begin(view->Settings.LoadKindShown), std::end(view->Settings.LoadKindShown), 0);
     view->OnCmdMsg(ID_ISOMETRIC, CN_COMMAND, nullptr, nullptr);
     view->BuildDisplayLists(-1);
     session.Process(300);

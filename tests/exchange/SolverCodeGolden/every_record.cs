@@ -367,7 +367,7 @@ namespace zelSolverVornTestCSharp
 			double fTolerance = 0.001;
 			double fFictitiousOzFactor = 1e-07;
 			bool bUseOoc = false;
-			double fEpsilon = 1e-300;
+			double fEpsilon = 1e-06;
 			solver.setTolerance(fTolerance);
 			solver.setFictiousOzFactor(fFictitiousOzFactor);
 			solver.setUseOoc(bUseOoc);

@@ -58,7 +58,7 @@ namespace zelSolverVornTestCSharp
 			zelMaterialCli mat1 = new zelMaterialCli();
 			mat1.setId(1);
 			mat1.setProperties("Steel", 200, 0.3, 78.5);
-			mat1.setTemperatureCoefficient(2.16e-05);
+			mat1.setTemperatureCoefficient(1.2e-05);
 			listMat.Add(mat1);
 			solver.setMaterials(listMat);
 
@@ -493,7 +493,7 @@ namespace zelSolverVornTestCSharp
 			double fTolerance = 0.001;
 			double fFictitiousOzFactor = 1e-07;
 			bool bUseOoc = false;
-			double fEpsilon = 1e-300;
+			double fEpsilon = 1e-06;
 			solver.setTolerance(fTolerance);
 			solver.setFictiousOzFactor(fFictitiousOzFactor);
 			solver.setUseOoc(bUseOoc);

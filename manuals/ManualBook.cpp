@@ -1,0 +1,127 @@
+#include "manuals/ManualBook.h"
+
+using namespace dw;
+
+namespace {
+
+constexpr double BodySize = 10;
+constexpr const char* BodyFace = "Arial";
+
+}  // namespace
+
+ManualBook::ManualBook(const std::string& title, const std::string& subtitle) : builder_(document_)
+{
+    PageSetup& ps = document_.GetPageSetup();
+    ps.topMargin = ps.bottomMargin = 60;
+    ps.leftMargin = ps.rightMargin = 60;
+    ps.footerDistance = 28;
+    ps.differentFirstPageHeaderFooter = true;
+    for (int level : {1, 2}) {
+        Style& s = document_.GetStyle(level);
+        s.font.name = BodyFace;
+        s.font.bold = true;
+        s.font.size = level == 1 ? 18 : 13;
+        s.spaceBefore = level == 1 ? 6 : 10;
+        s.spaceAfter = 6;
+    }
+
+    builder_.GetParagraphFormat().alignment = Align::Center;
+    builder_.GetFont().name = BodyFace;
+    builder_.GetFont().bold = true;
+    builder_.GetFont().size = 30;
+    builder_.Write("\n\n\n\n\n\n");
+    builder_.Writeln(title);
+    builder_.GetFont().bold = false;
+    builder_.GetFont().size = 14;
+    builder_.Writeln(subtitle);
+    builder_.InsertRule(false);
+    builder_.InsertPageBreak();
+    builder_.GetParagraphFormat().alignment = Align::Left;
+    builder_.GetFont().size = 18;
+    builder_.GetFont().bold = true;
+    builder_.Writeln("Contents");
+    BodyFont();
+    builder_.InsertTableOfContents("\\o \"1-2\" \\h \\z \\u");
+    builder_.InsertPageBreak();
+
+    builder_.MoveToHeaderFooter(StoryType::FooterPrimary);
+    builder_.GetParagraphFormat().alignment = Align::Center;
+    builder_.GetFont().size = 9;
+    builder_.InsertField("PAGE");
+    builder_.MoveToDocumentEnd();
+    BodyFont();
+}
+
+void ManualBook::BodyFont()
+{
+    builder_.GetParagraphFormat().style = StyleId::Normal;
+    builder_.GetParagraphFormat().alignment = Align::Left;
+    Font& f = builder_.GetFont();
+    f.name = BodyFace;
+    f.size = BodySize;
+    f.bold = false;
+    f.color = Colors::Black;
+}
+
+void ManualBook::Heading(int level, const std::string& text)
+{
+    // Chapters start on a page of their own; the first follows the contents' page break.
+    if (level == 1 && chapters_++ > 0)
+        builder_.InsertPageBreak();
+    builder_.GetParagraphFormat().style = level == 1 ? StyleId::Heading1 : StyleId::Heading2;
+    builder_.GetFont() = document_.GetStyle(level).font;
+    builder_.Writeln(text);
+    BodyFont();
+}
+
+void ManualBook::Paragraph(const std::string& text)
+{
+    BodyFont();
+    builder_.Writeln(text);
+}
+
+void ManualBook::Code(const std::string& text)
+{
+    BodyFont();
+    builder_.GetFont().name = "Courier New";
+    builder_.GetFont().size = 9;
+    builder_.Writeln(text);
+    BodyFont();
+}
+
+void ManualBook::Table(const std::vector<std::string>& headings, const std::vector<double>& widths,
+                       const std::vector<std::vector<std::string>>& rows)
+{
+    BodyFont();
+    builder_.StartTable();
+    auto row = [&](const std::vector<std::string>& cells, bool heading) {
+        builder_.GetRowFormat().headingFormat = heading;
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            builder_.InsertCell();
+            CellFormat& cf = builder_.GetCellFormat();
+            cf = CellFormat {};
+            cf.width = widths[i];
+            cf.topPadding = cf.bottomPadding = 2;
+            cf.borders.bottom.width = 0.5;
+            cf.borders.bottom.color = Colors::DarkGray;
+            if (heading)
+                cf.SetShading(Colors::WhiteSmoke);
+            builder_.GetFont().bold = heading;
+            builder_.GetFont().size = 9;
+            builder_.Write(i < cells.size() ? cells[i] : "");
+        }
+        builder_.EndRow();
+    };
+    row(headings, true);
+    for (const auto& r : rows)
+        row(r, false);
+    builder_.EndTable();
+    BodyFont();
+}
+
+void ManualBook::Save(const std::string& path)
+{
+    builder_.Flush();
+    document_.UpdateFields();
+    document_.Save(path);
+}

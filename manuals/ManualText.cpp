@@ -1,0 +1,90 @@
+#include "manuals/ManualText.h"
+
+#include <vector>
+
+namespace {
+
+std::string Trim(const std::string& s)
+{
+    const std::size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos)
+        return {};
+    return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
+}
+
+std::vector<std::string> TableCells(const std::string& line)
+{
+    std::vector<std::string> cells;
+    std::size_t at = line.find('|') + 1;
+    while (at < line.size()) {
+        const std::size_t next = line.find('|', at);
+        if (next == std::string::npos)
+            break;
+        cells.push_back(Trim(line.substr(at, next - at)));
+        at = next + 1;
+    }
+    return cells;
+}
+
+}  // namespace
+
+void WriteManualText(ManualBook& book, std::istream& in, const std::string& sourceName, const ManualHooks& hooks)
+{
+    std::string paragraph;
+    bool bullet = false;
+    std::vector<std::vector<std::string>> table;
+    auto endParagraph = [&] {
+        if (!paragraph.empty())
+            book.Paragraph(bullet ? "\xE2\x80\xA2  " + paragraph : paragraph);
+        paragraph.clear();
+        bullet = false;
+    };
+    auto endTable = [&] {
+        if (table.empty())
+            return;
+        const std::size_t columns = table.front().size();
+        const std::vector<double> widths(columns, book.TextWidth() / static_cast<double>(columns));
+        const std::vector<std::string> headings = table.front();
+        table.erase(table.begin());
+        book.Table(headings, widths, table);
+        table.clear();
+    };
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::string text = Trim(line);
+        if (!text.empty() && text[0] == '|') {
+            endParagraph();
+            table.push_back(TableCells(text));
+            continue;
+        }
+        endTable();
+        if (text.empty()) {
+            endParagraph();
+        } else if (line.rfind("    ", 0) == 0) {
+            endParagraph();
+            book.Code(line.substr(4));
+        } else if (text.rfind("## ", 0) == 0 || text.rfind("# ", 0) == 0) {
+            endParagraph();
+            book.Heading(text[1] == '#' ? 2 : 1, Trim(text.substr(text.find(' '))));
+        } else if (text[0] == '@') {
+            endParagraph();
+            const auto hook = hooks.find(text.substr(1));
+            if (hook == hooks.end())
+                throw ManualTextError(sourceName + ", line " + std::to_string(number) + ": no generated part \""
+                                      + text.substr(1) + "\"");
+            hook->second(book);
+        } else if (text.rfind("- ", 0) == 0) {
+            endParagraph();
+            bullet = true;
+            paragraph = Trim(text.substr(2));
+        } else {
+            paragraph += (paragraph.empty() ? "" : " ") + text;
+        }
+    }
+    endTable();
+    endParagraph();
+}

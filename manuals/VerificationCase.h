@@ -1,0 +1,38 @@
+#pragma once
+// The verification models: small models with answers known from closed-form solutions or
+// published benchmarks. Each case builds its model in a document of its own and says which
+// values of the batch program's text results to compare with which reference.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CMainDoc;
+
+enum class VerificationAnalysis { Static, Frequency, ConcreteDesign };
+
+struct VerificationCheck {
+    enum class Source { Displacement, Reaction, Frequency, PlateMoment, PlateSteel, MembraneStress, BrickStress };
+    std::string quantity;  // what is compared, as the manual names it
+    std::string unit;
+    double reference = 0;
+    double tolerance = 0;  // relative
+    Source source = Source::Displacement;
+    int node = 0;            // static results: node id and component 0 to 5
+    int component = 0;       // frequency: the mode, from 0 (the value is in Hz)
+    bool magnitude = false;  // compared without its sign (reactions, whose sign is a convention)
+    int point = 0;           // membrane stress: the Shell4 (node) corner 1 to 4, component 0 xx, 1 yy, 2 xy, global
+};
+
+struct VerificationCase {
+    std::string group;  // chapter of the manual
+    std::string name;   // file name of the model, without ".trv"
+    std::string title;
+    std::string description;  // the problem and where its answer comes from
+    VerificationAnalysis analysis = VerificationAnalysis::Static;
+    std::function<void(CMainDoc&)> build;  // fills a document emptied in the case's units
+    std::vector<int> unitIds;              // the 18 unit slots of the model
+    std::vector<VerificationCheck> checks;
+};
+
+std::vector<VerificationCase> VerificationCases();
