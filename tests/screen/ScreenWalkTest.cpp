@@ -221,7 +221,7 @@ std::string WindowManagerName(const ::testing::TestParamInfo<bool>& info)
 
 }  // namespace
 
-// Typed view commands, the wheel, toolbar buttons, the load case selector and label commands.
+// Typed view commands and the wheel.
 TEST(ScreenWalk, ViewCommandsKeepTheModelDrawn)
 {
     RealScreen screen;
@@ -233,10 +233,19 @@ TEST(ScreenWalk, ViewCommandsKeepTheModelDrawn)
         EXPECT_TRUE(walk.Command(line));
 
     const ScreenRect view = screen.ViewArea();
-    ScreenImage before = screen.Grab();
+    const ScreenImage before = screen.Grab();
     screen.Wheel(view.CentreX(), view.CentreY(), 2);
     EXPECT_TRUE(
         screen.WaitForView("wheel", RealScreen::Both(RealScreen::ChangedFrom(before), RealScreen::ModelShown())));
+}
+
+// Toolbar zoom and rotate buttons, the load case selector, then typed label commands.
+TEST(ScreenWalk, ToolbarSelectorAndLabelsKeepTheModelDrawn)
+{
+    RealScreen screen;
+    Walker walk(screen);
+    ASSERT_TRUE(screen.OpenModel(screen.CopyExample("frame3d.trv")));
+    const ScreenRect view = screen.ViewArea();
 
     const auto buttons = walk.ToolbarButtons(ViewToolbarTop);
     std::ostringstream found;
@@ -256,7 +265,7 @@ TEST(ScreenWalk, ViewCommandsKeepTheModelDrawn)
     const ScreenRect selector = mainRow.back();
     screen.Click(selector.CentreX(), selector.CentreY());
     ASSERT_TRUE(screen.WaitUntil([&] { return screen.Windows().size() > 1; }));  // its list
-    before = screen.Grab();
+    const ScreenImage before = screen.Grab();
     screen.Key("Down");
     screen.Key("Return");
     // Unsolved, the next combination draws the same loads: the selector shows it, and the view
