@@ -399,9 +399,9 @@ TEST(ScreenWalk, ModeShapeShowsAfterFrequencyAnalysis)
     RealScreen screen;
     Walker walk(screen);
     ASSERT_TRUE(screen.OpenModel(screen.CopyExample("modal_frame.trv")));
-    // The model's own camera is close in on a support: the whole frame from the front first,
-    // where the first mode's sway shows.
-    ASSERT_TRUE(walk.ChangingCommand("vfront"));
+    // The model's own camera is close in on a support: the frame from the side first, where
+    // the first mode sways.
+    ASSERT_TRUE(walk.ChangingCommand("vright"));
     ASSERT_TRUE(walk.Command("ze"));
     // The Frequency Analysis dialog, then its Run: the middle of its OK, Run and Cancel.
     ASSERT_TRUE(walk.Analyse("freq", [&] {
@@ -414,8 +414,9 @@ TEST(ScreenWalk, ModeShapeShowsAfterFrequencyAnalysis)
         screen.Click(row[1].CentreX(), row[1].CentreY());
     }));
     const ScreenImage before = screen.Grab();
-    EXPECT_TRUE(walk.DialogOk("modeshape", "Mode Shape", {"Tab", "ctrl+a", "=1"},
-                              RealScreen::Both(RealScreen::ChangedFrom(before, 400), RealScreen::ModelShown())));
+    // The mode's title alone changes some 400 pixels; the swayed frame several thousand.
+    EXPECT_TRUE(walk.DialogOk("modeshape", "Mode Shape", {"Tab", "ctrl+a", "=5"},
+                              RealScreen::Both(RealScreen::ChangedFrom(before, 1500), RealScreen::ModelShown())));
 }
 
 // printview: the preview's Print writes a PDF (no printer here) whose page shows the picture.
