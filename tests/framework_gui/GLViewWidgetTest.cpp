@@ -120,6 +120,54 @@ TEST(GLViewWidget, ReparentToAnotherWindowKeepsDrawing)
     EXPECT_EQ(Rgb(image, 5, 40), 0xFF0000u);
 }
 
+// A frame drawn outside the widget's paint (RepaintNow, as the view's commands draw) is the
+// frame the screen shows and a grab returns, without drawing again: the widget's framebuffer
+// is not cleared before the paint that shows it.
+TEST(GLViewWidget, FrameOfRepaintNowIsShownAndGrabbed)
+{
+    guitest::App();
+    ListClient client;
+    fwqt::CGLViewWidget view;
+    view.SetClient(&client);
+    view.resize(60, 40);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    guitest::ProcessEvents(50);
+    auto shown = [&] {
+        // What the window system was last given: the widget's framebuffer as it stands (bound
+        // by MakeCurrent).
+        fwgl::GLImage image;
+        if (!view.MakeCurrent())
+            return image;
+        image.Width = view.Width();
+        image.Height = view.Height();
+        image.Rgba.resize(static_cast<std::size_t>(image.Width) * image.Height * 4);
+        glReadPixels(0, 0, image.Width, image.Height, GL_RGBA, GL_UNSIGNED_BYTE, image.Rgba.data());
+        view.DoneCurrent();
+        return image;
+    };
+    auto expectFrame = [](const fwgl::GLImage& image, const char* what) {
+        ASSERT_FALSE(image.IsEmpty()) << what;
+        EXPECT_EQ(Rgb(image, 5, image.Height / 2), 0xFF0000u) << what;
+        EXPECT_EQ(Rgb(image, image.Width - 5, image.Height / 2), 0x0000FFu) << what;
+    };
+
+    // Print Current View paints, then grabs.
+    int painted = client.Painted;
+    view.RepaintNow();
+    EXPECT_EQ(client.Painted, painted + 1);
+    expectFrame(view.GrabImage(), "grabbed");
+    EXPECT_EQ(client.Painted, painted + 1) << "one frame per paint";
+
+    // A command paints, then the event loop shows it.
+    guitest::ProcessEvents(50);
+    painted = client.Painted;
+    view.RepaintNow();
+    guitest::ProcessEvents(50);
+    EXPECT_EQ(client.Painted, painted + 1) << "one frame per paint";
+    expectFrame(shown(), "shown");
+}
+
 TEST(GLViewWidget, DetachedClientLeavesABlackView)
 {
     guitest::App();

@@ -17,13 +17,13 @@
 
 namespace {
 
+using ::testing::AssertionFailure;
+using ::testing::AssertionResult;
+using ::testing::AssertionSuccess;
 using trelvo::test::RealScreen;
 using trelvo::test::Rgb;
 using trelvo::test::ScreenImage;
 using trelvo::test::ScreenRect;
-using ::testing::AssertionFailure;
-using ::testing::AssertionResult;
-using ::testing::AssertionSuccess;
 
 // The toolbar rows of the main window, below its menu bar (client coordinates).
 constexpr int MainToolbarTop = 22;
@@ -82,7 +82,7 @@ int ContourHues(const ScreenImage& screen, const ScreenRect& area, int minPixels
 // A person at the program: each step, then the view judged on the screen.
 class Walker {
 public:
-    explicit Walker(RealScreen& screen) : Screen(screen) {}
+    explicit Walker(RealScreen& screen) : Screen(screen) { }
 
     AssertionResult ShowsModel(const std::string& step) { return Screen.WaitForView(step, RealScreen::ModelShown()); }
 
@@ -151,7 +151,7 @@ public:
         if (!main)
             return Screen.Judge(step, AssertionFailure() << "no main window");
         // The status bar's last pane says whether the model is solved.
-        const ScreenRect solvedPane{main->Rect.Right() - 120, main->Rect.Bottom() - 22, 120, 22};
+        const ScreenRect solvedPane {main->Rect.Right() - 120, main->Rect.Bottom() - 22, 120, 22};
         const ScreenImage before = Screen.Grab();
         start();
         const auto solver = Screen.WaitForWindow("Solver");
@@ -221,7 +221,7 @@ std::string WindowManagerName(const ::testing::TestParamInfo<bool>& info)
 
 }  // namespace
 
-// Typed view commands, the wheel, toolbar buttons, the load case selector and label commands.
+// Typed view commands and the wheel.
 TEST(ScreenWalk, ViewCommandsKeepTheModelDrawn)
 {
     RealScreen screen;
@@ -233,10 +233,19 @@ TEST(ScreenWalk, ViewCommandsKeepTheModelDrawn)
         EXPECT_TRUE(walk.Command(line));
 
     const ScreenRect view = screen.ViewArea();
-    ScreenImage before = screen.Grab();
+    const ScreenImage before = screen.Grab();
     screen.Wheel(view.CentreX(), view.CentreY(), 2);
     EXPECT_TRUE(
         screen.WaitForView("wheel", RealScreen::Both(RealScreen::ChangedFrom(before), RealScreen::ModelShown())));
+}
+
+// Toolbar zoom and rotate buttons, the load case selector, then typed label commands.
+TEST(ScreenWalk, ToolbarSelectorAndLabelsKeepTheModelDrawn)
+{
+    RealScreen screen;
+    Walker walk(screen);
+    ASSERT_TRUE(screen.OpenModel(screen.CopyExample("frame3d.trv")));
+    const ScreenRect view = screen.ViewArea();
 
     const auto buttons = walk.ToolbarButtons(ViewToolbarTop);
     std::ostringstream found;
@@ -244,7 +253,7 @@ TEST(ScreenWalk, ViewCommandsKeepTheModelDrawn)
         found << " " << b;
     ASSERT_GT(buttons.size(), static_cast<std::size_t>(RotatePlusYButton))
         << screen.Judge("view-toolbar", AssertionFailure() << "buttons:" << found.str()).message();
-    for (const auto& [index, step] : std::vector<std::pair<int, std::string>>{{ZoomOutButton, "toolbar-zoom-out"},
+    for (const auto& [index, step] : std::vector<std::pair<int, std::string>> {{ZoomOutButton, "toolbar-zoom-out"},
                                                                                {ZoomInButton, "toolbar-zoom-in"},
                                                                                {RotatePlusXButton, "toolbar-rotate-x"},
                                                                                {RotatePlusYButton, "toolbar-rotate-y"}})
@@ -256,7 +265,7 @@ TEST(ScreenWalk, ViewCommandsKeepTheModelDrawn)
     const ScreenRect selector = mainRow.back();
     screen.Click(selector.CentreX(), selector.CentreY());
     ASSERT_TRUE(screen.WaitUntil([&] { return screen.Windows().size() > 1; }));  // its list
-    before = screen.Grab();
+    const ScreenImage before = screen.Grab();
     screen.Key("Down");
     screen.Key("Return");
     // Unsolved, the next combination draws the same loads: the selector shows it, and the view
@@ -299,7 +308,8 @@ TEST(ScreenWalk, RotatePickShowsTheModelToPickIn)
     ASSERT_TRUE(node) << screen.Judge("rotate-node", AssertionFailure() << "no node to pick").message();
     screen.Click(node->first, node->second);
     dialog = screen.WaitForWindow("CRotateDlg");
-    ASSERT_TRUE(dialog) << screen.Judge("rotate-picked", AssertionFailure() << "the dialog did not come back").message();
+    ASSERT_TRUE(dialog)
+        << screen.Judge("rotate-picked", AssertionFailure() << "the dialog did not come back").message();
     EXPECT_TRUE(screen.WaitForView("rotate-dialog-again", ModelShownBeside(dialog->Rect)));
     screen.Activate(*dialog);
     screen.Key("Escape");
@@ -307,7 +317,7 @@ TEST(ScreenWalk, RotatePickShowsTheModelToPickIn)
     EXPECT_TRUE(walk.ShowsModel("rotate-cancelled"));
 }
 
-class ScreenWalkAnalysis : public ::testing::TestWithParam<bool> {};
+class ScreenWalkAnalysis : public ::testing::TestWithParam<bool> { };
 
 // F10 and Close, then the diagram dialog with "Diagrams on all members" and OK.
 TEST_P(ScreenWalkAnalysis, RunThenMomentDiagramsOnAllMembers)
@@ -331,12 +341,12 @@ TEST(ScreenWalk, DisplayDialogsKeepTheModelDrawn)
     Walker walk(screen);
     ASSERT_TRUE(screen.OpenModel(screen.CopyExample("frame3d.trv")));
     ASSERT_TRUE(walk.AnalyseWithF10("F10"));
-    for (const auto& [command, title] : std::vector<std::pair<std::string, std::string>>{
-             {"deflection", "Deflection Diagram"},
-             {"contour", "Contour Diagram"},
-             {"preference", "Preferences"},
-             {"unit", "Units & Precisions"},
-             {"grid", "Drawing Grid"}})
+    for (const auto& [command, title] :
+         std::vector<std::pair<std::string, std::string>> {{"deflection", "Deflection Diagram"},
+                                                           {"contour", "Contour Diagram"},
+                                                           {"preference", "Preferences"},
+                                                           {"unit", "Units & Precisions"},
+                                                           {"grid", "Drawing Grid"}})
         EXPECT_TRUE(walk.DialogOk(command, title, {}, RealScreen::ModelShown()));
 }
 
@@ -390,23 +400,24 @@ TEST(ScreenWalk, ModeShapeShowsAfterFrequencyAnalysis)
     RealScreen screen;
     Walker walk(screen);
     ASSERT_TRUE(screen.OpenModel(screen.CopyExample("modal_frame.trv")));
-    // The model's own camera is close in on a support: the whole frame from the front first,
-    // where the first mode's sway shows.
-    ASSERT_TRUE(walk.ChangingCommand("vfront"));
+    // The model's own camera is close in on a support: the frame from the side first, where
+    // the first mode sways.
+    ASSERT_TRUE(walk.ChangingCommand("vright"));
     ASSERT_TRUE(walk.Command("ze"));
     // The Frequency Analysis dialog, then its Run: the middle of its OK, Run and Cancel.
     ASSERT_TRUE(walk.Analyse("freq", [&] {
         ASSERT_TRUE(screen.RunCommand("freq"));
         const auto dialog = walk.OtherWindow();
         ASSERT_TRUE(dialog) << screen.Judge("freq", AssertionFailure() << "no Frequency Analysis dialog").message();
-        const auto row = screen.Grab().ItemsInRow(
-            {dialog->Rect.X, dialog->Rect.Bottom() - 36, dialog->Rect.Width, 34}, 20);
+        const auto row =
+            screen.Grab().ItemsInRow({dialog->Rect.X, dialog->Rect.Bottom() - 36, dialog->Rect.Width, 34}, 20);
         ASSERT_EQ(row.size(), 3u) << screen.Judge("freq-buttons", AssertionFailure()).message();
         screen.Click(row[1].CentreX(), row[1].CentreY());
     }));
     const ScreenImage before = screen.Grab();
-    EXPECT_TRUE(walk.DialogOk("modeshape", "Mode Shape", {"Tab", "ctrl+a", "=1"},
-                              RealScreen::Both(RealScreen::ChangedFrom(before, 400), RealScreen::ModelShown())));
+    // The mode's title alone changes some 400 pixels; the swayed frame several thousand.
+    EXPECT_TRUE(walk.DialogOk("modeshape", "Mode Shape", {"Tab", "ctrl+a", "=5"},
+                              RealScreen::Both(RealScreen::ChangedFrom(before, 1500), RealScreen::ModelShown())));
 }
 
 // printview: the preview's Print writes a PDF (no printer here) whose page shows the picture.
@@ -439,6 +450,7 @@ TEST(ScreenWalk, PrintViewPrintsThePicture)
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const ScreenImage printed = ScreenImage::LoadPng(page.string() + ".png");
     ASSERT_FALSE(printed.IsEmpty());
-    const ScreenRect middle{printed.Width() / 6, printed.Height() / 5, printed.Width() * 2 / 3, printed.Height() * 3 / 5};
+    const ScreenRect middle {printed.Width() / 6, printed.Height() / 5, printed.Width() * 2 / 3,
+                             printed.Height() * 3 / 5};
     EXPECT_GT(printed.Coloured(middle), 200) << "the printed picture area is blank: see " << page.string() << ".png";
 }

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,7 +42,7 @@ std::vector<std::string> ChildEnvironment(const ChildProcess::Launch& launch)
 }
 
 // Only async-signal-safe calls in the child: the test may have threads.
-[[noreturn]] void RunChild(const ChildProcess::Launch& launch, char* const* argv, char* const* envp)
+[[noreturn]] void RunChild(const ChildProcess::Launch& launch, char* const* argv, char* const* envp, pid_t parent)
 {
     if (!launch.WorkingDir.empty() && chdir(launch.WorkingDir.c_str()) != 0)
         _exit(126);
@@ -57,6 +58,10 @@ std::vector<std::string> ChildEnvironment(const ChildProcess::Launch& launch)
     dup2(out, 2);
     // A process group of its own: a terminal's signals meant for the test do not reach it.
     setpgid(0, 0);
+    // A test that crashes or is killed at its time-out takes its server and program along.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent)
+        _exit(125);
     if (launch.KeepFd >= 0)
         fcntl(launch.KeepFd, F_SETFD, 0);
     execvpe(argv[0], argv, envp);
@@ -87,6 +92,7 @@ bool ChildProcess::Start(const Launch& launch, std::string* why)
     for (auto& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
+    const pid_t parent = getpid();
     const int pid = fork();
     if (pid < 0) {
         if (why)
@@ -94,7 +100,7 @@ bool ChildProcess::Start(const Launch& launch, std::string* why)
         return false;
     }
     if (pid == 0)
-        RunChild(launch, argv.data(), envp.data());
+        RunChild(launch, argv.data(), envp.data(), parent);
     m_pid = pid;
     m_status.reset();
     return true;

@@ -444,8 +444,10 @@ void RealScreen::Drag(int x0, int y0, int x1, int y1, int button)
         auto shown = [&] { return outsideView(typed = Grab(), before) > 0; };
         // A first key the program let fall while it moved the keyboard to the command bar is
         // typed once more, as a person would.
-        if (part.size() == 1 && !WaitUntil(shown, std::min(timeout, Duration(std::chrono::seconds(10)))))
+        if (part.size() == 1 && !WaitUntil(shown, std::min(timeout, Duration(std::chrono::seconds(10))))) {
+            std::cout << "\"" << part << "\" of \"" << line << "\" did not show in 10 s: typed again\n";
             Type(part);
+        }
         if (!WaitUntil(shown, timeout))
             return Judge(line, ::testing::AssertionFailure() << "\"" << line << "\" never showed as typed");
     }

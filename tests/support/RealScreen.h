@@ -7,8 +7,9 @@
 // (TRELVO_SETTINGS_DIR, TRELVO_DATA_DIR), a working folder of the test's choosing, a model by
 // path. Input goes in as X events (XTest): keys, typed text, clicks, the wheel. The screen is
 // read back from the root window, never from a widget, and judged there: the model view's
-// area is found on the screen (the largest dark area of the main window) and judged by its
-// coloured pixels, its pixels that are not black, and the pixels that changed.
+// area is found on the screen (the rows and columns of the main window that are mostly its
+// dark background) and judged by its coloured pixels, its pixels that are not black, and the
+// pixels that changed.
 //
 // Every wait is on a condition with a generous time-out. A wait or judge that fails saves a
 // PNG of the screen in OutputDir() (screen-output/<Suite.Test>/ beside the test binary) and

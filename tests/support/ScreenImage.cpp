@@ -131,11 +131,12 @@ std::vector<ScreenRect> ScreenImage::ItemsInRow(const ScreenRect& strip, int min
             ++counts[{At(x, y).R, At(x, y).G, At(x, y).B}];
     if (counts.empty())
         return {};
-    const auto common = std::max_element(counts.begin(), counts.end(),
-                                         [](const auto& a, const auto& b) { return a.second < b.second; })
-                            ->first;
-    const Rgb background{static_cast<std::uint8_t>(std::get<0>(common)), static_cast<std::uint8_t>(std::get<1>(common)),
-                         static_cast<std::uint8_t>(std::get<2>(common))};
+    const auto common = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                            return a.second < b.second;
+                        })->first;
+    const Rgb background {static_cast<std::uint8_t>(std::get<0>(common)),
+                          static_cast<std::uint8_t>(std::get<1>(common)),
+                          static_cast<std::uint8_t>(std::get<2>(common))};
     auto differs = [&](const Rgb& p) {
         return std::abs(p.R - background.R) + std::abs(p.G - background.G) + std::abs(p.B - background.B) > 60;
     };
