@@ -24,6 +24,10 @@ enum ResultColumnUnit : int {
     RESULT_RATIO = -9,       // a ratio, "-" when not finite
     RESULT_DIRECTION = -10,  // a direction cosine, three decimals, no unit
     RESULT_SIGNIFICANT = -11,  // a number without unit, four significant digits
+    // Reinforcement per unit of run, in the reinforcement area's precision: stirrups per
+    // dimension unit of spacing (Av/s), slab steel per length unit of width.
+    RESULT_AREA_PER_DIMENSION = -12,
+    RESULT_AREA_PER_LENGTH = -13,
 };
 
 // Where a cell comes from: a non-negative source is a position in the row's value list (what

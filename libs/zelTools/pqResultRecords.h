@@ -159,6 +159,10 @@ struct pqEigenResult
     double Eigenvalue = 0.0;           // (rad/s)^2
     double Error = 0.0;
     std::vector<pqResult6Val> ModeShape{}; // one per node
+    // Effective modal mass over the total mass along X, Y, Z, as the run found it; the result
+    // files do not keep it, so a mode read back has it unknown.
+    double MassRatio[3] = {0, 0, 0};
+    bool MassRatioKnown = false;
 
     static const char* name() { return "eigen result"; }
 };
