@@ -386,7 +386,7 @@ void CMaterialSteelDlg::DescribeFields(DialogForm& form)
     auto b = form.AddTable("Materials", "Materials", *Materials, false).Column("Id", "Id", &pqMat::Id).ReadOnly();
     AddTextColumn(LastTable(form), *Materials, "Name", "Name", &pqMat::Label);
     b.ReadOnly()
-        .Column("E", WithUnit("E", "Stress"), &pqMat::E)
+        .Column("E", WithUnit("E", "Modulus"), &pqMat::E)
         .Column("Fy", WithUnit("Fy", "Stress"), &pqMat::fy);
     FinishTable(form);
     FinishForm(form);
