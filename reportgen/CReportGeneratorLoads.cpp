@@ -36,8 +36,10 @@ template <class Load>
 std::string DistanceUnitLine(const IdSortedRecordVector<Load>& loads, const std::string& lengthUnit)
 {
     bool relative = false, absolute = false;
-    for (const Load& l : loads) (pqIsAbsoluteDistance(l.DistanceType) ? absolute : relative) = true;
-    if (!absolute) return "";
+    for (const Load& l : loads)
+        (pqIsAbsoluteDistance(l.DistanceType) ? absolute : relative) = true;
+    if (!absolute)
+        return "";
     return relative ? "fraction or " + lengthUnit : lengthUnit;
 }
 
@@ -56,7 +58,8 @@ ReportTable CReportGenerator::BuildNodalMassesTable(const IdSortedRecordVector<p
 ReportTable CReportGenerator::BuildPointLoadsTable(const IdSortedRecordVector<pqPtLoad>& loads) const
 {
     ReportTable t;
-    for (const char* h : {"Member", "Coord-Sys", "Direction", "Value"}) AddColumn(t, h);
+    for (const char* h : {"Member", "Coord-Sys", "Direction", "Value"})
+        AddColumn(t, h);
     AddColumn(t, "Distance", DistanceUnitLine(loads, Unit(UNIT_LENGTH)));
     for (const pqPtLoad& l : loads)
         AddRow(t, {format_int(l.Id), NameAt(CoordinateSystemNameTable, l.CoordSystem),
@@ -71,7 +74,8 @@ ReportTable CReportGenerator::BuildLineLoadsTable(const IdSortedRecordVector<pqL
     // A load in a moment direction holds a moment per length: the unit line names what the
     // loads of the table hold (the number keeps the linear force's precision).
     bool forces = loads.empty(), moments = false;
-    for (const pqLnLoad& l : loads) (ForceOrMomentSlot(l.Direction) == UNIT_FORCE ? forces : moments) = true;
+    for (const pqLnLoad& l : loads)
+        (ForceOrMomentSlot(l.Direction) == UNIT_FORCE ? forces : moments) = true;
     std::string unit = !moments  ? Unit(UNIT_LINEAR_FORCE)
                        : !forces ? Unit(UNIT_LINEAR_MOMENT)
                                  : Unit(UNIT_LINEAR_FORCE) + ", " + Unit(UNIT_LINEAR_MOMENT);

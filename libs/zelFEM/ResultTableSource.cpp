@@ -220,34 +220,71 @@ std::vector<ResultTableLayout> MakeLayouts()
                  StaticRun,
                  {Id("Shell"), Loc, {"Mx Bottom", LM, 0}, {"My Bottom", LM, 1}, {"Mx Top", LM, 2},
                   {"My Top", LM, 3}}});
-    s.push_back({26, "RC Beam Results", "RC beam flexural design result data sheet\nRC Beam Results", K::RcBeam, 0,
-                 false, ConcreteRun,
-                 {Id("Member"), {"Distance", RESULT_PERCENT_L, 0}, {"Mu-", M, 1}, {"Mu+", M, 2}, {"As Top", AS, 3},
+    s.push_back({26,
+                 "RC Beam Results",
+                 "RC beam flexural design result data sheet\nRC Beam Results",
+                 K::RcBeam,
+                 0,
+                 false,
+                 ConcreteRun,
+                 {Id("Member"),
+                  {"Distance", RESULT_PERCENT_L, 0},
+                  {"Mu-", M, 1},
+                  {"Mu+", M, 2},
+                  {"As Top", AS, 3},
                   {"As Bottom", AS, 4}}});
     s.push_back({27, "RC Column Results", "RC column axial-flexural design result data sheet\nRC Column Results",
                  K::RcColumn, 0, false, ConcreteRun,
                  {Id("Member"), {"Load Combination", RESULT_TEXT, SOURCE_COMBINATION}, {"Pu", F, 0}, {"Mux", M, 1},
                   {"Muy", M, 2}, {"Cmx", RESULT_PLAIN, 3}, {"Cmy", RESULT_PLAIN, 4}, {"Beta-d", RESULT_PLAIN, 5},
                   {"Delta-x", RESULT_PLAIN, 6}, {"Delta-y", RESULT_PLAIN, 7}, {"Unity Check", RESULT_PLAIN, 8}}});
-    s.push_back({28, "RC Member Shear Results", "RC member shear design result data sheet\nRC Shear Result",
-                 K::RcShear, 0, false, ConcreteRun,
-                 {Id("Member"), {"Distance", RESULT_PERCENT_L, 0}, {"Vu Max", F, 2}, {"Vu Min", F, 3},
-                  {"phiVc", F, 4}, {"Av/s", RESULT_AREA_PER_DIMENSION, 1}, {"Spacing", UNIT_DIMENSION, 5},
-                  {"Tu", M, 6}, {"Al", AS, 7}}});
-    s.push_back({29, "RC Plate Results", "RC plate design result data sheet\nRC Plate Results", K::RcPlate, 0, false,
+    s.push_back({28,
+                 "RC Member Shear Results",
+                 "RC member shear design result data sheet\nRC Shear Result",
+                 K::RcShear,
+                 0,
+                 false,
                  ConcreteRun,
-                 {Id("Shell"), Loc, {"As Bottom X", RESULT_AREA_PER_LENGTH, 0},
-                  {"As Bottom Y", RESULT_AREA_PER_LENGTH, 1}, {"As Top X", RESULT_AREA_PER_LENGTH, 2},
-                  {"As Top Y", RESULT_AREA_PER_LENGTH, 3}, {"Added Thickness", UNIT_DIMENSION, 4}}});
+                 {Id("Member"),
+                  {"Distance", RESULT_PERCENT_L, 0},
+                  {"Vu Max", F, 2},
+                  {"Vu Min", F, 3},
+                  {"phiVc", F, 4},
+                  {"Av/s", RESULT_AREA_PER_DIMENSION, 1},
+                  {"Spacing", UNIT_DIMENSION, 5},
+                  {"Tu", M, 6},
+                  {"Al", AS, 7}}});
+    s.push_back({29,
+                 "RC Plate Results",
+                 "RC plate design result data sheet\nRC Plate Results",
+                 K::RcPlate,
+                 0,
+                 false,
+                 ConcreteRun,
+                 {Id("Shell"),
+                  Loc,
+                  {"As Bottom X", RESULT_AREA_PER_LENGTH, 0},
+                  {"As Bottom Y", RESULT_AREA_PER_LENGTH, 1},
+                  {"As Top X", RESULT_AREA_PER_LENGTH, 2},
+                  {"As Top Y", RESULT_AREA_PER_LENGTH, 3},
+                  {"Added Thickness", UNIT_DIMENSION, 4}}});
     s.push_back({30, "Statistics", "Statistics about the model\nStatistics", K::Statistics, 0, false, "",
                  {{"Item", RESULT_TEXT, SOURCE_NAME}, {"Value", RESULT_PLAIN, 0}, {"Unit", RESULT_TEXT, SOURCE_UNIT}}});
     s.push_back({35, "Story Drifts", "Story drift data sheet\nStory Drift", K::Drift, 0, false, StaticRun,
                  {Comb, Id("Node"), {"Level", L, 0}, {"D1", T, 1}, {"D2", T, 2}, {"Drift 1", T, 3},
                   {"Drift 2", T, 4}, {"Drift Ratio 1", RESULT_RATIO, 5}, {"Drift Ratio 2", RESULT_RATIO, 6}}});
-    s.push_back({36, "Mode Participation Factors", "", K::Participation, 0, false,
+    s.push_back({36,
+                 "Mode Participation Factors",
+                 "",
+                 K::Participation,
+                 0,
+                 false,
                  "No results: run Frequency Analysis or Response Spectrum Analysis to fill this table.",
-                 {Mode, {"Period", RESULT_SECONDS, 0}, {"SX-Participation", RESULT_SIGNIFICANT, 1},
-                  {"SY-Participation", RESULT_SIGNIFICANT, 2}, {"SZ-Participation", RESULT_SIGNIFICANT, 3}}});
+                 {Mode,
+                  {"Period", RESULT_SECONDS, 0},
+                  {"SX-Participation", RESULT_SIGNIFICANT, 1},
+                  {"SY-Participation", RESULT_SIGNIFICANT, 2},
+                  {"SZ-Participation", RESULT_SIGNIFICANT, 3}}});
     for (int d = 0; d < 3; ++d) {
         static const char* const titles[3] = {"Modal Displacements SX", "Modal Displacements SY",
                                               "Modal Displacements SZ"};
@@ -767,7 +804,9 @@ void AppendResultNumber(std::string& out, const CpqStruct& model, double value, 
             out += '-';
         return;
     case RESULT_AREA_PER_DIMENSION:
-    case RESULT_AREA_PER_LENGTH: slot = UNIT_REINFORCEMENT_AREA; [[fallthrough]];
+    case RESULT_AREA_PER_LENGTH:
+        slot = UNIT_REINFORCEMENT_AREA;
+        [[fallthrough]];
     default:
         AppendUnitNumber(out, model.Units, rounded ? round_off(value, model.DataOptions.RoundOffValue) : value, slot);
     }

@@ -210,8 +210,8 @@ void CLineLoadDataDlg::DescribeFields(DialogForm& form)
     const CString perLength = UnitName("Linear Force"), momentPerLength = UnitName("Linear Moment");
     AddRealEntryColumn(table, rows, "StartValue", TwoUnits("Value at start", perLength, momentPerLength),
                        &pqLnLoad::Value, 0);
-    AddRealEntryColumn(table, rows, "EndValue", TwoUnits("Value at end", perLength, momentPerLength),
-                       &pqLnLoad::Value, 1);
+    AddRealEntryColumn(table, rows, "EndValue", TwoUnits("Value at end", perLength, momentPerLength), &pqLnLoad::Value,
+                       1);
     FinishTable(form);
 }
 

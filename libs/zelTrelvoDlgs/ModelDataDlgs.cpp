@@ -97,14 +97,14 @@ void CCombMassDataDlg::DescribeFields(DialogForm& form)
     form.AddText("Combination", "Masses from load combination", CombinationName).readOnly = true;
     if (!CalculatedMasses)
         return;
-    auto builder = form.AddTable("Masses", "Calculated Masses", *CalculatedMasses, false)
-                       .Column("Id", "Node", &pqNdLoad::Id)
-                       .ReadOnly()
-                       .Column("Direction", "Direction", &pqNdLoad::Direction, DialogField::Kind::Choice,
-                               DirectionChoices)
-                       .ReadOnly()
-                       .Column("Value", MassHeading(UnitName("Force"), UnitName("Length")), &pqNdLoad::Value)
-                       .ReadOnly();
+    auto builder =
+        form.AddTable("Masses", "Calculated Masses", *CalculatedMasses, false)
+            .Column("Id", "Node", &pqNdLoad::Id)
+            .ReadOnly()
+            .Column("Direction", "Direction", &pqNdLoad::Direction, DialogField::Kind::Choice, DirectionChoices)
+            .ReadOnly()
+            .Column("Value", MassHeading(UnitName("Force"), UnitName("Length")), &pqNdLoad::Value)
+            .ReadOnly();
     if (SpreadsheetSelectedOnly && Nodes) {
         const IdSortedRecordVector<pqNd>* nodes = Nodes;
         builder.ShowOnly([nodes](const pqNdLoad& m) {

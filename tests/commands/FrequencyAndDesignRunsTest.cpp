@@ -123,8 +123,10 @@ TEST_F(RunCommands, ParticipationFactorsAfterAFrequencyRunAreThoseOfItsLog)
         }
         int mode;
         double v[12];
-        if (table && std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &mode, &v[0], &v[1],
-                                 &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11]) == 13)
+        if (table
+            && std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &mode, &v[0], &v[1],
+                           &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11])
+                   == 13)
             logged.push_back({v[1], v[6], v[7], v[8]});
     }
     ASSERT_EQ(logged.size(), Doc.EigenResults.size());

@@ -408,9 +408,9 @@ TEST_F(ResultTables, ModalAndDesignTablesReadTheirRecords)
 // steel areas in cm^2 (the design's mm^2 / 100), lengths in m.
 TEST_F(ResultTables, ConcreteTablesShowEachFieldUnderItsHeadingInItsUnit)
 {
-    Doc.Units.UnitIds[UNIT_LENGTH] = 4;               // m
-    Doc.Units.UnitIds[UNIT_DIMENSION] = 2;            // mm
-    Doc.Units.UnitIds[UNIT_REINFORCEMENT_AREA] = 8;   // cm^2
+    Doc.Units.UnitIds[UNIT_LENGTH] = 4;              // m
+    Doc.Units.UnitIds[UNIT_DIMENSION] = 2;           // mm
+    Doc.Units.UnitIds[UNIT_REINFORCEMENT_AREA] = 8;  // cm^2
     const int32_t id = Doc.Beams[0].Id;
     const int AS = UNIT_REINFORCEMENT_AREA;
 

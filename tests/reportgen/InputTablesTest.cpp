@@ -281,12 +281,13 @@ TEST(ReportInputTables, MaterialStrengthsAreHeadedInTheStressUnit)
     f.m.Units.UnitIds[UNIT_STRESS] = 73;   // N/mm^2
     f.m.Units.UnitPrecisions[UNIT_MODULUS] = 8;
     f.m.Units.UnitPrecisions[UNIT_STRESS] = 1;
-    pqMat m{1, "Concrete", 24855600, 0.2};
+    pqMat m {1, "Concrete", 24855600, 0.2};
     m.fc = 27.58, m.fy = 413.7, m.fys = 275.8;
     f.m.Materials.push_back(m);
     ReportTable t = f.Generator()->BuildMaterialsTable();
     EXPECT_EQ(t.columns[2].unit, "kN/m^2");
-    for (std::size_t c : {6u, 7u, 8u}) EXPECT_EQ(t.columns[c].unit, "N/mm^2") << t.columns[c].header;
+    for (std::size_t c : {6u, 7u, 8u})
+        EXPECT_EQ(t.columns[c].unit, "N/mm^2") << t.columns[c].header;
     const Row row = RowTexts(t, 0);
     EXPECT_EQ(row[2], "2.486e+07");
     EXPECT_EQ(row[6], "27.58");
@@ -294,7 +295,10 @@ TEST(ReportInputTables, MaterialStrengthsAreHeadedInTheStressUnit)
     EXPECT_EQ(row[8], "275.80");
 }
 
-std::string UnitOf(const Model& f, int slot) { return UnitNameTable[f.m.Units.UnitIds[slot]]; }
+std::string UnitOf(const Model& f, int slot)
+{
+    return UnitNameTable[f.m.Units.UnitIds[slot]];
+}
 
 // A distance column is headed by what its loads hold: fractions (explained by the note under
 // the table), lengths, or both.
@@ -303,8 +307,8 @@ TEST(ReportLoadTables, DistancesAreHeadedByTheirType)
     Model f;
     f.m.Units.UnitIds[UNIT_LENGTH] = 4;  // m
     auto g = f.Generator();
-    pqPtLoad relative{1, 0, COORD_GLOBAL, DISTANCE_RELATIVE, DIR_Y, 1, 0.25};
-    pqPtLoad absolute{1, 0, COORD_GLOBAL, DISTANCE_ABSOLUTE, DIR_Y, 1, 2.5};
+    pqPtLoad relative {1, 0, COORD_GLOBAL, DISTANCE_RELATIVE, DIR_Y, 1, 0.25};
+    pqPtLoad absolute {1, 0, COORD_GLOBAL, DISTANCE_ABSOLUTE, DIR_Y, 1, 2.5};
     EXPECT_EQ(g->BuildPointLoadsTable({relative}).columns[4].unit, "");
     EXPECT_EQ(g->BuildPointLoadsTable({absolute}).columns[4].unit, "m");
     EXPECT_EQ(g->BuildPointLoadsTable({relative, absolute}).columns[4].unit, "fraction or m");

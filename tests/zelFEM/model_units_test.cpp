@@ -79,9 +79,9 @@ pqUnit System(int k)
     };
     const Block length {0, 5}, area {5, 5}, force {15, 6}, moment {21, 16}, lineForce {37, 16}, lineMoment {53, 16},
         pressure {69, 16}, density {85, 16}, angle {101, 2}, temperature {103, 2}, rotSpring {105, 32};
-    const Block blocks[UnitSlotCount] = {length,   length,   force,    lineForce,   moment,    lineMoment,
-                                         pressure, length,   angle,    temperature, pressure,  density,
-                                         area,     pressure, lineForce, rotSpring,  pressure,  density};
+    const Block blocks[UnitSlotCount] = {length,   length,   force,     lineForce,   moment,   lineMoment,
+                                         pressure, length,   angle,     temperature, pressure, density,
+                                         area,     pressure, lineForce, rotSpring,   pressure, density};
     pqUnit u;
     for (int slot = 0; slot < UnitSlotCount; ++slot)
         u.UnitIds[slot] = blocks[slot].first + k % blocks[slot].count;
