@@ -30,6 +30,19 @@ ReportTable NodeDirectionValueTable(const CReportGenerator& g, const IdSortedRec
     return t;
 }
 
+// The unit line of a distance column: none for fractions of the member length (the note under
+// the table says so), the length unit for lengths, both names when the loads mix them.
+template <class Load>
+std::string DistanceUnitLine(const IdSortedRecordVector<Load>& loads, const std::string& lengthUnit)
+{
+    bool relative = false, absolute = false;
+    for (const Load& l : loads)
+        (pqIsAbsoluteDistance(l.DistanceType) ? absolute : relative) = true;
+    if (!absolute)
+        return "";
+    return relative ? "fraction or " + lengthUnit : lengthUnit;
+}
+
 }  // namespace
 
 ReportTable CReportGenerator::BuildNodalLoadsTable(const IdSortedRecordVector<pqNdLoad>& loads) const
@@ -45,7 +58,9 @@ ReportTable CReportGenerator::BuildNodalMassesTable(const IdSortedRecordVector<p
 ReportTable CReportGenerator::BuildPointLoadsTable(const IdSortedRecordVector<pqPtLoad>& loads) const
 {
     ReportTable t;
-    for (const char* h : {"Member", "Coord-Sys", "Direction", "Value", "Distance"}) AddColumn(t, h);
+    for (const char* h : {"Member", "Coord-Sys", "Direction", "Value"})
+        AddColumn(t, h);
+    AddColumn(t, "Distance", DistanceUnitLine(loads, Unit(UNIT_LENGTH)));
     for (const pqPtLoad& l : loads)
         AddRow(t, {format_int(l.Id), NameAt(CoordinateSystemNameTable, l.CoordSystem),
                    NameAt(DirectionNameTable, l.Direction), Number(l.Value, ForceOrMomentSlot(l.Direction)),
@@ -56,12 +71,20 @@ ReportTable CReportGenerator::BuildPointLoadsTable(const IdSortedRecordVector<pq
 ReportTable CReportGenerator::BuildLineLoadsTable(const IdSortedRecordVector<pqLnLoad>& loads) const
 {
     ReportTable t;
-    std::string unit = Unit(UNIT_LINEAR_FORCE);
+    // A load in a moment direction holds a moment per length: the unit line names what the
+    // loads of the table hold (the number keeps the linear force's precision).
+    bool forces = loads.empty(), moments = false;
+    for (const pqLnLoad& l : loads)
+        (ForceOrMomentSlot(l.Direction) == UNIT_FORCE ? forces : moments) = true;
+    std::string unit = !moments  ? Unit(UNIT_LINEAR_FORCE)
+                       : !forces ? Unit(UNIT_LINEAR_MOMENT)
+                                 : Unit(UNIT_LINEAR_FORCE) + ", " + Unit(UNIT_LINEAR_MOMENT);
     for (const char* h : {"Member", "Coord-Sys", "Direction"}) AddColumn(t, h);
     AddColumn(t, "Value1", unit);
     AddColumn(t, "Value2", unit);
-    AddColumn(t, "Distance1");
-    AddColumn(t, "Distance2");
+    const std::string distance = DistanceUnitLine(loads, Unit(UNIT_LENGTH));
+    AddColumn(t, "Distance1", distance);
+    AddColumn(t, "Distance2", distance);
     for (const pqLnLoad& l : loads)
         AddRow(t, {format_int(l.Id), NameAt(CoordinateSystemNameTable, l.CoordSystem),
                    NameAt(DirectionNameTable, l.Direction), Number(l.Value[0], UNIT_LINEAR_FORCE),

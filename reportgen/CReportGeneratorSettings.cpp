@@ -115,19 +115,22 @@ ReportTable CReportGenerator::BuildMaterialsTable() const
 {
     ReportTable t;
     std::string modulus = Unit(UNIT_MODULUS), density = Unit(UNIT_WEIGHT_DENSITY), temperature = Unit(UNIT_TEMPERATURE);
+    // The strengths are kept in the stress unit, which may differ from the modulus unit (kN/m^2
+    // for E beside N/mm^2 for f'c): each column is headed and printed in the unit it holds.
+    std::string stress = Unit(UNIT_STRESS);
     AddColumn(t, "Material #");
     AddColumn(t, "Label", "", 200);
     AddColumn(t, "E", modulus);
     AddColumn(t, "Nu");
     AddColumn(t, "Wc", density);
     AddColumn(t, "Tc", "1.0/" + temperature);
-    AddColumn(t, "fc", modulus);
-    AddColumn(t, "fy", modulus);
-    AddColumn(t, "fys", modulus);
+    AddColumn(t, "fc", stress);
+    AddColumn(t, "fy", stress);
+    AddColumn(t, "fys", stress);
     for (const pqMat& m : Model().Materials)
         AddRow(t, {format_int(m.Id), m.Label, Number(m.E, UNIT_MODULUS), format_g(m.Poisson),
-                   Number(m.Density, UNIT_WEIGHT_DENSITY), Number(m.Alpha, UNIT_TEMPERATURE), Number(m.fc, UNIT_MODULUS),
-                   Number(m.fy, UNIT_MODULUS), Number(m.fys, UNIT_MODULUS)});
+                   Number(m.Density, UNIT_WEIGHT_DENSITY), Number(m.Alpha, UNIT_TEMPERATURE), Number(m.fc, UNIT_STRESS),
+                   Number(m.fy, UNIT_STRESS), Number(m.fys, UNIT_STRESS)});
     return t;
 }
 

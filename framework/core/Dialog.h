@@ -157,6 +157,19 @@ class RecordTableBuilder {
     m_table.newRow = std::move(hook);
     return *this;
   }
+  // Rows the user adds start as copies of `prototype` (a record in the model's units), so the
+  // fields the table does not show are not left at the record type's own defaults.
+  RecordTableBuilder& NewRecordsFrom(T prototype) {
+    std::vector<T>* p = &m_rows;
+    if (m_table.resize) m_table.resize = [p, prototype](size_t n) { p->resize(n, prototype); };
+    m_table.reorder = [p, prototype](const std::vector<size_t>& order) {
+      std::vector<T> out;
+      out.reserve(order.size());
+      for (size_t i : order) out.push_back(i < p->size() ? std::move((*p)[i]) : prototype);
+      *p = std::move(out);
+    };
+    return *this;
+  }
   RecordTableBuilder& ShowOnly(std::function<bool(const T& record)> keep) {
     std::vector<T>* rows = &m_rows;
     m_table.rowFilter = [rows, keep = std::move(keep)](size_t r) { return keep((*rows)[r]); };

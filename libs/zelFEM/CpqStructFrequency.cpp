@@ -45,6 +45,9 @@ pqEigenResult StoreMode(const CpqStruct& m, const fe::EigenMode& mode, const pqU
     pqEigenResult r;
     r.Eigenvalue = mode.eigenvalue;
     r.Error = mode.error;
+    for (int d = 0; d < 3; ++d)
+        r.MassRatio[d] = mode.massRatio[d];
+    r.MassRatioKnown = true;
     r.ModeShape.resize(m.Nodes.size());
     for (size_t n = 0; n < m.Nodes.size(); ++n) {
         r.ModeShape[n].Id = m.Nodes[n].Id;

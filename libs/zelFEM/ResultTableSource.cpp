@@ -220,31 +220,71 @@ std::vector<ResultTableLayout> MakeLayouts()
                  StaticRun,
                  {Id("Shell"), Loc, {"Mx Bottom", LM, 0}, {"My Bottom", LM, 1}, {"Mx Top", LM, 2},
                   {"My Top", LM, 3}}});
-    s.push_back({26, "RC Beam Results", "RC beam flexural design result data sheet\nRC Beam Results", K::RcBeam, 0,
-                 false, ConcreteRun,
-                 {Id("Member"), {"Distance", RESULT_PERCENT_L, 0}, {"As Top", AS, 1}, {"As Bottom", AS, 2},
-                  {"As' Top", AS, 3}, {"As' Bottom", AS, 4}}});
+    s.push_back({26,
+                 "RC Beam Results",
+                 "RC beam flexural design result data sheet\nRC Beam Results",
+                 K::RcBeam,
+                 0,
+                 false,
+                 ConcreteRun,
+                 {Id("Member"),
+                  {"Distance", RESULT_PERCENT_L, 0},
+                  {"Mu-", M, 1},
+                  {"Mu+", M, 2},
+                  {"As Top", AS, 3},
+                  {"As Bottom", AS, 4}}});
     s.push_back({27, "RC Column Results", "RC column axial-flexural design result data sheet\nRC Column Results",
                  K::RcColumn, 0, false, ConcreteRun,
                  {Id("Member"), {"Load Combination", RESULT_TEXT, SOURCE_COMBINATION}, {"Pu", F, 0}, {"Mux", M, 1},
                   {"Muy", M, 2}, {"Cmx", RESULT_PLAIN, 3}, {"Cmy", RESULT_PLAIN, 4}, {"Beta-d", RESULT_PLAIN, 5},
                   {"Delta-x", RESULT_PLAIN, 6}, {"Delta-y", RESULT_PLAIN, 7}, {"Unity Check", RESULT_PLAIN, 8}}});
-    s.push_back({28, "RC Member Shear Results", "RC member shear design result data sheet\nRC Shear Result",
-                 K::RcShear, 0, false, ConcreteRun,
-                 {Id("Member"), {"Distance", RESULT_PERCENT_L, 0}, {"Vu", F, 1}, {"phiVc", F, 2}, {"phiVs", F, 3},
-                  {"Av/s", RESULT_PLAIN, 4}, {"Spacing", UNIT_DIMENSION, 5}, {"Tu", M, 6}, {"Al", AS, 7}}});
-    s.push_back({29, "RC Plate Results", "RC plate design result data sheet\nRC Plate Results", K::RcPlate, 0, false,
+    s.push_back({28,
+                 "RC Member Shear Results",
+                 "RC member shear design result data sheet\nRC Shear Result",
+                 K::RcShear,
+                 0,
+                 false,
                  ConcreteRun,
-                 {Id("Shell"), Loc, {"As Bottom X", AS, 0}, {"As Bottom Y", AS, 1}, {"As Top X", AS, 2},
-                  {"As Top Y", AS, 3}, {"Added Thickness", UNIT_DIMENSION, 4}}});
+                 {Id("Member"),
+                  {"Distance", RESULT_PERCENT_L, 0},
+                  {"Vu Max", F, 2},
+                  {"Vu Min", F, 3},
+                  {"phiVc", F, 4},
+                  {"Av/s", RESULT_AREA_PER_DIMENSION, 1},
+                  {"Spacing", UNIT_DIMENSION, 5},
+                  {"Tu", M, 6},
+                  {"Al", AS, 7}}});
+    s.push_back({29,
+                 "RC Plate Results",
+                 "RC plate design result data sheet\nRC Plate Results",
+                 K::RcPlate,
+                 0,
+                 false,
+                 ConcreteRun,
+                 {Id("Shell"),
+                  Loc,
+                  {"As Bottom X", RESULT_AREA_PER_LENGTH, 0},
+                  {"As Bottom Y", RESULT_AREA_PER_LENGTH, 1},
+                  {"As Top X", RESULT_AREA_PER_LENGTH, 2},
+                  {"As Top Y", RESULT_AREA_PER_LENGTH, 3},
+                  {"Added Thickness", UNIT_DIMENSION, 4}}});
     s.push_back({30, "Statistics", "Statistics about the model\nStatistics", K::Statistics, 0, false, "",
                  {{"Item", RESULT_TEXT, SOURCE_NAME}, {"Value", RESULT_PLAIN, 0}, {"Unit", RESULT_TEXT, SOURCE_UNIT}}});
     s.push_back({35, "Story Drifts", "Story drift data sheet\nStory Drift", K::Drift, 0, false, StaticRun,
                  {Comb, Id("Node"), {"Level", L, 0}, {"D1", T, 1}, {"D2", T, 2}, {"Drift 1", T, 3},
                   {"Drift 2", T, 4}, {"Drift Ratio 1", RESULT_RATIO, 5}, {"Drift Ratio 2", RESULT_RATIO, 6}}});
-    s.push_back({36, "Mode Participation Factors", "", K::Participation, 0, false, SpectrumRun,
-                 {Mode, {"Period", RESULT_SECONDS, 0}, {"SX-Participation", RESULT_SIGNIFICANT, 1},
-                  {"SY-Participation", RESULT_SIGNIFICANT, 2}, {"SZ-Participation", RESULT_SIGNIFICANT, 3}}});
+    s.push_back({36,
+                 "Mode Participation Factors",
+                 "",
+                 K::Participation,
+                 0,
+                 false,
+                 "No results: run Frequency Analysis or Response Spectrum Analysis to fill this table.",
+                 {Mode,
+                  {"Period", RESULT_SECONDS, 0},
+                  {"SX-Participation", RESULT_SIGNIFICANT, 1},
+                  {"SY-Participation", RESULT_SIGNIFICANT, 2},
+                  {"SZ-Participation", RESULT_SIGNIFICANT, 3}}});
     for (int d = 0; d < 3; ++d) {
         static const char* const titles[3] = {"Modal Displacements SX", "Modal Displacements SY",
                                               "Modal Displacements SZ"};
@@ -404,6 +444,26 @@ double SlotFactor(const CpqStruct& m, int slot)
 {
     const int id = m.Units.UnitIds[slot];
     return id >= 0 && id < UNIT_COUNT ? UnitConversionFactors[id] : 1.0;
+}
+
+// The participation table reads the response spectrum's modes and, before any response
+// spectrum run, the effective mass ratios the frequency run found (the same quantity).
+bool FrequencyParticipation(const CpqStruct& m)
+{
+    if (!m.ResponseSpectrumResults.empty() || m.EigenResults.empty())
+        return false;
+    for (const pqEigenResult& e : m.EigenResults)
+        if (!e.MassRatioKnown)
+            return false;
+    return true;
+}
+
+// The concrete design keeps its steel areas in the dimension unit squared; the tables show
+// them in the reinforcement area unit, which may be chosen apart (mm with cm^2).
+double DesignAreaFactor(const CpqStruct& m)
+{
+    const double d = SlotFactor(m, UNIT_DIMENSION);
+    return d * d / SlotFactor(m, UNIT_REINFORCEMENT_AREA);
 }
 
 enum StatisticsItem {
@@ -674,6 +734,10 @@ std::string ResultUnitName(const pqUnit& units, int slot)
     case RESULT_HERTZ: return "cycle/sec";
     case RESULT_RAD_PER_S: return "rad/sec";
     case RESULT_EIGENVALUE: return "(rad/sec)^2";
+    case RESULT_AREA_PER_DIMENSION:
+        return ResultUnitName(units, UNIT_REINFORCEMENT_AREA) + "/" + ResultUnitName(units, UNIT_DIMENSION);
+    case RESULT_AREA_PER_LENGTH:
+        return ResultUnitName(units, UNIT_REINFORCEMENT_AREA) + "/" + ResultUnitName(units, UNIT_LENGTH);
     default: return "";
     }
 }
@@ -739,6 +803,10 @@ void AppendResultNumber(std::string& out, const CpqStruct& model, double value, 
         else
             out += '-';
         return;
+    case RESULT_AREA_PER_DIMENSION:
+    case RESULT_AREA_PER_LENGTH:
+        slot = UNIT_REINFORCEMENT_AREA;
+        [[fallthrough]];
     default:
         AppendUnitNumber(out, model.Units, rounded ? round_off(value, model.DataOptions.RoundOffValue) : value, slot);
     }
@@ -881,10 +949,12 @@ std::vector<ResultRowKey> MakeResultRows(const CpqStruct& m, const ResultTableLa
                     push(-1, r, static_cast<int>(mode));
         }
         break;
-    case K::Participation:
-        for (size_t r = 0; r < m.ResponseSpectrumResults.size(); ++r)
+    case K::Participation: {
+        const size_t n = FrequencyParticipation(m) ? m.EigenResults.size() : m.ResponseSpectrumResults.size();
+        for (size_t r = 0; r < n; ++r)
             push(-1, r, static_cast<int>(r));
         break;
+    }
     case K::ModeNodal:
         for (size_t mode = 0; mode < m.ResponseSpectrumResults.size(); ++mode) {
             const std::vector<pqResult6Val>& list = m.ResponseSpectrumResults[mode].Lists[layout.List];
@@ -1081,6 +1151,11 @@ void FillRowValues(const CpqStruct& m, const ResultTableLayout& layout, const Re
         break;
     }
     case K::Participation: {
+        if (FrequencyParticipation(m)) {
+            const pqEigenResult& e = m.EigenResults[r];
+            v = {ModeTwoPi / CircularFrequency(e.Eigenvalue), e.MassRatio[0], e.MassRatio[1], e.MassRatio[2]};
+            break;
+        }
         const pqResponseSpectrumResult& e = m.ResponseSpectrumResults[r];
         v = {ModeTwoPi / CircularFrequency(e.Eigenvalue), e.Participation[0], e.Participation[1], e.Participation[2]};
         break;
@@ -1131,18 +1206,26 @@ void FillRowValues(const CpqStruct& m, const ResultTableLayout& layout, const Re
     }
     case K::RcPlate: {
         const pqPlateRcResult& p = m.PlateRcResults[r];
-        v.assign(p.Reinforcement[key.Station], p.Reinforcement[key.Station] + 4);
+        const double area = DesignAreaFactor(m);
+        for (int k = 0; k < 4; ++k) {
+            const double as = p.Reinforcement[key.Station][k];
+            v.push_back(as < 0 ? as : as * area);  // a negative value marks a point without one
+        }
         v.push_back(p.AddedThickness);
         break;
     }
     case K::RcBeam: {
         const pqBmRcStation& s = m.BeamRcResults[r].Stations[size_t(key.Station)];
         v.assign(s.Values, s.Values + 5);
+        v[3] *= DesignAreaFactor(m);
+        v[4] *= DesignAreaFactor(m);
         break;
     }
     case K::RcShear: {
         const pqShearReinf& s = m.RcShearResults[r].Stations[size_t(key.Station)];
         v.assign(s.Values, s.Values + 8);
+        v[1] *= DesignAreaFactor(m);
+        v[7] *= DesignAreaFactor(m);
         break;
     }
     case K::RcColumn: {

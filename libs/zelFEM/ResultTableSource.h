@@ -17,13 +17,17 @@ enum ResultColumnUnit : int {
     RESULT_PLAIN = -2,      // a number without unit, four decimals
     RESULT_DEGREES = -3,    // an angle, three decimals
     RESULT_PERCENT_L = -4,  // a position along a member, three decimals
-    RESULT_SECONDS = -5,     // these four and the next: four significant digits
+    RESULT_SECONDS = -5,    // these four and the next: four significant digits
     RESULT_HERTZ = -6,
     RESULT_RAD_PER_S = -7,
-    RESULT_EIGENVALUE = -8,  // (rad/sec)^2
-    RESULT_RATIO = -9,       // a ratio, "-" when not finite
-    RESULT_DIRECTION = -10,  // a direction cosine, three decimals, no unit
+    RESULT_EIGENVALUE = -8,    // (rad/sec)^2
+    RESULT_RATIO = -9,         // a ratio, "-" when not finite
+    RESULT_DIRECTION = -10,    // a direction cosine, three decimals, no unit
     RESULT_SIGNIFICANT = -11,  // a number without unit, four significant digits
+    // Reinforcement per unit of run, in the reinforcement area's precision: stirrups per
+    // dimension unit of spacing (Av/s), slab steel per length unit of width.
+    RESULT_AREA_PER_DIMENSION = -12,
+    RESULT_AREA_PER_LENGTH = -13,
 };
 
 // Where a cell comes from: a non-negative source is a position in the row's value list (what

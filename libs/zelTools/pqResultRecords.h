@@ -159,6 +159,10 @@ struct pqEigenResult
     double Eigenvalue = 0.0;           // (rad/s)^2
     double Error = 0.0;
     std::vector<pqResult6Val> ModeShape{}; // one per node
+    // Effective modal mass over the total mass along X, Y, Z, as the run found it; the result
+    // files do not keep it, so a mode read back has it unknown.
+    double MassRatio[3] = {0, 0, 0};
+    bool MassRatioKnown = false;
 
     static const char* name() { return "eigen result"; }
 };
@@ -177,7 +181,8 @@ struct pqResponseSpectrumResult
     static const char* name() { return "response spectrum result"; }
 };
 
-// Beam flexure design: stations of x and four required reinforcement values.
+// Beam flexure design at one station: x (as the member forces' stations), the design moments
+// Mu- and Mu+ (moment unit), the required top and bottom steel (dimension unit squared).
 struct pqBmRcStation
 {
     double Values[5] = {};
@@ -335,7 +340,9 @@ struct pqColRcResult
     static const char* name() { return "column concrete result"; }
 };
 
-// Shear reinforcement at one station; Values[5] (byte 40) is -1 in results of old files.
+// Shear reinforcement at one station: x, Av/s (dimension unit squared per dimension unit), the
+// largest and smallest Vu, phiVc (force unit), the stirrup spacing (dimension unit), Tu (moment
+// unit), Al (dimension unit squared). Values[5] (byte 40) is -1 in results of old files.
 struct pqShearReinf
 {
     double Values[8] = {};
@@ -358,7 +365,7 @@ struct pqPlateRcResult
     int32_t Status[5][4] = {};         // bits 0 and 2: no valid reinforcement
     int32_t Reserved = 0;
     double AddedThickness = 0.0;       // added to the shell's thickness
-    double Reinforcement[5][4] = {};   // negative: no value
+    double Reinforcement[5][4] = {};   // dimension unit squared per length unit; negative: no value
 
     static const char* name() { return "plate concrete result"; }
 };

@@ -15,7 +15,8 @@ void CMaterialDlg::DescribeFields(DialogForm& form)
         .OnNewRow(NewPropertyRow("Material", {{"E", DialogValueText(NewRecord.E)},
                                               {"Poisson", DialogValueText(NewRecord.Poisson)},
                                               {"Density", DialogValueText(NewRecord.Density)},
-                                              {"Alpha", DialogValueText(NewRecord.Alpha)}}));
+                                              {"Alpha", DialogValueText(NewRecord.Alpha)}}))
+        .NewRecordsFrom(NewRecord);
     FinishTable(form);
     AddCurrentFields(form, "material");
     FinishForm(form);

@@ -385,9 +385,7 @@ void CMaterialSteelDlg::DescribeFields(DialogForm& form)
         return;
     auto b = form.AddTable("Materials", "Materials", *Materials, false).Column("Id", "Id", &pqMat::Id).ReadOnly();
     AddTextColumn(LastTable(form), *Materials, "Name", "Name", &pqMat::Label);
-    b.ReadOnly()
-        .Column("E", WithUnit("E", "Stress"), &pqMat::E)
-        .Column("Fy", WithUnit("Fy", "Stress"), &pqMat::fy);
+    b.ReadOnly().Column("E", WithUnit("E", "Modulus"), &pqMat::E).Column("Fy", WithUnit("Fy", "Stress"), &pqMat::fy);
     FinishTable(form);
     FinishForm(form);
 }

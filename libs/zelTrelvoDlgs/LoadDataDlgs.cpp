@@ -55,6 +55,28 @@ bool CheckDistance(int32_t type, double distance, std::size_t row, const char* c
     return Refuse(reason, why);
 }
 
+// "Value (kip, kip-in)": the unit of the force directions, then that of the moment directions.
+CString TwoUnits(const CString& label, const CString& force, const CString& moment)
+{
+    return force.IsEmpty() ? label : label + " (" + force + ", " + moment + ")";
+}
+
+// A distance column headed by what its rows hold: fractions of the member length, lengths in
+// the model's unit, or both (also for a table still empty, whose rows may become either).
+template <class Load>
+CString DistanceHeading(const CString& label, const CString& lengthUnit, const std::vector<Load>& loads)
+{
+    bool relative = loads.empty(), absolute = loads.empty();
+    for (const Load& l : loads)
+        (pqIsAbsoluteDistance(l.DistanceType) ? absolute : relative) = true;
+    const CString length = lengthUnit.IsEmpty() ? CString("length") : lengthUnit;
+    if (!absolute)
+        return label + " (fraction of length)";
+    if (!relative)
+        return lengthUnit.IsEmpty() ? label : label + " (" + lengthUnit + ")";
+    return label + " (fraction of length or " + length + ")";
+}
+
 template <class T, class Entity>
 bool AcceptKeyed(IdSortedRecordVector<T>& rows, const IdSortedRecordVector<Entity>* entities, const KeyRule& rule,
                  bool selectedOnly, CString* reason)
@@ -126,10 +148,9 @@ void CNodalLoadDataDlg::DescribeFields(DialogForm& form)
     if (!Nodes || !AddCaseChoice(form))
         return;
     auto& rows = ShownLoads()->NodalLoads;
-    const CString value = "Value (" + UnitName("Force") + ", " + UnitName("Moment") + ")";
     AddKeyedTable(form, "Loads", "Nodal Loads", rows, *Nodes, NodalLoadKey, SpreadsheetSelectedOnly != 0)
         .Column("Direction", "Direction", &pqNdLoad::Direction, DialogField::Kind::Choice, DirectionChoices)
-        .Column("Value", UnitIds ? value : CString("Value"), &pqNdLoad::Value);
+        .Column("Value", TwoUnits("Value", UnitName("Force"), UnitName("Moment")), &pqNdLoad::Value);
     FinishTable(form);
 }
 
@@ -150,8 +171,8 @@ void CPointLoadDataDlg::DescribeFields(DialogForm& form)
         .Column("System", "Coordinate system", &pqPtLoad::CoordSystem, DialogField::Kind::Choice, CoordinateChoices)
         .Column("DistanceType", "Distance", &pqPtLoad::DistanceType, DialogField::Kind::Choice, DistanceChoices)
         .Column("Direction", "Direction", &pqPtLoad::Direction, DialogField::Kind::Choice, DirectionChoices)
-        .Column("Distance", WithUnit("Distance from start", "Length"), &pqPtLoad::Distance)
-        .Column("Value", WithUnit("Value", "Force"), &pqPtLoad::Value);
+        .Column("Distance", DistanceHeading("Distance from start", UnitName("Length"), rows), &pqPtLoad::Distance)
+        .Column("Value", TwoUnits("Value", UnitName("Force"), UnitName("Moment")), &pqPtLoad::Value);
     FinishTable(form);
 }
 
@@ -182,10 +203,15 @@ void CLineLoadDataDlg::DescribeFields(DialogForm& form)
         .Column("DistanceType", "Distance", &pqLnLoad::DistanceType, DialogField::Kind::Choice, DistanceChoices)
         .Column("Direction", "Direction", &pqLnLoad::Direction, DialogField::Kind::Choice, DirectionChoices);
     DialogTable& table = LastTable(form);
-    AddRealEntryColumn(table, rows, "Start", WithUnit("Start", "Length"), &pqLnLoad::Distance, 0);
-    AddRealEntryColumn(table, rows, "End", WithUnit("End", "Length"), &pqLnLoad::Distance, 1);
-    AddRealEntryColumn(table, rows, "StartValue", WithUnit("Value at start", "Linear Force"), &pqLnLoad::Value, 0);
-    AddRealEntryColumn(table, rows, "EndValue", WithUnit("Value at end", "Linear Force"), &pqLnLoad::Value, 1);
+    const CString length = UnitName("Length");
+    AddRealEntryColumn(table, rows, "Start", DistanceHeading("Start", length, rows), &pqLnLoad::Distance, 0);
+    AddRealEntryColumn(table, rows, "End", DistanceHeading("End", length, rows), &pqLnLoad::Distance, 1);
+    // Moment directions hold moments per length.
+    const CString perLength = UnitName("Linear Force"), momentPerLength = UnitName("Linear Moment");
+    AddRealEntryColumn(table, rows, "StartValue", TwoUnits("Value at start", perLength, momentPerLength),
+                       &pqLnLoad::Value, 0);
+    AddRealEntryColumn(table, rows, "EndValue", TwoUnits("Value at end", perLength, momentPerLength), &pqLnLoad::Value,
+                       1);
     FinishTable(form);
 }
 

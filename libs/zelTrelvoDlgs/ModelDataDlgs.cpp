@@ -53,6 +53,14 @@ CString NodeProblem(std::size_t row, std::size_t column, int32_t node, const cha
     return why;
 }
 
+// Masses along X, Y, Z are forces per acceleration, about OX, OY, OZ mass moments of inertia.
+CString MassHeading(const CString& force, const CString& length)
+{
+    if (force.IsEmpty())
+        return "Mass";
+    return "Mass (" + force + "-sec^2/" + length + ", " + force + "-sec^2-" + length + ")";
+}
+
 }  // namespace
 
 // --- masses ----------------------------------------------------------------------------------
@@ -63,7 +71,7 @@ void CNodalMassDataDlg::DescribeFields(DialogForm& form)
         return;
     AddKeyedTable(form, "Masses", "Additional Masses", *Masses, *Nodes, MassKey, SpreadsheetSelectedOnly != 0)
         .Column("Direction", "Direction", &pqNdLoad::Direction, DialogField::Kind::Choice, DirectionChoices)
-        .Column("Value", "Mass", &pqNdLoad::Value);
+        .Column("Value", MassHeading(UnitName("Force"), UnitName("Length")), &pqNdLoad::Value);
     FinishTable(form);
     FinishForm(form);
 }
@@ -89,14 +97,14 @@ void CCombMassDataDlg::DescribeFields(DialogForm& form)
     form.AddText("Combination", "Masses from load combination", CombinationName).readOnly = true;
     if (!CalculatedMasses)
         return;
-    auto builder = form.AddTable("Masses", "Calculated Masses", *CalculatedMasses, false)
-                       .Column("Id", "Node", &pqNdLoad::Id)
-                       .ReadOnly()
-                       .Column("Direction", "Direction", &pqNdLoad::Direction, DialogField::Kind::Choice,
-                               DirectionChoices)
-                       .ReadOnly()
-                       .Column("Value", "Mass", &pqNdLoad::Value)
-                       .ReadOnly();
+    auto builder =
+        form.AddTable("Masses", "Calculated Masses", *CalculatedMasses, false)
+            .Column("Id", "Node", &pqNdLoad::Id)
+            .ReadOnly()
+            .Column("Direction", "Direction", &pqNdLoad::Direction, DialogField::Kind::Choice, DirectionChoices)
+            .ReadOnly()
+            .Column("Value", MassHeading(UnitName("Force"), UnitName("Length")), &pqNdLoad::Value)
+            .ReadOnly();
     if (SpreadsheetSelectedOnly && Nodes) {
         const IdSortedRecordVector<pqNd>* nodes = Nodes;
         builder.ShowOnly([nodes](const pqNdLoad& m) {

@@ -668,6 +668,29 @@ TEST_F(DataCommands, NewPropertyRowsTakeTheNextIdAndTheModelsUnits)
     EXPECT_NEAR(Doc.Thicknesses[2].fThick, pqThick {}.fThick * 25.4, 1e-9);
 }
 
+// The strengths the Materials table does not show come from the model's units as well.
+TEST_F(DataCommands, NewMaterialsHoldEveryValueInTheModelsUnits)
+{
+    pqUnit metric = Doc.Units;
+    metric.UnitIds[UNIT_MODULUS] = 78;  // kN/m^2
+    metric.UnitIds[UNIT_STRESS] = 73;   // N/mm^2
+    Doc.ConvertUnits(Doc.Units, metric);
+    Doc.Units = metric;
+    const size_t count = Doc.Materials.size();
+    CString rows;
+    rows.Format("%d", static_cast<int>(count + 1));
+    Host.ExpectOk("CMaterialDlg", {{"Materials.rows", rows}});
+    Run(ID_MATERIAL);
+    ASSERT_EQ(Doc.Materials.size(), count + 1);
+    const pqMat& m = Doc.Materials.back();
+    const pqMat english;
+    const double psi = pqUnitFactor(69);
+    EXPECT_NEAR(m.fc, english.fc * psi / pqUnitFactor(73), 1e-9);
+    EXPECT_NEAR(m.fy, english.fy * psi / pqUnitFactor(73), 1e-9);
+    EXPECT_NEAR(m.fys, english.fys * psi / pqUnitFactor(73), 1e-9);
+    EXPECT_NEAR(m.E, english.E * psi / pqUnitFactor(78), 1e-6);
+}
+
 TEST_F(DataCommands, RcMaterialsEditStrengthsOnly)
 {
     Host.ExpectOk("CMaterialRcDlg", {{"Materials[1].fc", "5000"}, {"Materials[2].fy", "75000"}});

@@ -1,5 +1,8 @@
 // Frequency Analysis and the two Perform Design commands through the document's routing.
+#include <array>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -10,6 +13,7 @@
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/DialogHost.h"
+#include "libs/zelTrelvoDlgs/CResultsDlg.h"
 #include "tests/support/Sandbox.h"
 
 namespace {
@@ -87,6 +91,64 @@ TEST_F(RunCommands, FrequencyAnalysisAsksForItsOptionsEvenAfterAResponseSpectrum
     }
     EXPECT_EQ(Doc.FrequencyOptions.EigenNumber, 5);
     EXPECT_EQ(static_cast<int>(Doc.EigenResults.size()), 5);
+}
+
+// Mode Participation Factors needs no response spectrum run: after a frequency run it shows
+// the effective mass ratios that the run wrote to its log, mode by mode.
+TEST_F(RunCommands, ParticipationFactorsAfterAFrequencyRunAreThoseOfItsLog)
+{
+    Open("modal_frame.trv");
+    CResultsDlg before;
+    before.Model = &Doc;
+    before.ResultTableNumber = 36;
+    before.MakeRows();
+    ASSERT_EQ(before.RowCount(), 1u);
+    EXPECT_EQ(before.Cell(0, 0),
+              CString("No results: run Frequency Analysis or Response Spectrum Analysis to fill this table."));
+
+    Host.ExpectResult("CDynamicDlg", 4);
+    Run(ID_FREQUENCY);
+    ASSERT_TRUE(Doc.EigenSolution());
+    ASSERT_TRUE(Doc.ResponseSpectrumResults.empty());
+
+    // The log's mode lines: mode, eigenvalue, period, frequency, three Gammas, MassX, MassY, MassZ, sums.
+    std::ifstream log(Doc.ModelBasePath + ".log");
+    std::string line;
+    std::vector<std::array<double, 4>> logged;  // period, MassX, MassY, MassZ
+    bool table = false;
+    while (std::getline(log, line)) {
+        if (line.find("Mode  Eigenvalue") != std::string::npos) {
+            table = true;
+            continue;
+        }
+        int mode;
+        double v[12];
+        if (table
+            && std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &mode, &v[0], &v[1],
+                           &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11])
+                   == 13)
+            logged.push_back({v[1], v[6], v[7], v[8]});
+    }
+    ASSERT_EQ(logged.size(), Doc.EigenResults.size());
+
+    CResultsDlg d;
+    d.Model = &Doc;
+    d.ResultTableNumber = 36;
+    d.MakeRows();
+    ASSERT_EQ(d.RowCount(), logged.size());
+    const std::vector<CString> headings = d.Headings();
+    ASSERT_EQ(headings.size(), 5u);
+    EXPECT_EQ(headings[1], CString("Period (sec)"));
+    EXPECT_EQ(headings[2], CString("SX-Participation"));
+    double sumX = 0;
+    for (size_t r = 0; r < logged.size(); ++r) {
+        EXPECT_EQ(d.Cell(r, 0), CString(std::to_string(r + 1).c_str()));
+        EXPECT_NEAR(std::stod(d.Cell(r, 1).str()), logged[r][0], 1e-3 * logged[r][0]) << "mode " << r + 1;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(std::stod(d.Cell(r, 2 + k).str()), logged[r][1 + k], 1e-4) << "mode " << r + 1 << ", " << k;
+        sumX += logged[r][1];
+    }
+    EXPECT_GT(sumX, 0.5) << "the frame's modes carry most of its mass along X";
 }
 
 TEST_F(RunCommands, FailedFrequencyRunEndsWithTheDriversMessageAndChangesNothingElse)

@@ -1,5 +1,6 @@
 // The result tables, their commands, the envelope tables and Base Shears: on examples/frame3d.trv
 // after a static run and on hand-made eigen, response-spectrum and concrete records.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -396,13 +397,112 @@ TEST_F(ResultTables, ModalAndDesignTablesReadTheirRecords)
     beam.Id = Doc.Beams[0].Id;
     beam.Stations.resize(3);
     beam.Stations[1].Values[0] = 50;
-    beam.Stations[1].Values[2] = 1.25;
     Doc.BeamRcResults = {beam};
     auto rc = Table(26);
     ASSERT_EQ(rc->RowCount(), 3u);
     EXPECT_EQ(rc->Cell(1, 1), CString("50.000"));
-    EXPECT_EQ(rc->Cell(1, 3).str(), Number(1.25, UNIT_REINFORCEMENT_AREA));
-    EXPECT_EQ(rc->Headings().at(3), CString("As Bottom (" + Unit(UNIT_REINFORCEMENT_AREA) + ")"));
+}
+
+// Every field of the concrete design records, each a different number, read back under the
+// heading that names it and in the heading's unit: the model keeps dimensions in mm and shows
+// steel areas in cm^2 (the design's mm^2 / 100), lengths in m.
+TEST_F(ResultTables, ConcreteTablesShowEachFieldUnderItsHeadingInItsUnit)
+{
+    Doc.Units.UnitIds[UNIT_LENGTH] = 4;              // m
+    Doc.Units.UnitIds[UNIT_DIMENSION] = 2;           // mm
+    Doc.Units.UnitIds[UNIT_REINFORCEMENT_AREA] = 8;  // cm^2
+    const int32_t id = Doc.Beams[0].Id;
+    const int AS = UNIT_REINFORCEMENT_AREA;
+
+    pqBmRcResult beam;  // x, Mu-, Mu+, As top, As bottom (mm^2)
+    beam.Id = id;
+    beam.Stations.resize(1);
+    const double b[5] = {50, -110, 180, 210, 1500};
+    std::copy(b, b + 5, beam.Stations[0].Values);
+    Doc.BeamRcResults = {beam};
+    pqRcShearResult shear;  // x, Av/s (mm^2/mm), Vu max, Vu min, phiVc, spacing, Tu, Al (mm^2)
+    shear.Id = id;
+    shear.Stations.resize(1);
+    const double v[8] = {25, 0.5, 31, -32, 33, 150, 34, 600};
+    std::copy(v, v + 8, shear.Stations[0].Values);
+    Doc.RcShearResults = {shear};
+    pqPlateRcResult plate;  // mm^2 per m of width
+    plate.Id = 1;
+    const double p[4] = {100, 200, 300, -1};
+    std::copy(p, p + 4, plate.Reinforcement[0]);
+    plate.AddedThickness = 7;
+    Doc.PlateRcResults = {plate};
+    pqWoodArmerMoment wa;
+    wa.Id = 1;
+    const double w[4] = {41, 42, 43, 44};
+    std::copy(w, w + 4, wa.Moments[0]);
+    Doc.WoodArmerMoments = {wa};
+    pqMaxBmVMD env;
+    env.Id = id;
+    env.Stations.resize(1);
+    for (int k = 0; k < 13; ++k)
+        env.Stations[0].Values[k] = 100 + k;
+    Doc.BeamRcEnvelopes = {env};
+    pqColRcResult col;
+    col.Id = id;
+    col.Pu = 51, col.Mux = 52, col.Muy = 53, col.Cmx = 0.54, col.Cmy = 0.55, col.BetaD = 0.56;
+    col.DeltaX = 1.57, col.DeltaY = 1.58, col.UnityCheck = 0.59;
+    Doc.ColumnRcResults = {col};
+
+    struct Expect {
+        int table;
+        std::string heading;  // the heading with its unit
+        std::string cell;     // row 0
+    };
+    const std::string f = Unit(UNIT_FORCE), m = Unit(UNIT_MOMENT);
+    const Expect cases[] = {
+        {26, "Distance (% L)", "50.000"},
+        {26, ("Mu- (" + m + ")"), Number(-110, UNIT_MOMENT)},
+        {26, ("Mu+ (" + m + ")"), Number(180, UNIT_MOMENT)},
+        {26, "As Top (cm^2)", Number(2.1, AS)},
+        {26, "As Bottom (cm^2)", Number(15, AS)},
+        {28, "Distance (% L)", "25.000"},
+        {28, ("Vu Max (" + f + ")"), Number(31, UNIT_FORCE)},
+        {28, ("Vu Min (" + f + ")"), Number(-32, UNIT_FORCE)},
+        {28, ("phiVc (" + f + ")"), Number(33, UNIT_FORCE)},
+        {28, "Av/s (cm^2/mm)", Number(0.005, AS)},
+        {28, "Spacing (mm)", Number(150, UNIT_DIMENSION)},
+        {28, ("Tu (" + m + ")"), Number(34, UNIT_MOMENT)},
+        {28, "Al (cm^2)", Number(6, AS)},
+        {29, "As Bottom X (cm^2/m)", Number(1, AS)},
+        {29, "As Bottom Y (cm^2/m)", Number(2, AS)},
+        {29, "As Top X (cm^2/m)", Number(3, AS)},
+        {29, "As Top Y (cm^2/m)", Number(-1, AS)},  // no value: the mark stays
+        {29, "Added Thickness (mm)", Number(7, UNIT_DIMENSION)},
+        {25, ("Mx Bottom (" + Unit(UNIT_LINEAR_MOMENT) + ")"), Number(41, UNIT_LINEAR_MOMENT)},
+        {25, ("My Bottom (" + Unit(UNIT_LINEAR_MOMENT) + ")"), Number(42, UNIT_LINEAR_MOMENT)},
+        {25, ("Mx Top (" + Unit(UNIT_LINEAR_MOMENT) + ")"), Number(43, UNIT_LINEAR_MOMENT)},
+        {25, ("My Top (" + Unit(UNIT_LINEAR_MOMENT) + ")"), Number(44, UNIT_LINEAR_MOMENT)},
+        {24, ("Fx Max (" + f + ")"), Number(101, UNIT_FORCE)},
+        {24, ("Mz Max (" + m + ")"), Number(106, UNIT_MOMENT)},
+        {24, ("Fx Min (" + f + ")"), Number(107, UNIT_FORCE)},
+        {24, ("Mz Min (" + m + ")"), Number(112, UNIT_MOMENT)},
+        {27, ("Pu (" + f + ")"), Number(51, UNIT_FORCE)},
+        {27, ("Mux (" + m + ")"), Number(52, UNIT_MOMENT)},
+        {27, ("Muy (" + m + ")"), Number(53, UNIT_MOMENT)},
+        {27, "Cmx", "0.5400"},
+        {27, "Delta-y", "1.5800"},
+        {27, "Unity Check", "0.5900"},
+    };
+    for (const Expect& e : cases) {
+        auto d = Table(e.table);
+        const std::vector<CString> headings = d->Headings();
+        const auto at = std::find(headings.begin(), headings.end(), CString(e.heading.c_str()));
+        ASSERT_NE(at, headings.end()) << "table " << e.table << " has no heading " << e.heading;
+        ASSERT_GE(d->RowCount(), 1u) << e.table;
+        EXPECT_EQ(d->Cell(0, static_cast<size_t>(at - headings.begin())).str(), e.cell)
+            << "table " << e.table << ", " << e.heading;
+    }
+    const std::vector<CString> shearHeadings = Table(28)->Headings();
+    EXPECT_EQ(std::count_if(shearHeadings.begin(), shearHeadings.end(),
+                            [](const CString& h) { return h.str().rfind("phiVs", 0) == 0; }),
+              0)
+        << "the design keeps no phiVs: no column may claim one";
 }
 
 TEST_F(ResultTables, StatisticsCountTheLists)

@@ -1,7 +1,8 @@
 // The data tables in the real form: a table of 200,000 nodes opens and scrolls as a view over
 // the model's list (a picture of it is left beside the test for a look), rows deleted in the
 // middle of the load cases keep every case's loads, colour and flags, and a locked model's
-// tables only show.
+// tables only show. Headings read against their cells: a material added in a metric model,
+// the concrete beam results, and the distances of line loads.
 #include <filesystem>
 #include <functional>
 
@@ -24,6 +25,7 @@
 #include "framework/qt/DialogFormWidget.h"
 #include "framework/qt/DialogTableModel.h"
 #include "framework/qt/QtDialogHost.h"
+#include "libs/zelFEM/pqUnitTable.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/StructBuilder.h"
 
@@ -50,6 +52,28 @@ void RunDriven(CMainDoc& doc, UINT id, std::function<void(fwqt::CQtDialogForm&)>
     });
     ScopedDialogHost scoped(host);
     ASSERT_TRUE(doc.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr));
+}
+
+// The heading the form shows over a table's column, and the column's position; -1 when none
+// starts with `prefix`.
+int ColumnHeaded(fwqt::CQtDialogForm& form, const std::string& table, const QString& prefix, QString* heading)
+{
+    fwqt::CDialogTableModel* model = form.TableModel(table);
+    for (int c = 0; model && c < model->columnCount(); ++c) {
+        const QString text = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (text.startsWith(prefix)) {
+            if (heading)
+                *heading = text;
+            return c;
+        }
+    }
+    return -1;
+}
+
+QString CellAt(fwqt::CQtDialogForm& form, const std::string& table, int row, int column)
+{
+    fwqt::CDialogTableModel* model = form.TableModel(table);
+    return model->data(model->index(row, column), Qt::DisplayRole).toString();
 }
 
 class DataTablesGui : public ::testing::Test {
@@ -175,4 +199,127 @@ TEST_F(DataTablesGui, LockedTablesOnlyShowAndSelectedOnlyShowsTheSelection)
     EXPECT_FALSE(selected.addRow);
     EXPECT_TRUE(selected.ok);
     EXPECT_EQ(Doc.Nodes[0].x, 9.0);
+}
+
+// A model whose moduli are in kN/m^2 and whose strengths are in N/mm^2: a material added with
+// Add Row gets its strengths in N/mm^2 too, and the steel and concrete material tables show
+// each value under a heading that names the unit it is in.
+TEST_F(DataTablesGui, AMaterialAddedInAMetricModelShowsEachValueInItsHeadingsUnit)
+{
+    pqUnit metric = Doc.Units;
+    metric.UnitIds[UNIT_MODULUS] = 78;  // kN/m^2
+    metric.UnitIds[UNIT_STRESS] = 73;   // N/mm^2
+    Doc.ConvertUnits(Doc.Units, metric);
+    Doc.Units = metric;
+    const size_t added = Doc.Materials.size();
+
+    RunDriven(Doc, ID_MATERIAL, [](fwqt::CQtDialogForm& form) {
+        ASSERT_TRUE(form.TableModel("Materials")->AppendRows(1));
+        form.accept();
+    });
+    ASSERT_EQ(Doc.Materials.size(), added + 1);
+
+    const double psi = 6.894757e-3;  // N/mm^2
+    struct Seen {
+        QString heading;
+        double value = 0;
+    };
+    auto look = [&](UINT command, const QString& prefix) {
+        Seen seen;
+        RunDriven(Doc, command, [&](fwqt::CQtDialogForm& form) {
+            const int c = ColumnHeaded(form, "Materials", prefix, &seen.heading);
+            ASSERT_GE(c, 0) << prefix.toStdString();
+            seen.value = CellAt(form, "Materials", static_cast<int>(added), c).toDouble();
+        });
+        return seen;
+    };
+    const Seen fy = look(ID_SMATERIAL, "Fy");
+    EXPECT_EQ(fy.heading, QStringLiteral("Fy (N/mm^2)"));
+    EXPECT_NEAR(fy.value, 60000 * psi, 1e-6 * fy.value);
+    const Seen e = look(ID_SMATERIAL, "E");
+    EXPECT_EQ(e.heading, QStringLiteral("E (kN/m^2)"));
+    EXPECT_NEAR(e.value, 3605000 * psi * 1000, 1e-6 * e.value);
+    const Seen fc = look(ID_RCMATERIAL, "f'c");
+    EXPECT_EQ(fc.heading, QStringLiteral("f'c (N/mm^2)"));
+    EXPECT_NEAR(fc.value, 4000 * psi, 1e-6 * fc.value);
+    const Seen fys = look(ID_RCMATERIAL, "fys");
+    EXPECT_NEAR(fys.value, 60000 * psi, 1e-6 * fys.value);
+}
+
+// RC Beam Results as the window shows it: each heading over the number it names.
+TEST_F(DataTablesGui, ConcreteBeamResultsShowEachValueUnderItsHeading)
+{
+    trelvo::test::StructBuilder b(Doc);
+    b.Node(1, 0, 0, 0);
+    b.Node(2, 144, 0, 0);
+    b.Beam(1, 1, 2);
+    pqBmRcResult r;  // x, Mu-, Mu+, As top, As bottom: a beam of 144 in with 50 kips at midspan
+    r.Id = 1;
+    r.Stations.resize(1);
+    const double v[5] = {50, 0, 1800, 0, 0.82};
+    std::copy(v, v + 5, r.Stations[0].Values);
+    Doc.BeamRcResults = {r};
+    Doc.Units.UnitIds[UNIT_FORCE] = 16;   // kip
+    Doc.Units.UnitIds[UNIT_MOMENT] = 23;  // kip-in
+    Doc.Units.UnitPrecisions[UNIT_MOMENT] = 1;
+    Doc.Units.UnitPrecisions[UNIT_REINFORCEMENT_AREA] = 2;
+
+    QString mu, as;
+    QString muCell, asCell;
+    RunDriven(Doc, ID_RCBEAMRESULT, [&](fwqt::CQtDialogForm& form) {
+        const int m = ColumnHeaded(form, "Results", "Mu+", &mu);
+        const int a = ColumnHeaded(form, "Results", "As Bottom", &as);
+        ASSERT_GE(m, 0);
+        ASSERT_GE(a, 0);
+        muCell = CellAt(form, "Results", 0, m);
+        asCell = CellAt(form, "Results", 0, a);
+    });
+    EXPECT_EQ(mu, QStringLiteral("Mu+ (kip-in)"));
+    EXPECT_EQ(muCell, QStringLiteral("1800.00"));
+    EXPECT_EQ(as, QStringLiteral("As Bottom (in^2)"));
+    EXPECT_EQ(asCell, QStringLiteral("0.820"));
+}
+
+// Line loads head their distances by what the rows hold: fractions, lengths, or both.
+TEST_F(DataTablesGui, LineLoadDistancesAreHeadedByWhatTheyHold)
+{
+    trelvo::test::StructBuilder b(Doc);
+    b.Node(1, 0, 0, 0);
+    b.Node(2, 5, 0, 0);
+    b.Beam(1, 1, 2);
+    Doc.LoadCases.clear();
+    Doc.CaseLoads.clear();
+    b.LoadCase("Dead");
+    Doc.OnLoadCasesChanged();
+    Doc.Units.UnitIds[UNIT_LENGTH] = 4;  // m
+    pqLnLoad relative;
+    relative.Id = 1;
+    relative.DistanceType = DISTANCE_RELATIVE;
+    relative.Distance[0] = 0.25, relative.Distance[1] = 0.75;
+    pqLnLoad absolute = relative;
+    absolute.DistanceType = DISTANCE_ABSOLUTE;
+    absolute.Distance[0] = 1, absolute.Distance[1] = 4;
+
+    struct Case {
+        std::vector<pqLnLoad> loads;
+        QString start, end;
+    };
+    const Case cases[] = {
+        {{relative}, "Start (fraction of length)", "End (fraction of length)"},
+        {{absolute}, "Start (m)", "End (m)"},
+        {{relative, absolute}, "Start (fraction of length or m)", "End (fraction of length or m)"},
+    };
+    for (const Case& c : cases) {
+        Doc.CaseLoads[0].LineLoads = c.loads;
+        QString start, end, cell;
+        RunDriven(Doc, ID_LINELOADDATA, [&](fwqt::CQtDialogForm& form) {
+            const int s = ColumnHeaded(form, "Loads", "Start", &start);
+            ColumnHeaded(form, "Loads", "End", &end);
+            ASSERT_GE(s, 0);
+            cell = CellAt(form, "Loads", 0, s);
+        });
+        EXPECT_EQ(start, c.start);
+        EXPECT_EQ(end, c.end);
+        EXPECT_EQ(cell.toDouble(), c.loads[0].Distance[0]);
+    }
 }

@@ -272,6 +272,61 @@ TEST(ReportInputTables, CoupledSpringText)
     EXPECT_EQ(text.substr(text.size() - 7), " K66=21");
 }
 
+// Strengths are kept in the stress unit: a model with E in kN/m^2 and f'c in N/mm^2 heads and
+// prints each column in the unit its value is in.
+TEST(ReportInputTables, MaterialStrengthsAreHeadedInTheStressUnit)
+{
+    Model f;
+    f.m.Units.UnitIds[UNIT_MODULUS] = 78;  // kN/m^2
+    f.m.Units.UnitIds[UNIT_STRESS] = 73;   // N/mm^2
+    f.m.Units.UnitPrecisions[UNIT_MODULUS] = 8;
+    f.m.Units.UnitPrecisions[UNIT_STRESS] = 1;
+    pqMat m {1, "Concrete", 24855600, 0.2};
+    m.fc = 27.58, m.fy = 413.7, m.fys = 275.8;
+    f.m.Materials.push_back(m);
+    ReportTable t = f.Generator()->BuildMaterialsTable();
+    EXPECT_EQ(t.columns[2].unit, "kN/m^2");
+    for (std::size_t c : {6u, 7u, 8u})
+        EXPECT_EQ(t.columns[c].unit, "N/mm^2") << t.columns[c].header;
+    const Row row = RowTexts(t, 0);
+    EXPECT_EQ(row[2], "2.486e+07");
+    EXPECT_EQ(row[6], "27.58");
+    EXPECT_EQ(row[7], "413.70");
+    EXPECT_EQ(row[8], "275.80");
+}
+
+std::string UnitOf(const Model& f, int slot)
+{
+    return UnitNameTable[f.m.Units.UnitIds[slot]];
+}
+
+// A distance column is headed by what its loads hold: fractions (explained by the note under
+// the table), lengths, or both.
+TEST(ReportLoadTables, DistancesAreHeadedByTheirType)
+{
+    Model f;
+    f.m.Units.UnitIds[UNIT_LENGTH] = 4;  // m
+    auto g = f.Generator();
+    pqPtLoad relative {1, 0, COORD_GLOBAL, DISTANCE_RELATIVE, DIR_Y, 1, 0.25};
+    pqPtLoad absolute {1, 0, COORD_GLOBAL, DISTANCE_ABSOLUTE, DIR_Y, 1, 2.5};
+    EXPECT_EQ(g->BuildPointLoadsTable({relative}).columns[4].unit, "");
+    EXPECT_EQ(g->BuildPointLoadsTable({absolute}).columns[4].unit, "m");
+    EXPECT_EQ(g->BuildPointLoadsTable({relative, absolute}).columns[4].unit, "fraction or m");
+    pqLnLoad l;
+    l.DistanceType = DISTANCE_ABSOLUTE, l.Distance[0] = 1, l.Distance[1] = 4;
+    ReportTable lt = g->BuildLineLoadsTable({l});
+    EXPECT_EQ(lt.columns[5].unit, "m");
+    EXPECT_EQ(lt.columns[6].unit, "m");
+    EXPECT_EQ(RowTexts(lt, 0)[6], "4");
+    EXPECT_EQ(lt.columns[3].unit, UnitOf(f, UNIT_LINEAR_FORCE));
+    l.Direction = DIR_OZ;  // a moment per length
+    EXPECT_EQ(g->BuildLineLoadsTable({l}).columns[3].unit, UnitOf(f, UNIT_LINEAR_MOMENT));
+    pqLnLoad x = l;
+    x.Direction = DIR_X;
+    EXPECT_EQ(g->BuildLineLoadsTable({x, l}).columns[4].unit,
+              UnitOf(f, UNIT_LINEAR_FORCE) + ", " + UnitOf(f, UNIT_LINEAR_MOMENT));
+}
+
 TEST(ReportLoadTables, GroupingAndPrecisionByDirection)
 {
     Model f;

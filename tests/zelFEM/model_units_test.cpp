@@ -70,6 +70,48 @@ TEST(ModelUnits, ConversionThereAndBackIsIdentity)
     EXPECT_GT(changed, static_cast<int>(before.size()) * 3 / 4);
 }
 
+// The k-th unit system takes, in every slot, the k-th unit of the slot's block (wrapping round),
+// so that the systems together use every unit of every block.
+pqUnit System(int k)
+{
+    struct Block {
+        int first, count;
+    };
+    const Block length {0, 5}, area {5, 5}, force {15, 6}, moment {21, 16}, lineForce {37, 16}, lineMoment {53, 16},
+        pressure {69, 16}, density {85, 16}, angle {101, 2}, temperature {103, 2}, rotSpring {105, 32};
+    const Block blocks[UnitSlotCount] = {length,   length,   force,     lineForce,   moment,   lineMoment,
+                                         pressure, length,   angle,     temperature, pressure, density,
+                                         area,     pressure, lineForce, rotSpring,   pressure, density};
+    pqUnit u;
+    for (int slot = 0; slot < UnitSlotCount; ++slot)
+        u.UnitIds[slot] = blocks[slot].first + k % blocks[slot].count;
+    return u;
+}
+
+// A model carried through every unit system in turn, each from the one before, and back to
+// the English units ends where it began; on the way each strength reads as its stress unit says.
+TEST(ModelUnits, EveryUnitSystemInTurnAndBackIsIdentity)
+{
+    CpqStruct m;
+    BuildFullModel(m);
+    const std::vector<double> before = InputDoubles(m);
+    const double fc = m.Materials[0].fc, E = m.Materials[0].E;
+    pqUnit current;
+    for (int k = 0; k < 32; ++k) {
+        const pqUnit next = System(k);
+        m.ConvertUnits(current, next);
+        current = next;
+        const double stress = pqUnitFactor(current.UnitIds[UNIT_STRESS]);
+        EXPECT_NEAR(m.Materials[0].fc * stress, fc, 1e-9 * fc) << "system " << k;
+        EXPECT_NEAR(m.Materials[0].E * pqUnitFactor(current.UnitIds[UNIT_MODULUS]), E, 1e-9 * E) << "system " << k;
+    }
+    m.ConvertUnits(current, pqUnit());
+    const std::vector<double> after = InputDoubles(m);
+    ASSERT_EQ(before.size(), after.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_NEAR(after[i], before[i], 1e-9 * std::abs(before[i])) << "value " << i;
+}
+
 TEST(ModelUnits, FieldsConvertWithTheirSlots)
 {
     CpqStruct m;
