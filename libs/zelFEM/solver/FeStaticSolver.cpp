@@ -357,10 +357,9 @@ struct StaticSolver::Impl {
         using S = AnalysisOptions::Solver;
         if (model.options.solver == S::Direct || AnyNonlinear() || AnyCombinationSolved()) return false;
         if (model.options.solver == S::Iterative) return true;
-        if (dofs.EquationCount() < kIterativeEquations || all.empty()) return false;
         long bricks = 0;
         for (const Element* e : all) bricks += dynamic_cast<const BrickElement*>(e) != nullptr;
-        return bricks >= kIterativeBrickShare * static_cast<double>(all.size());
+        return IterativeSolverSuits(dofs.EquationCount(), bricks, static_cast<long>(all.size()));
     }
 
     // The assembled matrix moves to the iterative solver, and the assembly's copy is freed.
@@ -823,6 +822,11 @@ struct StaticSolver::Impl {
         return out;
     }
 };
+
+bool IterativeSolverSuits(long equations, long bricks, long elements) {
+    return equations >= kIterativeEquations && elements > 0 &&
+           bricks >= kIterativeBrickShare * static_cast<double>(elements);
+}
 
 StaticSolver::StaticSolver(const Model& model) : model_(model) {}
 StaticSolver::~StaticSolver() = default;

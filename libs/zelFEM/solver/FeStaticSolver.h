@@ -24,6 +24,10 @@ namespace fe {
 constexpr long kIterativeEquations = 30000;
 constexpr double kIterativeBrickShare = 0.9;
 
+// The automatic choice for a linear model: the iterative solver for this many equations made
+// mostly of bricks.
+bool IterativeSolverSuits(long equations, long bricks, long elements);
+
 struct SolveStatistics {
     bool iterative = false;  // the iterative solver gave the results
     int iterations = 0;      // of the iterative solver, over every solve
