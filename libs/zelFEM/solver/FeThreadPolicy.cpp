@@ -6,6 +6,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -93,6 +94,9 @@ void LetBlasThreadsSleep() {
     });
 }
 
+// The element loops' count of the run under way, for the factor's faulting in.
+std::atomic<int> loopThreadsFound{1};
+
 }  // namespace
 
 int SolverThreadCount(long equations, int requested, double idleCores, int usableCores) {
@@ -118,17 +122,24 @@ int ApplySolverThreads(long equations, int requested) {
     if (blas) blas(threads);
     if (ompDynamic) ompDynamic(1);
     if (ompThreads) ompThreads(threads);
-    SetPrefaultThreads(threads);
+    // A model below the threaded size may still fault its factor in on the cores the loops
+    // over its elements found idle.
+    SetPrefaultThreads(std::max(threads, loopThreadsFound.load(std::memory_order_relaxed)));
     return threads;
 }
 
 int ElementLoopThreads(long items, int requested) {
     requested = RequestedFromEnvironment(requested);
     const int usable = UsableCores();
-    if (requested > 0) return std::min(requested, usable);
-    if (items < kThreadedItems) return 1;
-    const double idle = std::min<double>(usable, IdleCores(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))));
-    return std::clamp(static_cast<int>(std::floor(idle)), 1, std::min(kMaxSolverThreads, usable));
+    int threads = 1;
+    if (requested > 0) {
+        threads = std::min(requested, usable);
+    } else if (items >= kThreadedItems) {
+        const double idle = std::min<double>(usable, IdleCores(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))));
+        threads = std::clamp(static_cast<int>(std::floor(idle)), 1, std::min(kMaxSolverThreads, usable));
+    }
+    loopThreadsFound.store(threads, std::memory_order_relaxed);
+    return threads;
 }
 
 }  // namespace fe
