@@ -18,8 +18,10 @@ int main(int argc, char** argv) {
     const double a = 3.0;
     fe::Model m;
     if (argc > 2) {
-        if (!std::strcmp(argv[2], "direct")) m.options.solver = fe::AnalysisOptions::Solver::Direct;
-        else if (!std::strcmp(argv[2], "iterative")) m.options.solver = fe::AnalysisOptions::Solver::Iterative;
+        if (!std::strcmp(argv[2], "direct"))
+            m.options.solver = fe::AnalysisOptions::Solver::Direct;
+        else if (!std::strcmp(argv[2], "iterative"))
+            m.options.solver = fe::AnalysisOptions::Solver::Iterative;
     }
     m.materials.push_back({1, 30e6, 0, 0.2, 24, 2.4, 1e-5});
     auto id = [&](int i, int j, int k) { return (k * (n + 1) + j) * (n + 1) + i; };

@@ -16,14 +16,16 @@ using SolverKind = fe::AnalysisOptions::Solver;
 
 // A cantilever block 12 x 3 x 4 bricks (L 6, 1.5 x 2), clamped at x = 0: a tip shear, a
 // lateral tip load with self weight, and a combination of both.
-fe::Model Cantilever(SolverKind kind) {
+fe::Model Cantilever(SolverKind kind)
+{
     const int nx = 12, ny = 3, nz = 4;
     auto id = [&](int i, int j, int k) { return (k * (ny + 1) + j) * (nx + 1) + i; };
     fe::Model m;
     m.materials.push_back({1, 30e6, 0, 0.2, 24, 2.4, 1e-5});
     for (int k = 0; k <= nz; ++k)
         for (int j = 0; j <= ny; ++j)
-            for (int i = 0; i <= nx; ++i) m.nodes.push_back({id(i, j, k) + 1, {0.5 * i, 0.5 * j, 0.5 * k}});
+            for (int i = 0; i <= nx; ++i)
+                m.nodes.push_back({id(i, j, k) + 1, {0.5 * i, 0.5 * j, 0.5 * k}});
     for (int k = 0; k < nz; ++k)
         for (int j = 0; j < ny; ++j)
             for (int i = 0; i < nx; ++i) {
@@ -60,18 +62,20 @@ struct SolveRun {
     std::string log;
 };
 
-SolveRun Solve(const fe::Model& m) {
+SolveRun Solve(const fe::Model& m)
+{
     std::ostringstream log;
     fe::StaticSolver solver(m);
     solver.SetLog(&log);
-    SolveRun r{solver.Run(), {}, {}};
+    SolveRun r {solver.Run(), {}, {}};
     r.stats = solver.Statistics();
     r.log = log.str();
     return r;
 }
 
 // Largest difference of the displacements relative to the largest displacement.
-double RelativeDifference(const fe::LoadSetResult& a, const fe::LoadSetResult& b) {
+double RelativeDifference(const fe::LoadSetResult& a, const fe::LoadSetResult& b)
+{
     double diff = 0, size = 0;
     for (size_t i = 0; i < b.displacements.size(); ++i) {
         diff = std::max(diff, std::abs(a.displacements[i] - b.displacements[i]));
@@ -80,17 +84,18 @@ double RelativeDifference(const fe::LoadSetResult& a, const fe::LoadSetResult& b
     return size > 0 ? diff / size : diff;
 }
 
-void ExpectSameResults(const fe::StaticResults& got, const fe::StaticResults& direct) {
+void ExpectSameResults(const fe::StaticResults& got, const fe::StaticResults& direct)
+{
     ASSERT_EQ(got.cases.size(), direct.cases.size());
     ASSERT_EQ(got.combinations.size(), direct.combinations.size());
     for (size_t c = 0; c < direct.cases.size(); ++c)
         EXPECT_LE(RelativeDifference(got.cases[c], direct.cases[c]), 1e-6) << direct.cases[c].name;
     for (size_t c = 0; c < direct.combinations.size(); ++c)
-        EXPECT_LE(RelativeDifference(got.combinations[c], direct.combinations[c]), 1e-6)
-            << direct.combinations[c].name;
+        EXPECT_LE(RelativeDifference(got.combinations[c], direct.combinations[c]), 1e-6) << direct.combinations[c].name;
 }
 
-TEST(IterativeSolver, DisplacementsMatchTheDirectSolver) {
+TEST(IterativeSolver, DisplacementsMatchTheDirectSolver)
+{
     const SolveRun direct = Solve(Cantilever(SolverKind::Direct));
     const SolveRun iterative = Solve(Cantilever(SolverKind::Iterative));
     EXPECT_FALSE(direct.stats.iterative);
@@ -111,15 +116,16 @@ TEST(IterativeSolver, DisplacementsMatchTheDirectSolver) {
     EXPECT_NE(iterative.log.find("load case Shear: "), std::string::npos) << iterative.log;
 }
 
-TEST(IterativeSolver, IterationThatDoesNotConvergeFallsBackToTheDirectSolver) {
+TEST(IterativeSolver, IterationThatDoesNotConvergeFallsBackToTheDirectSolver)
+{
     const SolveRun direct = Solve(Cantilever(SolverKind::Direct));
     fe::Model m = Cantilever(SolverKind::Iterative);
     m.options.iterativeMaxIterations = 2;
     const SolveRun fallback = Solve(m);
     EXPECT_FALSE(fallback.stats.iterative);
     ExpectSameResults(fallback.results, direct.results);
-    const size_t failed = fallback.log.find(
-        "The iterative solver did not converge for load case Shear in 2 iterations");
+    const size_t failed =
+        fallback.log.find("The iterative solver did not converge for load case Shear in 2 iterations");
     ASSERT_NE(failed, std::string::npos) << fallback.log;
     EXPECT_NE(fallback.log.find("the direct solver takes over"), failed) << fallback.log;
     EXPECT_NE(fallback.log.find("Solver: direct (sparse Cholesky)", failed), std::string::npos) << fallback.log;
@@ -127,7 +133,8 @@ TEST(IterativeSolver, IterationThatDoesNotConvergeFallsBackToTheDirectSolver) {
     EXPECT_EQ(fallback.log.find("did not converge for load case Lateral"), std::string::npos) << fallback.log;
 }
 
-TEST(IterativeSolver, PDeltaModelsStayWithTheDirectSolver) {
+TEST(IterativeSolver, PDeltaModelsStayWithTheDirectSolver)
+{
     // A P-Delta combination refactorises at every iteration: a request for the iterative
     // solver gives way.
     fe::Model m = Cantilever(SolverKind::Iterative);
@@ -137,7 +144,8 @@ TEST(IterativeSolver, PDeltaModelsStayWithTheDirectSolver) {
     EXPECT_NE(r.log.find("Solver: direct"), std::string::npos) << r.log;
 }
 
-TEST(IterativeSolver, AutomaticChoiceTakesLargeModelsOfBricks) {
+TEST(IterativeSolver, AutomaticChoiceTakesLargeModelsOfBricks)
+{
     struct Case {
         const char* what;
         long equations, bricks, elements;

@@ -19,7 +19,8 @@ namespace {
 
 // Started once per process; a second start of the message-passing layer is not allowed, so it
 // ends only with the program.
-void StartLibrary() {
+void StartLibrary()
+{
     static std::once_flag once;
     std::call_once(once, [] {
         int started = 0;
@@ -34,7 +35,8 @@ void StartLibrary() {
             std::atexit([] {
                 int finished = 0;
                 MPI_Finalized(&finished);
-                if (!finished) MPI_Finalize();
+                if (!finished)
+                    MPI_Finalize();
             });
         }
         HYPRE_Init();
@@ -44,7 +46,8 @@ void StartLibrary() {
 // Multigrid settings for 3D elasticity on one process: HMIS coarsening with one level of
 // aggressive coarsening and truncated extended interpolation keep the hierarchy near the size
 // of the matrix; symmetric l1 Gauss-Seidel keeps the preconditioner symmetric for CG.
-void ConfigureMultigrid(HYPRE_Solver amg, int functions, HYPRE_Int* dofFunction) {
+void ConfigureMultigrid(HYPRE_Solver amg, int functions, HYPRE_Int* dofFunction)
+{
     HYPRE_BoomerAMGSetPrintLevel(amg, 0);
     HYPRE_BoomerAMGSetMaxIter(amg, 1);
     HYPRE_BoomerAMGSetTol(amg, 0.0);
@@ -77,12 +80,18 @@ struct IterativeSolver::Impl {
 
     ~Impl() { Free(); }
 
-    void Free() {
-        if (pcg) HYPRE_ParCSRPCGDestroy(pcg);
-        if (amg) HYPRE_BoomerAMGDestroy(amg);
-        if (b) HYPRE_ParVectorDestroy(b);
-        if (x) HYPRE_ParVectorDestroy(x);
-        if (A) hypre_ParCSRMatrixDestroy(A);
+    void Free()
+    {
+        if (pcg)
+            HYPRE_ParCSRPCGDestroy(pcg);
+        if (amg)
+            HYPRE_BoomerAMGDestroy(amg);
+        if (b)
+            HYPRE_ParVectorDestroy(b);
+        if (x)
+            HYPRE_ParVectorDestroy(x);
+        if (A)
+            hypre_ParCSRMatrixDestroy(A);
         pcg = amg = nullptr;
         b = x = nullptr;
         A = nullptr;
@@ -91,29 +100,34 @@ struct IterativeSolver::Impl {
     }
 };
 
-IterativeSolver::IterativeSolver() : impl_(std::make_unique<Impl>()) {}
+IterativeSolver::IterativeSolver() : impl_(std::make_unique<Impl>()) { }
 IterativeSolver::~IterativeSolver() = default;
 
-void IterativeSolver::SetLimits(double tolerance, int maxIterations) {
+void IterativeSolver::SetLimits(double tolerance, int maxIterations)
+{
     impl_->tolerance = tolerance;
     impl_->maxIterations = std::max(1, maxIterations);
 }
 
 void IterativeSolver::SetMatrix(long n, const long* colStart, const long* rows, const double* values,
-                                const std::vector<int>& function) {
+                                const std::vector<int>& function)
+{
     StartLibrary();
     Impl& m = *impl_;
     m.Free();
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     // Entries per row of the whole matrix: column c of the upper triangle gives row c its
     // entries left of and on the diagonal, and each row r < c one entry right of it.
     std::vector<HYPRE_Int> rowStart(n + 1, 0);
     for (long c = 0; c < n; ++c)
         for (long k = colStart[c]; k < colStart[c + 1]; ++k) {
             ++rowStart[c + 1];
-            if (rows[k] != c) ++rowStart[rows[k] + 1];
+            if (rows[k] != c)
+                ++rowStart[rows[k] + 1];
         }
-    for (long r = 0; r < n; ++r) rowStart[r + 1] += rowStart[r];
+    for (long r = 0; r < n; ++r)
+        rowStart[r + 1] += rowStart[r];
     const HYPRE_Int nnz = rowStart[n];
     HYPRE_BigInt starts[2] = {0, static_cast<HYPRE_BigInt>(n)};
     m.A = hypre_ParCSRMatrixCreate(MPI_COMM_SELF, n, n, starts, starts, 0, nnz, 0);
@@ -146,7 +160,8 @@ void IterativeSolver::SetMatrix(long n, const long* colStart, const long* rows, 
     for (long c = 0; c < n; ++c)
         for (long k = colStart[c]; k < colStart[c + 1]; ++k) {
             const long r = rows[k];
-            if (r == c) continue;
+            if (r == c)
+                continue;
             // (r, c) goes to row c as its left part and to row r as its mirror: both ascend
             // because the columns are visited in order.
             HYPRE_Int& qc = next[c];
@@ -167,9 +182,11 @@ void IterativeSolver::SetMatrix(long n, const long* colStart, const long* rows, 
     HYPRE_ParVectorInitialize(m.x);
 
     int functions = 1;
-    for (int f : function) functions = std::max(functions, f + 1);
+    for (int f : function)
+        functions = std::max(functions, f + 1);
     auto* dofFunction = hypre_CTAlloc(HYPRE_Int, n, HYPRE_MEMORY_HOST);
-    for (long i = 0; i < n && i < static_cast<long>(function.size()); ++i) dofFunction[i] = function[i];
+    for (long i = 0; i < n && i < static_cast<long>(function.size()); ++i)
+        dofFunction[i] = function[i];
     HYPRE_BoomerAMGCreate(&m.amg);
     ConfigureMultigrid(m.amg, functions, dofFunction);
     HYPRE_ParCSRPCGCreate(MPI_COMM_SELF, &m.pcg);
@@ -180,7 +197,8 @@ void IterativeSolver::SetMatrix(long n, const long* colStart, const long* rows, 
                         reinterpret_cast<HYPRE_PtrToSolverFcn>(HYPRE_BoomerAMGSetup), m.amg);
 }
 
-IterativeSolver::Outcome IterativeSolver::Solve(std::vector<double>& rhs) {
+IterativeSolver::Outcome IterativeSolver::Solve(std::vector<double>& rhs)
+{
     Impl& m = *impl_;
     Outcome out;
     if (m.n == 0) {
@@ -194,7 +212,7 @@ IterativeSolver::Outcome IterativeSolver::Solve(std::vector<double>& rhs) {
     std::copy(rhs.begin(), rhs.begin() + m.n, bx);
     std::fill_n(xx, m.n, 0.0);
     auto* A = reinterpret_cast<HYPRE_ParCSRMatrix>(m.A);
-    
+
     if (!m.setUp) {
         HYPRE_ParCSRPCGSetup(m.pcg, A, m.b, m.x);
         m.setUp = true;
@@ -213,13 +231,18 @@ IterativeSolver::Outcome IterativeSolver::Solve(std::vector<double>& rhs) {
     out.iterations = iterations;
     out.relativeResidual = residual;
     out.converged = !(error & HYPRE_ERROR_CONV) && residual <= m.tolerance && std::isfinite(residual);
-    if (out.converged) std::copy(xx, xx + m.n, rhs.begin());
+    if (out.converged)
+        std::copy(xx, xx + m.n, rhs.begin());
     return out;
 }
 
-void IterativeSolver::Release() { impl_->Free(); }
+void IterativeSolver::Release()
+{
+    impl_->Free();
+}
 
-std::size_t IterativeSolver::MatrixEntries() const {
+std::size_t IterativeSolver::MatrixEntries() const
+{
     const Impl& m = *impl_;
     return m.A ? static_cast<std::size_t>(hypre_CSRMatrixNumNonzeros(hypre_ParCSRMatrixDiag(m.A))) : 0;
 }

@@ -353,20 +353,26 @@ struct StaticSolver::Impl {
 
     // Large linear models of solids; the options may ask for one solver (the iterative one
     // cannot follow the nonlinear iterations, which refactorise).
-    bool ChooseIterative() const {
+    bool ChooseIterative() const
+    {
         using S = AnalysisOptions::Solver;
-        if (model.options.solver == S::Direct || AnyNonlinear() || AnyCombinationSolved()) return false;
-        if (model.options.solver == S::Iterative) return true;
+        if (model.options.solver == S::Direct || AnyNonlinear() || AnyCombinationSolved())
+            return false;
+        if (model.options.solver == S::Iterative)
+            return true;
         long bricks = 0;
-        for (const Element* e : all) bricks += dynamic_cast<const BrickElement*>(e) != nullptr;
+        for (const Element* e : all)
+            bricks += dynamic_cast<const BrickElement*>(e) != nullptr;
         return IterativeSolverSuits(dofs.EquationCount(), bricks, static_cast<long>(all.size()));
     }
 
     // The assembled matrix moves to the iterative solver, and the assembly's copy is freed.
-    void HandToIterativeSolver() {
+    void HandToIterativeSolver()
+    {
         const SparseCholesky::UpperTriangle a = chol.Upper();
         std::vector<int> function(a.n);
-        for (long q = 0; q < a.n; ++q) function[q] = dofs.EquationDof(static_cast<int>(q)) % 6;
+        for (long q = 0; q < a.n; ++q)
+            function[q] = dofs.EquationDof(static_cast<int>(q)) % 6;
         iter.SetLimits(model.options.iterativeTolerance, model.options.iterativeMaxIterations);
         iter.SetMatrix(a.n, a.colStart, a.rows, a.values, function);
         owner.stats_.iterative = true;
@@ -376,8 +382,10 @@ struct StaticSolver::Impl {
 
     // Solves K x = rhs in place; an iteration that does not converge gives the equations to
     // the direct solver.
-    void SolveEquations(std::vector<double>& rhs, const std::vector<unsigned>& states, const std::string& name) {
-        if (dofs.EquationCount() == 0) return;
+    void SolveEquations(std::vector<double>& rhs, const std::vector<unsigned>& states, const std::string& name)
+    {
+        if (dofs.EquationCount() == 0)
+            return;
         if (!iterative) {
             chol.Solve(rhs);
             return;
@@ -386,12 +394,12 @@ struct StaticSolver::Impl {
         const IterativeSolver::Outcome o = iter.Solve(rhs);
         owner.stats_.iterations += o.iterations;
         if (o.converged) {
-            Log(name + ": " + std::to_string(o.iterations) + " iterations, relative residual " +
-                Num(o.relativeResidual));
+            Log(name + ": " + std::to_string(o.iterations) + " iterations, relative residual "
+                + Num(o.relativeResidual));
             return;
         }
-        Log("The iterative solver did not converge for " + name + " in " + std::to_string(o.iterations) +
-            " iterations (relative residual " + Num(o.relativeResidual) + "): the direct solver takes over");
+        Log("The iterative solver did not converge for " + name + " in " + std::to_string(o.iterations)
+            + " iterations (relative residual " + Num(o.relativeResidual) + "): the direct solver takes over");
         iter.Release();
         iterative = false;
         owner.stats_.iterative = false;
@@ -402,15 +410,16 @@ struct StaticSolver::Impl {
         chol.Solve(rhs);
     }
 
-    void LogSolver() {
+    void LogSolver()
+    {
         if (iterative)
-            Log("Solver: iterative (conjugate gradients, algebraic multigrid preconditioner); equations: " +
-                std::to_string(owner.stats_.equations) + ", entries of the matrix: " +
-                std::to_string(iter.MatrixEntries()));
+            Log("Solver: iterative (conjugate gradients, algebraic multigrid preconditioner); equations: "
+                + std::to_string(owner.stats_.equations)
+                + ", entries of the matrix: " + std::to_string(iter.MatrixEntries()));
         else
-            Log("Solver: direct (sparse Cholesky); equations: " + std::to_string(owner.stats_.equations) +
-                ", entries of the factor: " + std::to_string(owner.stats_.factorEntries) +
-                ", threads: " + std::to_string(owner.stats_.threads));
+            Log("Solver: direct (sparse Cholesky); equations: " + std::to_string(owner.stats_.equations)
+                + ", entries of the factor: " + std::to_string(owner.stats_.factorEntries)
+                + ", threads: " + std::to_string(owner.stats_.threads));
     }
 
     // A later solve (there should be none) assembles and factorises again.
@@ -549,7 +558,8 @@ struct StaticSolver::Impl {
     }
 
     // Solves the equations and expands them to every DOF.
-    void SolveDisplacements(std::vector<double>& rhs, const LoadVectors& f, Iterate& s, const std::string& name) {
+    void SolveDisplacements(std::vector<double>& rhs, const LoadVectors& f, Iterate& s, const std::string& name)
+    {
         const int nFull = dofs.FullCount();
         SolveEquations(rhs, s.states, name);
         s.uPrev.swap(s.u);
@@ -823,9 +833,10 @@ struct StaticSolver::Impl {
     }
 };
 
-bool IterativeSolverSuits(long equations, long bricks, long elements) {
-    return equations >= kIterativeEquations && elements > 0 &&
-           bricks >= kIterativeBrickShare * static_cast<double>(elements);
+bool IterativeSolverSuits(long equations, long bricks, long elements)
+{
+    return equations >= kIterativeEquations && elements > 0
+           && bricks >= kIterativeBrickShare * static_cast<double>(elements);
 }
 
 StaticSolver::StaticSolver(const Model& model) : model_(model) {}
@@ -841,7 +852,8 @@ StaticResults StaticSolver::Run() {
              std::to_string(model_.members.size()) + ", other elements: " +
              std::to_string(model_.elements.size()));
     impl.iterative = impl.ChooseIterative();
-    impl.Progress(impl.iterative ? "Assembling the stiffness matrix" : "Assembling and factorising the stiffness matrix");
+    impl.Progress(impl.iterative ? "Assembling the stiffness matrix"
+                                 : "Assembling and factorising the stiffness matrix");
     impl.AssembleAndFactor(std::vector<unsigned>(impl.all.size(), 0), nullptr);
     impl.LogSolver();
 

@@ -42,13 +42,15 @@ bool CpuTimes(double& idle, double& total) {
 // for a job that starts beside ours. One look of 60 ms caught a compiler's busy moment and
 // ran a factorisation of ten seconds on one thread at a third of the speed: the median of
 // several looks passes over such a moment (and over a moment of calm on a busy machine).
-double IdleCores(int machineCores, int looks = 1) {
+double IdleCores(int machineCores, int looks = 1)
+{
     std::vector<double> idle;
     double i0, t0, i1, t1;
     if (!CpuTimes(i0, t0)) return machineCores;
     for (int k = 0; k < looks; ++k) {
         std::this_thread::sleep_for(std::chrono::milliseconds(looks > 1 ? 40 : 60));
-        if (!CpuTimes(i1, t1) || t1 <= t0) return machineCores;
+        if (!CpuTimes(i1, t1) || t1 <= t0)
+            return machineCores;
         idle.push_back(machineCores * (i1 - i0) / (t1 - t0));
         i0 = i1;
         t0 = t1;
@@ -81,13 +83,16 @@ F Symbol(const char* name) {
 // at one thread's speed or better at any load. The library reads the setting when it starts
 // its threads, before main: so the threads are stopped and started again with it, once, unless
 // the user set it.
-void LetBlasThreadsSleep() {
+void LetBlasThreadsSleep()
+{
     static std::once_flag once;
     std::call_once(once, [] {
-        if (std::getenv("OPENBLAS_THREAD_TIMEOUT")) return;
+        if (std::getenv("OPENBLAS_THREAD_TIMEOUT"))
+            return;
         auto readEnvironment = Symbol<void (*)()>("openblas_read_env");
         auto shutdown = Symbol<int (*)()>("blas_thread_shutdown_");
-        if (!readEnvironment || !shutdown) return;
+        if (!readEnvironment || !shutdown)
+            return;
         setenv("OPENBLAS_THREAD_TIMEOUT", "4", 0);
         readEnvironment();
         shutdown();
@@ -95,7 +100,7 @@ void LetBlasThreadsSleep() {
 }
 
 // The element loops' count of the run under way, for the factor's faulting in.
-std::atomic<int> loopThreadsFound{1};
+std::atomic<int> loopThreadsFound {1};
 
 }  // namespace
 
@@ -135,7 +140,8 @@ int ElementLoopThreads(long items, int requested) {
     if (requested > 0) {
         threads = std::min(requested, usable);
     } else if (items >= kThreadedItems) {
-        const double idle = std::min<double>(usable, IdleCores(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))));
+        const double idle =
+            std::min<double>(usable, IdleCores(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))));
         threads = std::clamp(static_cast<int>(std::floor(idle)), 1, std::min(kMaxSolverThreads, usable));
     }
     loopThreadsFound.store(threads, std::memory_order_relaxed);
