@@ -6,6 +6,7 @@
 #include <HYPRE.h>
 #include <HYPRE_parcsr_ls.h>
 #include <_hypre_parcsr_mv.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,12 +18,125 @@
 namespace fe {
 namespace {
 
+// The libraries are loaded on first use: linked, hypre's dependencies (MPI, SuperLU_DIST and
+// theirs) cost every run of the program start-up time and 26 MB, for solid models only.
+#define FE_MPI_FUNCTIONS(X) X(MPI_Initialized) X(MPI_Init_thread) X(MPI_Finalized) X(MPI_Finalize)
+#define FE_HYPRE_FUNCTIONS(X)                                                                                      \
+    X(HYPRE_Init) X(HYPRE_GetError) X(HYPRE_ClearAllErrors) X(hypre_CAlloc) X(hypre_Free)                          \
+    X(hypre_ParCSRMatrixCreate) X(hypre_ParCSRMatrixInitialize) X(hypre_ParCSRMatrixDestroy)                       \
+    X(hypre_ParCSRMatrixSetNumNonzeros) X(hypre_ParCSRMatrixSetDNumNonzeros) X(HYPRE_ParVectorCreate)              \
+    X(HYPRE_ParVectorInitialize) X(HYPRE_ParVectorDestroy) X(HYPRE_BoomerAMGCreate) X(HYPRE_BoomerAMGDestroy)      \
+    X(HYPRE_BoomerAMGSetPrintLevel) X(HYPRE_BoomerAMGSetMaxIter) X(HYPRE_BoomerAMGSetTol)                          \
+    X(HYPRE_BoomerAMGSetCoarsenType) X(HYPRE_BoomerAMGSetAggNumLevels) X(HYPRE_BoomerAMGSetInterpType)             \
+    X(HYPRE_BoomerAMGSetPMaxElmts) X(HYPRE_BoomerAMGSetStrongThreshold) X(HYPRE_BoomerAMGSetRelaxType)             \
+    X(HYPRE_BoomerAMGSetNumSweeps) X(HYPRE_BoomerAMGSetNumFunctions) X(HYPRE_BoomerAMGSetDofFunc)                  \
+    X(HYPRE_BoomerAMGSetup) X(HYPRE_BoomerAMGSolve) X(HYPRE_ParCSRPCGCreate) X(HYPRE_ParCSRPCGDestroy)             \
+    X(HYPRE_ParCSRPCGSetup) X(HYPRE_ParCSRPCGSolve) X(HYPRE_PCGSetTwoNorm) X(HYPRE_PCGSetRecomputeResidual)        \
+    X(HYPRE_PCGSetPrintLevel) X(HYPRE_PCGSetPrecond) X(HYPRE_PCGSetTol) X(HYPRE_PCGSetMaxIter)                     \
+    X(HYPRE_PCGGetNumIterations) X(HYPRE_PCGGetFinalRelativeResidualNorm)
+
+struct Library {
+#define FE_MEMBER(name) decltype(&::name) name = nullptr;
+    FE_MPI_FUNCTIONS(FE_MEMBER)
+    FE_HYPRE_FUNCTIONS(FE_MEMBER)
+#undef FE_MEMBER
+    void* commSelf = nullptr;
+    bool loaded = false;
+
+    // MPI goes in the global scope: its own components, loaded later, look for its symbols.
+    void Load()
+    {
+        void* mpi = Open({FE_MPI_LIBRARY, "libmpi.so.40"}, RTLD_NOW | RTLD_GLOBAL);
+        void* hypre = mpi ? Open({FE_HYPRE_LIBRARY, "libHYPRE.so"}, RTLD_NOW | RTLD_LOCAL) : nullptr;
+        if (!hypre)
+            return;
+        bool all = (commSelf = dlsym(mpi, "ompi_mpi_comm_self")) != nullptr;
+#define FE_RESOLVE(from, name) all = all && (name = reinterpret_cast<decltype(name)>(dlsym(from, #name)));
+#define FE_FROM_MPI(name) FE_RESOLVE(mpi, name)
+#define FE_FROM_HYPRE(name) FE_RESOLVE(hypre, name)
+        FE_MPI_FUNCTIONS(FE_FROM_MPI)
+        FE_HYPRE_FUNCTIONS(FE_FROM_HYPRE)
+#undef FE_FROM_HYPRE
+#undef FE_FROM_MPI
+#undef FE_RESOLVE
+        loaded = all;
+    }
+
+    static void* Open(std::initializer_list<const char*> names, int mode)
+    {
+        for (const char* name : names)
+            if (void* h = dlopen(name, mode))
+                return h;
+        return nullptr;
+    }
+};
+
+Library& Loaded()
+{
+    static Library library;
+    static std::once_flag once;
+    std::call_once(once, [] { library.Load(); });
+    return library;
+}
+
+// From here on the names call through the loaded library.
+#define FE_REDIRECT(name) Loaded().name
+#define MPI_Initialized FE_REDIRECT(MPI_Initialized)
+#define MPI_Init_thread FE_REDIRECT(MPI_Init_thread)
+#define MPI_Finalized FE_REDIRECT(MPI_Finalized)
+#define MPI_Finalize FE_REDIRECT(MPI_Finalize)
+#define HYPRE_Init FE_REDIRECT(HYPRE_Init)
+#define HYPRE_GetError FE_REDIRECT(HYPRE_GetError)
+#define HYPRE_ClearAllErrors FE_REDIRECT(HYPRE_ClearAllErrors)
+#define hypre_CAlloc FE_REDIRECT(hypre_CAlloc)
+#define hypre_Free FE_REDIRECT(hypre_Free)
+#define hypre_ParCSRMatrixCreate FE_REDIRECT(hypre_ParCSRMatrixCreate)
+#define hypre_ParCSRMatrixInitialize FE_REDIRECT(hypre_ParCSRMatrixInitialize)
+#define hypre_ParCSRMatrixDestroy FE_REDIRECT(hypre_ParCSRMatrixDestroy)
+#define hypre_ParCSRMatrixSetNumNonzeros FE_REDIRECT(hypre_ParCSRMatrixSetNumNonzeros)
+#define hypre_ParCSRMatrixSetDNumNonzeros FE_REDIRECT(hypre_ParCSRMatrixSetDNumNonzeros)
+#define HYPRE_ParVectorCreate FE_REDIRECT(HYPRE_ParVectorCreate)
+#define HYPRE_ParVectorInitialize FE_REDIRECT(HYPRE_ParVectorInitialize)
+#define HYPRE_ParVectorDestroy FE_REDIRECT(HYPRE_ParVectorDestroy)
+#define HYPRE_BoomerAMGCreate FE_REDIRECT(HYPRE_BoomerAMGCreate)
+#define HYPRE_BoomerAMGDestroy FE_REDIRECT(HYPRE_BoomerAMGDestroy)
+#define HYPRE_BoomerAMGSetPrintLevel FE_REDIRECT(HYPRE_BoomerAMGSetPrintLevel)
+#define HYPRE_BoomerAMGSetMaxIter FE_REDIRECT(HYPRE_BoomerAMGSetMaxIter)
+#define HYPRE_BoomerAMGSetTol FE_REDIRECT(HYPRE_BoomerAMGSetTol)
+#define HYPRE_BoomerAMGSetCoarsenType FE_REDIRECT(HYPRE_BoomerAMGSetCoarsenType)
+#define HYPRE_BoomerAMGSetAggNumLevels FE_REDIRECT(HYPRE_BoomerAMGSetAggNumLevels)
+#define HYPRE_BoomerAMGSetInterpType FE_REDIRECT(HYPRE_BoomerAMGSetInterpType)
+#define HYPRE_BoomerAMGSetPMaxElmts FE_REDIRECT(HYPRE_BoomerAMGSetPMaxElmts)
+#define HYPRE_BoomerAMGSetStrongThreshold FE_REDIRECT(HYPRE_BoomerAMGSetStrongThreshold)
+#define HYPRE_BoomerAMGSetRelaxType FE_REDIRECT(HYPRE_BoomerAMGSetRelaxType)
+#define HYPRE_BoomerAMGSetNumSweeps FE_REDIRECT(HYPRE_BoomerAMGSetNumSweeps)
+#define HYPRE_BoomerAMGSetNumFunctions FE_REDIRECT(HYPRE_BoomerAMGSetNumFunctions)
+#define HYPRE_BoomerAMGSetDofFunc FE_REDIRECT(HYPRE_BoomerAMGSetDofFunc)
+#define HYPRE_BoomerAMGSetup FE_REDIRECT(HYPRE_BoomerAMGSetup)
+#define HYPRE_BoomerAMGSolve FE_REDIRECT(HYPRE_BoomerAMGSolve)
+#define HYPRE_ParCSRPCGCreate FE_REDIRECT(HYPRE_ParCSRPCGCreate)
+#define HYPRE_ParCSRPCGDestroy FE_REDIRECT(HYPRE_ParCSRPCGDestroy)
+#define HYPRE_ParCSRPCGSetup FE_REDIRECT(HYPRE_ParCSRPCGSetup)
+#define HYPRE_ParCSRPCGSolve FE_REDIRECT(HYPRE_ParCSRPCGSolve)
+#define HYPRE_PCGSetTwoNorm FE_REDIRECT(HYPRE_PCGSetTwoNorm)
+#define HYPRE_PCGSetRecomputeResidual FE_REDIRECT(HYPRE_PCGSetRecomputeResidual)
+#define HYPRE_PCGSetPrintLevel FE_REDIRECT(HYPRE_PCGSetPrintLevel)
+#define HYPRE_PCGSetPrecond FE_REDIRECT(HYPRE_PCGSetPrecond)
+#define HYPRE_PCGSetTol FE_REDIRECT(HYPRE_PCGSetTol)
+#define HYPRE_PCGSetMaxIter FE_REDIRECT(HYPRE_PCGSetMaxIter)
+#define HYPRE_PCGGetNumIterations FE_REDIRECT(HYPRE_PCGGetNumIterations)
+#define HYPRE_PCGGetFinalRelativeResidualNorm FE_REDIRECT(HYPRE_PCGGetFinalRelativeResidualNorm)
+
+MPI_Comm SelfComm() { return reinterpret_cast<MPI_Comm>(Loaded().commSelf); }
+
 // Started once per process; a second start of the message-passing layer is not allowed, so it
 // ends only with the program.
 void StartLibrary()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        if (!Loaded().loaded)
+            throw Error("The iterative solver's library (hypre with MPI) could not be loaded");
         int started = 0;
         MPI_Initialized(&started);
         if (!started) {
@@ -42,6 +156,12 @@ void StartLibrary()
         HYPRE_Init();
     });
 }
+
+}  // namespace
+
+bool IterativeSolver::Available() { return Loaded().loaded; }
+
+namespace {
 
 // Multigrid settings for 3D elasticity on one process: HMIS coarsening with one level of
 // aggressive coarsening and truncated extended interpolation keep the hierarchy near the size
@@ -130,7 +250,7 @@ void IterativeSolver::SetMatrix(long n, const long* colStart, const long* rows, 
         rowStart[r + 1] += rowStart[r];
     const HYPRE_Int nnz = rowStart[n];
     HYPRE_BigInt starts[2] = {0, static_cast<HYPRE_BigInt>(n)};
-    m.A = hypre_ParCSRMatrixCreate(MPI_COMM_SELF, n, n, starts, starts, 0, nnz, 0);
+    m.A = hypre_ParCSRMatrixCreate(SelfComm(), n, n, starts, starts, 0, nnz, 0);
     if (!m.A || hypre_ParCSRMatrixInitialize(m.A) != 0) {
         m.Free();
         throw Error("Not enough memory for the iterative solver's matrix");
@@ -176,9 +296,9 @@ void IterativeSolver::SetMatrix(long n, const long* colStart, const long* rows, 
     hypre_ParCSRMatrixSetDNumNonzeros(m.A);
     m.n = n;
 
-    HYPRE_ParVectorCreate(MPI_COMM_SELF, n, starts, &m.b);
+    HYPRE_ParVectorCreate(SelfComm(), n, starts, &m.b);
     HYPRE_ParVectorInitialize(m.b);
-    HYPRE_ParVectorCreate(MPI_COMM_SELF, n, starts, &m.x);
+    HYPRE_ParVectorCreate(SelfComm(), n, starts, &m.x);
     HYPRE_ParVectorInitialize(m.x);
 
     int functions = 1;
@@ -189,7 +309,7 @@ void IterativeSolver::SetMatrix(long n, const long* colStart, const long* rows, 
         dofFunction[i] = function[i];
     HYPRE_BoomerAMGCreate(&m.amg);
     ConfigureMultigrid(m.amg, functions, dofFunction);
-    HYPRE_ParCSRPCGCreate(MPI_COMM_SELF, &m.pcg);
+    HYPRE_ParCSRPCGCreate(SelfComm(), &m.pcg);
     HYPRE_PCGSetTwoNorm(m.pcg, 1);
     HYPRE_PCGSetRecomputeResidual(m.pcg, 1);
     HYPRE_PCGSetPrintLevel(m.pcg, 0);

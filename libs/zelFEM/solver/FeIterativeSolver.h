@@ -5,8 +5,8 @@
 // of it: the upper triangle the assembly gives and its mirror), so that the caller may free its
 // copy before the solves.
 //
-// The library runs in one process of its message-passing layer, started on first use and ended
-// at the exit of the program.
+// The library runs in one process of its message-passing layer, loaded and started on first
+// use and ended at the exit of the program.
 //
 // Failures: running out of memory or the library refusing the matrix throws fe::Error; an
 // iteration that does not reach the tolerance is not an exception but the answer of Solve.
@@ -24,6 +24,9 @@ public:
         int iterations = 0;
         double relativeResidual = 0;
     };
+
+    // Whether the library can be loaded (it is, at the first call).
+    static bool Available();
 
     IterativeSolver();
     ~IterativeSolver();
