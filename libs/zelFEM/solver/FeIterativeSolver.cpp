@@ -18,8 +18,9 @@
 namespace fe {
 namespace {
 
-// The libraries are loaded on first use: linked, hypre's dependencies (MPI, SuperLU_DIST and
-// theirs) cost every run of the program start-up time and 26 MB, for solid models only.
+// The libraries are loaded on first use: linked in, hypre's dependencies (MPI, SuperLU_DIST and
+// theirs) cost every run start-up time and memory (26 MB more on a 100 x 100 plate), for the
+// sake of solid models only.
 #define FE_MPI_FUNCTIONS(X) X(MPI_Initialized) X(MPI_Init_thread) X(MPI_Finalized) X(MPI_Finalize)
 #define FE_HYPRE_FUNCTIONS(X)                                                                                      \
     X(HYPRE_Init) X(HYPRE_GetError) X(HYPRE_ClearAllErrors) X(hypre_CAlloc) X(hypre_Free)                          \
