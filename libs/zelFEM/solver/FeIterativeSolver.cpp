@@ -21,25 +21,22 @@ namespace {
 // The libraries are loaded on first use: linked in, hypre's dependencies (MPI, SuperLU_DIST and
 // theirs) cost every run start-up time and memory (26 MB more on a 100 x 100 plate), for the
 // sake of solid models only.
+// clang-format off
 #define FE_MPI_FUNCTIONS(X) X(MPI_Initialized) X(MPI_Init_thread) X(MPI_Finalized) X(MPI_Finalize)
-#define FE_HYPRE_FUNCTIONS(X)                                                                                          \
-    X(HYPRE_Init)                                                                                                      \
-    X(HYPRE_GetError) X(HYPRE_ClearAllErrors) X(hypre_CAlloc) X(hypre_Free) X(hypre_ParCSRMatrixCreate)                \
-        X(hypre_ParCSRMatrixInitialize) X(hypre_ParCSRMatrixDestroy) X(hypre_ParCSRMatrixSetNumNonzeros)               \
-            X(hypre_ParCSRMatrixSetDNumNonzeros) X(HYPRE_ParVectorCreate) X(HYPRE_ParVectorInitialize)                 \
-                X(HYPRE_ParVectorDestroy) X(HYPRE_BoomerAMGCreate) X(HYPRE_BoomerAMGDestroy)                           \
-                    X(HYPRE_BoomerAMGSetPrintLevel) X(HYPRE_BoomerAMGSetMaxIter) X(HYPRE_BoomerAMGSetTol)              \
-                        X(HYPRE_BoomerAMGSetCoarsenType) X(HYPRE_BoomerAMGSetAggNumLevels)                             \
-                            X(HYPRE_BoomerAMGSetInterpType) X(HYPRE_BoomerAMGSetPMaxElmts)                             \
-                                X(HYPRE_BoomerAMGSetStrongThreshold) X(HYPRE_BoomerAMGSetRelaxType)                    \
-                                    X(HYPRE_BoomerAMGSetNumSweeps) X(HYPRE_BoomerAMGSetNumFunctions)                   \
-                                        X(HYPRE_BoomerAMGSetDofFunc) X(HYPRE_BoomerAMGSetup) X(HYPRE_BoomerAMGSolve)   \
-                                            X(HYPRE_ParCSRPCGCreate) X(HYPRE_ParCSRPCGDestroy) X(HYPRE_ParCSRPCGSetup) \
-                                                X(HYPRE_ParCSRPCGSolve) X(HYPRE_PCGSetTwoNorm)                         \
-                                                    X(HYPRE_PCGSetRecomputeResidual) X(HYPRE_PCGSetPrintLevel)         \
-                                                        X(HYPRE_PCGSetPrecond) X(HYPRE_PCGSetTol)                      \
-                                                            X(HYPRE_PCGSetMaxIter) X(HYPRE_PCGGetNumIterations)        \
-                                                                X(HYPRE_PCGGetFinalRelativeResidualNorm)
+#define FE_HYPRE_FUNCTIONS(X)                                                                                      \
+    X(HYPRE_Init) X(HYPRE_GetError) X(HYPRE_ClearAllErrors) X(hypre_CAlloc) X(hypre_Free)                          \
+    X(hypre_ParCSRMatrixCreate) X(hypre_ParCSRMatrixInitialize) X(hypre_ParCSRMatrixDestroy)                       \
+    X(hypre_ParCSRMatrixSetNumNonzeros) X(hypre_ParCSRMatrixSetDNumNonzeros) X(HYPRE_ParVectorCreate)              \
+    X(HYPRE_ParVectorInitialize) X(HYPRE_ParVectorDestroy) X(HYPRE_BoomerAMGCreate) X(HYPRE_BoomerAMGDestroy)      \
+    X(HYPRE_BoomerAMGSetPrintLevel) X(HYPRE_BoomerAMGSetMaxIter) X(HYPRE_BoomerAMGSetTol)                          \
+    X(HYPRE_BoomerAMGSetCoarsenType) X(HYPRE_BoomerAMGSetAggNumLevels) X(HYPRE_BoomerAMGSetInterpType)             \
+    X(HYPRE_BoomerAMGSetPMaxElmts) X(HYPRE_BoomerAMGSetStrongThreshold) X(HYPRE_BoomerAMGSetRelaxType)             \
+    X(HYPRE_BoomerAMGSetNumSweeps) X(HYPRE_BoomerAMGSetNumFunctions) X(HYPRE_BoomerAMGSetDofFunc)                  \
+    X(HYPRE_BoomerAMGSetup) X(HYPRE_BoomerAMGSolve) X(HYPRE_ParCSRPCGCreate) X(HYPRE_ParCSRPCGDestroy)             \
+    X(HYPRE_ParCSRPCGSetup) X(HYPRE_ParCSRPCGSolve) X(HYPRE_PCGSetTwoNorm) X(HYPRE_PCGSetRecomputeResidual)        \
+    X(HYPRE_PCGSetPrintLevel) X(HYPRE_PCGSetPrecond) X(HYPRE_PCGSetTol) X(HYPRE_PCGSetMaxIter)                     \
+    X(HYPRE_PCGGetNumIterations) X(HYPRE_PCGGetFinalRelativeResidualNorm)
+// clang-format on
 
 struct Library {
 #define FE_MEMBER(name) decltype(&::name) name = nullptr;
