@@ -1,10 +1,12 @@
 // Static analysis of a cube of n x n x n bricks (30: 29,791 nodes, about 89,000 DOF), fixed at
 // its base, under self weight and a lateral load on its top face: prints the times of
-// assembly, factorisation and solution with recovery, and the peak memory.
-// Usage: brick_bench [n]
+// assembly, factorisation (or the multigrid set-up) and solution with recovery, the solver that
+// ran and the peak memory. The solver is the automatic choice unless named.
+// Usage: brick_bench [n] [direct|iterative]
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "bench/shell/solve_timing.h"
 #include "libs/zelFEM/solver/FeStaticSolver.h"
@@ -15,6 +17,12 @@ int main(int argc, char** argv) {
     const int n = argc > 1 ? std::atoi(argv[1]) : 30;
     const double a = 3.0;
     fe::Model m;
+    if (argc > 2) {
+        if (!std::strcmp(argv[2], "direct"))
+            m.options.solver = fe::AnalysisOptions::Solver::Direct;
+        else if (!std::strcmp(argv[2], "iterative"))
+            m.options.solver = fe::AnalysisOptions::Solver::Iterative;
+    }
     m.materials.push_back({1, 30e6, 0, 0.2, 24, 2.4, 1e-5});
     auto id = [&](int i, int j, int k) { return (k * (n + 1) + j) * (n + 1) + i; };
     for (int k = 0; k <= n; ++k)
@@ -45,6 +53,7 @@ int main(int argc, char** argv) {
 
     std::printf("Brick block %d x %d x %d: %zu nodes, %zu elements\n", n, n, n, m.nodes.size(), m.elements.size());
     const fe::StaticResults r = SolveAndReport(m, "2 cases");
-    std::printf("top lateral displacement %.6g\n", r.cases[1].displacements[6 * id(n, n, n)]);
+    std::printf("top lateral displacement %.10g\n", r.cases[1].displacements[6 * id(n, n, n)]);
+    std::printf("top vertical displacement (dead) %.10g\n", r.cases[0].displacements[6 * id(n, n, n) + 2]);
     return 0;
 }

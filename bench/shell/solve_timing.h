@@ -20,7 +20,10 @@ inline fe::StaticResults SolveAndReport(fe::Model& m, const char* cases) {
     const fe::SolveStatistics& s = solver.Statistics();
     struct rusage ru {};
     getrusage(RUSAGE_SELF, &ru);
+    std::printf("solver           %s\n", s.iterative ? "iterative" : "direct");
     std::printf("equations        %d\n", s.equations);
+    if (s.iterative)
+        std::printf("iterations       %d\n", s.iterations);
     std::printf("factor entries   %zu\n", s.factorEntries);
     std::printf("assembly         %.2f s\n", s.assemblySeconds);
     std::printf("factorisation    %.2f s\n", s.factorSeconds);

@@ -40,6 +40,25 @@ TEST(CholmodMemory, LargeBlocksKeepMallocSemantics) {
     cholmod_l_finish(&c);
 }
 
+// Faulting a block in on several threads leaves what it holds, to the last byte, and works on
+// blocks not aligned to a page.
+TEST(CholmodMemory, PrefaultKeepsTheContents)
+{
+    const size_t bytes = (size_t(40) << 20) + 12345;
+    std::vector<unsigned char> block(bytes + 1);
+    unsigned char* p = block.data() + 1;
+    for (size_t k = 0; k < bytes; k += 4093)
+        p[k] = static_cast<unsigned char>(k % 251 + 1);
+    p[bytes - 1] = 7;
+    for (int threads : {1, 3, 8}) {
+        fe::Prefault(p, bytes, threads);
+        bool same = p[bytes - 1] == 7;
+        for (size_t k = 0; k < bytes && same; k += 4093)
+            same = p[k] == static_cast<unsigned char>(k % 251 + 1);
+        EXPECT_TRUE(same) << threads << " threads";
+    }
+}
+
 // A factor of tens of MiB (a dense 1,500 x 1,500 block) goes through the large-block path.
 TEST(CholmodMemory, LargeFactorSolves) {
     const int n = 1500;

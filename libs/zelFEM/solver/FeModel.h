@@ -162,6 +162,13 @@ struct AnalysisOptions {
     // A pivot below this fraction of its diagonal marks the DOF as unstable.
     double pivotTolerance = 1e-12;
     int solverThreads = 0;  // threads of the factorisation, 0 automatic (FeThreadPolicy.h)
+    // Which solver takes the equations of a static run (FeStaticSolver.h); the iterative one
+    // stops at this residual relative to the loads, or after this many iterations, and then
+    // hands the equations to the direct one.
+    enum class Solver : int { Automatic = 0, Direct = 1, Iterative = 2 };
+    Solver solver = Solver::Automatic;
+    double iterativeTolerance = 1e-10;
+    int iterativeMaxIterations = 500;
 };
 
 struct Model {

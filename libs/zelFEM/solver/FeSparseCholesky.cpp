@@ -242,6 +242,15 @@ double SparseCholesky::Diagonal(long i) const {
     return k >= 0 ? static_cast<const double*>(m.A->x)[k] : 0.0;
 }
 
+SparseCholesky::UpperTriangle SparseCholesky::Upper() const
+{
+    const Impl& m = *impl_;
+    if (!m.A || m.permuted)
+        return {};
+    return {m.n, static_cast<const long*>(m.A->p), static_cast<const long*>(m.A->i),
+            static_cast<const double*>(m.A->x)};
+}
+
 std::size_t SparseCholesky::MatrixEntries() const { return impl_->A ? impl_->A->nzmax : 0; }
 
 int SparseCholesky::Factorize(double pivotTolerance) {

@@ -34,6 +34,16 @@ public:
     void Add(long row, long col, double v);
     double Diagonal(long i) const;
 
+    // The assembled matrix as it stands before the first factorisation (upper triangle in the
+    // caller's numbering), for another solver to take; empty once factorised or released.
+    struct UpperTriangle {
+        long n = 0;
+        const long* colStart = nullptr;
+        const long* rows = nullptr;
+        const double* values = nullptr;
+    };
+    UpperTriangle Upper() const;
+
     // Returns -1 on success, or the equation whose pivot vanished (pivot below
     // pivotTolerance times its diagonal, or not positive).
     int Factorize(double pivotTolerance);

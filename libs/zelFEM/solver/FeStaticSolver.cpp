@@ -15,9 +15,11 @@
 #include "libs/zelFEM/solver/FeElement.h"
 #include "libs/zelFEM/solver/FeError.h"
 #include "libs/zelFEM/solver/FeFrameMember.h"
+#include "libs/zelFEM/solver/FeIterativeSolver.h"
 #include "libs/zelFEM/solver/FeNodalSpring.h"
 #include "libs/zelFEM/solver/FeSparseCholesky.h"
 #include "libs/zelFEM/solver/FeThreadPolicy.h"
+#include "libs/zelFEM/solver/brick_fe_element.h"
 
 namespace fe {
 namespace {
@@ -114,6 +116,8 @@ struct StaticSolver::Impl {
     std::vector<std::vector<int>> elemDofs;  // full DOF indices per element
     DofMap dofs;
     SparseCholesky chol;
+    IterativeSolver iter;
+    bool iterative = false;  // the equations go to iter, not to chol
     bool havePattern = false;
     std::vector<unsigned> factoredStates;
     bool factoredWithGeometric = false;
@@ -320,6 +324,17 @@ struct StaticSolver::Impl {
         owner.stats_.assemblySeconds += Since(t0);
         auto t1 = Clock::now();
         const int n = dofs.EquationCount();
+        if (iterative) {
+            HandToIterativeSolver();
+            owner.stats_.factorSeconds += Since(t1);
+            owner.stats_.equations = n;
+            owner.stats_.factorEntries = 0;
+            owner.stats_.threads = 1;
+            factoredStates = states;
+            factoredWithGeometric = false;
+            factored = true;
+            return;
+        }
         int bad = -1;
         if (n > 0) {
             chol.SetThreadRequest(model.options.solverThreads);
@@ -336,8 +351,80 @@ struct StaticSolver::Impl {
         factored = true;
     }
 
+    // Large linear models of solids; the options may ask for one solver (the iterative one
+    // cannot follow the nonlinear iterations, which refactorise).
+    bool ChooseIterative() const
+    {
+        using S = AnalysisOptions::Solver;
+        if (model.options.solver == S::Direct || AnyNonlinear() || AnyCombinationSolved())
+            return false;
+        if (model.options.solver == S::Iterative)
+            return true;
+        long bricks = 0;
+        for (const Element* e : all)
+            bricks += dynamic_cast<const BrickElement*>(e) != nullptr;
+        return IterativeSolverSuits(dofs.EquationCount(), bricks, static_cast<long>(all.size()));
+    }
+
+    // The assembled matrix moves to the iterative solver, and the assembly's copy is freed.
+    void HandToIterativeSolver()
+    {
+        const SparseCholesky::UpperTriangle a = chol.Upper();
+        std::vector<int> function(a.n);
+        for (long q = 0; q < a.n; ++q)
+            function[q] = dofs.EquationDof(static_cast<int>(q)) % 6;
+        iter.SetLimits(model.options.iterativeTolerance, model.options.iterativeMaxIterations);
+        iter.SetMatrix(a.n, a.colStart, a.rows, a.values, function);
+        owner.stats_.iterative = true;
+        chol.Release();
+        havePattern = false;
+    }
+
+    // Solves K x = rhs in place; an iteration that does not converge gives the equations to
+    // the direct solver.
+    void SolveEquations(std::vector<double>& rhs, const std::vector<unsigned>& states, const std::string& name)
+    {
+        if (dofs.EquationCount() == 0)
+            return;
+        if (!iterative) {
+            chol.Solve(rhs);
+            return;
+        }
+        std::vector<double> b = rhs;
+        const IterativeSolver::Outcome o = iter.Solve(rhs);
+        owner.stats_.iterations += o.iterations;
+        if (o.converged) {
+            Log(name + ": " + std::to_string(o.iterations) + " iterations, relative residual "
+                + Num(o.relativeResidual));
+            return;
+        }
+        Log("The iterative solver did not converge for " + name + " in " + std::to_string(o.iterations)
+            + " iterations (relative residual " + Num(o.relativeResidual) + "): the direct solver takes over");
+        iter.Release();
+        iterative = false;
+        owner.stats_.iterative = false;
+        factored = false;
+        AssembleAndFactor(states, nullptr);
+        LogSolver();
+        rhs = std::move(b);
+        chol.Solve(rhs);
+    }
+
+    void LogSolver()
+    {
+        if (iterative)
+            Log("Solver: iterative (conjugate gradients, algebraic multigrid preconditioner); equations: "
+                + std::to_string(owner.stats_.equations)
+                + ", entries of the matrix: " + std::to_string(iter.MatrixEntries()));
+        else
+            Log("Solver: direct (sparse Cholesky); equations: " + std::to_string(owner.stats_.equations)
+                + ", entries of the factor: " + std::to_string(owner.stats_.factorEntries)
+                + ", threads: " + std::to_string(owner.stats_.threads));
+    }
+
     // A later solve (there should be none) assembles and factorises again.
     void ReleaseFactor() {
+        iter.Release();
         chol.Release();
         havePattern = false;
         factored = false;
@@ -471,9 +558,10 @@ struct StaticSolver::Impl {
     }
 
     // Solves the equations and expands them to every DOF.
-    void SolveDisplacements(std::vector<double>& rhs, const LoadVectors& f, Iterate& s) {
+    void SolveDisplacements(std::vector<double>& rhs, const LoadVectors& f, Iterate& s, const std::string& name)
+    {
         const int nFull = dofs.FullCount();
-        if (dofs.EquationCount() > 0) chol.Solve(rhs);
+        SolveEquations(rhs, s.states, name);
         s.uPrev.swap(s.u);
         s.u.assign(nFull, 0.0);
         for (int i = 0; i < nFull; ++i) {
@@ -560,7 +648,7 @@ struct StaticSolver::Impl {
             auto t0 = Clock::now();
             if (nonlinear) ApplyStateLoads(ls, s, f);
             std::vector<double> rhs = RightHandSide(f, s, useKg);
-            SolveDisplacements(rhs, f, s);
+            SolveDisplacements(rhs, f, s, name);
             if (releaseAfterSolve && !nonlinear && !pDelta) ReleaseFactor();
             std::vector<unsigned> next = RecoverElements(ls, useKg, s);
             owner.stats_.solveSeconds += Since(t0);
@@ -745,6 +833,12 @@ struct StaticSolver::Impl {
     }
 };
 
+bool IterativeSolverSuits(long equations, long bricks, long elements)
+{
+    return equations >= kIterativeEquations && elements > 0
+           && bricks >= kIterativeBrickShare * static_cast<double>(elements);
+}
+
 StaticSolver::StaticSolver(const Model& model) : model_(model) {}
 StaticSolver::~StaticSolver() = default;
 
@@ -757,10 +851,15 @@ StaticResults StaticSolver::Run() {
     impl.Log("Nodes: " + std::to_string(model_.nodes.size()) + ", members: " +
              std::to_string(model_.members.size()) + ", other elements: " +
              std::to_string(model_.elements.size()));
-    impl.Progress("Assembling and factorising the stiffness matrix");
+    impl.iterative = impl.ChooseIterative();
+    if (impl.iterative && !IterativeSolver::Available()) {
+        impl.Log("The iterative solver's library (hypre with MPI) could not be loaded: the direct solver takes over");
+        impl.iterative = false;
+    }
+    impl.Progress(impl.iterative ? "Assembling the stiffness matrix"
+                                 : "Assembling and factorising the stiffness matrix");
     impl.AssembleAndFactor(std::vector<unsigned>(impl.all.size(), 0), nullptr);
-    impl.Log("Equations: " + std::to_string(stats_.equations) + ", entries of the factor: " +
-             std::to_string(stats_.factorEntries) + ", threads: " + std::to_string(stats_.threads));
+    impl.LogSolver();
 
     StaticResults res;
     for (size_t c = 0; c < model_.loadCases.size(); ++c) {

@@ -2,6 +2,13 @@
 // Linear static analysis of a finite-element model: load cases and load combinations, with the
 // tension/compression-only iteration and P-Delta where asked. One factorisation serves every
 // load set of a linear model.
+//
+// Solvers: the direct sparse Cholesky factorisation, or for large linear models made mostly of
+// bricks (kIterativeEquations and up, kIterativeBrickShare of the elements) conjugate gradients
+// with a multigrid preconditioner, which needs a fraction of a 3D factor's memory. An iteration
+// that does not converge hands its equations to the direct solver; the log names the solver
+// that ran. AnalysisOptions::solver fixes the choice (the iterative one still only for linear
+// models: the nonlinear iterations refactorise).
 
 #include <cstddef>
 #include <functional>
@@ -14,7 +21,16 @@
 
 namespace fe {
 
+constexpr long kIterativeEquations = 30000;
+constexpr double kIterativeBrickShare = 0.9;
+
+// The automatic choice for a linear model: the iterative solver for this many equations made
+// mostly of bricks.
+bool IterativeSolverSuits(long equations, long bricks, long elements);
+
 struct SolveStatistics {
+    bool iterative = false;  // the iterative solver gave the results
+    int iterations = 0;      // of the iterative solver, over every solve
     int equations = 0;
     std::size_t factorEntries = 0;
     int factorizations = 0;

@@ -1,13 +1,17 @@
 #include "libs/zelFEM/solver/FeThreadPolicy.h"
 
+#include "libs/zelFEM/solver/FeCholmodMemory.h"
+
 #include <dlfcn.h>
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -34,15 +38,30 @@ bool CpuTimes(double& idle, double& total) {
     return total > 0;
 }
 
-// Cores idle over a short look at the machine; the load average lags by a minute, too long
-// for a job that starts beside ours.
-double IdleCores(int machineCores) {
+// Cores idle over short looks at the machine; the load average lags by a minute, too long
+// for a job that starts beside ours. One look of 60 ms caught a compiler's busy moment and
+// ran a factorisation of ten seconds on one thread at a third of the speed: the median of
+// several looks passes over such a moment (and over a moment of calm on a busy machine).
+double IdleCores(int machineCores, int looks = 1)
+{
+    std::vector<double> idle;
     double i0, t0, i1, t1;
     if (!CpuTimes(i0, t0)) return machineCores;
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    if (!CpuTimes(i1, t1) || t1 <= t0) return machineCores;
-    return machineCores * (i1 - i0) / (t1 - t0);
+    for (int k = 0; k < looks; ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(looks > 1 ? 40 : 60));
+        if (!CpuTimes(i1, t1) || t1 <= t0)
+            return machineCores;
+        idle.push_back(machineCores * (i1 - i0) / (t1 - t0));
+        i0 = i1;
+        t0 = t1;
+    }
+    std::nth_element(idle.begin(), idle.begin() + idle.size() / 2, idle.end());
+    return idle[idle.size() / 2];
 }
+
+// Looks for the factorisation's choice: five of 40 ms, little beside the seconds of the
+// factorisations that take threads.
+constexpr int kFactorisationLooks = 5;
 
 int RequestedFromEnvironment(int requested) {
     const char* s = std::getenv("TRELVO_SOLVER_THREADS");
@@ -57,6 +76,31 @@ template <class F>
 F Symbol(const char* name) {
     return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
 }
+
+// OpenBLAS's idle threads spin (sched_yield) for about 0.1 s before they sleep, between every
+// two BLAS calls of the factorisation: on a busy machine four threads then ran a plate nine
+// times slower than one. With its shortest timeout they sleep at once and four threads run
+// at one thread's speed or better at any load. The library reads the setting when it starts
+// its threads, before main: so the threads are stopped and started again with it, once, unless
+// the user set it.
+void LetBlasThreadsSleep()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (std::getenv("OPENBLAS_THREAD_TIMEOUT"))
+            return;
+        auto readEnvironment = Symbol<void (*)()>("openblas_read_env");
+        auto shutdown = Symbol<int (*)()>("blas_thread_shutdown_");
+        if (!readEnvironment || !shutdown)
+            return;
+        setenv("OPENBLAS_THREAD_TIMEOUT", "4", 0);
+        readEnvironment();
+        shutdown();
+    });
+}
+
+// The element loops' count of the run under way, for the factor's faulting in.
+std::atomic<int> loopThreadsFound {1};
 
 }  // namespace
 
@@ -73,24 +117,35 @@ int ApplySolverThreads(long equations, int requested) {
     const int usable = UsableCores();
     double idle = usable;
     if (requested <= 0 && equations >= kThreadedEquations)
-        idle = std::min<double>(usable, IdleCores(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))));
+        idle = std::min<double>(usable, IdleCores(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
+                                                  kFactorisationLooks));
     const int threads = SolverThreadCount(equations, requested, idle, usable);
+    LetBlasThreadsSleep();
     static auto blas = Symbol<void (*)(int)>("openblas_set_num_threads");
     static auto ompDynamic = Symbol<void (*)(int)>("omp_set_dynamic");
     static auto ompThreads = Symbol<void (*)(int)>("omp_set_num_threads");
     if (blas) blas(threads);
     if (ompDynamic) ompDynamic(1);
     if (ompThreads) ompThreads(threads);
+    // A model below the threaded size may still fault its factor in on the cores the loops
+    // over its elements found idle.
+    SetPrefaultThreads(std::max(threads, loopThreadsFound.load(std::memory_order_relaxed)));
     return threads;
 }
 
 int ElementLoopThreads(long items, int requested) {
     requested = RequestedFromEnvironment(requested);
     const int usable = UsableCores();
-    if (requested > 0) return std::min(requested, usable);
-    if (items < kThreadedItems) return 1;
-    const double idle = std::min<double>(usable, IdleCores(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))));
-    return std::clamp(static_cast<int>(std::floor(idle)), 1, std::min(kMaxSolverThreads, usable));
+    int threads = 1;
+    if (requested > 0) {
+        threads = std::min(requested, usable);
+    } else if (items >= kThreadedItems) {
+        const double idle =
+            std::min<double>(usable, IdleCores(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))));
+        threads = std::clamp(static_cast<int>(std::floor(idle)), 1, std::min(kMaxSolverThreads, usable));
+    }
+    loopThreadsFound.store(threads, std::memory_order_relaxed);
+    return threads;
 }
 
 }  // namespace fe

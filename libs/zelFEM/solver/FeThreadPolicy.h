@@ -2,8 +2,9 @@
 // How many threads the factorisation may use. On a busy machine threads that wait for a core
 // spin (the BLAS in sched_yield, OpenMP in its barriers) and a factorisation of seconds takes
 // minutes; on a quiet one a few threads pay on large models only. So: one thread below
-// kThreadedEquations, above it the cores that are idle right now (at most four, at least one),
-// and OpenMP regions in dynamic mode, so that the runtime gives them idle cores only.
+// kThreadedEquations, above it the cores that are idle right now (the median of a few short
+// looks, at most four, at least one), and OpenMP regions in dynamic mode, so that the runtime
+// gives them idle cores only. OpenBLAS's threads are restarted once to sleep when idle.
 //
 // Override: AnalysisOptions::solverThreads, or the environment variable TRELVO_SOLVER_THREADS
 // (a count; 0 or unset: automatic), the environment taking precedence.
