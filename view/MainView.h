@@ -26,6 +26,7 @@
 #include "framework/core/GdiImage.h"
 #include "framework/core/View.h"
 #include "framework/gl/GLViewPeer.h"
+#include "libs/zelShared/pqFont.h"
 #include "libs/zelTools/pqGeometryRecords.h"
 #include "libs/zelTools/pqMeshRecords.h"
 #include "libs/zelTools/pqModelRecords.h"
@@ -477,6 +478,8 @@ public:
     pqFont3d* TextFont3d = nullptr;
     pqFont2d* TextFont2d = nullptr;
     GLuint DisplayListBase = 0;  // DisplayListIds[k] == DisplayListBase + k
+    // The labels of the per-entity families, drawn after their list (see pqFontLabelBatch).
+    std::array<pqFontLabelBatch, DisplayListCount> LabelBatches;
     GLuint ContourTexture = 0;
     ::ViewSetting Settings;
     int ClientWidth = 0;
@@ -496,6 +499,7 @@ protected:
     // Compiles list slot 'slot' under 'name'. The drawing grid, the comments, the nodes and
     // the member lines are built here; slots whose builders are not there yet compile empty.
     virtual void BuildList(int slot, GLuint name);
+    void BuildListContent(int slot, GLuint name);
     void BuildGridList(GLuint name);
     void BuildCommentList(GLuint name);
     void CompileEmpty(GLuint name);

@@ -136,7 +136,37 @@ void CMainView::RebuildFamilies(int mask)
     }
 }
 
+namespace {
+
+// Families with a label for each node, element or load; their labels are gathered.
+bool GathersLabels(int slot)
+{
+    switch (slot) {
+    case SLOT_NODE_LABELS:
+    case SLOT_MEMBER_LABELS:
+    case SLOT_SHELL_LABELS:
+    case SLOT_BRICK_LABELS:
+    case SLOT_SURFACE_LOADS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 void CMainView::BuildList(int slot, GLuint name)
+{
+    pqFontLabelBatch& labels = LabelBatches[slot];
+    labels.Clear();
+    struct Gathering {
+        pqFontLabelBatch* Previous;
+        ~Gathering() { SetFontLabelBatch(Previous); }
+    } gathering {SetFontLabelBatch(GathersLabels(slot) ? &labels : nullptr)};
+    BuildListContent(slot, name);
+}
+
+void CMainView::BuildListContent(int slot, GLuint name)
 {
     switch (slot) {
     case SLOT_DRAWING_GRID:
@@ -229,6 +259,8 @@ void CMainView::SetTableColor(int entry)
     if (c == doc->ColorTable[0])
         c = ~c;
     glColor3d((c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+    if (pqFontLabelBatch* labels = CurrentFontLabelBatch())
+        labels->SetColor((c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
 }
 
 void CMainView::BuildGridList(GLuint name)

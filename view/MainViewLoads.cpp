@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "document/CMainDoc.h"
@@ -53,6 +56,8 @@ public:
         Doc.GetLoadCaseColor(rgba, i);
         rgba[3] = (100 - transparency) / 100.0;
         glColor4dv(rgba);
+        if (pqFontLabelBatch* labels = CurrentFontLabelBatch())
+            labels->SetColor(rgba[0], rgba[1], rgba[2], rgba[3]);
         if (!S.LoadCaseShown[i])
             return false;
         View.LoadArrowDetail = familySize > DetailLimit ? 0 : 1;
@@ -134,6 +139,44 @@ std::pair<typename std::vector<Record>::const_iterator, typename std::vector<Rec
 {
     return std::equal_range(list.begin(), list.end(), id, IdLess {});
 }
+
+// The corner arrows and tail edges of surface pressures drawn so far, by node ids, direction
+// and length: a uniform pressure on a mesh draws each node's arrow once instead of four times.
+class SharedAreaParts {
+public:
+    explicit SharedAreaParts(std::size_t loads) { Drawn.reserve(3 * loads); }
+    unsigned Undrawn(const int32_t nodes[4], const double direction[3], double length)
+    {
+        unsigned parts = 0;
+        for (int k = 0; k < 4; ++k) {
+            if (Drawn.insert(Key(nodes[k], nodes[k], direction, length)).second)
+                parts |= 1u << k;
+            const int32_t a = nodes[k], b = nodes[(k + 1) % 4];
+            if (Drawn.insert(Key(std::min(a, b), std::max(a, b), direction, length) ^ EdgeSalt).second)
+                parts |= 0x10u << k;
+        }
+        return parts;
+    }
+
+private:
+    static constexpr uint64_t EdgeSalt = 0x9e3779b97f4a7c15ull;
+    static uint64_t Mix(uint64_t h, uint64_t v)
+    {
+        h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        return h * 0xff51afd7ed558ccdull;
+    }
+    static uint64_t Key(int32_t a, int32_t b, const double d[3], double length)
+    {
+        uint64_t h = Mix(static_cast<uint32_t>(a), static_cast<uint32_t>(b));
+        for (double v : {d[0], d[1], d[2], length}) {
+            uint64_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            h = Mix(h, bits);
+        }
+        return h;
+    }
+    std::unordered_set<uint64_t> Drawn;
+};
 
 }  // namespace
 
@@ -285,6 +328,7 @@ void CMainView::DrawShellSurfaceLoads(GLuint name)
         if (all.empty() || !d.BeginCase(i, Settings.LoadTransparency, all.size()))
             continue;
         pqglLineBatch batch;
+        SharedAreaParts shared(all.size());
         for (const pqShell4& e : doc->Shell4s) {
             if (IsRecordFrozen(e))
                 continue;
@@ -304,8 +348,9 @@ void CMainView::DrawShellSurfaceLoads(GLuint name)
                     continue;
                 const double(*axes)[3] = it->CoordSystem == COORD_LOCAL ? local : GlobalAxes;
                 double out[4][3], label[3];
-                pqglAreaForce(out, c, axes[it->Direction], it->Value / d.Scale(AreaLoadScale) * d.Size,
-                              LoadArrowDetail);
+                const double length = it->Value / d.Scale(AreaLoadScale) * d.Size;
+                pqglAreaForce(out, c, axes[it->Direction], length, LoadArrowDetail,
+                              shared.Undrawn(e.Nodes, axes[it->Direction], length));
                 PointCentroid(out, 4, label);
                 d.Print(34, label, d.ValueText(it->Value, unit));
             }

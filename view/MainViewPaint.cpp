@@ -209,7 +209,10 @@ void CMainView::CallLists()
     const bool membersRendered = IsRenderedForm(Settings.RenderOn, Settings.MemberRenderRatio);
     const bool shellsRendered = IsRenderedForm(Settings.RenderOn, Settings.ShellRenderRatio);
     const bool bricksRendered = IsRenderedForm(Settings.RenderOn, Settings.BrickRenderRatio);
-    auto call = [this](int slot) { glCallList(ListName(slot)); };
+    auto call = [this](int slot) {
+        glCallList(ListName(slot));
+        LabelBatches[slot].Draw();
+    };
 
     if (Settings.IsoSurfaceMode != 3) {
         glDisable(GL_LIGHTING);

@@ -264,6 +264,10 @@ void Font2dPrintf(pqFont2d* font, int code, const double p[3], const char* forma
                 }
         pen += g.Advance;
     }
+    if (pqFontLabelBatch* batch = CurrentFontLabelBatch()) {
+        batch->Add(p, w, h, static_cast<float>(-(dx + x0)), static_cast<float>(-(baseline + y0)), bits);
+        return;
+    }
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);

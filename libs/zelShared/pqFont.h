@@ -12,8 +12,10 @@
 // and 64 one or two lines over the line above (2, 3); 256, 512 and 1024 one, two or three
 // lines under the line below (-2 to -4). Texts of one anchor in different slots never
 // overlap, and title lines 12, 260, 516, 1028 stack downwards.
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct pqFont2d;
 struct pqFont3d;
@@ -60,6 +62,42 @@ struct pqFontPrintRecord {
 using pqFontPrintRecorder = std::function<void(const pqFontPrintRecord&)>;
 // Installs a recorder (empty: none); the previous one is returned.
 pqFontPrintRecorder SetFontPrintRecorder(pqFontPrintRecorder recorder);
+
+// Labels gathered instead of drawn. A display list of tens of thousands of bitmaps costs a
+// software GL seconds a frame; gathered, they are projected and composed into one image at
+// each paint. While a batch is installed, Font2dPrintf keeps each label's bitmap, anchor and
+// the batch's current colour in it (the recorder still hears of it).
+class pqFontLabelBatch {
+public:
+    void Clear();
+    bool Empty() const { return Labels.empty(); }
+    std::size_t Size() const { return Labels.size(); }
+    // The colour of the labels that follow, as glColor would set it for a bitmap.
+    void SetColor(double r, double g, double b, double a = 1);
+    // Draws every label as glRasterPos and glBitmap would at this point of a paint: with the
+    // current matrices, viewport and depth test, an anchor outside the view drawing nothing.
+    void Draw() const;
+
+    // Called by Font2dPrintf.
+    void Add(const double p[3], int width, int height, float xorig, float yorig,
+             const std::vector<unsigned char>& bits);
+
+private:
+    struct Label {
+        double Anchor[3];
+        float Color[4];
+        float XOrig, YOrig;
+        int Width, Height;
+        std::size_t Bits;  // offset into BitData; rows bottom to top, byte-aligned, MSB first
+    };
+    void DrawOneByOne() const;
+    std::vector<Label> Labels;
+    std::vector<unsigned char> BitData;
+    float Color[4] = {1, 1, 1, 1};
+};
+// Installs the batch Font2dPrintf gathers into (null: it draws); the previous one is returned.
+pqFontLabelBatch* SetFontLabelBatch(pqFontLabelBatch* batch);
+pqFontLabelBatch* CurrentFontLabelBatch();
 
 // The file of the face fontconfig chooses for 'name' ("" when none).
 std::string FindFontFile(const char* name, int* faceIndex = nullptr);

@@ -227,6 +227,12 @@ void pqglLnMoment(double label1[3], double label2[3], const double p1[3], const 
 void pqglAreaForce(double labels[4][3], const double corners[4][3], const double direction[3], double length,
                    bool detail)
 {
+    pqglAreaForce(labels, corners, direction, length, detail, 0xFFu);
+}
+
+void pqglAreaForce(double labels[4][3], const double corners[4][3], const double direction[3], double length,
+                   bool detail, unsigned parts)
+{
     const Vec d = Unit(V(direction));
     Vec c[4], t[4];
     for (int k = 0; k < 4; ++k) {
@@ -238,11 +244,20 @@ void pqglAreaForce(double labels[4][3], const double corners[4][3], const double
         return;
     BeginLines();
     for (int k = 0; k < 4; ++k)
-        Segment(t[k], t[(k + 1) % 4]);
+        if (parts & (0x10u << k))
+            Segment(t[k], t[(k + 1) % 4]);
     // Arrows on a grid of the quad's bilinear map: its corners, and inside when detailed.
     const int n = detail ? 4 : 1;
     for (int i = 0; i <= n; ++i)
         for (int j = 0; j <= n; ++j) {
+            // Corner (i, j) of the grid is corner 0, 1, 2 or 3 of the quad.
+            const int corner = (i == 0 && j == 0)   ? 0
+                               : (i == n && j == 0) ? 1
+                               : (i == n && j == n) ? 2
+                               : (i == 0 && j == n) ? 3
+                                                    : -1;
+            if (corner >= 0 && !(parts & (1u << corner)))
+                continue;
             const double s = static_cast<double>(i) / n, r = static_cast<double>(j) / n;
             const Vec p = (1 - s) * (1 - r) * c[0] + s * (1 - r) * c[1] + s * r * c[2] + (1 - s) * r * c[3];
             Arrow(p, d, length, 1, detail);

@@ -53,6 +53,11 @@ void pqglLnMoment(double label1[3], double label2[3], const double p1[3], const 
 // when 'detail' is on. 'labels' are the four tail corners; their mean is the label point.
 void pqglAreaForce(double labels[4][3], const double corners[4][3], const double direction[3], double length,
                    bool detail);
+// The same, drawing only the corner arrows (bits 0 to 3) and tail edges from corner k to k + 1
+// (bits 4 to 7) that 'parts' holds: where neighbouring quads carry one pressure, their shared
+// corners and edges are drawn once.
+void pqglAreaForce(double labels[4][3], const double corners[4][3], const double direction[3], double length,
+                   bool detail, unsigned parts);
 
 // The end releases of a member from 'node1' to 'node2' with local axes 'axes' (rows x, y, z).
 // Nothing is drawn without a record or with nothing released in it. At each end with a

@@ -398,4 +398,44 @@ TEST_F(LoadLists, MeshModelSkipsCurvesAndPointsItDoesNotHold)
             EXPECT_NEAR(std::hypot(v.x - 1, v.y), 1, 1e-4);
 }
 
+// A pressure on a mesh draws each node's arrow and each shared tail edge once; where the
+// neighbours' pressures differ, both are drawn. Every load keeps its value text.
+TEST_F(LoadLists, NeighbouringPressuresShareTheirCornerArrowsAndEdgesOnlyWhenEqual)
+{
+    CMainDoc* doc = Model();
+    doc->Nodes.clear();
+    doc->Beams.clear();
+    for (int j = 0; j <= 2; ++j)
+        for (int i = 0; i <= 2; ++i)
+            doc->Nodes.push_back(Node(1 + i + 3 * j, 2.0 * i, 2.0 * j));
+    doc->Shell4s.clear();
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) {
+            pqShell4 q;
+            q.Id = 1 + i + 2 * j;
+            const int n = 1 + i + 3 * j;
+            q.Nodes[0] = n, q.Nodes[1] = n + 1, q.Nodes[2] = n + 4, q.Nodes[3] = n + 3;
+            doc->Shell4s.push_back(q);
+        }
+    auto pressures = [&](double first, double others) {
+        doc->CaseLoads[0].Shell4Loads.clear();
+        for (int id = 1; id <= 4; ++id) {
+            pqShellLoad l;
+            l.Id = id;
+            l.Direction = DIR_Z;
+            l.Value = id == 1 ? first : others;
+            doc->CaseLoads[0].Shell4Loads.push_back(l);
+        }
+        PrintLog log;
+        View->BuildDisplayLists(LF_SURFACE_LOADS);
+        EXPECT_EQ(log.Records.size(), 4u);
+        return Count(Feedback(View, SLOT_SURFACE_LOADS), GL_LINE_TOKEN);
+    };
+    // Detailed (few loads): a 5 x 5 grid of arrows of 5 lines each and 4 tail edges a quad.
+    constexpr std::size_t arrow = 5, inner = 25 - 4;
+    EXPECT_EQ(pressures(-1, -1), 12 + 9 * arrow + 4 * inner * arrow) << "9 nodes, 12 edges";
+    // The first quad's corners and edges are its own; the other three share among themselves.
+    EXPECT_EQ(pressures(-2, -1), (4 + 4 * arrow) + (10 + 8 * arrow) + 4 * inner * arrow);
+}
+
 }  // namespace

@@ -3,7 +3,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "framework/gl/OffscreenContext.h"
 #include "libs/zelShared/pqFont.h"
@@ -186,6 +189,81 @@ TEST_F(GLKit, ABuilderThatThrowsStillClosesItsList)
     glCallList(list);
     EXPECT_FALSE(Drawn(Context.ReadPixels()).Empty());
     glDeleteLists(list, 1);
+}
+
+// Labels of a big model are gathered and composed at paint time; what the screen shows must
+// be what their bitmaps drew: same pixels, the same depth test, nothing for an anchor out of
+// the view, and bitmaps still in feedback mode.
+TEST_F(GLKit, GatheredLabelsDrawWhatTheirBitmapsDrew)
+{
+    std::unique_ptr<pqFont2d, void (*)(pqFont2d*)> font(Font2dCreate(nullptr, "Arial", 14, 0, 0), Font2dDelete);
+    ASSERT_NE(font, nullptr);
+    struct Label {
+        double p[3];
+        int code;
+        double rgb[3];
+        const char* text;
+    };
+    // Fractional anchors, overlapping texts of two colours, one behind the plane below, one
+    // half off the edge and one whose anchor lies outside the view.
+    const Label labels[] = {
+        {{20.3, 40.7, 0}, 17, {1, 1, 1}, "N1"},        {{30.5, 44.5, 0}, 10, {1, 0, 0}, "-12.5"},
+        {{150.49, 90.51, 0.5}, 18, {0, 1, 0}, "N213"}, {{195.2, 10.8, 0}, 17, {1, 1, 0}, "N9999"},
+        {{-30, 60, 0}, 17, {1, 1, 1}, "N7"},           {{110.5, 60.2, -0.5}, 2, {0, 1, 1}, "behind"},
+    };
+    auto scene = [&] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glColor3d(0.2, 0.2, 0.8);
+        glBegin(GL_QUADS);
+        for (std::array<double, 2> xy : {std::array<double, 2> {100, 0}, {200, 0}, {200, 120}, {100, 120}})
+            glVertex3d(xy[0], xy[1], 0.2);
+        glEnd();
+    };
+    scene();
+    const GLuint list = glGenLists(1);
+    {
+        pqglListScope scope(list);
+        for (const Label& l : labels) {
+            glColor3dv(l.rgb);
+            Font2dPrintf(font.get(), l.code, l.p, "%s", l.text);
+        }
+    }
+    glCallList(list);
+    glDeleteLists(list, 1);
+    const fwgl::GLImage direct = Context.ReadPixels();
+
+    pqFontLabelBatch batch;
+    pqFontLabelBatch* previous = SetFontLabelBatch(&batch);
+    for (const Label& l : labels) {
+        batch.SetColor(l.rgb[0], l.rgb[1], l.rgb[2]);
+        Font2dPrintf(font.get(), l.code, l.p, "%s", l.text);
+    }
+    SetFontLabelBatch(previous);
+    ASSERT_EQ(batch.Size(), std::size(labels));
+    scene();
+    batch.Draw();
+    const fwgl::GLImage gathered = Context.ReadPixels();
+    int lit = 0, differ = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            lit += (direct.Pixel(x, y) & 0xFFFFFF) != 0 && (direct.Pixel(x, y) & 0xFFFFFF) != 0x3333CC;
+            differ += direct.Pixel(x, y) != gathered.Pixel(x, y);
+        }
+    EXPECT_GT(lit, 100);
+    EXPECT_EQ(differ, 0);
+
+    std::vector<GLfloat> buffer(4096);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    batch.Draw();
+    const GLint size = glRenderMode(GL_RENDER);
+    int bitmaps = 0;
+    for (GLint i = 0; i < size; i += 3)
+        bitmaps += static_cast<GLenum>(buffer[i]) == GL_BITMAP_TOKEN;
+    EXPECT_EQ(bitmaps, static_cast<int>(std::size(labels)) - 1) << "all but the one outside the view";
+    glDisable(GL_DEPTH_TEST);
 }
 
 }  // namespace
