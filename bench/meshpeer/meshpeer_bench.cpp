@@ -5,9 +5,11 @@
 //
 //   meshpeer_bench [quads]     (default 335000)
 //
-// Gmsh meshes the disk with its Frontal-Delaunay algorithm and full-quad Blossom recombination,
-// its best all-quadrilateral route for a plane region; its time includes starting the program
-// and writing the mesh, as ours includes writing the .m3d.
+// Gmsh meshes the disk twice: with its Frontal-Delaunay algorithm and full-quad Blossom
+// recombination (its best worst element), and with its quasi-structured quadrilateral algorithm
+// (its fastest all-quadrilateral route). Its time includes starting the program and writing the
+// mesh, as ours includes loading the library and writing the .m3d. MESHPEER_LIBRARY names
+// another libTessaline.so to measure (an earlier build, say).
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -94,16 +96,25 @@ std::string disk_sur(double step)
     return buf;
 }
 
-std::string disk_geo(double h)
+struct GmshRoute {
+    const char* name;
+    const char* options;
+    double quads_h2;  // quadrilaterals on the unit disk times h^2
+};
+const GmshRoute gmsh_routes[] = {
+    {"Gmsh FD+Blossom", "Mesh.Algorithm = 6;\nMesh.RecombinationAlgorithm = 3;\n", 3.64},
+    {"Gmsh QuasiQuad", "Mesh.Algorithm = 11;\n", 3.82},
+};
+
+std::string disk_geo(double h, const GmshRoute& route)
 {
     char buf[1024];
     std::snprintf(buf, sizeof buf,
                   "h = %.17g;\nPoint(1) = {0,0,0,h}; Point(2) = {1,0,0,h}; Point(3) = {0,1,0,h};\n"
                   "Point(4) = {-1,0,0,h}; Point(5) = {0,-1,0,h};\n"
                   "Circle(1) = {2,1,3}; Circle(2) = {3,1,4}; Circle(3) = {4,1,5}; Circle(4) = {5,1,2};\n"
-                  "Curve Loop(1) = {1,2,3,4};\nPlane Surface(1) = {1};\nRecombine Surface{1};\n"
-                  "Mesh.Algorithm = 6;\nMesh.RecombinationAlgorithm = 3;\n",
-                  h);
+                  "Curve Loop(1) = {1,2,3,4};\nPlane Surface(1) = {1};\nRecombine Surface{1};\n%s",
+                  h, route.options);
     return buf;
 }
 
@@ -113,7 +124,9 @@ struct Library {
 
     bool load()
     {
-        handle = dlopen((std::string(TRELVO_BIN_DIR) + "/libTessaline.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        const char* other = std::getenv("MESHPEER_LIBRARY");
+        const std::string path = other ? other : std::string(TRELVO_BIN_DIR) + "/libTessaline.so";
+        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             std::fprintf(stderr, "%s\n", dlerror());
             return false;
@@ -221,11 +234,11 @@ bool read_msh2(const std::string& path, Figures* f)
     return true;
 }
 
-Figures gmsh(const std::string& folder, const std::string& name, double h, bool judge)
+Figures gmsh(const std::string& folder, const std::string& name, double h, const GmshRoute& route, bool judge)
 {
     Figures f;
     const std::string geo = folder + "/" + name + ".geo", msh = folder + "/" + name + ".msh";
-    std::ofstream(geo) << disk_geo(h);
+    std::ofstream(geo) << disk_geo(h, route);
     const double cpu0 = cpu_seconds(RUSAGE_CHILDREN);
     const auto t0 = Clock::now();
     const pid_t child = fork();
@@ -254,7 +267,7 @@ double median(std::vector<double> v)
 
 void row(const char* who, const Figures& f, double fixed_wall, double fixed_cpu)
 {
-    std::printf("%-10s %9zu quads %8.2f s wall %8.2f s cpu  %9.0f quads/s wall %9.0f quads/s cpu  "
+    std::printf("%-16s %8zu quads %8.2f s wall %8.2f s cpu  %9.0f quads/s wall %9.0f quads/s cpu  "
                 "scaled Jacobian min %.3f mean %.3f  fixed cost %.3f s wall %.3f s cpu\n",
                 who, f.quads, f.wall, f.cpu, static_cast<double>(f.quads) / f.wall, static_cast<double>(f.quads) / f.cpu,
                 f.min_sj, f.mean_sj, fixed_wall, fixed_cpu);
@@ -270,40 +283,43 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(folder);
 
     // Fixed cost: the median of runs on a disk of a few dozen quadrilaterals.
-    std::vector<double> our_wall, our_cpu, peer_wall, peer_cpu;
+    std::vector<double> our_wall, our_cpu;
     for (int k = 0; k < 15; ++k) {
         const Figures f = ours(folder, "tiny", disk_sur(0.5), false);
         our_wall.push_back(f.wall);
         our_cpu.push_back(f.cpu);
     }
-    const bool have_gmsh = std::system("gmsh --version >/dev/null 2>&1") == 0;
-    for (int k = 0; have_gmsh && k < 5; ++k) {
-        const Figures f = gmsh(folder, "tiny", 0.5, false);
-        peer_wall.push_back(f.wall);
-        peer_cpu.push_back(f.cpu);
-    }
-
     const Figures mine = ours(folder, "disk", disk_sur(std::sqrt(M_PI / quads)), true);
     if (!mine.ok) {
         std::printf("Tessaline: the disk did not mesh\n");
         return 1;
     }
     row("Tessaline", mine, median(our_wall), median(our_cpu));
-    if (!have_gmsh) {
+    std::fflush(stdout);
+    if (std::system("gmsh --version >/dev/null 2>&1") != 0) {
         std::printf("Gmsh not found (Debian package gmsh): no comparison\n");
         return 0;
     }
-    // About 3.64 / h^2 quadrilaterals on the unit disk with these settings.
-    const Figures peer = gmsh(folder, "disk", std::sqrt(3.64 / quads), true);
-    if (!peer.ok) {
-        std::printf("Gmsh: the disk did not mesh\n");
-        return 1;
+    for (const GmshRoute& route : gmsh_routes) {
+        std::vector<double> peer_wall, peer_cpu;
+        for (int k = 0; k < 5; ++k) {
+            const Figures f = gmsh(folder, "tiny", 0.5, route, false);
+            peer_wall.push_back(f.wall);
+            peer_cpu.push_back(f.cpu);
+        }
+        const Figures peer = gmsh(folder, "disk", std::sqrt(route.quads_h2 / quads), route, true);
+        if (!peer.ok) {
+            std::printf("%s: the disk did not mesh\n", route.name);
+            continue;
+        }
+        row(route.name, peer, median(peer_wall), median(peer_cpu));
+        const double rate_wall =
+            (static_cast<double>(mine.quads) / mine.wall) / (static_cast<double>(peer.quads) / peer.wall);
+        const double rate_cpu = (static_cast<double>(mine.quads) / mine.cpu) / (static_cast<double>(peer.quads) / peer.cpu);
+        std::printf("  ratio: quads/s %.1fx (wall) %.1fx (cpu); worst scaled Jacobian %.3f against %.3f\n", rate_wall,
+                    rate_cpu, mine.min_sj, peer.min_sj);
+        std::fflush(stdout);
     }
-    row("Gmsh", peer, median(peer_wall), median(peer_cpu));
-    const double rate_wall = (static_cast<double>(mine.quads) / mine.wall) / (static_cast<double>(peer.quads) / peer.wall);
-    const double rate_cpu = (static_cast<double>(mine.quads) / mine.cpu) / (static_cast<double>(peer.quads) / peer.cpu);
-    std::printf("ratio      quads/s %.1fx (wall) %.1fx (cpu); worst scaled Jacobian %.3f against %.3f\n", rate_wall,
-                rate_cpu, mine.min_sj, peer.min_sj);
     std::filesystem::remove_all(folder);
     return 0;
 }
