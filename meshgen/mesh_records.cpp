@@ -58,7 +58,13 @@ void* zeroed_block(size_t count, size_t size)
     const size_t bytes = sizeof(BlockHeader) + count * size;
     void* raw = nullptr;
     size_t mapped = 0;
-    if (bytes >= MAPPED_BLOCK_MIN) {
+    // Under AddressSanitizer every block comes from its allocator, which guards the ends.
+#if defined(__SANITIZE_ADDRESS__)
+    const bool map = false;
+#else
+    const bool map = bytes >= MAPPED_BLOCK_MIN;
+#endif
+    if (map) {
         raw = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (raw == MAP_FAILED)
             return nullptr;
