@@ -174,7 +174,7 @@ void check_node_coincidence(int n, const Point* nodes, bool full_check)
         const int a = c.node;
         const double da = by_distance[static_cast<size_t>(position[static_cast<size_t>(a)] - 1)].first;
         for (int r = 0; r < 9; ++r) {
-            const Cell lo{c.x + r / 3 - 1, c.y + r % 3 - 1, c.z - 1, 0};
+            const Cell lo {c.x + r / 3 - 1, c.y + r % 3 - 1, c.z - 1, 0};
             size_t& at = run_start[r];
             while (at < cells.size() && cells[at] < lo)
                 ++at;

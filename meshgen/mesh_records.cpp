@@ -298,8 +298,14 @@ Quad4Element* allocate_element_array(size_t slots)
     return static_cast<Quad4Element*>(zeroed_block(slots, sizeof(Quad4Element)));
 }
 
-void free_point_array(Point* array) { release_block(array); }
-void free_element_array(Quad4Element* array) { release_block(array); }
+void free_point_array(Point* array)
+{
+    release_block(array);
+}
+void free_element_array(Quad4Element* array)
+{
+    release_block(array);
+}
 
 int init_curves(int* num_curves, int* capacity, Curve** curves)
 {

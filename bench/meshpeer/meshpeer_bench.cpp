@@ -48,15 +48,14 @@ struct Figures {
 
 double cpu_seconds(int who)
 {
-    struct rusage ru {};
+    struct rusage ru { };
     getrusage(who, &ru);
-    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec)
+           + static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
 // Smallest sine of a corner angle, each element taken in its own turning sense.
-void quality(const std::vector<std::array<double, 2>>& nodes, const std::vector<std::array<int, 4>>& quads,
-             Figures* f)
+void quality(const std::vector<std::array<double, 2>>& nodes, const std::vector<std::array<int, 4>>& quads, Figures* f)
 {
     double worst = 1, sum = 0;
     for (const auto& e : quads) {
@@ -86,13 +85,14 @@ void quality(const std::vector<std::array<double, 2>>& nodes, const std::vector<
 std::string disk_sur(double step)
 {
     char buf[1024];
-    std::snprintf(buf, sizeof buf,
-                  "Disk of four arcs\nSTEP LINEAR\nPOINTS\nP1 1 0 0\nPA 0.7071067811865476 0.7071067811865476 0\n"
-                  "P2 0 1 0\nPB -0.7071067811865476 0.7071067811865476 0\nP3 -1 0 0\n"
-                  "PC -0.7071067811865476 -0.7071067811865476 0\nP4 0 -1 0\nPD 0.7071067811865476 -0.7071067811865476 0\n"
-                  "CURVES\nC1 P1 PA P2 STEP %.17g\nC2 P2 PB P3 STEP %.17g\nC3 P3 PC P4 STEP %.17g\nC4 P4 PD P1 STEP %.17g\n"
-                  "SUBREGIONS\nR1 PLANE C1 C2 C3 C4 REF 0.25\nEND\n",
-                  step, step, step, step);
+    std::snprintf(
+        buf, sizeof buf,
+        "Disk of four arcs\nSTEP LINEAR\nPOINTS\nP1 1 0 0\nPA 0.7071067811865476 0.7071067811865476 0\n"
+        "P2 0 1 0\nPB -0.7071067811865476 0.7071067811865476 0\nP3 -1 0 0\n"
+        "PC -0.7071067811865476 -0.7071067811865476 0\nP4 0 -1 0\nPD 0.7071067811865476 -0.7071067811865476 0\n"
+        "CURVES\nC1 P1 PA P2 STEP %.17g\nC2 P2 PB P3 STEP %.17g\nC3 P3 PC P4 STEP %.17g\nC4 P4 PD P1 STEP %.17g\n"
+        "SUBREGIONS\nR1 PLANE C1 C2 C3 C4 REF 0.25\nEND\n",
+        step, step, step, step);
     return buf;
 }
 
@@ -218,7 +218,7 @@ bool read_msh2(const std::string& path, Figures* f)
                 }
                 if (type != 3)
                     continue;
-                std::array<int, 4> q{};
+                std::array<int, 4> q {};
                 for (int& v : q) {
                     long node;
                     s >> node;
@@ -269,8 +269,8 @@ void row(const char* who, const Figures& f, double fixed_wall, double fixed_cpu)
 {
     std::printf("%-16s %8zu quads %8.2f s wall %8.2f s cpu  %9.0f quads/s wall %9.0f quads/s cpu  "
                 "scaled Jacobian min %.3f mean %.3f  fixed cost %.3f s wall %.3f s cpu\n",
-                who, f.quads, f.wall, f.cpu, static_cast<double>(f.quads) / f.wall, static_cast<double>(f.quads) / f.cpu,
-                f.min_sj, f.mean_sj, fixed_wall, fixed_cpu);
+                who, f.quads, f.wall, f.cpu, static_cast<double>(f.quads) / f.wall,
+                static_cast<double>(f.quads) / f.cpu, f.min_sj, f.mean_sj, fixed_wall, fixed_cpu);
 }
 
 }  // namespace
@@ -315,7 +315,8 @@ int main(int argc, char** argv)
         row(route.name, peer, median(peer_wall), median(peer_cpu));
         const double rate_wall =
             (static_cast<double>(mine.quads) / mine.wall) / (static_cast<double>(peer.quads) / peer.wall);
-        const double rate_cpu = (static_cast<double>(mine.quads) / mine.cpu) / (static_cast<double>(peer.quads) / peer.cpu);
+        const double rate_cpu =
+            (static_cast<double>(mine.quads) / mine.cpu) / (static_cast<double>(peer.quads) / peer.cpu);
         std::printf("  ratio: quads/s %.1fx (wall) %.1fx (cpu); worst scaled Jacobian %.3f against %.3f\n", rate_wall,
                     rate_cpu, mine.min_sj, peer.min_sj);
         std::fflush(stdout);

@@ -306,8 +306,8 @@ int check_divline(int j, int n, const int* loop, const QuadGenNode* nodes)
             if (over_left)
                 return 0;
             if (over_right) {
-                if (delta.sine_below(q(), qg_dist(nodes, A, P)) ||
-                    (gamma.below(ten_degrees, cos_ten_degrees) && delta.below(ten_degrees, cos_ten_degrees)))
+                if (delta.sine_below(q(), qg_dist(nodes, A, P))
+                    || (gamma.below(ten_degrees, cos_ten_degrees) && delta.below(ten_degrees, cos_ten_degrees)))
                     return 0;
             } else if (i != 2 && i != j - 1 && too_close()) {
                 return 0;
@@ -316,8 +316,8 @@ int check_divline(int j, int n, const int* loop, const QuadGenNode* nodes)
             if (over_right)
                 return 0;
             if (over_left) {
-                if (alpha.sine_below(q(), qg_dist(nodes, A, P)) ||
-                    (alpha.below(ten_degrees, cos_ten_degrees) && beta.below(ten_degrees, cos_ten_degrees)))
+                if (alpha.sine_below(q(), qg_dist(nodes, A, P))
+                    || (alpha.below(ten_degrees, cos_ten_degrees) && beta.below(ten_degrees, cos_ten_degrees)))
                     return 0;
             } else if (i != j + 1 && i != n && too_close()) {
                 return 0;

@@ -17,7 +17,10 @@ namespace {
 constexpr double POOR_ELEMENT = 0.75;
 constexpr int REPAIR_PASSES = 6;
 
-bool deleted(const QuadGenElement& e) { return e.nodes[0] == -1; }
+bool deleted(const QuadGenElement& e)
+{
+    return e.nodes[0] == -1;
+}
 
 // Smallest sine of the four corner angles, negative at a reflex or inverted corner. Node `moved`
 // is taken at (u, v) in place of its own position.
@@ -102,10 +105,9 @@ bool improve_node(QuadGenNode* nodes, const QuadGenElement* elements, const Inci
     const double at_mean = worst_around(nodes, elements, around, node, mean_u, mean_v);
     if (at_mean > best)
         best = at_mean, best_u = mean_u, best_v = mean_v;
-    static const double directions[8][2] = {{1, 0},  {0.7071067811865476, 0.7071067811865476},   {0, 1},
-                                            {-0.7071067811865476, 0.7071067811865476},   {-1, 0},
-                                            {-0.7071067811865476, -0.7071067811865476}, {0, -1},
-                                            {0.7071067811865476, -0.7071067811865476}};
+    static const double directions[8][2] = {
+        {1, 0},  {0.7071067811865476, 0.7071067811865476},   {0, 1},  {-0.7071067811865476, 0.7071067811865476},
+        {-1, 0}, {-0.7071067811865476, -0.7071067811865476}, {0, -1}, {0.7071067811865476, -0.7071067811865476}};
     for (double h = 0.2 * length; h > 1e-4 * length;) {
         int chosen = -1;
         double chosen_value = best;

@@ -346,7 +346,7 @@ TEST(CoincidenceCheck, SortedCheckFindsEveryPlantedPair)
     std::uniform_real_distribution<double> unit(-1, 1);
     std::vector<Point> nodes(1);
     auto add = [&](double x, double y, double z) {
-        Point p{};
+        Point p {};
         p.x = x, p.y = y, p.z = z;
         std::snprintf(p.name, sizeof p.name, "R%zu", nodes.size());
         nodes.push_back(p);
@@ -366,7 +366,8 @@ TEST(CoincidenceCheck, SortedCheckFindsEveryPlantedPair)
     for (int a = 1; a <= n; ++a)
         for (int b = a + 1; b <= n; ++b) {
             const Point &p = nodes[static_cast<size_t>(a)], &q = nodes[static_cast<size_t>(b)];
-            const double d = std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z));
+            const double d =
+                std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z));
             if (d < 1.4901161193847656e-6 && std::fabs(radius(p) - radius(q)) < 1e-6)
                 expected.emplace_back(a, b);
         }

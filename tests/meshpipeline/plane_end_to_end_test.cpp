@@ -115,22 +115,23 @@ TEST(PlaneEndToEnd, DiskOfFourArcsKeepsItsWorstElementAtSize)
                   "CURVES\nC1 P1 PA P2 STEP %.17g\nC2 P2 PB P3 STEP %.17g\nC3 P3 PC P4 STEP %.17g\n"
                   "C4 P4 PD P1 STEP %.17g\n",
                   step, step, step, step);
-    const std::string sur = "Disk\nSTEP LINEAR\n" +
-                            points_text({{"P1", {1, 0, 0}},
-                                         {"PA", {c, c, 0}},
-                                         {"P2", {0, 1, 0}},
-                                         {"PB", {-c, c, 0}},
-                                         {"P3", {-1, 0, 0}},
-                                         {"PC", {-c, -c, 0}},
-                                         {"P4", {0, -1, 0}},
-                                         {"PD", {c, -c, 0}}}) +
-                            curves + "SUBREGIONS\nR1 PLANE C1 C2 C3 C4 REF 0.25\nEND\n";
+    const std::string sur = "Disk\nSTEP LINEAR\n"
+                            + points_text({{"P1", {1, 0, 0}},
+                                           {"PA", {c, c, 0}},
+                                           {"P2", {0, 1, 0}},
+                                           {"PB", {-c, c, 0}},
+                                           {"P3", {-1, 0, 0}},
+                                           {"PC", {-c, -c, 0}},
+                                           {"P4", {0, -1, 0}},
+                                           {"PD", {c, -c, 0}}})
+                            + curves + "SUBREGIONS\nR1 PLANE C1 C2 C3 C4 REF 0.25\nEND\n";
     MeshRun r = mesh("disk", sur);
     ASSERT_EQ(r.result, 0) << r.messages;
     EXPECT_GT(r.mesh.elements.size(), 25000u);
     m3dcheck::Region region;
-    region.boundaries = {{m3dcheck::arc({1, 0, 0}, {0, 1, 0}, {0, 0, 0}), m3dcheck::arc({0, 1, 0}, {-1, 0, 0}, {0, 0, 0}),
-                          m3dcheck::arc({-1, 0, 0}, {0, -1, 0}, {0, 0, 0}), m3dcheck::arc({0, -1, 0}, {1, 0, 0}, {0, 0, 0})}};
+    region.boundaries = {
+        {m3dcheck::arc({1, 0, 0}, {0, 1, 0}, {0, 0, 0}), m3dcheck::arc({0, 1, 0}, {-1, 0, 0}, {0, 0, 0}),
+         m3dcheck::arc({-1, 0, 0}, {0, -1, 0}, {0, 0, 0}), m3dcheck::arc({0, -1, 0}, {1, 0, 0}, {0, 0, 0})}};
     std::vector<std::pair<double, Vec>> rim;
     for (const auto& p : r.mesh.nodes)
         if (std::fabs(std::hypot(p[0], p[1]) - 1) < 1e-9)
