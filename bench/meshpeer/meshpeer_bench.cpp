@@ -3,11 +3,12 @@
 // second (wall and processor time), the worst and mean scaled Jacobian, and the fixed cost of one
 // run on a tiny input, side by side.
 //
-//   meshpeer_bench [quads]     (default 335000)
+//   meshpeer_bench [quads] [--all-routes]     (default 335000)
 //
-// Gmsh meshes the disk twice: with its Frontal-Delaunay algorithm and full-quad Blossom
-// recombination (its best worst element), and with its quasi-structured quadrilateral algorithm
-// (its fastest all-quadrilateral route). Its time includes starting the program and writing the
+// Gmsh meshes the disk with its Frontal-Delaunay algorithm and full-quad Blossom recombination,
+// its fastest all-quadrilateral route for this disk and the one with the best worst element;
+// with --all-routes also with its quasi-structured quadrilateral algorithm (at 335,000
+// quadrilaterals some 13 minutes, worst scaled Jacobian 0.58). Its time includes starting the program and writing the
 // mesh, as ours includes loading the library and writing the .m3d. MESHPEER_LIBRARY names
 // another libTessaline.so to measure (an earlier build, say).
 
@@ -277,7 +278,10 @@ void row(const char* who, const Figures& f, double fixed_wall, double fixed_cpu)
 
 int main(int argc, char** argv)
 {
-    const double quads = argc > 1 ? std::atof(argv[1]) : 335000.0;
+    const double quads = argc > 1 && argv[1][0] != '-' ? std::atof(argv[1]) : 335000.0;
+    bool all_routes = false;
+    for (int k = 1; k < argc; ++k)
+        all_routes = all_routes || std::strcmp(argv[k], "--all-routes") == 0;
     const std::string folder =
         (std::filesystem::temp_directory_path() / ("meshpeer_" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(folder);
@@ -301,6 +305,8 @@ int main(int argc, char** argv)
         return 0;
     }
     for (const GmshRoute& route : gmsh_routes) {
+        if (&route != &gmsh_routes[0] && !all_routes)
+            break;
         std::vector<double> peer_wall, peer_cpu;
         for (int k = 0; k < 5; ++k) {
             const Figures f = gmsh(folder, "tiny", 0.5, route, false);
