@@ -187,26 +187,30 @@ void check_node_coincidence(int n, const Point* nodes, bool full_check)
         cells.push_back({cell_of(nodes[i].x), cell_of(nodes[i].y), cell_of(nodes[i].z), i});
     std::sort(cells.begin(), cells.end());
     std::vector<std::pair<int, int>> pairs;  // sweep positions
+    // The 27 cells around a cell form nine runs of three in the sorted list, one per (dx, dy);
+    // the start of each run only moves forward as the cells are taken in order.
+    size_t run_start[9] = {};
     for (const Cell& c : cells) {
         const int a = c.node;
         const double da = by_distance[static_cast<size_t>(position[static_cast<size_t>(a)] - 1)].first;
-        for (long long dx = -1; dx <= 1; ++dx)
-            for (long long dy = -1; dy <= 1; ++dy)
-                for (long long dz = -1; dz <= 1; ++dz) {
-                    Cell lo{c.x + dx, c.y + dy, c.z + dz, 0};
-                    for (auto it = std::lower_bound(cells.begin(), cells.end(), lo);
-                         it != cells.end() && it->x == lo.x && it->y == lo.y && it->z == lo.z; ++it) {
-                        const int b = it->node;
-                        const int pa = position[static_cast<size_t>(a)], pb = position[static_cast<size_t>(b)];
-                        if (pb <= pa)
-                            continue;
-                        const double db = by_distance[static_cast<size_t>(pb - 1)].first;
-                        if (!(std::fabs(da - db) < 1e-6))
-                            continue;
-                        if (distance(nodes[a], nodes[b]) < COINCIDENCE_TOLERANCE)
-                            pairs.emplace_back(pa, pb);
-                    }
-                }
+        for (int r = 0; r < 9; ++r) {
+            const Cell lo {c.x + r / 3 - 1, c.y + r % 3 - 1, c.z - 1, 0};
+            size_t& at = run_start[r];
+            while (at < cells.size() && cells[at] < lo)
+                ++at;
+            for (size_t k = at; k < cells.size() && cells[k].x == lo.x && cells[k].y == lo.y && cells[k].z <= c.z + 1;
+                 ++k) {
+                const int b = cells[k].node;
+                const int pa = position[static_cast<size_t>(a)], pb = position[static_cast<size_t>(b)];
+                if (pb <= pa)
+                    continue;
+                const double db = by_distance[static_cast<size_t>(pb - 1)].first;
+                if (!(std::fabs(da - db) < 1e-6))
+                    continue;
+                if (distance(nodes[a], nodes[b]) < COINCIDENCE_TOLERANCE)
+                    pairs.emplace_back(pa, pb);
+            }
+        }
     }
     std::sort(pairs.begin(), pairs.end());
     size_t next_pair = 0;

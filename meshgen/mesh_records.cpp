@@ -1,5 +1,7 @@
 #include "meshgen/mesh_records.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -39,13 +41,63 @@ bool slots_from_limit(int limit, int* slots)
     return true;
 }
 
+// Every zero-filled block starts with this header. Blocks from the heap would be cleared by
+// calloc once the heap has been used (the allocator then keeps large blocks too), so large ones
+// are always mapped: their pages stay untouched until a run writes them.
+struct alignas(64) BlockHeader {
+    size_t mapped_bytes = 0;  // 0: from the heap
+};
+constexpr size_t MAPPED_BLOCK_MIN = 256 * 1024;
+
 void* zeroed_block(size_t count, size_t size)
 {
     if (count == 0)
         count = 1;
-    if (size != 0 && count > SIZE_MAX / size)
+    if (size != 0 && count > (SIZE_MAX - sizeof(BlockHeader)) / size)
         return nullptr;
-    return std::calloc(count, size);
+    const size_t bytes = sizeof(BlockHeader) + count * size;
+    void* raw = nullptr;
+    size_t mapped = 0;
+    // Under AddressSanitizer every block comes from its allocator, which guards the ends.
+#if defined(__SANITIZE_ADDRESS__)
+    const bool map = false;
+#else
+    const bool map = bytes >= MAPPED_BLOCK_MIN;
+#endif
+    if (map) {
+        raw = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED)
+            return nullptr;
+        mapped = bytes;
+    } else {
+        raw = std::calloc(1, bytes);
+        if (raw == nullptr)
+            return nullptr;
+    }
+    auto* header = new (raw) BlockHeader;
+    header->mapped_bytes = mapped;
+    return static_cast<unsigned char*>(raw) + sizeof(BlockHeader);
+}
+
+void release_block(void* block)
+{
+    if (block == nullptr)
+        return;
+    auto* raw = static_cast<unsigned char*>(block) - sizeof(BlockHeader);
+    const size_t mapped = reinterpret_cast<BlockHeader*>(raw)->mapped_bytes;
+    if (mapped != 0)
+        ::munmap(raw, mapped);
+    else
+        std::free(raw);
+}
+
+// A curve table keeps, before its first record, how far its curves may hold node lists.
+struct alignas(64) CurveTableHeader {
+    int node_list_slots = 0;  // slots 0 .. node_list_slots - 1
+};
+CurveTableHeader* curve_table_header(Curve* curves)
+{
+    return reinterpret_cast<CurveTableHeader*>(reinterpret_cast<unsigned char*>(curves) - sizeof(CurveTableHeader));
 }
 
 }  // namespace
@@ -100,7 +152,7 @@ Tree::Tree()
 Tree::~Tree()
 {
     if (owns_block_)
-        std::free(block_);
+        release_block(block_);
 }
 
 Tree& Tree::operator=(const Tree& other)
@@ -195,12 +247,12 @@ struct PatchArray {
         if (arena == nullptr)
             throw std::bad_alloc();
         if (count > (SIZE_MAX - sizeof(PatchArrayHeader)) / sizeof(Patch)) {
-            std::free(arena);
+            release_block(arena);
             throw std::bad_alloc();
         }
         auto* raw = static_cast<unsigned char*>(zeroed_block(sizeof(PatchArrayHeader) + count * sizeof(Patch), 1));
         if (raw == nullptr) {
-            std::free(arena);
+            release_block(arena);
             throw std::bad_alloc();
         }
         auto* header = new (raw) PatchArrayHeader{count, arena};
@@ -215,8 +267,8 @@ struct PatchArray {
             active_arena = {};
             for (size_t i = 0; i < built; ++i)
                 storage[i].~Patch();
-            std::free(raw);
-            std::free(arena);
+            release_block(raw);
+            release_block(arena);
             throw;
         }
         active_arena = {};
@@ -232,8 +284,8 @@ struct PatchArray {
         auto* header = reinterpret_cast<PatchArrayHeader*>(raw);
         for (size_t i = 0; i < header->count; ++i)
             patches[i].~Patch();
-        std::free(header->arena);
-        std::free(raw);
+        release_block(header->arena);
+        release_block(raw);
     }
 };
 Point* allocate_point_array(size_t slots)
@@ -246,30 +298,56 @@ Quad4Element* allocate_element_array(size_t slots)
     return static_cast<Quad4Element*>(zeroed_block(slots, sizeof(Quad4Element)));
 }
 
-void free_point_array(Point* array) { std::free(array); }
-void free_element_array(Quad4Element* array) { std::free(array); }
+void free_point_array(Point* array)
+{
+    release_block(array);
+}
+void free_element_array(Quad4Element* array)
+{
+    release_block(array);
+}
 
 int init_curves(int* num_curves, int* capacity, Curve** curves)
 {
     *num_curves = 0;
-    *curves = static_cast<Curve*>(zeroed_block(CURVES_SLOTS, sizeof(Curve)));
-    if (*curves == nullptr)
+    static_assert(sizeof(CurveTableHeader) % alignof(Curve) == 0);
+    auto* raw = static_cast<unsigned char*>(zeroed_block(sizeof(CurveTableHeader) + CURVES_SLOTS * sizeof(Curve), 1));
+    if (raw == nullptr) {
+        *curves = nullptr;
         return 0;
-    for (int i = 1; i <= MAX_CURVES; ++i)
-        for (double& c : (*curves)[i].centre)
-            c = UNSET_COORDINATE;
+    }
+    new (raw) CurveTableHeader;
+    *curves = reinterpret_cast<Curve*>(raw + sizeof(CurveTableHeader));
+    // Zero-filled centres read unset: only the slots outside 1..MAX_CURVES are written.
+    auto centre_at_origin = [](Curve& c) {
+        for (int k = 0; k < 3; ++k)
+            c.centre.set(k, 0.0);
+    };
+    centre_at_origin((*curves)[0]);
+    for (int i = MAX_CURVES + 1; i < CURVES_SLOTS; ++i)
+        centre_at_origin((*curves)[i]);
     *capacity = MAX_CURVES;
     return 1;
+}
+
+void set_curve_node_list(Curve* curves, int c, int32_t* list)
+{
+    curves[c].indexes_of_nodes = list;
+    CurveTableHeader* header = curve_table_header(curves);
+    if (c + 1 > header->node_list_slots)
+        header->node_list_slots = c + 1;
 }
 
 void free_curves(Curve* curves)
 {
     if (curves == nullptr)
         return;
-    for (int i = 0; i < CURVES_SLOTS; ++i)
-        if (curves[i].indexes_of_nodes != nullptr)
-            delete[] curves[i].indexes_of_nodes;
-    std::free(curves);
+    const int slots = curve_table_header(curves)->node_list_slots;
+    for (int i = 0; i < slots && i < CURVES_SLOTS; ++i) {
+        delete[] curves[i].indexes_of_nodes;
+        curves[i].indexes_of_nodes = nullptr;
+    }
+    release_block(curve_table_header(curves));
 }
 
 long long nodes_memory_estimate_mb(int max_nodel_3d)

@@ -4,8 +4,10 @@
 // A signed curve number in a list means: negative = used from its last point to its first.
 // 1e32 marks a coordinate or centre that is not set.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "meshgen/library_state.h"
 
@@ -53,11 +55,46 @@ struct Point {
     int32_t read_with_step_and_rad;  // an internal point given with STEP and RAD, whatever their values
 };
 
+// An arc's centre that reads as unset (1e32) while its storage is still zero-filled, so that a
+// curve table needs no pass over all its slots before a run: each value is kept as its bit
+// pattern exclusive-ored with that of 1e32.
+class ArcCentre {
+public:
+    double operator[](int k) const
+    {
+        const uint64_t bits = stored_[k] ^ unset_bits();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    void set(int k, double value)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        stored_[k] = bits ^ unset_bits();
+    }
+    void set(const double (&values)[3])
+    {
+        for (int k = 0; k < 3; ++k)
+            set(k, values[k]);
+    }
+    std::array<double, 3> values() const { return {(*this)[0], (*this)[1], (*this)[2]}; }
+
+private:
+    static uint64_t unset_bits()
+    {
+        const double unset = UNSET_COORDINATE;
+        uint64_t bits;
+        std::memcpy(&bits, &unset, sizeof bits);
+        return bits;
+    }
+    uint64_t stored_[3];
+};
+
 struct Curve {
     char name[9];
-    // Set or read for every slot when the table is made and released: kept on the record's first page.
-    double centre[3];
-    int32_t* indexes_of_nodes;  // allocated with new[]; free_curves releases what is left
+    ArcCentre centre;           // unset (1e32) until computed
+    int32_t* indexes_of_nodes;  // allocated with new[] (set_curve_node_list); free_curves releases what is left
     char points_name[1010][9];
     int32_t num_points;
     double step;
@@ -170,8 +207,9 @@ struct Quad4Element {
     int32_t patch;
 };
 
-// Zero-filled arrays of plain records. Large blocks come from the system as untouched pages,
-// so only the slots a run writes cost memory.
+// Zero-filled arrays of plain records. Large blocks are mapped from the system as untouched
+// pages (never taken from the heap, which would clear them first), so only the slots a run
+// writes cost time and memory.
 Point* allocate_point_array(size_t slots);          // nullptr when it cannot be had
 Quad4Element* allocate_element_array(size_t slots);  // nullptr when it cannot be had
 void free_point_array(Point* array);
@@ -179,7 +217,10 @@ void free_element_array(Quad4Element* array);
 
 // curves: count 0, CURVES_SLOTS zero-filled records, centre of 1..MAX_CURVES set unset.
 int init_curves(int* num_curves, int* capacity, Curve** curves);
+// Releases the table and the node lists its curves still hold.
 void free_curves(Curve* curves);
+// Gives curve c of a table from init_curves its node list (owned by the table from then on).
+void set_curve_node_list(Curve* curves, int c, int32_t* list);
 
 // patches: MAX_SUBREGIONS + 2 constructed records (the memory estimate is reported first).
 // Throws std::bad_alloc when the patches or their trees cannot be had.

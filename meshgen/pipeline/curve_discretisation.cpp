@@ -560,7 +560,7 @@ int generatePointsOnArcs(int curve, Point* points, Curve* curves, int* num_new_p
     if (!arc_geometry(cv, points, kDiscretiseTexts, g))
         return 0;
     for (int i = 0; i < 3; ++i)
-        cv.centre[i] = g.X[i];
+        cv.centre.set(i, g.X[i]);
     cv.radius = g.R;
     for (int i = 0; i < 3; ++i)
         cv.plane[i] = g.n[i];
@@ -680,7 +680,7 @@ int divide_arc_to_2(int /*unused*/, int curve, int* num_points, Point* points, i
     nw.step = cv.step;
     nw.index = nc;
     for (int i = 0; i < 3; ++i)
-        nw.centre[i] = UNSET_COORDINATE;
+        nw.centre.set(i, UNSET_COORDINATE);
     std::vector<int> second = {mid};
     second.insert(second.end(), second_half.begin(), second_half.end());
     second.push_back(last_id);

@@ -48,7 +48,7 @@ Curve& new_curve(int* num_curves, Curve* curves, const char* prefix)
     format_name(cv.name, "%s%06i", prefix, nc);
     cv.index = nc;
     for (int i = 0; i < 3; ++i)
-        cv.centre[i] = UNSET_COORDINATE;
+        cv.centre.set(i, UNSET_COORDINATE);
     return cv;
 }
 

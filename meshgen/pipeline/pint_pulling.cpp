@@ -33,7 +33,7 @@ void pull(Point& node, Point& p, int* counter)
 
 int arc_pull(Point& p, const Curve& cv, Point* nodes3D, int* counter)
 {
-    const double* X = cv.centre;
+    const auto X = cv.centre.values();
     const double R = cv.radius;
     const double* n = cv.plane;
     double off = std::fabs(n[0] * p.x + n[1] * p.y + n[2] * p.z - cv.plane[3]) / R;
@@ -213,7 +213,7 @@ int PINT_out(int num_points, Point* points, int num_curves, Curve* curves, int n
             size_t m = list.size();
             int32_t* chain = new int32_t[m + 1];
             chain[0] = 0;
-            curves[c].indexes_of_nodes = chain;
+            set_curve_node_list(curves, c, chain);
             if (m == 0)
                 continue;
             std::vector<char> taken(m, 0);

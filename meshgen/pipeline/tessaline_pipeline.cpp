@@ -32,7 +32,7 @@ bool same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 // Everything the pipeline allocates for one call, released on every return.
 struct PipelineState {
-    std::vector<Point> new_points;
+    Point* new_points = nullptr;  // zero-filled pages: only the points placed cost anything
     int num_new_points = 0;
     Point* first_aux = nullptr;
     int first_aux_count = 0;
@@ -45,6 +45,7 @@ struct PipelineState {
 
     ~PipelineState()
     {
+        free_point_array(new_points);
         std::free(first_aux);
         std::free(second_aux);
         if (curves != nullptr)
@@ -161,15 +162,17 @@ bool start_run(PipelineRun& run)
     run.st.num_pending = 0;
     for (int i = 1; i <= run.num_points; ++i)
         run.points[i].is_PINT = std::strncmp(run.points[i].name, "PINT", 4) == 0 ? 1 : 0;
+    // Room for the copies of the internal points too, so step 14 cannot overflow.
+    run.st.new_points = allocate_point_array(static_cast<size_t>(NEW_POINTS_SLOTS + MAX_CONTROL_POINTS));
     try {
-        // Room for the copies of the internal points too, so step 14 cannot overflow.
-        run.st.new_points.assign(static_cast<size_t>(NEW_POINTS_SLOTS + MAX_CONTROL_POINTS), Point{});
+        if (run.st.new_points == nullptr)
+            throw std::bad_alloc();
         run.st.pending.assign(static_cast<size_t>(PENDING_PINT_CAPACITY) + 1, Point{});
     } catch (const std::bad_alloc&) {
         print_message(" Out of memory for new_points[] in Tessaline().\n");
         return false;
     }
-    run.new_points = run.st.new_points.data();
+    run.new_points = run.st.new_points;
     return true;
 }
 

@@ -162,7 +162,7 @@ int introduce_refinement_square_subregion(int point, double u, double v, int* nu
         copy_name(c.points_name[2], points[corners[(k + 1) % 4]].name);
         c.step = P.step;
         copy_name(c.name_original, P.subregion);
-        c.centre[0] = c.centre[1] = c.centre[2] = UNSET_COORDINATE;
+        c.centre.set({UNSET_COORDINATE, UNSET_COORDINATE, UNSET_COORDINATE});
         const Point& s = points[corners[(k + 1) % 4]];
         c.second_point[0] = s.x, c.second_point[1] = s.y, c.second_point[2] = s.z;
         copy_name(c.second_point_name, s.name);

@@ -157,7 +157,7 @@ int transform_segment_to_QL_lin_step(int patch, int start, int end, double step_
     cv.bbox[3] = std::max(S.x, E.x);
     cv.bbox[4] = std::max(S.y, E.y);
     cv.bbox[5] = std::max(S.z, E.z);
-    cv.centre[0] = cv.centre[1] = cv.centre[2] = UNSET_COORDINATE;
+    cv.centre.set({UNSET_COORDINATE, UNSET_COORDINATE, UNSET_COORDINATE});
     const Vec3 A = Vec3::of(S), D = Vec3::of(E) - Vec3::of(S);
     const double L = D.length();
     cv.length = L;

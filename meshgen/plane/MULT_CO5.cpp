@@ -112,7 +112,7 @@ int cut_straight_curve(int curve, int cut_above, int steps, const char* point_pa
     copy_name(c2.points_name[1], points[ip].name);
     copy_name(c2.points_name[2], points[ib].name);
     c2.step = s;
-    c2.centre[0] = c2.centre[1] = c2.centre[2] = UNSET_COORDINATE;
+    c2.centre.set({UNSET_COORDINATE, UNSET_COORDINATE, UNSET_COORDINATE});
     *divided = 1;
     return 1;
 }

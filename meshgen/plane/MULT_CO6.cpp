@@ -259,7 +259,7 @@ int divide_arc_to_2_on_MC_boundary(int patch, int curve, int* num_points, Point*
         copy_name(c2.points_name[k - 3], points[ids[static_cast<size_t>(k)]].name);
     }
     c2.step = c.step;
-    c2.centre[0] = c2.centre[1] = c2.centre[2] = UNSET_COORDINATE;
+    c2.centre.set({UNSET_COORDINATE, UNSET_COORDINATE, UNSET_COORDINATE});
     const Point& second = points[c2.points_id[2]];
     c2.second_point[0] = second.x, c2.second_point[1] = second.y, c2.second_point[2] = second.z;
     copy_name(c2.second_point_name, second.name);

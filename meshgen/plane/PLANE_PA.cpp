@@ -214,6 +214,7 @@ int process_plane_patch(MesherCall& call)
         print_message("Unsuccessful return into PLANE_PA from PLANPINT\n");
         return 0;
     }
+    repair_poor_elements(out.num_nodes, out.nodes, out.num_elements, out.elements);
     std::vector<int> boundary_entry(static_cast<size_t>(out.num_nodes) + 1, 0);
     if (!restore_boundary_positions(n, out.nodes, out.num_nodes, boundary_entry))
         return 0;

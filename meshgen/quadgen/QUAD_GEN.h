@@ -188,5 +188,8 @@ int qg_sing(int* num_nodes, QuadGenNode** nodes, int* num_elements, int* num_ele
 int laplas(int num_subregions, const QuadGenSubregion* subregions, int num_nodes, QuadGenNode* nodes,
            int num_elements, const QuadGenElement* elements);
 int laplas_p(int num_nodes, QuadGenNode* nodes, int num_elements, const QuadGenElement* elements);
+// Moves the interior nodes of elements whose scaled Jacobian stays poor after the smoothing
+// where the worst element around each is best; nothing else moves. Returns 1.
+int repair_poor_elements(int num_nodes, QuadGenNode* nodes, int num_elements, const QuadGenElement* elements);
 
 }  // namespace tessaline

@@ -218,37 +218,108 @@ int divline(double length, double s1, double s2, int even, int* count, double* x
     return 1;
 }
 
+// The counter-clockwise angle at p0 from p1 to p2 as ccw() gives it, for the tests of
+// check_divline. Each test is first decided from the angle's cosine and sine, worked out without
+// acos and hypot; only a value too close to a test's limit for their rounding to be ruled out
+// takes ccw() itself, so every answer is the one ccw() would give.
+class DivlineAngle {
+public:
+    DivlineAngle(const QuadGenNode* nodes, int p0, int p1, int p2) : nodes_(nodes), p0_(p0), p1_(p1), p2_(p2)
+    {
+        const double au = nodes[p1].u - nodes[p0].u, av = nodes[p1].v - nodes[p0].v;
+        const double bu = nodes[p2].u - nodes[p0].u, bv = nodes[p2].v - nodes[p0].v;
+        const double lengths = std::sqrt((au * au + av * av) * (bu * bu + bv * bv));
+        if (lengths > 1e-150 && lengths < 1e150) {
+            cos_ = (au * bu + av * bv) / lengths;
+            sin_ = (au * bv - av * bu) / lengths;
+        }
+    }
+    double value()
+    {
+        if (!exact_known_) {
+            exact_ = ccw(nodes_, p0_, p1_, p2_);
+            exact_known_ = true;
+        }
+        return exact_;
+    }
+    // angle <= pi / 2
+    bool at_most_right()
+    {
+        if (sin_ < -1e-13)
+            return false;
+        if (sin_ > 1e-13 && cos_ > 1e-13)
+            return true;
+        if (sin_ > 1e-13 && cos_ < -1e-13)
+            return false;
+        return value() <= QG_HALF_PI;
+    }
+    // angle < limit (cos_limit its cosine), for an angle of at most pi / 2
+    bool below(double limit, double cos_limit)
+    {
+        if (cos_ > cos_limit + 1e-12)
+            return true;
+        if (cos_ < cos_limit - 1e-12)
+            return false;
+        return value() < limit;
+    }
+    // q > length * sin(angle), for an angle of at most pi / 2
+    bool sine_below(double q, double length)
+    {
+        if (cos_ >= -1 && cos_ <= 0.9999) {
+            const double v = length * std::sqrt(1 - cos_ * cos_);
+            if (q > v * (1 + 1e-9))
+                return true;
+            if (q < v * (1 - 1e-9))
+                return false;
+        }
+        return q > length * std::sin(value());
+    }
+
+private:
+    const QuadGenNode* nodes_;
+    int p0_, p1_, p2_;
+    double cos_ = NAN, sin_ = NAN;  // NaN: every test takes ccw()
+    double exact_ = 0;
+    bool exact_known_ = false;
+};
+
+// Walked for every candidate line over the whole loop: angles and distances are worked out only
+// where a test reads them.
 int check_divline(int j, int n, const int* loop, const QuadGenNode* nodes)
 {
     const int A = loop[1], B = loop[j];
-    const double ten_degrees = 0.17453292519943295;
+    const double ten_degrees = 0.17453292519943295, cos_ten_degrees = std::cos(ten_degrees);
     for (int i = 2; i <= n; ++i) {
         if (i == j)
             continue;
         const int P = loop[i];
         const int prev = loop[i - 1], next = loop[i == n ? 1 : i + 1];
-        const double q = 0.25 * std::max(qg_dist(nodes, P, prev), qg_dist(nodes, P, next));
-        const double alpha = ccw(nodes, A, B, P), beta = ccw(nodes, B, P, A), gamma = ccw(nodes, B, A, P),
-                     delta = ccw(nodes, A, P, B);
-        const bool over_left = alpha <= QG_HALF_PI && beta <= QG_HALF_PI;
-        const bool over_right = gamma <= QG_HALF_PI && delta <= QG_HALF_PI;
-        const double AP = qg_dist(nodes, A, P), BP = qg_dist(nodes, B, P);
+        auto q = [&] { return 0.25 * std::max(qg_dist(nodes, P, prev), qg_dist(nodes, P, next)); };
+        DivlineAngle alpha(nodes, A, B, P), beta(nodes, B, P, A), gamma(nodes, B, A, P), delta(nodes, A, P, B);
+        const bool over_left = alpha.at_most_right() && beta.at_most_right();
+        const bool over_right = gamma.at_most_right() && delta.at_most_right();
+        auto too_close = [&] {
+            const double quarter = q();
+            return quarter > qg_dist(nodes, A, P) || quarter > qg_dist(nodes, B, P);
+        };
         if (i < j) {
             if (over_left)
                 return 0;
             if (over_right) {
-                if (q > AP * std::sin(delta) || (gamma < ten_degrees && delta < ten_degrees))
+                if (delta.sine_below(q(), qg_dist(nodes, A, P))
+                    || (gamma.below(ten_degrees, cos_ten_degrees) && delta.below(ten_degrees, cos_ten_degrees)))
                     return 0;
-            } else if ((q > AP || q > BP) && i != 2 && i != j - 1) {
+            } else if (i != 2 && i != j - 1 && too_close()) {
                 return 0;
             }
         } else {
             if (over_right)
                 return 0;
             if (over_left) {
-                if (q > AP * std::sin(alpha) || (alpha < ten_degrees && beta < ten_degrees))
+                if (alpha.sine_below(q(), qg_dist(nodes, A, P))
+                    || (alpha.below(ten_degrees, cos_ten_degrees) && beta.below(ten_degrees, cos_ten_degrees)))
                     return 0;
-            } else if ((q > AP || q > BP) && i != j + 1 && i != n) {
+            } else if (i != j + 1 && i != n && too_close()) {
                 return 0;
             }
         }

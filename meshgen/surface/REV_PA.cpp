@@ -240,7 +240,7 @@ int add_new_arcs(const Patch& patch, const int* efc, int num_curves, Curve* curv
                   * (curves[std::abs(right_id)].step + curves[std::abs(right_next)].step
                      + curves[std::abs(left_id)].step + curves[std::abs(left_next)].step);
         for (int c = 0; c < 3; ++c)
-            cv.centre[c] = UNSET_COORDINATE;
+            cv.centre.set(c, UNSET_COORDINATE);
         Point three[4] = {};
         copy_name(three[1].name, new_points[ir].name);
         three[1].x = Pr[0], three[1].y = Pr[1], three[1].z = Pr[2];

@@ -58,7 +58,8 @@ public:
             s.curve = arc.curve;
             s.ipstart = arc.ipstart;
             s.ipend = arc.ipend;
-            const double* C = curves[arc.curve].centre;
+            const auto centre = curves[arc.curve].centre.values();
+            const double* C = centre.data();
             const Point& end = point(arc.ipend >= 1 && arc.ipend <= n ? arc.ipend : 1);
             s.r = std::sqrt((C[0] - end.x) * (C[0] - end.x) + (C[1] - end.y) * (C[1] - end.y)
                             + (C[2] - end.z) * (C[2] - end.z));
@@ -77,7 +78,8 @@ public:
         const double p[3] = {P[0], P[1], P[2]};
         for (size_t l = 0; l < arcs_.size(); ++l) {
             const Sectors& s = arcs_[l];
-            const double* C = curves_[s.curve].centre;
+            const auto centre = curves_[s.curve].centre.values();
+            const double* C = centre.data();
             const double o = (a[0] * C[0] + a[1] * C[1] + a[2] * C[2]) - (a[0] * p[0] + a[1] * p[1] + a[2] * p[2]);
             const double Pp[3] = {p[0] + o * a[0], p[1] + o * a[1], p[2] + o * a[2]};
             const double Q[3] = {C[0] - o * a[0], C[1] - o * a[1], C[2] - o * a[2]};
@@ -186,7 +188,8 @@ int find_cylinder_arcs(const Patch& patch, int n, const Point* new_points, const
         const Curve& cv = curves[c];
         if (cv.num_nodes < 2 || cv.centre[0] > 1e31)
             continue;
-        const double* C = cv.centre;
+        const auto centre = cv.centre.values();
+        const double* C = centre.data();
         const Point& first = new_points[cv.nodes_id[1]];
         const Point* second = &new_points[cv.nodes_id[cv.num_nodes]];
         const double d1[3] = {first.x - C[0], first.y - C[1], first.z - C[2]};

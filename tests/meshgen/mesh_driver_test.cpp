@@ -342,6 +342,53 @@ TEST(CoincidenceCheck, SortedAndFullChecks)
     EXPECT_EQ(text.substr(text.size() - 15), " ... complete.\n");
 }
 
+// A cloud of nodes with close pairs planted in every direction, across the check's cells: the
+// sorted check reports exactly the pairs that are near in space and in distance from the origin.
+TEST(CoincidenceCheck, SortedCheckFindsEveryPlantedPair)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::vector<Point> nodes(1);
+    auto add = [&](double x, double y, double z) {
+        Point p {};
+        p.x = x, p.y = y, p.z = z;
+        std::snprintf(p.name, sizeof p.name, "R%zu", nodes.size());
+        nodes.push_back(p);
+    };
+    for (int k = 0; k < 3000; ++k)
+        add(std::round(unit(random) * 40) * 2.5e-3, std::round(unit(random) * 40) * 2.5e-3, unit(random) * 1e-4);
+    for (int k = 0; k < 120; ++k) {
+        const Point& base = nodes[1 + static_cast<size_t>(k) * 7];
+        const double d = (0.05 + 0.9 * (unit(random) + 1) / 2) * 1.4901161193847656e-6;  // some beyond it
+        double u[3] = {unit(random), unit(random), unit(random)};
+        const double l = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+        add(base.x + d * u[0] / l * (k % 5 == 0 ? 1.2 : 1), base.y + d * u[1] / l, base.z + d * u[2] / l);
+    }
+    const int n = static_cast<int>(nodes.size()) - 1;
+    std::vector<std::pair<int, int>> expected;
+    auto radius = [](const Point& p) { return std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z); };
+    for (int a = 1; a <= n; ++a)
+        for (int b = a + 1; b <= n; ++b) {
+            const Point &p = nodes[static_cast<size_t>(a)], &q = nodes[static_cast<size_t>(b)];
+            const double d =
+                std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z));
+            if (d < 1.4901161193847656e-6 && std::fabs(radius(p) - radius(q)) < 1e-6)
+                expected.emplace_back(a, b);
+        }
+    ASSERT_GT(expected.size(), 80u);
+    MessageCapture messages;
+    check_node_coincidence(n, nodes.data());
+    std::vector<std::pair<int, int>> reported;
+    const std::string& text = MessageCapture::text();
+    for (size_t at = text.find("*** node["); at != std::string::npos; at = text.find("*** node[", at + 1)) {
+        const int a = std::atoi(text.c_str() + at + 9);
+        const int b = std::atoi(text.c_str() + text.find("node[", at + 9) + 5);
+        reported.emplace_back(std::min(a, b), std::max(a, b));
+    }
+    std::sort(reported.begin(), reported.end());
+    EXPECT_EQ(reported, expected);
+}
+
 TEST(ResultFile, PathAndLayout)
 {
     EXPECT_EQ(result_path("/data/model.sur"), "/data/model.m3d");

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "tests/meshgen/message_capture.h"
@@ -36,8 +38,30 @@ TEST(MeshRecords, InitCurvesPresetsCentres)
     EXPECT_EQ(curves[5001].centre[0], 0.0);
     EXPECT_EQ(curves[0].centre[0], 0.0);
     EXPECT_EQ(curves[5099].num_points, 0);
-    curves[3].indexes_of_nodes = new int32_t[10];
-    free_curves(curves);
+    // The last usable slot holds a curve like the first.
+    curves[5000].centre.set({1.5, -0.0, 2.5});
+    curves[5000].num_points = 1000;
+    EXPECT_EQ(curves[5000].centre[0], 1.5);
+    EXPECT_TRUE(std::signbit(curves[5000].centre[1]));
+    EXPECT_EQ(curves[4999].centre[0], 1e32);
+    set_curve_node_list(curves, 3, new int32_t[10]);
+    set_curve_node_list(curves, 4200, new int32_t[10]);
+    free_curves(curves);  // releases both lists (the leak check of sanitizer builds sees it)
+}
+
+TEST(MeshRecords, ArcCentreOfAClearedCurveReadsUnset)
+{
+    auto curve = std::make_unique<Curve>();
+    std::memset(static_cast<void*>(curve.get()), 0, sizeof(Curve));
+    EXPECT_EQ(curve->centre[0], 1e32);
+    EXPECT_EQ(curve->centre.values()[2], 1e32);
+    for (double v : {0.0, -1e-300, 1e32, -7.25, std::numeric_limits<double>::infinity()}) {
+        curve->centre.set(1, v);
+        EXPECT_EQ(curve->centre[1], v);
+    }
+    curve->centre.set(2, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_TRUE(std::isnan(curve->centre[2]));
+    EXPECT_EQ(curve->centre[0], 1e32);
 }
 
 TEST(MeshRecords, TreeListsFollowLimitsAtConstruction)

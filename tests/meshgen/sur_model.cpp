@@ -47,6 +47,9 @@ std::string scratch_folder()
 std::string write_file(const std::string& name, const std::string& text)
 {
     std::string path = scratch_folder() + "/" + name;
+    // A new file each time: truncating one just written makes the file system flush it first.
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
     std::ofstream out(path, std::ios::binary);
     out << text;
     return path;

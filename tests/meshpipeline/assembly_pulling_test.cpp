@@ -224,7 +224,7 @@ TEST(PintPulling, ArcNodesArePulledAndPointsOffTheCircleWarned)
     t.m.points[off].is_PINT = 3;
     int c = t.m.curve("C1", {"PA", "PM", "PE"}, 0.2);
     Curve& arc = t.m.curves[c];
-    arc.centre[0] = arc.centre[1] = arc.centre[2] = 0;
+    arc.centre.set({0.0, 0.0, 0.0});
     arc.radius = 1;
     arc.plane[0] = 0, arc.plane[1] = 0, arc.plane[2] = 1, arc.plane[3] = 0;
     t.node("PA", 1, 0);

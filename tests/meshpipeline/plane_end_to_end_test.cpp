@@ -105,6 +105,48 @@ TEST(PlaneEndToEnd, CircleOfTwoArcs)
     mesh_and_check("circle of two arcs", sur, region);
 }
 
+// At some 25,000 quadrilaterals the averaging leaves flattened elements around irregular nodes
+// near the rim (scaled Jacobian 0.65); their repair keeps the worst element above 0.7.
+TEST(PlaneEndToEnd, DiskOfFourArcsKeepsItsWorstElementAtSize)
+{
+    const double c = std::sqrt(0.5), step = std::sqrt(M_PI / 25000);
+    char curves[400];
+    std::snprintf(curves, sizeof curves,
+                  "CURVES\nC1 P1 PA P2 STEP %.17g\nC2 P2 PB P3 STEP %.17g\nC3 P3 PC P4 STEP %.17g\n"
+                  "C4 P4 PD P1 STEP %.17g\n",
+                  step, step, step, step);
+    const std::string sur = "Disk\nSTEP LINEAR\n"
+                            + points_text({{"P1", {1, 0, 0}},
+                                           {"PA", {c, c, 0}},
+                                           {"P2", {0, 1, 0}},
+                                           {"PB", {-c, c, 0}},
+                                           {"P3", {-1, 0, 0}},
+                                           {"PC", {-c, -c, 0}},
+                                           {"P4", {0, -1, 0}},
+                                           {"PD", {c, -c, 0}}})
+                            + curves + "SUBREGIONS\nR1 PLANE C1 C2 C3 C4 REF 0.25\nEND\n";
+    MeshRun r = mesh("disk", sur);
+    ASSERT_EQ(r.result, 0) << r.messages;
+    EXPECT_GT(r.mesh.elements.size(), 25000u);
+    m3dcheck::Region region;
+    region.boundaries = {
+        {m3dcheck::arc({1, 0, 0}, {0, 1, 0}, {0, 0, 0}), m3dcheck::arc({0, 1, 0}, {-1, 0, 0}, {0, 0, 0}),
+         m3dcheck::arc({-1, 0, 0}, {0, -1, 0}, {0, 0, 0}), m3dcheck::arc({0, -1, 0}, {1, 0, 0}, {0, 0, 0})}};
+    std::vector<std::pair<double, Vec>> rim;
+    for (const auto& p : r.mesh.nodes)
+        if (std::fabs(std::hypot(p[0], p[1]) - 1) < 1e-9)
+            rim.push_back({std::atan2(p[1], p[0]), p});
+    std::sort(rim.begin(), rim.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t k = 0; k < rim.size(); ++k) {
+        const Vec& a = rim[k].second;
+        const Vec& b = rim[(k + 1) % rim.size()].second;
+        region.area += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+    }
+    const m3dcheck::Report report = m3dcheck::check(r.mesh, region);
+    EXPECT_TRUE(report.ok()) << report.text();
+    EXPECT_GT(report.min_scaled_jacobian, 0.7) << report.quality();
+}
+
 TEST(PlaneEndToEnd, TiltedQuadrilateralInAnyOrder)
 {
     auto z = [](double x, double y) { return 1 + 0.5 * x + 0.25 * y; };

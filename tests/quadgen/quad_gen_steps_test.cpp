@@ -3,6 +3,7 @@
 // a division line, rectangle-like loops and the repair steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -419,6 +420,81 @@ TEST(QuadGenSteps, SmoothingLeavesBoundaryNodesAndFailsAtSeventeenElements)
         std::snprintf(sub[1].name, sizeof sub[1].name, "R1");
         EXPECT_EQ(laplas(1, sub, a.num_nodes, a.nodes, a.num_elements, a.elements), 0);
         EXPECT_TRUE(messages.contains(" Increase MAX_NODES_CONNECTED (currently =16) in quad_gen\n"));
+    }
+}
+
+// A 3 x 3 grid on [0,3]^2 whose four interior nodes are shifted by the given offsets; node
+// kinds: interior unless `placed` names one as a placed internal point.
+struct Grid {
+    Arrays a;
+    int id[4][4] = {};
+    Grid(const double (&offsets)[4][2], int placed = -1)
+    {
+        int inner = 0;
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i) {
+                const bool interior = i > 0 && i < 3 && j > 0 && j < 3;
+                double u = i, v = j;
+                int kind = QG_NODE_ENTITY;
+                if (interior) {
+                    u += offsets[inner][0], v += offsets[inner][1];
+                    kind = inner == placed ? QG_NODE_POINT : QG_NODE_INTERIOR;
+                    ++inner;
+                }
+                id[i][j] = a.node(u, v, interior ? "R1" : "LX", kind);
+            }
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i)
+                a.element(id[i][j], id[i + 1][j], id[i + 1][j + 1], id[i][j + 1]);
+    }
+    double worst() const
+    {
+        double w = 1;
+        for (int e = 1; e <= a.num_elements; ++e)
+            for (int k = 0; k < 4; ++k) {
+                const QuadGenNode& p = a.nodes[a.elements[e].nodes[k]];
+                const QuadGenNode& n = a.nodes[a.elements[e].nodes[(k + 1) % 4]];
+                const QuadGenNode& q = a.nodes[a.elements[e].nodes[(k + 3) % 4]];
+                const double au = n.u - p.u, av = n.v - p.v, bu = q.u - p.u, bv = q.v - p.v;
+                w = std::min(w, (au * bv - av * bu) / std::hypot(au, av) / std::hypot(bu, bv));
+            }
+        return w;
+    }
+};
+
+TEST(QuadGenSteps, PoorElementsRepairMovesOnlyTheInteriorNodesOfPoorElements)
+{
+    {
+        // Good elements (scaled Jacobian above 0.9) stay exactly as they are.
+        const double slight[4][2] = {{0.05, 0}, {0, 0.05}, {-0.05, 0}, {0, -0.05}};
+        Grid g(slight);
+        Arrays before(64);
+        std::memcpy(before.nodes, g.a.nodes, sizeof(QuadGenNode) * 17);
+        ASSERT_GT(g.worst(), 0.9);
+        EXPECT_EQ(repair_poor_elements(g.a.num_nodes, g.a.nodes, g.a.num_elements, g.a.elements), 1);
+        EXPECT_EQ(std::memcmp(before.nodes, g.a.nodes, sizeof(QuadGenNode) * 17), 0);
+    }
+    {
+        // One interior node pushed towards the middle flattens four corners; the repair lifts
+        // the worst element well clear of the bar and leaves the boundary where it was.
+        const double pushed[4][2] = {{0.8, 0.7}, {0, 0}, {0, 0}, {0, 0}};
+        Grid g(pushed);
+        ASSERT_LT(g.worst(), 0.5);
+        repair_poor_elements(g.a.num_nodes, g.a.nodes, g.a.num_elements, g.a.elements);
+        EXPECT_GT(g.worst(), 0.9);
+        EXPECT_EQ(g.a.nodes[g.id[0][1]].u, 0);
+        EXPECT_EQ(g.a.nodes[g.id[0][1]].v, 1);
+        EXPECT_EQ(g.a.nodes[g.id[3][3]].u, 3);
+    }
+    {
+        // A placed internal point is no interior node: it stays, its neighbours move.
+        const double pushed[4][2] = {{0.8, 0.7}, {0, 0}, {0, 0}, {0, 0}};
+        Grid g(pushed, 0);
+        const double before = g.worst();
+        repair_poor_elements(g.a.num_nodes, g.a.nodes, g.a.num_elements, g.a.elements);
+        EXPECT_EQ(g.a.nodes[g.id[1][1]].u, 1.8);
+        EXPECT_EQ(g.a.nodes[g.id[1][1]].v, 1.7);
+        EXPECT_GT(g.worst(), before);
     }
 }
 
