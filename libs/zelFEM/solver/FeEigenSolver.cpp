@@ -457,8 +457,10 @@ struct EigenSolver::Impl {
         B.resize(0, 0);
         const std::string where = Fmt("%.6g Hz", std::sqrt(std::max(shift, 0.0)) / (2 * std::numbers::pi));
         if (!count.exact) {
-            Log("Warning: the count of the eigenvalues below " + where
-                + " could not be made (a pivot vanished); modes may be missing.");
+            const std::string warning = "Warning: the count of the eigenvalues below " + where
+                                      + " could not be made (a pivot vanished); modes may be missing.";
+            Log(warning);
+            Progress(70, warning);
             return;
         }
         auto foundBelow = [&] {
@@ -471,20 +473,22 @@ struct EigenSolver::Impl {
         stats.sturmCount = static_cast<int>(count.negative);
         long below = foundBelow();
         const long missedAtFirst = count.negative - below;
-        constexpr int kTries = 4;
-        for (int attempt = 0; attempt < kTries && count.negative > below; ++attempt) {
+        // A search finds at least one copy of each eigenvalue it reaches; more vectors only after a
+        // search that found nothing new.
+        constexpr int kStalls = 3, kSearches = 64;
+        for (int search = 0, stalls = 0; search < kSearches && stalls < kStalls && count.negative > below; ++search) {
             const int nev = static_cast<int>(count.negative - below);
             const long rank = n - found.Y.cols();
             if (nev > rank)
                 break;
-            const long grown = static_cast<long>(std::max({ncv, 2 * nev + 1, nev + 20})) << attempt;
+            const long grown = static_cast<long>(std::max({ncv, 2 * nev + 1, nev + 20})) << stalls;
             Eigenpairs more;
             Deflated deflated(op, found.Y);
             if (grown >= rank || n <= options.denseLimit) {
                 more = DenseLargest(deflated, n, nev);
             } else {
                 Spectra::SymEigsSolver<Deflated> eigs(deflated, nev, static_cast<int>(grown));
-                const Eigen::VectorXd start = StartVector(n, static_cast<unsigned>(attempt));
+                const Eigen::VectorXd start = StartVector(n, static_cast<unsigned>(search));
                 eigs.init(start.data());
                 const int maxRestarts = options.maxRestarts > 0 ? options.maxRestarts : 1000;
                 eigs.compute(Spectra::SortRule::LargestAlge, maxRestarts, options.tolerance,
@@ -493,13 +497,18 @@ struct EigenSolver::Impl {
                 more.Y = eigs.eigenvectors();
             }
             Merge(found, more);
+            const long before = below;
             below = foundBelow();
+            stalls = below > before ? 0 : stalls + 1;
         }
         stats.missedModes = static_cast<int>(std::max(0L, missedAtFirst));
         if (count.negative != below) {
-            Log("Warning: " + std::to_string(count.negative) + " eigenvalue(s) lie below " + where + " but "
-                + std::to_string(below)
-                + " mode(s) were found there; modes may be missing. Raise the number of iteration vectors.");
+            const std::string warning = "Warning: " + std::to_string(count.negative) + " eigenvalue(s) lie below "
+                                      + where + " but " + std::to_string(below)
+                                      + " mode(s) were found there; modes may be missing. Raise the number of "
+                                        "iteration vectors.";
+            Log(warning);
+            Progress(70, warning);
         } else if (missedAtFirst > 0) {
             Log(std::to_string(missedAtFirst) + " repeated or close mode(s) below " + where
                 + " missed by the first search were found by a second one.");
