@@ -248,7 +248,7 @@ TEST(EigenModel, RepeatedModesMissedByTheSearchAreFoundAgain)
             EXPECT_NEAR(std::sqrt(r.modes[j].eigenvalue), w, 1e-8 * w) << j + 1;
             EXPECT_LT(r.modes[j].error, 1e-8);
         }
-        EXPECT_GE(s.Statistics().sturmCount, modes);
+        EXPECT_GE(s.Statistics().sturmCount, chains);
         EXPECT_EQ(log.str().find("Warning"), std::string::npos) << log.str();
         if (krylov) {
             EXPECT_GT(s.Statistics().missedModes, 0);

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <numbers>
 #include <ostream>
@@ -433,32 +433,30 @@ struct EigenSolver::Impl {
     }
 
     // Lanczos with a single start vector may skip a copy of a repeated eigenvalue, depending on
-    // round-off. The negative pivots of K - shift M, the shift a little above the highest mode
-    // found, count the eigenvalues below it; modes missing there are searched for in the
-    // operator without the modes found, with more vectors at each try, until the count agrees.
+    // round-off. The negative pivots of K - shift M, the shift just below the highest mode found,
+    // count the eigenvalues below it; modes missing there are searched for in the operator
+    // without the modes found, with more vectors after a try that found none, until the count
+    // agrees.
     void CheckForMissedModes(const ShiftInvert& op, double sigma, int k, int ncv, const EigenOptions& options,
                              Eigenpairs& found, EigenStatistics& stats)
     {
         const long n = K.rows();
         auto lambda = [&](double mu) { return sigma + 1 / mu; };
-        double top = 0;
-        bool any = false;
+        std::vector<double> lambdas;
         for (Eigen::Index i = 0; i < found.mu.size(); ++i)
-            if (found.mu(i) > 0) {
-                top = any ? std::max(top, lambda(found.mu(i))) : lambda(found.mu(i));
-                any = true;
-            }
-        if (!any)
+            if (found.mu(i) > 0)
+                lambdas.push_back(lambda(found.mu(i)));
+        if (lambdas.empty())
             return;
-        const double shift = top + std::max(1e-3 * std::abs(top), 1e-2 * std::abs(sigma));
+        const double shift = CountShift(lambdas, sigma);
         SparseUpper B = K - shift * M;
         B.makeCompressed();
         const SturmCount count = CountEigenvaluesBelow(B, op.Order());
         B.resize(0, 0);
         const std::string where = Fmt("%.6g Hz", std::sqrt(std::max(shift, 0.0)) / (2 * std::numbers::pi));
         if (!count.exact) {
-            const std::string warning = "Warning: the count of the eigenvalues below " + where
-                                      + " could not be made (a pivot vanished); modes may be missing.";
+            const std::string warning =
+                "Warning: the count of the eigenvalues below " + where + " could not be made; modes may be missing.";
             Log(warning);
             Progress(70, warning);
             return;
@@ -504,9 +502,9 @@ struct EigenSolver::Impl {
         stats.missedModes = static_cast<int>(std::max(0L, missedAtFirst));
         if (count.negative != below) {
             const std::string warning = "Warning: " + std::to_string(count.negative) + " eigenvalue(s) lie below "
-                                      + where + " but " + std::to_string(below)
-                                      + " mode(s) were found there; modes may be missing. Raise the number of "
-                                        "iteration vectors.";
+                                        + where + " but " + std::to_string(below)
+                                        + " mode(s) were found there; modes may be missing. Raise the number of "
+                                          "iteration vectors.";
             Log(warning);
             Progress(70, warning);
         } else if (missedAtFirst > 0) {
@@ -528,6 +526,20 @@ struct EigenSolver::Impl {
             out.Y.col(i) = found.Y.col(order[i]);
         }
         found = std::move(out);
+    }
+
+    // A little below the highest mode found and the copies of it found with it: copies of the
+    // highest mode beyond the modes asked for (the second of a pair of equal modes in a symmetric
+    // plan) are not missing, and a shift above them would send every such run on a second search.
+    static double CountShift(std::vector<double> lambdas, double sigma)
+    {
+        std::sort(lambdas.begin(), lambdas.end());
+        const double top = lambdas.back();
+        const double band = std::max(1e-6 * std::abs(top), 1e-4 * std::abs(sigma));
+        size_t low = lambdas.size() - 1;
+        while (low > 0 && lambdas[low - 1] >= lambdas[low] - band)
+            --low;
+        return lambdas[low] - std::max(1e-4 * std::abs(lambdas[low]), 1e-2 * std::abs(sigma));
     }
 
     // Adds the pairs found in the deflated operator; those that are only its null space (the modes

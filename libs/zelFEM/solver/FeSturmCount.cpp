@@ -1,61 +1,75 @@
 #include "libs/zelFEM/solver/FeSturmCount.h"
 
-#include <cholmod.h>
+#include <dmumps_c.h>
 
-#include "libs/zelFEM/solver/FeCholmodMemory.h"
+#include <vector>
+
 #include "libs/zelFEM/solver/FeError.h"
-#include "libs/zelFEM/solver/FeThreadPolicy.h"
 
 namespace fe {
+namespace {
+
+constexpr MUMPS_INT kHostOnly = -987654;  // the sequential library's stand-in communicator
+constexpr int kOutOfMemory = -13;
+// Workspace estimates too small once pivoting delays pivots: more room, factorise again.
+bool WorkspaceTooSmall(int info)
+{
+    return info == -8 || info == -9 || info == -14 || info == -15 || info == -17 || info == -20;
+}
+
+}  // namespace
 
 SturmCount CountEigenvaluesBelow(const Eigen::SparseMatrix<double, Eigen::ColMajor, long>& shifted, const long* order)
 {
+    using Sparse = Eigen::SparseMatrix<double, Eigen::ColMajor, long>;
     const long n = shifted.rows();
-    UseLargePagesForCholmod();
-    cholmod_common c;
-    cholmod_l_start(&c);
-    c.supernodal = CHOLMOD_SIMPLICIAL;  // the supernodal factorisation is L L' only
-    c.final_ll = 0;
-    c.print = 0;
-    c.error_handler = nullptr;
-    c.nmethods = 1;
-    c.method[0].ordering = order ? CHOLMOD_GIVEN : CHOLMOD_AMD;
-    cholmod_sparse view {};
-    view.nrow = view.ncol = static_cast<size_t>(n);
-    view.nzmax = static_cast<size_t>(shifted.nonZeros());
-    view.p = const_cast<long*>(shifted.outerIndexPtr());
-    view.i = const_cast<long*>(shifted.innerIndexPtr());
-    view.x = const_cast<double*>(shifted.valuePtr());
-    view.stype = 1;
-    view.itype = CHOLMOD_LONG;
-    view.xtype = CHOLMOD_REAL;
-    view.dtype = CHOLMOD_DOUBLE;
-    view.sorted = 1;
-    view.packed = 1;
+    std::vector<MUMPS_INT> irn, jcn, perm;
+    irn.reserve(static_cast<size_t>(shifted.nonZeros()));
+    jcn.reserve(static_cast<size_t>(shifted.nonZeros()));
+    for (long j = 0; j < n; ++j)
+        for (Sparse::InnerIterator it(shifted, j); it; ++it) {
+            irn.push_back(static_cast<MUMPS_INT>(it.row() + 1));
+            jcn.push_back(static_cast<MUMPS_INT>(j + 1));
+        }
+    std::vector<double> a(shifted.valuePtr(), shifted.valuePtr() + shifted.nonZeros());
 
-    ApplySolverThreads(n, 0);
-    cholmod_factor* L = order ? cholmod_l_analyze_p(&view, const_cast<long*>(order), nullptr, 0, &c)
-                              : cholmod_l_analyze(&view, &c);
-    if (!L) {
-        cholmod_l_finish(&c);
-        throw Error("Not enough memory to order the stiffness matrix");
+    DMUMPS_STRUC_C id {};
+    id.comm_fortran = kHostOnly;
+    id.par = 1;
+    id.sym = 2;  // symmetric, indefinite
+    id.job = -1;
+    dmumps_c(&id);
+    if (id.infog[0] < 0)
+        throw Error("Not enough memory for the frequency analysis");
+    id.icntl[0] = id.icntl[1] = id.icntl[2] = -1;  // no output
+    id.icntl[3] = 0;
+    id.n = static_cast<MUMPS_INT>(n);
+    id.nnz = static_cast<MUMPS_INT8>(a.size());
+    id.irn = irn.data();
+    id.jcn = jcn.data();
+    id.a = a.data();
+    if (order) {
+        perm.resize(static_cast<size_t>(n));
+        for (long k = 0; k < n; ++k)
+            perm[order[k]] = static_cast<MUMPS_INT>(k + 1);
+        id.perm_in = perm.data();
+        id.icntl[6] = 1;  // the order given
     }
-    cholmod_l_factorize(&view, L, &c);
-    const bool outOfMemory = c.status == CHOLMOD_OUT_OF_MEMORY;
+    id.icntl[13] = 30;  // percent of workspace beyond the estimate
+    id.job = 4;         // analyse and factorise
+    dmumps_c(&id);
+    for (int retry = 0; retry < 3 && WorkspaceTooSmall(id.infog[0]); ++retry) {
+        id.icntl[13] *= 3;
+        id.job = 2;
+        dmumps_c(&id);
+    }
+    const int info = id.infog[0];
     SturmCount out;
-    if (!outOfMemory) {
-        // Simplicial LDL': D(j) is the first entry of column j.
-        const long pivots = static_cast<long>(L->minor);
-        out.exact = pivots >= n && !L->is_ll;
-        const long* Lp = static_cast<const long*>(L->p);
-        const double* Lx = static_cast<const double*>(L->x);
-        for (long j = 0; j < pivots && j < n; ++j)
-            if (Lx[Lp[j]] < 0)
-                ++out.negative;
-    }
-    cholmod_l_free_factor(&L, &c);
-    cholmod_l_finish(&c);
-    if (outOfMemory)
+    out.exact = info >= 0;
+    out.negative = out.exact ? id.infog[11] : 0;
+    id.job = -2;
+    dmumps_c(&id);
+    if (info == kOutOfMemory)
         throw Error("Not enough memory for the frequency analysis");
     return out;
 }
