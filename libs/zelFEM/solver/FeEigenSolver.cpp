@@ -474,18 +474,22 @@ struct EigenSolver::Impl {
         // A search finds at least one copy of each eigenvalue it reaches; more vectors only after a
         // search that found nothing new.
         constexpr int kStalls = 3, kSearches = 64;
+        constexpr long kDenseSearch = 2000;  // equations up to which a search may take the whole operator
         for (int search = 0, stalls = 0; search < kSearches && stalls < kStalls && count.negative > below; ++search) {
             const int nev = static_cast<int>(count.negative - below);
             const long rank = n - found.Y.cols();
             if (nev > rank)
                 break;
-            const long grown = static_cast<long>(std::max({ncv, 2 * nev + 1, nev + 20})) << stalls;
+            const long grown = std::min<long>(static_cast<long>(std::max({ncv, 2 * nev + 1, nev + 20})) << stalls, n);
             Eigenpairs more;
             Deflated deflated(op, found.Y);
-            if (grown >= rank || n <= options.denseLimit) {
+            if (n <= options.denseLimit || (grown >= rank && n <= kDenseSearch)) {
                 more = DenseLargest(deflated, n, nev);
             } else {
-                Spectra::SymEigsSolver<Deflated> eigs(deflated, nev, static_cast<int>(grown));
+                const long vectors = std::min(grown, n - 1);
+                if (vectors <= nev)
+                    break;
+                Spectra::SymEigsSolver<Deflated> eigs(deflated, nev, static_cast<int>(vectors));
                 const Eigen::VectorXd start = StartVector(n, static_cast<unsigned>(search));
                 eigs.init(start.data());
                 const int maxRestarts = options.maxRestarts > 0 ? options.maxRestarts : 1000;
