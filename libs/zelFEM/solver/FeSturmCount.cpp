@@ -56,6 +56,7 @@ SturmCount CountEigenvaluesBelow(const Eigen::SparseMatrix<double, Eigen::ColMaj
         id.icntl[6] = 1;  // the order given
     }
     id.icntl[13] = 30;  // percent of workspace beyond the estimate
+    id.icntl[30] = 1;   // only the pivots' signs are wanted: the factor is not kept
     id.job = 4;         // analyse and factorise
     dmumps_c(&id);
     for (int retry = 0; retry < 3 && WorkspaceTooSmall(id.infog[0]); ++retry) {
