@@ -448,7 +448,7 @@ struct EigenSolver::Impl {
                 lambdas.push_back(lambda(found.mu(i)));
         if (lambdas.empty())
             return;
-        const double shift = CountShift(lambdas, sigma);
+        const double shift = CountShift(lambdas, sigma, options.tolerance);
         SparseUpper B = K - shift * M;
         B.makeCompressed();
         const SturmCount count = CountEigenvaluesBelow(B, op.Order());
@@ -535,15 +535,18 @@ struct EigenSolver::Impl {
     // A little below the highest mode found and the copies of it found with it: copies of the
     // highest mode beyond the modes asked for (the second of a pair of equal modes in a symmetric
     // plan) are not missing, and a shift above them would send every such run on a second search.
-    static double CountShift(std::vector<double> lambdas, double sigma)
+    // The gap stays wider than the error the tolerance leaves in an eigenvalue, so that no mode
+    // found falls on the wrong side of the shift.
+    static double CountShift(std::vector<double> lambdas, double sigma, double tolerance)
     {
         std::sort(lambdas.begin(), lambdas.end());
         const double top = lambdas.back();
-        const double band = std::max(1e-6 * std::abs(top), 1e-4 * std::abs(sigma));
+        const double band = std::max(std::max(1e-6, tolerance) * std::abs(top), 1e-4 * std::abs(sigma));
         size_t low = lambdas.size() - 1;
         while (low > 0 && lambdas[low - 1] >= lambdas[low] - band)
             --low;
-        return lambdas[low] - std::max(1e-4 * std::abs(lambdas[low]), 1e-2 * std::abs(sigma));
+        const double gap = std::min(0.5, std::max(1e-4, 10 * tolerance));
+        return lambdas[low] - std::max(gap * std::abs(lambdas[low]), 1e-2 * std::abs(sigma));
     }
 
     // Adds the pairs found in the deflated operator; those that are only its null space (the modes
