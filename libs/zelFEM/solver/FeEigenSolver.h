@@ -49,7 +49,7 @@ struct EigenStatistics {
     long operations = 0;  // applications of the shift-inverted operator
     int restarts = 0;
     double checkSeconds = 0;  // the count of the eigenvalues below the highest mode, and any second search
-    int sturmCount = 0;       // eigenvalues counted below a little above the highest mode found (0: no count)
+    int sturmCount = 0;       // eigenvalues counted just below the highest modes found (0: no count)
     int missedModes = 0;      // modes the first search had missed below it
 };
 
