@@ -1,7 +1,7 @@
 // Frequency analysis of a square Shell4 plate, n x n elements (300 x 300: 90,601 nodes, about
 // 540,000 DOF), simply supported along its edges: the first 12 modes. Prints the times of
-// assembly, factorisation, Lanczos iteration and recovery, the operator applications and the
-// peak memory.
+// assembly, factorisation, Lanczos iteration and recovery, the operator applications, the count
+// of the eigenvalues below the highest mode (which checks that none was missed) and the peak memory.
 // Usage: modal_bench [n] [modes]
 
 #include <sys/resource.h>
@@ -61,6 +61,9 @@ int main(int argc, char** argv)
                 "restarts), recovery %.2f s, total %.2f s\n",
                 s.assemblySeconds, s.factorSeconds, s.iterationSeconds, s.operations, s.restarts, s.recoverySeconds,
                 total);
+    std::printf("count of the eigenvalues below the highest mode %.2f s (%d counted, %d missed by the first "
+                "search)\n",
+                s.checkSeconds, s.sturmCount, s.missedModes);
     std::printf("peak memory %.2f GiB\n", ru.ru_maxrss / 1024.0 / 1024.0);
     // Kirchhoff plate, simply supported: omega_mn = pi^2 ((m/a)^2 + (n/a)^2) sqrt(D / (rho t)).
     const double D = E * t * t * t / (12 * (1 - nu * nu));

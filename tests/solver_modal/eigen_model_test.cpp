@@ -1,4 +1,5 @@
 // The eigen solver on whole models: participation, diaphragms, rigid-body modes, failures.
+#include <sstream>
 #include <string>
 
 #include "libs/zelFEM/solver/FeLoadMass.h"
@@ -206,4 +207,53 @@ TEST(EigenModel, GravityLoadsGatherAtTheNodes)
     for (int n = 2; n < 6; ++n)
         EXPECT_NEAR(w.weight[n], 2 * 2.0, 1e-12) << n;
     EXPECT_EQ(w.ignored, 3);
+}
+
+// Seven equal chains of ten masses side by side, each fixed at one end: every frequency of a
+// chain seven times over. A single-vector search with few vectors sees each about once, so that
+// mode 2 would be the chain's second frequency; the count of eigenvalues below the highest mode
+// found tells, and a second search finds the copies.
+TEST(EigenModel, RepeatedModesMissedByTheSearchAreFoundAgain)
+{
+    const double k = 1000, m = 2.5;
+    const int chains = 7, links = 10, modes = 2 * chains;
+    modal::Model md;
+    md.Keep("100000");
+    md.Material(k, 0.3, 0);
+    md.Section(1, 1, 1, 1);
+    for (int c = 0; c < chains; ++c) {
+        const int base = md.Node(0, c, 0);
+        md.Fix(base, "111111");
+        for (int i = 1; i <= links; ++i) {
+            const int node = md.Node(i, c, 0);
+            md.Member(node - 1, node, 0, 0, true);
+            md.mass[6 * node] = m;
+        }
+    }
+    for (int krylov : {0, modes + 1}) {
+        SCOPED_TRACE(krylov);
+        fe::EigenSolver s(md.m, md.mass);
+        std::ostringstream log;
+        s.SetLog(&log);
+        fe::EigenOptions o;
+        o.modes = modes;
+        o.krylovSize = krylov;
+        o.tolerance = 1e-10;
+        o.denseLimit = 0;
+        const fe::EigenResults r = s.Run(o);
+        ASSERT_EQ(r.modes.size(), static_cast<size_t>(modes));
+        for (int j = 0; j < modes; ++j) {
+            const int chainMode = 1 + j / chains;
+            const double w = 2 * std::sqrt(k / m) * std::sin((2 * chainMode - 1) * modal::kPi / (4 * links + 2));
+            EXPECT_NEAR(std::sqrt(r.modes[j].eigenvalue), w, 1e-8 * w) << j + 1;
+            EXPECT_LT(r.modes[j].error, 1e-8);
+        }
+        EXPECT_GE(s.Statistics().sturmCount, chains);
+        EXPECT_EQ(log.str().find("Warning"), std::string::npos) << log.str();
+        if (krylov) {
+            EXPECT_GT(s.Statistics().missedModes, 0);
+            EXPECT_NE(log.str().find(" missed by the first search were found by a second one."), std::string::npos)
+                << log.str();
+        }
+    }
 }

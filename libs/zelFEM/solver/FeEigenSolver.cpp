@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <numbers>
@@ -19,6 +20,7 @@
 #include "libs/zelFEM/solver/FeError.h"
 #include "libs/zelFEM/solver/FeFrameMember.h"
 #include "libs/zelFEM/solver/FeNodalSpring.h"
+#include "libs/zelFEM/solver/FeSturmCount.h"
 #include "libs/zelFEM/solver/FeThreadPolicy.h"
 #include "libs/zelFEM/solver/brick_fe_element.h"
 #include "libs/zelFEM/solver/shell_fe_element.h"
@@ -129,6 +131,8 @@ public:
     }
 
     std::size_t FactorEntries() const { return L_ ? (L_->is_super ? L_->xsize : L_->nzmax) : 0; }
+    // The fill-reducing order of the factor, for a second factorisation of the same pattern.
+    const long* Order() const { return L_ ? static_cast<const long*>(L_->Perm) : nullptr; }
     long rows() const { return n_; }
     long cols() const { return n_; }
 
@@ -202,6 +206,74 @@ void NormaliseShape(std::vector<double>& u)
     if (p != 0)
         for (double& v : u)
             v /= p;
+}
+
+// The shift-inverted operator with the modes already found taken out: (I - Y Y') C (I - Y Y'),
+// Y orthonormal eigenvectors of C, whose eigenvalues become zero while the rest stay.
+class Deflated {
+public:
+    using Scalar = double;
+
+    Deflated(const ShiftInvert& op, const Eigen::MatrixXd& found) : op_(op), Y_(found) { }
+    long rows() const { return op_.rows(); }
+    long cols() const { return op_.cols(); }
+
+    void perform_op(const double* in, double* out) const
+    {
+        Eigen::Map<const Eigen::VectorXd> x(in, rows());
+        Eigen::VectorXd p = x - Y_ * (Y_.transpose() * x);
+        op_.perform_op(p.data(), out);
+        Eigen::Map<Eigen::VectorXd> y(out, rows());
+        y -= Y_ * (Y_.transpose() * y);
+    }
+
+private:
+    const ShiftInvert& op_;
+    const Eigen::MatrixXd& Y_;
+};
+
+// The largest eigenvalues mu of the operator (descending) and their vectors.
+struct Eigenpairs {
+    Eigen::VectorXd mu;
+    Eigen::MatrixXd Y;
+};
+
+// All of the operator, column by column: for problems small enough to solve densely.
+template <class Op>
+Eigenpairs DenseLargest(const Op& op, long n, int nev)
+{
+    Eigen::MatrixXd C(n, n);
+    Eigen::VectorXd e = Eigen::VectorXd::Zero(n);
+    for (long j = 0; j < n; ++j) {
+        e(j) = 1;
+        op.perform_op(e.data(), C.col(j).data());
+        e(j) = 0;
+    }
+    C = 0.5 * (C + C.transpose()).eval();
+    Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(C);
+    nev = static_cast<int>(std::min<long>(nev, n));
+    Eigenpairs out;
+    out.mu.resize(nev);
+    out.Y.resize(n, nev);
+    for (int i = 0; i < nev; ++i) {  // ascending mu: take from the end
+        out.mu(i) = es.eigenvalues()(n - 1 - i);
+        out.Y.col(i) = es.eigenvectors().col(n - 1 - i);
+    }
+    return out;
+}
+
+// A start vector of its own for each search, the same on every run.
+Eigen::VectorXd StartVector(long n, unsigned seed)
+{
+    Eigen::VectorXd v(n);
+    std::uint64_t x = 0x9E3779B97F4A7C15ull * (seed + 1);
+    for (long i = 0; i < n; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        v(i) = static_cast<double>(x >> 11) / 9007199254740992.0 - 0.5;
+    }
+    return v;
 }
 
 }  // namespace
@@ -360,6 +432,143 @@ struct EigenSolver::Impl {
         Assemble();
     }
 
+    // Lanczos with a single start vector may skip a copy of a repeated eigenvalue, depending on
+    // round-off. The negative pivots of K - shift M, the shift just below the highest mode found,
+    // count the eigenvalues below it; modes missing there are searched for in the operator
+    // without the modes found, with more vectors after a try that found none, until the count
+    // agrees.
+    void CheckForMissedModes(const ShiftInvert& op, double sigma, int k, int ncv, const EigenOptions& options,
+                             Eigenpairs& found, EigenStatistics& stats)
+    {
+        const long n = K.rows();
+        auto lambda = [&](double mu) { return sigma + 1 / mu; };
+        std::vector<double> lambdas;
+        for (Eigen::Index i = 0; i < found.mu.size(); ++i)
+            if (found.mu(i) > 0)
+                lambdas.push_back(lambda(found.mu(i)));
+        if (lambdas.empty())
+            return;
+        const double shift = CountShift(lambdas, sigma, options.tolerance);
+        SparseUpper B = K - shift * M;
+        B.makeCompressed();
+        const SturmCount count = CountEigenvaluesBelow(B, op.Order());
+        B.resize(0, 0);
+        const std::string where = Fmt("%.6g Hz", std::sqrt(std::max(shift, 0.0)) / (2 * std::numbers::pi));
+        if (!count.exact) {
+            const std::string warning =
+                "Warning: the count of the eigenvalues below " + where + " could not be made; modes may be missing.";
+            Log(warning);
+            Progress(70, warning);
+            return;
+        }
+        auto foundBelow = [&] {
+            long c = 0;
+            for (Eigen::Index i = 0; i < found.mu.size(); ++i)
+                if (found.mu(i) > 0 && lambda(found.mu(i)) < shift)
+                    ++c;
+            return c;
+        };
+        stats.sturmCount = static_cast<int>(count.negative);
+        long below = foundBelow();
+        const long missedAtFirst = count.negative - below;
+        // A search finds at least one copy of each eigenvalue it reaches; more vectors only after a
+        // search that found nothing new.
+        constexpr int kStalls = 3, kSearches = 64;
+        constexpr long kDenseSearch = 2000;  // equations up to which a search may take the whole operator
+        for (int search = 0, stalls = 0; search < kSearches && stalls < kStalls && count.negative > below; ++search) {
+            const int nev = static_cast<int>(count.negative - below);
+            const long rank = n - found.Y.cols();
+            if (nev > rank)
+                break;
+            const long grown = std::min<long>(static_cast<long>(std::max({ncv, 2 * nev + 1, nev + 20})) << stalls, n);
+            Eigenpairs more;
+            Deflated deflated(op, found.Y);
+            if (n <= options.denseLimit || (grown >= rank && n <= kDenseSearch)) {
+                more = DenseLargest(deflated, n, nev);
+            } else {
+                const long vectors = std::min(grown, n - 1);
+                if (vectors <= nev)
+                    break;
+                Spectra::SymEigsSolver<Deflated> eigs(deflated, nev, static_cast<int>(vectors));
+                const Eigen::VectorXd start = StartVector(n, static_cast<unsigned>(search));
+                eigs.init(start.data());
+                const int maxRestarts = options.maxRestarts > 0 ? options.maxRestarts : 1000;
+                eigs.compute(Spectra::SortRule::LargestAlge, maxRestarts, options.tolerance,
+                             Spectra::SortRule::LargestAlge);
+                more.mu = eigs.eigenvalues();
+                more.Y = eigs.eigenvectors();
+            }
+            Merge(found, more);
+            const long before = below;
+            below = foundBelow();
+            stalls = below > before ? 0 : stalls + 1;
+        }
+        stats.missedModes = static_cast<int>(std::max(0L, missedAtFirst));
+        if (count.negative != below) {
+            const std::string warning = "Warning: " + std::to_string(count.negative) + " eigenvalue(s) lie below "
+                                        + where + " but " + std::to_string(below)
+                                        + " mode(s) were found there; modes may be missing. Raise the number of "
+                                          "iteration vectors.";
+            Log(warning);
+            Progress(70, warning);
+        } else if (missedAtFirst > 0) {
+            Log(std::to_string(missedAtFirst) + " repeated or close mode(s) below " + where
+                + " missed by the first search were found by a second one.");
+        }
+        // The lowest k, descending mu.
+        std::vector<Eigen::Index> order(static_cast<size_t>(found.mu.size()));
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<Eigen::Index>(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](Eigen::Index a, Eigen::Index b) { return found.mu(a) > found.mu(b); });
+        const Eigen::Index keep = std::min<Eigen::Index>(k, found.mu.size());
+        Eigenpairs out;
+        out.mu.resize(keep);
+        out.Y.resize(n, keep);
+        for (Eigen::Index i = 0; i < keep; ++i) {
+            out.mu(i) = found.mu(order[i]);
+            out.Y.col(i) = found.Y.col(order[i]);
+        }
+        found = std::move(out);
+    }
+
+    // A little below the highest mode found and the copies of it found with it: copies of the
+    // highest mode beyond the modes asked for (the second of a pair of equal modes in a symmetric
+    // plan) are not missing, and a shift above them would send every such run on a second search.
+    // The gap stays wider than the error the tolerance leaves in an eigenvalue, so that no mode
+    // found falls on the wrong side of the shift.
+    static double CountShift(std::vector<double> lambdas, double sigma, double tolerance)
+    {
+        std::sort(lambdas.begin(), lambdas.end());
+        const double top = lambdas.back();
+        const double band = std::max(std::max(1e-6, tolerance) * std::abs(top), 1e-4 * std::abs(sigma));
+        size_t low = lambdas.size() - 1;
+        while (low > 0 && lambdas[low - 1] >= lambdas[low] - band)
+            --low;
+        const double gap = std::min(0.5, std::max(1e-4, 10 * tolerance));
+        return lambdas[low] - std::max(gap * std::abs(lambdas[low]), 1e-2 * std::abs(sigma));
+    }
+
+    // Adds the pairs found in the deflated operator; those that are only its null space (the modes
+    // taken out) carry no eigenvalue of the problem.
+    static void Merge(Eigenpairs& found, const Eigenpairs& more)
+    {
+        const double floor = 1e-10 * (found.mu.size() ? found.mu.cwiseAbs().maxCoeff() : 0.0);
+        std::vector<Eigen::Index> take;
+        for (Eigen::Index i = 0; i < more.mu.size(); ++i)
+            if (more.mu(i) > floor)
+                take.push_back(i);
+        if (take.empty())
+            return;
+        const Eigen::Index old = found.mu.size(), add = static_cast<Eigen::Index>(take.size());
+        found.mu.conservativeResize(old + add);
+        found.Y.conservativeResize(Eigen::NoChange, old + add);
+        for (Eigen::Index j = 0; j < add; ++j) {
+            found.mu(old + j) = more.mu(take[j]);
+            found.Y.col(old + j) = more.Y.col(take[j]);
+        }
+    }
+
     std::vector<double> Expand(const Eigen::VectorXd& phi) const
     {
         std::vector<double> u(dofs.FullCount(), 0.0);
@@ -463,29 +672,14 @@ EigenResults EigenSolver::Run(const EigenOptions& options)
     // Lanczos (or, for small problems, the dense operator).
     auto t2 = Clock::now();
     s.Progress(30, "Computing " + std::to_string(k) + " mode(s)");
-    Eigen::VectorXd mu;
-    Eigen::MatrixXd Y;
     int ncv = options.krylovSize;
     if (ncv <= k)
         ncv = static_cast<int>(std::min<long>(n, std::max(2 * k + 1, k + 20)));
     ncv = static_cast<int>(std::min<long>(ncv, n));
     const int maxRestarts = options.maxRestarts > 0 ? options.maxRestarts : 1000;
+    Eigenpairs found;
     if (n <= options.denseLimit || ncv >= n) {
-        Eigen::MatrixXd C(n, n);
-        Eigen::VectorXd e = Eigen::VectorXd::Zero(n);
-        for (long j = 0; j < n; ++j) {
-            e(j) = 1;
-            op.perform_op(e.data(), C.col(j).data());
-            e(j) = 0;
-        }
-        C = 0.5 * (C + C.transpose()).eval();
-        Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(C);
-        mu.resize(k);
-        Y.resize(n, k);
-        for (int i = 0; i < k; ++i) {  // ascending mu: take from the end
-            mu(i) = es.eigenvalues()(n - 1 - i);
-            Y.col(i) = es.eigenvectors().col(n - 1 - i);
-        }
+        found = DenseLargest(op, n, k);
     } else {
         Spectra::SymEigsSolver<ShiftInvert> eigs(op, k, ncv);
         eigs.init();
@@ -500,9 +694,15 @@ EigenResults EigenSolver::Run(const EigenOptions& options)
                           converged, k, maxRestarts);
             throw Error(buf);
         }
-        mu = eigs.eigenvalues();
-        Y = eigs.eigenvectors();
+        found.mu = eigs.eigenvalues();
+        found.Y = eigs.eigenvectors();
+        s.Progress(60, "Checking that no mode was missed");
+        auto tc = Clock::now();
+        s.CheckForMissedModes(op, sigma, k, ncv, options, found, stats_);
+        stats_.checkSeconds = Since(tc);
     }
+    const Eigen::VectorXd& mu = found.mu;
+    const Eigen::MatrixXd& Y = found.Y;
     stats_.operations = op.Operations();
     stats_.iterationSeconds = Since(t2);
 

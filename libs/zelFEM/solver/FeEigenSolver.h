@@ -48,6 +48,9 @@ struct EigenStatistics {
     double recoverySeconds = 0;
     long operations = 0;  // applications of the shift-inverted operator
     int restarts = 0;
+    double checkSeconds = 0;  // the count of the eigenvalues below the highest mode, and any second search
+    int sturmCount = 0;       // eigenvalues counted just below the highest modes found (0: no count)
+    int missedModes = 0;      // modes the first search had missed below it
 };
 
 class EigenSolver {
