@@ -80,7 +80,6 @@ public:
 
     // --- framework -------------------------------------------------------------------------
     int OnCreate() override;
-    BOOL DestroyWindow() override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnInitialUpdate() override;
     void OnActivateView(BOOL activate, CView* activatedView, CView* deactivatedView) override;
@@ -588,7 +587,6 @@ private:
     bool IsActiveView() const;
 
     std::set<std::string> ReportedTexts;
-    bool Counted = false;   // among the live views
     bool GraphicsInfoAdded = false;
 };
 
