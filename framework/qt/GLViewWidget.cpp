@@ -15,6 +15,10 @@ namespace fwqt {
 CGLViewWidget::CGLViewWidget(QWidget* parent) : QOpenGLWidget(parent)
 {
     setFormat(GLViewSurfaceFormat());
+    // RepaintNow draws outside paintGL and the paint that follows only shows that frame: the
+    // framebuffer must keep it (the default invalidates it before every paint). The view
+    // clears its whole frame itself.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     // Keyboard input goes to the view when clicked, as a drawing surface expects.
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -60,7 +64,8 @@ void CGLViewWidget::RequestRepaint()
 void CGLViewWidget::RepaintNow()
 {
     // A widget repaint is not always synchronous; the frame is drawn into the widget's
-    // framebuffer here, and the composition that follows shows it without drawing again.
+    // framebuffer here, and the composition that follows (or a grab) shows it without drawing
+    // again. One frame per paint either way.
     if (InPaint) {
         RepaintAfter = true;
         return;
@@ -162,6 +167,7 @@ void CGLViewWidget::initializeGL()
     // The client hears of the new context from the paint that first uses it.
     ClientHasContext = false;
     Painted = false;
+    Fresh = false;
 }
 
 void CGLViewWidget::ReleaseContextResources()

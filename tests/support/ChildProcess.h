@@ -1,0 +1,45 @@
+#pragma once
+// A program the test starts and ends itself: its own arguments, working folder, extra
+// environment and an output file for its standard output and error. Only the process started
+// here is ever signalled, by its id.
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trelvo::test {
+
+class ChildProcess {
+public:
+    struct Launch {
+        std::vector<std::string> Args;           // Args[0] is the program, a path or a name on PATH
+        std::filesystem::path WorkingDir;        // empty: the test's own
+        std::map<std::string, std::string> Env;  // set over the test's environment
+        std::vector<std::string> Unset;          // taken out of it
+        std::filesystem::path Output;            // standard output and error; empty: /dev/null
+        int KeepFd = -1;                         // a descriptor the child keeps (Xvfb's -displayfd)
+    };
+
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // False, with the reason in *why, when the process could not be started.
+    bool Start(const Launch& launch, std::string* why = nullptr);
+    bool Running();
+    int Pid() const { return m_pid; }
+    // The exit status (128 + signal for a signal) once it ended within timeout.
+    std::optional<int> WaitExit(std::chrono::milliseconds timeout);
+    // SIGTERM, then SIGKILL after grace; waits for the end either way.
+    void Stop(std::chrono::milliseconds grace = std::chrono::seconds(5));
+
+private:
+    int m_pid = -1;
+    std::optional<int> m_status;
+};
+
+}  // namespace trelvo::test

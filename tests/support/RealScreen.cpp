@@ -1,0 +1,629 @@
+#include "tests/support/RealScreen.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace trelvo::test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+std::string TestName()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return info ? std::string(info->test_suite_name()) + "." + info->name() : std::string("outside_test");
+}
+
+std::string SafeFileName(const std::string& text)
+{
+    std::string name;
+    for (char c : text)
+        name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' ? c : '_';
+    return name.empty() ? std::string("step") : name;
+}
+
+std::string WindowTitle(Display* display, Window window)
+{
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data)
+            == Success
+        && data && count > 0)
+        title.assign(reinterpret_cast<char*>(data), count);
+    if (data)
+        XFree(data);
+    if (title.empty()) {
+        char* name = nullptr;
+        if (XFetchName(display, window, &name) && name)
+            title = name;
+        if (name)
+            XFree(name);
+    }
+    return title;
+}
+
+void CollectWindows(Display* display, Window window, std::vector<RealScreen::WindowInfo>& found)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes {};
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        const std::string title = WindowTitle(display, children[i]);
+        if (!title.empty()) {
+            int x = 0, y = 0;
+            Window child = 0;
+            XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child);
+            found.push_back({children[i], title, {x, y, attributes.width, attributes.height}});
+        }
+        CollectWindows(display, children[i], found);
+    }
+    if (children)
+        XFree(children);
+}
+
+int ShiftOf(unsigned long mask)
+{
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+bool IsDark(const Rgb& p)
+{
+    return p.Max() < 24;
+}
+
+}  // namespace
+
+RealScreen::RealScreen() : RealScreen(Options()) { }
+
+RealScreen::RealScreen(Options options)
+    : m_options(options), m_output(MakeOutputDir()), m_box("screen", Sandbox::SettingsAndData)
+{
+    XServer::Options server;
+    server.Width = options.Width;
+    server.Height = options.Height;
+    server.WindowManager = options.WindowManager;
+    server.LogDir = m_output;
+    server.Home = m_box.Folder("home");
+    if (!m_server.Start(server, &m_serverProblem))
+        m_server.Stop();
+}
+
+RealScreen::~RealScreen()
+{
+    if (::testing::Test::HasFailure() && m_server.Connection()) {
+        const fs::path shot = SaveShot("at-end");
+        std::cout << "Screen at the end of the test: " << shot.string() << "\n";
+        std::cout << "Program output (" << (m_output / "program.log").string() << "):\n" << ProgramLog() << "\n";
+    }
+    m_program.Stop();
+    m_server.Stop();
+}
+
+fs::path RealScreen::MakeOutputDir() const
+{
+    const fs::path dir = fs::current_path() / "screen-output" / SafeFileName(TestName());
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    fs::create_directories(dir);
+    return dir;
+}
+
+::testing::AssertionResult RealScreen::Ready() const
+{
+    if (m_server.Connection())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no X server of the test's own: " << m_serverProblem;
+}
+
+fs::path RealScreen::CopyExample(const std::string& name) const
+{
+    const fs::path target = m_box.Folder("models") / name;
+    fs::copy_file(fs::path(TRELVO_SOURCE_DIR) / "examples" / name, target, fs::copy_options::overwrite_existing);
+    return target;
+}
+
+// ---- the program
+
+fs::path RealScreen::ProgramPath()
+{
+    // Another build's program, to compare with: TRELVO_SCREEN_PROGRAM.
+    if (const char* other = std::getenv("TRELVO_SCREEN_PROGRAM"); other && *other)
+        return other;
+    return fs::path(TRELVO_BIN_DIR) / "zelTrelvo";
+}
+
+::testing::AssertionResult RealScreen::StartProgram(const std::vector<std::string>& args, const fs::path& workDir)
+{
+    if (auto ready = Ready(); !ready)
+        return ready;
+    ChildProcess::Launch launch;
+    launch.Args.push_back(ProgramPath().string());
+    launch.Args.insert(launch.Args.end(), args.begin(), args.end());
+    launch.WorkingDir = workDir.empty() ? m_box.Root() : workDir;
+    launch.Output = m_output / "program.log";
+    launch.Env["DISPLAY"] = m_server.Name();
+    launch.Env["QT_QPA_PLATFORM"] = "xcb";
+    launch.Env["TRELVO_SETTINGS_DIR"] = m_box.SettingsDir().string();
+    launch.Env["TRELVO_DATA_DIR"] = m_box.DataDir().string();
+    launch.Env["HOME"] = m_box.Folder("home").string();
+    launch.Env["XDG_RUNTIME_DIR"] = m_box.Folder("runtime").string();
+    fs::permissions(m_box.Folder("runtime"), fs::perms::owner_all, fs::perm_options::replace);
+    launch.Unset = {"WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORMTHEME", "SESSION_MANAGER"};
+    std::string why;
+    if (!m_program.Start(launch, &why))
+        return ::testing::AssertionFailure() << "the program did not start: " << why;
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult RealScreen::OpenModel(const fs::path& model, const fs::path& workDir)
+{
+    if (auto started = StartProgram({model.string()}, workDir); !started)
+        return started;
+    if (!WaitUntil([&] { return MainWindow().has_value(); })) {
+        std::string titles;
+        for (const WindowInfo& w : Windows())
+            titles += " \"" + w.Title + "\"";
+        return Judge("open", ::testing::AssertionFailure()
+                                 << "no main window appeared" << (ProgramRunning() ? "" : " (the program ended)")
+                                 << "; windows:" << (titles.empty() ? " none" : titles));
+    }
+    // The view's area is known once it has its dark background, in the same place twice.
+    ScreenRect last;
+    if (!WaitUntil([&] {
+            const bool same = LocateView() && m_view == last;
+            last = m_view;
+            return same;
+        }))
+        return Judge("open", LocateView());
+    if (auto shown = WaitForView("open", ModelShown()); !shown)
+        return shown;
+    // The splash window, shown before the model, ends by itself; until then it takes the first
+    // key or click.
+    auto others = [&] {
+        const auto main = MainWindow();
+        int n = 0;
+        for (const WindowInfo& w : Windows())
+            n += main && w.Id != main->Id && w.Title.rfind("Trelvo", 0) == 0;
+        return n;
+    };
+    if (!WaitUntil([&] { return others() == 0; }))
+        return Judge("open", ::testing::AssertionFailure() << "a second window titled \"Trelvo...\" stays open");
+    return ::testing::AssertionSuccess();
+}
+
+bool RealScreen::ProgramRunning()
+{
+    return m_program.Running();
+}
+
+std::optional<int> RealScreen::WaitProgramExit(Duration timeout)
+{
+    return m_program.WaitExit(timeout);
+}
+
+std::string RealScreen::ProgramLog() const
+{
+    std::ifstream in(m_output / "program.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// ---- windows
+
+std::vector<RealScreen::WindowInfo> RealScreen::Windows() const
+{
+    std::vector<WindowInfo> found;
+    if (Display* display = m_server.Connection())
+        CollectWindows(display, DefaultRootWindow(display), found);
+    return found;
+}
+
+std::optional<RealScreen::WindowInfo> RealScreen::FindWindow(const std::string& titlePart) const
+{
+    for (const WindowInfo& w : Windows())
+        if (w.Title.find(titlePart) != std::string::npos)
+            return w;
+    return std::nullopt;
+}
+
+std::optional<RealScreen::WindowInfo> RealScreen::WaitForWindow(const std::string& titlePart, Duration timeout)
+{
+    std::optional<WindowInfo> found;
+    WaitUntil([&] { return (found = FindWindow(titlePart)).has_value(); }, timeout);
+    return found;
+}
+
+bool RealScreen::WaitForNoWindow(const std::string& titlePart, Duration timeout)
+{
+    return WaitUntil([&] { return !FindWindow(titlePart); }, timeout);
+}
+
+std::optional<RealScreen::WindowInfo> RealScreen::MainWindow() const
+{
+    std::optional<WindowInfo> main;
+    for (const WindowInfo& w : Windows())
+        if (w.Title.rfind("Trelvo (", 0) == 0
+            && (!main || w.Rect.Width * w.Rect.Height > main->Rect.Width * main->Rect.Height))
+            main = w;
+    return main;
+}
+
+void RealScreen::Activate(const WindowInfo& window)
+{
+    Display* display = m_server.Connection();
+    if (!display)
+        return;
+    if (HasWindowManager()) {
+        // Asked of the window manager as a pager asks (source 2), which it always grants.
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window.Id;
+        event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2;
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
+    } else {
+        XRaiseWindow(display, window.Id);
+        XSetInputFocus(display, window.Id, RevertToPointerRoot, CurrentTime);
+    }
+    XSync(display, False);
+    // The window knows it has the keyboard once X says so.
+    WaitUntil(
+        [&] {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(display, &focus, &revert);
+            return focus == window.Id;
+        },
+        std::chrono::seconds(5));
+}
+
+// ---- input
+
+void RealScreen::Key(const std::string& combo)
+{
+    Display* display = m_server.Connection();
+    if (!display)
+        return;
+    std::vector<KeyCode> codes;
+    std::stringstream parts(combo);
+    std::string part;
+    while (std::getline(parts, part, '+')) {
+        std::string name = part;
+        if (part == "ctrl")
+            name = "Control_L";
+        else if (part == "shift")
+            name = "Shift_L";
+        else if (part == "alt")
+            name = "Alt_L";
+        const KeySym sym = XStringToKeysym(name.c_str());
+        const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+        if (code == 0) {
+            ADD_FAILURE() << "no key for \"" << part << "\" in " << combo;
+            return;
+        }
+        codes.push_back(code);
+    }
+    for (KeyCode code : codes)
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+        XTestFakeKeyEvent(display, *it, False, CurrentTime);
+    XSync(display, False);
+}
+
+void RealScreen::Type(const std::string& text)
+{
+    Display* display = m_server.Connection();
+    if (!display)
+        return;
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    for (char c : text) {
+        const KeySym sym = c == '\n'   ? XK_Return
+                           : c == '\t' ? XK_Tab
+                                       : static_cast<KeySym>(static_cast<unsigned char>(c));
+        const KeyCode code = XKeysymToKeycode(display, sym);
+        if (code == 0) {
+            ADD_FAILURE() << "no key types '" << c << "'";
+            return;
+        }
+        const bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != sym;
+        if (shifted)
+            XTestFakeKeyEvent(display, shift, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        if (shifted)
+            XTestFakeKeyEvent(display, shift, False, CurrentTime);
+        XSync(display, False);
+    }
+}
+
+void RealScreen::MoveTo(int x, int y)
+{
+    if (Display* display = m_server.Connection()) {
+        XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+        XSync(display, False);
+    }
+}
+
+void RealScreen::Click(int x, int y, int button)
+{
+    Display* display = m_server.Connection();
+    if (!display)
+        return;
+    MoveTo(x, y);
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
+    XSync(display, False);
+}
+
+void RealScreen::Wheel(int x, int y, int notches)
+{
+    Display* display = m_server.Connection();
+    if (!display)
+        return;
+    MoveTo(x, y);
+    const unsigned int button = notches > 0 ? 4 : 5;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        XTestFakeButtonEvent(display, button, True, CurrentTime);
+        XTestFakeButtonEvent(display, button, False, CurrentTime);
+    }
+    XSync(display, False);
+}
+
+void RealScreen::Drag(int x0, int y0, int x1, int y1, int button)
+{
+    Display* display = m_server.Connection();
+    if (!display)
+        return;
+    MoveTo(x0, y0);
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XSync(display, False);
+    const int steps = 10;
+    for (int i = 1; i <= steps; ++i)
+        MoveTo(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
+    XSync(display, False);
+}
+
+::testing::AssertionResult RealScreen::RunCommand(const std::string& line, Duration timeout)
+{
+    const auto main = MainWindow();
+    if (!main)
+        return Judge(line, ::testing::AssertionFailure() << "no main window to type \"" << line << "\" in");
+    // Only when another window has the keyboard: taking it again would make the program
+    // leave and re-enter its window between keys.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_server.Connection(), &focus, &revert);
+    if (focus != main->Id)
+        Activate(*main);
+    // Outside the view: the command bar shows the line as typed, then takes it at Enter.
+    auto outsideView = [&](const ScreenImage& a, const ScreenImage& b) {
+        return a.Differing(b, a.Bounds()) - a.Differing(b, m_view);
+    };
+    ScreenImage typed = Grab();
+    // The first key may land in the view, which hands it to the command bar and moves the
+    // keyboard there; the rest follow once it has.
+    for (const std::string& part : {line.substr(0, 1), line.size() > 1 ? line.substr(1) : std::string()}) {
+        if (part.empty())
+            continue;
+        const ScreenImage before = typed;
+        Type(part);
+        auto shown = [&] { return outsideView(typed = Grab(), before) > 0; };
+        // A first key the program let fall while it moved the keyboard to the command bar is
+        // typed once more, as a person would.
+        if (part.size() == 1 && !WaitUntil(shown, std::min(timeout, Duration(std::chrono::seconds(10)))))
+            Type(part);
+        if (!WaitUntil(shown, timeout))
+            return Judge(line, ::testing::AssertionFailure() << "\"" << line << "\" never showed as typed");
+    }
+    Key("Return");
+    if (!WaitUntil([&] { return outsideView(Grab(), typed) > 0; }, timeout))
+        return Judge(line, ::testing::AssertionFailure() << "the program did not take \"" << line << "\"");
+    return ::testing::AssertionSuccess();
+}
+
+// ---- the screen
+
+ScreenImage RealScreen::Grab() const
+{
+    Display* display = m_server.Connection();
+    if (!display)
+        return {};
+    const int width = DisplayWidth(display, DefaultScreen(display));
+    const int height = DisplayHeight(display, DefaultScreen(display));
+    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, width, height, AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    ScreenImage grabbed(width, height);
+    const int rs = ShiftOf(image->red_mask), gs = ShiftOf(image->green_mask), bs = ShiftOf(image->blue_mask);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            grabbed.At(x, y) = {static_cast<std::uint8_t>((p & image->red_mask) >> rs),
+                                static_cast<std::uint8_t>((p & image->green_mask) >> gs),
+                                static_cast<std::uint8_t>((p & image->blue_mask) >> bs)};
+        }
+    XDestroyImage(image);
+    return grabbed;
+}
+
+::testing::AssertionResult RealScreen::LocateView()
+{
+    const auto main = MainWindow();
+    if (!main)
+        return ::testing::AssertionFailure() << "no main window on the screen";
+    const ScreenImage screen = Grab();
+    const ScreenRect within = main->Rect;
+    // Columns and rows that are mostly dark background; the model drawn in it and the texts
+    // of the window around it do not change which they are.
+    std::vector<int> columns(std::max(within.Width, 0)), rows(std::max(within.Height, 0));
+    for (int y = 0; y < within.Height; ++y)
+        for (int x = 0; x < within.Width; ++x) {
+            const int sx = within.X + x, sy = within.Y + y;
+            if (sx >= 0 && sy >= 0 && sx < screen.Width() && sy < screen.Height() && IsDark(screen.At(sx, sy))) {
+                ++columns[x];
+                ++rows[y];
+            }
+        }
+    auto span = [](const std::vector<int>& counts) {
+        const int most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+        int first = -1, last = -1;
+        for (int i = 0; i < static_cast<int>(counts.size()); ++i)
+            if (most > 0 && counts[i] * 10 >= most * 3) {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        return std::pair {first, last};
+    };
+    const auto [x0, x1] = span(columns);
+    const auto [y0, y1] = span(rows);
+    const ScreenRect found {within.X + x0, within.Y + y0, x1 - x0 + 1, y1 - y0 + 1};
+    if (x0 < 0 || y0 < 0 || found.Width < 100 || found.Height < 100)
+        return ::testing::AssertionFailure()
+               << "no dark view area of 100x100 or more in the main window " << within << " (found " << found << ")";
+    // A window not drawn yet is dark all over.
+    if (found.Width * 10 > within.Width * 9 && found.Height * 10 > within.Height * 9)
+        return ::testing::AssertionFailure() << "the main window " << within << " is dark all over";
+    m_view = found;
+    return ::testing::AssertionSuccess() << "view at " << found;
+}
+
+bool RealScreen::WaitUntil(const std::function<bool()>& done, Duration timeout)
+{
+    const auto end = Clock::now() + timeout;
+    for (;;) {
+        if (done())
+            return true;
+        if (Clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+::testing::AssertionResult RealScreen::WaitForView(const std::string& step, const ViewJudge& judge, Duration timeout)
+{
+    if (m_view.IsEmpty())
+        if (auto located = LocateView(); !located)
+            return Judge(step, located);
+    ScreenImage last;
+    ::testing::AssertionResult verdict = ::testing::AssertionFailure() << "never judged";
+    int inRow = 0;
+    const bool done = WaitUntil(
+        [&] {
+            last = Grab();
+            verdict = judge(last, m_view);
+            inRow = verdict ? inRow + 1 : 0;
+            if (inRow == 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            return inRow >= 2;
+        },
+        timeout);
+    if (!done) {
+        const fs::path shot = SaveShot(step, &last);
+        return ::testing::AssertionFailure() << step << ": " << verdict.message() << " (view " << m_view
+                                             << "; screen saved as " << shot.string() << ")";
+    }
+    if (std::getenv("TRELVO_SCREEN_SHOTS"))
+        SaveShot(step, &last);
+    return ::testing::AssertionSuccess();
+}
+
+fs::path RealScreen::SaveShot(const std::string& step, const ScreenImage* image) const
+{
+    static int count = 0;
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d-", ++count);
+    const fs::path path = m_output / (number + SafeFileName(step) + ".png");
+    const ScreenImage grabbed = image ? ScreenImage() : Grab();
+    (image ? *image : grabbed).SavePng(path);
+    return path;
+}
+
+::testing::AssertionResult RealScreen::Judge(const std::string& step, ::testing::AssertionResult result) const
+{
+    if (result)
+        return result;
+    const fs::path shot = SaveShot(step);
+    return ::testing::AssertionFailure() << step << ": " << result.message() << " (screen saved as " << shot.string()
+                                         << ")";
+}
+
+// ---- judges
+
+RealScreen::ViewJudge RealScreen::ModelShown(int minColoured)
+{
+    return [minColoured](const ScreenImage& screen, const ScreenRect& view) -> ::testing::AssertionResult {
+        const int coloured = screen.Coloured(view);
+        if (coloured >= minColoured)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the view shows no model: " << coloured << " coloured pixels of "
+                                             << minColoured << " needed, " << screen.NotBlack(view) << " not black";
+    };
+}
+
+RealScreen::ViewJudge RealScreen::NotBlack(int minNotBlack)
+{
+    return [minNotBlack](const ScreenImage& screen, const ScreenRect& view) -> ::testing::AssertionResult {
+        const int lit = screen.NotBlack(view);
+        if (lit >= minNotBlack)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "the view is black: " << lit << " pixels not black of " << minNotBlack << " needed";
+    };
+}
+
+RealScreen::ViewJudge RealScreen::ChangedFrom(const ScreenImage& before, int minChanged)
+{
+    return [before, minChanged](const ScreenImage& screen, const ScreenRect& view) -> ::testing::AssertionResult {
+        const int changed = screen.Differing(before, view);
+        if (changed < minChanged)
+            return ::testing::AssertionFailure()
+                   << "the view did not change: " << changed << " pixels of " << minChanged << " needed";
+        return NotBlack()(screen, view);
+    };
+}
+
+RealScreen::ViewJudge RealScreen::Both(ViewJudge a, ViewJudge b)
+{
+    return [a, b](const ScreenImage& screen, const ScreenRect& view) -> ::testing::AssertionResult {
+        if (auto first = a(screen, view); !first)
+            return first;
+        return b(screen, view);
+    };
+}
+
+}  // namespace trelvo::test

@@ -1,0 +1,150 @@
+#pragma once
+// The real program on a screen of the test's own, seen and driven as a person does.
+//
+// Each RealScreen starts its own X server (Xvfb -displayfd, 1280x1024x24; openbox too when
+// asked), whatever DISPLAY says, so parallel tests never share a screen. StartProgram runs
+// build/bin/zelTrelvo as a user starts it: settings and data folders in a sandbox
+// (TRELVO_SETTINGS_DIR, TRELVO_DATA_DIR), a working folder of the test's choosing, a model by
+// path. Input goes in as X events (XTest): keys, typed text, clicks, the wheel. The screen is
+// read back from the root window, never from a widget, and judged there: the model view's
+// area is found on the screen (the largest dark area of the main window) and judged by its
+// coloured pixels, its pixels that are not black, and the pixels that changed.
+//
+// Every wait is on a condition with a generous time-out. A wait or judge that fails saves a
+// PNG of the screen in OutputDir() (screen-output/<Suite.Test>/ beside the test binary) and
+// names it in the failure; the program's standard output and error land there as program.log.
+// TRELVO_SCREEN_SHOTS=1 saves a PNG of every judged step, to look at them.
+//
+//     RealScreen screen;                      // or RealScreen({.WindowManager = true})
+//     ASSERT_TRUE(screen.OpenModel(screen.CopyExample("frame3d.trv")));
+//     ASSERT_TRUE(screen.RunCommand("vtop"));
+//     EXPECT_TRUE(screen.WaitForView("vtop", RealScreen::ModelShown()));
+
+#include "tests/support/Sandbox.h"
+#include "tests/support/ScreenImage.h"
+#include "tests/support/XServer.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace trelvo::test {
+
+class RealScreen {
+public:
+    using Duration = std::chrono::milliseconds;
+    static constexpr Duration DefaultTimeout = std::chrono::seconds(30);
+
+    struct Options {
+        bool WindowManager = false;  // openbox
+        int Width = 1280;
+        int Height = 1024;
+    };
+
+    struct WindowInfo {
+        unsigned long Id = 0;
+        std::string Title;
+        ScreenRect Rect;  // the client area in screen pixels
+    };
+
+    // A judge of the view's area in a grabbed screen.
+    using ViewJudge = std::function<::testing::AssertionResult(const ScreenImage& screen, const ScreenRect& view)>;
+
+    RealScreen();
+    explicit RealScreen(Options options);
+    ~RealScreen();
+    RealScreen(const RealScreen&) = delete;
+    RealScreen& operator=(const RealScreen&) = delete;
+
+    // Whether the server (and window manager) came up; why not, when not.
+    ::testing::AssertionResult Ready() const;
+    XServer& Server() { return m_server; }
+    bool HasWindowManager() const { return m_server.HasWindowManager(); }
+    // Shots and logs of this test: screen-output/<Suite.Test>/ in the working folder.
+    const std::filesystem::path& OutputDir() const { return m_output; }
+    // The sandbox holding the settings, data and the test's files.
+    Sandbox& Box() { return m_box; }
+    // examples/<name> copied into the sandbox; the copy's path.
+    std::filesystem::path CopyExample(const std::string& name) const;
+
+    // ---- the program
+    // build/bin/zelTrelvo, or the program TRELVO_SCREEN_PROGRAM names (another build's).
+    static std::filesystem::path ProgramPath();
+    // zelTrelvo with args, in workDir (empty: the sandbox).
+    ::testing::AssertionResult StartProgram(const std::vector<std::string>& args,
+                                            const std::filesystem::path& workDir = {});
+    // Starts the program on a model and waits until its window shows the model drawn in its
+    // view (whose area is then known).
+    ::testing::AssertionResult OpenModel(const std::filesystem::path& model, const std::filesystem::path& workDir = {});
+    bool ProgramRunning();
+    std::optional<int> WaitProgramExit(Duration timeout = DefaultTimeout);
+    // What the program wrote to its standard output and error.
+    std::string ProgramLog() const;
+
+    // ---- windows (found by title, among the windows on the screen)
+    std::vector<WindowInfo> Windows() const;
+    std::optional<WindowInfo> FindWindow(const std::string& titlePart) const;
+    std::optional<WindowInfo> WaitForWindow(const std::string& titlePart, Duration timeout = DefaultTimeout);
+    bool WaitForNoWindow(const std::string& titlePart, Duration timeout = DefaultTimeout);
+    // The program's main window: its largest window titled "Trelvo (...", as "Trelvo (64-bit)".
+    std::optional<WindowInfo> MainWindow() const;
+    // Gives the window the keyboard (and raises it) as a click on its title would.
+    void Activate(const WindowInfo& window);
+
+    // ---- input, as X events to whatever has the keyboard or lies under the pointer
+    // A key with modifiers: "F10", "Return", "Escape", "ctrl+n", "alt+f", "shift+Tab".
+    void Key(const std::string& combo);
+    void Type(const std::string& text);
+    void MoveTo(int x, int y);
+    void Click(int x, int y, int button = 1);
+    // Wheel notches at the point: positive away from the user (button 4), negative towards.
+    void Wheel(int x, int y, int notches);
+    void Drag(int x0, int y0, int x1, int y1, int button = 1);
+    // Gives the main window the keyboard, types line at the command bar and Enter, and waits
+    // until the program has taken the line (the screen outside the view changed after Enter).
+    ::testing::AssertionResult RunCommand(const std::string& line, Duration timeout = DefaultTimeout);
+
+    // ---- the screen
+    ScreenImage Grab() const;
+    // Finds the model view's area in the main window: the columns and rows that are mostly
+    // its dark background. Done by OpenModel; again after the layout changed.
+    ::testing::AssertionResult LocateView();
+    const ScreenRect& ViewArea() const { return m_view; }
+    bool WaitUntil(const std::function<bool()>& done, Duration timeout = DefaultTimeout);
+    // Waits until judge holds on two grabs in a row (the picture stands, not a passing
+    // frame). On failure saves the screen as <step>.png and names it.
+    ::testing::AssertionResult WaitForView(const std::string& step, const ViewJudge& judge,
+                                           Duration timeout = DefaultTimeout);
+    // Saves the screen as OutputDir()/<step>.png; its path.
+    std::filesystem::path SaveShot(const std::string& step, const ScreenImage* image = nullptr) const;
+    // Passes result through; on failure saves the screen as <step>.png and names it.
+    ::testing::AssertionResult Judge(const std::string& step, ::testing::AssertionResult result) const;
+
+    // ---- judges
+    // The model is drawn: at least minColoured coloured pixels in the view.
+    static ViewJudge ModelShown(int minColoured = 150);
+    // At least minNotBlack pixels in the view are not black.
+    static ViewJudge NotBlack(int minNotBlack = 150);
+    // At least minChanged pixels of the view differ from before, and the view is not black.
+    static ViewJudge ChangedFrom(const ScreenImage& before, int minChanged = 200);
+    // Both judges hold.
+    static ViewJudge Both(ViewJudge a, ViewJudge b);
+
+private:
+    std::filesystem::path MakeOutputDir() const;
+
+    Options m_options;
+    std::filesystem::path m_output;
+    Sandbox m_box;
+    XServer m_server;
+    std::string m_serverProblem;
+    ChildProcess m_program;
+    ScreenRect m_view;
+};
+
+}  // namespace trelvo::test
