@@ -124,8 +124,11 @@ QString ColumnLabel(const DialogTable::Column& column)
 // widens them all in proportion, not only the last.
 class ColumnSpreader : public QObject {
 public:
+    // Made once the columns have their heading widths.
     explicit ColumnSpreader(QTableView* view) : QObject(view), View(view)
     {
+        for (int c = 0; c < view->horizontalHeader()->count(); ++c)
+            Natural.push_back(view->horizontalHeader()->sectionSize(c));
         view->viewport()->installEventFilter(this);
     }
 
@@ -142,13 +145,8 @@ private:
     {
         QHeaderView* header = View->horizontalHeader();
         const int count = header->count();
-        if (count == 0)
+        if (count == 0 || Natural.size() != static_cast<std::size_t>(count))
             return;
-        if (Natural.size() != static_cast<std::size_t>(count)) {
-            Natural.clear();
-            for (int c = 0; c < count; ++c)
-                Natural.push_back(header->sectionSize(c));
-        }
         int natural = 0;
         for (int w : Natural)
             natural += w;

@@ -27,6 +27,7 @@ struct BatchRun {
     const char* Echoed;   // the history line: the command's own keyword
     UINT Id;
     std::function<bool(const CMainDoc&)> Done;
+    bool DesignsTheSolvedModel = false;  // the designs take the static results as they stand
 };
 
 bool MenuItemEnabled(trelvo::test::ProgramWindow& p, UINT id)
@@ -52,6 +53,12 @@ TEST_P(BatchRunGui, TheTypedKeywordRunsOnTheOpenModelAndIsEchoedOnce)
     trelvo::test::ProgramWindow program {std::string("batch-run-") + run.Keyword};
     ASSERT_TRUE(program.Open(program.CopyExample(run.Model)));
     CMainDoc* doc = program.Doc();
+    // The test program's folder holds no section table, as the program's does.
+    doc->SteelSectionTablePath = std::string(TRELVO_SOURCE_DIR) + "/data/aisc16.tbl";
+    if (run.DesignsTheSolvedModel) {
+        program.TypeLine("brun");
+        ASSERT_TRUE(program.WaitFor([&] { return doc->HasStaticSolution(); }, 30000));
+    }
     ASSERT_FALSE(run.Done(*doc));
     EXPECT_TRUE(MenuItemEnabled(program, run.Id));
 
@@ -66,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         BatchRun {"frame3d.trv", "brun", "brun", ID_BRUN, [](const CMainDoc& d) { return d.HasStaticSolution(); }},
         BatchRun {"modal_frame.trv", "bfreq", "bfrequency", ID_BFREQUENCY, [](const CMainDoc& d) { return d.EigenSolution(); }},
         BatchRun {"slab_rc.trv", "brcrun", "brcrun", ID_BRCRUN,
-                  [](const CMainDoc& d) { return !d.BeamRcResults.empty() || !d.PlateRcResults.empty(); }},
-        BatchRun {"steel_frame.trv", "bsrun", "bsrun", ID_BSRUN, [](const CMainDoc& d) { return !d.SteelResults.empty(); }}),
+                  [](const CMainDoc& d) { return !d.BeamRcResults.empty() || !d.PlateRcResults.empty(); }, true},
+        BatchRun {"steel_frame.trv", "bsrun", "bsrun", ID_BSRUN, [](const CMainDoc& d) { return !d.SteelResults.empty(); }, true}),
     [](const ::testing::TestParamInfo<BatchRun>& info) { return std::string(info.param.Keyword); });
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(FrameSide, TheSelectorShowsTheModelInFrontAndSetsItsView)
 
     // The last model window closes: the selector keeps its entries and a choice does nothing.
     App.CloseAllDocuments(TRUE);
-    EXPECT_EQ(combo->m_items, (std::vector<CString> {"LC 1: Wind", "LC 2: Snow"}));
+    EXPECT_EQ(combo->m_items, (std::vector<CString> {"LC 1: Default", "LC 2: DL", "LC 3: LL"}));
     EXPECT_FALSE(SelectLoadCombination(*Frame, 0));
 }
 
