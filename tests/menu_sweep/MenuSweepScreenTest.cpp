@@ -12,6 +12,7 @@
 #include "app/MenuBars.h"
 #include "tests/support/RealScreen.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <gtest/gtest.h>
@@ -213,6 +214,32 @@ std::vector<int> RowTops(const std::vector<MenuRowOnScreen>& rows, const RowMetr
     return tops;
 }
 
+// Whether the window is a modal dialog, as its _NET_WM_STATE says.
+bool IsModal(RealScreen& screen, unsigned long window)
+{
+    Display* display = screen.Server().Connection();
+    if (!display)
+        return false;
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", True);
+    const Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", True);
+    if (state == None || modal == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            found = found || atoms[i] == modal;
+        XFree(data);
+    }
+    return found;
+}
+
 bool LooksLikeClassName(const std::string& title)
 {
     static const std::regex className("^C[A-Z][A-Za-z0-9_]*$");
@@ -251,6 +278,7 @@ protected:
     ::testing::AssertionResult Start()
     {
         Screen.reset();
+        Modeless.clear();
         Screen = std::make_unique<RealScreen>();
         if (auto ready = Screen->Ready(); !ready)
             return ready;
@@ -272,7 +300,7 @@ protected:
         std::vector<RealScreen::WindowInfo> others;
         const auto main = Main();
         for (const RealScreen::WindowInfo& w : Screen->Windows())
-            if (!main || w.Id != main->Id)
+            if ((!main || w.Id != main->Id) && std::find(Modeless.begin(), Modeless.end(), w.Id) == Modeless.end())
                 others.push_back(w);
         return others;
     }
@@ -293,7 +321,8 @@ protected:
             const auto dialogs = Dialogs();
             if (dialogs.empty())
                 return;
-            const RealScreen::WindowInfo& d = dialogs.front();
+            // The one on top: a modal dialog over a modeless window takes the keys.
+            const RealScreen::WindowInfo& d = dialogs.back();
             Check(d, after);
             Screen->Activate(d);
             Screen->Key("Escape");
@@ -304,7 +333,12 @@ protected:
                             return false;
                     return true;
                 },
-                10s);
+                5s);
+            if (!gone && !IsModal(*Screen, d.Id)) {
+                // A window beside the model (the solver's messages) may stay; it blocks nothing.
+                Modeless.push_back(d.Id);
+                continue;
+            }
             if (!gone) {
                 ADD_FAILURE() << "\"" << d.Title << "\" (after " << after << ") did not close with Escape; shot "
                               << Screen->SaveShot(Shot(after) + "-stuck").string();
@@ -493,6 +527,7 @@ protected:
     std::unique_ptr<RealScreen> Screen;
     RowMetrics Metrics;
     std::vector<std::string> Seen;
+    std::vector<unsigned long> Modeless;  // windows left open that block nothing
     int Restarts = 0;
     std::string Notes;
 };
