@@ -495,7 +495,7 @@ protected:
         }
         // Its dialog, when it has one, is up by the time the program takes the next key;
         // a short look here names the item that opened it.
-        Screen->WaitUntil([&] { return !Dialogs().empty(); }, 700ms);
+        Screen->WaitUntil([&] { return !Dialogs().empty(); }, 250ms);
         CloseDialogs(leaf.Path);
         return Outcome::Ran;
     }
@@ -514,6 +514,9 @@ protected:
             ++Restarts;
             return;
         }
+        // Mostly the view stands where it was with the model in it: one look tells.
+        if (Main() && !Screen->ViewArea().IsEmpty() && Screen->Grab().Coloured(Screen->ViewArea()) >= 150)
+            return;
         // The model's window no longer in front (Close, New): started again on the model.
         if (!Main() || !Screen->LocateView() || !Screen->WaitForView(Shot(leaf.Path) + "-model", RealScreen::ModelShown(), 5s)) {
             Notes += "\n  " + leaf.Path + " left no model drawn: started again";
