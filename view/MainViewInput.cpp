@@ -55,7 +55,9 @@ void RunKeyword(CMainDoc& doc, ICommandBar& bar, const CString& text, CString in
     if (!input.IsEmpty() && bar.FindCommand(record, input)) {
         // The framework would drop a disabled command without a word: the user is told here.
         if (!CommandEnabled(record.CommandId))
-            AddCommandHistoryLine(doc, text + (doc.ModelLocked != 0 ? " (Refused: the model is locked)" : " (Refused: not available now)"));
+            AddCommandHistoryLine(
+                doc,
+                text + (doc.ModelLocked != 0 ? " (Refused: the model is locked)" : " (Refused: not available now)"));
         else
             PostToMainFrame(record.CommandId);
         if (record.Keyword != "select")

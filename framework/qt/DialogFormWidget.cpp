@@ -22,8 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPalette>
 #include <QPainter>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -227,7 +227,8 @@ void FitTallFormToScreen(QDialog* dialog, QVBoxLayout* outer, QWidget* fields)
     if (wanted <= room)
         return;
     const QSize fieldsWanted = fields->sizeHint();
-    const int fieldRoom = std::max(LeastFieldRoom, std::min(fieldsWanted.height(), room - (wanted - fields->minimumSizeHint().height())));
+    const int fieldRoom =
+        std::max(LeastFieldRoom, std::min(fieldsWanted.height(), room - (wanted - fields->minimumSizeHint().height())));
     if (fieldRoom < fieldsWanted.height()) {
         auto* scroll = new QScrollArea;
         scroll->setObjectName(QStringLiteral("FormFields"));
@@ -253,7 +254,6 @@ void FitTallFormToScreen(QDialog* dialog, QVBoxLayout* outer, QWidget* fields)
             break;
     }
 }
-
 
 }  // namespace
 

@@ -6,11 +6,11 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFontMetrics>
-#include <QPointer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>

@@ -37,7 +37,10 @@ public:
 // Option2: the bar (0-based, in the rebar database in use) whose count is shown.
 class CComputeRectAsDlg : public CDialog {
 public:
-    explicit CComputeRectAsDlg(CWnd* parent = nullptr) : CDialog(0, parent) { SetDialogTitle("Quick R-Beam Flexural Design"); }
+    explicit CComputeRectAsDlg(CWnd* parent = nullptr) : CDialog(0, parent)
+    {
+        SetDialogTitle("Quick R-Beam Flexural Design");
+    }
     const int32_t* UnitIds = nullptr;
     const void* RebarDatabase = nullptr;   // the pqBarDatabase in use, set before each use
     CString DatabaseNote;                  // shown above the fields: why another database is used
@@ -58,7 +61,10 @@ public:
 // Compression steel, where needed, sits at h - d below the top.
 class CComputeTeeAsDlg : public CDialog {
 public:
-    explicit CComputeTeeAsDlg(CWnd* parent = nullptr) : CDialog(0, parent) { SetDialogTitle("Quick T-Beam Flexural Design"); }
+    explicit CComputeTeeAsDlg(CWnd* parent = nullptr) : CDialog(0, parent)
+    {
+        SetDialogTitle("Quick T-Beam Flexural Design");
+    }
     const int32_t* UnitIds = nullptr;
     const void* RebarDatabase = nullptr;
     CString DatabaseNote;
@@ -110,7 +116,10 @@ public:
 // and Loads as the check tool's. SectionName: the lightest passing section (result).
 class CSteelBeamColumnDesignDlg : public CDialog {
 public:
-    explicit CSteelBeamColumnDesignDlg(CWnd* parent = nullptr) : CDialog(0, parent) { SetDialogTitle("Section Design"); }
+    explicit CSteelBeamColumnDesignDlg(CWnd* parent = nullptr) : CDialog(0, parent)
+    {
+        SetDialogTitle("Section Design");
+    }
     const int32_t* UnitIds = nullptr;
     COLORREF AlternateRowColor = 0;
     const pqSteelSectionTable* Table = nullptr;

@@ -71,10 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, BatchRunGui,
     ::testing::Values(
         BatchRun {"frame3d.trv", "brun", "brun", ID_BRUN, [](const CMainDoc& d) { return d.HasStaticSolution(); }},
-        BatchRun {"modal_frame.trv", "bfreq", "bfrequency", ID_BFREQUENCY, [](const CMainDoc& d) { return d.EigenSolution(); }},
+        BatchRun {"modal_frame.trv", "bfreq", "bfrequency", ID_BFREQUENCY,
+                  [](const CMainDoc& d) { return d.EigenSolution(); }},
         BatchRun {"slab_rc.trv", "brcrun", "brcrun", ID_BRCRUN,
                   [](const CMainDoc& d) { return !d.BeamRcResults.empty() || !d.PlateRcResults.empty(); }, true},
-        BatchRun {"steel_frame.trv", "bsrun", "bsrun", ID_BSRUN, [](const CMainDoc& d) { return !d.SteelResults.empty(); }, true}),
+        BatchRun {"steel_frame.trv", "bsrun", "bsrun", ID_BSRUN,
+                  [](const CMainDoc& d) { return !d.SteelResults.empty(); }, true}),
     [](const ::testing::TestParamInfo<BatchRun>& info) { return std::string(info.param.Keyword); });
 
 }  // namespace

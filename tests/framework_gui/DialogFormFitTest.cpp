@@ -41,7 +41,8 @@ public:
     void DescribeFields(DialogForm& form) override
     {
         for (int i = 0; i < 40; ++i)
-            form.AddCheck("Check" + std::to_string(i), CString("Section ") + CString(std::to_string(i).c_str()), Checks[i]);
+            form.AddCheck("Check" + std::to_string(i), CString("Section ") + CString(std::to_string(i).c_str()),
+                          Checks[i]);
         form.AddChoice("Format", "Output format", Choice, {"HTML", "Word", "PDF"});
         form.AddTable("Cases", "Load cases reported", Cases, false)
             .Column("Name", "Load Case", &FlagRow::Name)
@@ -87,8 +88,8 @@ TEST(DialogFormFit, ATallFormKeepsItsButtonsOnTheScreenEvenMaximised)
         auto* buttons = form.findChild<QDialogButtonBox*>();
         ASSERT_NE(buttons, nullptr);
         const QRect onScreen(buttons->mapToGlobal(QPoint(0, 0)), buttons->size());
-        EXPECT_TRUE(screen.contains(onScreen)) << onScreen.y() << "+" << onScreen.height() << " on a screen of "
-                                               << screen.height();
+        EXPECT_TRUE(screen.contains(onScreen))
+            << onScreen.y() << "+" << onScreen.height() << " on a screen of " << screen.height();
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Text Report"));
     });
 }

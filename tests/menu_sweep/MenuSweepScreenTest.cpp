@@ -229,9 +229,9 @@ bool IsModal(RealScreen& screen, unsigned long window)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     bool found = false;
-    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
-            Success &&
-        data) {
+    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data)
+            == Success
+        && data) {
         const auto* atoms = reinterpret_cast<const Atom*>(data);
         for (unsigned long i = 0; i < count; ++i)
             found = found || atoms[i] == modal;
@@ -358,10 +358,10 @@ protected:
         const int w = Screen->Server().Width(), h = Screen->Server().Height();
         const bool fits = d.Rect.X >= 0 && d.Rect.Y >= 0 && d.Rect.Right() <= w && d.Rect.Bottom() <= h;
         EXPECT_TRUE(Screen->Judge(Shot(after) + "-size", fits ? ::testing::AssertionSuccess()
-                                                                : ::testing::AssertionFailure()
-                                                                      << "\"" << d.Title << "\" (after " << after
-                                                                      << ") lies at " << d.Rect << ", off a " << w
-                                                                      << "x" << h << " screen"));
+                                                              : ::testing::AssertionFailure()
+                                                                    << "\"" << d.Title << "\" (after " << after
+                                                                    << ") lies at " << d.Rect << ", off a " << w << "x"
+                                                                    << h << " screen"));
         EXPECT_FALSE(LooksLikeClassName(d.Title)) << "after " << after << " a dialog is titled \"" << d.Title << "\"";
         EXPECT_FALSE(d.Title.empty()) << "after " << after << " a dialog has no title";
     }
@@ -433,12 +433,14 @@ protected:
         }
         CloseMenus();
         if (tops.size() < 4)
-            return Screen->Judge("measure", ::testing::AssertionFailure() << "the Window menu's highlight was not seen");
+            return Screen->Judge("measure", ::testing::AssertionFailure()
+                                                << "the Window menu's highlight was not seen");
         // The highlight may start a pixel into its row: heights come from differences only.
         Metrics.ItemHeight = tops[2] - tops[1];
         Metrics.SeparatorHeight = tops[3] - tops[2] - Metrics.ItemHeight;
         Metrics.Margin = tops[0] - popup->Rect.Y;
-        if (Metrics.ItemHeight < 10 || Metrics.SeparatorHeight < 1 || std::abs(tops[1] - tops[0] - Metrics.ItemHeight) > 1)
+        if (Metrics.ItemHeight < 10 || Metrics.SeparatorHeight < 1
+            || std::abs(tops[1] - tops[0] - Metrics.ItemHeight) > 1)
             return Screen->Judge("measure", ::testing::AssertionFailure()
                                                 << "rows measured as " << Metrics.ItemHeight << " and "
                                                 << Metrics.SeparatorHeight << " pixels from the highlight at "
@@ -454,8 +456,8 @@ protected:
     {
         auto popup = OpenMenu();
         if (!popup) {
-            ADD_FAILURE() << "the " << leaf.Path.substr(0, leaf.Path.find(" >"))
-                          << " menu did not open before " << leaf.Path << " (the program hangs?); shot "
+            ADD_FAILURE() << "the " << leaf.Path.substr(0, leaf.Path.find(" >")) << " menu did not open before "
+                          << leaf.Path << " (the program hangs?); shot "
                           << Screen->SaveShot(Shot(leaf.Path) + "-hang").string();
             return Outcome::Lost;
         }
@@ -473,7 +475,8 @@ protected:
                 const bool opened = Screen->WaitUntil(
                     [&] {
                         for (const Popup& p : OpenPopups(*Screen))
-                            if (std::none_of(before.begin(), before.end(), [&](const Popup& b) { return b.Id == p.Id; }))
+                            if (std::none_of(before.begin(), before.end(),
+                                             [&](const Popup& b) { return b.Id == p.Id; }))
                                 sub = p;
                         return sub.has_value();
                     },
@@ -508,8 +511,8 @@ protected:
             const std::optional<int> code = Screen->WaitProgramExit(5s);
             if (!code || *code != 0)
                 ADD_FAILURE() << leaf.Path << " ended the program"
-                              << (code ? " with code " + std::to_string(*code) : std::string(" abnormally"))
-                              << "\n" << Screen->ProgramLog();
+                              << (code ? " with code " + std::to_string(*code) : std::string(" abnormally")) << "\n"
+                              << Screen->ProgramLog();
             ASSERT_TRUE(Start());
             ++Restarts;
             return;
@@ -518,7 +521,8 @@ protected:
         if (Main() && !Screen->ViewArea().IsEmpty() && Screen->Grab().Coloured(Screen->ViewArea()) >= 150)
             return;
         // The model's window no longer in front (Close, New): started again on the model.
-        if (!Main() || !Screen->LocateView() || !Screen->WaitForView(Shot(leaf.Path) + "-model", RealScreen::ModelShown(), 5s)) {
+        if (!Main() || !Screen->LocateView()
+            || !Screen->WaitForView(Shot(leaf.Path) + "-model", RealScreen::ModelShown(), 5s)) {
             Notes += "\n  " + leaf.Path + " left no model drawn: started again";
             ASSERT_TRUE(Start());
             ++Restarts;
@@ -550,7 +554,8 @@ TEST_P(MenuSweep, EveryEnabledItemRunsAndItsDialogsFitAndNameThemselves)
         }
         ASSERT_NO_FATAL_FAILURE(Recover(leaf));
     }
-    std::cout << ran << " items ran, " << disabled << " greyed:" << skipped << "\n" << Restarts << " restarts:" << Notes << "\n";
+    std::cout << ran << " items ran, " << disabled << " greyed:" << skipped << "\n"
+              << Restarts << " restarts:" << Notes << "\n";
     EXPECT_GT(ran, 0) << "no item of the slice could be chosen";
 
     // The view still draws the model.

@@ -31,7 +31,8 @@ TEST(WindowMenuScreen, CascadeKeepsTheModelLargeAndTheListBringsItBack)
 
     // Enabled from the top: New Window, Close, Close All, Cascade.
     ChooseFromWindowMenu(screen, 3);
-    ASSERT_TRUE(screen.WaitUntil([&] { return screen.LocateView() && screen.ViewArea().Height > main->Rect.Height / 3; }, 10s))
+    ASSERT_TRUE(
+        screen.WaitUntil([&] { return screen.LocateView() && screen.ViewArea().Height > main->Rect.Height / 3; }, 10s))
         << "after Cascade the view is " << screen.ViewArea();
     EXPECT_TRUE(screen.WaitForView("cascade", RealScreen::ModelShown()));
 
