@@ -92,6 +92,9 @@ BOOL CMainApp::InitInstance()
 {
     if (RunBatchCommandLine())
         return FALSE;
+    // The data folder becomes the current one below; a relative path the user typed means the
+    // folder he started in.
+    const CString startFolder = CurrentDirectory();
 
     CCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
@@ -118,6 +121,8 @@ BOOL CMainApp::InitInstance()
 
     CCommandLineInfo shellCommand;
     ParseCommandLine(shellCommand);
+    if (!shellCommand.m_strFileName.IsEmpty())
+        shellCommand.m_strFileName = ResolveCommandLinePath(shellCommand.m_strFileName, startFolder);
     if (!ProcessShellCommand(shellCommand))
         return FALSE;
 
@@ -148,6 +153,25 @@ void CMainApp::DeleteScratchFiles(const CString& folder)
                 fs::remove(name.str(), ec);
         }
     }
+}
+
+CString CMainApp::CurrentDirectory()
+{
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::current_path(ec);
+    return ec ? CString() : CString(folder.string().c_str());
+}
+
+CString CMainApp::ResolveCommandLinePath(const CString& path, const CString& startFolder)
+{
+    const std::filesystem::path named(path.str());
+    if (named.is_absolute() || startFolder.IsEmpty())
+        return path;
+    // Canonical where the folders exist, so that a ".." past a link goes where the system goes.
+    const std::filesystem::path joined = std::filesystem::path(startFolder.str()) / named;
+    std::error_code ec;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(joined, ec);
+    return CString((ec ? joined.lexically_normal() : resolved).string().c_str());
 }
 
 void CMainApp::ApplyGraphicsAcceleration()
@@ -251,7 +275,11 @@ const CommandMap& CMainApp::GetCommandMap() const
                                     HandleCommand(ID_FILE_PRINT_SETUP, &CMainApp::OnFilePrintSetup),
                                     HandleCommand(ID_CHECK_FOR_UPDATE, &CMainApp::OnCheckForUpdate),
                                     HandleCommand(ID_OPEN_ALL_FILES_UNDER_FOLDER, &CMainApp::OnOpenAllFilesUnderFolder),
+                                    HandleCommand(ID_BRUN, &CMainApp::OnBatchStaticAnalysis),
                                     HandleCommand(ID_BREPORT, &CMainApp::OnBatchTextReport),
+                                    HandleCommand(ID_BFREQUENCY, &CMainApp::OnBatchFrequencyAnalysis),
+                                    HandleCommand(ID_BRCRUN, &CMainApp::OnBatchConcreteDesign),
+                                    HandleCommand(ID_BSRUN, &CMainApp::OnBatchSteelDesign),
                                 });
     return map;
 }

@@ -34,6 +34,12 @@ public:
     // Whether the arguments ask for batch mode (so that no GUI is started for them).
     static bool IsBatchCommandLine(int argc, char** argv);
 
+    // A path named on the command line, relative ones taken from the folder the program was
+    // started in (before the data folder becomes the current one).
+    static CString ResolveCommandLinePath(const CString& path, const CString& startFolder);
+    // The process's current directory, or empty when it cannot be read.
+    static CString CurrentDirectory();
+
     // The message-box type shown: the exclamation icon added where the rule above says.
     static UINT MessageBoxTypeShown(UINT type);
     // Deletes the companion files that never-saved models of earlier runs left in 'folder':
@@ -69,6 +75,11 @@ public:
     // report windows on one file closed (paths compared exactly, after canonical form).
     void InstallReportServices();
     void OnBatchTextReport();
+    // File > Batch Run's runs over the open models (MainAppBatchRun.cpp).
+    void OnBatchStaticAnalysis();
+    void OnBatchFrequencyAnalysis();
+    void OnBatchConcreteDesign();
+    void OnBatchSteelDesign();
     void CloseReportWindowsOn(const CString& path);
 
 private:

@@ -557,6 +557,7 @@ const std::vector<MenuRow> MainMenuRows = {
     {1, ID_WINDOWCASCADE, "&Cascade"},
     {1, ID_WINDOWHORIZONTAL, "Tile &Horizontal"},
     {1, ID_WINDOWVERTICAL, "Tile &Vertical"},
+    {1, ID_WINDOW_LIST, nullptr},
 
     {0, Popup, "&Help"},
     {1, ID_MANUAL, "Online &Manual..."},

@@ -23,7 +23,8 @@ std::vector<CToolBarButtonDesc> InputBarButtons();
 std::vector<CToolBarButtonDesc> OutputBarButtons();
 
 // A menu written as rows: each row is a command, a separator or a popup whose items are the
-// rows after it one level deeper. The recent-file row stands for the ten recent-file items.
+// rows after it one level deeper. The recent-file row stands for the ten recent-file items, the
+// window-list row for the open windows.
 struct MenuRow {
     int depth;
     UINT id;  // 0: a popup (text given) or a separator (no text)

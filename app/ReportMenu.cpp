@@ -38,6 +38,7 @@ const std::vector<MenuRow> ReportMenuRows = {
     {0, Popup, "&Window"},
     {1, ID_WINDOWCLOSE, "Cl&ose"},
     {1, ID_WINDOWCLOSEALL, "Close A&ll"},
+    {1, ID_WINDOW_LIST, nullptr},
 
     {0, Popup, "&Help"},
     {1, ID_CHECK_FOR_UPDATE, "Check For Update..."},
@@ -56,6 +57,8 @@ std::vector<CMenuItemDesc> ItemsAt(const std::vector<MenuRow>& rows, std::size_t
         if (row.id == ID_FILE_MRU_FILE1) {
             for (CMenuItemDesc& item : CMenuItemDesc::RecentFiles())
                 items.push_back(std::move(item));
+        } else if (row.id == ID_WINDOW_LIST) {
+            items.push_back(CMenuItemDesc::WindowList());
         } else if (row.id != 0) {
             items.push_back(CMenuItemDesc::Command(row.id, row.text));
         } else if (row.text) {

@@ -298,6 +298,13 @@ int ContourLabelUnitSlot(int component)
     return UNIT_STRESS;
 }
 
+double LegendBarBottom(double side, int lineHeight, double pixelRatio)
+{
+    // The triad's top with its axis letters, a gap, then half a line for the value's text.
+    const double clear = (60 + 12) * pixelRatio + lineHeight + 2;
+    return std::max(0.1, clear / std::max(side, 1.0));
+}
+
 int LegendValueStep(int colours, double bandPixels, int lineHeight)
 {
     for (int step = 1; step < colours; ++step)

@@ -86,3 +86,8 @@ int ContourLabelUnitSlot(int component);
 // divisor of 'colours' that keeps the printed values a line apart, so that low and high are
 // always printed and no two values overlap.
 int LegendValueStep(int colours, double bandPixels, int lineHeight);
+
+// Where the colour bar begins, as a fraction of the view's shorter side ('side' pixels): 0.1,
+// or higher where the axis triad in the corner (60 pixels in, 12 across, each times
+// 'pixelRatio') would cover the lowest value printed beside it.
+double LegendBarBottom(double side, int lineHeight, double pixelRatio);

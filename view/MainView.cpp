@@ -14,13 +14,6 @@
 #include "libs/zelShared/pqGL.h"
 #include "view/MainViewHost.h"
 
-namespace {
-
-// Views alive with a window: the selector empties when the last one goes.
-int LiveViews = 0;
-
-}  // namespace
-
 IMainViewHost* GetMainViewHost()
 {
     return dynamic_cast<IMainViewHost*>(AfxGetMainWnd());
@@ -72,21 +65,7 @@ int CMainView::OnCreate()
     // backend that cannot give a GL window a context does not make the window at all.
     if (fwgl::GLViewPeer* peer = GetGLPeer())
         peer->SetClient(this);
-    ++LiveViews;
-    Counted = true;
     return 0;
-}
-
-BOOL CMainView::DestroyWindow()
-{
-    const bool last = Counted && --LiveViews == 0;
-    Counted = false;
-    // The peer frees the context objects through ContextDestroying while its context exists.
-    const BOOL done = CView::DestroyWindow();
-    if (last)
-        if (IMainViewHost* host = GetMainViewHost())
-            host->FillLoadCombinationCombo({}, -1);
-    return done;
 }
 
 double CMainView::DevicePixelRatio() const

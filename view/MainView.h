@@ -81,7 +81,6 @@ public:
 
     // --- framework -------------------------------------------------------------------------
     int OnCreate() override;
-    BOOL DestroyWindow() override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnInitialUpdate() override;
     void OnActivateView(BOOL activate, CView* activatedView, CView* deactivatedView) override;
@@ -592,7 +591,6 @@ private:
     bool IsActiveView() const;
 
     std::set<std::string> ReportedTexts;
-    bool Counted = false;   // among the live views
     bool GraphicsInfoAdded = false;
 };
 

@@ -20,6 +20,17 @@ void PostToMainFrame(UINT id)
         main->PostMessage(WM_COMMAND, id, 0);
 }
 
+// What the menu item of the command shows, asked as the framework asks before it runs one.
+bool CommandEnabled(UINT id)
+{
+    CWnd* main = AfxGetMainWnd();
+    if (!main)
+        return true;
+    CCmdUI ui(id);
+    ui.DoUpdate(main, true);
+    return ui.m_enabled;
+}
+
 // The prompts in the order they are recognised.
 const char* const Prompts[] = {PROMPT_COMMAND, PROMPT_COORDINATES, PROMPT_NODE_OR_COORDINATES, PROMPT_2_NODES,
                                PROMPT_4_NODES, PROMPT_8_NODES,     PROMPT_DISTANCE_NODES};
@@ -42,7 +53,13 @@ void RunKeyword(CMainDoc& doc, ICommandBar& bar, const CString& text, CString in
         input = doc.CommandState.LastCommand;
     CommandRecord record;
     if (!input.IsEmpty() && bar.FindCommand(record, input)) {
-        PostToMainFrame(record.CommandId);
+        // The framework would drop a disabled command without a word: the user is told here.
+        if (!CommandEnabled(record.CommandId))
+            AddCommandHistoryLine(
+                doc,
+                text + (doc.ModelLocked != 0 ? " (Refused: the model is locked)" : " (Refused: not available now)"));
+        else
+            PostToMainFrame(record.CommandId);
         if (record.Keyword != "select")
             doc.CommandState.LastCommand = record.Keyword;
     } else {

@@ -96,19 +96,21 @@ void CMainView::DrawColourBar(const std::string& title)
     glColor3d(0.9, 0.9, 0.9);
     create_texture1d(Settings.ContourColourCount, ContourTexture, Settings.ContourColourOption == 1);
     glEnable(GL_TEXTURE_1D);
-    const double corners[4][3] = {{0, 0.1, 0}, {0.04, 0.1, 0}, {0.04, 0.9, 0}, {0, 0.9, 0}};
+    // The shorter side spans 0 to 1: in a small or narrow window the values keep a line apart
+    // and the title a line above the top value, so that none overlaps.
+    const double side = std::max(std::min(ClientWidth, ClientHeight), 1);
+    const int line = std::max(Font2dLineHeight(TextFont2d), 1);
+    const double bottom = LegendBarBottom(side, line, DevicePixelRatio());
+    const double span = 0.9 - bottom;
+    const double corners[4][3] = {{0, bottom, 0}, {0.04, bottom, 0}, {0.04, 0.9, 0}, {0, 0.9, 0}};
     const double values[4] = {low, low, high, high};
     drawcontour4(high, low, corners, values);
     glDisable(GL_TEXTURE_1D);
     SetTableColor(ColorLegend);
     const int n = Settings.ContourColourCount;
-    // The shorter side spans 0 to 1: in a small or narrow window the values keep a line apart
-    // and the title a line above the top value, so that none overlaps.
-    const double side = std::max(std::min(ClientWidth, ClientHeight), 1);
-    const int line = std::max(Font2dLineHeight(TextFont2d), 1);
-    const int step = LegendValueStep(n, 0.8 * side / n, line);
+    const int step = LegendValueStep(n, span * side / n, line);
     for (int i = 0; i <= n; i += step) {
-        const double p[3] = {0.04, 0.1 + 0.8 * i / n, 0};
+        const double p[3] = {0.04, bottom + span * i / n, 0};
         Font2dPrintf(TextFont2d, 1, p, "%.3e", low + i * (high - low) / n);
     }
     const double top[3] = {0, 0.9 + std::max(0.05, line / side), 0};

@@ -22,6 +22,12 @@ CMenuItemDesc CMenuItemDesc::Separator() {
   return item;
 }
 
+CMenuItemDesc CMenuItemDesc::WindowList() {
+  CMenuItemDesc item;
+  item.kind = Kind::WindowList;
+  return item;
+}
+
 CMenuItemDesc CMenuItemDesc::Popup(const CString& text, std::vector<CMenuItemDesc> items) {
   CMenuItemDesc item;
   item.kind = Kind::Popup;

@@ -14,7 +14,7 @@ class CCmdUI;
 
 // One entry of a menu: a command, a separator or a sub-menu.
 struct CMenuItemDesc {
-  enum class Kind { Command, Separator, Popup };
+  enum class Kind { Command, Separator, Popup, WindowList };
   Kind kind = Kind::Command;
   // "&Open...\tCtrl+O": "&" marks the mnemonic ("&&" shows one ampersand); the text after a tab
   // is shown as the item's key. The key itself is bound only by an accelerator table.
@@ -26,6 +26,8 @@ struct CMenuItemDesc {
   // The ten recent-file items; update-UI gives their texts and hides the unused ones.
   static std::vector<CMenuItemDesc> RecentFiles();
   static CMenuItemDesc Separator();
+  // The open document windows, numbered, the active one checked; choosing one activates it.
+  static CMenuItemDesc WindowList();
   static CMenuItemDesc Popup(const CString& text, std::vector<CMenuItemDesc> items);
 };
 

@@ -198,6 +198,8 @@ inline constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
 inline constexpr UINT ID_FILE_MRU_FILE1 = 57616;
 inline constexpr UINT ID_FILE_MRU_LAST = ID_FILE_MRU_FILE1 + 9;
 inline constexpr UINT ID_APP_ABOUT = 57664;
+// Marks where a menu lists the open document windows (the ids that follow are those windows').
+inline constexpr UINT ID_WINDOW_LIST = 0xFF00;
 inline constexpr UINT ID_APP_EXIT = 57665;
 inline constexpr UINT ID_WINDOW_TILE_VERT = 57652;
 inline constexpr UINT ID_VIEW_STATUS_BAR = 59393;

@@ -24,6 +24,10 @@ void AddItems(CQtMainWindow& window, QMenu* menu, const std::vector<CMenuItemDes
             if (menu)
                 menu->addSeparator();
             break;
+        case CMenuItemDesc::Kind::WindowList:
+            if (menu)
+                window.AddWindowList(menu);
+            break;
         case CMenuItemDesc::Kind::Popup:
             AddItems(window, window.AddMenu(ToQString(item.text), menu), item.items);
             break;

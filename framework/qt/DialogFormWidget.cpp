@@ -10,9 +10,11 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,8 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPalette>
 #include <QPainter>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -118,6 +120,52 @@ QString ColumnLabel(const DialogTable::Column& column)
     return ToQString(column.label.IsEmpty() ? CString(column.name) : column.label);
 }
 
+// Columns are as wide as their headings until the table has room to spare: a widened dialog
+// widens them all in proportion, not only the last.
+class ColumnSpreader : public QObject {
+public:
+    // Made once the columns have their heading widths.
+    explicit ColumnSpreader(QTableView* view) : QObject(view), View(view)
+    {
+        for (int c = 0; c < view->horizontalHeader()->count(); ++c)
+            Natural.push_back(view->horizontalHeader()->sectionSize(c));
+        view->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == View->viewport())
+            Spread();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Spread()
+    {
+        QHeaderView* header = View->horizontalHeader();
+        const int count = header->count();
+        if (count == 0 || Natural.size() != static_cast<std::size_t>(count))
+            return;
+        int natural = 0;
+        for (int w : Natural)
+            natural += w;
+        const int room = View->viewport()->width();
+        const double factor = room > natural && natural > 0 ? static_cast<double>(room) / natural : 1.0;
+        int used = 0;
+        for (int c = 0; c < count - 1; ++c) {
+            const int w = static_cast<int>(Natural[static_cast<std::size_t>(c)] * factor);
+            header->resizeSection(c, w);
+            used += w;
+        }
+        // The last takes the rest, as the header's own stretch would.
+        header->resizeSection(count - 1, std::max(Natural.back(), room - used));
+    }
+
+    QTableView* View;
+    std::vector<int> Natural;
+};
+
 QTableView* MakeTableView(const DialogTable& table, CDialogTableModel* model)
 {
     auto* view = new QTableView;
@@ -138,6 +186,7 @@ QTableView* MakeTableView(const DialogTable& table, CDialogTableModel* model)
     for (int c = 0; c < model->columnCount(); ++c)
         columns->resizeSection(c, std::max(80, view->fontMetrics().horizontalAdvance(ColumnLabel(table.columns[static_cast<std::size_t>(c)])) + 24));
     view->setMinimumSize(480, 240);
+    new ColumnSpreader(view);
     if (table.alternateRows) {
         const uint32_t c = table.alternateBackground;
         QPalette palette = view->palette();
@@ -158,23 +207,52 @@ std::vector<int> SelectedRows(const QTableView& view)
     return rows;
 }
 
-// Many fields (the units of every quantity) would push OK and Cancel off the screen: the fields
-// then scroll, the buttons stay in reach.
-void ScrollWhenTallerThanTheScreen(QVBoxLayout* outer, QWidget* fields)
+// The room a dialog has: the screen less its title bar and frame.
+int ScreenRoom(const QWidget* widget)
 {
-    const QScreen* screen = fields->screen();
-    const int room = screen ? screen->availableGeometry().height() * 2 / 3 : 600;
-    const QSize wanted = fields->sizeHint();
-    if (wanted.height() <= room)
+    const QScreen* screen = widget->screen();
+    const int height = screen ? screen->availableGeometry().height() : 768;
+    return height - QFontMetrics(widget->font()).height() * 3;
+}
+
+// Many fields (the units of every quantity, the sections of a report) would push OK and Cancel
+// off the screen: the fields then scroll and the tables give up height, the buttons stay in
+// reach.
+void FitTallFormToScreen(QDialog* dialog, QVBoxLayout* outer, QWidget* fields)
+{
+    constexpr int LeastFieldRoom = 160;
+    constexpr int LeastTableHeight = 120;
+    const int room = ScreenRoom(dialog);
+    int wanted = outer->totalMinimumSize().height();
+    if (wanted <= room)
         return;
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("FormFields"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    delete outer->replaceWidget(fields, scroll);
-    scroll->setWidget(fields);
-    scroll->setMinimumSize(wanted.width() + scroll->verticalScrollBar()->sizeHint().width(), room);
+    const QSize fieldsWanted = fields->sizeHint();
+    const int fieldRoom =
+        std::max(LeastFieldRoom, std::min(fieldsWanted.height(), room - (wanted - fields->minimumSizeHint().height())));
+    if (fieldRoom < fieldsWanted.height()) {
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("FormFields"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        delete outer->replaceWidget(fields, scroll);
+        scroll->setWidget(fields);
+        scroll->setMinimumSize(fieldsWanted.width() + scroll->verticalScrollBar()->sizeHint().width(), fieldRoom);
+        outer->invalidate();
+        wanted = outer->totalMinimumSize().height();
+    }
+    if (wanted <= room)
+        return;
+    for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>()) {
+        const int spare = view->minimumHeight() - LeastTableHeight;
+        if (spare <= 0)
+            continue;
+        const int cut = std::min(spare, wanted - room);
+        view->setMinimumHeight(view->minimumHeight() - cut);
+        wanted -= cut;
+        if (wanted <= room)
+            break;
+    }
 }
 
 }  // namespace
@@ -182,8 +260,10 @@ void ScrollWhenTallerThanTheScreen(QVBoxLayout* outer, QWidget* fields)
 CQtDialogForm::CQtDialogForm(CDialog& dialog, QWidget* parent, bool modeless)
     : QDialog(parent), Dialog(dialog), Modeless(modeless)
 {
-    CString title = dialog.GetDialogTitle();
-    setWindowTitle(ToQString(title.IsEmpty() ? dialog.GetDialogClassName() : title));
+    // A class name means nothing to a user: a dialog that does not name itself carries the
+    // program's name.
+    const CString title = dialog.GetDialogTitle();
+    setWindowTitle(title.IsEmpty() ? QApplication::applicationDisplayName() : ToQString(title));
     setObjectName(ToQString(dialog.GetDialogClassName()));
     setModal(!modeless);
     dialog.DescribeFields(Form);
@@ -338,7 +418,6 @@ void CQtDialogForm::Build()
             outer->addLayout(row);
         }
     }
-    ScrollWhenTallerThanTheScreen(outer, fields);
     ErrorLabel = new QLabel;
     ErrorLabel->setObjectName(QStringLiteral("FormError"));
     ErrorLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
@@ -374,6 +453,7 @@ void CQtDialogForm::Build()
             }
         outer->addWidget(Buttons);
     }
+    FitTallFormToScreen(this, outer, fields);
 }
 
 void CQtDialogForm::ConnectOnChange(const Editor& editor)

@@ -5,15 +5,19 @@
 #include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace fwqt {
 
@@ -361,7 +365,71 @@ void CQtMainWindow::TileHorizontal()
 
 void CQtMainWindow::Cascade()
 {
-    Mdi->cascadeSubWindows();
+    // The area's own cascade sizes each child from its size hint, which a GL view has none of:
+    // every child then shrinks to its title bar.
+    std::vector<CQtChildWindow*> shown;
+    for (CQtChildWindow* child : ChildWindows()) {
+        if (!child->isHidden() && !child->isMinimized())
+            shown.push_back(child);
+    }
+    if (shown.empty())
+        return;
+    const QRect area = Mdi->viewport()->rect();
+    const int step = std::max(QFontMetrics(font()).height() + 12, 24);
+    const int n = static_cast<int>(shown.size());
+    // At least two thirds of the area each; the offsets wrap round when they would run past it.
+    const int width = std::max(area.width() * 2 / 3, area.width() - step * (n - 1));
+    const int height = std::max(area.height() * 2 / 3, area.height() - step * (n - 1));
+    const int steps = std::max(1, std::min((area.width() - width) / step, (area.height() - height) / step) + 1);
+    for (int i = 0; i < n; ++i) {
+        CQtChildWindow* child = shown[static_cast<std::size_t>(i)];
+        child->showNormal();
+        const int offset = (i % steps) * step;
+        child->setGeometry(offset, offset, width, height);
+        child->raise();
+    }
+    if (CQtChildWindow* active = ActiveChildWindow())
+        active->raise();
+}
+
+void CQtMainWindow::AddWindowList(QMenu* menu)
+{
+    // The list is made anew each time the menu opens: its entries go with it when it closes.
+    const char* listed = "windowListEntry";
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, listed] {
+        for (QAction* action : menu->actions()) {
+            if (!action->property(listed).toBool())
+                continue;
+            menu->removeAction(action);
+            action->deleteLater();
+        }
+        const std::vector<CQtChildWindow*> children = ChildWindows();
+        if (children.empty())
+            return;
+        QAction* separator = menu->addSeparator();
+        separator->setProperty(listed, true);
+        CQtChildWindow* active = ActiveChildWindow();
+        int number = 0;
+        for (CQtChildWindow* child : children) {
+            ++number;
+            QString title = child->windowTitle();
+            title.replace(QLatin1Char('&'), QLatin1String("&&"));
+            const QString text = number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title)
+                                             : QStringLiteral("%1 %2").arg(number).arg(title);
+            QAction* action = menu->addAction(text);
+            action->setProperty(listed, true);
+            action->setCheckable(true);
+            action->setChecked(child == active);
+            QPointer<CQtChildWindow> target(child);
+            connect(action, &QAction::triggered, this, [target] {
+                if (!target)
+                    return;
+                if (target->isMinimized())
+                    target->showNormal();
+                target->Activate();
+            });
+        }
+    });
 }
 
 bool CQtMainWindow::ExecuteCommand(unsigned id)

@@ -87,7 +87,11 @@ public:
     std::vector<CQtChildWindow*> ChildWindows() const;
     void TileVertical();
     void TileHorizontal();
+    // Each child a little down and right of the one before, all of one size that leaves most of
+    // the area in view (a child's own size hint may be none at all).
     void Cascade();
+    // The menu lists the children when it opens, after its own items.
+    void AddWindowList(QMenu* menu);
 
     // Runs a command as a menu item would.
     bool ExecuteCommand(unsigned id);

@@ -321,6 +321,8 @@ void AddPopupItems(QMenu* menu, const std::vector<CMenuItemDesc>& items, CCmdTar
         case CMenuItemDesc::Kind::Separator:
             menu->addSeparator();
             break;
+        case CMenuItemDesc::Kind::WindowList:
+            break;
         case CMenuItemDesc::Kind::Popup:
             AddPopupItems(menu->addMenu(ToQString(item.text)), item.items, state);
             break;

@@ -73,6 +73,7 @@ const COLORREF CaseDefaults[] = {
 
 CColorDataDlg::CColorDataDlg(CWnd* parent) : CDialog(0, parent)
 {
+    SetDialogTitle("Colors");
     GetGeneralDefaults(PrintBackground, UseMaterialColorCue, ColorTable);
 }
 

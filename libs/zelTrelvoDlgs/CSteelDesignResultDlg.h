@@ -17,7 +17,7 @@ public:
     // The Member Report button's closing code: the report is written and the dialog shown again.
     static constexpr int MemberReportResult = 6;
 
-    explicit CSteelDesignResultDlg(CWnd* parent = nullptr) : CDialog(0, parent) { }
+    explicit CSteelDesignResultDlg(CWnd* parent = nullptr) : CDialog(0, parent) { SetDialogTitle("Design Result"); }
 
     // What the program hands over.
     CString ModelPath;

@@ -20,7 +20,7 @@
 // negative); [2] K braced, [3] K sway (results).
 class CComputeKDlg : public CDialog {
 public:
-    explicit CComputeKDlg(CWnd* parent = nullptr) : CDialog(0, parent) {}
+    explicit CComputeKDlg(CWnd* parent = nullptr) : CDialog(0, parent) { SetDialogTitle("K Calculator"); }
     const int32_t* UnitIds = nullptr;
     double Values[4] = {};
     CString Result;                        // the results, or what is wrong with the input
@@ -37,7 +37,10 @@ public:
 // Option2: the bar (0-based, in the rebar database in use) whose count is shown.
 class CComputeRectAsDlg : public CDialog {
 public:
-    explicit CComputeRectAsDlg(CWnd* parent = nullptr) : CDialog(0, parent) {}
+    explicit CComputeRectAsDlg(CWnd* parent = nullptr) : CDialog(0, parent)
+    {
+        SetDialogTitle("Quick R-Beam Flexural Design");
+    }
     const int32_t* UnitIds = nullptr;
     const void* RebarDatabase = nullptr;   // the pqBarDatabase in use, set before each use
     CString DatabaseNote;                  // shown above the fields: why another database is used
@@ -58,7 +61,10 @@ public:
 // Compression steel, where needed, sits at h - d below the top.
 class CComputeTeeAsDlg : public CDialog {
 public:
-    explicit CComputeTeeAsDlg(CWnd* parent = nullptr) : CDialog(0, parent) {}
+    explicit CComputeTeeAsDlg(CWnd* parent = nullptr) : CDialog(0, parent)
+    {
+        SetDialogTitle("Quick T-Beam Flexural Design");
+    }
     const int32_t* UnitIds = nullptr;
     const void* RebarDatabase = nullptr;
     CString DatabaseNote;
@@ -85,7 +91,7 @@ class pqSteelSectionTable;
 // Steel Design > Section Check: the named section under every load.
 class CSteelBeamColumnCheckDlg : public CDialog {
 public:
-    explicit CSteelBeamColumnCheckDlg(CWnd* parent = nullptr) : CDialog(0, parent) {}
+    explicit CSteelBeamColumnCheckDlg(CWnd* parent = nullptr) : CDialog(0, parent) { SetDialogTitle("Section Check"); }
     const int32_t* UnitIds = nullptr;
     COLORREF AlternateRowColor = 0;
     const pqSteelSectionTable* Table = nullptr;  // set before each use
@@ -110,7 +116,10 @@ public:
 // and Loads as the check tool's. SectionName: the lightest passing section (result).
 class CSteelBeamColumnDesignDlg : public CDialog {
 public:
-    explicit CSteelBeamColumnDesignDlg(CWnd* parent = nullptr) : CDialog(0, parent) {}
+    explicit CSteelBeamColumnDesignDlg(CWnd* parent = nullptr) : CDialog(0, parent)
+    {
+        SetDialogTitle("Section Design");
+    }
     const int32_t* UnitIds = nullptr;
     COLORREF AlternateRowColor = 0;
     const pqSteelSectionTable* Table = nullptr;
@@ -133,7 +142,7 @@ public:
 // Loads > Area Loads: the load that the view then draws node by node.
 class CAreaLoadDlg : public CDialog {
 public:
-    explicit CAreaLoadDlg(CWnd* parent = nullptr) : CDialog(0, parent) {}
+    explicit CAreaLoadDlg(CWnd* parent = nullptr) : CDialog(0, parent) { SetDialogTitle("Area Loads"); }
     const int32_t* UnitIds = nullptr;
     const std::vector<pqLoadCase>* LoadCases = nullptr;
     int LoadCase = 0;                      // index into LoadCases
@@ -147,7 +156,7 @@ public:
 // Edit > Rotate. Its Pick button ends DoModal with 4, so that a node can be clicked as the centre.
 class CRotateDlg : public CDialog {
 public:
-    explicit CRotateDlg(CWnd* parent = nullptr) : CDialog(0, parent) {}
+    explicit CRotateDlg(CWnd* parent = nullptr) : CDialog(0, parent) { SetDialogTitle("Rotate"); }
     const int32_t* UnitIds = nullptr;
     double Point[3] = {};                  // the centre
     double Angle = 0.0;                    // degrees

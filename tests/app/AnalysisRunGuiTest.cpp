@@ -55,7 +55,7 @@ TEST(AnalysisRunGui, F10SolvesTheModelAndTheKeysUndoAndRedo)
     session.Process(100);
     EXPECT_EQ(doc->Nodes.back().x, x + 1);
 
-    // Locked: the keys and the typed keyword do nothing, and the typed one leaves no echo.
+    // Locked: the keys and the typed keyword do nothing; the typed one is refused in the history.
     doc->ModelLocked = 1;
     session.PressKey(Qt::Key_Z, Qt::ControlModifier);
     session.Process(100);
@@ -68,7 +68,8 @@ TEST(AnalysisRunGui, F10SolvesTheModelAndTheKeysUndoAndRedo)
     session.PressKey(Qt::Key_Return, 0, edit);
     session.Process(200);
     EXPECT_EQ(doc->Nodes.back().x, x + 1);
-    EXPECT_EQ(doc->CommandState.History.size(), lines);
+    ASSERT_EQ(doc->CommandState.History.size(), lines + 1);
+    EXPECT_EQ(doc->CommandState.History.back(), CString("Command: undo (Refused: the model is locked)"));
     EXPECT_EQ(doc->CommandState.LastCommand, CString("undo"));
 
     doc->ModelLocked = 0;

@@ -383,3 +383,41 @@ TEST_F(HeadlessProgram, SplashTakesTheFirstClickAndGoesAfterItsTime)
 }
 
 }  // namespace
+
+// The data folder becomes the current one at start-up; a relative name on the command line
+// still means the folder the program was started in, never the data folder's namesake.
+TEST_F(HeadlessProgram, ARelativeModelPathOnTheCommandLineIsTheStartFoldersFile)
+{
+    const fs::path started = fs::weakly_canonical(Sandbox.Folder("started"));
+    const fs::path data = fs::weakly_canonical(Sandbox.Folder("data"));
+    WriteModel(started / "frame3d.trv");
+    WriteModel(data / "frame3d.trv");
+    {
+        CWinApp settings;
+        settings.m_strAppName = "Trelvo (64-bit)";
+        settings.SetRegistryKey("Quenmark, Inc.");
+        settings.WriteProfileString("Preferences", "Data Folder", data.string().c_str());
+    }
+    fs::current_path(started);
+    ASSERT_TRUE(Start({"/nologo", "frame3d.trv"}));
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(Documents().front()->GetPathName(), (started / "frame3d.trv").string());
+    EXPECT_EQ(fs::current_path(), data);
+    App.reset();
+
+    // A name the start folder does not hold is refused, named with that folder.
+    fs::current_path(started);
+    Host.ClearRecords();
+    EXPECT_FALSE(Start({"/nologo", "sub/../missing.trv"}));
+    ASSERT_FALSE(Host.Records().empty());
+    const std::string text = Host.Records().back().name.str();
+    EXPECT_NE(text.find((started / "missing.trv").string()), std::string::npos) << text;
+}
+
+TEST(CommandLinePaths, RelativeNamesJoinTheStartFolderAndAbsoluteOnesStay)
+{
+    EXPECT_EQ(CMainApp::ResolveCommandLinePath("a.trv", "/home/u/models"), "/home/u/models/a.trv");
+    EXPECT_EQ(CMainApp::ResolveCommandLinePath("../b/./a.trv", "/home/u/models"), "/home/u/b/a.trv");
+    EXPECT_EQ(CMainApp::ResolveCommandLinePath("/abs/a.trv", "/home/u/models"), "/abs/a.trv");
+    EXPECT_EQ(CMainApp::ResolveCommandLinePath("a.trv", ""), "a.trv");
+}

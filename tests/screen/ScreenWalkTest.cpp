@@ -289,11 +289,11 @@ TEST(ScreenWalk, RotatePickShowsTheModelToPickIn)
     Walker walk(screen);
     ASSERT_TRUE(screen.OpenModel(screen.CopyExample("frame3d.trv")));
     ASSERT_TRUE(screen.RunCommand("rotate"));
-    auto dialog = screen.WaitForWindow("CRotateDlg");
+    auto dialog = screen.WaitForWindow("Rotate");
     ASSERT_TRUE(dialog) << screen.Judge("rotate", AssertionFailure() << "no Rotate dialog").message();
     screen.Activate(*dialog);
     screen.Key("alt+p");
-    ASSERT_TRUE(screen.WaitForNoWindow("CRotateDlg"));
+    ASSERT_TRUE(screen.WaitForNoWindow("Rotate"));
     EXPECT_TRUE(walk.ShowsModel("rotate-pick"));
     // A node: the yellow dot where members meet.
     const ScreenImage shown = screen.Grab();
@@ -307,13 +307,13 @@ TEST(ScreenWalk, RotatePickShowsTheModelToPickIn)
         }
     ASSERT_TRUE(node) << screen.Judge("rotate-node", AssertionFailure() << "no node to pick").message();
     screen.Click(node->first, node->second);
-    dialog = screen.WaitForWindow("CRotateDlg");
+    dialog = screen.WaitForWindow("Rotate");
     ASSERT_TRUE(dialog)
         << screen.Judge("rotate-picked", AssertionFailure() << "the dialog did not come back").message();
     EXPECT_TRUE(screen.WaitForView("rotate-dialog-again", ModelShownBeside(dialog->Rect)));
     screen.Activate(*dialog);
     screen.Key("Escape");
-    ASSERT_TRUE(screen.WaitForNoWindow("CRotateDlg"));
+    ASSERT_TRUE(screen.WaitForNoWindow("Rotate"));
     EXPECT_TRUE(walk.ShowsModel("rotate-cancelled"));
 }
 

@@ -654,12 +654,13 @@ TEST_F(ContourLists, LegendTexts)
 }
 
 // The colour bar's band colours read at the bar's band centres (image rows are top-down).
-std::vector<uint32_t> BarBands(const fwgl::GLImage& image, int colours)
+std::vector<uint32_t> BarBands(const fwgl::GLImage& image, int colours, int line)
 {
     const double side = std::min(image.Width, image.Height);
+    const double bottom = LegendBarBottom(side, line, 1.0);
     std::vector<uint32_t> bands;
     for (int i = 0; i < colours; ++i) {
-        const int up = static_cast<int>((0.1 + 0.8 * (i + 0.5) / colours) * side);
+        const int up = static_cast<int>((bottom + (0.9 - bottom) * (i + 0.5) / colours) * side);
         bands.push_back(image.Pixel(static_cast<int>(0.02 * side), image.Height - 1 - up) & 0xFFFFFF);
     }
     return bands;
@@ -685,7 +686,7 @@ TEST_F(ContourLists, LegendBarBandsAreTheModelsBands)
         View->FitCamera();
         Build(LF_ALL);
         const fwgl::GLImage image = Grab(View);
-        const std::vector<uint32_t> bar = BarBands(image, bands);
+        const std::vector<uint32_t> bar = BarBands(image, bands, Font2dLineHeight(View->TextFont2d));
         ASSERT_EQ(std::set<uint32_t>(bar.begin(), bar.end()).size(), static_cast<std::size_t>(bands));
 
         std::vector<uint32_t> plate;  // the bar's colours met along the plate's middle row
@@ -716,8 +717,8 @@ TEST(ContourValues, LegendValueStepKeepsValuesALineApart)
         EXPECT_EQ(LegendValueStep(c.colours, c.band, c.line), c.step) << c.colours << " " << c.band;
 }
 
-// A window taller than wide: the bar stays at the left edge over 0.1 to 0.9 of the width from
-// the bottom, not stretched over the height; with 16 colours on 300 pixels a band is thinner
+// A window taller than wide: the bar stays at the left edge, from above the axis triad to 0.9
+// of the width from the bottom, not stretched over the height; with 16 colours on 300 pixels a band is thinner
 // than a text line, so every second value is printed, low and high included, each a line
 // apart, and the title a line above the top value.
 TEST_F(ContourLists, TallWindowKeepsTheBarReadable)
@@ -757,11 +758,13 @@ TEST_F(ContourLists, TallWindowKeepsTheBarReadable)
     EXPECT_EQ(texts.back(), "1.200e+01");
     for (std::size_t i = 1; i < ys.size(); ++i)
         EXPECT_GE(ys[i] - ys[i - 1], line - 1e-9);
-    EXPECT_NEAR(ys.front(), 30, 1e-9);
+    // The lowest value clears the axis triad in the corner.
+    EXPECT_NEAR(ys.front(), LegendBarBottom(300, line, 1.0) * 300, 1e-9);
+    EXPECT_GE(ys.front(), (60 + 12) + line / 2.0);
     EXPECT_NEAR(ys.back(), 270, 1e-9);
     EXPECT_GE(title - ys.back(), line - 1e-9);
 
-    const std::vector<uint32_t> bar = BarBands(image, 16);
+    const std::vector<uint32_t> bar = BarBands(image, 16, line);
     EXPECT_EQ(std::set<uint32_t>(bar.begin(), bar.end()).size(), 16u);
     for (int up = 280; up < 700; up += 10) {
         const uint32_t p = image.Pixel(6, image.Height - 1 - up) & 0xFFFFFF;

@@ -118,9 +118,9 @@ TEST_F(FrameSide, TheSelectorShowsTheModelInFrontAndSetsItsView)
     EXPECT_FALSE(SelectLoadCombination(*Frame, -1));
     EXPECT_EQ(vb->Settings.ResultCombinationIndex, 1);
 
-    // The last model window closes: the selector empties and a choice does nothing.
+    // The last model window closes: the selector keeps its entries and a choice does nothing.
     App.CloseAllDocuments(TRUE);
-    EXPECT_EQ(combo->GetCount(), 0);
+    EXPECT_EQ(combo->m_items, (std::vector<CString> {"LC 1: Default", "LC 2: DL", "LC 3: LL"}));
     EXPECT_FALSE(SelectLoadCombination(*Frame, 0));
 }
 

@@ -136,7 +136,7 @@ TEST(SupportTableGui, TypedTableDeletesASupportWithTheKeysAndCtrlZBringsItBack)
     EXPECT_EQ(ModelText(*doc), opened);
     EXPECT_EQ(SupportPixels(view->GetGLPeer()->GrabImage(), cx, cy, 25), near);
 
-    // Locked: the element commands typed are dropped, and nothing is echoed.
+    // Locked: the element commands typed do not run; each is refused with a history line.
     auto* list = qobject_cast<QListView*>(session.FindControl(ID_COMMANDBAR, IDC_COMMAND_HISTORY));
     ASSERT_TRUE(list);
     doc->ModelLocked = 1;
@@ -148,13 +148,14 @@ TEST(SupportTableGui, TypedTableDeletesASupportWithTheKeysAndCtrlZBringsItBack)
         session.PressKey(Qt::Key_Return, 0, edit);
         session.Process(100);
     }
-    EXPECT_EQ(list->model()->rowCount(), lines);
+    EXPECT_EQ(list->model()->rowCount(), lines + 6);
+    EXPECT_EQ(doc->CommandState.History.back(), CString("Command: elementactivate (Refused: the model is locked)"));
     EXPECT_TRUE(session.Dialogs().Records().empty()) << "no dialog shown";
     // A data table still opens while locked (headless here: cancelled at once) and is echoed.
     session.Type("suptdata", edit);
     session.PressKey(Qt::Key_Return, 0, edit);
     session.Process(100);
-    EXPECT_EQ(list->model()->rowCount(), lines + 1);
+    EXPECT_EQ(list->model()->rowCount(), lines + 7);
     doc->ModelLocked = 0;
 }
 
