@@ -110,7 +110,7 @@ TEST(ConcreteDesignGui, CriteriaAddedAndAssignedWithKeysThenDesignedAndTheDiagra
 
     session.PressKey(Qt::Key_F10);
     session.Process(800);
-    ASSERT_TRUE(doc->HasStaticSolution());
+    ASSERT_TRUE(guitest::WaitFor([&] { return doc->HasStaticSolution(); }));
     type("rcrun", 500);
     // The run works on its own thread; its results arrive when it ends.
     for (int i = 0; i < 200 && doc->ColumnRcResults.empty(); ++i)

@@ -57,7 +57,7 @@ TEST(ReportCommandGui, TypedReportShowsTheTablesWritesThePdfAndClosesWithTheMode
     ASSERT_NE(edit, nullptr);
     session.PressKey(Qt::Key_F10);
     session.Process(500);
-    ASSERT_TRUE(doc->HasStaticSolution());
+    ASSERT_TRUE(guitest::WaitFor([&] { return doc->HasStaticSolution(); }));
 
     for (pqLoadComb& c : doc->LoadCombinations)
         c.Option = 1;
