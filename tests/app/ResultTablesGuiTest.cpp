@@ -61,16 +61,19 @@ TEST(ResultTablesGui, TypedDispShowsTheTableAndCtrlCCopiesIt)
             QApplication::processEvents();
             form->grab().save(QString::fromStdString(guitest::OutputFolder() + "/displacement-table.png"));
             // Two rows chosen, then Ctrl+C on the table. The shortcut acts in the active window only,
-            // which a loaded display makes the form late.
-            form->activateWindow();
-            QTest::qWaitForWindowActive(form, guitest::DefaultWaitMs);
+            // which a late activation of the main window may still take from the form: the key is
+            // pressed while the form is the active one, until the rows are copied.
             view->setFocus();
             view->selectRow(0);
             view->selectionModel()->select(view->model()->index(1, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-            QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
-            QApplication::processEvents();
             guitest::WaitFor([&] {
+                if (!form->isActiveWindow()) {
+                    form->activateWindow();
+                    return false;
+                }
+                QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+                QApplication::processEvents();
                 copied = QString::fromStdString(GetClipboardText().str());
                 return !copied.isEmpty();
             });

@@ -22,7 +22,7 @@ QApplication* app = nullptr;
 
 // A test must never wait for a user: a modal window that stays up this long is closed and
 // the test fails. Long enough for a test's own waits on a busy machine.
-constexpr int ModalLimitMs = 3 * DefaultWaitMs;
+constexpr int ModalLimitMs = 2 * DefaultWaitMs;
 
 class QtEnvironment : public ::testing::Environment {
 public:
