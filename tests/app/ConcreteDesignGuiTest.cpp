@@ -92,7 +92,7 @@ TEST(ConcreteDesignGui, CriteriaAddedAndAssignedWithKeysThenDesignedAndTheDiagra
             if (form->isVisible())
                 form->reject();
         });
-        QTimer::singleShot(10000, form, [form] { form->done(QDialog::Rejected); });
+        QTimer::singleShot(guitest::DefaultWaitMs * 2, form, [form] { form->done(QDialog::Rejected); });
     });
     {
         ScopedDialogHost use(host);
