@@ -7,8 +7,8 @@
 #include "framework/core/Shell.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/CpqStruct.h"
-#include "libs/zelTrelvoDlgs/CDataTableDlg.h"
 #include "libs/zelTools/pqText.h"
+#include "libs/zelTrelvoDlgs/CDataTableDlg.h"
 
 namespace {
 

@@ -107,7 +107,7 @@ TEST_F(DriverRun, ANeverSavedModelKeepsItsLogInTheDataFolder)
 {
     // A model never opened, saved or made new: its log goes where a new model's would, not
     // into the current folder.
-    trelvo::test::Sandbox box{"analysis-unnamed", trelvo::test::Sandbox::SettingsAndData};
+    trelvo::test::Sandbox box {"analysis-unnamed", trelvo::test::Sandbox::SettingsAndData};
     const std::filesystem::path work = box.Folder("work");
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(work);
