@@ -81,7 +81,7 @@ std::map<const CMainDoc*, std::string>& PendingLogs()
 
 bool OpenLog(CMainDoc& doc)
 {
-    const std::string path = doc.ModelBasePath + ".log";
+    const std::string path = doc.CompanionBasePath() + ".log";
     if (doc.SolverLog.is_open())
         doc.SolverLog.close();
     doc.SolverLog.clear();

@@ -166,7 +166,7 @@ void OnDataOptions(CMainDoc& document)
 
 void OnViewLogFile(CMainDoc& document)
 {
-    const CString log = CString(document.ModelBasePath) + ".log";
+    const CString log = CString(document.CompanionBasePath()) + ".log";
     const CString editor = AfxGetApp() ? AfxGetApp()->GetProfileString("Preferences", "TextEditorPath", DefaultTextEditor)
                                        : CString(DefaultTextEditor);
     const bool useDefault = editor.IsEmpty() || editor.CompareNoCase(DefaultTextEditor) == 0;

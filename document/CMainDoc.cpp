@@ -30,6 +30,17 @@ bool UnitFitsSlot(int id, int slot)
     return id >= block.First && id < block.First + block.Count;
 }
 
+// The base a new model takes in the data folder, numbered by the program's count.
+std::string NextUnnamedBasePath()
+{
+    static int ownCount = 0;
+    const MainDocServices& services = GetMainDocServices();
+    const int number = services.NextUnnamedDocumentNumber ? services.NextUnnamedDocumentNumber() : ++ownCount;
+    CString base;
+    base.Format("%s_Unnamed%d", UnnamedModelFolder().c_str(), number);
+    return base.str();
+}
+
 }  // namespace
 
 MainDocServices& GetMainDocServices()
@@ -94,16 +105,18 @@ CMainDoc::~CMainDoc()
 
 BOOL CMainDoc::OnNewDocument()
 {
-    static int ownCount = 0;
-    const MainDocServices& services = GetMainDocServices();
-    const int number = services.NextUnnamedDocumentNumber ? services.NextUnnamedDocumentNumber() : ++ownCount;
-    CString base;
-    base.Format("%s_Unnamed%d", UnnamedModelFolder().c_str(), number);
-    ModelBasePath = base.str();
+    ModelBasePath = NextUnnamedBasePath();
     if (!CDocument::OnNewDocument())
         return FALSE;
     CheckPoint();
     return TRUE;
+}
+
+const std::string& CMainDoc::CompanionBasePath()
+{
+    if (ModelBasePath.empty())
+        ModelBasePath = NextUnnamedBasePath();
+    return ModelBasePath;
 }
 
 void CMainDoc::SetModifiedFlag(BOOL modified)

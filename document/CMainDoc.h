@@ -81,6 +81,10 @@ public:
     void DeleteContents() override;
     // Closes the window of the model's text report (ModelBasePath + ".htm") first.
     void OnCloseDocument() override;
+    // ModelBasePath; a model that was never opened, saved or made new is given the name a new
+    // model takes in the data folder first, so its companion files never land in the current
+    // folder.
+    const std::string& CompanionBasePath();
 
     // --- model hooks -----------------------------------------------------------------------
     void OnLoadCasesChanged() override;

@@ -8,6 +8,7 @@
 #include "document/CommandIds.h"
 #include "document/ModelEngineFrame.h"
 #include "document/RecordLookups.h"
+#include "exchange/SteelMemberReport.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelTools/pqSteelTable.h"
 #include "libs/zelTools/pqText.h"
@@ -102,6 +103,7 @@ void CMainDoc::OnDesignResult()
     dlg.ReportOptions = ReportOptions;
     dlg.ReportFontSize = ReportFontSize;
     dlg.AlternateRowColor = ColorTable[48];  // "Spreadsheet Alternate Background"
+    dlg.MemberReportWriter = WriteSteelMemberReport;
     if (dlg.DoModal() != IDOK)
         return;
 

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 
+#include "framework/core/Shell.h"
+#include "framework/core/WinApp.h"
 #include "libs/zelFEM/CpqStruct.h"
-#include "libs/zelTrelvoDlgs/CDataTableDlg.h"
 #include "libs/zelTools/pqText.h"
+#include "libs/zelTrelvoDlgs/CDataTableDlg.h"
 
 namespace {
 
@@ -173,4 +176,39 @@ int CSteelDesignResultDlg::DoModal()
         if (m_reportRow >= 0 && static_cast<size_t>(m_reportRow) < m_rows.size())
             WriteMemberReport(static_cast<size_t>(m_reportRow));
     }
+}
+
+bool CSteelDesignResultDlg::WriteMemberReport(size_t row)
+{
+    if (!Model || row >= m_rows.size() || !MemberReportWriter)
+        return false;
+    const Row& r = m_rows[row];
+    MemberReportRequest request;
+    request.Member = r.Member;
+    // The section chosen for the member, else its own.
+    request.Section = r.Section;
+    if (r.NewSection > 0 && static_cast<size_t>(r.NewSection) < m_choices.size())
+        request.Section = m_choices[r.NewSection];
+    request.Ratio = r.Ratio;
+    request.Check = r.Check;
+    for (const pqSteelResult& s : Model->SteelResults)
+        if (s.Id == r.Member)
+            for (const pqSteelSectionResult& sr : s.Sections)
+                if (request.Section.CompareNoCase(pqGetFixedText(sr.Section).c_str()) == 0) {
+                    request.Ratio = sr.UnityRatio;
+                    request.Check = CheckNameOf(sr.Values[SV_CHECK]);
+                }
+    request.Path.Format("%s_M%d%s", ModelPath.c_str(), r.Member,
+                        ReportOptions.Words[REPORT_OUTPUT_FORMAT] == 2 ? ".docx" : ".pdf");
+    try {
+        if (!MemberReportWriter(*this, request))
+            return false;
+    } catch (const std::exception& e) {
+        AfxMessageBox(CString("The member report could not be written: ") + e.what());
+        return false;
+    }
+    ShellShowInFolder(request.Path);
+    if (!ShellOpenPath(request.Path))
+        AfxMessageBox("Error opening the file " + request.Path + ".");
+    return true;
 }

@@ -3,6 +3,7 @@
 // pool outcome), from which the user may add the designed sections to the section pool, give
 // members one of their passing sections, and write one member's calculation report.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -25,6 +26,19 @@ public:
     pqReport ReportOptions;
     int32_t ReportFontSize = 0;
     COLORREF AlternateRowColor = 0;
+
+    // One member's calculation report as the Member Report button asks for it: the section
+    // chosen for the member (else its own), its governing check and ratio, and the file.
+    struct MemberReportRequest {
+        int Member = 0;
+        CString Section;
+        CString Check;
+        double Ratio = 0;
+        CString Path;
+    };
+    // Writes that report; handed over by the layer above, which owns the report library. False
+    // when it was not written; it may throw std::exception with the reason.
+    std::function<bool(const CSteelDesignResultDlg&, const MemberReportRequest&)> MemberReportWriter;
 
     // The user's choices, read after OK: non-zero adds the designed sections to the pool;
     // member id to the name of its new section in the steel section table.
@@ -51,9 +65,9 @@ public:
     const std::vector<Row>& Rows() const { return m_rows; }
     // "(keep)" then every passing section name of every member, without repeats.
     const std::vector<CString>& NewSectionChoices() const { return m_choices; }
-    // The report of the row's member: ModelPath + "_M<id>" + ".docx" when word 56 of the
-    // report options is 2, else ".pdf"; its folder shown, then the file opened. False (with the
-    // reason shown) when it could not be written.
+    // The report of the row's member through MemberReportWriter: ModelPath + "_M<id>" + ".docx"
+    // when word 56 of the report options is 2, else ".pdf"; its folder shown, then the file
+    // opened. False (with the reason shown) when it could not be written.
     bool WriteMemberReport(size_t row);
 
     // The name of a governing check code (SteelCheckKind).

@@ -103,6 +103,25 @@ TEST_F(DriverRun, ALogThatCannotBeOpenedStopsEveryDriverBeforeItRuns)
     }
 }
 
+TEST_F(DriverRun, ANeverSavedModelKeepsItsLogInTheDataFolder)
+{
+    // A model never opened, saved or made new: its log goes where a new model's would, not
+    // into the current folder.
+    trelvo::test::Sandbox box {"analysis-unnamed", trelvo::test::Sandbox::SettingsAndData};
+    const std::filesystem::path work = box.Folder("work");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(work);
+    Doc.ModelBasePath.clear();
+    const bool ran = RunStaticAnalysis(&Doc, true);
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(ran);
+    EXPECT_FALSE(std::filesystem::exists(work / ".log"));
+    const std::filesystem::path base(Doc.ModelBasePath);
+    EXPECT_EQ(base.parent_path(), box.DataDir());
+    EXPECT_EQ(base.filename().string().rfind("_Unnamed", 0), 0u) << base;
+    EXPECT_NE(ReadLog().find("Static analysis"), std::string::npos);
+}
+
 TEST_F(DriverRun, AreaLoadsAreConvertedForTheRunOnlyAndEveryCaseIsTried)
 {
     // Two load cases with area loads; the conversion of the second one fails.

@@ -6,11 +6,11 @@
 #include <thread>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QListView>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
+#include <QtTest/QTest>
 
 #include "../analysis/analysis_fixture.h"
 #include "analysis/ProgressWindow.h"
@@ -78,24 +78,24 @@ TEST(RunWindows, SolverWindowShowsItsLinesWhileAThreeSecondJobRuns)
     PaintCounter counter;
     list->viewport()->installEventFilter(&counter);
 
-    // The run: 3 s on this thread, a line every 20 ms, progress with every tenth line.
+    // The window is on the screen before the run holds the thread, however slow the server.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(solver, 30000));
+
+    // The run: 150 lines on this thread with 20 ms of work each (3 s on a quiet machine, longer
+    // on a busy one), progress with every tenth line; looked at after line 75.
+    constexpr int Lines = 150;
     int rowsMidway = 0;
     int paintsMidway = 0;
     bool lastLineInSight = false;
     int percentShown = -1;
-    QElapsedTimer clock;
-    clock.start();
-    int line = 0;
-    bool tookScreenshot = false;
-    while (clock.elapsed() < 3000) {
-        doc.list_msg("Step " + std::to_string(++line), "solved");
+    for (int line = 1; line <= Lines; ++line) {
+        doc.list_msg("Step " + std::to_string(line), "solved");
         if (line % 10 == 0)
-            doc.ProgressCallback(static_cast<int>(clock.elapsed() / 30), "Load case " + std::to_string(line / 10));
+            doc.ProgressCallback(line * 100 / Lines, "Load case " + std::to_string(line / 10));
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
         while (std::chrono::steady_clock::now() < until) {
         }
-        if (!tookScreenshot && clock.elapsed() >= 1500) {
-            tookScreenshot = true;
+        if (line == Lines / 2) {
             rowsMidway = list->model()->rowCount();
             paintsMidway = counter.Paints;
             const QModelIndex last = list->model()->index(rowsMidway - 1, 0);
@@ -109,7 +109,7 @@ TEST(RunWindows, SolverWindowShowsItsLinesWhileAThreeSecondJobRuns)
                 QString::fromStdString((std::filesystem::path(dir ? dir : ".") / "solver_window_running.png").string()));
         }
     }
-    EXPECT_GE(rowsMidway, line / 2 - 10) << "every line so far is a row";
+    EXPECT_EQ(rowsMidway, Lines / 2) << "every line so far is a row";
     EXPECT_GE(paintsMidway, 5) << "the window painted while the run held the thread";
     EXPECT_TRUE(lastLineInSight) << "the list follows the newest line";
     EXPECT_GE(percentShown, 30);

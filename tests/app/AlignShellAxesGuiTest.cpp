@@ -113,7 +113,19 @@ TEST(AlignShellAxesGui, PickTheNodeAboveAndEveryShellFacesIt)
         const int n = ++shown;
         QTimer::singleShot(100, form, [&, form, n] {
             if (n == 1) {
-                session.PressKey(Qt::Key_P, Qt::AltModifier, form);
+                // A button's mnemonic acts in the active window only, and a late activation of
+                // the main window may still take that from the form: the key is pressed while
+                // the form is the active one, until it closes.
+                EXPECT_TRUE(guitest::WaitFor([&] {
+                    if (!form->isVisible())
+                        return true;
+                    if (!form->isActiveWindow()) {
+                        form->activateWindow();
+                        return false;
+                    }
+                    session.PressKey(Qt::Key_P, Qt::AltModifier, form);
+                    return !form->isVisible();
+                }));
                 return;
             }
             for (int i = 0; i < 3; ++i)
@@ -121,7 +133,7 @@ TEST(AlignShellAxesGui, PickTheNodeAboveAndEveryShellFacesIt)
             form->grab().save(QString::fromStdString(guitest::OutputFolder() + "/align-z-form.png"));
             session.PressKey(Qt::Key_Return, 0, form);
         });
-        QTimer::singleShot(8000, form, [form] { form->done(QDialog::Rejected); });
+        QTimer::singleShot(guitest::DefaultWaitMs * 2, form, [form] { form->done(QDialog::Rejected); });
     });
     ScopedDialogHost useForms(forms);
 

@@ -39,7 +39,7 @@ TEST(AnalysisRunGui, F10SolvesTheModelAndTheKeysUndoAndRedo)
 
     session.PressKey(Qt::Key_F10);
     session.Process(500);
-    EXPECT_TRUE(doc->HasStaticSolution());
+    EXPECT_TRUE(guitest::WaitFor([&] { return doc->HasStaticSolution(); }));
     EXPECT_TRUE(StatusShows(*session.Window(), "Solved"));
     EXPECT_TRUE(session.SaveScreenshot(guitest::OutputFolder() + "/f10-solved.png"));
 

@@ -96,7 +96,7 @@ TEST(ConcreteDesignGui, CriteriaAddedAndAssignedWithKeysThenDesignedAndTheDiagra
             if (form->isVisible())
                 form->reject();
         });
-        QTimer::singleShot(10000, form, [form] { form->done(QDialog::Rejected); });
+        QTimer::singleShot(guitest::DefaultWaitMs * 2, form, [form] { form->done(QDialog::Rejected); });
     });
     {
         ScopedDialogHost use(host);
@@ -114,7 +114,7 @@ TEST(ConcreteDesignGui, CriteriaAddedAndAssignedWithKeysThenDesignedAndTheDiagra
 
     session.PressKey(Qt::Key_F10);
     session.Process(800);
-    ASSERT_TRUE(doc->HasStaticSolution());
+    ASSERT_TRUE(guitest::WaitFor([&] { return doc->HasStaticSolution(); }));
     type("rcrun", 500);
     // The run works on its own thread; its results arrive when it ends.
     for (int i = 0; i < 200 && doc->ColumnRcResults.empty(); ++i)

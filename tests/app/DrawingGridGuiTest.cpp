@@ -107,7 +107,7 @@ TEST(DrawingGridGui, GridTypedInTheFormShowsAtItsProjectedPixelsAndBecomesNodes)
             form->grab().save(QString::fromStdString(guitest::OutputFolder() + "/drawing-grid-form.png"));
             form->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
-        QTimer::singleShot(5000, form, [form] { form->done(QDialog::Rejected); });
+        QTimer::singleShot(guitest::DefaultWaitMs * 2, form, [form] { form->done(QDialog::Rejected); });
     });
     {
         ScopedDialogHost scoped(host);

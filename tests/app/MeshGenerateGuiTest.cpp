@@ -63,7 +63,7 @@ TEST(MeshGenerateGui, TheSlabOutlineMeshedSolvedAndUndone)
 
     session.PressKey(Qt::Key_F10);
     session.Process(500);
-    EXPECT_TRUE(doc->HasStaticSolution());
+    EXPECT_TRUE(guitest::WaitFor([&] { return doc->HasStaticSolution(); }));
     ASSERT_TRUE(session.SaveScreenshot(guitest::OutputFolder() + "/mesh-solved.png"));
 
     // The run's checkpoint first, then the mesh's.

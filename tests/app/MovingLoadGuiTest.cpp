@@ -63,7 +63,7 @@ TEST(MovingLoadForm, AxlesFromTheFormAndTheListBeforeOk)
             form->grab().save(QString::fromStdString(guitest::OutputFolder() + "/moving-load-form.png"));
             form->accept();
         });
-        QTimer::singleShot(10000, form, [form] { form->done(QDialog::Rejected); });
+        QTimer::singleShot(guitest::DefaultWaitMs * 2, form, [form] { form->done(QDialog::Rejected); });
     });
     int result = 0;
     {

@@ -57,7 +57,7 @@ TEST(ReportCommandGui, TypedReportShowsTheTablesWritesThePdfAndClosesWithTheMode
     ASSERT_NE(edit, nullptr);
     session.PressKey(Qt::Key_F10);
     session.Process(500);
-    ASSERT_TRUE(doc->HasStaticSolution());
+    ASSERT_TRUE(guitest::WaitFor([&] { return doc->HasStaticSolution(); }));
 
     for (pqLoadComb& c : doc->LoadCombinations)
         c.Option = 1;
@@ -81,7 +81,7 @@ TEST(ReportCommandGui, TypedReportShowsTheTablesWritesThePdfAndClosesWithTheMode
                 form->grab().save(QString::fromStdString(guitest::OutputFolder() + "/report-form.png"));
             session.PressKey(Qt::Key_Return, 0, choice);
         });
-        QTimer::singleShot(20000, form, [form] { form->done(QDialog::Rejected); });
+        QTimer::singleShot(guitest::DefaultWaitMs * 2, form, [form] { form->done(QDialog::Rejected); });
     });
     auto typeReport = [&] {
         // The model's window is the active one, as when the user clicks it.

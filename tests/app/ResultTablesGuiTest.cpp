@@ -43,7 +43,7 @@ TEST(ResultTablesGui, TypedDispShowsTheTableAndCtrlCCopiesIt)
     CMainDoc* doc = program.Doc();
     session.PressKey(Qt::Key_F10);
     session.Process(500);
-    ASSERT_TRUE(doc->HasStaticSolution());
+    ASSERT_TRUE(guitest::WaitFor([&] { return doc->HasStaticSolution(); }));
 
     fwqt::CQtDialogHost host;
     QString title;
@@ -61,22 +61,25 @@ TEST(ResultTablesGui, TypedDispShowsTheTableAndCtrlCCopiesIt)
             QApplication::processEvents();
             form->grab().save(QString::fromStdString(guitest::OutputFolder() + "/displacement-table.png"));
             // Two rows chosen, then Ctrl+C on the table. The shortcut acts in the active window only,
-            // which a loaded display makes the form late.
-            form->activateWindow();
-            QTest::qWaitForWindowActive(form, 3000);
+            // which a late activation of the main window may still take from the form: the key is
+            // pressed while the form is the active one, until the rows are copied.
             view->setFocus();
             view->selectRow(0);
             view->selectionModel()->select(view->model()->index(1, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-            QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
-            QApplication::processEvents();
-            for (int i = 0; i < 20 && copied.isEmpty(); ++i) {
-                QTest::qWait(50);
+            guitest::WaitFor([&] {
+                if (!form->isActiveWindow()) {
+                    form->activateWindow();
+                    return false;
+                }
+                QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+                QApplication::processEvents();
                 copied = QString::fromStdString(GetClipboardText().str());
-            }
+                return !copied.isEmpty();
+            });
             form->done(QDialog::Rejected);
         });
-        QTimer::singleShot(8000, form, [form] { form->done(QDialog::Rejected); });
+        QTimer::singleShot(guitest::DefaultWaitMs * 2, form, [form] { form->done(QDialog::Rejected); });
     });
     ScopedDialogHost scoped(host);
 
@@ -119,7 +122,7 @@ TEST(ResultTablesGui, TypedDispShowsTheTableAndCtrlCCopiesIt)
             form->grab().save(QString::fromStdString(guitest::OutputFolder() + "/segmental-table.png"));
             form->done(QDialog::Rejected);
         });
-        QTimer::singleShot(8000, form, [form] { form->done(QDialog::Rejected); });
+        QTimer::singleShot(guitest::DefaultWaitMs * 2, form, [form] { form->done(QDialog::Rejected); });
     });
     edit->setFocus();
     session.Type("segmental", edit);

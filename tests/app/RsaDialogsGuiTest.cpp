@@ -29,7 +29,7 @@ int ShowDriven(CDialog& dialog, const char* shot, std::function<void(fwqt::CQtDi
             form->grab().save(QString::fromStdString(guitest::OutputFolder() + "/" + shot));
             drive(*form);
         });
-        QTimer::singleShot(5000, form, [form] { form->done(QDialog::Rejected); });
+        QTimer::singleShot(guitest::DefaultWaitMs * 2, form, [form] { form->done(QDialog::Rejected); });
     });
     ScopedDialogHost scoped(host);
     return dialog.DoModal();

@@ -75,7 +75,7 @@ TEST(UnitsGui, KeysChooseFeetAndKipsAndCtrlZGivesTheFileBack)
             form->grab().save(QString::fromStdString(guitest::OutputFolder() + "/units-form.png"));
             session.PressKey(Qt::Key_Return, 0, force);
         });
-        QTimer::singleShot(10000, form, [form] { form->done(QDialog::Rejected); });
+        QTimer::singleShot(guitest::DefaultWaitMs * 2, form, [form] { form->done(QDialog::Rejected); });
     });
     {
         ScopedDialogHost scoped(host);

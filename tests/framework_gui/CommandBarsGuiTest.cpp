@@ -123,8 +123,7 @@ protected:
         ASSERT_TRUE(Window);
         Window->resize(900, 600);
         Frame->ShowWindow(SW_SHOW);
-        Window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window, guitest::DefaultWaitMs));
     }
     void TearDown() override
     {
@@ -188,11 +187,10 @@ TEST_F(CommandBarsGui, ToolBarsShowStateAndHideById)
 
     QAction* run = ActionFor(standard, kStatic);
     ASSERT_TRUE(run);
-    guitest::ProcessEvents(250);
-    EXPECT_FALSE(run->isEnabled());
+    // The idle update-UI sets the button's state.
+    EXPECT_TRUE(guitest::WaitFor([&] { return !run->isEnabled(); }));
     Frame->Solved = true;
-    guitest::ProcessEvents(250);
-    EXPECT_TRUE(run->isEnabled());
+    EXPECT_TRUE(guitest::WaitFor([&] { return run->isEnabled(); }));
     QTest::mouseClick(standard->widgetForAction(run), Qt::LeftButton);
     EXPECT_EQ(Frame->Ran, std::vector<UINT>{kStatic});
 
@@ -226,6 +224,9 @@ TEST_F(CommandBarsGui, ToolBarsShowStateAndHideById)
 
 TEST_F(CommandBarsGui, AcceleratorKeysRunTheirCommands)
 {
+    // Shortcuts go to the active window only; the test's own display has no other.
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window, guitest::DefaultWaitMs));
     QTest::keyClick(Window, Qt::Key_N, Qt::ControlModifier);
     QTest::keyClick(Window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(Window, Qt::Key_F10);  // Static Analysis is disabled: nothing runs

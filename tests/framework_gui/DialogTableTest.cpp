@@ -93,7 +93,7 @@ int RunDriven(CDialog& dialog, std::function<void(fwqt::CQtDialogForm&)> drive)
     host.SetBeforeModal([&](QWidget& w) {
         auto* form = qobject_cast<fwqt::CQtDialogForm*>(&w);
         QTimer::singleShot(0, form, [form, drive] { drive(*form); });
-        QTimer::singleShot(5000, form, [form] { form->done(QDialog::Rejected); });
+        QTimer::singleShot(guitest::DefaultWaitMs * 2, form, [form] { form->done(QDialog::Rejected); });
     });
     ScopedDialogHost scoped(host);
     return dialog.DoModal();

@@ -22,7 +22,7 @@ int RunChooser(CFileDialog& dialog, std::function<void(QFileDialog&)> answer)
         auto* chooser = qobject_cast<QFileDialog*>(&w);
         ASSERT_TRUE(chooser);
         QTimer::singleShot(0, chooser, [chooser, answer] { answer(*chooser); });
-        QTimer::singleShot(5000, chooser, [chooser] { chooser->reject(); });
+        QTimer::singleShot(guitest::DefaultWaitMs * 2, chooser, [chooser] { chooser->reject(); });
     });
     ScopedDialogHost scoped(host);
     return dialog.DoModal();

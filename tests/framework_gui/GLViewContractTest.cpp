@@ -34,7 +34,7 @@ public:
         Window = fwqt::CQtWindowBackend::MainWindowOf(Frame.GetMainPeer());
         Window->resize(900, 700);
         Frame.ShowWindow(SW_SHOW);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(Window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Window, guitest::DefaultWaitMs));
         Doc.m_bAutoDelete = false;
     }
     ~QtHarness() override

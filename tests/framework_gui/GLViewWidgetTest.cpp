@@ -70,7 +70,7 @@ TEST(GLViewWidget, MdiChildPaintsThroughDisplayList)
     frame.resize(640, 480);
     frame.show();
     child->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame, guitest::DefaultWaitMs));
     guitest::ProcessEvents(50);
 
     const fwgl::GLImage image = view->GrabImage();
@@ -100,7 +100,7 @@ TEST(GLViewWidget, ReparentToAnotherWindowKeepsDrawing)
     view->resize(100, 80);
     first.resize(100, 80);
     first.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first, guitest::DefaultWaitMs));
     guitest::ProcessEvents(20);
     view->GrabImage();
     ASSERT_EQ(client.Created, 1);
@@ -109,7 +109,7 @@ TEST(GLViewWidget, ReparentToAnotherWindowKeepsDrawing)
     view->show();
     second.resize(100, 80);
     second.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second, guitest::DefaultWaitMs));
     guitest::ProcessEvents(20);
     const fwgl::GLImage image = view->GrabImage();
 
@@ -176,7 +176,7 @@ TEST(GLViewWidget, DetachedClientLeavesABlackView)
     view.SetClient(&client);
     view.resize(50, 50);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, guitest::DefaultWaitMs));
     view.GrabImage();
     view.SetClient(nullptr);
     EXPECT_EQ(client.Destroyed, 1);

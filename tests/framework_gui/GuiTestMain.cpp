@@ -21,8 +21,8 @@ char* argv[] = {arg0, nullptr};
 QApplication* app = nullptr;
 
 // A test must never wait for a user: a modal window that stays up this long is closed and
-// the test fails.
-constexpr int ModalLimitMs = 8000;
+// the test fails. Long enough for a test's own waits on a busy machine.
+constexpr int ModalLimitMs = 2 * DefaultWaitMs;
 
 class QtEnvironment : public ::testing::Environment {
 public:
@@ -71,6 +71,19 @@ void ProcessEvents(int milliseconds)
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (done())
+            return true;
+        if (clock.elapsed() >= timeoutMs)
+            return false;
+        ProcessEvents(10);
+    }
 }
 
 }  // namespace guitest

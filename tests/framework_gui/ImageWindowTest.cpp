@@ -92,7 +92,7 @@ protected:
         Window = fwqt::CQtWindowBackend::MainWindowOf(Frame.GetMainPeer());
         Window->setGeometry(100, 80, 900, 700);
         Frame.ShowWindow(SW_SHOW);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window, guitest::DefaultWaitMs));
     }
     void TearDown() override
     {
@@ -115,7 +115,7 @@ TEST_F(QtImageWindow, SplashShowsItsPictureCentredOverTheFrameAndHearsClicks)
         if (w->isVisible() && w->size() == QSize(120, 60))
             widget = w;
     ASSERT_TRUE(widget && widget->isVisible());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget, guitest::DefaultWaitMs));
     EXPECT_TRUE(splash.IsWindowVisible());
     EXPECT_EQ(widget->size(), QSize(120, 60));
     EXPECT_LE((widget->frameGeometry().center() - Window->frameGeometry().center()).manhattanLength(), 4);

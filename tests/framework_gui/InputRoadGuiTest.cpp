@@ -156,8 +156,9 @@ protected:
         ASSERT_NE(Window, nullptr);
         Window->resize(900, 600);
         Frame->ShowWindow(SW_SHOW);
+        // The frame's keys are shortcuts of the active window; the test's own display has no other.
         Window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window, guitest::DefaultWaitMs));
         auto* docTemplate = new CDocTemplate(
             1, "\nDoc\nDoc\n\n.x\n\n", [] { return std::make_unique<CDocument>(); },
             [] { return std::make_unique<CMDIChildWnd>(); }, [] { return std::make_unique<KeyView>(); });
@@ -165,8 +166,7 @@ protected:
         CDocument* doc = docTemplate->OpenDocumentFile(nullptr);
         ASSERT_NE(doc, nullptr);
         View = static_cast<KeyView*>(doc->GetViews().front());
-        guitest::ProcessEvents(50);
-        Edit = Window->findChild<QLineEdit*>();
+        guitest::WaitFor([&] { return (Edit = Window->findChild<QLineEdit*>()) != nullptr; });
         ASSERT_NE(Edit, nullptr);
     }
     void TearDown() override
@@ -234,9 +234,8 @@ TEST_F(InputRoadGui, BarButtonsCombosAndListsWorkThroughCore)
     std::sort(buttons.begin(), buttons.end(), [](QPushButton* a, QPushButton* b) { return a->y() < b->y(); });
     EXPECT_EQ(buttons[0]->text(), QStringLiteral("Materials"));
     EXPECT_GT(buttons[0]->width(), 50);
-    guitest::ProcessEvents(150);  // idle update-UI
-    EXPECT_TRUE(buttons[0]->isEnabled());
-    EXPECT_FALSE(buttons[1]->isEnabled());
+    // The idle update-UI sets the buttons' states.
+    EXPECT_TRUE(guitest::WaitFor([&] { return buttons[0]->isEnabled() && !buttons[1]->isEnabled(); }));
     QTest::mouseClick(buttons[0], Qt::LeftButton);
     EXPECT_EQ(Frame->Ran, std::vector<UINT>{kMaterials});
 

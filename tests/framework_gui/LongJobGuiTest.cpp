@@ -48,10 +48,11 @@ public:
         SetMainWnd(std::move(frame));
         Frame->ShowWindow(SW_SHOW);
         Frame->PostMessage(Nudge);
-        // 0.3 s of work whose sink is called every 10 ms.
+        // Work whose sink is called every 10 ms, until the windows were pumped a few times (at
+        // least 0.3 s on a quiet machine; as long as it takes on a busy one).
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 300) {
+        while (Pumps < 3 && clock.elapsed() < 30000) {
             if (KeepWindowsAlive())
                 ++Pumps;
             QElapsedTimer spin;
@@ -75,7 +76,7 @@ TEST(LongJobGui, WindowsArePumpedWhilePostedMessagesWaitForTheEnd)
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [] { ADD_FAILURE() << "loop did not end"; std::abort(); });
-    guard.start(10000);
+    guard.start(60000);
     // A quit left in this thread's queue by an earlier loop would end this one.
     MSG stale;
     while (PeekMessage(&stale)) {

@@ -86,9 +86,10 @@ TEST(MainWindow, AcceleratorsRunCommandsWithoutDuplicatingMenuKeys)
     EXPECT_EQ(window.FindCommandActions(57600).size(), 1u);
     ASSERT_EQ(window.FindCommandActions(32889).size(), 1u);
 
+    // Shortcuts go to the active window only; the test's own display has no other.
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, guitest::DefaultWaitMs));
     QTest::keyClick(&window, Qt::Key_F5);
     QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(router.Executed, (std::vector<unsigned>{32889, 57600}));
@@ -106,13 +107,11 @@ TEST(MainWindow, ToolBarsUpdateWhenIdleAndPanesToggle)
     QDockWidget* dock = window.AddDockPane(33197, QStringLiteral("Command Window"), content, Qt::BottomDockWidgetArea);
     router.States[57603] = State(false, 0);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    guitest::ProcessEvents(250);
-    EXPECT_FALSE(save->isEnabled());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, guitest::DefaultWaitMs));
+    EXPECT_TRUE(guitest::WaitFor([&] { return !save->isEnabled(); }));
 
     router.States[57603] = State(true, 0);
-    guitest::ProcessEvents(250);
-    EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(guitest::WaitFor([&] { return save->isEnabled(); }));
 
     EXPECT_TRUE(window.IsPaneVisible(33197));
     EXPECT_TRUE(window.ShowPane(33197, false));
@@ -147,7 +146,7 @@ TEST(MainWindow, ChildWindowsTileSideBySideAndAskBeforeClosing)
     fwqt::CQtChildWindow* first = window.AddChildWindow(new QLabel(QStringLiteral("one")), QStringLiteral("one"));
     fwqt::CQtChildWindow* second = window.AddChildWindow(new QLabel(QStringLiteral("two")), QStringLiteral("two"));
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, guitest::DefaultWaitMs));
     second->Activate();
     EXPECT_EQ(window.ActiveChildWindow(), second);
 
@@ -170,8 +169,7 @@ TEST(MainWindow, ChildWindowsTileSideBySideAndAskBeforeClosing)
     first->SetDestroyedHandler([&] { destroyed = true; });
     allow = true;
     first->close();
-    guitest::ProcessEvents(20);
-    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(guitest::WaitFor([&] { return destroyed; }));
     EXPECT_EQ(window.ChildWindows().size(), 1u);
 }
 

@@ -119,7 +119,7 @@ protected:
         ASSERT_TRUE(Window);
         Window->resize(800, 600);
         Frame->ShowWindow(SW_SHOW);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window, guitest::DefaultWaitMs));
     }
     void TearDown() override
     {

@@ -18,7 +18,7 @@ namespace {
 // Long enough for a maximised window to take the screen and for the first paint of the model.
 constexpr int SettleMs = 300;
 constexpr int PollMs = 20;
-constexpr int ActivationMs = 5000;
+constexpr int ActivationMs = guitest::DefaultWaitMs;
 }  // namespace
 
 ProgramWindow::ProgramWindow(const std::string& sandboxPrefix, Sandbox::Folders folders, bool settingsAtRoot)

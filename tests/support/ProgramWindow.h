@@ -5,6 +5,7 @@
 // before the test's keys, with the state waited for rather than slept on.
 
 #include "GuiSession.h"
+#include "GuiTestMain.h"
 #include "tests/support/Sandbox.h"
 
 #include <QString>
@@ -63,7 +64,7 @@ public:
     // A key to the model's view, as the window system sends it.
     void PressKeyInView(int qtKey, int qtModifiers = 0);
     // Runs the event loop until done() holds or timeoutMs passed; whether it holds.
-    bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+    bool WaitFor(const std::function<bool()>& done, int timeoutMs = guitest::DefaultWaitMs);
     // Times the headless host showed this dialog class since its records were last cleared.
     int Shown(const char* dialogClass) const;
 

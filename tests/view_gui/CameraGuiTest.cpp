@@ -117,7 +117,7 @@ TEST(CameraGui, TheNamedViewsFormListsTheViewsAndShowsTheChosenOne)
             EXPECT_TRUE(form->SetFieldText("ShownView", "2"));
             form->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
-        QTimer::singleShot(5000, form, [form] { form->done(QDialog::Rejected); });
+        QTimer::singleShot(guitest::DefaultWaitMs * 2, form, [form] { form->done(QDialog::Rejected); });
     });
     ScopedDialogHost scoped(host);
     ASSERT_EQ(dlg.DoModal(), IDOK);

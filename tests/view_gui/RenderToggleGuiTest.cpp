@@ -138,7 +138,7 @@ TEST(RenderToggleGui, TheShearMomentDialogsApplyButtonCallsBackAndStaysOpen)
             stillOpen = form->isVisible();
             form->reject();
         });
-        QTimer::singleShot(5000, form, [form] { form->done(QDialog::Rejected); });
+        QTimer::singleShot(guitest::DefaultWaitMs * 2, form, [form] { form->done(QDialog::Rejected); });
     });
     ScopedDialogHost scoped(host);
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);

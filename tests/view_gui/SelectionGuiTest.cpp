@@ -84,7 +84,7 @@ void WhenFormShows(fwqt::CQtDialogHost& host, const std::function<void(QWidget&)
 {
     host.SetBeforeModal([answer](QWidget& form) {
         QTimer::singleShot(50, &form, [answer, &form] { answer(form); });
-        QTimer::singleShot(5000, &form, [&form] {
+        QTimer::singleShot(guitest::DefaultWaitMs * 2, &form, [&form] {
             if (auto* dialog = qobject_cast<QDialog*>(&form))
                 dialog->done(QDialog::Rejected);
         });
@@ -247,7 +247,7 @@ TEST(SelectionGui, TheGroupsFormAddsAGroupOfTheSelection)
             form->grab().save(QString::fromStdString(guitest::OutputFolder() + "/groups-form.png"));
             form->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
-        QTimer::singleShot(5000, form, [form] { form->done(QDialog::Rejected); });
+        QTimer::singleShot(guitest::DefaultWaitMs * 2, form, [form] { form->done(QDialog::Rejected); });
     });
     ScopedDialogHost scoped(host);
     ASSERT_EQ(dlg.DoModal(), IDOK);

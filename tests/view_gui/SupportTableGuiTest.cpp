@@ -99,16 +99,25 @@ TEST(SupportTableGui, TypedTableDeletesASupportWithTheKeysAndCtrlZBringsItBack)
             rowsShown = table->model()->rowCount();
             table->setFocus();
             table->selectRow(0);
-            QApplication::processEvents();
-            QTest::keyClick(table, Qt::Key_Delete);
-            QApplication::processEvents();
+            // The form's Delete acts in the active window only, which a late activation of the
+            // main window may still take from it: pressed while the form is the active one,
+            // until a row goes.
+            guitest::WaitFor([&] {
+                if (!form->isActiveWindow()) {
+                    form->activateWindow();
+                    return false;
+                }
+                QTest::keyClick(table, Qt::Key_Delete);
+                QApplication::processEvents();
+                return table->model()->rowCount() < rowsShown;
+            });
             rowsLeft = table->model()->rowCount();
             form->grab().save(QString::fromStdString(guitest::OutputFolder() + "/support-table.png"));
             form->accept();
             if (form->isVisible())
                 form->reject();
         });
-        QTimer::singleShot(10000, form, [form] { form->done(QDialog::Rejected); });
+        QTimer::singleShot(guitest::DefaultWaitMs * 2, form, [form] { form->done(QDialog::Rejected); });
     });
     auto* edit = qobject_cast<QLineEdit*>(session.FindControl(ID_COMMANDBAR, IDC_COMMAND_EDIT));
     ASSERT_TRUE(edit);
@@ -196,7 +205,7 @@ TEST(SupportTableGui, TheLoadTableShowsTheCaseChosenAboveItAndKeepsItCurrent)
             if (form->isVisible())
                 form->reject();
         });
-        QTimer::singleShot(10000, form, [form] { form->done(QDialog::Rejected); });
+        QTimer::singleShot(guitest::DefaultWaitMs * 2, form, [form] { form->done(QDialog::Rejected); });
     });
     {
         ScopedDialogHost use(host);

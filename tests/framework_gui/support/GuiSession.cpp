@@ -69,7 +69,7 @@ bool GuiSession::Activate()
     window->raise();
     window->activateWindow();
     QApplication::setActiveWindow(window);
-    const bool active = QTest::qWaitForWindowActive(window, 2000);
+    const bool active = QTest::qWaitForWindowActive(window, DefaultWaitMs);
     // Long enough for a maximised window to take the screen where no window manager sizes it.
     Process(150);
     return active;

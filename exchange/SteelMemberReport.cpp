@@ -1,14 +1,12 @@
-// The Member Report button: the calculation of the member's governing station, rerun from the
-// model and written by the report library's steel member report.
-#include <exception>
+#include "exchange/SteelMemberReport.h"
+
 #include <filesystem>
+#include <memory>
 #include <string>
 
-#include "framework/core/Shell.h"
 #include "framework/core/WinApp.h"
+#include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/SteelDesignRun.h"
-#include "libs/zelTools/pqText.h"
-#include "libs/zelTrelvoDlgs/CSteelDesignResultDlg.h"
 #include "reportgen/ReportGenerator.h"
 
 namespace {
@@ -85,53 +83,27 @@ SteelDesignData DesignData(const CpqStruct& model, const steel::SteelTrace& t, c
 
 }  // namespace
 
-bool CSteelDesignResultDlg::WriteMemberReport(size_t row)
+bool WriteSteelMemberReport(const CSteelDesignResultDlg& dlg, const CSteelDesignResultDlg::MemberReportRequest& r)
 {
-    if (!Model || row >= m_rows.size())
+    if (!dlg.Model)
         return false;
-    const Row& r = m_rows[row];
-    // The section chosen for the member, else its own.
-    CString section = r.Section;
-    if (r.NewSection > 0 && static_cast<size_t>(r.NewSection) < m_choices.size())
-        section = m_choices[r.NewSection];
-    double ratio = r.Ratio;
-    CString check = r.Check;
-    for (const pqSteelResult& s : Model->SteelResults)
-        if (s.Id == r.Member)
-            for (const pqSteelSectionResult& sr : s.Sections)
-                if (section.CompareNoCase(pqGetFixedText(sr.Section).c_str()) == 0) {
-                    ratio = sr.UnityRatio;
-                    check = CheckNameOf(sr.Values[SV_CHECK]);
-                }
-
-    CString path;
-    path.Format("%s_M%d%s", ModelPath.c_str(), r.Member, ReportOptions.Words[REPORT_OUTPUT_FORMAT] == 2 ? ".docx" : ".pdf");
     CString memberId;
     memberId.Format("%d", r.Member);
-    try {
-        const SteelDesignData data = DesignData(*Model, TraceSteelCheck(*Model, r.Member, section.str()), section, check, ratio);
-        SteelReportSettings settings;
-        settings.titleLine = "Trelvo v26.07";
-        settings.subtitle = "Steel Member Design";
-        settings.fileName = ModelPath + ".trv";
-        settings.outputPath = path;
-        settings.memberId = memberId;
-        settings.outputFormat = ReportOptions.Words[REPORT_OUTPUT_FORMAT];
-        settings.tableOfContents = ReportOptions.Words[REPORT_TABLE_OF_CONTENTS];
-        settings.landscape = ReportOptions.Words[REPORT_LANDSCAPE];
-        settings.marginOption = ReportOptions.Words[REPORT_MARGIN];
-        settings.fontSizeOption = ReportFontSize;
-        settings.designData = &data;
-        std::shared_ptr<ISteelReportGenerator> generator = ISteelReportGenerator::CreateSteelReportGenerator();
-        generator->SetReportData(settings);
-        if (!generator->Generate())
-            return false;
-    } catch (const std::exception& e) {
-        AfxMessageBox(CString("The member report could not be written: ") + e.what());
-        return false;
-    }
-    ShellShowInFolder(path);
-    if (!ShellOpenPath(path))
-        AfxMessageBox("Error opening the file " + path + ".");
-    return true;
+    const SteelDesignData data =
+        DesignData(*dlg.Model, TraceSteelCheck(*dlg.Model, r.Member, r.Section.str()), r.Section, r.Check, r.Ratio);
+    SteelReportSettings settings;
+    settings.titleLine = "Trelvo v26.07";
+    settings.subtitle = "Steel Member Design";
+    settings.fileName = dlg.ModelPath + ".trv";
+    settings.outputPath = r.Path;
+    settings.memberId = memberId;
+    settings.outputFormat = dlg.ReportOptions.Words[REPORT_OUTPUT_FORMAT];
+    settings.tableOfContents = dlg.ReportOptions.Words[REPORT_TABLE_OF_CONTENTS];
+    settings.landscape = dlg.ReportOptions.Words[REPORT_LANDSCAPE];
+    settings.marginOption = dlg.ReportOptions.Words[REPORT_MARGIN];
+    settings.fontSizeOption = dlg.ReportFontSize;
+    settings.designData = &data;
+    std::shared_ptr<ISteelReportGenerator> generator = ISteelReportGenerator::CreateSteelReportGenerator();
+    generator->SetReportData(settings);
+    return generator->Generate();
 }
