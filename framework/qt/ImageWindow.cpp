@@ -9,7 +9,8 @@
 namespace fwqt {
 
 CQtImageWindow::CQtImageWindow(const QImage& image, CWnd* window, QWidget* owner)
-    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), Picture(image),
+    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      Picture(image),
       Window(window)
 {
     // The keyboard stays with the program's window, whatever is typed while the picture shows.
