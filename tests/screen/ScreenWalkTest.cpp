@@ -270,7 +270,9 @@ TEST(ScreenWalk, ToolbarSelectorAndLabelsKeepTheModelDrawn)
     screen.Key("Return");
     // Unsolved, the next combination draws the same loads: the selector shows it, and the view
     // still shows the model.
-    ASSERT_TRUE(screen.WaitUntil([&] { return screen.Grab().Differing(before, selector) > 20; }))
+    // Its list gone too: a click while the list is still up only closes it.
+    ASSERT_TRUE(screen.WaitUntil(
+        [&] { return screen.Windows().size() == 1 && screen.Grab().Differing(before, selector) > 20; }))
         << screen.Judge("load-case-selector", AssertionFailure() << "the selector did not change").message();
     EXPECT_TRUE(walk.ShowsModel("load-case-selector"));
     // Back to the view, as a person clicks it, before typing again.

@@ -100,7 +100,10 @@ TEST(TypedKeys, FirstKeyAfterTheSelectorAndAClickInTheView)
         ASSERT_TRUE(screen.WaitUntil([&] { return screen.Windows().size() > 1; }));  // its list
         screen.Key("Down");
         screen.Key("Return");
-        ASSERT_TRUE(screen.WaitUntil([&] { return screen.Grab().Differing(listClosed, selector) > 20; }))
+        // The pick shows in the selector and its list has gone: a click while the list is
+        // still up only closes it.
+        ASSERT_TRUE(screen.WaitUntil(
+            [&] { return screen.Windows().size() == 1 && screen.Grab().Differing(listClosed, selector) > 20; }))
             << screen.Judge("selector", AssertionFailure() << "the selector did not change").message();
         ClickEmptyView(screen);
         const ScreenImage before = screen.Grab();
