@@ -102,9 +102,9 @@ TEST(TypedKeys, FirstKeyAfterTheSelectorAndAClickInTheView)
         screen.Key("Return");
         // The pick shows in the selector and its list has gone: a click while the list is
         // still up only closes it.
-        ASSERT_TRUE(screen.WaitUntil(
-            [&] { return screen.Windows().size() == 1 && screen.Grab().Differing(listClosed, selector) > 20; }))
-            << screen.Judge("selector", AssertionFailure() << "the selector did not change").message();
+        ASSERT_TRUE(screen.WaitUntil([&] {
+            return screen.Windows().size() == 1 && screen.Grab().Differing(listClosed, selector) > 20;
+        })) << screen.Judge("selector", AssertionFailure() << "the selector did not change or its list stayed up").message();
         ClickEmptyView(screen);
         const ScreenImage before = screen.Grab();
         screen.Type(std::string(line) + "\n");
