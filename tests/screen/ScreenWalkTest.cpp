@@ -273,7 +273,8 @@ TEST(ScreenWalk, ToolbarSelectorAndLabelsKeepTheModelDrawn)
     // Its list gone too: a click while the list is still up only closes it.
     ASSERT_TRUE(screen.WaitUntil([&] {
         return screen.Windows().size() == 1 && screen.Grab().Differing(before, selector) > 20;
-    })) << screen.Judge("load-case-selector", AssertionFailure() << "the selector did not change or its list stayed up").message();
+    })) << screen.Judge("load-case-selector", AssertionFailure() << "the selector did not change or its list stayed up")
+               .message();
     EXPECT_TRUE(walk.ShowsModel("load-case-selector"));
     // Back to the view, as a person clicks it, before typing again.
     screen.Click(view.Right() - 6, view.Bottom() - 6);

@@ -104,7 +104,8 @@ TEST(TypedKeys, FirstKeyAfterTheSelectorAndAClickInTheView)
         // still up only closes it.
         ASSERT_TRUE(screen.WaitUntil([&] {
             return screen.Windows().size() == 1 && screen.Grab().Differing(listClosed, selector) > 20;
-        })) << screen.Judge("selector", AssertionFailure() << "the selector did not change or its list stayed up").message();
+        })) << screen.Judge("selector", AssertionFailure() << "the selector did not change or its list stayed up")
+                   .message();
         ClickEmptyView(screen);
         const ScreenImage before = screen.Grab();
         screen.Type(std::string(line) + "\n");
