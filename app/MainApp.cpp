@@ -234,10 +234,12 @@ BOOL CMainApp::PreTranslateMessage(MSG* msg)
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
+            // The key or click goes on to the program: the splash may lie hidden under the
+            // main window, where the user cannot see that it would take it.
             SplashWindow->DestroyWindow();
             if (m_pMainWnd)
                 m_pMainWnd->UpdateWindow();
-            return TRUE;
+            break;
         default:
             break;
         }

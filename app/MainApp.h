@@ -21,7 +21,7 @@ public:
     // Captions every box "Trelvo"; plain OK, OK/Cancel, Yes/No and Yes/No/Cancel boxes show
     // the exclamation icon.
     int DoMessageBox(const char* text, UINT type, UINT helpId) override;
-    // While the splash is up, the first key or click only removes it.
+    // While the splash is up, the first key or click removes it and goes on as usual.
     BOOL PreTranslateMessage(MSG* msg) override;
     // With no model open, typing goes to the command line.
     BOOL OnIdle(long count) override;

@@ -1,6 +1,7 @@
 #pragma once
 // The start-up picture shown over the main frame: it goes by itself after 3500 ms, or at the
-// first key or click (CMainApp::PreTranslateMessage). Shown at most once per process.
+// first key or click (CMainApp::PreTranslateMessage), which then does what it does without
+// a splash. Shown at most once per process.
 
 #include "framework/core/FrameWnd.h"
 

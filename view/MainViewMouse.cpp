@@ -157,12 +157,14 @@ void CMainView::OnKeyDown(UINT ch, UINT repeat, UINT flags)
 void CMainView::OnChar(UINT ch, UINT repeat, UINT flags)
 {
     // Typing in the view goes to the command line; Space already ran the line as Enter does.
+    // The character is sent, not posted: the keys typed after it go straight to the edit once
+    // it has the focus and would overtake a posted one.
     ICommandBar* bar = FindCommandBar();
     if (bar && bar->IsBarVisible()) {
         if (CWnd* edit = bar->GetCommandEdit()) {
             edit->SetFocus();
             if (ch != VK_SPACE)
-                edit->PostMessage(WM_CHAR, ch, 0);
+                edit->SendMessage(WM_CHAR, ch, 0);
         }
     }
     CView::OnChar(ch, repeat, flags);

@@ -9,8 +9,12 @@
 namespace fwqt {
 
 CQtImageWindow::CQtImageWindow(const QImage& image, CWnd* window, QWidget* owner)
-    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint), Picture(image), Window(window)
+    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      Picture(image),
+      Window(window)
 {
+    // The keyboard stays with the program's window, whatever is typed while the picture shows.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(Picture.deviceIndependentSize().toSize());
     CentreOverOwner();

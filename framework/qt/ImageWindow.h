@@ -1,7 +1,8 @@
 #pragma once
 // A borderless window showing one picture at its own size (the splash window), centred over
-// its owner, or over the screen while the owner is not shown yet. Clicks and keys on it reach
-// its framework window as messages, so the application sees them first as with any input.
+// its owner, or over the screen while the owner is not shown yet. It never takes the keyboard;
+// clicks on it reach its framework window as messages, so the application sees them first as
+// with any input.
 
 #include <QImage>
 #include <QWidget>

@@ -61,9 +61,7 @@ public:
         Widget->grabMouse();
         Widget->grabKeyboard();
         Loop.exec();
-        Widget->releaseKeyboard();
-        Widget->releaseMouse();
-        qApp->removeEventFilter(this);
+        Finish();
         return !Cancelled && (Release.x != Press.x || Release.y != Press.y);
     }
     CPoint Release;
@@ -71,6 +69,8 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
+        if (Finished)
+            return false;
         switch (event->type()) {
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease: {
@@ -81,7 +81,7 @@ protected:
             if (Moved)
                 Moved(Release);
             if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
-                Loop.quit();
+                Finish();
             return true;
         }
         case QEvent::MouseButtonPress:
@@ -92,7 +92,7 @@ protected:
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
                 Cancelled = true;
-                Loop.quit();
+                Finish();
             }
             return true;
         default:
@@ -101,11 +101,25 @@ protected:
     }
 
 private:
+    // The drag ends at once: the loop still delivers the events that came in with the
+    // release (keys typed right after a click), and they go where they would have gone.
+    void Finish()
+    {
+        if (Finished)
+            return;
+        Finished = true;
+        Widget->releaseKeyboard();
+        Widget->releaseMouse();
+        qApp->removeEventFilter(this);
+        Loop.quit();
+    }
+
     QWidget* Widget;
     CPoint Press;
     std::function<void(CPoint)> Moved;
     QEventLoop Loop;
     bool Cancelled = false;
+    bool Finished = false;
 };
 
 // What every widget-backed peer does alike.

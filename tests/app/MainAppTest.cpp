@@ -357,21 +357,21 @@ TEST_F(HeadlessProgram, SplashIsSuppressedByTheSwitch)
     EXPECT_EQ(SplashWindow, nullptr);
 }
 
-TEST_F(HeadlessProgram, SplashTakesTheFirstClickAndGoesAfterItsTime)
+TEST_F(HeadlessProgram, SplashGoesAtTheFirstKeyOrClickWhichGoesOnAndAfterItsTime)
 {
     ManualTimerClock clock;
     SetTimerClock(&clock);
-    ASSERT_TRUE(Start({}));
-    ASSERT_NE(SplashWindow, nullptr) << "no " << CSplashWnd::ImagePath().str();
-
-    // The first click only removes the splash.
-    MSG click {Frame()->GetSafeHwnd(), WM_LBUTTONDOWN, 0, 0};
-    EXPECT_TRUE(App->PreTranslateMessage(&click));
-    EXPECT_EQ(SplashWindow, nullptr);
-    EXPECT_FALSE(App->PreTranslateMessage(&click));
+    // The first key or click removes the splash and still reaches the program.
+    for (const UINT message : {WM_LBUTTONDOWN, WM_KEYDOWN}) {
+        ASSERT_TRUE(Start({}));
+        ASSERT_NE(SplashWindow, nullptr) << "no " << CSplashWnd::ImagePath().str();
+        MSG input {Frame()->GetSafeHwnd(), message, message == WM_KEYDOWN ? WPARAM('V') : 0, 0};
+        EXPECT_FALSE(App->PreTranslateMessage(&input)) << message;
+        EXPECT_EQ(SplashWindow, nullptr) << message;
+        App.reset();
+    }
 
     // Untouched, it goes by itself at 3500 ms.
-    App.reset();
     ASSERT_TRUE(Start({}));
     ASSERT_NE(SplashWindow, nullptr);
     clock.Advance(std::chrono::milliseconds(3499));

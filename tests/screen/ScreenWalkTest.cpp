@@ -270,8 +270,11 @@ TEST(ScreenWalk, ToolbarSelectorAndLabelsKeepTheModelDrawn)
     screen.Key("Return");
     // Unsolved, the next combination draws the same loads: the selector shows it, and the view
     // still shows the model.
-    ASSERT_TRUE(screen.WaitUntil([&] { return screen.Grab().Differing(before, selector) > 20; }))
-        << screen.Judge("load-case-selector", AssertionFailure() << "the selector did not change").message();
+    // Its list gone too: a click while the list is still up only closes it.
+    ASSERT_TRUE(screen.WaitUntil([&] {
+        return screen.Windows().size() == 1 && screen.Grab().Differing(before, selector) > 20;
+    })) << screen.Judge("load-case-selector", AssertionFailure() << "the selector did not change or its list stayed up")
+               .message();
     EXPECT_TRUE(walk.ShowsModel("load-case-selector"));
     // Back to the view, as a person clicks it, before typing again.
     screen.Click(view.Right() - 6, view.Bottom() - 6);

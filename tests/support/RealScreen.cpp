@@ -188,6 +188,17 @@ fs::path RealScreen::ProgramPath()
 {
     if (auto started = StartProgram({model.string()}, workDir); !started)
         return started;
+    if (auto shown = WaitForModel(); !shown)
+        return shown;
+    // The splash window, shown before the model, ends by itself; until then it may cover the
+    // view (a window manager keeps it on top).
+    if (!WaitUntil([&] { return !SplashWindow(); }))
+        return Judge("open", ::testing::AssertionFailure() << "a second window titled \"Trelvo...\" stays open");
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult RealScreen::WaitForModel()
+{
     if (!WaitUntil([&] { return MainWindow().has_value(); })) {
         std::string titles;
         for (const WindowInfo& w : Windows())
@@ -204,20 +215,7 @@ fs::path RealScreen::ProgramPath()
             return same;
         }))
         return Judge("open", LocateView());
-    if (auto shown = WaitForView("open", ModelShown()); !shown)
-        return shown;
-    // The splash window, shown before the model, ends by itself; until then it takes the first
-    // key or click.
-    auto others = [&] {
-        const auto main = MainWindow();
-        int n = 0;
-        for (const WindowInfo& w : Windows())
-            n += main && w.Id != main->Id && w.Title.rfind("Trelvo", 0) == 0;
-        return n;
-    };
-    if (!WaitUntil([&] { return others() == 0; }))
-        return Judge("open", ::testing::AssertionFailure() << "a second window titled \"Trelvo...\" stays open");
-    return ::testing::AssertionSuccess();
+    return WaitForView("open", ModelShown());
 }
 
 bool RealScreen::ProgramRunning()
@@ -266,6 +264,15 @@ std::optional<RealScreen::WindowInfo> RealScreen::WaitForWindow(const std::strin
 bool RealScreen::WaitForNoWindow(const std::string& titlePart, Duration timeout)
 {
     return WaitUntil([&] { return !FindWindow(titlePart); }, timeout);
+}
+
+std::optional<RealScreen::WindowInfo> RealScreen::SplashWindow() const
+{
+    const auto main = MainWindow();
+    for (const WindowInfo& w : Windows())
+        if (main && w.Id != main->Id && w.Title.rfind("Trelvo", 0) == 0)
+            return w;
+    return std::nullopt;
 }
 
 std::optional<RealScreen::WindowInfo> RealScreen::MainWindow() const
@@ -433,24 +440,13 @@ void RealScreen::Drag(int x0, int y0, int x1, int y1, int button)
     auto outsideView = [&](const ScreenImage& a, const ScreenImage& b) {
         return a.Differing(b, a.Bounds()) - a.Differing(b, m_view);
     };
-    ScreenImage typed = Grab();
-    // The first key may land in the view, which hands it to the command bar and moves the
-    // keyboard there; the rest follow once it has.
-    for (const std::string& part : {line.substr(0, 1), line.size() > 1 ? line.substr(1) : std::string()}) {
-        if (part.empty())
-            continue;
-        const ScreenImage before = typed;
-        Type(part);
-        auto shown = [&] { return outsideView(typed = Grab(), before) > 0; };
-        // A first key the program let fall while it moved the keyboard to the command bar is
-        // typed once more, as a person would.
-        if (part.size() == 1 && !WaitUntil(shown, std::min(timeout, Duration(std::chrono::seconds(10))))) {
-            std::cout << "\"" << part << "\" of \"" << line << "\" did not show in 10 s: typed again\n";
-            Type(part);
-        }
-        if (!WaitUntil(shown, timeout))
-            return Judge(line, ::testing::AssertionFailure() << "\"" << line << "\" never showed as typed");
-    }
+    // The whole line at once, as a person types it: a letter lost or out of place shows as a
+    // command that does not run.
+    const ScreenImage before = Grab();
+    ScreenImage typed = before;
+    Type(line);
+    if (!WaitUntil([&] { return outsideView(typed = Grab(), before) > 0; }, timeout))
+        return Judge(line, ::testing::AssertionFailure() << "\"" << line << "\" never showed as typed");
     Key("Return");
     if (!WaitUntil([&] { return outsideView(Grab(), typed) > 0; }, timeout))
         return Judge(line, ::testing::AssertionFailure() << "the program did not take \"" << line << "\"");

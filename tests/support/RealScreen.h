@@ -80,8 +80,11 @@ public:
     ::testing::AssertionResult StartProgram(const std::vector<std::string>& args,
                                             const std::filesystem::path& workDir = {});
     // Starts the program on a model and waits until its window shows the model drawn in its
-    // view (whose area is then known).
+    // view (whose area is then known) and the splash window has gone.
     ::testing::AssertionResult OpenModel(const std::filesystem::path& model, const std::filesystem::path& workDir = {});
+    // After StartProgram: waits until the main window shows the model drawn in its view (whose
+    // area is then known); the splash may still be up.
+    ::testing::AssertionResult WaitForModel();
     bool ProgramRunning();
     std::optional<int> WaitProgramExit(Duration timeout = DefaultTimeout);
     // What the program wrote to its standard output and error.
@@ -94,6 +97,8 @@ public:
     bool WaitForNoWindow(const std::string& titlePart, Duration timeout = DefaultTimeout);
     // The program's main window: its largest window titled "Trelvo (...", as "Trelvo (64-bit)".
     std::optional<WindowInfo> MainWindow() const;
+    // The start-up splash window while it is on the screen: another window titled "Trelvo...".
+    std::optional<WindowInfo> SplashWindow() const;
     // Gives the window the keyboard (and raises it) as a click on its title would.
     void Activate(const WindowInfo& window);
 
