@@ -457,3 +457,44 @@ TEST(ScreenWalk, PrintViewPrintsThePicture)
                              printed.Height() * 3 / 5};
     EXPECT_GT(printed.Coloured(middle), 200) << "the printed picture area is blank: see " << page.string() << ".png";
 }
+
+// slab_rc.trv after F10 and rcrun: the RC member envelope, on all members at the default size
+// and then at the smallest, stays beside the slab's edge beams and columns: nothing it draws
+// reaches the view's edges.
+TEST(ScreenWalk, MemberEnvelopeStaysBesideTheSlab)
+{
+    RealScreen screen;
+    Walker walk(screen);
+    ASSERT_TRUE(screen.OpenModel(screen.CopyExample("slab_rc.trv")));
+    ASSERT_TRUE(walk.AnalyseWithF10("F10"));
+    // The design's messages come in the Solver window; Close (Enter) closes it.
+    ASSERT_TRUE(screen.RunCommand("rcrun"));
+    const auto messages = screen.WaitForWindow("Solver");
+    ASSERT_TRUE(messages);
+    screen.Activate(*messages);
+    screen.Key("Return");
+    ASSERT_TRUE(screen.WaitForNoWindow("Solver"));
+    ASSERT_TRUE(walk.ShowsModel("designed"));
+
+    const ScreenImage before = screen.Grab();
+    auto edgesKept = [&before](const ScreenImage& now, const ScreenRect& v) -> AssertionResult {
+        constexpr int band = 8;
+        const ScreenRect edges[] = {{v.X, v.Y, v.Width, band},
+                                    {v.X, v.Bottom() - band, v.Width, band},
+                                    {v.X, v.Y, band, v.Height},
+                                    {v.Right() - band, v.Y, band, v.Height}};
+        int changed = 0;
+        for (const ScreenRect& e : edges)
+            changed += now.Differing(before, e);
+        if (changed <= 10)
+            return AssertionSuccess();
+        return AssertionFailure() << changed << " pixels changed along the view's edges: the envelope runs off it";
+    };
+    // Members: from "Erase existing diagrams" to "Diagrams on all members".
+    EXPECT_TRUE(walk.DialogOk("rcenvdiagram", "RC Member Envelope Diagram", {"Tab", "Home"},
+                              RealScreen::Both(RealScreen::ChangedFrom(before, 400), edgesKept)));
+    // The size, the last field, at 0.
+    EXPECT_TRUE(walk.DialogOk("rcenvdiagram", "RC Member Envelope Diagram",
+                              {"Tab", "Tab", "Tab", "Tab", "Tab", "ctrl+a", "=0"},
+                              RealScreen::Both(RealScreen::ChangedFrom(before, 200), edgesKept)));
+}

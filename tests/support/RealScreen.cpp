@@ -453,6 +453,43 @@ void RealScreen::Drag(int x0, int y0, int x1, int y1, int button)
     return ::testing::AssertionSuccess();
 }
 
+// ---- the clipboard
+
+std::optional<std::string> RealScreen::ClipboardText(Duration timeout)
+{
+    Display* display = m_server.Connection();
+    if (!display)
+        return std::nullopt;
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const Atom property = XInternAtom(display, "TRELVO_TEST_PASTE", False);
+    if (XGetSelectionOwner(display, clipboard) == None)
+        return std::nullopt;
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XConvertSelection(display, clipboard, utf8, property, window, CurrentTime);
+    XFlush(display);
+    XEvent event {};
+    bool answered = false;
+    WaitUntil([&] { return answered = XCheckTypedWindowEvent(display, window, SelectionNotify, &event); }, timeout);
+    std::optional<std::string> text;
+    if (answered && event.xselection.property != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, property, 0, 1 << 24, True, AnyPropertyType, &type, &format, &items,
+                               &left, &data)
+                == Success
+            && data && format == 8)
+            text = std::string(reinterpret_cast<const char*>(data), items);
+        if (data)
+            XFree(data);
+    }
+    XDestroyWindow(display, window);
+    XFlush(display);
+    return text;
+}
+
 // ---- the screen
 
 ScreenImage RealScreen::Grab() const

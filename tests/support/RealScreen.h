@@ -115,6 +115,10 @@ public:
     // until the program has taken the line (the screen outside the view changed after Enter).
     ::testing::AssertionResult RunCommand(const std::string& line, Duration timeout = DefaultTimeout);
 
+    // What the program put on the clipboard (CLIPBOARD as UTF-8 text), asked of its owner as
+    // a paste asks; nothing when no one owns it or the owner does not answer.
+    std::optional<std::string> ClipboardText(Duration timeout = std::chrono::seconds(10));
+
     // ---- the screen
     ScreenImage Grab() const;
     // Finds the model view's area in the main window: the columns and rows that are mostly

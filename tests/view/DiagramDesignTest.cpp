@@ -1,6 +1,9 @@
 // The concrete envelope list and the steel and concrete check colours, from hand-made design
 // records, read back in GL feedback mode and from the font's print record.
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <string>
 
 #include "tests/view/DiagramFixture.h"
 
@@ -317,3 +320,52 @@ TEST_F(DiagramDesign, EveryMemberLabelsItsOwnExtremes)
 }
 
 }  // namespace
+
+// The example slab solved and designed: its concrete envelopes stand beside the edge beams and
+// columns at the smallest size and at the default, never far beyond the slab. Diagram scales
+// that do not suit the model's units (moments in lb-in over 30 per inch) draw them a hundred
+// times the slab's size.
+TEST_F(DiagramDesign, ExampleSlabEnvelopesStayNearTheSlab)
+{
+    CMainDoc* doc = OpenModel(std::string(TRELVO_SOURCE_DIR) + "/examples/slab_rc.trv");
+    ASSERT_NE(doc, nullptr);
+    View = ViewOf(doc);
+    ASSERT_EQ(doc->ExecuteStatic(), 0);
+    doc->ExecuteConcreteDesign();
+    ASSERT_FALSE(doc->BeamRcEnvelopes.empty());
+    ASSERT_FALSE(doc->BeamRcResults.empty());
+    ASSERT_FALSE(doc->RcShearResults.empty());
+    double low[3] = {DBL_MAX, DBL_MAX, DBL_MAX}, high[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+    for (const pqNd& n : doc->Nodes) {
+        const double p[3] = {n.x, n.y, n.z};
+        for (int k = 0; k < 3; ++k)
+            low[k] = std::min(low[k], p[k]), high[k] = std::max(high[k], p[k]);
+    }
+    const double size = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+    // How far the lines reach outside the model's box: x and y seen from the front, then x and
+    // z with the model turned.
+    auto reach = [&] {
+        double r = 0;
+        for (double tilt : {0.0, -90.0})
+            for (const FbPrimitive& p : OfKind(Feedback(SLOT_RC_ENVELOPES, 100 * size, tilt), FbPrimitive::Line))
+                for (const FbVertex& v : p.v) {
+                    const int k = tilt == 0 ? 1 : 2;
+                    r = std::max({r, low[0] - v.x, v.x - high[0], low[k] - v.y, v.y - high[k]});
+                }
+        return r;
+    };
+    View->Settings.ShowConcreteEnvelopes = true;
+    View->Settings.DiagramScope = 0;
+    View->Settings.ShowDiagramValues = 0;
+    for (int slider : {0, 50})
+        for (int item : {0, 1, 2, 3}) {
+            View->Settings.DiagramSizeSlider = slider;
+            View->Settings.ConcreteEnvelopeItem = item;
+            Build(LF_RC_ENVELOPES);
+            const double r = reach();
+            EXPECT_LT(r, (slider == 0 ? 0.1 : 0.5) * size) << "envelope " << item << " slider " << slider;
+            // The moment and shear envelopes are drawn, not lost at zero size.
+            if (item < 2 && slider == 50)
+                EXPECT_GT(r, 0.02 * size) << "envelope " << item;
+        }
+}

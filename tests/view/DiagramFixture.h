@@ -23,7 +23,7 @@ struct FbPrimitive {
 
 class DiagramFixture : public ViewFixture {
 protected:
-    // Feedback is read on a 2000 x 2000 viewport over model -100 .. 100.
+    // Feedback is read on a 2000 x 2000 viewport over model -100 .. 100 unless told otherwise.
     static constexpr double Half = 100;
 
     void SetUp() override
@@ -75,7 +75,9 @@ protected:
         View->BuildDisplayLists(mask);
     }
 
-    std::vector<FbPrimitive> Feedback(int slot)
+    // half: the model range -half .. half read back; tiltX: degrees the model is turned about x
+    // first (-90 reads x and z of a z-up model).
+    std::vector<FbPrimitive> Feedback(int slot, double half = Half, double tiltX = 0)
     {
         auto* peer = View->GetGLPeer();
         EXPECT_TRUE(peer->MakeCurrent());
@@ -87,16 +89,17 @@ protected:
         glViewport(0, 0, 2000, 2000);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        glOrtho(-Half, Half, -Half, Half, -Half, Half);
+        glOrtho(-half, half, -half, half, -half, half);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
+        glRotated(tiltX, 1, 0, 0);
         glCallList(View->ListName(slot));
         glPopAttrib();
         const GLint size = glRenderMode(GL_RENDER);
         peer->DoneCurrent();
         std::vector<FbPrimitive> out;
         auto vertex = [&](int& i) {
-            FbVertex v {buffer[i] / 10.0 - Half, buffer[i + 1] / 10.0 - Half, {}};
+            FbVertex v {buffer[i] / 1000.0 * half - half, buffer[i + 1] / 1000.0 * half - half, {}};
             for (int c = 0; c < 4; ++c)
                 v.rgba[c] = buffer[i + 3 + c];
             i += 7;
