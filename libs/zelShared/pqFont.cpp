@@ -268,6 +268,11 @@ void Font2dPrintf(pqFont2d* font, int code, const double p[3], const char* forma
         batch->Add(p, w, h, static_cast<float>(-(dx + x0)), static_cast<float>(-(baseline + y0)), bits);
         return;
     }
+    Font2dBitmap(p, w, h, static_cast<float>(-(dx + x0)), static_cast<float>(-(baseline + y0)), bits.data());
+}
+
+void Font2dBitmap(const double p[3], int width, int height, float xorig, float yorig, const unsigned char* bits)
+{
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
@@ -275,7 +280,7 @@ void Font2dPrintf(pqFont2d* font, int code, const double p[3], const char* forma
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glRasterPos3dv(p);
-    glBitmap(w, h, static_cast<GLfloat>(-(dx + x0)), static_cast<GLfloat>(-(baseline + y0)), 0, 0, bits.data());
+    glBitmap(width, height, xorig, yorig, 0, 0, bits);
     glPopClientAttrib();
 }
 

@@ -40,6 +40,10 @@ void Font2dDelete(pqFont2d* font);
 // Prints 'text' (UTF-8) at the model point 'p' with the placement 'code'.
 void Font2dPrintf(pqFont2d* font, int code, const double p[3], const char* format, ...)
     __attribute__((format(printf, 4, 5)));
+// A text's bitmap (rows bottom to top, byte-aligned, most significant bit first) at the model
+// point 'p', its corner 'xorig', 'yorig' pixels left of and below the point: as Font2dPrintf
+// draws one.
+void Font2dBitmap(const double p[3], int width, int height, float xorig, float yorig, const unsigned char* bits);
 // The path of the face file in use, and the line height in pixels.
 const std::string& Font2dFacePath(const pqFont2d* font);
 int Font2dLineHeight(const pqFont2d* font);

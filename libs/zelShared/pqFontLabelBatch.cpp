@@ -118,18 +118,10 @@ void pqFontLabelBatch::Add(const double p[3], int width, int height, float xorig
 void pqFontLabelBatch::DrawOneByOne() const
 {
     glPushAttrib(GL_CURRENT_BIT);
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     for (const Label& l : Labels) {
         glColor4fv(l.Color);
-        glRasterPos3dv(l.Anchor);
-        glBitmap(l.Width, l.Height, l.XOrig, l.YOrig, 0, 0, &BitData[l.Bits]);
+        Font2dBitmap(l.Anchor, l.Width, l.Height, l.XOrig, l.YOrig, &BitData[l.Bits]);
     }
-    glPopClientAttrib();
     glPopAttrib();
 }
 
