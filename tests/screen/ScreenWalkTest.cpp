@@ -25,10 +25,6 @@ using trelvo::test::Rgb;
 using trelvo::test::ScreenImage;
 using trelvo::test::ScreenRect;
 
-// The toolbar rows of the main window, below its menu bar (client coordinates).
-constexpr int MainToolbarTop = 22;
-constexpr int ViewToolbarTop = 60;
-constexpr int ToolbarHeight = 32;
 // Buttons of the View toolbar, counted from its left end (separators are not counted).
 constexpr int ZoomInButton = 8;
 constexpr int ZoomOutButton = 9;
@@ -195,15 +191,6 @@ public:
         return found;
     }
 
-    // The buttons of a toolbar row, left to right.
-    std::vector<ScreenRect> ToolbarButtons(int top)
-    {
-        const auto main = Screen.MainWindow();
-        if (!main)
-            return {};
-        return Screen.Grab().ItemsInRow({main->Rect.X, main->Rect.Y + top, main->Rect.Width, ToolbarHeight});
-    }
-
     RealScreen& Screen;
 };
 
@@ -247,7 +234,7 @@ TEST(ScreenWalk, ToolbarSelectorAndLabelsKeepTheModelDrawn)
     ASSERT_TRUE(screen.OpenModel(screen.CopyExample("frame3d.trv")));
     const ScreenRect view = screen.ViewArea();
 
-    const auto buttons = walk.ToolbarButtons(ViewToolbarTop);
+    const auto buttons = walk.Screen.ToolbarButtons(RealScreen::ViewToolbarTop);
     std::ostringstream found;
     for (const ScreenRect& b : buttons)
         found << " " << b;
@@ -260,7 +247,7 @@ TEST(ScreenWalk, ToolbarSelectorAndLabelsKeepTheModelDrawn)
         EXPECT_TRUE(walk.ChangingClick(step, buttons[index].CentreX(), buttons[index].CentreY()));
 
     // The load case selector: the last item of the main toolbar row.
-    const auto mainRow = walk.ToolbarButtons(MainToolbarTop);
+    const auto mainRow = walk.Screen.ToolbarButtons(RealScreen::MainToolbarTop);
     ASSERT_FALSE(mainRow.empty());
     const ScreenRect selector = mainRow.back();
     screen.Click(selector.CentreX(), selector.CentreY());

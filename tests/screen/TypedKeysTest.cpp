@@ -14,9 +14,6 @@ using trelvo::test::RealScreen;
 using trelvo::test::ScreenImage;
 using trelvo::test::ScreenRect;
 
-// The main toolbar row, below the menu bar (client coordinates).
-constexpr int MainToolbarTop = 22;
-constexpr int ToolbarHeight = 32;
 // The menu bar's first item, "File".
 constexpr int FileMenuX = 18;
 constexpr int FileMenuY = 10;
@@ -90,8 +87,7 @@ TEST(TypedKeys, FirstKeyAfterTheSelectorAndAClickInTheView)
     const auto main = screen.MainWindow();
     ASSERT_TRUE(main);
     screen.Activate(*main);
-    const auto row =
-        screen.Grab().ItemsInRow({main->Rect.X, main->Rect.Y + MainToolbarTop, main->Rect.Width, ToolbarHeight});
+    const auto row = screen.ToolbarButtons(RealScreen::MainToolbarTop);
     ASSERT_FALSE(row.empty());
     const ScreenRect selector = row.back();
     for (const char* line : {"vtop", "iso"}) {

@@ -275,6 +275,14 @@ std::optional<RealScreen::WindowInfo> RealScreen::SplashWindow() const
     return std::nullopt;
 }
 
+std::vector<ScreenRect> RealScreen::ToolbarButtons(int top) const
+{
+    const auto main = MainWindow();
+    if (!main)
+        return {};
+    return Grab().ItemsInRow({main->Rect.X, main->Rect.Y + top, main->Rect.Width, ToolbarHeight});
+}
+
 std::optional<RealScreen::WindowInfo> RealScreen::MainWindow() const
 {
     std::optional<WindowInfo> main;

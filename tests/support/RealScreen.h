@@ -97,6 +97,10 @@ public:
     bool WaitForNoWindow(const std::string& titlePart, Duration timeout = DefaultTimeout);
     // The program's main window: its largest window titled "Trelvo (...", as "Trelvo (64-bit)".
     std::optional<WindowInfo> MainWindow() const;
+    // The buttons of the main window's toolbar row 'top' pixels below its top (the main toolbar's
+    // row or the View toolbar's), left to right; empty without the main window.
+    static constexpr int MainToolbarTop = 22, ViewToolbarTop = 60, ToolbarHeight = 32;
+    std::vector<ScreenRect> ToolbarButtons(int top) const;
     // The start-up splash window while it is on the screen: another window titled "Trelvo...".
     std::optional<WindowInfo> SplashWindow() const;
     // Gives the window the keyboard (and raises it) as a click on its title would.
