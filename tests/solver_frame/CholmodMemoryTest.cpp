@@ -11,16 +11,16 @@
 
 namespace {
 
-// Blocks above the huge-page threshold behave as malloc's: calloc zeroes, realloc keeps the
+// Blocks above the prefault threshold behave as malloc's: calloc zeroes, realloc keeps the
 // contents, and a block from before the switch is freed after it.
 TEST(CholmodMemory, LargeBlocksKeepMallocSemantics) {
     cholmod_common c;
     cholmod_l_start(&c);
-    const size_t n = size_t(3) << 20;  // 24 MiB of doubles
+    const size_t n = size_t(5) << 20;  // 40 MiB of doubles
     auto* before = static_cast<double*>(cholmod_l_malloc(n, sizeof(double), &c));
     ASSERT_NE(before, nullptr);
-    fe::UseLargePagesForCholmod();
-    fe::UseLargePagesForCholmod();  // once per process
+    fe::UsePrefaultingCholmodAllocator();
+    fe::UsePrefaultingCholmodAllocator();  // once per process
     auto* zeroed = static_cast<double*>(cholmod_l_calloc(n, sizeof(double), &c));
     ASSERT_NE(zeroed, nullptr);
     EXPECT_EQ(zeroed[0], 0.0);

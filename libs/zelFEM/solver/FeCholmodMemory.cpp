@@ -15,19 +15,7 @@
 namespace fe {
 namespace {
 
-// Below this a block gains little and each call would split the heap's mapping.
-constexpr std::size_t kLargeBlock = std::size_t(4) << 20;
 constexpr std::uintptr_t kPage = 4096;
-
-void* Advise(void* p, std::size_t bytes) {
-    if (p && bytes >= kLargeBlock) {
-        const auto begin = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
-        const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kPage - 1);
-        // A hint only: refused (old kernel, huge pages off) the block is as before.
-        if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
-    return p;
-}
 
 std::atomic<int> prefaultThreads {1};
 
@@ -50,15 +38,15 @@ void TouchPages(char* begin, char* end)
 
 void* Malloc(std::size_t bytes)
 {
-    return PrefaultLarge(Advise(std::malloc(bytes), bytes), bytes);
+    return PrefaultLarge(std::malloc(bytes), bytes);
 }
 
 void* Calloc(std::size_t count, std::size_t size) {
     // calloc has checked count * size for overflow when it returns a block.
-    return PrefaultLarge(Advise(std::calloc(count, size), count * size), count * size);
+    return PrefaultLarge(std::calloc(count, size), count * size);
 }
 
-void* Realloc(void* p, std::size_t bytes) { return Advise(std::realloc(p, bytes), bytes); }
+void* Realloc(void* p, std::size_t bytes) { return std::realloc(p, bytes); }
 
 }  // namespace
 
@@ -95,7 +83,7 @@ void Prefault(void* p, std::size_t bytes, int threads)
         t.join();
 }
 
-void UseLargePagesForCholmod() {
+void UsePrefaultingCholmodAllocator() {
     static std::once_flag once;
     // Blocks stay malloc's own, so ones allocated before the switch are freed alike.
     std::call_once(once, [] {

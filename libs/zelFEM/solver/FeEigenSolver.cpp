@@ -62,7 +62,7 @@ public:
 
     ShiftInvert(const SparseUpper& A, const SparseUpper& M) : M_(M), n_(A.rows())
     {
-        UseLargePagesForCholmod();
+        UsePrefaultingCholmodAllocator();
         cholmod_l_start(&c_);
         c_.supernodal = CHOLMOD_SUPERNODAL;
         c_.final_ll = 1;  // L L', so that L and L' can be applied apart

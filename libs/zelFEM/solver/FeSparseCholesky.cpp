@@ -2,6 +2,8 @@
 
 #include "libs/zelFEM/solver/FeCholmodMemory.h"
 #include "libs/zelFEM/solver/FeError.h"
+#include "libs/zelFEM/solver/FeGroupAnalysis.h"
+#include "libs/zelFEM/solver/FeSupernodalFactor.h"
 #include "libs/zelFEM/solver/FeThreadPolicy.h"
 
 #include <cholmod.h>
@@ -25,6 +27,7 @@ constexpr long kNestedDissectionEquations = 30000;
 struct SparseCholesky::Impl {
     cholmod_common c;
     cholmod_factor* L = nullptr;
+    std::unique_ptr<SupernodalFactor> numeric;  // the schedule of L's numeric step
     // Before the first factorisation the upper triangle in the caller's numbering; after it
     // the lower triangle of the matrix in the factor's order, so that the numeric step takes
     // it as it stands instead of making a permuted copy of it next to the factor.
@@ -35,7 +38,7 @@ struct SparseCholesky::Impl {
     int threadRequest = 0;
     int threads = 0;  // chosen at the first factorisation
     Impl() {
-        UseLargePagesForCholmod();
+        UsePrefaultingCholmodAllocator();
         cholmod_l_start(&c);
         c.supernodal = CHOLMOD_SUPERNODAL;
         c.final_ll = 1;  // keeps L L' so that the pivots can be read
@@ -43,6 +46,7 @@ struct SparseCholesky::Impl {
         c.error_handler = nullptr;
     }
     ~Impl() {
+        numeric.reset();
         if (L) cholmod_l_free_factor(&L, &c);
         if (A) cholmod_l_free_sparse(&A, &c);
         cholmod_l_finish(&c);
@@ -69,97 +73,24 @@ struct SparseCholesky::Impl {
     void Analyse() {
         // One ordering, chosen by size: trying several costs as much as the factorisation.
         c.nmethods = 1;
-        std::vector<long> given;
-        if (n >= kNestedDissectionEquations) given = OrderByGroups();
-        if (!given.empty()) {
-            c.method[0].ordering = CHOLMOD_GIVEN;
-            L = cholmod_l_analyze_p(A, given.data(), nullptr, 0, &c);
-        } else {
+        if (n >= kNestedDissectionEquations) L = AnalyseByGroups(*A, perm, c);
+        if (!L) {
             c.method[0].ordering = n < kNestedDissectionEquations ? CHOLMOD_AMD : CHOLMOD_METIS;
             L = cholmod_l_analyze(A, &c);
+            if (!L) throw Error("Not enough memory to order the stiffness matrix");
+            const long* Lperm = static_cast<const long*>(L->Perm);
+            perm.assign(Lperm, Lperm + n);
+            // The factor now works in its own order, which the solves translate.
+            long* LpermW = static_cast<long*>(L->Perm);
+            for (long k = 0; k < n; ++k) LpermW[k] = k;
+            L->ordering = CHOLMOD_NATURAL;
         }
-        if (!L) throw Error("Not enough memory to order the stiffness matrix");
-        const long* Lperm = static_cast<const long*>(L->Perm);
-        perm.assign(Lperm, Lperm + n);
         iperm.resize(n);
         for (long k = 0; k < n; ++k) iperm[perm[k]] = k;
         cholmod_sparse* P = PermutedLower();
         cholmod_l_free_sparse(&A, &c);
         A = P;
         permuted = true;
-        // The factor now works in its own order, which the solves translate.
-        long* LpermW = static_cast<long*>(L->Perm);
-        for (long k = 0; k < n; ++k) LpermW[k] = k;
-        L->ordering = CHOLMOD_NATURAL;
-    }
-
-    // Nested dissection of the graph whose vertices are runs of consecutive equations with
-    // the same neighbours (the DOFs of one node): a sixth of the vertices and a thirty-sixth
-    // of the edges of the equations' graph, and the same fill. Neighbourhoods are compared by
-    // their size and a hash of their members; a collision would merely order worse. Empty when
-    // nothing merges or the ordering fails (the caller then orders the equations themselves).
-    std::vector<long> OrderByGroups() {
-        const long* Ap = static_cast<const long*>(A->p);
-        const long* Ai = static_cast<const long*>(A->i);
-        auto mix = [](unsigned long long x) {
-            x += 0x9e3779b97f4a7c15ull;
-            x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-            x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-            return x ^ (x >> 31);
-        };
-        std::vector<unsigned long long> hash(n, 0);
-        std::vector<long> degree(n, 0);
-        for (long j = 0; j < n; ++j)
-            for (long k = Ap[j]; k < Ap[j + 1]; ++k) {
-                const long i = Ai[k];
-                hash[j] += mix(static_cast<unsigned long long>(i));
-                ++degree[j];
-                if (i != j) {
-                    hash[i] += mix(static_cast<unsigned long long>(j));
-                    ++degree[i];
-                }
-            }
-        // j joins j - 1 when both have the same closed neighbourhood: then the upper column
-        // of j is that of j - 1 and j itself.
-        std::vector<long> groupStart{0};
-        for (long j = 1; j < n; ++j) {
-            const bool same = degree[j] == degree[j - 1] && hash[j] == hash[j - 1] &&
-                              Ap[j + 1] - Ap[j] == Ap[j] - Ap[j - 1] + 1;
-            if (!same) groupStart.push_back(j);
-        }
-        const long ng = static_cast<long>(groupStart.size());
-        groupStart.push_back(n);
-        if (ng == n) return {};
-        hash = {};
-        degree = {};
-        std::vector<long> groupOf(n);
-        for (long g = 0; g < ng; ++g)
-            for (long j = groupStart[g]; j < groupStart[g + 1]; ++j) groupOf[j] = g;
-        // Upper triangle of the groups' graph: the last column of a group holds the
-        // neighbours of all of it up to itself, in ascending order.
-        std::vector<long> Gp{0}, Gi;
-        for (long g = 0; g < ng; ++g) {
-            const long j = groupStart[g + 1] - 1;
-            long last = -1;
-            for (long k = Ap[j]; k < Ap[j + 1]; ++k) {
-                const long h = groupOf[Ai[k]];
-                if (h != last) Gi.push_back(last = h);
-            }
-            Gp.push_back(static_cast<long>(Gi.size()));
-        }
-        cholmod_sparse* G = cholmod_l_allocate_sparse(ng, ng, Gi.size(), 1, 1, 1, CHOLMOD_PATTERN, &c);
-        if (!G) return {};
-        std::copy(Gp.begin(), Gp.end(), static_cast<long*>(G->p));
-        std::copy(Gi.begin(), Gi.end(), static_cast<long*>(G->i));
-        std::vector<long> groupPerm(ng);
-        const int ok = cholmod_l_metis(G, nullptr, 0, 0, groupPerm.data(), &c);
-        cholmod_l_free_sparse(&G, &c);
-        if (!ok) return {};
-        std::vector<long> order;
-        order.reserve(n);
-        for (long g : groupPerm)
-            for (long j = groupStart[g]; j < groupStart[g + 1]; ++j) order.push_back(j);
-        return order;
     }
 
     // Lower triangle of P A P' in compressed columns, rows ascending in each column.
@@ -210,6 +141,7 @@ void SparseCholesky::SetPattern(int n, const std::vector<long>& colStart, const 
 long* SparseCholesky::SetPatternColumns(int n, const std::vector<long>& colStart) {
     Impl& m = *impl_;
     cholmod_common* c = &m.c;
+    m.numeric.reset();
     if (m.L) cholmod_l_free_factor(&m.L, c);
     if (m.A) cholmod_l_free_sparse(&m.A, c);
     m.permuted = false;
@@ -258,16 +190,12 @@ int SparseCholesky::Factorize(double pivotTolerance) {
     cholmod_common* c = &m.c;
     const long n = m.n;
     // The process's thread counts may have been changed by another factorisation since.
-    m.threads = ApplySolverThreads(n, m.threads ? m.threads : m.threadRequest);
+    m.threads = FactorThreads(n, m.threads ? m.threads : m.threadRequest);
     if (!m.L) m.Analyse();
-    cholmod_l_factorize(m.A, m.L, c);
-    if (c->status == CHOLMOD_OUT_OF_MEMORY)
-        throw Error("Not enough memory to factorise the stiffness matrix");
+    if (!m.numeric) m.numeric = std::make_unique<SupernodalFactor>(*m.L);
+    const long failed = m.numeric->Factorize(*m.A, *m.L, m.threads, *c);
     const std::vector<long>& perm = m.perm;
-    if (c->status == CHOLMOD_NOT_POSDEF) {
-        long k = static_cast<long>(m.L->minor);
-        return k < n ? static_cast<int>(perm[k]) : 0;
-    }
+    if (failed >= 0) return failed < n ? static_cast<int>(perm[failed]) : 0;
     // Smallest pivot relative to its diagonal.
     int worst = -1;
     double worstRatio = pivotTolerance;
@@ -313,6 +241,7 @@ void SparseCholesky::Solve(std::vector<double>& b, int count) const {
 
 void SparseCholesky::Release() {
     Impl& m = *impl_;
+    m.numeric.reset();
     if (m.L) cholmod_l_free_factor(&m.L, &m.c);
     if (m.A) cholmod_l_free_sparse(&m.A, &m.c);
     m.permuted = false;

@@ -1,11 +1,12 @@
 #pragma once
-// Sparse symmetric positive definite factorisation (CHOLMOD, supernodal, fill-reducing
-// ordering). The matrix is assembled in place into a fixed pattern (upper triangle, compressed
-// columns), so that assembly needs no more memory than the matrix itself; the ordering and
-// symbolic analysis are kept while the pattern stays.
+// Sparse symmetric positive definite factorisation (supernodal, fill-reducing ordering; the
+// analysis, the factor's storage and the solves are CHOLMOD's, the numeric step is
+// FeSupernodalFactor's). The matrix is assembled in place into a fixed pattern (upper triangle,
+// compressed columns), so that assembly needs no more memory than the matrix itself; the
+// ordering and symbolic analysis are kept while the pattern stays.
 //
-// The first factorisation moves the values into the factor's own order (lower triangle), so that
-// the library needs no permuted copy of the matrix beside the factor.
+// The first factorisation moves the values into the factor's own order (lower triangle), where
+// the numeric step reads them column by column.
 //
 // Failures: running out of memory in the factorisation library throws fe::Error; a vanishing
 // pivot is not an exception but Factorize's answer, for the caller to name the node.

@@ -42,13 +42,13 @@ bool CpuTimes(double& idle, double& total) {
 // for a job that starts beside ours. One look of 60 ms caught a compiler's busy moment and
 // ran a factorisation of ten seconds on one thread at a third of the speed: the median of
 // several looks passes over such a moment (and over a moment of calm on a busy machine).
-double IdleCores(int machineCores, int looks = 1)
+double IdleCores(int machineCores, int looks)
 {
     std::vector<double> idle;
     double i0, t0, i1, t1;
     if (!CpuTimes(i0, t0)) return machineCores;
     for (int k = 0; k < looks; ++k) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(looks > 1 ? 40 : 60));
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
         if (!CpuTimes(i1, t1) || t1 <= t0)
             return machineCores;
         idle.push_back(machineCores * (i1 - i0) / (t1 - t0));
@@ -99,6 +99,11 @@ void LetBlasThreadsSleep()
     });
 }
 
+// OpenBLAS starts its threads as it loads, and they spin before they first sleep (seven
+// threads for a tenth of a second on eight cores): they are told to sleep as soon as this
+// library starts.
+const bool blasThreadsAsleep = (LetBlasThreadsSleep(), true);
+
 // The element loops' count of the run under way, for the factor's faulting in.
 std::atomic<int> loopThreadsFound {1};
 
@@ -121,10 +126,9 @@ int ApplySolverThreads(long equations, int requested) {
                                                   kFactorisationLooks));
     const int threads = SolverThreadCount(equations, requested, idle, usable);
     LetBlasThreadsSleep();
-    static auto blas = Symbol<void (*)(int)>("openblas_set_num_threads");
     static auto ompDynamic = Symbol<void (*)(int)>("omp_set_dynamic");
     static auto ompThreads = Symbol<void (*)(int)>("omp_set_num_threads");
-    if (blas) blas(threads);
+    SetBlasThreads(threads);
     if (ompDynamic) ompDynamic(1);
     if (ompThreads) ompThreads(threads);
     // A model below the threaded size may still fault its factor in on the cores the loops
@@ -133,17 +137,34 @@ int ApplySolverThreads(long equations, int requested) {
     return threads;
 }
 
+int FactorThreadCount(long equations, int requested, int usableCores) {
+    usableCores = std::max(1, usableCores);
+    if (requested > 0) return std::min(requested, usableCores);
+    if (equations < kFactorThreadedEquations) return 1;
+    return std::min(kMaxSolverThreads, usableCores);
+}
+
+int FactorThreads(long equations, int requested) {
+    const int threads = FactorThreadCount(equations, RequestedFromEnvironment(requested), UsableCores());
+    LetBlasThreadsSleep();
+    SetBlasThreads(1);
+    SetPrefaultThreads(std::max(threads, loopThreadsFound.load(std::memory_order_relaxed)));
+    return threads;
+}
+
+void SetBlasThreads(int threads) {
+    static auto blas = Symbol<void (*)(int)>("openblas_set_num_threads");
+    if (blas) blas(std::max(1, threads));
+}
+
 int ElementLoopThreads(long items, int requested) {
     requested = RequestedFromEnvironment(requested);
     const int usable = UsableCores();
     int threads = 1;
-    if (requested > 0) {
+    if (requested > 0)
         threads = std::min(requested, usable);
-    } else if (items >= kThreadedItems) {
-        const double idle =
-            std::min<double>(usable, IdleCores(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))));
-        threads = std::clamp(static_cast<int>(std::floor(idle)), 1, std::min(kMaxSolverThreads, usable));
-    }
+    else if (items >= kThreadedItems)
+        threads = std::min(kMaxSolverThreads, usable);
     loopThreadsFound.store(threads, std::memory_order_relaxed);
     return threads;
 }

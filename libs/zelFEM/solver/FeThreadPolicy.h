@@ -1,10 +1,17 @@
 #pragma once
-// How many threads the factorisation may use. On a busy machine threads that wait for a core
-// spin (the BLAS in sched_yield, OpenMP in its barriers) and a factorisation of seconds takes
-// minutes; on a quiet one a few threads pay on large models only. So: one thread below
-// kThreadedEquations, above it the cores that are idle right now (the median of a few short
-// looks, at most four, at least one), and OpenMP regions in dynamic mode, so that the runtime
-// gives them idle cores only. OpenBLAS's threads are restarted once to sleep when idle.
+// How many threads the solvers may use.
+//
+// The static factorisation (FeSupernodalFactor.h) and the loops over the elements hand out
+// their work piece by piece, so a thread that waits for a core holds back only its own piece:
+// they take up to kMaxSolverThreads of the usable cores whatever the load (on a machine with a
+// busy loop on every core, four threads still factorise a plate twice as fast as one).
+//
+// Multi-threaded BLAS calls are another matter: their threads wait for each other at every
+// call, and on a busy machine a factorisation of seconds takes minutes. Where the BLAS carries
+// the threads (the eigen solver's factorisation, the Sturm count): one thread below
+// kThreadedEquations, above it the cores idle right now (the median of a few short looks, at
+// most four, at least one), and OpenMP regions in dynamic mode. OpenBLAS's threads are
+// restarted once to sleep when idle.
 //
 // Override: AnalysisOptions::solverThreads, or the environment variable TRELVO_SOLVER_THREADS
 // (a count; 0 or unset: automatic), the environment taking precedence.
@@ -20,16 +27,27 @@ namespace fe {
 constexpr long kThreadedEquations = 150000;
 constexpr int kMaxSolverThreads = 4;
 
-// The rule itself: requested > 0 wins (within the usable cores); otherwise by size and by
-// idle cores (fractional, as measured).
+// The rule for BLAS-threaded work: requested > 0 wins (within the usable cores); otherwise by
+// size and by idle cores (fractional, as measured).
 int SolverThreadCount(long equations, int requested, double idleCores, int usableCores);
 
 // Measures the idle cores, applies the rule to the BLAS and OpenMP of this process and
 // returns the count chosen.
 int ApplySolverThreads(long equations, int requested);
 
+// The static factorisation's own threads: requested > 0 wins (within the usable cores); one
+// below kFactorThreadedEquations, where starting threads costs about what they save; else up
+// to kMaxSolverThreads. FactorThreads applies the override and sets the BLAS to one thread,
+// since every thread makes its own calls.
+constexpr long kFactorThreadedEquations = 20000;
+int FactorThreadCount(long equations, int requested, int usableCores);
+int FactorThreads(long equations, int requested);
+
+// Threads of this process's BLAS (OpenBLAS; nothing with another library).
+void SetBlasThreads(int threads);
+
 // Threads for a loop over `items` independent elements (forming stiffnesses, recovering
-// results): one for small models, else the idle cores (at most four); the same override.
+// results): one for small models, else up to four of the usable cores; the same override.
 constexpr long kThreadedItems = 4000;
 int ElementLoopThreads(long items, int requested);
 

@@ -1,0 +1,20 @@
+#pragma once
+// Symbolic analysis of the stiffness matrix on the graph of its groups of equations: runs of
+// consecutive equations with the same neighbours (the DOFs of one node), a sixth of the
+// vertices and a thirty-sixth of the edges of the equations' graph. The groups are ordered by
+// nested dissection and analysed into supernodes, which are then widened to the equations of
+// their groups: the same fill as an analysis of the equations, at a fifth of its cost.
+
+#include <cholmod.h>
+
+#include <vector>
+
+namespace fe {
+
+// A supernodal symbolic factor of A (n x n, upper triangle, rows ascending) in the factor's
+// own order (its Perm is the identity), with perm[k] the equation in position k. Null when no
+// equations share their neighbours (the caller then analyses the equations themselves) or the
+// ordering fails; throws fe::Error when memory runs out.
+cholmod_factor* AnalyseByGroups(const cholmod_sparse& A, std::vector<long>& perm, cholmod_common& c);
+
+}  // namespace fe

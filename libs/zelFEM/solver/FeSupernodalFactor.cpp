@@ -1,0 +1,416 @@
+#include "libs/zelFEM/solver/FeSupernodalFactor.h"
+
+#include "libs/zelFEM/solver/FeError.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <limits>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+extern "C" {
+void dgemm_(const char* ta, const char* tb, const int* m, const int* n, const int* k, const double* alpha,
+            const double* a, const int* lda, const double* b, const int* ldb, const double* beta, double* c,
+            const int* ldc);
+void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha, const double* a,
+            const int* lda, const double* beta, double* c, const int* ldc);
+void dtrsm_(const char* side, const char* uplo, const char* ta, const char* diag, const int* m, const int* n,
+            const double* alpha, const double* a, const int* lda, double* b, const int* ldb);
+void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info);
+}
+
+namespace fe {
+namespace {
+
+void Gemm(int m, int n, int k, double alpha, const double* a, int lda, const double* b, int ldb, double beta,
+          double* c, int ldc) {
+    dgemm_("N", "T", &m, &n, &k, &alpha, a, &lda, b, &ldb, &beta, c, &ldc);
+}
+
+void Syrk(int n, int k, double alpha, const double* a, int lda, double beta, double* c, int ldc) {
+    dsyrk_("L", "N", &n, &k, &alpha, a, &lda, &beta, c, &ldc);
+}
+
+// b = b inv(l)' for the lower triangular l.
+void TrsmRight(int m, int n, const double* l, int ldl, double* b, int ldb) {
+    const double one = 1;
+    dtrsm_("R", "L", "T", "N", &m, &n, &one, l, &ldl, b, &ldb);
+}
+
+// 0, or the 1-based column of the diagonal block whose pivot failed.
+int Potrf(int n, double* a, int lda) {
+    int info = 0;
+    dpotrf_("L", &n, a, &lda, &info);
+    return info;
+}
+
+constexpr long kNoFailure = std::numeric_limits<long>::max();
+
+}  // namespace
+
+// A thread's scratch: where each row of the supernode at hand sits among its rows, and room
+// for one update block.
+struct SupernodalWork {
+    std::vector<int> rowPosition;
+    long mapped = -1;
+    std::unique_ptr<double[]> update;
+    std::vector<int> relative;
+};
+
+namespace {
+
+// Runs the supernodes on a fixed set of threads as their children finish; a split supernode
+// hands out its blocks to the threads that have nothing else to do.
+class TreeRunner {
+public:
+    TreeRunner(long nsuper, const std::vector<long>& parent, const std::vector<int>& children, int threads)
+        : parent_(parent), pending_(children.begin(), children.end()), dead_(nsuper, false), remaining_(nsuper),
+          threads_(threads) {
+        for (long s = nsuper - 1; s >= 0; --s)
+            if (pending_[s] == 0) ready_.push_back(s);
+    }
+
+    // work(s, thread) returns kNoFailure or the failed column; the answer is the smallest.
+    template <class Work>
+    long Run(Work work) {
+        std::vector<std::thread> pool;
+        for (int t = 1; t < threads_; ++t) pool.emplace_back([&, t] { Serve(work, t); });
+        Serve(work, 0);
+        for (std::thread& t : pool) t.join();
+        return failure_;
+    }
+
+    // Calls item(i, thread) for i in [0, count), on this thread and any idle one.
+    void Share(long count, int thread, const std::function<void(long, int)>& item) {
+        if (threads_ <= 1 || count <= 1) {
+            for (long i = 0; i < count; ++i) item(i, thread);
+            return;
+        }
+        Job job{&item, count};
+        std::list<Job*>::iterator at;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            at = jobs_.insert(jobs_.end(), &job);
+            ++job.users;
+        }
+        wake_.notify_all();
+        Help(job, thread);
+        std::unique_lock<std::mutex> lock(mutex_);
+        --job.users;
+        // Every block done, and no helper still holds the job.
+        wake_.wait(lock, [&] { return job.done == job.count && job.users == 0; });
+        jobs_.erase(at);
+    }
+
+private:
+    struct Job {
+        const std::function<void(long, int)>* item;
+        long count;
+        std::atomic<long> next{0};
+        long done = 0;   // under the mutex
+        int users = 0;   // threads that may still claim from it, under the mutex
+    };
+
+    void Help(Job& job, int thread) {
+        for (;;) {
+            const long i = job.next.fetch_add(1);
+            if (i >= job.count) return;
+            (*job.item)(i, thread);
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (++job.done == job.count) wake_.notify_all();
+        }
+    }
+
+    Job* OpenJob() {
+        for (Job* j : jobs_)
+            if (j->next.load() < j->count) return j;
+        return nullptr;
+    }
+
+    template <class Work>
+    void Serve(Work& work, int thread) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return OpenJob() || !ready_.empty() || remaining_ == 0; });
+            if (Job* job = OpenJob()) {
+                ++job->users;
+                lock.unlock();
+                Help(*job, thread);
+                lock.lock();
+                if (--job->users == 0) wake_.notify_all();
+                continue;
+            }
+            if (ready_.empty()) return;
+            const long s = ready_.back();
+            ready_.pop_back();
+            lock.unlock();
+            const long failed = work(s, thread);
+            lock.lock();
+            --remaining_;
+            if (failed != kNoFailure) {
+                failure_ = std::min(failure_, failed);
+                // Nothing above a failed supernode can be factorised.
+                for (long p = parent_[s]; p >= 0 && !dead_[p]; p = parent_[p]) {
+                    dead_[p] = true;
+                    --remaining_;
+                }
+            } else if (const long p = parent_[s]; p >= 0 && !dead_[p] && --pending_[p] == 0) {
+                ready_.push_back(p);
+            }
+            wake_.notify_all();
+        }
+    }
+
+    const std::vector<long>& parent_;
+    std::vector<int> pending_;
+    std::vector<bool> dead_;
+    long remaining_;
+    std::vector<long> ready_;
+    std::list<Job*> jobs_;
+    long failure_ = kNoFailure;
+    int threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+};
+
+}  // namespace
+
+SupernodalFactor::SupernodalFactor(const cholmod_factor& L, Blocking blocking)
+    : n_(static_cast<long>(L.n)), nsuper_(static_cast<long>(L.nsuper)), block_(std::max(1L, blocking.block)) {
+    if (!L.is_super) throw Error("Internal error: the factorisation needs a supernodal analysis");
+    const long* super = static_cast<const long*>(L.super);
+    const long* pi = static_cast<const long*>(L.pi);
+    const long* Ls = static_cast<const long*>(L.s);
+    std::vector<long> superOf(n_);
+    for (long s = 0; s < nsuper_; ++s)
+        for (long k = super[s]; k < super[s + 1]; ++k) superOf[k] = s;
+    parent_.assign(nsuper_, -1);
+    children_.assign(nsuper_, 0);
+    split_.assign(nsuper_, false);
+    updateStart_.assign(nsuper_ + 1, 0);
+    // Each descendant's rows below its own columns fall into runs, one per supernode it updates.
+    auto forEachRun = [&](long d, auto&& visit) {
+        const long ncol = super[d + 1] - super[d];
+        const long nrow = pi[d + 1] - pi[d];
+        const long* rows = Ls + pi[d];
+        for (long q = ncol; q < nrow;) {
+            const long s = superOf[rows[q]];
+            long e = q;
+            while (e < nrow && rows[e] < super[s + 1]) ++e;
+            visit(s, q, e);
+            q = e;
+        }
+    };
+    for (long d = 0; d < nsuper_; ++d)
+        forEachRun(d, [&](long s, long, long) { ++updateStart_[s + 1]; });
+    for (long s = 0; s < nsuper_; ++s) updateStart_[s + 1] += updateStart_[s];
+    updates_.resize(updateStart_[nsuper_]);
+    std::vector<long> fill(updateStart_.begin(), updateStart_.end() - 1);
+    double flops = 0;
+    for (long d = 0; d < nsuper_; ++d) {
+        const long ncol = super[d + 1] - super[d];
+        const long nrow = pi[d + 1] - pi[d];
+        forEachRun(d, [&](long s, long first, long end) {
+            if (parent_[d] < 0) {
+                parent_[d] = s;
+                ++children_[s];
+            }
+            updates_[fill[s]++] = {d, first, end};
+            const double rows = static_cast<double>(nrow - first), cols = static_cast<double>(end - first);
+            flops += 2 * rows * cols * static_cast<double>(ncol);
+        });
+    }
+    std::size_t maxSplit = 0;
+    for (long s = 0; s < nsuper_; ++s) {
+        const double ncol = static_cast<double>(super[s + 1] - super[s]);
+        const double nrow = static_cast<double>(pi[s + 1] - pi[s]);
+        flops += ncol * ncol * ncol / 3 + ncol * ncol * (nrow - ncol);
+        if (ncol * ncol * nrow >= blocking.splitWork) {
+            split_[s] = true;
+            maxSplit = std::max(maxSplit, static_cast<std::size_t>(block_ * (super[s + 1] - super[s])));
+        }
+    }
+    // A split supernode's updates come a block of rows at a time.
+    maxUpdate_ = 0;
+    for (long s = 0; s < nsuper_; ++s) {
+        if (split_[s]) continue;
+        for (long u = updateStart_[s]; u < updateStart_[s + 1]; ++u) {
+            const Update& up = updates_[u];
+            const long nrow = pi[up.source + 1] - pi[up.source];
+            maxUpdate_ = std::max(maxUpdate_, static_cast<std::size_t>((nrow - up.first) * (up.end - up.first)));
+        }
+    }
+    maxUpdate_ = std::max(maxUpdate_, maxSplit);
+    flops_ = flops;
+}
+
+long SupernodalFactor::Factorize(const cholmod_sparse& A, cholmod_factor& L, int threads, cholmod_common& c) const {
+    if (L.xtype == CHOLMOD_PATTERN) {
+        void* x = cholmod_l_malloc(L.xsize, sizeof(double), &c);
+        if (!x) throw Error("Not enough memory to factorise the stiffness matrix");
+        L.x = x;
+        L.xtype = CHOLMOD_REAL;
+    }
+    L.is_ll = 1;
+    const long* super = static_cast<const long*>(L.super);
+    const long* pi = static_cast<const long*>(L.pi);
+    const long* px = static_cast<const long*>(L.px);
+    const long* Ls = static_cast<const long*>(L.s);
+    double* Lx = static_cast<double*>(L.x);
+    const long* Ap = static_cast<const long*>(A.p);
+    const long* Ai = static_cast<const long*>(A.i);
+    const double* Ax = static_cast<const double*>(A.x);
+
+    threads = std::max(1, threads);
+    std::vector<SupernodalWork> work(threads);
+    TreeRunner runner(nsuper_, parent_, children_, threads);
+
+    for (SupernodalWork& w : work) {
+        w.rowPosition.resize(n_);
+        // Left unset: pages are touched by the thread that first uses them.
+        w.update.reset(new double[std::max<std::size_t>(1, maxUpdate_)]);
+        w.relative.resize(std::min<std::size_t>(n_, maxUpdate_) + 1);
+    }
+    auto scratch = [&](int t, long s) -> SupernodalWork& {
+        SupernodalWork& w = work[t];
+        if (w.mapped != s) {
+            const long* rows = Ls + pi[s];
+            for (long k = 0; k < pi[s + 1] - pi[s]; ++k) w.rowPosition[rows[k]] = static_cast<int>(k);
+            w.mapped = s;
+        }
+        return w;
+    };
+
+    // Rows [r0, r1) of supernode s: cleared, A's entries added and every descendant's update
+    // subtracted (only columns up to the block's last row: the rest lies above the diagonal).
+    auto assembleRows = [&](long s, long r0, long r1, int t) {
+        SupernodalWork& w = scratch(t, s);
+        const long k1 = super[s], nscol = super[s + 1] - k1, nsrow = pi[s + 1] - pi[s];
+        const long* rows = Ls + pi[s];
+        double* Lxs = Lx + px[s];
+        const long rowLo = rows[r0];
+        const long rowHi = r1 < nsrow ? rows[r1] : n_;
+        for (long j = 0; j < nscol; ++j) std::fill(Lxs + j * nsrow + r0, Lxs + j * nsrow + r1, 0.0);
+        for (long j = 0; j < std::min(nscol, r1); ++j) {
+            const long* first = std::lower_bound(Ai + Ap[k1 + j], Ai + Ap[k1 + j + 1], rowLo);
+            for (const long* p = first; p < Ai + Ap[k1 + j + 1] && *p < rowHi; ++p)
+                Lxs[j * nsrow + w.rowPosition[*p]] += Ax[p - Ai];
+        }
+        for (long u = updateStart_[s]; u < updateStart_[s + 1]; ++u) {
+            const Update& up = updates_[u];
+            const long d = up.source;
+            const long ndcol = super[d + 1] - super[d], ndrow = pi[d + 1] - pi[d];
+            const long* drows = Ls + pi[d];
+            const double* Lxd = Lx + px[d];
+            const long a = std::lower_bound(drows + up.first, drows + ndrow, rowLo) - drows;
+            const long b = std::lower_bound(drows + a, drows + ndrow, rowHi) - drows;
+            const long cend = std::lower_bound(drows + up.first, drows + up.end, k1 + r1) - drows;
+            const long m = b - a, ncols = cend - up.first;
+            if (m <= 0 || ncols <= 0) continue;
+            double* C = w.update.get();
+            Gemm(static_cast<int>(m), static_cast<int>(ncols), static_cast<int>(ndcol), 1.0, Lxd + a,
+                 static_cast<int>(ndrow), Lxd + up.first, static_cast<int>(ndrow), 0.0, C, static_cast<int>(m));
+            for (long i = 0; i < m; ++i) w.relative[i] = w.rowPosition[drows[a + i]];
+            for (long jj = 0; jj < ncols; ++jj) {
+                double* dst = Lxs + (drows[up.first + jj] - k1) * nsrow;
+                const double* src = C + jj * m;
+                for (long i = 0; i < m; ++i) dst[w.relative[i]] -= src[i];
+            }
+        }
+    };
+
+    // One thread: the whole supernode, its updates as one symmetric block and one below it.
+    auto factorWhole = [&](long s, int t) -> long {
+        SupernodalWork& w = scratch(t, s);
+        const long k1 = super[s], nscol = super[s + 1] - k1, nsrow = pi[s + 1] - pi[s];
+        double* Lxs = Lx + px[s];
+        std::fill(Lxs, Lxs + nscol * nsrow, 0.0);
+        for (long j = 0; j < nscol; ++j)
+            for (long p = Ap[k1 + j]; p < Ap[k1 + j + 1]; ++p) Lxs[j * nsrow + w.rowPosition[Ai[p]]] += Ax[p];
+        for (long u = updateStart_[s]; u < updateStart_[s + 1]; ++u) {
+            const Update& up = updates_[u];
+            const long d = up.source;
+            const long ndcol = super[d + 1] - super[d], ndrow = pi[d + 1] - pi[d];
+            const long* drows = Ls + pi[d];
+            const double* Lxd = Lx + px[d];
+            const long m = ndrow - up.first, ncols = up.end - up.first;
+            double* C = w.update.get();
+            Syrk(static_cast<int>(ncols), static_cast<int>(ndcol), 1.0, Lxd + up.first, static_cast<int>(ndrow), 0.0,
+                 C, static_cast<int>(m));
+            if (m > ncols)
+                Gemm(static_cast<int>(m - ncols), static_cast<int>(ncols), static_cast<int>(ndcol), 1.0,
+                     Lxd + up.end, static_cast<int>(ndrow), Lxd + up.first, static_cast<int>(ndrow), 0.0, C + ncols,
+                     static_cast<int>(m));
+            for (long i = 0; i < m; ++i) w.relative[i] = w.rowPosition[drows[up.first + i]];
+            for (long jj = 0; jj < ncols; ++jj) {
+                double* dst = Lxs + (drows[up.first + jj] - k1) * nsrow;
+                const double* src = C + jj * m;
+                for (long i = jj; i < m; ++i) dst[w.relative[i]] -= src[i];
+            }
+        }
+        if (const int info = Potrf(static_cast<int>(nscol), Lxs, static_cast<int>(nsrow)))
+            return k1 + info - 1;
+        if (nsrow > nscol)
+            TrsmRight(static_cast<int>(nsrow - nscol), static_cast<int>(nscol), Lxs, static_cast<int>(nsrow),
+                      Lxs + nscol, static_cast<int>(nsrow));
+        return kNoFailure;
+    };
+
+    // A large supernode: its rows assembled a block at a time, then a blocked right-looking
+    // factorisation whose triangular solves and trailing updates are shared out by block.
+    auto factorSplit = [&](long s, int t) -> long {
+        const long k1 = super[s], nscol = super[s + 1] - k1, nsrow = pi[s + 1] - pi[s];
+        double* Lxs = Lx + px[s];
+        const int ld = static_cast<int>(nsrow);
+        const long rowBlocks = (nsrow + block_ - 1) / block_;
+        runner.Share(rowBlocks, t, [&](long b, int u) {
+            assembleRows(s, b * block_, std::min(nsrow, (b + 1) * block_), u);
+        });
+        for (long kb = 0; kb < nscol; kb += block_) {
+            const long width = std::min(block_, nscol - kb);
+            double* D = Lxs + kb * nsrow + kb;
+            if (const int info = Potrf(static_cast<int>(width), D, ld)) return k1 + kb + info - 1;
+            const long below = kb + width;
+            const long blocks = (nsrow - below + block_ - 1) / block_;
+            runner.Share(blocks, t, [&](long b, int) {
+                const long r0 = below + b * block_, r1 = std::min(nsrow, r0 + block_);
+                TrsmRight(static_cast<int>(r1 - r0), static_cast<int>(width), D, ld, Lxs + kb * nsrow + r0, ld);
+            });
+            // Trailing tiles (row block i, column block j <= i) of the columns still to come.
+            const long colBlocks = (nscol - below + block_ - 1) / block_;
+            std::vector<std::pair<long, long>> tiles;
+            for (long j = 0; j < colBlocks; ++j)
+                for (long i = j; i < blocks; ++i) tiles.emplace_back(i, j);
+            runner.Share(static_cast<long>(tiles.size()), t, [&](long k, int) {
+                const auto [i, j] = tiles[k];
+                const long r0 = below + i * block_, r1 = std::min(nsrow, r0 + block_);
+                const long c0 = below + j * block_, c1 = std::min(nscol, c0 + block_);
+                const double* Lj = Lxs + kb * nsrow + c0;
+                double* T = Lxs + c0 * nsrow + r0;
+                long r = r0;
+                if (i == j) {
+                    // The tile on the diagonal: its triangle, then the rows below the columns'
+                    // end (the last column block can be narrower than the row block).
+                    Syrk(static_cast<int>(c1 - c0), static_cast<int>(width), -1.0, Lj, ld, 1.0, T, ld);
+                    r = c1;
+                }
+                if (r1 > r)
+                    Gemm(static_cast<int>(r1 - r), static_cast<int>(c1 - c0), static_cast<int>(width), -1.0,
+                         Lxs + kb * nsrow + r, ld, Lj, ld, 1.0, T + (r - r0), ld);
+            });
+        }
+        // The blocks' updates reached above the diagonal; the factor holds zeros there.
+        for (long j = 1; j < nscol; ++j) std::fill(Lxs + j * nsrow, Lxs + j * nsrow + j, 0.0);
+        return kNoFailure;
+    };
+
+    const long failed = runner.Run([&](long s, int t) { return split_[s] ? factorSplit(s, t) : factorWhole(s, t); });
+    L.minor = failed == kNoFailure ? L.n : static_cast<size_t>(failed);
+    return failed == kNoFailure ? -1 : failed;
+}
+
+}  // namespace fe

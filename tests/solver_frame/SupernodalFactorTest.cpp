@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <cholmod.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "libs/zelFEM/solver/FeGroupAnalysis.h"
+#include "libs/zelFEM/solver/FeSparseCholesky.h"
+#include "libs/zelFEM/solver/FeSupernodalFactor.h"
+#include "libs/zelFEM/solver/FeThreadPolicy.h"
+
+namespace {
+
+// A shell-like grid: (side + 1)^2 nodes of six equations, each coupled to every equation of
+// its own and its eight neighbouring nodes; diagonally dominant, with couplings that differ
+// from entry to entry so that a misplaced update shows.
+struct Grid {
+    int side;
+    long n;
+    std::vector<long> colStart, rows;
+    std::vector<double> values;
+    explicit Grid(int s) : side(s), n(6L * (s + 1) * (s + 1)) {
+        const int nodes = (side + 1) * (side + 1);
+        for (int node = 0; node < nodes; ++node) {
+            const int i = node % (side + 1), j = node / (side + 1);
+            for (int d = 0; d < 6; ++d) {
+                const long col = 6L * node + d;
+                colStart.push_back(static_cast<long>(rows.size()));
+                for (int dj = -1; dj <= 1; ++dj)
+                    for (int di = -1; di <= 1; ++di) {
+                        const int ii = i + di, jj = j + dj;
+                        if (ii < 0 || jj < 0 || ii > side || jj > side) continue;
+                        const int m = jj * (side + 1) + ii;
+                        if (m > node) continue;
+                        for (int e = 0; e < 6; ++e) {
+                            const long row = 6L * m + e;
+                            if (row > col) continue;
+                            rows.push_back(row);
+                            values.push_back(row == col ? 60.0 : -0.5 - 0.3 * std::sin(double(row * 7 + col)));
+                        }
+                    }
+            }
+        }
+        colStart.push_back(static_cast<long>(rows.size()));
+    }
+    void Fill(fe::SparseCholesky& chol) const {
+        chol.SetPattern(static_cast<int>(n), colStart, rows);
+        for (long j = 0; j < n; ++j)
+            for (long k = colStart[j]; k < colStart[j + 1]; ++k) chol.Add(rows[k], j, values[k]);
+    }
+    // A x for x_i = 1 + i % 5.
+    std::vector<double> Product() const {
+        std::vector<double> b(n, 0.0);
+        for (long j = 0; j < n; ++j)
+            for (long k = colStart[j]; k < colStart[j + 1]; ++k) {
+                const long i = rows[k];
+                b[i] += values[k] * (1 + j % 5);
+                if (i != j) b[j] += values[k] * (1 + i % 5);
+            }
+        return b;
+    }
+};
+
+// Through the solver's own path (analysis of the nodes, the threaded numeric step): the
+// solution is right and the same to the last bit on one, two or four threads.
+TEST(SupernodalFactor, GridSolvesAlikeOnAnyThreadCount) {
+    const Grid grid(75);  // 34,656 equations: nested dissection of the nodes
+    std::vector<double> first;
+    for (int threads : {1, 2, 4}) {
+        fe::SparseCholesky chol;
+        chol.SetThreadRequest(threads);
+        grid.Fill(chol);
+        ASSERT_EQ(chol.Factorize(1e-12), -1) << threads;
+        std::vector<double> b = grid.Product();
+        chol.Solve(b);
+        for (long i = 0; i < grid.n; i += 101) ASSERT_NEAR(b[i], 1 + i % 5, 1e-9) << threads << " " << i;
+        if (first.empty())
+            first = b;
+        else
+            EXPECT_EQ(std::memcmp(first.data(), b.data(), b.size() * sizeof(double)), 0) << threads;
+    }
+}
+
+// The blocked path of large supernodes, forced onto a small grid with small blocks (several
+// row blocks, panels and trailing tiles per supernode, supernodes with rows below their
+// columns), against the same factor without blocks; and the answer of a supernode that
+// cannot be factorised.
+class Blocked : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cholmod_l_start(&c);
+        c.supernodal = CHOLMOD_SUPERNODAL;
+    }
+    void TearDown() override { cholmod_l_finish(&c); }
+
+    // Factor of the grid's matrix with `blocking` on `threads`; its values, or the failure.
+    struct Result {
+        long failed;
+        std::vector<double> x;
+    };
+    Result Factor(const Grid& grid, fe::SupernodalFactor::Blocking blocking, int threads, long zeroPivot = -1) {
+        cholmod_sparse* A = cholmod_l_allocate_sparse(grid.n, grid.n, grid.rows.size(), 1, 1, 1, CHOLMOD_REAL, &c);
+        std::copy(grid.colStart.begin(), grid.colStart.end(), static_cast<long*>(A->p));
+        std::copy(grid.rows.begin(), grid.rows.end(), static_cast<long*>(A->i));
+        std::copy(grid.values.begin(), grid.values.end(), static_cast<double*>(A->x));
+        std::vector<long> perm;
+        cholmod_factor* L = fe::AnalyseByGroups(*A, perm, c);
+        EXPECT_NE(L, nullptr);
+        EXPECT_TRUE(cholmod_l_check_factor(L, &c));
+        std::vector<long> iperm(grid.n);
+        for (long k = 0; k < grid.n; ++k) iperm[perm[k]] = k;
+        if (zeroPivot >= 0) {  // an equation without stiffness: nothing on or off its diagonal
+            const long* Ap = static_cast<const long*>(A->p);
+            const long* Ai = static_cast<const long*>(A->i);
+            double* Ax = static_cast<double*>(A->x);
+            for (long j = 0; j < grid.n; ++j)
+                for (long k = Ap[j]; k < Ap[j + 1]; ++k)
+                    if (j == zeroPivot || Ai[k] == zeroPivot) Ax[k] = 0;
+        }
+        cholmod_sparse* P = cholmod_l_ptranspose(A, 1, perm.data(), nullptr, 0, &c);
+        cholmod_l_sort(P, &c);
+        fe::SupernodalFactor numeric(*L, blocking);
+        Result r;
+        r.failed = numeric.Factorize(*P, *L, threads, c);
+        if (r.failed >= 0) r.failed = perm[r.failed];
+        const double* x = static_cast<const double*>(L->x);
+        if (r.failed < 0) r.x.assign(x, x + L->xsize);
+        cholmod_l_free_sparse(&P, &c);
+        cholmod_l_free_sparse(&A, &c);
+        cholmod_l_free_factor(&L, &c);
+        return r;
+    }
+    cholmod_common c;
+};
+
+TEST_F(Blocked, BlocksGiveTheUnblockedFactor) {
+    const Grid grid(30);
+    const Result whole = Factor(grid, {1e30, 256}, 1);
+    ASSERT_EQ(whole.failed, -1);
+    for (int threads : {1, 4}) {
+        const Result blocked = Factor(grid, {1e3, 16}, threads);
+        ASSERT_EQ(blocked.failed, -1);
+        ASSERT_EQ(blocked.x.size(), whole.x.size());
+        double worst = 0;
+        for (size_t k = 0; k < whole.x.size(); ++k)
+            worst = std::max(worst, std::abs(blocked.x[k] - whole.x[k]) / (1 + std::abs(whole.x[k])));
+        EXPECT_LT(worst, 1e-12) << threads;
+    }
+}
+
+TEST_F(Blocked, AnEquationWithoutStiffnessIsNamedOnAnyThreadCount) {
+    const Grid grid(30);
+    for (long bad : {5L, 2900L, 5700L})
+        for (auto blocking : {fe::SupernodalFactor::Blocking{1e30, 256}, fe::SupernodalFactor::Blocking{1e3, 16}})
+            for (int threads : {1, 4})
+                EXPECT_EQ(Factor(grid, blocking, threads, bad).failed, bad) << bad << " " << threads;
+}
+
+TEST(ThreadPolicy, FactorisationThreadsFollowSizeAndRequestOnly) {
+    struct Case {
+        const char* what;
+        long equations;
+        int requested;
+        int usable;
+        int expected;
+    } cases[] = {
+        {"small model", fe::kFactorThreadedEquations - 1, 0, 8, 1},
+        {"large model: capped", 540000, 0, 8, fe::kMaxSolverThreads},
+        {"large model, two usable cores", 540000, 0, 2, 2},
+        {"request wins over size", 1000, 3, 8, 3},
+        {"request within the usable cores", 540000, 16, 6, 6},
+        {"no usable core reported", 540000, 0, 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fe::FactorThreadCount(c.equations, c.requested, c.usable), c.expected) << c.what;
+}
+
+}  // namespace
