@@ -2,14 +2,18 @@
 
 #include "document/RecordLookups.h"
 #include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelFEM/solver/FeThreadPolicy.h"
 #include "libs/zelTools/pqSafeFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <concepts>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,7 +24,9 @@ namespace {
 class TextOut
 {
 public:
-    explicit TextOut(std::ostream& out) : m_out(out) { m_text.reserve(kBlock + 256); }
+    explicit TextOut(std::ostream& out) : m_out(&out) { m_text.reserve(kBlock + 256); }
+    // Keeps the text for Take (a piece formatted on another thread).
+    TextOut() = default;
     TextOut(const TextOut&) = delete;
     TextOut& operator=(const TextOut&) = delete;
 
@@ -43,23 +49,25 @@ public:
 
     void Flush()
     {
-        if (!m_text.empty())
-            m_out.write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
+        if (m_out && !m_text.empty())
+            m_out->write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
         m_text.clear();
+    }
+
+    std::string Take() { return std::move(m_text); }
+
+    TextOut& Append(std::string_view s)
+    {
+        m_text.append(s);
+        if (m_out && m_text.size() >= kBlock)
+            Flush();
+        return *this;
     }
 
 private:
     static constexpr size_t kBlock = 1 << 20;
 
-    TextOut& Append(std::string_view s)
-    {
-        m_text.append(s);
-        if (m_text.size() >= kBlock)
-            Flush();
-        return *this;
-    }
-
-    std::ostream& m_out;
+    std::ostream* m_out = nullptr;
     std::string m_text;
 };
 
@@ -131,6 +139,35 @@ void BrickStress(TextOut& out, const pqBrickStress& b)
         Values(out, b.Values, first, first + 2);
 }
 
+// Shell stresses are most of the text of a large model (120 numbers a shell): they are
+// formatted on several threads, a chunk of items each, and written in their order.
+template <class Item, class Format>
+void FormatInParallel(TextOut& out, const std::vector<Item>& items, Format format)
+{
+    const long n = static_cast<long>(items.size());
+    const int threads = fe::ElementLoopThreads(n, 0);
+    if (threads <= 1) {
+        for (const Item& item : items)
+            format(out, item);
+        return;
+    }
+    constexpr long kChunk = 512;
+    const long wave = 4L * threads;
+    std::vector<std::string> pieces(wave);
+    for (long first = 0; first < n; first += wave * kChunk) {
+        const long count = std::min(wave, (n - first + kChunk - 1) / kChunk);
+        fe::ParallelFor(count, threads, [&](long p) {
+            TextOut piece;
+            const long begin = first + p * kChunk, end = std::min(n, begin + kChunk);
+            for (long i = begin; i < end; ++i)
+                format(piece, items[i]);
+            pieces[p] = piece.Take();
+        });
+        for (long p = 0; p < count; ++p)
+            out.Append(pieces[p]);
+    }
+}
+
 bool Finish(pqSafeFile& file, TextOut& out, std::string* error)
 {
     out.Flush();
@@ -185,11 +222,9 @@ bool WriteBatchStaticText(const CpqStruct& m, const std::string& path, std::stri
         Block6(out, r.Shell4SpringReactions, ", [number of shells for shell spring reactions under load combination ",
                c);
         out << r.Shell4Stresses.size() << ", [number of shells for shell stress under load combination " << c << "]\n";
-        for (const pqShellStress& s : r.Shell4Stresses)
-            ShellStress(out, s);
+        FormatInParallel(out, r.Shell4Stresses, ShellStress);
         out << r.BrickStresses.size() << ", [number of bricks for brick stress under load combination " << c << "]\n";
-        for (const pqBrickStress& b : r.BrickStresses)
-            BrickStress(out, b);
+        FormatInParallel(out, r.BrickStresses, BrickStress);
         out << r.MemberForces.size()
             << ",[number of members for member segmental forces, moments and local deflection under load combination "
             << c << "]\n";

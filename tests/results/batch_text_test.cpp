@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -204,4 +205,48 @@ TEST(BatchText, NumbersAreWrittenAsTheStreamWritesThem)
     const std::string path = Scratch("awkward.txt");
     ASSERT_TRUE(WriteBatchEigenText(m, path));
     EXPECT_TRUE(Text(path) == expected.str());
+}
+
+// Shell and brick stresses of a large model are formatted on several threads: the text is
+// the one thread's, record for record in the model's order.
+TEST(BatchText, LargeResultsReadAsFromOneThread)
+{
+    CpqStruct m;
+    pqCombResult r;
+    r.NodalDisplacements.push_back(R6(1, 0));
+    for (int e = 1; e <= 9001; ++e) {
+        pqShellStress s;
+        s.Id = 3 * e;
+        for (int i = 0; i < 120; ++i)
+            s.Values[i] = e + i / 1000.0;
+        r.Shell4Stresses.push_back(s);
+    }
+    for (int e = 1; e <= 4500; ++e) {
+        pqBrickStress b;
+        b.Id = e;
+        for (int i = 0; i < 78; ++i)
+            b.Values[i] = -e - i / 100.0;
+        r.BrickStresses.push_back(b);
+    }
+    m.CombinationResults.push_back(r);
+    const char* old = std::getenv("TRELVO_SOLVER_THREADS");
+    const std::string saved = old ? old : "";
+    std::string text[2];
+    for (int k = 0; k < 2; ++k) {
+        setenv("TRELVO_SOLVER_THREADS", k == 0 ? "1" : "4", 1);
+        const std::string path = Scratch("large" + std::to_string(k) + ".txt");
+        ASSERT_TRUE(WriteBatchStaticText(m, path));
+        text[k] = Text(path);
+    }
+    if (old)
+        setenv("TRELVO_SOLVER_THREADS", saved.c_str(), 1);
+    else
+        unsetenv("TRELVO_SOLVER_THREADS");
+    EXPECT_EQ(text[0].size(), text[1].size());
+    EXPECT_TRUE(text[0] == text[1]);
+    // The last shell and the last brick, each after the one before it.
+    const size_t lastShell = text[1].find("\n27003,[shell id]\n");
+    EXPECT_NE(lastShell, std::string::npos);
+    EXPECT_LT(text[1].find("\n27000,[shell id]\n"), lastShell);
+    EXPECT_LT(text[1].find("\n4499,[brick id]\n"), text[1].find("\n4500,[brick id]\n"));
 }

@@ -87,45 +87,66 @@ struct SparseCholesky::Impl {
         }
         iperm.resize(n);
         for (long k = 0; k < n; ++k) iperm[perm[k]] = k;
-        cholmod_sparse* P = PermutedLower();
-        cholmod_l_free_sparse(&A, &c);
-        A = P;
+        A = PermutedLowerInPlaceOfA();
         permuted = true;
     }
 
-    // Lower triangle of P A P' in compressed columns, rows ascending in each column.
-    cholmod_sparse* PermutedLower() {
+    // Upper triangle of P A P' in compressed columns, rows in no particular order.
+    cholmod_sparse* PermutedUpper() {
         const long* Ap = static_cast<const long*>(A->p);
         const long* Ai = static_cast<const long*>(A->i);
         const double* Ax = static_cast<const double*>(A->x);
         const size_t nz = static_cast<size_t>(Ap[n]);
+        cholmod_sparse* U = cholmod_l_allocate_sparse(n, n, nz, 0, 1, 1, CHOLMOD_REAL, &c);
+        if (!U) throw Error("Not enough memory for the stiffness matrix");
+        long* Up = static_cast<long*>(U->p);
+        long* Ui = static_cast<long*>(U->i);
+        double* Ux = static_cast<double*>(U->x);
+        std::vector<long> next(n + 1, 0);
+        for (long j = 0; j < n; ++j)
+            for (long k = Ap[j]; k < Ap[j + 1]; ++k) ++next[std::max(iperm[Ai[k]], iperm[j]) + 1];
+        for (long j = 0; j < n; ++j) next[j + 1] += next[j];
+        std::copy(next.begin(), next.end(), Up);
+        for (long j = 0; j < n; ++j)
+            for (long k = Ap[j]; k < Ap[j + 1]; ++k) {
+                const long a = iperm[Ai[k]], b = iperm[j];
+                const long q = next[std::max(a, b)]++;
+                Ui[q] = std::min(a, b);
+                Ux[q] = Ax[k];
+            }
+        return U;
+    }
+
+    // Lower triangle of P A P' in compressed columns, rows ascending in each column: the
+    // transpose of the permuted upper triangle, whose columns, taken in order, hand each
+    // column of the lower triangle its rows in order (no sorting). The caller's matrix is freed
+    // in between, so that no more than two copies are held at once.
+    cholmod_sparse* PermutedLowerInPlaceOfA() {
+        cholmod_sparse* U = PermutedUpper();
+        cholmod_l_free_sparse(&A, &c);
+        const long* Up = static_cast<const long*>(U->p);
+        const long* Ui = static_cast<const long*>(U->i);
+        const double* Ux = static_cast<const double*>(U->x);
+        const size_t nz = static_cast<size_t>(Up[n]);
         cholmod_sparse* P = cholmod_l_allocate_sparse(n, n, nz, 1, 1, -1, CHOLMOD_REAL, &c);
-        if (!P) throw Error("Not enough memory for the stiffness matrix");
+        if (!P) {
+            cholmod_l_free_sparse(&U, &c);
+            throw Error("Not enough memory for the stiffness matrix");
+        }
         long* Pp = static_cast<long*>(P->p);
         long* Pi = static_cast<long*>(P->i);
         double* Px = static_cast<double*>(P->x);
         std::vector<long> next(n + 1, 0);
-        for (long j = 0; j < n; ++j)
-            for (long k = Ap[j]; k < Ap[j + 1]; ++k) ++next[std::min(iperm[Ai[k]], iperm[j]) + 1];
+        for (size_t k = 0; k < nz; ++k) ++next[Ui[k] + 1];
         for (long j = 0; j < n; ++j) next[j + 1] += next[j];
         std::copy(next.begin(), next.end(), Pp);
         for (long j = 0; j < n; ++j)
-            for (long k = Ap[j]; k < Ap[j + 1]; ++k) {
-                const long a = iperm[Ai[k]], b = iperm[j];
-                const long q = next[std::min(a, b)]++;
-                Pi[q] = std::max(a, b);
-                Px[q] = Ax[k];
+            for (long k = Up[j]; k < Up[j + 1]; ++k) {
+                const long q = next[Ui[k]]++;
+                Pi[q] = j;
+                Px[q] = Ux[k];
             }
-        std::vector<std::pair<long, double>> col;
-        for (long j = 0; j < n; ++j) {
-            col.clear();
-            for (long q = Pp[j]; q < Pp[j + 1]; ++q) col.emplace_back(Pi[q], Px[q]);
-            std::sort(col.begin(), col.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-            for (size_t k = 0; k < col.size(); ++k) {
-                Pi[Pp[j] + static_cast<long>(k)] = col[k].first;
-                Px[Pp[j] + static_cast<long>(k)] = col[k].second;
-            }
-        }
+        cholmod_l_free_sparse(&U, &c);
         return P;
     }
 };
