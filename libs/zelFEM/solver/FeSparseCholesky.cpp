@@ -87,7 +87,7 @@ struct SparseCholesky::Impl {
         }
         iperm.resize(n);
         for (long k = 0; k < n; ++k) iperm[perm[k]] = k;
-        A = PermutedLowerInPlaceOfA();
+        PermuteToLower();
         permuted = true;
     }
 
@@ -117,25 +117,19 @@ struct SparseCholesky::Impl {
         return U;
     }
 
-    // Lower triangle of P A P' in compressed columns, rows ascending in each column: the
-    // transpose of the permuted upper triangle, whose columns, taken in order, hand each
-    // column of the lower triangle its rows in order (no sorting). The caller's matrix is freed
-    // in between, so that no more than two copies are held at once.
-    cholmod_sparse* PermutedLowerInPlaceOfA() {
+    // Lower triangle of P A P' in compressed columns, rows ascending in each column, in place of
+    // A: the transpose of the permuted upper triangle, whose columns, taken in order, hand each
+    // column of the lower triangle its rows in order (no sorting). It is written into A's own
+    // storage, whose pages are already in memory: fresh pages cost more than the copying.
+    void PermuteToLower() {
         cholmod_sparse* U = PermutedUpper();
-        cholmod_l_free_sparse(&A, &c);
         const long* Up = static_cast<const long*>(U->p);
         const long* Ui = static_cast<const long*>(U->i);
         const double* Ux = static_cast<const double*>(U->x);
+        long* Pp = static_cast<long*>(A->p);
+        long* Pi = static_cast<long*>(A->i);
+        double* Px = static_cast<double*>(A->x);
         const size_t nz = static_cast<size_t>(Up[n]);
-        cholmod_sparse* P = cholmod_l_allocate_sparse(n, n, nz, 1, 1, -1, CHOLMOD_REAL, &c);
-        if (!P) {
-            cholmod_l_free_sparse(&U, &c);
-            throw Error("Not enough memory for the stiffness matrix");
-        }
-        long* Pp = static_cast<long*>(P->p);
-        long* Pi = static_cast<long*>(P->i);
-        double* Px = static_cast<double*>(P->x);
         std::vector<long> next(n + 1, 0);
         for (size_t k = 0; k < nz; ++k) ++next[Ui[k] + 1];
         for (long j = 0; j < n; ++j) next[j + 1] += next[j];
@@ -147,7 +141,9 @@ struct SparseCholesky::Impl {
                 Px[q] = Ux[k];
             }
         cholmod_l_free_sparse(&U, &c);
-        return P;
+        A->stype = -1;
+        A->sorted = 1;
+        A->packed = 1;
     }
 };
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <ostream>
 #include <iterator>
 #include <utility>
@@ -257,21 +258,44 @@ struct StaticSolver::Impl {
     }
 
     // The element matrices are formed on several threads a block at a time and added in
-    // element order, so that the sums come out as from one thread.
+    // element order, so that the sums come out as from one thread. With threads, one more
+    // thread adds a block while the next is formed, into the other of two sets of matrices.
     void AddElements(const std::vector<unsigned>& states, const std::vector<ElementResult>* geometric) {
         chol.ClearValues();
         const long ne = static_cast<long>(all.size());
-        const long block = std::min<long>(ne, loopThreads > 1 ? 8192 : 1);
-        std::vector<Eigen::MatrixXd> ks(block), kgs(block);
-        for (long first = 0; first < ne; first += block) {
-            const long count = std::min(block, ne - first);
+        if (ne == 0) return;
+        const bool overlap = loopThreads > 1;
+        const long block = std::min<long>(ne, overlap ? 4096 : 1);
+        std::vector<Eigen::MatrixXd> ks[2] = {std::vector<Eigen::MatrixXd>(block),
+                                              std::vector<Eigen::MatrixXd>(overlap ? block : 0)};
+        std::vector<Eigen::MatrixXd> kgs(block);
+        auto form = [&](long first, long count, std::vector<Eigen::MatrixXd>& k) {
             ParallelFor(count, loopThreads, [&](long i) {
                 const long e = first + i;
-                all[e]->Stiffness(model, states[e], ks[i]);
-                if (geometric && all[e]->GeometricStiffness(model, (*geometric)[e], kgs[i])) ks[i] += kgs[i];
+                all[e]->Stiffness(model, states[e], k[i]);
+                if (geometric && all[e]->GeometricStiffness(model, (*geometric)[e], kgs[i])) k[i] += kgs[i];
             });
-            for (long i = 0; i < count; ++i) Scatter(elemDofs[first + i], ks[i]);
+        };
+        auto add = [this](long first, long count, const std::vector<Eigen::MatrixXd>& k) {
+            for (long i = 0; i < count; ++i) Scatter(elemDofs[first + i], k[i]);
+        };
+        if (!overlap) {
+            for (long first = 0; first < ne; first += block) {
+                const long count = std::min(block, ne - first);
+                form(first, count, ks[0]);
+                add(first, count, ks[0]);
+            }
+            return;
         }
+        std::future<void> adding;  // waits for its block when it goes, also when forming throws
+        for (long first = 0, b = 0; first < ne; first += block, ++b) {
+            const long count = std::min(block, ne - first);
+            std::vector<Eigen::MatrixXd>& k = ks[b % 2];
+            form(first, count, k);
+            if (adding.valid()) adding.get();
+            adding = std::async(std::launch::async, [&add, &k, first, count] { add(first, count, k); });
+        }
+        adding.get();
     }
 
     void Scatter(const std::vector<int>& ed, const Eigen::MatrixXd& k) {
