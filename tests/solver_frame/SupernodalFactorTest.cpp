@@ -168,7 +168,7 @@ TEST(ThreadPolicy, FactorisationThreadsFollowSizeAndRequestOnly) {
         int expected;
     } cases[] = {
         {"small model", fe::kFactorThreadedEquations - 1, 0, 8, 1},
-        {"large model: capped", 540000, 0, 8, fe::kMaxSolverThreads},
+        {"large model: capped", 540000, 0, 16, fe::kMaxSolverThreads},
         {"large model, two usable cores", 540000, 0, 2, 2},
         {"request wins over size", 1000, 3, 8, 3},
         {"request within the usable cores", 540000, 16, 6, 6},

@@ -19,7 +19,7 @@ TEST(ThreadPolicy, ThreadsFollowSizeIdleCoresAndRequest) {
         int expected;
     } cases[] = {
         {"small model, quiet machine", 60000, 0, 8.0, 8, 1},
-        {"large model, quiet machine: capped", 540000, 0, 8.0, 8, fe::kMaxSolverThreads},
+        {"large model, quiet machine: capped", 540000, 0, 8.0, 8, fe::kMaxBlasThreads},
         {"large model, two cores idle", 540000, 0, 2.9, 8, 2},
         {"large model, machine busy", 540000, 0, 0.3, 8, 1},
         {"large model, two usable cores", 540000, 0, 8.0, 2, 2},

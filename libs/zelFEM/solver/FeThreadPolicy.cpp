@@ -114,7 +114,7 @@ int SolverThreadCount(long equations, int requested, double idleCores, int usabl
     if (requested > 0) return std::min(requested, usableCores);
     if (equations < kThreadedEquations) return 1;
     const int idle = static_cast<int>(std::floor(idleCores));
-    return std::clamp(idle, 1, std::min(kMaxSolverThreads, usableCores));
+    return std::clamp(idle, 1, std::min(kMaxBlasThreads, usableCores));
 }
 
 int ApplySolverThreads(long equations, int requested) {

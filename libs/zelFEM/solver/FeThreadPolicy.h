@@ -4,13 +4,14 @@
 // The static factorisation (FeSupernodalFactor.h) and the loops over the elements hand out
 // their work piece by piece, so a thread that waits for a core holds back only its own piece:
 // they take up to kMaxSolverThreads of the usable cores whatever the load (on a machine with a
-// busy loop on every core, four threads still factorise a plate twice as fast as one).
+// busy loop on every core, four threads still factorise a plate twice as fast as one, and
+// eight faster again).
 //
 // Multi-threaded BLAS calls are another matter: their threads wait for each other at every
 // call, and on a busy machine a factorisation of seconds takes minutes. Where the BLAS carries
 // the threads (the eigen solver's factorisation, the Sturm count): one thread below
 // kThreadedEquations, above it the cores idle right now (the median of a few short looks, at
-// most four, at least one), and OpenMP regions in dynamic mode. OpenBLAS's threads are
+// most kMaxBlasThreads, at least one), and OpenMP regions in dynamic mode. OpenBLAS's threads are
 // restarted once to sleep when idle.
 //
 // Override: AnalysisOptions::solverThreads, or the environment variable TRELVO_SOLVER_THREADS
@@ -25,7 +26,8 @@
 namespace fe {
 
 constexpr long kThreadedEquations = 150000;
-constexpr int kMaxSolverThreads = 4;
+constexpr int kMaxSolverThreads = 8;  // work handed out piece by piece
+constexpr int kMaxBlasThreads = 4;    // threads inside the BLAS
 
 // The rule for BLAS-threaded work: requested > 0 wins (within the usable cores); otherwise by
 // size and by idle cores (fractional, as measured).
@@ -47,7 +49,8 @@ int FactorThreads(long equations, int requested);
 void SetBlasThreads(int threads);
 
 // Threads for a loop over `items` independent elements (forming stiffnesses, recovering
-// results): one for small models, else up to four of the usable cores; the same override.
+// results): one for small models, else up to kMaxSolverThreads of the usable cores; the same
+// override.
 constexpr long kThreadedItems = 4000;
 int ElementLoopThreads(long items, int requested);
 
