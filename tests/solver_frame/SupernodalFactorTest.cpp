@@ -46,8 +46,9 @@ struct Grid {
         }
         colStart.push_back(static_cast<long>(rows.size()));
     }
-    void Fill(fe::SparseCholesky& chol) const {
+    void Fill(fe::SparseCholesky& chol, bool orderEarly = false) const {
         chol.SetPattern(static_cast<int>(n), colStart, rows);
+        if (orderEarly) chol.StartOrdering();
         for (long j = 0; j < n; ++j)
             for (long k = colStart[j]; k < colStart[j + 1]; ++k) chol.Add(rows[k], j, values[k]);
     }
@@ -82,6 +83,27 @@ TEST(SupernodalFactor, GridSolvesAlikeOnAnyThreadCount) {
         else
             EXPECT_EQ(std::memcmp(first.data(), b.data(), b.size() * sizeof(double)), 0) << threads;
     }
+}
+
+// The ordering started on the pattern while the values are added gives the same factor; a new
+// pattern while it runs drops it.
+TEST(SupernodalFactor, OrderingStartedEarlyGivesTheSameSolution) {
+    const Grid grid(75);
+    std::vector<double> solution[2];
+    for (int early = 0; early < 2; ++early) {
+        fe::SparseCholesky chol;
+        chol.SetThreadRequest(2);
+        if (early) {
+            const Grid other(80);
+            other.Fill(chol, true);  // replaced while (or after) it is ordered
+        }
+        grid.Fill(chol, early == 1);
+        ASSERT_EQ(chol.Factorize(1e-12), -1) << early;
+        solution[early] = grid.Product();
+        chol.Solve(solution[early]);
+    }
+    for (long i = 0; i < grid.n; i += 101) ASSERT_NEAR(solution[1][i], 1 + i % 5, 1e-9) << i;
+    EXPECT_EQ(std::memcmp(solution[0].data(), solution[1].data(), grid.n * sizeof(double)), 0);
 }
 
 // The blocked path of large supernodes, forced onto a small grid with small blocks (several

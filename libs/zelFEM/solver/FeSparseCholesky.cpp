@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <utility>
 
 namespace fe {
@@ -37,6 +38,9 @@ struct SparseCholesky::Impl {
     long n = 0;
     int threadRequest = 0;
     int threads = 0;  // chosen at the first factorisation
+    // The ordering of a large pattern, started on the pattern alone while the values are
+    // still being added (it reads A->p and A->i only, and writes L and perm).
+    std::future<void> ordering;
     Impl() {
         UsePrefaultingCholmodAllocator();
         cholmod_l_start(&c);
@@ -46,6 +50,7 @@ struct SparseCholesky::Impl {
         c.error_handler = nullptr;
     }
     ~Impl() {
+        DropOrdering();
         numeric.reset();
         if (L) cholmod_l_free_factor(&L, &c);
         if (A) cholmod_l_free_sparse(&A, &c);
@@ -69,11 +74,31 @@ struct SparseCholesky::Impl {
         return it != last && *it == row ? it - Ai : -1;
     }
 
+    // Waits for an ordering under way and forgets it (the pattern is about to change).
+    void DropOrdering() {
+        if (!ordering.valid()) return;
+        ordering.wait();
+        ordering = {};
+        if (L) cholmod_l_free_factor(&L, &c);
+        perm.clear();
+    }
+
+    void StartOrdering() {
+        if (ordering.valid() || L || !A || n < kNestedDissectionEquations) return;
+        ordering = std::async(std::launch::async, [this] { L = AnalyseByGroups(*A, perm, c); });
+    }
+
     // Orders the equations and moves the values into the factor's order (see A).
     void Analyse() {
+        bool groupsTried = false;
+        if (ordering.valid()) {
+            std::future<void> done = std::move(ordering);
+            done.get();
+            groupsTried = true;
+        }
         // One ordering, chosen by size: trying several costs as much as the factorisation.
         c.nmethods = 1;
-        if (n >= kNestedDissectionEquations) L = AnalyseByGroups(*A, perm, c);
+        if (!groupsTried && n >= kNestedDissectionEquations) L = AnalyseByGroups(*A, perm, c);
         if (!L) {
             c.method[0].ordering = n < kNestedDissectionEquations ? CHOLMOD_AMD : CHOLMOD_METIS;
             L = cholmod_l_analyze(A, &c);
@@ -158,6 +183,7 @@ void SparseCholesky::SetPattern(int n, const std::vector<long>& colStart, const 
 long* SparseCholesky::SetPatternColumns(int n, const std::vector<long>& colStart) {
     Impl& m = *impl_;
     cholmod_common* c = &m.c;
+    m.DropOrdering();
     m.numeric.reset();
     if (m.L) cholmod_l_free_factor(&m.L, c);
     if (m.A) cholmod_l_free_sparse(&m.A, c);
@@ -172,6 +198,8 @@ long* SparseCholesky::SetPatternColumns(int n, const std::vector<long>& colStart
     ClearValues();
     return static_cast<long*>(m.A->i);
 }
+
+void SparseCholesky::StartOrdering() { impl_->StartOrdering(); }
 
 void SparseCholesky::ClearValues() {
     Impl& m = *impl_;
@@ -208,7 +236,8 @@ int SparseCholesky::Factorize(double pivotTolerance) {
     const long n = m.n;
     // The process's thread counts may have been changed by another factorisation since.
     m.threads = FactorThreads(n, m.threads ? m.threads : m.threadRequest);
-    if (!m.L) m.Analyse();
+    // An ordering under way has set L, or is about to: Analyse waits for it.
+    if (m.ordering.valid() || !m.L) m.Analyse();
     if (!m.numeric) m.numeric = std::make_unique<SupernodalFactor>(*m.L);
     const long failed = m.numeric->Factorize(*m.A, *m.L, m.threads, *c);
     const std::vector<long>& perm = m.perm;
@@ -258,6 +287,7 @@ void SparseCholesky::Solve(std::vector<double>& b, int count) const {
 
 void SparseCholesky::Release() {
     Impl& m = *impl_;
+    m.DropOrdering();
     m.numeric.reset();
     if (m.L) cholmod_l_free_factor(&m.L, &m.c);
     if (m.A) cholmod_l_free_sparse(&m.A, &m.c);

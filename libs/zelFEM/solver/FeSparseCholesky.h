@@ -30,6 +30,10 @@ public:
     // The same, the rows written by the caller into the storage returned (colStart[n] entries),
     // before the first Add.
     long* SetPatternColumns(int n, const std::vector<long>& colStart);
+    // Starts ordering the equations on another thread, from the pattern alone, while the
+    // values are added (large patterns only; Factorize waits for it). Call after the rows are
+    // written, when a factorisation will follow.
+    void StartOrdering();
     void ClearValues();
     // Adds v to entry (row, col), row <= col; the entry must be in the pattern.
     void Add(long row, long col, double v);

@@ -255,6 +255,8 @@ struct StaticSolver::Impl {
             std::sort(col.begin(), col.end());
             std::copy(col.begin(), col.end(), rows + colStart[c]);
         }
+        // The ordering needs the pattern only: it runs while the element matrices are added.
+        if (!iterative) chol.StartOrdering();
     }
 
     // The element matrices are formed on several threads a block at a time and added in
