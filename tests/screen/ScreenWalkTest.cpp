@@ -399,6 +399,8 @@ TEST(ScreenWalk, ModeShapeShowsAfterFrequencyAnalysis)
         ASSERT_TRUE(screen.RunCommand("freq"));
         const auto dialog = walk.OtherWindow();
         ASSERT_TRUE(dialog) << screen.Judge("freq", AssertionFailure() << "no Frequency Analysis dialog").message();
+        // A click that comes before the dialog has the keyboard can be lost on a busy machine.
+        screen.Activate(*dialog);
         const auto row =
             screen.Grab().ItemsInRow({dialog->Rect.X, dialog->Rect.Bottom() - 36, dialog->Rect.Width, 34}, 20);
         ASSERT_EQ(row.size(), 3u) << screen.Judge("freq-buttons", AssertionFailure()).message();
