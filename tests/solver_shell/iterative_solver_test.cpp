@@ -8,7 +8,7 @@
 #include <string>
 
 #include "libs/zelFEM/solver/FeStaticSolver.h"
-#include "libs/zelFEM/solver/brick_fe_element.h"
+#include "tests/solver_shell/brick_block.h"
 
 namespace {
 
@@ -19,22 +19,11 @@ using SolverKind = fe::AnalysisOptions::Solver;
 fe::Model Cantilever(SolverKind kind)
 {
     const int nx = 12, ny = 3, nz = 4;
-    auto id = [&](int i, int j, int k) { return (k * (ny + 1) + j) * (nx + 1) + i; };
+    const shelltest::BrickBlock block {nx, ny, nz};
+    auto id = [&](int i, int j, int k) { return block.Node(i, j, k); };
     fe::Model m;
     m.materials.push_back({1, 30e6, 0, 0.2, 24, 2.4, 1e-5});
-    for (int k = 0; k <= nz; ++k)
-        for (int j = 0; j <= ny; ++j)
-            for (int i = 0; i <= nx; ++i)
-                m.nodes.push_back({id(i, j, k) + 1, {0.5 * i, 0.5 * j, 0.5 * k}});
-    for (int k = 0; k < nz; ++k)
-        for (int j = 0; j < ny; ++j)
-            for (int i = 0; i < nx; ++i) {
-                fe::BrickData d;
-                d.id = static_cast<int>(m.elements.size()) + 1;
-                d.nodes = {id(i, j, k),     id(i + 1, j, k),     id(i + 1, j + 1, k),     id(i, j + 1, k),
-                           id(i, j, k + 1), id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
-                m.elements.push_back(std::make_unique<fe::BrickElement>(d));
-            }
+    block.AddTo(m, 0.5, 0.5, 0.5);
     for (int k = 0; k <= nz; ++k)
         for (int j = 0; j <= ny; ++j) {
             fe::Support s;

@@ -285,6 +285,19 @@ long SupernodalFactor::Factorize(const cholmod_sparse& A, cholmod_factor& L, int
         return w;
     };
 
+    // Subtracts the update block C (m rows, one per row index in rows, and one column per
+    // index in cols, the supernode's own columns) from the supernode's values at Lxs; with
+    // `lower`, C's rows start at its columns' and only its lower triangle is taken.
+    auto subtract = [](SupernodalWork& w, const double* C, long m, const long* rows, const long* cols, long ncols,
+                       bool lower, double* Lxs, long k1, long nsrow) {
+        for (long i = 0; i < m; ++i) w.relative[i] = w.rowPosition[rows[i]];
+        for (long jj = 0; jj < ncols; ++jj) {
+            double* dst = Lxs + (cols[jj] - k1) * nsrow;
+            const double* src = C + jj * m;
+            for (long i = lower ? jj : 0; i < m; ++i) dst[w.relative[i]] -= src[i];
+        }
+    };
+
     // Rows [r0, r1) of supernode s: cleared, A's entries added and every descendant's update
     // subtracted (only columns up to the block's last row: the rest lies above the diagonal).
     auto assembleRows = [&](long s, long r0, long r1, int t) {
@@ -314,12 +327,7 @@ long SupernodalFactor::Factorize(const cholmod_sparse& A, cholmod_factor& L, int
             double* C = w.update.get();
             Gemm(static_cast<int>(m), static_cast<int>(ncols), static_cast<int>(ndcol), 1.0, Lxd + a,
                  static_cast<int>(ndrow), Lxd + up.first, static_cast<int>(ndrow), 0.0, C, static_cast<int>(m));
-            for (long i = 0; i < m; ++i) w.relative[i] = w.rowPosition[drows[a + i]];
-            for (long jj = 0; jj < ncols; ++jj) {
-                double* dst = Lxs + (drows[up.first + jj] - k1) * nsrow;
-                const double* src = C + jj * m;
-                for (long i = 0; i < m; ++i) dst[w.relative[i]] -= src[i];
-            }
+            subtract(w, C, m, drows + a, drows + up.first, ncols, false, Lxs, k1, nsrow);
         }
     };
 
@@ -345,12 +353,7 @@ long SupernodalFactor::Factorize(const cholmod_sparse& A, cholmod_factor& L, int
                 Gemm(static_cast<int>(m - ncols), static_cast<int>(ncols), static_cast<int>(ndcol), 1.0,
                      Lxd + up.end, static_cast<int>(ndrow), Lxd + up.first, static_cast<int>(ndrow), 0.0, C + ncols,
                      static_cast<int>(m));
-            for (long i = 0; i < m; ++i) w.relative[i] = w.rowPosition[drows[up.first + i]];
-            for (long jj = 0; jj < ncols; ++jj) {
-                double* dst = Lxs + (drows[up.first + jj] - k1) * nsrow;
-                const double* src = C + jj * m;
-                for (long i = jj; i < m; ++i) dst[w.relative[i]] -= src[i];
-            }
+            subtract(w, C, m, drows + up.first, drows + up.first, ncols, true, Lxs, k1, nsrow);
         }
         if (const int info = Potrf(static_cast<int>(nscol), Lxs, static_cast<int>(nsrow)))
             return k1 + info - 1;
