@@ -8,9 +8,11 @@ to "Solved" in the status bar, beside the batch time. Prints the load average wi
 
 Usage: window_big_model.py [--bin DIR] [--repeat k] [n]   (n defaults to 300)
 DIR is the build's bin folder (default: build/bin beside this script's checkout).
-Needs Xvfb, xdotool, xwd and ImageMagick's convert.
+Needs Xvfb, xdotool and libX11.
 """
 import argparse
+import ctypes
+import ctypes.util
 import os
 import re
 import shutil
@@ -40,18 +42,57 @@ def start_server(env):
     return server
 
 
-def signature(env, crop):
-    """The ImageMagick signature and colour count of a region of the root window."""
-    xwd = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True)
-    out = subprocess.run(["convert", "xwd:-", "-crop", crop, "-format", "%# %k", "info:"],
-                         input=xwd.stdout, capture_output=True, env=env)
-    parts = out.stdout.decode().split()
-    return (parts[0], int(parts[1])) if len(parts) == 2 else ("", 0)
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+class Screen:
+    """Regions of the root window read straight from the X server (XGetImage): a poll costs
+    well under a millisecond, where a whole-screen dump and its conversion cost a tenth of a
+    second and took the cores the program was working on."""
+
+    def __init__(self, display):
+        self.x = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XGetImage.restype = ctypes.POINTER(XImage)
+        self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                     ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x.XFree.argtypes = [ctypes.c_void_p]
+        self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = self.x.XOpenDisplay(display.encode())
+        if not self.display:
+            raise RuntimeError("cannot open display " + display)
+        self.root = self.x.XDefaultRootWindow(self.display)
+
+    def close(self):
+        self.x.XCloseDisplay(self.display)
+
+    def signature(self, crop):
+        """The pixels of a region (w, h, x, y) and how many colours they hold."""
+        w, h, x, y = crop
+        image = self.x.XGetImage(self.display, self.root, x, y, w, h, 0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            return (b"", 0)
+        im = image.contents
+        size = im.bytes_per_line * im.height
+        data = ctypes.string_at(im.data, size)
+        self.x.XFree(im.data)
+        self.x.XFree(image)
+        step = im.bits_per_pixel // 8
+        colours = {data[k:k + step] for k in range(0, size, step)}
+        return (data, len(colours))
 
 
 # The model window's view and the last status pane of the program's window at 1280 x 1024.
-VIEW = "500x350+60+130"
-SOLVED_PANE = "150x20+1130+1002"
+VIEW = (500, 350, 60, 130)
+SOLVED_PANE = (150, 20, 1130, 1002)
 
 
 def window_run(bin_dir, model, work):
@@ -61,6 +102,7 @@ def window_run(bin_dir, model, work):
     os.makedirs(env["TRELVO_SETTINGS_DIR"], exist_ok=True)
     os.makedirs(env["TRELVO_DATA_DIR"], exist_ok=True)
     server = start_server(env)
+    screen = Screen(env["DISPLAY"])
     program = None
     try:
         t0 = time.monotonic()
@@ -68,21 +110,21 @@ def window_run(bin_dir, model, work):
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         first = None
         while time.monotonic() - t0 < 300:
-            if signature(env, VIEW)[1] > 8:
+            if screen.signature(VIEW)[1] > 8:
                 first = time.monotonic() - t0
                 break
-            time.sleep(0.1)
+            time.sleep(0.01)
         if first is None:
             raise RuntimeError("the model was not drawn within 300 s")
-        before = signature(env, SOLVED_PANE)[0]
+        before = screen.signature(SOLVED_PANE)[0]
         t1 = time.monotonic()
         subprocess.run(["xdotool", "key", "F10"], env=env, check=True)
         solved = None
         while time.monotonic() - t1 < 900:
-            if signature(env, SOLVED_PANE)[0] != before:
+            if screen.signature(SOLVED_PANE)[0] != before:
                 solved = time.monotonic() - t1
                 break
-            time.sleep(0.1)
+            time.sleep(0.01)
         if solved is None:
             raise RuntimeError("no \"Solved\" within 900 s")
         return first, solved
@@ -90,6 +132,7 @@ def window_run(bin_dir, model, work):
         if program:
             program.kill()
             program.wait()
+        screen.close()
         server.terminate()
         server.wait()
 
@@ -109,7 +152,7 @@ def main():
     parser.add_argument("--repeat", type=int, default=1)
     parser.add_argument("n", type=int, nargs="?", default=300)
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "xwd", "convert"):
+    for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is missing")
     work = tempfile.mkdtemp(prefix="trelvo_window_bench_")
