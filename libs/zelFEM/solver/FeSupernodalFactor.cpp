@@ -210,25 +210,19 @@ SupernodalFactor::SupernodalFactor(const cholmod_factor& L, Blocking blocking)
     for (long s = 0; s < nsuper_; ++s) updateStart_[s + 1] += updateStart_[s];
     updates_.resize(updateStart_[nsuper_]);
     std::vector<long> fill(updateStart_.begin(), updateStart_.end() - 1);
-    double flops = 0;
     for (long d = 0; d < nsuper_; ++d) {
-        const long ncol = super[d + 1] - super[d];
-        const long nrow = pi[d + 1] - pi[d];
         forEachRun(d, [&](long s, long first, long end) {
             if (parent_[d] < 0) {
                 parent_[d] = s;
                 ++children_[s];
             }
             updates_[fill[s]++] = {d, first, end};
-            const double rows = static_cast<double>(nrow - first), cols = static_cast<double>(end - first);
-            flops += 2 * rows * cols * static_cast<double>(ncol);
         });
     }
     std::size_t maxSplit = 0;
     for (long s = 0; s < nsuper_; ++s) {
         const double ncol = static_cast<double>(super[s + 1] - super[s]);
         const double nrow = static_cast<double>(pi[s + 1] - pi[s]);
-        flops += ncol * ncol * ncol / 3 + ncol * ncol * (nrow - ncol);
         if (ncol * ncol * nrow >= blocking.splitWork) {
             split_[s] = true;
             maxSplit = std::max(maxSplit, static_cast<std::size_t>(block_ * (super[s + 1] - super[s])));
@@ -245,7 +239,6 @@ SupernodalFactor::SupernodalFactor(const cholmod_factor& L, Blocking blocking)
         }
     }
     maxUpdate_ = std::max(maxUpdate_, maxSplit);
-    flops_ = flops;
 }
 
 long SupernodalFactor::Factorize(const cholmod_sparse& A, cholmod_factor& L, int threads, cholmod_common& c) const {

@@ -38,9 +38,6 @@ public:
     // Throws fe::Error when the values cannot be allocated.
     long Factorize(const cholmod_sparse& A, cholmod_factor& L, int threads, cholmod_common& c) const;
 
-    // Floating-point work of one factorisation.
-    double Flops() const { return flops_; }
-
 private:
     struct Update {
         long source;  // the descendant supernode
@@ -56,7 +53,6 @@ private:
     std::vector<bool> split_;        // factorised by blocks of rows
     std::size_t maxUpdate_ = 0;      // largest update block (entries)
     long block_ = 0;
-    double flops_ = 0;
 
     friend struct SupernodalWork;
 };
