@@ -67,6 +67,15 @@ struct Model {
         b.Sect = section;
         doc.Beams.push_back(b);
     }
+    // count members in a straight line from the origin to (x, y, z): nodes 1 to count + 1,
+    // member i from node i to node i + 1.
+    void StraightMembers(int count, double x, double y, double z)
+    {
+        for (int i = 0; i <= count; ++i)
+            Node(i + 1, x * i / count, y * i / count, z * i / count);
+        for (int i = 1; i <= count; ++i)
+            Member(i, i, i + 1);
+    }
     void Shell(int id, int n1, int n2, int n3, int n4)
     {
         pqShell4 s;
@@ -166,10 +175,7 @@ std::vector<VerificationCase> Frames()
                             "Tip deflection PL^3/(3EI); support reaction P and moment PL.",
                             [=](Model& m) {
                                 m.Section(0.01, I);
-                                for (int i = 0; i <= 6; ++i)
-                                    m.Node(i + 1, L * i / 6, 0, 0);
-                                for (int i = 1; i <= 6; ++i)
-                                    m.Member(i, i, i + 1);
+                                m.StraightMembers(6, L, 0, 0);
                                 m.Support(1, "111111");
                                 m.NodalLoad(7, DIR_Z, -P);
                             },
@@ -185,12 +191,9 @@ std::vector<VerificationCase> Frames()
                   "wL^4/(384EI); end moment wL^2/12 and end shear wL/2.",
                   [=](Model& m) {
                       m.Section(0.01, I);
-                      for (int i = 0; i <= 8; ++i)
-                          m.Node(i + 1, L * i / 8, 0, 0);
-                      for (int i = 1; i <= 8; ++i) {
-                          m.Member(i, i, i + 1);
+                      m.StraightMembers(8, L, 0, 0);
+                      for (int i = 1; i <= 8; ++i)
                           m.LineLoad(i, DIR_Z, -w);
-                      }
                       m.Support(1, "111111");
                       m.Support(9, "111111");
                   },
@@ -256,10 +259,7 @@ std::vector<VerificationCase> Frames()
                                        m.doc.AnalysisOptions.PDeltaToleranceInPercentage = 0.01;
                                        m.doc.LoadCombinations.front().PDelta = 1;
                                        m.Section(0.01, I);
-                                       for (int i = 0; i <= 10; ++i)
-                                           m.Node(i + 1, 0, 0, h * i / 10);
-                                       for (int i = 1; i <= 10; ++i)
-                                           m.Member(i, i, i + 1);
+                                       m.StraightMembers(10, 0, 0, h);
                                        m.Support(1, "111111");
                                        m.NodalLoad(11, DIR_Z, -P);
                                        m.NodalLoad(11, DIR_X, H);
@@ -578,10 +578,7 @@ std::vector<VerificationCase> Frequencies()
             m.Material(E, 0.3, gamma);
             m.SelfWeight();
             m.Section(A, I);
-            for (int i = 0; i <= 10; ++i)
-                m.Node(i + 1, L * i / 10, 0, 0);
-            for (int i = 1; i <= 10; ++i)
-                m.Member(i, i, i + 1);
+            m.StraightMembers(10, L, 0, 0);
             m.Support(1, "111111");
         };
         c.checks = {{"First frequency", "Hz", f, 0.01, Source::Frequency, 0, 0}};
@@ -604,10 +601,7 @@ std::vector<VerificationCase> Frequencies()
             m.Material(E, 0.3, gamma);
             m.SelfWeight();
             m.Section(A, I);
-            for (int i = 0; i <= 10; ++i)
-                m.Node(i + 1, L * i / 10, 0, 0);
-            for (int i = 1; i <= 10; ++i)
-                m.Member(i, i, i + 1);
+            m.StraightMembers(10, L, 0, 0);
             m.Support(1, "111100");
             m.Support(11, "011000");
         };
