@@ -151,8 +151,8 @@ void FormatInParallel(TextOut& out, const std::vector<Item>& items, Format forma
             format(out, item);
         return;
     }
-    constexpr long kChunk = 512;
-    const long wave = 4L * threads;
+    constexpr long kChunk = 256;
+    const long wave = 8L * threads;
     std::vector<std::string> pieces(wave);
     for (long first = 0; first < n; first += wave * kChunk) {
         const long count = std::min(wave, (n - first + kChunk - 1) / kChunk);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "libs/zelFEM/solver/FeThreadPolicy.h"
@@ -59,6 +62,21 @@ TEST(ThreadPolicy, ParallelLoopVisitsEveryIndexAndRethrowsTheFirstFailure) {
         EXPECT_STREQ(e.what(), "5003");
     }
     for (int v : visits) ASSERT_EQ(v, 1);
+}
+
+// A loop of a few long items (a chunk of text each) must not run on one thread: the first item
+// waits for a second one to start, which only another thread can do.
+TEST(ThreadPolicy, ParallelLoopOfFewItemsSpreadsOverThreads) {
+    std::atomic<int> started{0};
+    std::atomic<bool> overlapped{false};
+    fe::ParallelFor(8, 4, [&](long i) {
+        ++started;
+        if (i != 0) return;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (started.load() < 2 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+        overlapped = started.load() >= 2;
+    });
+    EXPECT_TRUE(overlapped.load());
 }
 
 }  // namespace

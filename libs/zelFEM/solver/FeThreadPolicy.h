@@ -66,12 +66,13 @@ void ParallelFor(long n, int threads, Body body) {
     std::atomic<long> next{0};
     std::vector<std::exception_ptr> failure(threads);
     std::vector<long> failedAt(threads, n);
-    constexpr long kChunk = 64;
+    // Several pieces a thread even for short loops of long items, so that every thread gets some.
+    const long chunk = std::clamp(n / (4L * threads), 1L, 64L);
     auto work = [&](int t) {
         for (;;) {
-            const long first = next.fetch_add(kChunk);
+            const long first = next.fetch_add(chunk);
             if (first >= n) return;
-            for (long i = first; i < std::min(n, first + kChunk); ++i) {
+            for (long i = first; i < std::min(n, first + chunk); ++i) {
                 try {
                     body(i);
                 } catch (...) {
