@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <future>
 #include <ostream>
+#include <span>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -229,32 +230,54 @@ struct StaticSolver::Impl {
         std::vector<long> fill(incStart.begin(), incStart.end() - 1);
         for (size_t e = 0; e < ne; ++e)
             for (size_t k = eqStart[e]; k < eqStart[e + 1]; ++k) inc[fill[eqs[k]]++] = static_cast<int>(e);
-        // Counted first and then written straight into the matrix: a pattern of tens of
-        // millions of entries is neither grown nor copied.
-        std::vector<long> mark(neq, -1), col;
-        auto column = [&](int c, long stamp) {
-            col.clear();
+        // Equations of one node share their elements, and so their columns up to the diagonal:
+        // the union of a run of such equations is formed once. Counted first and then written
+        // straight into the matrix: a pattern of tens of millions of entries is neither grown
+        // nor copied.
+        auto sameElements = [&](int p, int q) {
+            return std::equal(inc.begin() + incStart[p], inc.begin() + incStart[p + 1], inc.begin() + incStart[q],
+                              inc.begin() + incStart[q + 1]);
+        };
+        std::vector<int> runFirst, unionOf;  // run r: equations [runFirst[r], runFirst[r + 1])
+        std::vector<long> unionStart{0};
+        std::vector<int> mark(neq, -1);
+        for (int c = 0; c < neq; ++c) {
+            if (c > 0 && sameElements(c - 1, c)) continue;
+            const int run = static_cast<int>(runFirst.size());
+            runFirst.push_back(c);
+            const size_t from = unionOf.size();
             for (long k = incStart[c]; k < incStart[c + 1]; ++k) {
-                int e = inc[k];
-                for (size_t j = eqStart[e]; j < eqStart[e + 1] && eqs[j] <= c; ++j)
-                    if (mark[eqs[j]] != stamp) {
-                        mark[eqs[j]] = stamp;
-                        col.push_back(eqs[j]);
+                const int e = inc[k];
+                for (size_t j = eqStart[e]; j < eqStart[e + 1]; ++j)
+                    if (mark[eqs[j]] != run) {
+                        mark[eqs[j]] = run;
+                        unionOf.push_back(eqs[j]);
                     }
             }
-            if (mark[c] != stamp) col.push_back(c);  // a diagonal for every equation
+            std::sort(unionOf.begin() + static_cast<long>(from), unionOf.end());
+            unionStart.push_back(static_cast<long>(unionOf.size()));
+        }
+        runFirst.push_back(neq);
+        // Column c: the run's union up to c, and a diagonal for every equation.
+        auto column = [&](size_t r, int c) {
+            const int* first = unionOf.data() + unionStart[r];
+            const int* end = std::upper_bound(first, static_cast<const int*>(unionOf.data() + unionStart[r + 1]), c);
+            const bool diagonal = end > first && end[-1] == c;
+            return std::make_pair(std::span<const int>(first, end), diagonal);
         };
         std::vector<long> colStart(neq + 1, 0);
-        for (int c = 0; c < neq; ++c) {
-            column(c, c);
-            colStart[c + 1] = colStart[c] + static_cast<long>(col.size());
-        }
+        for (size_t r = 0; r + 1 < runFirst.size(); ++r)
+            for (int c = runFirst[r]; c < runFirst[r + 1]; ++c) {
+                const auto [col, diagonal] = column(r, c);
+                colStart[c + 1] = colStart[c] + static_cast<long>(col.size()) + (diagonal ? 0 : 1);
+            }
         long* rows = chol.SetPatternColumns(neq, colStart);
-        for (int c = 0; c < neq; ++c) {
-            column(c, static_cast<long>(neq) + c);
-            std::sort(col.begin(), col.end());
-            std::copy(col.begin(), col.end(), rows + colStart[c]);
-        }
+        for (size_t r = 0; r + 1 < runFirst.size(); ++r)
+            for (int c = runFirst[r]; c < runFirst[r + 1]; ++c) {
+                const auto [col, diagonal] = column(r, c);
+                long* out = std::copy(col.begin(), col.end(), rows + colStart[c]);
+                if (!diagonal) *out = c;
+            }
         // The ordering needs the pattern only: it runs while the element matrices are added.
         if (!iterative) chol.StartOrdering();
     }
