@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "libs/zelFEM/solver/FeError.h"
 #include "libs/zelFEM/solver/FeSparseCholesky.h"
 
 namespace {
@@ -77,6 +78,60 @@ TEST(SparseCholesky, SolvesRefactorisesAndStartsAgainInTheCallersNumbering) {
     std::vector<double> b3 = small.Product(3.0, 30.0);
     chol.Solve(b3);
     for (int i = 0; i < small.n; ++i) EXPECT_NEAR(b3[i], i + 1.0, 1e-12) << i;
+}
+
+// A whole element matrix added at once lands where entry-by-entry adding puts it, before the
+// first factorisation and after it (the factor's order); a term outside the pattern is refused.
+TEST(SparseCholesky, ElementMatrixAddsAsItsEntriesDo) {
+    constexpr int n = 6;
+    std::vector<long> colStart, rows;
+    for (int j = 0; j < n; ++j) {
+        colStart.push_back(static_cast<long>(rows.size()));
+        for (int i = 0; i <= j; ++i) rows.push_back(i);
+    }
+    colStart.push_back(static_cast<long>(rows.size()));
+    // Element DOFs 0, 1, 2 on equations 4, 1, 3; k column-major with a leading dimension of 4.
+    const int eqOf[3] = {4, 1, 3};
+    const double k[12] = {5, 1, 2, 0, 1, 6, 3, 0, 2, 3, 7, 0};
+    const int sortedEq[3] = {1, 3, 4}, local[3] = {1, 2, 0};
+    auto byEntries = [&](fe::SparseCholesky& chol) {
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b)
+                if (eqOf[a] <= eqOf[b]) chol.Add(eqOf[a], eqOf[b], k[a + 4 * b]);
+    };
+    auto start = [&](fe::SparseCholesky& chol) {
+        chol.SetPattern(n, colStart, rows);
+        for (int i = 0; i < n; ++i) chol.Add(i, i, 20.0);
+    };
+    fe::SparseCholesky one, whole;
+    start(one);
+    start(whole);
+    byEntries(one);
+    whole.AddSorted(sortedEq, local, 3, k, 4);
+    const auto u1 = one.Upper(), u2 = whole.Upper();
+    ASSERT_EQ(u1.colStart[n], u2.colStart[n]);
+    for (long p = 0; p < u1.colStart[n]; ++p) EXPECT_EQ(u1.values[p], u2.values[p]) << p;
+
+    ASSERT_EQ(one.Factorize(1e-12), -1);
+    ASSERT_EQ(whole.Factorize(1e-12), -1);
+    for (fe::SparseCholesky* c : {&one, &whole}) {
+        c->ClearValues();
+        for (int i = 0; i < n; ++i) c->Add(i, i, 20.0);
+    }
+    byEntries(one);
+    whole.AddSorted(sortedEq, local, 3, k, 4);
+    ASSERT_EQ(one.Factorize(1e-12), -1);
+    ASSERT_EQ(whole.Factorize(1e-12), -1);
+    std::vector<double> b1(n, 1.0), b2(n, 1.0);
+    one.Solve(b1);
+    whole.Solve(b2);
+    EXPECT_EQ(b1, b2);
+
+    Arrow arrow(5);  // equations 1 and 2 are not coupled
+    fe::SparseCholesky sparse;
+    sparse.SetPattern(arrow.n, arrow.colStart, arrow.rows);
+    const int apart[2] = {1, 2}, order[2] = {0, 1};
+    EXPECT_THROW(sparse.AddSorted(apart, order, 2, k, 4), fe::Error);
 }
 
 // The equation named for a vanishing pivot is the caller's, not the factor's position.

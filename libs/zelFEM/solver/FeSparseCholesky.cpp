@@ -213,6 +213,29 @@ void SparseCholesky::Add(long row, long col, double v) {
     static_cast<double*>(m.A->x)[k] += v;
 }
 
+void SparseCholesky::AddSorted(const int* eq, const int* local, int n, const double* k, int ld) {
+    Impl& m = *impl_;
+    if (m.permuted) {
+        for (int b = 0; b < n; ++b)
+            for (int a = 0; a <= b; ++a) Add(eq[a], eq[b], k[local[a] + static_cast<long>(local[b]) * ld]);
+        return;
+    }
+    // The column's rows ascend as the equations do: one search, then a walk.
+    const long* Ap = static_cast<const long*>(m.A->p);
+    const long* Ai = static_cast<const long*>(m.A->i);
+    double* Ax = static_cast<double*>(m.A->x);
+    for (int b = 0; b < n; ++b) {
+        const long* end = Ai + Ap[eq[b] + 1];
+        const long* p = std::lower_bound(Ai + Ap[eq[b]], end, static_cast<long>(eq[0]));
+        const double* kb = k + static_cast<long>(local[b]) * ld;
+        for (int a = 0; a <= b; ++a) {
+            while (p < end && *p < eq[a]) ++p;
+            if (p == end || *p != eq[a]) throw Error("Internal error: a stiffness term outside the matrix pattern");
+            Ax[p - Ai] += kb[local[a]];
+        }
+    }
+}
+
 double SparseCholesky::Diagonal(long i) const {
     const Impl& m = *impl_;
     const long k = m.Find(i, i);

@@ -37,6 +37,10 @@ public:
     void ClearValues();
     // Adds v to entry (row, col), row <= col; the entry must be in the pattern.
     void Add(long row, long col, double v);
+    // Adds a whole element matrix k (column-major, leading dimension ld) whose rows and
+    // columns k[local[a]] go to the equations eq[a], given ascending and distinct: entry
+    // (local[a], local[b]), a <= b, is added to (eq[a], eq[b]).
+    void AddSorted(const int* eq, const int* local, int n, const double* k, int ld);
     double Diagonal(long i) const;
 
     // The assembled matrix as it stands before the first factorisation (upper triangle in the

@@ -325,6 +325,7 @@ struct StaticSolver::Impl {
 
     void Scatter(const std::vector<int>& ed, const Eigen::MatrixXd& k) {
         const int nd = static_cast<int>(ed.size());
+        if (ScatterSorted(ed, k)) return;
         for (int a = 0; a < nd; ++a) {
             auto ea = dofs.Expansion(ed[a]);
             if (ea.empty()) continue;
@@ -337,6 +338,31 @@ struct StaticSolver::Impl {
                         if (ta.eq <= tb.eq) chol.Add(ta.eq, tb.eq, ta.coef * tb.coef * kab);
             }
         }
+    }
+
+    // The usual element: each DOF one equation of its own or none, so that the matrix goes in
+    // column by column; the sums are as the entry-by-entry scatter gives them (one term each).
+    bool ScatterSorted(const std::vector<int>& ed, const Eigen::MatrixXd& k) {
+        constexpr int kMax = 64;
+        const int nd = static_cast<int>(ed.size());
+        if (nd > kMax) return false;
+        std::array<std::pair<int, int>, kMax> order;
+        int n = 0;
+        for (int a = 0; a < nd; ++a) {
+            auto ea = dofs.Expansion(ed[a]);
+            if (ea.empty()) continue;
+            if (ea.size() != 1 || ea[0].coef != 1.0) return false;
+            order[n++] = {ea[0].eq, a};
+        }
+        std::sort(order.begin(), order.begin() + n);
+        std::array<int, kMax> eq, local;
+        for (int i = 0; i < n; ++i) {
+            if (i > 0 && order[i].first == order[i - 1].first) return false;
+            eq[i] = order[i].first;
+            local[i] = order[i].second;
+        }
+        chol.AddSorted(eq.data(), local.data(), n, k.data(), static_cast<int>(k.rows()));
+        return true;
     }
 
     // Assembles K (and the geometric stiffness of the previous results when given) and
