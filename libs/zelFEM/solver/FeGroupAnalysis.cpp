@@ -152,9 +152,10 @@ cholmod_factor* Widen(const cholmod_factor& Lg, const std::vector<long>& start, 
 
 }  // namespace
 
-cholmod_factor* AnalyseByGroups(const cholmod_sparse& A, std::vector<long>& perm, cholmod_common& c) {
-    const std::vector<long> start = GroupStarts(A);
-    if (start.empty()) return nullptr;
+cholmod_factor* AnalyseByGroups(const cholmod_sparse& A, std::vector<long>& perm, cholmod_common& c,
+                                std::vector<long> groupStarts) {
+    const std::vector<long> start = groupStarts.empty() ? GroupStarts(A) : std::move(groupStarts);
+    if (start.size() < 2 || start.size() - 1 == A.ncol) return nullptr;
     cholmod_sparse* G = GroupGraph(A, start, c);
     // The library's relaxed amalgamation counts columns: in groups, the same supernode sizes
     // as in equations need a group's share of its thresholds.

@@ -14,7 +14,9 @@ namespace fe {
 // A supernodal symbolic factor of A (n x n, upper triangle, rows ascending) in the factor's
 // own order (its Perm is the identity), with perm[k] the equation in position k. Null when no
 // equations share their neighbours (the caller then analyses the equations themselves) or the
-// ordering fails; throws fe::Error when memory runs out.
-cholmod_factor* AnalyseByGroups(const cholmod_sparse& A, std::vector<long>& perm, cholmod_common& c);
+// ordering fails; throws fe::Error when memory runs out. The caller may give the groups (the
+// first equation of each, and n at the end) when it knows them; else they are found.
+cholmod_factor* AnalyseByGroups(const cholmod_sparse& A, std::vector<long>& perm, cholmod_common& c,
+                                std::vector<long> groupStarts = {});
 
 }  // namespace fe

@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <utility>
 
 namespace fe {
@@ -83,9 +85,11 @@ struct SparseCholesky::Impl {
         perm.clear();
     }
 
-    void StartOrdering() {
+    void StartOrdering(std::vector<long> groupStarts) {
         if (ordering.valid() || L || !A || n < kNestedDissectionEquations) return;
-        ordering = std::async(std::launch::async, [this] { L = AnalyseByGroups(*A, perm, c); });
+        ordering = std::async(std::launch::async, [this, groups = std::move(groupStarts)]() mutable {
+            L = AnalyseByGroups(*A, perm, c, std::move(groups));
+        });
     }
 
     // Orders the equations and moves the values into the factor's order (see A).
@@ -116,56 +120,89 @@ struct SparseCholesky::Impl {
         permuted = true;
     }
 
-    // Upper triangle of P A P' in compressed columns, rows in no particular order.
-    cholmod_sparse* PermutedUpper() {
+    // Lower triangle of P A P' in compressed columns, rows ascending in each column, in place of
+    // A: the transpose of the permuted upper triangle, whose columns, taken in order, hand each
+    // column of the lower triangle its rows in order (no sorting). It is written into A's own
+    // storage, whose pages are already in memory: fresh pages cost more than the copying. Both
+    // passes are spread over threads by ranges of columns, each thread counting its entries per
+    // destination column first, so that it knows where its own go (the result is the same on
+    // any thread count).
+    void PermuteToLower() {
         const long* Ap = static_cast<const long*>(A->p);
         const long* Ai = static_cast<const long*>(A->i);
         const double* Ax = static_cast<const double*>(A->x);
         const size_t nz = static_cast<size_t>(Ap[n]);
-        cholmod_sparse* U = cholmod_l_allocate_sparse(n, n, nz, 0, 1, 1, CHOLMOD_REAL, &c);
-        if (!U) throw Error("Not enough memory for the stiffness matrix");
-        long* Up = static_cast<long*>(U->p);
-        long* Ui = static_cast<long*>(U->i);
-        double* Ux = static_cast<double*>(U->x);
-        std::vector<long> next(n + 1, 0);
-        for (long j = 0; j < n; ++j)
-            for (long k = Ap[j]; k < Ap[j + 1]; ++k) ++next[std::max(iperm[Ai[k]], iperm[j]) + 1];
-        for (long j = 0; j < n; ++j) next[j + 1] += next[j];
-        std::copy(next.begin(), next.end(), Up);
-        for (long j = 0; j < n; ++j)
-            for (long k = Ap[j]; k < Ap[j + 1]; ++k) {
-                const long a = iperm[Ai[k]], b = iperm[j];
-                const long q = next[std::max(a, b)]++;
-                Ui[q] = std::min(a, b);
-                Ux[q] = Ax[k];
+        const int t = nz < 100000 ? 1 : std::max(1, threads);
+        std::vector<long> counts(static_cast<size_t>(t) * n);
+        auto count = [&](int th) { return counts.data() + static_cast<size_t>(th) * n; };
+        // Column ranges of about equal entries, one per thread.
+        auto ranges = [&](const long* start) {
+            std::vector<long> r(t + 1, n);
+            r[0] = 0;
+            for (int th = 1; th < t; ++th)
+                r[th] = std::lower_bound(start, start + n, static_cast<long>(nz * th / t)) - start;
+            return r;
+        };
+        // Counts become each thread's first place per destination column; starts the columns'.
+        auto place = [&](std::vector<long>& colStart) {
+            colStart.assign(n + 1, 0);
+            long at = 0;
+            for (long j = 0; j < n; ++j) {
+                colStart[j] = at;
+                for (int th = 0; th < t; ++th) {
+                    const long c = count(th)[j];
+                    count(th)[j] = at;
+                    at += c;
+                }
             }
-        return U;
-    }
+            colStart[n] = at;
+        };
 
-    // Lower triangle of P A P' in compressed columns, rows ascending in each column, in place of
-    // A: the transpose of the permuted upper triangle, whose columns, taken in order, hand each
-    // column of the lower triangle its rows in order (no sorting). It is written into A's own
-    // storage, whose pages are already in memory: fresh pages cost more than the copying.
-    void PermuteToLower() {
-        cholmod_sparse* U = PermutedUpper();
-        const long* Up = static_cast<const long*>(U->p);
-        const long* Ui = static_cast<const long*>(U->i);
-        const double* Ux = static_cast<const double*>(U->x);
+        // The upper triangle of P A P': column max(a, b), row min(a, b).
+        std::vector<long> upperStart;
+        const std::vector<long> byA = ranges(Ap);
+        ParallelFor(t, t, [&](long th) {
+            long* cnt = count(static_cast<int>(th));
+            std::fill_n(cnt, n, 0L);
+            for (long j = byA[th]; j < byA[th + 1]; ++j)
+                for (long k = Ap[j]; k < Ap[j + 1]; ++k) ++cnt[std::max(iperm[Ai[k]], iperm[j])];
+        });
+        place(upperStart);
+        std::unique_ptr<std::uint32_t[]> upperRow(new std::uint32_t[std::max<size_t>(1, nz)]);
+        std::unique_ptr<double[]> upperValue(new double[std::max<size_t>(1, nz)]);
+        ParallelFor(t, t, [&](long th) {
+            long* next = count(static_cast<int>(th));
+            for (long j = byA[th]; j < byA[th + 1]; ++j)
+                for (long k = Ap[j]; k < Ap[j + 1]; ++k) {
+                    const long a = iperm[Ai[k]], b = iperm[j];
+                    const long q = next[std::max(a, b)]++;
+                    upperRow[q] = static_cast<std::uint32_t>(std::min(a, b));
+                    upperValue[q] = Ax[k];
+                }
+        });
+
+        // Its transpose, into A's storage.
         long* Pp = static_cast<long*>(A->p);
         long* Pi = static_cast<long*>(A->i);
         double* Px = static_cast<double*>(A->x);
-        const size_t nz = static_cast<size_t>(Up[n]);
-        std::vector<long> next(n + 1, 0);
-        for (size_t k = 0; k < nz; ++k) ++next[Ui[k] + 1];
-        for (long j = 0; j < n; ++j) next[j + 1] += next[j];
-        std::copy(next.begin(), next.end(), Pp);
-        for (long j = 0; j < n; ++j)
-            for (long k = Up[j]; k < Up[j + 1]; ++k) {
-                const long q = next[Ui[k]]++;
-                Pi[q] = j;
-                Px[q] = Ux[k];
-            }
-        cholmod_l_free_sparse(&U, &c);
+        std::vector<long> lowerStart;
+        const std::vector<long> byU = ranges(upperStart.data());
+        ParallelFor(t, t, [&](long th) {
+            long* cnt = count(static_cast<int>(th));
+            std::fill_n(cnt, n, 0L);
+            for (long q = upperStart[byU[th]]; q < upperStart[byU[th + 1]]; ++q) ++cnt[upperRow[q]];
+        });
+        place(lowerStart);
+        std::copy(lowerStart.begin(), lowerStart.end(), Pp);
+        ParallelFor(t, t, [&](long th) {
+            long* next = count(static_cast<int>(th));
+            for (long j = byU[th]; j < byU[th + 1]; ++j)
+                for (long q = upperStart[j]; q < upperStart[j + 1]; ++q) {
+                    const long p = next[upperRow[q]]++;
+                    Pi[p] = j;
+                    Px[p] = upperValue[q];
+                }
+        });
         A->stype = -1;
         A->sorted = 1;
         A->packed = 1;
@@ -199,7 +236,7 @@ long* SparseCholesky::SetPatternColumns(int n, const std::vector<long>& colStart
     return static_cast<long*>(m.A->i);
 }
 
-void SparseCholesky::StartOrdering() { impl_->StartOrdering(); }
+void SparseCholesky::StartOrdering(std::vector<long> groupStarts) { impl_->StartOrdering(std::move(groupStarts)); }
 
 void SparseCholesky::ClearValues() {
     Impl& m = *impl_;

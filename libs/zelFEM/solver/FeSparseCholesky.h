@@ -32,8 +32,9 @@ public:
     long* SetPatternColumns(int n, const std::vector<long>& colStart);
     // Starts ordering the equations on another thread, from the pattern alone, while the
     // values are added (large patterns only; Factorize waits for it). Call after the rows are
-    // written, when a factorisation will follow.
-    void StartOrdering();
+    // written, when a factorisation will follow. groupStarts: runs of equations with the same
+    // neighbours, when the caller knows them (see FeGroupAnalysis.h).
+    void StartOrdering(std::vector<long> groupStarts = {});
     void ClearValues();
     // Adds v to entry (row, col), row <= col; the entry must be in the pattern.
     void Add(long row, long col, double v);

@@ -231,7 +231,8 @@ struct StaticSolver::Impl {
         for (size_t e = 0; e < ne; ++e)
             for (size_t k = eqStart[e]; k < eqStart[e + 1]; ++k) inc[fill[eqs[k]]++] = static_cast<int>(e);
         // Equations of one node share their elements, and so their columns up to the diagonal:
-        // the union of a run of such equations is formed once. Counted first and then written
+        // the union of a run of such equations is formed once (and the ordering is told the
+        // runs). Counted first and then written
         // straight into the matrix: a pattern of tens of millions of entries is neither grown
         // nor copied.
         auto sameElements = [&](int p, int q) {
@@ -242,7 +243,7 @@ struct StaticSolver::Impl {
         std::vector<long> unionStart{0};
         std::vector<int> mark(neq, -1);
         for (int c = 0; c < neq; ++c) {
-            if (c > 0 && sameElements(c - 1, c)) continue;
+            if (c > 0 && incStart[c + 1] > incStart[c] && sameElements(c - 1, c)) continue;
             const int run = static_cast<int>(runFirst.size());
             runFirst.push_back(c);
             const size_t from = unionOf.size();
@@ -279,7 +280,7 @@ struct StaticSolver::Impl {
                 if (!diagonal) *out = c;
             }
         // The ordering needs the pattern only: it runs while the element matrices are added.
-        if (!iterative) chol.StartOrdering();
+        if (!iterative) chol.StartOrdering(std::vector<long>(runFirst.begin(), runFirst.end()));
     }
 
     // The element matrices are formed on several threads a block at a time and added in
