@@ -43,6 +43,9 @@ struct SparseCholesky::Impl {
     // The ordering of a large pattern, started on the pattern alone while the values are
     // still being added (it reads A->p and A->i only, and writes L and perm).
     std::future<void> ordering;
+    // A released factor and matrix being freed (their pages take a while to hand back); nothing
+    // else may use the common block meanwhile.
+    std::future<void> freeing;
     Impl() {
         UsePrefaultingCholmodAllocator();
         cholmod_l_start(&c);
@@ -52,6 +55,7 @@ struct SparseCholesky::Impl {
         c.error_handler = nullptr;
     }
     ~Impl() {
+        WaitFreeing();
         DropOrdering();
         numeric.reset();
         if (L) cholmod_l_free_factor(&L, &c);
@@ -74,6 +78,10 @@ struct SparseCholesky::Impl {
         const long* last = Ai + Ap[col + 1];
         const long* it = std::lower_bound(first, last, row);
         return it != last && *it == row ? it - Ai : -1;
+    }
+
+    void WaitFreeing() {
+        if (freeing.valid()) freeing.get();
     }
 
     // Waits for an ordering under way and forgets it (the pattern is about to change).
@@ -220,6 +228,7 @@ void SparseCholesky::SetPattern(int n, const std::vector<long>& colStart, const 
 long* SparseCholesky::SetPatternColumns(int n, const std::vector<long>& colStart) {
     Impl& m = *impl_;
     cholmod_common* c = &m.c;
+    m.WaitFreeing();
     m.DropOrdering();
     m.numeric.reset();
     if (m.L) cholmod_l_free_factor(&m.L, c);
@@ -292,6 +301,7 @@ std::size_t SparseCholesky::MatrixEntries() const { return impl_->A ? impl_->A->
 
 int SparseCholesky::Factorize(double pivotTolerance) {
     Impl& m = *impl_;
+    m.WaitFreeing();
     cholmod_common* c = &m.c;
     const long n = m.n;
     // The process's thread counts may have been changed by another factorisation since.
@@ -352,10 +362,15 @@ void SparseCholesky::Solve(std::vector<double>& b, int count) const {
 
 void SparseCholesky::Release() {
     Impl& m = *impl_;
+    m.WaitFreeing();
     m.DropOrdering();
     m.numeric.reset();
-    if (m.L) cholmod_l_free_factor(&m.L, &m.c);
-    if (m.A) cholmod_l_free_sparse(&m.A, &m.c);
+    if (m.L || m.A)
+        m.freeing = std::async(std::launch::async, [L = std::exchange(m.L, nullptr), A = std::exchange(m.A, nullptr),
+                                                    c = &m.c]() mutable {
+            if (L) cholmod_l_free_factor(&L, c);
+            if (A) cholmod_l_free_sparse(&A, c);
+        });
     m.permuted = false;
     m.perm = {};
     m.iperm = {};

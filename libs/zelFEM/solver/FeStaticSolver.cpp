@@ -567,11 +567,20 @@ struct StaticSolver::Impl {
         f.nodal.assign(nFull, 0.0);
         f.equiv.assign(nFull, 0.0);
         for (const NodalValue& v : lc.nodalLoads) f.nodal[6 * v.node + v.dof] += v.value;
-        Eigen::VectorXd fe;
-        for (int e = 0; e < static_cast<int>(all.size()); ++e) {
-            if (ls.perElement[e].empty()) continue;
-            all[e]->LoadVector(model, ls.perElement[e], fe);
-            for (size_t a = 0; a < elemDofs[e].size(); ++a) f.equiv[elemDofs[e][a]] += fe(a);
+        // Formed on the loop threads, added in element order.
+        const long ne = static_cast<long>(all.size());
+        constexpr long kBlock = 4096;
+        std::vector<Eigen::VectorXd> fe(std::min(ne, kBlock));
+        for (long first = 0; first < ne; first += kBlock) {
+            const long count = std::min(kBlock, ne - first);
+            ParallelFor(count, loopThreads, [&](long i) {
+                if (!ls.perElement[first + i].empty()) all[first + i]->LoadVector(model, ls.perElement[first + i], fe[i]);
+            });
+            for (long i = 0; i < count; ++i) {
+                const long e = first + i;
+                if (ls.perElement[e].empty()) continue;
+                for (size_t a = 0; a < elemDofs[e].size(); ++a) f.equiv[elemDofs[e][a]] += fe[i](a);
+            }
         }
         for (int i = 0; i < nFull; ++i) {
             double v = f.nodal[i] + f.equiv[i];
@@ -851,18 +860,30 @@ struct StaticSolver::Impl {
         Iterate s;
         s.states.assign(ne, 0);
         s.u.assign(dofs.FullCount(), 0.0);
-        s.results.reserve(ne);
-        for (const auto* part : {&first.members, &first.springs, &first.elements})
-            for (const ElementResult& r : *part) s.results.push_back(ZeroLike(r));
-        bool ok = static_cast<int>(s.results.size()) == ne;
-        for (const CombinationTerm& t : comb.terms) {
-            if (!ok) break;
-            const LoadSetResult& c = cases[t.loadCase];
-            ok = AddScaled(s.u, c.displacements, t.factor);
-            int e = 0;
-            for (const auto* part : {&c.members, &c.springs, &c.elements})
-                for (const ElementResult& r : *part) ok = ok && e < ne && AddScaled(s.results[e++], r, t.factor);
-            ok = ok && e == ne;
+        // Element e of a case's result, in the solver's order of all elements (null past the end).
+        auto resultOf = [&](const LoadSetResult& c, int e) -> const ElementResult* {
+            for (const auto* part : {&c.members, &c.springs, &c.elements}) {
+                if (e < static_cast<int>(part->size())) return &(*part)[e];
+                e -= static_cast<int>(part->size());
+            }
+            return nullptr;
+        };
+        auto count = [](const LoadSetResult& c) {
+            return static_cast<int>(c.members.size() + c.springs.size() + c.elements.size());
+        };
+        bool ok = count(first) == ne;
+        for (const CombinationTerm& t : comb.terms) ok = ok && count(cases[t.loadCase]) == ne;
+        if (ok) {
+            s.results.resize(ne);
+            std::vector<char> fits(ne, 1);
+            ParallelFor(ne, loopThreads, [&](long e) {
+                const int k = static_cast<int>(e);
+                s.results[e] = ZeroLike(*resultOf(first, k));
+                for (const CombinationTerm& t : comb.terms)
+                    fits[e] = fits[e] && AddScaled(s.results[e], *resultOf(cases[t.loadCase], k), t.factor);
+            });
+            ok = std::all_of(fits.begin(), fits.end(), [](char f) { return f != 0; });
+            for (const CombinationTerm& t : comb.terms) ok = ok && AddScaled(s.u, cases[t.loadCase].displacements, t.factor);
         }
         if (!ok) return Solve(ls, name, false);
         const LoadVectors f = FormLoads(ls, name);
