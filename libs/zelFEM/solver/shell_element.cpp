@@ -226,6 +226,16 @@ ElemVector joinLocal(const HalfVector<N>& fm, const HalfVector<N>& fb) {
     return f;
 }
 
+// K += B' (wD B) for the rows B of one point. B' is formed once so that the product walks
+// contiguous columns; a transposed operand is read across its storage.
+template <int R, int C>
+void addPoint(Eigen::Matrix<double, C, C>& K, const Eigen::Matrix<double, R, C>& B,
+              const Eigen::Matrix<double, R, R>& wD) {
+    const Eigen::Matrix<double, C, R> Bt = B.transpose();
+    const Eigen::Matrix<double, R, C> DB = wD.lazyProduct(B);
+    K.noalias() += Bt.lazyProduct(DB);
+}
+
 // ---- membrane -------------------------------------------------------------------------
 
 struct CentreJacobian {
@@ -317,12 +327,12 @@ MembraneParts<N> membraneStiffness(const ShellGeometry& g, const ShellMaterial& 
         const MembraneB<N> b = membraneB<N>(g, p.xi, p.eta, c0);
         const double w = p.w * b.detJ;
         const Matrix3d wD = w * D;
-        const HalfRows<3, N> DB = wD.lazyProduct(b.B);
-        Kuu.noalias() += b.B.transpose().lazyProduct(DB);
-        Kuu.noalias() += (w * gammaDrill * b.drill.transpose()).lazyProduct(b.drill);
+        addPoint<3, 3 * N>(Kuu, b.B, wD);
+        addPoint<1, 3 * N>(Kuu, b.drill, Eigen::Matrix<double, 1, 1>(w * gammaDrill));
         if (r.modes) {
+            const Eigen::Matrix<double, 3 * N, 3> Bt = b.B.transpose();
             const Eigen::Matrix<double, 3, 4> DG = wD.lazyProduct(b.G);
-            Kua.noalias() += b.B.transpose().lazyProduct(DG);
+            Kua.noalias() += Bt.lazyProduct(DG);
             Kaa.noalias() += b.G.transpose().lazyProduct(DG);
             fa.noalias() += DG.transpose().lazyProduct(eps0);
         }
@@ -414,10 +424,8 @@ HalfMatrix<4> mitc4Stiffness(const ShellGeometry& g, const ShellMaterial& m, dou
         const HalfRows<3, 4> Bk = mitcCurvature(g, p.xi, p.eta, &detJ);
         const HalfRows<2, 4> Bs = mitcShear(g, tying, p.xi, p.eta);
         const double w = p.w * detJ;
-        const HalfRows<3, 4> DBk = (w * Db).lazyProduct(Bk);
-        const HalfRows<2, 4> DBs = (w * Ds).lazyProduct(Bs);
-        K.noalias() += Bk.transpose().lazyProduct(DBk);
-        K.noalias() += Bs.transpose().lazyProduct(DBs);
+        addPoint<3, 12>(K, Bk, Matrix3d(w * Db));
+        addPoint<2, 12>(K, Bs, Matrix2d(w * Ds));
     }
     return K;
 }
@@ -581,8 +589,7 @@ HalfMatrix<N> dkStiffness(const ShellGeometry& g, const ShellMaterial& m, double
     for (const Point& p : areaRule(N)) {
         const DkPoint<N> d = dkCurvature<N>(g, p.xi, p.eta, false);
         const HalfRows<3, N> B = d.B.lazyProduct(T);
-        const HalfRows<3, N> DB = (p.w * d.detJ * Db).lazyProduct(B);
-        K.noalias() += B.transpose().lazyProduct(DB);
+        addPoint<3, 3 * N>(K, B, Matrix3d(p.w * d.detJ * Db));
     }
     return K;
 }
