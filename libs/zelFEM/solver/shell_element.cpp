@@ -25,7 +25,7 @@ using HalfVector = Eigen::Matrix<double, 3 * N, 1>;
 template <int R, int N>
 using HalfRows = Eigen::Matrix<double, R, 3 * N>;
 
-// Loads of either element size.
+// Element vectors of either node count (loads, displacements through the transformation).
 constexpr int kMaxDof = 24;
 using Eigen::Dynamic;
 using ElemVector = Eigen::Matrix<double, Dynamic, 1, 0, kMaxDof, 1>;
@@ -345,6 +345,8 @@ MembraneParts<N> membraneStiffness(const ShellGeometry& g, const ShellMaterial& 
         r.K.noalias() += Kua.lazyProduct(r.alphaU);
     } else {
         r.K = Kuu;
+        r.alphaU.setZero();
+        r.alphaT.setZero();
     }
     return r;
 }
