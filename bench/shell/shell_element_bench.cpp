@@ -57,14 +57,18 @@ int main(int argc, char** argv) {
         }
         const double t1 = CpuSeconds();
         Eigen::VectorXd u(dofs), f = Eigen::VectorXd::Zero(dofs), r;
-        for (int i = 0; i < dofs; ++i) u(i) = 1e-3 * std::sin(1.0 + i);
+        for (int i = 0; i < dofs; ++i)
+            u(i) = 1e-3 * std::sin(1.0 + i);
         for (const auto& g : set) {
             const auto v = fe::shellStresses(g, m, 0.05, o, u, f, 10.0, &r);
             sum += v[17] + v[55] + r(3);
         }
         const double t2 = CpuSeconds();
         std::printf("%s: stiffness %.2f us, recovery %.2f us per element; checksum %.17g\n",
-                    kind == 2 ? "Shell3" : thin ? "DKQ" : "MITC4", 1e6 * (t1 - t0) / count, 1e6 * (t2 - t1) / count, sum);
+                    kind == 2 ? "Shell3"
+                    : thin    ? "DKQ"
+                              : "MITC4",
+                    1e6 * (t1 - t0) / count, 1e6 * (t2 - t1) / count, sum);
     }
     return 0;
 }

@@ -84,10 +84,12 @@ TEST(ShellElement, RigidBodyModesAndZeroEnergyCounts) {
 // The recovery's end forces come from the local parts turned one node vector at a time, the
 // stiffness from node blocks turned whole: on warped elements in a general plane both must
 // agree, for every formulation, and the element's loads must be taken off.
-TEST(ShellElement, NodalForcesAreTheStiffnessTimesTheDisplacements) {
+TEST(ShellElement, NodalForcesAreTheStiffnessTimesTheDisplacements)
+{
     const Matrix3d Q = planeRotation();
     std::vector<Vector3d> warped = {{0, 0, 0}, {2, 0, 0.15}, {2.1, 1.8, -0.05}, {0.1, 1.5, 0.2}};
-    for (Vector3d& p : warped) p = Q * p + Vector3d(-1, 4, 2);
+    for (Vector3d& p : warped)
+        p = Q * p + Vector3d(-1, 4, 2);
     const std::vector<Vector3d> tri = {warped[0], warped[1], warped[2]};
     fe::ShellOptions thin, plain;
     thin.thinPlate = true;

@@ -173,7 +173,8 @@ struct Transformation {
 // local block, the rotation its four 3 x 3 sub-blocks. The local parts are averaged with their
 // transposes and only the upper blocks formed, then mirrored: the result is exactly symmetric.
 template <int N>
-MatrixXd globalStiffness(const ShellGeometry& g, const HalfMatrix<N>& Km, const HalfMatrix<N>& Kb) {
+MatrixXd globalStiffness(const ShellGeometry& g, const HalfMatrix<N>& Km, const HalfMatrix<N>& Kb)
+{
     using Block = Eigen::Matrix<double, 6, 6>;
     const Matrix3d& R = g.R;
     MatrixXd K(6 * N, 6 * N);
@@ -207,7 +208,8 @@ MatrixXd globalStiffness(const ShellGeometry& g, const HalfMatrix<N>& Km, const 
 }
 
 template <int N>
-void splitLocal(const ElemVector& ul, HalfVector<N>& um, HalfVector<N>& ub) {
+void splitLocal(const ElemVector& ul, HalfVector<N>& um, HalfVector<N>& ub)
+{
     for (int i = 0; i < N; ++i)
         for (int a = 0; a < 3; ++a) {
             um(3 * i + a) = ul(6 * i + kMembraneDof[a]);
@@ -216,7 +218,8 @@ void splitLocal(const ElemVector& ul, HalfVector<N>& um, HalfVector<N>& ub) {
 }
 
 template <int N>
-ElemVector joinLocal(const HalfVector<N>& fm, const HalfVector<N>& fb) {
+ElemVector joinLocal(const HalfVector<N>& fm, const HalfVector<N>& fb)
+{
     ElemVector f(6 * N);
     for (int i = 0; i < N; ++i)
         for (int a = 0; a < 3; ++a) {
@@ -230,7 +233,8 @@ ElemVector joinLocal(const HalfVector<N>& fm, const HalfVector<N>& fb) {
 // contiguous columns; a transposed operand is read across its storage.
 template <int R, int C>
 void addPoint(Eigen::Matrix<double, C, C>& K, const Eigen::Matrix<double, R, C>& B,
-              const Eigen::Matrix<double, R, R>& wD) {
+              const Eigen::Matrix<double, R, R>& wD)
+{
     const Eigen::Matrix<double, C, R> Bt = B.transpose();
     const Eigen::Matrix<double, R, C> DB = wD.lazyProduct(B);
     K.noalias() += Bt.lazyProduct(DB);
@@ -243,7 +247,8 @@ struct CentreJacobian {
     double det;
 };
 
-CentreJacobian centreJacobian(const ShellGeometry& g) {
+CentreJacobian centreJacobian(const ShellGeometry& g)
+{
     double xi, eta;
     centreCoords(g.n, xi, eta);
     Matrix2d J0 = jacobian(g, cornerShape(g.n, xi, eta));
@@ -254,14 +259,15 @@ CentreJacobian centreJacobian(const ShellGeometry& g) {
 // DOFs; also the drilling constraint row theta_z - omega.
 template <int N>
 struct MembraneB {
-    HalfRows<3, N> B;                // eps_x, eps_y, gamma_xy
-    HalfRows<1, N> drill;            // theta_z - omega
-    Eigen::Matrix<double, 3, 4> G;   // incompatible modes (Shell4 only)
+    HalfRows<3, N> B;               // eps_x, eps_y, gamma_xy
+    HalfRows<1, N> drill;           // theta_z - omega
+    Eigen::Matrix<double, 3, 4> G;  // incompatible modes (Shell4 only)
     double detJ = 0;
 };
 
 template <int N>
-MembraneB<N> membraneB(const ShellGeometry& g, double xi, double eta, const CentreJacobian& c0) {
+MembraneB<N> membraneB(const ShellGeometry& g, double xi, double eta, const CentreJacobian& c0)
+{
     MembraneB<N> r;
     const Shape s = cornerShape(N, xi, eta);
     const Matrix2d J = jacobian(g, s);
@@ -306,8 +312,8 @@ struct MembraneParts {
 };
 
 template <int N>
-MembraneParts<N> membraneStiffness(const ShellGeometry& g, const ShellMaterial& m, double t,
-                                   const ShellOptions& o) {
+MembraneParts<N> membraneStiffness(const ShellGeometry& g, const ShellMaterial& m, double t, const ShellOptions& o)
+{
     const Matrix3d D = membraneRigidity(m, t);
     MembraneParts<N> r;
     r.modes = N == 4 && o.incompatibleModes;
@@ -360,7 +366,8 @@ Matrix3d bendingRigidity(const ShellMaterial& m, double t) {
 }
 
 // Curvature rows (kx, ky, kxy) of bilinear rotations at a point, on the bending DOFs.
-HalfRows<3, 4> mitcCurvature(const ShellGeometry& g, double xi, double eta, double* detJ) {
+HalfRows<3, 4> mitcCurvature(const ShellGeometry& g, double xi, double eta, double* detJ)
+{
     const Shape s = cornerShape(4, xi, eta);
     const Matrix2d J = jacobian(g, s);
     if (detJ) *detJ = J.determinant();
@@ -369,9 +376,9 @@ HalfRows<3, 4> mitcCurvature(const ShellGeometry& g, double xi, double eta, doub
     for (int i = 0; i < 4; ++i) {
         const double dx = Jinv(0, 0) * s.dxi[i] + Jinv(0, 1) * s.deta[i];
         const double dy = Jinv(1, 0) * s.dxi[i] + Jinv(1, 1) * s.deta[i];
-        B(0, 3 * i + BRY) = dx;       // beta_x,x
-        B(1, 3 * i + BRX) = -dy;      // beta_y,y
-        B(2, 3 * i + BRY) = dy;       // beta_x,y + beta_y,x
+        B(0, 3 * i + BRY) = dx;   // beta_x,x
+        B(1, 3 * i + BRX) = -dy;  // beta_y,y
+        B(2, 3 * i + BRY) = dy;   // beta_x,y + beta_y,x
         B(2, 3 * i + BRX) = -dx;
     }
     return B;
@@ -379,7 +386,8 @@ HalfRows<3, 4> mitcCurvature(const ShellGeometry& g, double xi, double eta, doub
 
 // Covariant transverse shear strain along xi (dir 0) or eta (dir 1) of the displacement
 // interpolation at a point: w,dir + beta . x,dir.
-HalfRows<1, 4> covariantShear(const ShellGeometry& g, double xi, double eta, int dir) {
+HalfRows<1, 4> covariantShear(const ShellGeometry& g, double xi, double eta, int dir)
+{
     const Shape s = cornerShape(4, xi, eta);
     const Matrix2d J = jacobian(g, s);
     const double* d = dir == 0 ? s.dxi : s.deta;
@@ -387,8 +395,8 @@ HalfRows<1, 4> covariantShear(const ShellGeometry& g, double xi, double eta, int
     HalfRows<1, 4> r;
     for (int i = 0; i < 4; ++i) {
         r(3 * i + BW) = d[i];
-        r(3 * i + BRY) = s.N[i] * xd;    // beta_x
-        r(3 * i + BRX) = -s.N[i] * yd;   // beta_y
+        r(3 * i + BRY) = s.N[i] * xd;   // beta_x
+        r(3 * i + BRX) = -s.N[i] * yd;  // beta_y
     }
     return r;
 }
@@ -403,7 +411,8 @@ struct MitcTying {
           eC(covariantShear(g, 0, -1, 0)), eD(covariantShear(g, -1, 0, 1)) {}
 };
 
-HalfRows<2, 4> mitcShear(const ShellGeometry& g, const MitcTying& t, double xi, double eta) {
+HalfRows<2, 4> mitcShear(const ShellGeometry& g, const MitcTying& t, double xi, double eta)
+{
     HalfRows<2, 4> e;
     e.row(0) = 0.5 * (1 + eta) * t.eA + 0.5 * (1 - eta) * t.eC;
     e.row(1) = 0.5 * (1 + xi) * t.eB + 0.5 * (1 - xi) * t.eD;
@@ -416,7 +425,8 @@ Eigen::Matrix2d shearRigidity(const ShellMaterial& m, double t) {
     return Eigen::Vector2d(k * m.factors[6], k * m.factors[7]).asDiagonal();
 }
 
-HalfMatrix<4> mitc4Stiffness(const ShellGeometry& g, const ShellMaterial& m, double t) {
+HalfMatrix<4> mitc4Stiffness(const ShellGeometry& g, const ShellMaterial& m, double t)
+{
     HalfMatrix<4> K = HalfMatrix<4>::Zero();
     const Matrix3d Db = bendingRigidity(m, t);
     const Eigen::Matrix2d Ds = shearRigidity(m, t);
@@ -442,7 +452,8 @@ using DkMap = Eigen::Matrix<double, 4 * N, 3 * N>;
 // corner DOFs by the Kirchhoff constraints along each edge. Returns the map from the bending
 // DOFs to (beta_x, beta_y) at the 2n nodes: row 2a + c is component c at node a.
 template <int N>
-DkMap<N> dkRotationMap(const ShellGeometry& g) {
+DkMap<N> dkRotationMap(const ShellGeometry& g)
+{
     DkMap<N> T = DkMap<N>::Zero();
     for (int i = 0; i < N; ++i) {
         T(2 * i + 0, 3 * i + BRY) = 1;   // beta_x = ry
@@ -543,7 +554,8 @@ struct DkPoint {
 };
 
 template <int N>
-DkPoint<N> dkCurvature(const ShellGeometry& g, double xi, double eta, bool gradient) {
+DkPoint<N> dkCurvature(const ShellGeometry& g, double xi, double eta, bool gradient)
+{
     constexpr int na = 2 * N;
     const Matrix2d J = jacobian(g, cornerShape(N, xi, eta));
     DkPoint<N> r;
@@ -566,7 +578,8 @@ DkPoint<N> dkCurvature(const ShellGeometry& g, double xi, double eta, bool gradi
         r.B(1, 2 * a + 1) = dy;
         r.B(2, 2 * a) = dy;
         r.B(2, 2 * a + 1) = dx;
-        if (!gradient) continue;
+        if (!gradient)
+            continue;
         Matrix2d Hn;
         const double d12 = q.d12[a] - (dx * xxe + dy * yxe);
         Hn << q.d11[a], d12, d12, q.d22[a];
@@ -584,7 +597,8 @@ DkPoint<N> dkCurvature(const ShellGeometry& g, double xi, double eta, bool gradi
 }
 
 template <int N>
-HalfMatrix<N> dkStiffness(const ShellGeometry& g, const ShellMaterial& m, double t) {
+HalfMatrix<N> dkStiffness(const ShellGeometry& g, const ShellMaterial& m, double t)
+{
     const DkMap<N> T = dkRotationMap<N>(g);
     const Matrix3d Db = bendingRigidity(m, t);
     HalfMatrix<N> K = HalfMatrix<N>::Zero();
@@ -596,34 +610,41 @@ HalfMatrix<N> dkStiffness(const ShellGeometry& g, const ShellMaterial& m, double
     return K;
 }
 
-bool usesDiscreteKirchhoff(int n, const ShellOptions& o) {
+bool usesDiscreteKirchhoff(int n, const ShellOptions& o)
+{
     return n == 3 || o.thinPlate;
 }
 
 template <int N>
-HalfMatrix<N> bendingStiffness(const ShellGeometry& g, const ShellMaterial& m, double t,
-                               const ShellOptions& o) {
+HalfMatrix<N> bendingStiffness(const ShellGeometry& g, const ShellMaterial& m, double t, const ShellOptions& o)
+{
     if constexpr (N == 4)
-        if (!usesDiscreteKirchhoff(N, o)) return mitc4Stiffness(g, m, t);
+        if (!usesDiscreteKirchhoff(N, o))
+            return mitc4Stiffness(g, m, t);
     return dkStiffness<N>(g, m, t);
 }
 
 // Runs f with the node count as a compile-time constant.
 template <class F>
-auto byNodeCount(const ShellGeometry& g, F&& f) {
-    if (g.n == 4) return f(std::integral_constant<int, 4>{});
-    if (g.n == 3) return f(std::integral_constant<int, 3>{});
+auto byNodeCount(const ShellGeometry& g, F&& f)
+{
+    if (g.n == 4)
+        return f(std::integral_constant<int, 4> {});
+    if (g.n == 3)
+        return f(std::integral_constant<int, 3> {});
     throw ElementError("a shell has 3 or 4 nodes");
 }
 
 template <int N>
-MatrixXd stiffness(const ShellGeometry& g, const ShellMaterial& m, double t, const ShellOptions& o) {
+MatrixXd stiffness(const ShellGeometry& g, const ShellMaterial& m, double t, const ShellOptions& o)
+{
     const MembraneParts<N> mem = membraneStiffness<N>(g, m, t, o);
     return globalStiffness<N>(g, mem.K, bendingStiffness<N>(g, m, t, o));
 }
 
 template <int N>
-VectorXd thermalLoad(const ShellGeometry& g, const ShellMaterial& m, double t, double dT) {
+VectorXd thermalLoad(const ShellGeometry& g, const ShellMaterial& m, double t, double dT)
+{
     const Matrix3d D = membraneRigidity(m, t);
     const Vector3d s0 = D * Vector3d(1, 1, 0) * (m.alpha * dT);
     const CentreJacobian c0 = centreJacobian(g);
@@ -637,17 +658,18 @@ VectorXd thermalLoad(const ShellGeometry& g, const ShellMaterial& m, double t, d
 }
 
 template <int N>
-ShellStressValues stresses(const ShellGeometry& g, const ShellMaterial& m, double t,
-                           const ShellOptions& o, const VectorXd& ue, const VectorXd& fe,
-                           double dT, VectorXd* nodalForces) {
-    ShellStressValues out{};
+ShellStressValues stresses(const ShellGeometry& g, const ShellMaterial& m, double t, const ShellOptions& o,
+                           const VectorXd& ue, const VectorXd& fe, double dT, VectorXd* nodalForces)
+{
+    ShellStressValues out {};
     const Transformation T(g);
     const MembraneParts<N> mem = membraneStiffness<N>(g, m, t, o);
     const HalfMatrix<N> Kb = bendingStiffness<N>(g, m, t, o);
     HalfVector<N> um, ub;
     splitLocal<N>(T.apply(ue), um, ub);
     Eigen::Vector4d alpha = Eigen::Vector4d::Zero();
-    if (mem.modes) alpha = mem.alphaU * um + mem.alphaT * (m.alpha * dT);
+    if (mem.modes)
+        alpha = mem.alphaU * um + mem.alphaT * (m.alpha * dT);
 
     const Matrix3d Dm = membraneRigidity(m, t);
     const Matrix3d Db = bendingRigidity(m, t);
@@ -657,18 +679,23 @@ ShellStressValues stresses(const ShellGeometry& g, const ShellMaterial& m, doubl
     const bool dk = usesDiscreteKirchhoff(N, o);
     // Rotations at the 2n nodes of the discrete Kirchhoff field, once per element.
     Eigen::Matrix<double, 4 * N, 1> beta = Eigen::Matrix<double, 4 * N, 1>::Zero();
-    if (dk) beta.noalias() = dkRotationMap<N>(g) * ub;
+    if (dk)
+        beta.noalias() = dkRotationMap<N>(g) * ub;
     std::optional<MitcTying> tying;
     if constexpr (N == 4)
-        if (!dk) tying.emplace(g);
+        if (!dk)
+            tying.emplace(g);
 
     for (int pnt = 0; pnt <= N; ++pnt) {
         double xi, eta;
-        if (pnt == 0) centreCoords(N, xi, eta);
-        else cornerCoords(N, pnt - 1, xi, eta);
+        if (pnt == 0)
+            centreCoords(N, xi, eta);
+        else
+            cornerCoords(N, pnt - 1, xi, eta);
         const MembraneB<N> b = membraneB<N>(g, xi, eta, c0);
         Vector3d eps = b.B * um;
-        if (mem.modes) eps += b.G * alpha;
+        if (mem.modes)
+            eps += b.G * alpha;
         const Vector3d F = Dm * (eps - eps0);
         Vector3d M = Vector3d::Zero();
         double Vx = 0, Vy = 0;
@@ -687,9 +714,14 @@ ShellStressValues stresses(const ShellGeometry& g, const ShellMaterial& m, doubl
             Vx = Vq(0);
             Vy = Vq(1);
         }
-        for (int k = 0; k < 3; ++k) out[shellstress::Membrane + 3 * pnt + k] = F(k);
+        for (int k = 0; k < 3; ++k)
+            out[shellstress::Membrane + 3 * pnt + k] = F(k);
         double* bend = &out[shellstress::Bending + 5 * pnt];
-        bend[0] = M(0); bend[1] = M(1); bend[2] = M(2); bend[3] = Vx; bend[4] = Vy;
+        bend[0] = M(0);
+        bend[1] = M(1);
+        bend[2] = M(2);
+        bend[3] = Vx;
+        bend[4] = Vy;
         for (int layer = 0; layer < 2; ++layer) {
             const double sgn = layer == 0 ? -1 : 1;
             double* s = &out[(layer == 0 ? shellstress::Top : shellstress::Bottom) + 6 * pnt];
@@ -705,8 +737,10 @@ ShellStressValues stresses(const ShellGeometry& g, const ShellMaterial& m, doubl
     // Nodal resultants: element end forces K u - f, turned into local axes at each node.
     const HalfVector<N> fm = mem.K * um, fb = Kb * ub;
     ElemVector r = T.applyTransposed(joinLocal<N>(fm, fb));
-    if (fe.size() == r.size()) r -= fe;
-    if (nodalForces) *nodalForces = r;
+    if (fe.size() == r.size())
+        r -= fe;
+    if (nodalForces)
+        *nodalForces = r;
     for (int i = 0; i < N; ++i) {
         const Vector3d F = g.R * r.segment<3>(6 * i);
         const Vector3d Mo = g.R * r.segment<3>(6 * i + 3);
@@ -845,8 +879,8 @@ VectorXd shellBodyLoad(const ShellGeometry& g, double t, const Vector3d& b) {
     return Transformation(g).applyTransposed(fl);
 }
 
-VectorXd shellThermalLoad(const ShellGeometry& g, const ShellMaterial& m, double t,
-                          const ShellOptions&, double dT) {
+VectorXd shellThermalLoad(const ShellGeometry& g, const ShellMaterial& m, double t, const ShellOptions&, double dT)
+{
     checkProperties(m, t);
     return byNodeCount(g, [&](auto n) { return thermalLoad<decltype(n)::value>(g, m, t, dT); });
 }
@@ -859,9 +893,7 @@ ShellStressValues shellStresses(const ShellGeometry& g, const ShellMaterial& m, 
                                 const ShellOptions& o, const VectorXd& ue, const VectorXd& fe,
                                 double dT, VectorXd* nodalForces) {
     checkProperties(m, t);
-    return byNodeCount(g, [&](auto n) {
-        return stresses<decltype(n)::value>(g, m, t, o, ue, fe, dT, nodalForces);
-    });
+    return byNodeCount(g, [&](auto n) { return stresses<decltype(n)::value>(g, m, t, o, ue, fe, dT, nodalForces); });
 }
 
 }  // namespace fe
