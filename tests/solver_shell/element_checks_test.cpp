@@ -81,6 +81,41 @@ TEST(ShellElement, RigidBodyModesAndZeroEnergyCounts) {
     }
 }
 
+// The recovery's end forces come from the local parts turned one node vector at a time, the
+// stiffness from node blocks turned whole: on warped elements in a general plane both must
+// agree, for every formulation, and the element's loads must be taken off.
+TEST(ShellElement, NodalForcesAreTheStiffnessTimesTheDisplacements)
+{
+    const Matrix3d Q = planeRotation();
+    std::vector<Vector3d> warped = {{0, 0, 0}, {2, 0, 0.15}, {2.1, 1.8, -0.05}, {0.1, 1.5, 0.2}};
+    for (Vector3d& p : warped)
+        p = Q * p + Vector3d(-1, 4, 2);
+    const std::vector<Vector3d> tri = {warped[0], warped[1], warped[2]};
+    fe::ShellOptions thin, plain;
+    thin.thinPlate = true;
+    plain.incompatibleModes = false;
+    struct Case {
+        const char* name;
+        const std::vector<Vector3d>& x;
+        fe::ShellOptions o;
+    };
+    const Case cases[] = {{"MITC4", warped, {}}, {"DKQ", warped, thin}, {"Q4", warped, plain}, {"Shell3", tri, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = int(c.x.size());
+        auto g = fe::shellGeometry(c.x.data(), n, 0.3);
+        const MatrixXd K = fe::shellStiffness(g, kSteel, 0.05, c.o);
+        VectorXd u(6 * n), f(6 * n), r;
+        for (int i = 0; i < 6 * n; ++i) {
+            u(i) = 1e-3 * std::sin(1.0 + 1.7 * i);
+            f(i) = std::cos(0.5 * i);
+        }
+        fe::shellStresses(g, kSteel, 0.05, c.o, u, f, 20.0, &r);
+        const VectorXd expected = K * u - f;
+        EXPECT_LT((r - expected).norm(), 1e-12 * (K * u).norm());
+    }
+}
+
 TEST(BrickElement, RigidBodyModesAndZeroEnergyCounts) {
     std::vector<Vector3d> x = {{0, 0, 0}, {1.1, 0.1, 0}, {1.2, 0.9, 0.1}, {-0.1, 1, 0},
                                {0, 0.1, 1}, {1, 0, 1.2}, {1.1, 1.1, 0.9}, {0.1, 1, 1}};

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <vector>
+#include <type_traits>
 
 namespace fe {
 namespace {
@@ -14,17 +14,21 @@ using Eigen::MatrixXd;
 using Eigen::Vector3d;
 using Eigen::VectorXd;
 
-// Element-sized matrices: at most 24 DOFs (four nodes), so they live on the stack; a heap
-// block per matrix cost more than the arithmetic.
+// Per node the local DOFs fall in two sets of three that the flat element never couples: the
+// membrane set (u, v, rz) and the bending set (w, rx, ry). Each part is formed on its own set
+// in matrices of compile-time size (3n), so the small products stay in registers instead of
+// going through the general matrix kernels, and nothing is allocated per element.
+template <int N>
+using HalfMatrix = Eigen::Matrix<double, 3 * N, 3 * N>;
+template <int N>
+using HalfVector = Eigen::Matrix<double, 3 * N, 1>;
+template <int R, int N>
+using HalfRows = Eigen::Matrix<double, R, 3 * N>;
+
+// Element vectors of either node count (loads, displacements through the transformation).
 constexpr int kMaxDof = 24;
 using Eigen::Dynamic;
-using ElemMatrix = Eigen::Matrix<double, Dynamic, Dynamic, 0, kMaxDof, kMaxDof>;
 using ElemVector = Eigen::Matrix<double, Dynamic, 1, 0, kMaxDof, 1>;
-using ElemRow = Eigen::Matrix<double, 1, Dynamic, Eigen::RowMajor, 1, kMaxDof>;
-template <int R>
-using ElemRows = Eigen::Matrix<double, R, Dynamic, 0, R, kMaxDof>;
-// Rotations at the corner and mid-side nodes of the discrete Kirchhoff elements: 2 per node.
-using DkMap = Eigen::Matrix<double, Dynamic, Dynamic, 0, 16, kMaxDof>;
 
 constexpr double kGauss = 0.57735026918962576451;  // 1/sqrt(3)
 const double kQuadXi[4] = {-1, 1, 1, -1};
@@ -37,6 +41,11 @@ const double kTriEta[3] = {1.0 / 6, 1.0 / 6, 2.0 / 3};
 
 // Local DOF order per node: u v w rx ry rz (in local axes, at the projected node).
 enum { LU = 0, LV = 1, LW = 2, LRX = 3, LRY = 4, LRZ = 5 };
+// Positions within a node's membrane set and bending set, and where they sit among the six.
+enum { MU = 0, MV = 1, MRZ = 2 };
+enum { BW = 0, BRX = 1, BRY = 2 };
+constexpr int kMembraneDof[3] = {LU, LV, LRZ};
+constexpr int kBendingDof[3] = {LW, LRX, LRY};
 
 // Shape functions of the corner nodes and their natural derivatives.
 struct Shape {
@@ -157,58 +166,133 @@ struct Transformation {
         for (int i = 0; i < n; ++i) r.segment<6>(6 * i).noalias() = t[i].transpose() * f.segment<6>(6 * i);
         return r;
     }
-    // T' K T
-    ElemMatrix congruent(const ElemMatrix& K) const {
-        ElemMatrix r(6 * n, 6 * n);
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) {
-                const Block kt = K.block<6, 6>(6 * i, 6 * j) * t[j];
-                r.block<6, 6>(6 * i, 6 * j).noalias() = t[i].transpose() * kt;
-            }
-        return r;
-    }
 };
+
+// T' K T into global DOFs for the local stiffness given as its membrane and bending parts,
+// node pair by node pair: the offsets to the mean plane touch two columns and two rows of a
+// local block, the rotation its four 3 x 3 sub-blocks. The local parts are averaged with their
+// transposes and only the upper blocks formed, then mirrored: the result is exactly symmetric.
+template <int N>
+MatrixXd globalStiffness(const ShellGeometry& g, const HalfMatrix<N>& Km, const HalfMatrix<N>& Kb)
+{
+    using Block = Eigen::Matrix<double, 6, 6>;
+    const Matrix3d& R = g.R;
+    MatrixXd K(6 * N, 6 * N);
+    for (int i = 0; i < N; ++i)
+        for (int j = i; j < N; ++j) {
+            Block L = Block::Zero();
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) {
+                    const int r = 3 * i + a, c = 3 * j + b;
+                    L(kMembraneDof[a], kMembraneDof[b]) = 0.5 * (Km(r, c) + Km(c, r));
+                    L(kBendingDof[a], kBendingDof[b]) = 0.5 * (Kb(r, c) + Kb(c, r));
+                }
+            L.col(LRY) -= g.h[j] * L.col(LU);
+            L.col(LRX) += g.h[j] * L.col(LV);
+            L.row(LRY) -= g.h[i] * L.row(LU);
+            L.row(LRX) += g.h[i] * L.row(LV);
+            Block G;
+            for (int a = 0; a < 2; ++a)
+                for (int b = 0; b < 2; ++b) {
+                    const Matrix3d LR = L.block<3, 3>(3 * a, 3 * b).lazyProduct(R);
+                    G.block<3, 3>(3 * a, 3 * b).noalias() = R.transpose().lazyProduct(LR);
+                }
+            if (i == j) {
+                K.block<6, 6>(6 * i, 6 * i) = 0.5 * (G + G.transpose());
+            } else {
+                K.block<6, 6>(6 * i, 6 * j) = G;
+                K.block<6, 6>(6 * j, 6 * i) = G.transpose();
+            }
+        }
+    return K;
+}
+
+template <int N>
+void splitLocal(const ElemVector& ul, HalfVector<N>& um, HalfVector<N>& ub)
+{
+    for (int i = 0; i < N; ++i)
+        for (int a = 0; a < 3; ++a) {
+            um(3 * i + a) = ul(6 * i + kMembraneDof[a]);
+            ub(3 * i + a) = ul(6 * i + kBendingDof[a]);
+        }
+}
+
+template <int N>
+ElemVector joinLocal(const HalfVector<N>& fm, const HalfVector<N>& fb)
+{
+    ElemVector f(6 * N);
+    for (int i = 0; i < N; ++i)
+        for (int a = 0; a < 3; ++a) {
+            f(6 * i + kMembraneDof[a]) = fm(3 * i + a);
+            f(6 * i + kBendingDof[a]) = fb(3 * i + a);
+        }
+    return f;
+}
+
+// K += B' (wD B) for the rows B of one point. B' is formed once so that the product walks
+// contiguous columns; a transposed operand is read across its storage.
+template <int R, int C>
+void addPoint(Eigen::Matrix<double, C, C>& K, const Eigen::Matrix<double, R, C>& B,
+              const Eigen::Matrix<double, R, R>& wD)
+{
+    const Eigen::Matrix<double, C, R> Bt = B.transpose();
+    const Eigen::Matrix<double, R, C> DB = wD.lazyProduct(B);
+    K.noalias() += Bt.lazyProduct(DB);
+}
 
 // ---- membrane -------------------------------------------------------------------------
 
-// Strain-displacement rows of the compatible membrane part at one point: columns are the
-// element's local DOFs (6 per node); also the drilling constraint row theta_z - omega.
+struct CentreJacobian {
+    Matrix2d inv;
+    double det;
+};
+
+CentreJacobian centreJacobian(const ShellGeometry& g)
+{
+    double xi, eta;
+    centreCoords(g.n, xi, eta);
+    Matrix2d J0 = jacobian(g, cornerShape(g.n, xi, eta));
+    return {J0.inverse(), J0.determinant()};
+}
+
+// Strain-displacement rows of the compatible membrane part at one point, on the membrane
+// DOFs; also the drilling constraint row theta_z - omega.
+template <int N>
 struct MembraneB {
-    ElemRows<3> B;  // eps_x, eps_y, gamma_xy
-    ElemRow drill;                    // theta_z - omega
-    Eigen::Matrix<double, 3, 4> G;               // incompatible modes (Shell4 only)
+    HalfRows<3, N> B;               // eps_x, eps_y, gamma_xy
+    HalfRows<1, N> drill;           // theta_z - omega
+    Eigen::Matrix<double, 3, 4> G;  // incompatible modes (Shell4 only)
     double detJ = 0;
 };
 
-MembraneB membraneB(const ShellGeometry& g, double xi, double eta, const Matrix2d& J0inv,
-                    double detJ0) {
-    const int n = g.n;
-    MembraneB r;
-    Shape s = cornerShape(n, xi, eta);
-    Matrix2d J = jacobian(g, s);
+template <int N>
+MembraneB<N> membraneB(const ShellGeometry& g, double xi, double eta, const CentreJacobian& c0)
+{
+    MembraneB<N> r;
+    const Shape s = cornerShape(N, xi, eta);
+    const Matrix2d J = jacobian(g, s);
     r.detJ = J.determinant();
     if (!(r.detJ > 0)) throw ElementError("distorted element (non-positive Jacobian)");
-    Matrix2d Jinv = J.inverse();
-    r.B = ElemRows<3>::Zero(3, 6 * n);
-    r.drill = ElemRow::Zero(6 * n);
-    for (int i = 0; i < n; ++i) {
+    const Matrix2d Jinv = J.inverse();
+    r.B.setZero();
+    for (int i = 0; i < N; ++i) {
         const double dx = Jinv(0, 0) * s.dxi[i] + Jinv(0, 1) * s.deta[i];
         const double dy = Jinv(1, 0) * s.dxi[i] + Jinv(1, 1) * s.deta[i];
-        r.B(0, 6 * i + LU) = dx;
-        r.B(1, 6 * i + LV) = dy;
-        r.B(2, 6 * i + LU) = dy;
-        r.B(2, 6 * i + LV) = dx;
-        r.drill(6 * i + LRZ) = s.N[i];
-        r.drill(6 * i + LU) = 0.5 * dy;
-        r.drill(6 * i + LV) = -0.5 * dx;
+        r.B(0, 3 * i + MU) = dx;
+        r.B(1, 3 * i + MV) = dy;
+        r.B(2, 3 * i + MU) = dy;
+        r.B(2, 3 * i + MV) = dx;
+        r.drill(3 * i + MRZ) = s.N[i];
+        r.drill(3 * i + MU) = 0.5 * dy;
+        r.drill(3 * i + MV) = -0.5 * dx;
     }
     r.G.setZero();
-    if (n == 4) {
+    if constexpr (N == 4) {
         // Derivatives taken with the centre Jacobian and scaled so that the modes integrate
         // to zero strain over any element: the element then passes the patch test.
-        const double scale = detJ0 / r.detJ;
-        const double d5x = J0inv(0, 0) * (-2 * xi) * scale, d5y = J0inv(1, 0) * (-2 * xi) * scale;
-        const double d6x = J0inv(0, 1) * (-2 * eta) * scale, d6y = J0inv(1, 1) * (-2 * eta) * scale;
+        const double scale = c0.det / r.detJ;
+        const double d5x = c0.inv(0, 0) * (-2 * xi) * scale, d5y = c0.inv(1, 0) * (-2 * xi) * scale;
+        const double d6x = c0.inv(0, 1) * (-2 * eta) * scale, d6y = c0.inv(1, 1) * (-2 * eta) * scale;
         // alpha = (a5u, a6u, a5v, a6v)
         r.G << d5x, d6x, 0, 0,
                0, 0, d5y, d6y,
@@ -217,61 +301,58 @@ MembraneB membraneB(const ShellGeometry& g, double xi, double eta, const Matrix2
     return r;
 }
 
-struct CentreJacobian {
-    Matrix2d inv;
-    double det;
-};
-
-CentreJacobian centreJacobian(const ShellGeometry& g) {
-    double xi, eta;
-    centreCoords(g.n, xi, eta);
-    Matrix2d J0 = jacobian(g, cornerShape(g.n, xi, eta));
-    return {J0.inverse(), J0.determinant()};
-}
-
-// Membrane + drilling stiffness in local DOFs, with the incompatible modes condensed out.
-// Kaa^-1 Kau is kept for stress recovery (alpha = -Kaa^-1 Kau u).
+// Membrane + drilling stiffness on the membrane DOFs, with the incompatible modes condensed
+// out. Kaa^-1 Kau is kept for stress recovery (alpha = -Kaa^-1 Kau u).
+template <int N>
 struct MembraneParts {
-    ElemMatrix K;       // 6n x 6n
-    ElemMatrix alphaU;  // 4 x 6n: alpha = alphaU * u_local (empty without modes)
-    ElemVector alphaT;  // 4: alpha contribution per unit temperature (thermal)
+    HalfMatrix<N> K;
+    bool modes = false;
+    Eigen::Matrix<double, 4, 3 * N> alphaU;  // alpha = alphaU * u_membrane
+    Eigen::Vector4d alphaT;                  // alpha contribution per unit temperature (thermal)
 };
 
-MembraneParts membraneStiffness(const ShellGeometry& g, const ShellMaterial& m, double t,
-                                const ShellOptions& o) {
-    const int nd = 6 * g.n;
+template <int N>
+MembraneParts<N> membraneStiffness(const ShellGeometry& g, const ShellMaterial& m, double t, const ShellOptions& o)
+{
     const Matrix3d D = membraneRigidity(m, t);
-    const bool modes = g.n == 4 && o.incompatibleModes;
+    MembraneParts<N> r;
+    r.modes = N == 4 && o.incompatibleModes;
     // A Shell4 carries a true in-plane rotation (Hughes-Brezzi penalty at a tenth of the shear
     // modulus): with only a token stiffness, the drilling rotation of one facet would be free
     // to take up the bending rotation of a neighbour at a kink, and warped or folded meshes
     // (twisted members, curved roofs) turn far too flexible. The constant-strain triangle has
     // no in-plane rotation field to tie to, so a Shell3 keeps the fictitious stiffness.
-    const double gammaDrill = g.n == 4 ? 0.1 * m.E / (2 * (1 + m.nu)) * t : o.ozFactor * m.E * t;
-    CentreJacobian c0 = centreJacobian(g);
-    ElemMatrix Kuu = ElemMatrix::Zero(nd, nd);
-    ElemMatrix Kua = ElemMatrix::Zero(nd, 4);
+    const double gammaDrill = N == 4 ? 0.1 * m.E / (2 * (1 + m.nu)) * t : o.ozFactor * m.E * t;
+    const CentreJacobian c0 = centreJacobian(g);
+    HalfMatrix<N> Kuu = HalfMatrix<N>::Zero();
+    Eigen::Matrix<double, 3 * N, 4> Kua = Eigen::Matrix<double, 3 * N, 4>::Zero();
     Eigen::Matrix4d Kaa = Eigen::Matrix4d::Zero();
-    ElemVector fa = ElemVector::Zero(4);
+    Eigen::Vector4d fa = Eigen::Vector4d::Zero();
     const Vector3d eps0(1, 1, 0);
-    for (const Point& p : areaRule(g.n)) {
-        MembraneB b = membraneB(g, p.xi, p.eta, c0.inv, c0.det);
+    for (const Point& p : areaRule(N)) {
+        const MembraneB<N> b = membraneB<N>(g, p.xi, p.eta, c0);
         const double w = p.w * b.detJ;
-        Kuu += w * (b.B.transpose() * D * b.B + gammaDrill * b.drill.transpose() * b.drill);
-        if (modes) {
-            Kua += w * b.B.transpose() * D * b.G;
-            Kaa += w * b.G.transpose() * D * b.G;
-            fa += w * b.G.transpose() * D * eps0;
+        const Matrix3d wD = w * D;
+        addPoint<3, 3 * N>(Kuu, b.B, wD);
+        addPoint<1, 3 * N>(Kuu, b.drill, Eigen::Matrix<double, 1, 1>(w * gammaDrill));
+        if (r.modes) {
+            const Eigen::Matrix<double, 3 * N, 3> Bt = b.B.transpose();
+            const Eigen::Matrix<double, 3, 4> DG = wD.lazyProduct(b.G);
+            Kua.noalias() += Bt.lazyProduct(DG);
+            Kaa.noalias() += b.G.transpose().lazyProduct(DG);
+            fa.noalias() += DG.transpose().lazyProduct(eps0);
         }
     }
-    MembraneParts r;
-    if (modes) {
-        Eigen::Matrix4d KaaInv = Kaa.inverse();
-        r.alphaU = -KaaInv * Kua.transpose();
-        r.alphaT = KaaInv * fa;
-        r.K = Kuu + Kua * r.alphaU;
+    if (r.modes) {
+        const Eigen::Matrix4d KaaInv = Kaa.inverse();
+        r.alphaU.noalias() = -KaaInv.lazyProduct(Kua.transpose());
+        r.alphaT.noalias() = KaaInv.lazyProduct(fa);
+        r.K = Kuu;
+        r.K.noalias() += Kua.lazyProduct(r.alphaU);
     } else {
         r.K = Kuu;
+        r.alphaU.setZero();
+        r.alphaT.setZero();
     }
     return r;
 }
@@ -284,37 +365,38 @@ Matrix3d bendingRigidity(const ShellMaterial& m, double t) {
     return scaled(planeStress(m) * (t * t * t / 12), &m.factors[3]);
 }
 
-// Curvature rows (kx, ky, kxy) of bilinear rotations at a point.
-ElemRows<3> mitcCurvature(const ShellGeometry& g, double xi,
-                                                       double eta, double* detJ) {
-    Shape s = cornerShape(4, xi, eta);
-    Matrix2d J = jacobian(g, s);
+// Curvature rows (kx, ky, kxy) of bilinear rotations at a point, on the bending DOFs.
+HalfRows<3, 4> mitcCurvature(const ShellGeometry& g, double xi, double eta, double* detJ)
+{
+    const Shape s = cornerShape(4, xi, eta);
+    const Matrix2d J = jacobian(g, s);
     if (detJ) *detJ = J.determinant();
-    Matrix2d Jinv = J.inverse();
-    ElemRows<3> B = ElemRows<3>::Zero(3, 24);
+    const Matrix2d Jinv = J.inverse();
+    HalfRows<3, 4> B = HalfRows<3, 4>::Zero();
     for (int i = 0; i < 4; ++i) {
         const double dx = Jinv(0, 0) * s.dxi[i] + Jinv(0, 1) * s.deta[i];
         const double dy = Jinv(1, 0) * s.dxi[i] + Jinv(1, 1) * s.deta[i];
-        B(0, 6 * i + LRY) = dx;       // beta_x,x
-        B(1, 6 * i + LRX) = -dy;      // beta_y,y
-        B(2, 6 * i + LRY) = dy;       // beta_x,y + beta_y,x
-        B(2, 6 * i + LRX) = -dx;
+        B(0, 3 * i + BRY) = dx;   // beta_x,x
+        B(1, 3 * i + BRX) = -dy;  // beta_y,y
+        B(2, 3 * i + BRY) = dy;   // beta_x,y + beta_y,x
+        B(2, 3 * i + BRX) = -dx;
     }
     return B;
 }
 
 // Covariant transverse shear strain along xi (dir 0) or eta (dir 1) of the displacement
 // interpolation at a point: w,dir + beta . x,dir.
-ElemRow covariantShear(const ShellGeometry& g, double xi, double eta, int dir) {
-    Shape s = cornerShape(4, xi, eta);
-    Matrix2d J = jacobian(g, s);
+HalfRows<1, 4> covariantShear(const ShellGeometry& g, double xi, double eta, int dir)
+{
+    const Shape s = cornerShape(4, xi, eta);
+    const Matrix2d J = jacobian(g, s);
     const double* d = dir == 0 ? s.dxi : s.deta;
     const double xd = J(dir, 0), yd = J(dir, 1);
-    ElemRow r = ElemRow::Zero(24);
+    HalfRows<1, 4> r;
     for (int i = 0; i < 4; ++i) {
-        r(6 * i + LW) = d[i];
-        r(6 * i + LRY) = s.N[i] * xd;    // beta_x
-        r(6 * i + LRX) = -s.N[i] * yd;   // beta_y
+        r(3 * i + BW) = d[i];
+        r(3 * i + BRY) = s.N[i] * xd;   // beta_x
+        r(3 * i + BRX) = -s.N[i] * yd;  // beta_y
     }
     return r;
 }
@@ -323,18 +405,19 @@ ElemRow covariantShear(const ShellGeometry& g, double xi, double eta, int dir) {
 // The covariant shear strains at the four tying points (mid-sides), the same for every point
 // of the element.
 struct MitcTying {
-    ElemRow eA, eB, eC, eD;
+    HalfRows<1, 4> eA, eB, eC, eD;
     explicit MitcTying(const ShellGeometry& g)
         : eA(covariantShear(g, 0, 1, 0)), eB(covariantShear(g, 1, 0, 1)),
           eC(covariantShear(g, 0, -1, 0)), eD(covariantShear(g, -1, 0, 1)) {}
 };
 
-ElemRows<2> mitcShear(const ShellGeometry& g, const MitcTying& t, double xi, double eta) {
-    ElemRows<2> e(2, 24);
+HalfRows<2, 4> mitcShear(const ShellGeometry& g, const MitcTying& t, double xi, double eta)
+{
+    HalfRows<2, 4> e;
     e.row(0) = 0.5 * (1 + eta) * t.eA + 0.5 * (1 - eta) * t.eC;
     e.row(1) = 0.5 * (1 + xi) * t.eB + 0.5 * (1 - xi) * t.eD;
-    Matrix2d J = jacobian(g, cornerShape(4, xi, eta));
-    return J.inverse() * e;
+    const Matrix2d J = jacobian(g, cornerShape(4, xi, eta));
+    return J.inverse().lazyProduct(e);
 }
 
 Eigen::Matrix2d shearRigidity(const ShellMaterial& m, double t) {
@@ -342,44 +425,52 @@ Eigen::Matrix2d shearRigidity(const ShellMaterial& m, double t) {
     return Eigen::Vector2d(k * m.factors[6], k * m.factors[7]).asDiagonal();
 }
 
-ElemMatrix mitc4Stiffness(const ShellGeometry& g, const ShellMaterial& m, double t) {
-    ElemMatrix K = ElemMatrix::Zero(24, 24);
+HalfMatrix<4> mitc4Stiffness(const ShellGeometry& g, const ShellMaterial& m, double t)
+{
+    HalfMatrix<4> K = HalfMatrix<4>::Zero();
     const Matrix3d Db = bendingRigidity(m, t);
     const Eigen::Matrix2d Ds = shearRigidity(m, t);
     const MitcTying tying(g);
     for (const Point& p : areaRule(4)) {
         double detJ = 0;
-        auto Bk = mitcCurvature(g, p.xi, p.eta, &detJ);
-        auto Bs = mitcShear(g, tying, p.xi, p.eta);
-        K += p.w * detJ * (Bk.transpose() * Db * Bk + Bs.transpose() * Ds * Bs);
+        const HalfRows<3, 4> Bk = mitcCurvature(g, p.xi, p.eta, &detJ);
+        const HalfRows<2, 4> Bs = mitcShear(g, tying, p.xi, p.eta);
+        const double w = p.w * detJ;
+        addPoint<3, 12>(K, Bk, Matrix3d(w * Db));
+        addPoint<2, 12>(K, Bs, Matrix2d(w * Ds));
     }
     return K;
 }
 
 // ---- bending: discrete Kirchhoff (DKT, DKQ) ---------------------------------------------
 
+// Rotations (beta_x, beta_y) at the corner and mid-side nodes: 2 per node, 2n nodes.
+template <int N>
+using DkMap = Eigen::Matrix<double, 4 * N, 3 * N>;
+
 // Quadratic rotation field on corner + mid-side nodes; mid-side rotations follow from the
-// corner DOFs by the Kirchhoff constraints along each edge. Returns the map from the local
-// element DOFs to (beta_x, beta_y) at the 2n nodes: row 2a + c is component c at node a.
-DkMap dkRotationMap(const ShellGeometry& g) {
-    const int n = g.n;
-    DkMap T = DkMap::Zero(4 * n, 6 * n);
-    for (int i = 0; i < n; ++i) {
-        T(2 * i + 0, 6 * i + LRY) = 1;   // beta_x = ry
-        T(2 * i + 1, 6 * i + LRX) = -1;  // beta_y = -rx
+// corner DOFs by the Kirchhoff constraints along each edge. Returns the map from the bending
+// DOFs to (beta_x, beta_y) at the 2n nodes: row 2a + c is component c at node a.
+template <int N>
+DkMap<N> dkRotationMap(const ShellGeometry& g)
+{
+    DkMap<N> T = DkMap<N>::Zero();
+    for (int i = 0; i < N; ++i) {
+        T(2 * i + 0, 3 * i + BRY) = 1;   // beta_x = ry
+        T(2 * i + 1, 3 * i + BRX) = -1;  // beta_y = -rx
     }
-    for (int k = 0; k < n; ++k) {
-        const int i = k, j = (k + 1) % n, a = n + k;
+    for (int k = 0; k < N; ++k) {
+        const int i = k, j = (k + 1) % N, a = N + k;
         const double dx = g.x[j] - g.x[i], dy = g.y[j] - g.y[i];
         const double L = std::hypot(dx, dy);
         const double cs = dx / L, sn = dy / L;  // tangent s = (cs, sn), normal nrm = (sn, -cs)
         // beta_s(m) = -3/(2L) (w_j - w_i) - (beta_s_i + beta_s_j)/4
         // beta_n(m) = (beta_n_i + beta_n_j)/2
-        ElemRow bs = ElemRow::Zero(6 * n), bn = ElemRow::Zero(6 * n);
-        bs(6 * j + LW) += -1.5 / L;
-        bs(6 * i + LW) += 1.5 / L;
+        HalfRows<1, N> bs = HalfRows<1, N>::Zero(), bn = HalfRows<1, N>::Zero();
+        bs(3 * j + BW) += -1.5 / L;
+        bs(3 * i + BW) += 1.5 / L;
         for (int node : {i, j}) {
-            ElemRow bx = T.row(2 * node), by = T.row(2 * node + 1);
+            const HalfRows<1, N> bx = T.row(2 * node), by = T.row(2 * node + 1);
             bs += -0.25 * (cs * bx + sn * by);
             bn += 0.5 * (sn * bx - cs * by);
         }
@@ -452,77 +543,214 @@ QuadShape quadraticShape(int n, double xi, double eta) {
     return q;
 }
 
-// Curvatures (3 x 6n) and, for output, the gradient of the curvatures: rows kx,x kx,y ky,x
-// ky,y kxy,x kxy,y.
+// Curvatures (kx, ky, kxy) and, for output, their gradient (rows kx,x kx,y ky,x ky,y kxy,x
+// kxy,y) at a point, on the rotations at the 2n nodes; the rotation map carries them to the
+// bending DOFs.
+template <int N>
 struct DkPoint {
-    ElemRows<3> B;
-    ElemRows<6> dB;
+    Eigen::Matrix<double, 3, 4 * N> B;
+    Eigen::Matrix<double, 6, 4 * N> dB;
     double detJ = 0;
 };
 
-DkPoint dkCurvature(const ShellGeometry& g, const DkMap& T, double xi, double eta) {
-    const int n = g.n, na = 2 * n;
-    Matrix2d J = jacobian(g, cornerShape(n, xi, eta));
-    DkPoint r;
+template <int N>
+DkPoint<N> dkCurvature(const ShellGeometry& g, double xi, double eta, bool gradient)
+{
+    constexpr int na = 2 * N;
+    const Matrix2d J = jacobian(g, cornerShape(N, xi, eta));
+    DkPoint<N> r;
     r.detJ = J.determinant();
-    Matrix2d Ji = J.inverse();
-    QuadShape q = quadraticShape(n, xi, eta);
+    const Matrix2d Ji = J.inverse();
+    const QuadShape q = quadraticShape(N, xi, eta);
     // Second derivatives of the bilinear map (only x,xi-eta is non-zero).
     double xxe = 0, yxe = 0;
-    if (n == 4)
+    if constexpr (N == 4)
         for (int i = 0; i < 4; ++i) {
             xxe += 0.25 * kQuadXi[i] * kQuadEta[i] * g.x[i];
             yxe += 0.25 * kQuadXi[i] * kQuadEta[i] * g.y[i];
         }
-    ElemRows<3> Bb = ElemRows<3>::Zero(3, 2 * na);
-    ElemRows<6> dBb = ElemRows<6>::Zero(6, 2 * na);
+    r.B.setZero();
+    r.dB.setZero();
     for (int a = 0; a < na; ++a) {
         const double dx = Ji(0, 0) * q.d1[a] + Ji(0, 1) * q.d2[a];
         const double dy = Ji(1, 0) * q.d1[a] + Ji(1, 1) * q.d2[a];
+        r.B(0, 2 * a) = dx;
+        r.B(1, 2 * a + 1) = dy;
+        r.B(2, 2 * a) = dy;
+        r.B(2, 2 * a + 1) = dx;
+        if (!gradient)
+            continue;
         Matrix2d Hn;
         const double d12 = q.d12[a] - (dx * xxe + dy * yxe);
         Hn << q.d11[a], d12, d12, q.d22[a];
-        Matrix2d H = Ji * Hn * Ji.transpose();  // [[,xx ,xy],[,xy ,yy]]
-        Bb(0, 2 * a) = dx;
-        Bb(1, 2 * a + 1) = dy;
-        Bb(2, 2 * a) = dy;
-        Bb(2, 2 * a + 1) = dx;
-        dBb(0, 2 * a) = H(0, 0);
-        dBb(1, 2 * a) = H(0, 1);
-        dBb(2, 2 * a + 1) = H(0, 1);
-        dBb(3, 2 * a + 1) = H(1, 1);
-        dBb(4, 2 * a) = H(0, 1);
-        dBb(4, 2 * a + 1) = H(0, 0);
-        dBb(5, 2 * a) = H(1, 1);
-        dBb(5, 2 * a + 1) = H(0, 1);
+        const Matrix2d H = Ji * Hn * Ji.transpose();  // [[,xx ,xy],[,xy ,yy]]
+        r.dB(0, 2 * a) = H(0, 0);
+        r.dB(1, 2 * a) = H(0, 1);
+        r.dB(2, 2 * a + 1) = H(0, 1);
+        r.dB(3, 2 * a + 1) = H(1, 1);
+        r.dB(4, 2 * a) = H(0, 1);
+        r.dB(4, 2 * a + 1) = H(0, 0);
+        r.dB(5, 2 * a) = H(1, 1);
+        r.dB(5, 2 * a + 1) = H(0, 1);
     }
-    r.B = Bb * T;
-    r.dB = dBb * T;
     return r;
 }
 
-ElemMatrix dkStiffness(const ShellGeometry& g, const ShellMaterial& m, double t) {
-    const DkMap T = dkRotationMap(g);
+template <int N>
+HalfMatrix<N> dkStiffness(const ShellGeometry& g, const ShellMaterial& m, double t)
+{
+    const DkMap<N> T = dkRotationMap<N>(g);
     const Matrix3d Db = bendingRigidity(m, t);
-    ElemMatrix K = ElemMatrix::Zero(6 * g.n, 6 * g.n);
-    for (const Point& p : areaRule(g.n)) {
-        DkPoint d = dkCurvature(g, T, p.xi, p.eta);
-        K += p.w * d.detJ * d.B.transpose() * Db * d.B;
+    HalfMatrix<N> K = HalfMatrix<N>::Zero();
+    for (const Point& p : areaRule(N)) {
+        const DkPoint<N> d = dkCurvature<N>(g, p.xi, p.eta, false);
+        const HalfRows<3, N> B = d.B.lazyProduct(T);
+        addPoint<3, 3 * N>(K, B, Matrix3d(p.w * d.detJ * Db));
     }
     return K;
 }
 
-bool usesDiscreteKirchhoff(const ShellGeometry& g, const ShellOptions& o) {
-    return g.n == 3 || o.thinPlate;
+bool usesDiscreteKirchhoff(int n, const ShellOptions& o)
+{
+    return n == 3 || o.thinPlate;
 }
 
-ElemMatrix localStiffness(const ShellGeometry& g, const ShellMaterial& m, double t,
-                        const ShellOptions& o, MembraneParts* keepMembrane) {
-    MembraneParts mem = membraneStiffness(g, m, t, o);
-    ElemMatrix K = mem.K;
-    K += usesDiscreteKirchhoff(g, o) ? dkStiffness(g, m, t) : mitc4Stiffness(g, m, t);
-    if (keepMembrane) *keepMembrane = std::move(mem);
-    return K;
+template <int N>
+HalfMatrix<N> bendingStiffness(const ShellGeometry& g, const ShellMaterial& m, double t, const ShellOptions& o)
+{
+    if constexpr (N == 4)
+        if (!usesDiscreteKirchhoff(N, o))
+            return mitc4Stiffness(g, m, t);
+    return dkStiffness<N>(g, m, t);
+}
+
+// Runs f with the node count as a compile-time constant.
+template <class F>
+auto byNodeCount(const ShellGeometry& g, F&& f)
+{
+    if (g.n == 4)
+        return f(std::integral_constant<int, 4> {});
+    if (g.n == 3)
+        return f(std::integral_constant<int, 3> {});
+    throw ElementError("a shell has 3 or 4 nodes");
+}
+
+template <int N>
+MatrixXd stiffness(const ShellGeometry& g, const ShellMaterial& m, double t, const ShellOptions& o)
+{
+    const MembraneParts<N> mem = membraneStiffness<N>(g, m, t, o);
+    return globalStiffness<N>(g, mem.K, bendingStiffness<N>(g, m, t, o));
+}
+
+template <int N>
+VectorXd thermalLoad(const ShellGeometry& g, const ShellMaterial& m, double t, double dT)
+{
+    const Matrix3d D = membraneRigidity(m, t);
+    const Vector3d s0 = D * Vector3d(1, 1, 0) * (m.alpha * dT);
+    const CentreJacobian c0 = centreJacobian(g);
+    HalfVector<N> fm = HalfVector<N>::Zero();
+    for (const Point& p : areaRule(N)) {
+        const MembraneB<N> b = membraneB<N>(g, p.xi, p.eta, c0);
+        fm.noalias() += p.w * b.detJ * b.B.transpose() * s0;
+    }
+    // The incompatible modes integrate to zero strain, so they take no thermal load.
+    return Transformation(g).applyTransposed(joinLocal<N>(fm, HalfVector<N>::Zero()));
+}
+
+template <int N>
+ShellStressValues stresses(const ShellGeometry& g, const ShellMaterial& m, double t, const ShellOptions& o,
+                           const VectorXd& ue, const VectorXd& fe, double dT, VectorXd* nodalForces)
+{
+    ShellStressValues out {};
+    const Transformation T(g);
+    const MembraneParts<N> mem = membraneStiffness<N>(g, m, t, o);
+    const HalfMatrix<N> Kb = bendingStiffness<N>(g, m, t, o);
+    HalfVector<N> um, ub;
+    splitLocal<N>(T.apply(ue), um, ub);
+    Eigen::Vector4d alpha = Eigen::Vector4d::Zero();
+    if (mem.modes)
+        alpha = mem.alphaU * um + mem.alphaT * (m.alpha * dT);
+
+    const Matrix3d Dm = membraneRigidity(m, t);
+    const Matrix3d Db = bendingRigidity(m, t);
+    const Eigen::Matrix2d Ds = shearRigidity(m, t);
+    const Vector3d eps0 = Vector3d(1, 1, 0) * (m.alpha * dT);
+    const CentreJacobian c0 = centreJacobian(g);
+    const bool dk = usesDiscreteKirchhoff(N, o);
+    // Rotations at the 2n nodes of the discrete Kirchhoff field, once per element.
+    Eigen::Matrix<double, 4 * N, 1> beta = Eigen::Matrix<double, 4 * N, 1>::Zero();
+    if (dk)
+        beta.noalias() = dkRotationMap<N>(g) * ub;
+    std::optional<MitcTying> tying;
+    if constexpr (N == 4)
+        if (!dk)
+            tying.emplace(g);
+
+    for (int pnt = 0; pnt <= N; ++pnt) {
+        double xi, eta;
+        if (pnt == 0)
+            centreCoords(N, xi, eta);
+        else
+            cornerCoords(N, pnt - 1, xi, eta);
+        const MembraneB<N> b = membraneB<N>(g, xi, eta, c0);
+        Vector3d eps = b.B * um;
+        if (mem.modes)
+            eps += b.G * alpha;
+        const Vector3d F = Dm * (eps - eps0);
+        Vector3d M = Vector3d::Zero();
+        double Vx = 0, Vy = 0;
+        if (dk) {
+            const DkPoint<N> d = dkCurvature<N>(g, xi, eta, true);
+            M = -Db * (d.B * beta);
+            const Eigen::Matrix<double, 6, 1> dk6 = d.dB * beta;
+            // Gradients of M = -Db k; V = -(Mx,x + Mxy,y, Mxy,x + My,y).
+            const Vector3d Mx = -Db * Vector3d(dk6(0), dk6(2), dk6(4));
+            const Vector3d My = -Db * Vector3d(dk6(1), dk6(3), dk6(5));
+            Vx = -(Mx(0) + My(2));
+            Vy = -(Mx(2) + My(1));
+        } else if constexpr (N == 4) {
+            M = -Db * (mitcCurvature(g, xi, eta, nullptr) * ub);
+            const Eigen::Vector2d Vq = Ds * (mitcShear(g, *tying, xi, eta) * ub);
+            Vx = Vq(0);
+            Vy = Vq(1);
+        }
+        for (int k = 0; k < 3; ++k)
+            out[shellstress::Membrane + 3 * pnt + k] = F(k);
+        double* bend = &out[shellstress::Bending + 5 * pnt];
+        bend[0] = M(0);
+        bend[1] = M(1);
+        bend[2] = M(2);
+        bend[3] = Vx;
+        bend[4] = Vy;
+        for (int layer = 0; layer < 2; ++layer) {
+            const double sgn = layer == 0 ? -1 : 1;
+            double* s = &out[(layer == 0 ? shellstress::Top : shellstress::Bottom) + 6 * pnt];
+            s[0] = F(0) / t + sgn * 6 * M(0) / (t * t);
+            s[1] = F(1) / t + sgn * 6 * M(1) / (t * t);
+            s[2] = 0;
+            s[3] = F(2) / t + sgn * 6 * M(2) / (t * t);
+            s[4] = Vy / t;
+            s[5] = Vx / t;
+        }
+    }
+
+    // Nodal resultants: element end forces K u - f, turned into local axes at each node.
+    const HalfVector<N> fm = mem.K * um, fb = Kb * ub;
+    ElemVector r = T.applyTransposed(joinLocal<N>(fm, fb));
+    if (fe.size() == r.size())
+        r -= fe;
+    if (nodalForces)
+        *nodalForces = r;
+    for (int i = 0; i < N; ++i) {
+        const Vector3d F = g.R * r.segment<3>(6 * i);
+        const Vector3d Mo = g.R * r.segment<3>(6 * i + 3);
+        out[shellstress::NodalFxy + 2 * i] = F(0);
+        out[shellstress::NodalFxy + 2 * i + 1] = F(1);
+        out[shellstress::NodalFzM + 3 * i] = F(2);
+        out[shellstress::NodalFzM + 3 * i + 1] = Mo(0);
+        out[shellstress::NodalFzM + 3 * i + 2] = Mo(1);
+    }
+    return out;
 }
 
 void checkProperties(const ShellMaterial& m, double t) {
@@ -611,8 +839,7 @@ ShellGeometry shellGeometry(const Vector3d* p, int n, double angle) {
 MatrixXd shellStiffness(const ShellGeometry& g, const ShellMaterial& m, double t,
                         const ShellOptions& o) {
     checkProperties(m, t);
-    ElemMatrix K = Transformation(g).congruent(localStiffness(g, m, t, o, nullptr));
-    return 0.5 * (K + K.transpose());
+    return byNodeCount(g, [&](auto n) { return stiffness<decltype(n)::value>(g, m, t, o); });
 }
 
 VectorXd shellLumpedMass(const ShellGeometry& g, double rho, double t) {
@@ -652,19 +879,10 @@ VectorXd shellBodyLoad(const ShellGeometry& g, double t, const Vector3d& b) {
     return Transformation(g).applyTransposed(fl);
 }
 
-VectorXd shellThermalLoad(const ShellGeometry& g, const ShellMaterial& m, double t,
-                          const ShellOptions& o, double dT) {
+VectorXd shellThermalLoad(const ShellGeometry& g, const ShellMaterial& m, double t, const ShellOptions&, double dT)
+{
     checkProperties(m, t);
-    const Matrix3d D = membraneRigidity(m, t);
-    const Vector3d s0 = D * Vector3d(1, 1, 0) * (m.alpha * dT);
-    CentreJacobian c0 = centreJacobian(g);
-    ElemVector fl = ElemVector::Zero(6 * g.n);
-    for (const Point& p : areaRule(g.n)) {
-        MembraneB b = membraneB(g, p.xi, p.eta, c0.inv, c0.det);
-        fl += p.w * b.detJ * b.B.transpose() * s0;
-    }
-    // The incompatible modes integrate to zero strain, so they take no thermal load.
-    return Transformation(g).applyTransposed(fl);
+    return byNodeCount(g, [&](auto n) { return thermalLoad<decltype(n)::value>(g, m, t, dT); });
 }
 
 void checkShellSection(const ShellMaterial& m, double t) {
@@ -675,80 +893,7 @@ ShellStressValues shellStresses(const ShellGeometry& g, const ShellMaterial& m, 
                                 const ShellOptions& o, const VectorXd& ue, const VectorXd& fe,
                                 double dT, VectorXd* nodalForces) {
     checkProperties(m, t);
-    ShellStressValues out{};
-    const int n = g.n;
-    const Transformation T(g);
-    MembraneParts mem;
-    const ElemMatrix Kl = localStiffness(g, m, t, o, &mem);
-    const ElemVector ul = T.apply(ue);
-    Eigen::Matrix<double, Dynamic, 1, 0, 4, 1> alpha;
-    if (mem.alphaU.size()) alpha = mem.alphaU * ul + mem.alphaT * (m.alpha * dT);
-
-    const Matrix3d Dm = membraneRigidity(m, t);
-    const Matrix3d Db = bendingRigidity(m, t);
-    const Eigen::Matrix2d Ds = shearRigidity(m, t);
-    const Vector3d eps0 = Vector3d(1, 1, 0) * (m.alpha * dT);
-    CentreJacobian c0 = centreJacobian(g);
-    const bool dk = usesDiscreteKirchhoff(g, o);
-    DkMap dkMap;
-    std::optional<MitcTying> tying;
-    if (dk) dkMap = dkRotationMap(g);
-    else tying.emplace(g);
-
-    for (int pnt = 0; pnt <= n; ++pnt) {
-        double xi, eta;
-        if (pnt == 0) centreCoords(n, xi, eta);
-        else cornerCoords(n, pnt - 1, xi, eta);
-        MembraneB b = membraneB(g, xi, eta, c0.inv, c0.det);
-        Vector3d eps = b.B * ul;
-        if (alpha.size()) eps += b.G * alpha;
-        const Vector3d F = Dm * (eps - eps0);
-        Vector3d M;
-        double Vx, Vy;
-        if (dk) {
-            DkPoint d = dkCurvature(g, dkMap, xi, eta);
-            M = -Db * (d.B * ul);
-            Eigen::Matrix<double, 6, 1> dk6 = d.dB * ul;
-            // Gradients of M = -Db k; V = -(Mx,x + Mxy,y, Mxy,x + My,y).
-            const Vector3d Mx = -Db * Vector3d(dk6(0), dk6(2), dk6(4));
-            const Vector3d My = -Db * Vector3d(dk6(1), dk6(3), dk6(5));
-            Vx = -(Mx(0) + My(2));
-            Vy = -(Mx(2) + My(1));
-        } else {
-            M = -Db * (mitcCurvature(g, xi, eta, nullptr) * ul);
-            const Eigen::Vector2d Vq = Ds * (mitcShear(g, *tying, xi, eta) * ul);
-            Vx = Vq(0);
-            Vy = Vq(1);
-        }
-        for (int k = 0; k < 3; ++k) out[shellstress::Membrane + 3 * pnt + k] = F(k);
-        double* bend = &out[shellstress::Bending + 5 * pnt];
-        bend[0] = M(0); bend[1] = M(1); bend[2] = M(2); bend[3] = Vx; bend[4] = Vy;
-        for (int layer = 0; layer < 2; ++layer) {
-            const double sgn = layer == 0 ? -1 : 1;
-            double* s = &out[(layer == 0 ? shellstress::Top : shellstress::Bottom) + 6 * pnt];
-            s[0] = F(0) / t + sgn * 6 * M(0) / (t * t);
-            s[1] = F(1) / t + sgn * 6 * M(1) / (t * t);
-            s[2] = 0;
-            s[3] = F(2) / t + sgn * 6 * M(2) / (t * t);
-            s[4] = Vy / t;
-            s[5] = Vx / t;
-        }
-    }
-
-    // Nodal resultants: element end forces K u - f, turned into local axes at each node.
-    ElemVector r = T.applyTransposed(Kl * ul);
-    if (fe.size() == r.size()) r -= fe;
-    if (nodalForces) *nodalForces = r;
-    for (int i = 0; i < n; ++i) {
-        const Vector3d F = g.R * r.segment<3>(6 * i);
-        const Vector3d Mo = g.R * r.segment<3>(6 * i + 3);
-        out[shellstress::NodalFxy + 2 * i] = F(0);
-        out[shellstress::NodalFxy + 2 * i + 1] = F(1);
-        out[shellstress::NodalFzM + 3 * i] = F(2);
-        out[shellstress::NodalFzM + 3 * i + 1] = Mo(0);
-        out[shellstress::NodalFzM + 3 * i + 2] = Mo(1);
-    }
-    return out;
+    return byNodeCount(g, [&](auto n) { return stresses<decltype(n)::value>(g, m, t, o, ue, fe, dT, nodalForces); });
 }
 
 }  // namespace fe
