@@ -1,3 +1,4 @@
+#include <chrono>
 #include "libs/zelFEM/solver/FeSupernodalFactor.h"
 
 #include "libs/zelFEM/solver/FeError.h"
@@ -49,6 +50,8 @@ int Potrf(int n, double* a, int lda) {
 }
 
 constexpr long kNoFailure = std::numeric_limits<long>::max();
+constexpr long kMinBlock = 96;
+constexpr double kLargeShare = 32;  // a supernode with 1/32 of all operations or more is cut
 
 }  // namespace
 
@@ -219,11 +222,28 @@ SupernodalFactor::SupernodalFactor(const cholmod_factor& L, Blocking blocking)
             updates_[fill[s]++] = {d, first, end};
         });
     }
-    std::size_t maxSplit = 0;
+    // Operations of each supernode, its descendants' updates included: one that holds a large
+    // share of the whole sits where the tree has little else to run beside it.
+    std::vector<double> work(nsuper_, 0.0);
+    double total = 0;
     for (long s = 0; s < nsuper_; ++s) {
         const double ncol = static_cast<double>(super[s + 1] - super[s]);
         const double nrow = static_cast<double>(pi[s + 1] - pi[s]);
-        if (ncol * ncol * nrow >= blocking.splitWork) {
+        work[s] = ncol * ncol * (nrow - 2 * ncol / 3);
+        for (long u = updateStart_[s]; u < updateStart_[s + 1]; ++u) {
+            const Update& up = updates_[u];
+            const double dcol = static_cast<double>(super[up.source + 1] - super[up.source]);
+            const double drow = static_cast<double>(pi[up.source + 1] - pi[up.source]);
+            work[s] += 2 * (drow - static_cast<double>(up.first)) * static_cast<double>(up.end - up.first) * dcol;
+        }
+        total += work[s];
+    }
+    std::size_t maxSplit = 0;
+    for (long s = 0; s < nsuper_; ++s) {
+        const long cols = super[s + 1] - super[s];
+        const double ncol = static_cast<double>(cols);
+        const double nrow = static_cast<double>(pi[s + 1] - pi[s]);
+        if (ncol * ncol * nrow >= blocking.splitWork || (work[s] >= total / kLargeShare && cols >= 2 * kMinBlock)) {
             split_[s] = true;
             maxSplit = std::max(maxSplit, static_cast<std::size_t>(block_ * (super[s + 1] - super[s])));
         }
@@ -362,29 +382,31 @@ long SupernodalFactor::Factorize(const cholmod_sparse& A, cholmod_factor& L, int
         const long k1 = super[s], nscol = super[s + 1] - k1, nsrow = pi[s + 1] - pi[s];
         double* Lxs = Lx + px[s];
         const int ld = static_cast<int>(nsrow);
-        const long rowBlocks = (nsrow + block_ - 1) / block_;
+        // Narrower blocks for the narrower supernodes, so that they too give every thread work.
+        const long block = std::min(block_, std::max(kMinBlock, nscol / 8));
+        const long rowBlocks = (nsrow + block - 1) / block;
         runner.Share(rowBlocks, t, [&](long b, int u) {
-            assembleRows(s, b * block_, std::min(nsrow, (b + 1) * block_), u);
+            assembleRows(s, b * block, std::min(nsrow, (b + 1) * block), u);
         });
-        for (long kb = 0; kb < nscol; kb += block_) {
-            const long width = std::min(block_, nscol - kb);
+        for (long kb = 0; kb < nscol; kb += block) {
+            const long width = std::min(block, nscol - kb);
             double* D = Lxs + kb * nsrow + kb;
             if (const int info = Potrf(static_cast<int>(width), D, ld)) return k1 + kb + info - 1;
             const long below = kb + width;
-            const long blocks = (nsrow - below + block_ - 1) / block_;
+            const long blocks = (nsrow - below + block - 1) / block;
             runner.Share(blocks, t, [&](long b, int) {
-                const long r0 = below + b * block_, r1 = std::min(nsrow, r0 + block_);
+                const long r0 = below + b * block, r1 = std::min(nsrow, r0 + block);
                 TrsmRight(static_cast<int>(r1 - r0), static_cast<int>(width), D, ld, Lxs + kb * nsrow + r0, ld);
             });
             // Trailing tiles (row block i, column block j <= i) of the columns still to come.
-            const long colBlocks = (nscol - below + block_ - 1) / block_;
+            const long colBlocks = (nscol - below + block - 1) / block;
             std::vector<std::pair<long, long>> tiles;
             for (long j = 0; j < colBlocks; ++j)
                 for (long i = j; i < blocks; ++i) tiles.emplace_back(i, j);
             runner.Share(static_cast<long>(tiles.size()), t, [&](long k, int) {
                 const auto [i, j] = tiles[k];
-                const long r0 = below + i * block_, r1 = std::min(nsrow, r0 + block_);
-                const long c0 = below + j * block_, c1 = std::min(nscol, c0 + block_);
+                const long r0 = below + i * block, r1 = std::min(nsrow, r0 + block);
+                const long c0 = below + j * block, c1 = std::min(nscol, c0 + block);
                 const double* Lj = Lxs + kb * nsrow + c0;
                 double* T = Lxs + c0 * nsrow + r0;
                 long r = r0;
@@ -404,7 +426,9 @@ long SupernodalFactor::Factorize(const cholmod_sparse& A, cholmod_factor& L, int
         return kNoFailure;
     };
 
+    auto T0 = std::chrono::steady_clock::now();
     const long failed = runner.Run([&](long s, int t) { return split_[s] ? factorSplit(s, t) : factorWhole(s, t); });
+    fprintf(stderr, "@F wall %.1f ms\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count() * 1e3);
     L.minor = failed == kNoFailure ? L.n : static_cast<size_t>(failed);
     return failed == kNoFailure ? -1 : failed;
 }

@@ -20,11 +20,13 @@ namespace fe {
 
 class SupernodalFactor {
 public:
-    // How large supernodes are cut: those with columns^2 x rows of splitWork and more, into
-    // blocks of `block` rows and columns.
+    // How large supernodes are cut: those with columns^2 x rows of splitWork and more, and
+    // those with a large share of all the operations (at the top of a small model's tree,
+    // where one thread would hold up the others), into blocks of rows and columns: an eighth
+    // of the columns, at least 96 and at most `block`.
     struct Blocking {
-        double splitWork = 2e8;  // below, one thread does it in a few tens of milliseconds
-        long block = 256;        // the BLAS kernels' full speed; several blocks per thread
+        double splitWork = 2e8;  // below, one thread does it in a few milliseconds
+        long block = 256;        // the BLAS kernels' full speed
     };
 
     // Takes the structure of L, a supernodal factor (symbolic or numeric) in its own natural
