@@ -152,7 +152,7 @@ void FormatInParallel(TextOut& out, const std::vector<Item>& items, Format forma
         return;
     }
     constexpr long kChunk = 256;
-    const long wave = 8L * threads;
+    const long wave = 4L * threads;
     std::vector<std::string> pieces(wave);
     for (long first = 0; first < n; first += wave * kChunk) {
         const long count = std::min(wave, (n - first + kChunk - 1) / kChunk);

@@ -284,8 +284,12 @@ void SparseCholesky::AddSorted(const int* eq, const int* local, int n, const dou
 
 double SparseCholesky::Diagonal(long i) const {
     const Impl& m = *impl_;
-    const long k = m.Find(i, i);
-    return k >= 0 ? static_cast<const double*>(m.A->x)[k] : 0.0;
+    // Rows ascend in every column: the diagonal ends an upper column and starts a lower one.
+    const long* Ap = static_cast<const long*>(m.A->p);
+    const long* Ai = static_cast<const long*>(m.A->i);
+    const long j = m.permuted ? m.iperm[i] : i;
+    const long k = m.permuted ? Ap[j] : Ap[j + 1] - 1;
+    return k >= Ap[j] && k < Ap[j + 1] && Ai[k] == j ? static_cast<const double*>(m.A->x)[k] : 0.0;
 }
 
 SparseCholesky::UpperTriangle SparseCholesky::Upper() const
