@@ -204,7 +204,7 @@ TEST_F(Blocked, AnEquationWithoutStiffnessIsNamedOnAnyThreadCount) {
 
 // The solves over the tree, on a grid cut into many subtrees and a top: CHOLMOD's own solves
 // with the same factor give the same answer, and every thread count gives the same bits, for
-// one right-hand side and for several.
+// one right-hand side and for several (each as it would be alone).
 using TreeSolve = CholmodTest;
 
 TEST_F(TreeSolve, MatchesCholmodAndIsTheSameOnAnyThreadCount) {
@@ -214,6 +214,7 @@ TEST_F(TreeSolve, MatchesCholmodAndIsTheSameOnAnyThreadCount) {
     const fe::SupernodalSolve solve(*f.L);
     EXPECT_GT(solve.Subtrees(), 8);
     EXPECT_GT(solve.TopSupernodes(), 4);
+    std::vector<double> alone;
     for (int count : {1, 3}) {
         const long size = grid.n * count;
         cholmod_dense* B = cholmod_l_allocate_dense(grid.n, count, grid.n, CHOLMOD_REAL, &c);
@@ -236,6 +237,10 @@ TEST_F(TreeSolve, MatchesCholmodAndIsTheSameOnAnyThreadCount) {
             else
                 EXPECT_EQ(std::memcmp(first.data(), x.data(), size * sizeof(double)), 0) << count << " " << threads;
         }
+        if (alone.empty())
+            alone = first;
+        else
+            EXPECT_EQ(std::memcmp(alone.data(), first.data(), grid.n * sizeof(double)), 0);
         cholmod_l_free_dense(&X, &c);
         cholmod_l_free_dense(&Y, &c);
         cholmod_l_free_dense(&B, &c);

@@ -7,13 +7,8 @@
 #include <thread>
 
 extern "C" {
-void dgemm_(const char* ta, const char* tb, const int* m, const int* n, const int* k, const double* alpha,
-            const double* a, const int* lda, const double* b, const int* ldb, const double* beta, double* c,
-            const int* ldc);
 void dgemv_(const char* t, const int* m, const int* n, const double* alpha, const double* a, const int* lda,
             const double* x, const int* incx, const double* beta, double* y, const int* incy);
-void dtrsm_(const char* side, const char* uplo, const char* ta, const char* diag, const int* m, const int* n,
-            const double* alpha, const double* a, const int* lda, double* b, const int* ldb);
 }
 
 namespace fe {
@@ -38,9 +33,19 @@ struct Layout {
     const long* RowsBelow(long s) const { return Ls + pi[s] + (super[s + 1] - super[s]); }
 };
 
-// l's lower triangle (n x n) solved in place, x = inv(l) x; without the BLAS, whose triangular
-// solve takes a process-wide lock for its buffer at every call.
-void LowerSolve(int n, const double* l, int ld, double* x) {
+// The diagonal blocks of the triangular solves: small, in plain loops. The rest goes to the
+// BLAS's matrix-vector products; its own triangular solve takes a process-wide lock for its
+// buffer at every call, which threads making thousands of calls queue for.
+constexpr int kTriangleBlock = 32;
+
+// The columns' first lines at once: taken one at a time, the solve waits for memory at each.
+void Prefetch(int n, const double* l, int ld) {
+    for (int j = 0; j < n; ++j) __builtin_prefetch(l + static_cast<long>(j) * ld + j);
+}
+
+// x = inv(l) x for the lower triangle l (n x n).
+void SmallLowerSolve(int n, const double* l, int ld, double* x) {
+    Prefetch(n, l, ld);
     for (int j = 0; j < n; ++j) {
         const double* col = l + static_cast<long>(j) * ld;
         const double xj = x[j] / col[j];
@@ -50,47 +55,63 @@ void LowerSolve(int n, const double* l, int ld, double* x) {
 }
 
 // x = inv(l') x.
-void LowerTransposeSolve(int n, const double* l, int ld, double* x) {
+void SmallLowerTransposeSolve(int n, const double* l, int ld, double* x) {
+    Prefetch(n, l, ld);
     for (int j = n - 1; j >= 0; --j) {
         const double* col = l + static_cast<long>(j) * ld;
-        double sum[4] = {0, 0, 0, 0};
-        int i = j + 1;
-        for (; i + 4 <= n; i += 4)
-            for (int k = 0; k < 4; ++k) sum[k] += col[i + k] * x[i + k];
-        for (; i < n; ++i) sum[0] += col[i] * x[i];
-        x[j] = (x[j] - ((sum[0] + sum[1]) + (sum[2] + sum[3]))) / col[j];
+        double sum = x[j];
+        for (int i = j + 1; i < n; ++i) sum -= col[i] * x[i];
+        x[j] = sum / col[j];
+    }
+}
+
+void LowerSolve(int n, const double* l, int ld, double* x) {
+    const int one = 1;
+    const double minus = -1, plus = 1;
+    for (int j = 0; j < n; j += kTriangleBlock) {
+        const int width = std::min(kTriangleBlock, n - j), rest = n - j - width;
+        const double* diagonal = l + static_cast<long>(j) * ld + j;
+        SmallLowerSolve(width, diagonal, ld, x + j);
+        if (rest > 0) dgemv_("N", &rest, &width, &minus, diagonal + width, &ld, x + j, &one, &plus, x + j + width, &one);
+    }
+}
+
+void LowerTransposeSolve(int n, const double* l, int ld, double* x) {
+    const int one = 1;
+    const double minus = -1, plus = 1;
+    for (int j = (n - 1) / kTriangleBlock * kTriangleBlock; j >= 0; j -= kTriangleBlock) {
+        const int width = std::min(kTriangleBlock, n - j), rest = n - j - width;
+        const double* diagonal = l + static_cast<long>(j) * ld + j;
+        if (rest > 0) dgemv_("T", &rest, &width, &minus, diagonal + width, &ld, x + j + width, &one, &plus, x + j, &one);
+        SmallLowerTransposeSolve(width, diagonal, ld, x + j);
     }
 }
 
 // Supernode s forward: its own rows of x solved in place, and z (below x count) set to the
-// rows below times them.
+// rows below times them. Right-hand side after right-hand side, each alone as it would be.
 void ForwardStep(const Layout& f, long s, double* x, int count, double* z) {
     const int ncol = f.Columns(s), below = f.Below(s), ld = ncol + below, one = 1;
     const double* Ls = f.Lx + f.px[s];
-    double* xs = x + f.super[s];
-    const double alpha = 1, zero = 0;
-    if (count == 1) {
+    const double plus = 1, zero = 0;
+    for (int c = 0; c < count; ++c) {
+        double* xs = x + static_cast<long>(c) * f.n + f.super[s];
         LowerSolve(ncol, Ls, ld, xs);
-        if (below > 0) dgemv_("N", &below, &ncol, &alpha, Ls + ncol, &ld, xs, &one, &zero, z, &one);
-        return;
+        if (below > 0)
+            dgemv_("N", &below, &ncol, &plus, Ls + ncol, &ld, xs, &one, &zero, z + static_cast<long>(c) * below, &one);
     }
-    dtrsm_("L", "L", "N", "N", &ncol, &count, &alpha, Ls, &ld, xs, &f.n);
-    if (below > 0) dgemm_("N", "N", &below, &count, &ncol, &alpha, Ls + ncol, &ld, xs, &f.n, &zero, z, &below);
 }
 
 // Supernode s backward, with g (below x count) holding x's rows below its columns.
 void BackwardStep(const Layout& f, long s, double* x, int count, const double* g) {
     const int ncol = f.Columns(s), below = f.Below(s), ld = ncol + below, one = 1;
     const double* Ls = f.Lx + f.px[s];
-    double* xs = x + f.super[s];
     const double minus = -1, plus = 1;
-    if (count == 1) {
-        if (below > 0) dgemv_("T", &below, &ncol, &minus, Ls + ncol, &ld, g, &one, &plus, xs, &one);
+    for (int c = 0; c < count; ++c) {
+        double* xs = x + static_cast<long>(c) * f.n + f.super[s];
+        if (below > 0)
+            dgemv_("T", &below, &ncol, &minus, Ls + ncol, &ld, g + static_cast<long>(c) * below, &one, &plus, xs, &one);
         LowerTransposeSolve(ncol, Ls, ld, xs);
-        return;
     }
-    if (below > 0) dgemm_("T", "N", &ncol, &count, &below, &minus, Ls + ncol, &ld, g, &below, &plus, xs, &f.n);
-    dtrsm_("L", "L", "T", "N", &ncol, &count, &plus, Ls, &ld, xs, &f.n);
 }
 
 // Runs the pieces on a fixed set of threads, phase after phase: in a phase, a piece as soon
