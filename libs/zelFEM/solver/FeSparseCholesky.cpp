@@ -285,9 +285,6 @@ void SparseCholesky::Solve(std::vector<double>& b, int count) const {
     if (!m.solve || !m.L || m.L->xtype != CHOLMOD_REAL || m.L->minor < m.L->n)
         throw Error("Internal error: a solve without a factor");
     const long n = m.n;
-    // Every thread of the solve makes its own BLAS calls; an eigen analysis since may have
-    // given the BLAS threads of its own.
-    SetBlasThreads(1);
     try {
         std::vector<double> x(static_cast<std::size_t>(n) * count);
         for (long j = 0; j < count; ++j)

@@ -1,5 +1,8 @@
 #include "libs/zelFEM/solver/FeSupernodalSolve.h"
 
+#include "libs/zelFEM/solver/FeError.h"
+#include "libs/zelFEM/solver/FeThreadPolicy.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -181,11 +184,11 @@ private:
 
 }  // namespace
 
-// A thread's room: where each row above the piece at hand goes in its buffer (-1: a row of
-// x), all -1 between pieces, and one block of rows below a supernode.
+// A thread's room: the rows below a supernode (x count), and where those above its piece lie
+// in the piece's buffer.
 struct SupernodalSolve::Scratch {
-    std::vector<int> slot;
     std::vector<double> values;
+    std::vector<long> slot;
 };
 
 SupernodalSolve::SupernodalSolve(const cholmod_factor& L) : n_(static_cast<long>(L.n)) {
@@ -233,6 +236,8 @@ SupernodalSolve::SupernodalSolve(const cholmod_factor& L) : n_(static_cast<long>
         piece.supernodes.push_back(s);
         piece.entries += own[s];
     }
+    // A supernode's rows are its ancestors, so a piece's rows past its root's columns are
+    // exactly those above it; the forward step takes them so.
     std::vector<long> seen(n_, -1);
     for (long q = 0; q < static_cast<long>(pieces_.size()); ++q) {
         Piece& piece = pieces_[q];
@@ -241,6 +246,8 @@ SupernodalSolve::SupernodalSolve(const cholmod_factor& L) : n_(static_cast<long>
         for (long s : piece.supernodes)
             for (long p = pi[s] + (super[s + 1] - super[s]); p < pi[s + 1]; ++p) {
                 const long r = Ls[p];
+                if ((pieceOf[superOf[r]] != q) != (r >= super[root + 1]))
+                    throw Error("Internal error: a factor whose rows are not its columns' ancestors");
                 if (pieceOf[superOf[r]] != q && seen[r] != q) {
                     seen[r] = q;
                     piece.outsideRows.push_back(r);
@@ -299,27 +306,30 @@ void SupernodalSolve::Forward(const cholmod_factor& L, long piece, double* x, do
         ForwardStep(f, t.supernodes.front(), x, count, buffers[piece]);
         return;
     }
-    const long m = static_cast<long>(t.outsideRows.size());
-    for (long i = 0; i < m; ++i) w.slot[t.outsideRows[i]] = static_cast<int>(i);
+    const std::vector<long>& outside = t.outsideRows;
+    const long m = static_cast<long>(outside.size());
+    const long end = f.super[t.supernodes.back() + 1];  // rows from here on are above the piece
     double* z = w.values.data();
+    std::vector<long>& slot = w.slot;
     for (long s : t.supernodes) {
         ForwardStep(f, s, x, count, z);
         const long below = f.Below(s);
         const long* rows = f.RowsBelow(s);
+        const long inside = std::lower_bound(rows, rows + below, end) - rows;
+        // Both ascending: where each row above lies in the piece's buffer.
+        slot.clear();
+        for (long i = inside, k = 0; i < below; ++i, ++k) {
+            k = std::lower_bound(outside.begin() + k, outside.end(), rows[i]) - outside.begin();
+            slot.push_back(k);
+        }
         for (long c = 0; c < count; ++c) {
             const double* zc = z + c * below;
             double* xc = x + c * n_;
             double* oc = buffers[piece] + c * m;
-            for (long i = 0; i < below; ++i) {
-                const int k = w.slot[rows[i]];
-                if (k < 0)
-                    xc[rows[i]] -= zc[i];
-                else
-                    oc[k] += zc[i];
-            }
+            for (long i = 0; i < inside; ++i) xc[rows[i]] -= zc[i];
+            for (long i = inside; i < below; ++i) oc[slot[i - inside]] += zc[i];
         }
     }
-    for (long r : t.outsideRows) w.slot[r] = -1;
 }
 
 void SupernodalSolve::Backward(const cholmod_factor& L, long piece, double* x, int count, Scratch& w) const {
@@ -345,10 +355,12 @@ void SupernodalSolve::Solve(const cholmod_factor& L, double* x, int count, int t
     std::vector<double> storage(start[pieces], 0.0);
     std::vector<double*> buffers(pieces);
     for (long q = 0; q < pieces; ++q) buffers[q] = storage.data() + start[q];
+    // Every thread makes its own BLAS calls; an eigen analysis may have given the BLAS threads.
+    SetBlasThreads(1);
     const int used = static_cast<int>(std::clamp<long>(threads, 1, pieces));
     std::vector<Scratch> scratch(used);
     for (Scratch& w : scratch) {
-        w.slot.assign(n_, -1);
+        w.slot.reserve(maxBelow_);
         w.values.resize(std::max<std::size_t>(1, maxBelow_ * static_cast<std::size_t>(count)));
     }
     if (used == 1) {
