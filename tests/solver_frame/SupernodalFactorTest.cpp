@@ -119,7 +119,8 @@ struct GridFactor {
     long failed = -1;  // the equation whose pivot failed, or -1
     GridFactor(const Grid& grid, fe::SupernodalFactor::Blocking blocking, int threads, cholmod_common& common,
                long zeroPivot = -1)
-        : c(common) {
+        : c(common)
+    {
         cholmod_sparse* A = cholmod_l_allocate_sparse(grid.n, grid.n, grid.rows.size(), 1, 1, 1, CHOLMOD_REAL, &c);
         std::copy(grid.colStart.begin(), grid.colStart.end(), static_cast<long*>(A->p));
         std::copy(grid.rows.begin(), grid.rows.end(), static_cast<long*>(A->i));
@@ -139,9 +140,11 @@ struct GridFactor {
         cholmod_l_sort(P, &c);
         cholmod_l_free_sparse(&A, &c);
         failed = fe::SupernodalFactor(*L, blocking).Factorize(*P, *L, threads, c);
-        if (failed >= 0) failed = perm[failed];
+        if (failed >= 0)
+            failed = perm[failed];
     }
-    ~GridFactor() {
+    ~GridFactor()
+    {
         cholmod_l_free_sparse(&P, &c);
         cholmod_l_free_factor(&L, &c);
     }
@@ -151,7 +154,8 @@ struct GridFactor {
 
 class CholmodTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         cholmod_l_start(&c);
         c.supernodal = CHOLMOD_SUPERNODAL;
     }
@@ -170,11 +174,13 @@ protected:
         long failed;
         std::vector<double> x;
     };
-    Result Factor(const Grid& grid, fe::SupernodalFactor::Blocking blocking, int threads, long zeroPivot = -1) {
+    Result Factor(const Grid& grid, fe::SupernodalFactor::Blocking blocking, int threads, long zeroPivot = -1)
+    {
         const GridFactor f(grid, blocking, threads, c, zeroPivot);
-        Result r{f.failed, {}};
+        Result r {f.failed, {}};
         const double* x = static_cast<const double*>(f.L->x);
-        if (r.failed < 0) r.x.assign(x, x + f.L->xsize);
+        if (r.failed < 0)
+            r.x.assign(x, x + f.L->xsize);
         return r;
     }
 };
@@ -207,7 +213,8 @@ TEST_F(Blocked, AnEquationWithoutStiffnessIsNamedOnAnyThreadCount) {
 // one right-hand side and for several (each as it would be alone).
 using TreeSolve = CholmodTest;
 
-TEST_F(TreeSolve, MatchesCholmodAndIsTheSameOnAnyThreadCount) {
+TEST_F(TreeSolve, MatchesCholmodAndIsTheSameOnAnyThreadCount)
+{
     const Grid grid(30);
     const GridFactor f(grid, {}, 2, c);
     ASSERT_EQ(f.failed, -1);
@@ -219,18 +226,21 @@ TEST_F(TreeSolve, MatchesCholmodAndIsTheSameOnAnyThreadCount) {
         const long size = grid.n * count;
         cholmod_dense* B = cholmod_l_allocate_dense(grid.n, count, grid.n, CHOLMOD_REAL, &c);
         double* b = static_cast<double*>(B->x);
-        for (long k = 0; k < size; ++k) b[k] = std::sin(0.37 * k + 1) + k % 7;
+        for (long k = 0; k < size; ++k)
+            b[k] = std::sin(0.37 * k + 1) + k % 7;
         cholmod_dense* Y = cholmod_l_solve(CHOLMOD_L, f.L, B, &c);
         cholmod_dense* X = cholmod_l_solve(CHOLMOD_Lt, f.L, Y, &c);
         const double* expected = static_cast<const double*>(X->x);
         double largest = 0;
-        for (long k = 0; k < size; ++k) largest = std::max(largest, std::abs(expected[k]));
+        for (long k = 0; k < size; ++k)
+            largest = std::max(largest, std::abs(expected[k]));
         std::vector<double> first;
         for (int threads : {1, 2, 4, 8}) {
             std::vector<double> x(b, b + size);
             solve.Solve(*f.L, x.data(), count, threads);
             double worst = 0;
-            for (long k = 0; k < size; ++k) worst = std::max(worst, std::abs(x[k] - expected[k]));
+            for (long k = 0; k < size; ++k)
+                worst = std::max(worst, std::abs(x[k] - expected[k]));
             EXPECT_LT(worst, 1e-12 * largest) << count << " " << threads;
             if (first.empty())
                 first = x;
@@ -249,7 +259,8 @@ TEST_F(TreeSolve, MatchesCholmodAndIsTheSameOnAnyThreadCount) {
 
 // Through SparseCholesky: a small model (one thread) with several right-hand sides, a forest
 // of single equations on more threads than it has trees, and a solve without a factor.
-TEST(SparseCholeskySolve, SeveralRightHandSidesForestsAndNoFactor) {
+TEST(SparseCholeskySolve, SeveralRightHandSidesForestsAndNoFactor)
+{
     const Grid grid(10);
     fe::SparseCholesky chol;
     grid.Fill(chol);
@@ -257,7 +268,8 @@ TEST(SparseCholeskySolve, SeveralRightHandSidesForestsAndNoFactor) {
     EXPECT_EQ(chol.Threads(), 1);
     std::vector<double> b = grid.Product();
     b.resize(3 * grid.n, 0.0);
-    for (long i = 0; i < grid.n; ++i) b[grid.n + i] = -3 * b[i];
+    for (long i = 0; i < grid.n; ++i)
+        b[grid.n + i] = -3 * b[i];
     chol.Solve(b, 3);
     for (long i = 0; i < grid.n; ++i) {
         ASSERT_NEAR(b[i], 1 + i % 5, 1e-10) << i;
@@ -268,12 +280,14 @@ TEST(SparseCholeskySolve, SeveralRightHandSidesForestsAndNoFactor) {
     fe::SparseCholesky diagonal;
     diagonal.SetThreadRequest(8);
     diagonal.SetPattern(3, {0, 1, 2, 3}, {0, 1, 2});
-    for (long i = 0; i < 3; ++i) diagonal.Add(i, i, 2.0 + i);
+    for (long i = 0; i < 3; ++i)
+        diagonal.Add(i, i, 2.0 + i);
     ASSERT_EQ(diagonal.Factorize(1e-12), -1);
     std::vector<double> d = {4, 6, 8, 1, 2, 3};
     diagonal.Solve(d, 2);
     const double expected[] = {2, 2, 2, 0.5, 2.0 / 3, 0.75};
-    for (int k = 0; k < 6; ++k) EXPECT_NEAR(d[k], expected[k], 1e-15) << k;
+    for (int k = 0; k < 6; ++k)
+        EXPECT_NEAR(d[k], expected[k], 1e-15) << k;
 
     fe::SparseCholesky unfactored;
     unfactored.SetPattern(3, {0, 1, 2, 3}, {0, 1, 2});

@@ -244,7 +244,8 @@ int SparseCholesky::Factorize(double pivotTolerance) {
     // An ordering under way has set L, or is about to: Analyse waits for it.
     if (m.ordering.valid() || !m.L) m.Analyse();
     if (!m.numeric) m.numeric = std::make_unique<SupernodalFactor>(*m.L);
-    if (!m.solve) m.solve = std::make_unique<SupernodalSolve>(*m.L);
+    if (!m.solve)
+        m.solve = std::make_unique<SupernodalSolve>(*m.L);
     const long failed = m.numeric->Factorize(*m.A, *m.L, m.threads, *c);
     const std::vector<long>& perm = m.perm;
     if (failed >= 0) return failed < n ? static_cast<int>(perm[failed]) : 0;
@@ -281,17 +282,20 @@ int SparseCholesky::Factorize(double pivotTolerance) {
 
 void SparseCholesky::Solve(std::vector<double>& b, int count) const {
     Impl& m = *impl_;
-    if (count <= 0 || m.n == 0) return;
+    if (count <= 0 || m.n == 0)
+        return;
     if (!m.solve || !m.L || m.L->xtype != CHOLMOD_REAL || m.L->minor < m.L->n)
         throw Error("Internal error: a solve without a factor");
     const long n = m.n;
     try {
         std::vector<double> x(static_cast<std::size_t>(n) * count);
         for (long j = 0; j < count; ++j)
-            for (long k = 0; k < n; ++k) x[j * n + k] = b[j * n + m.perm[k]];
+            for (long k = 0; k < n; ++k)
+                x[j * n + k] = b[j * n + m.perm[k]];
         m.solve->Solve(*m.L, x.data(), count, m.threads);
         for (long j = 0; j < count; ++j)
-            for (long k = 0; k < n; ++k) b[j * n + m.perm[k]] = x[j * n + k];
+            for (long k = 0; k < n; ++k)
+                b[j * n + m.perm[k]] = x[j * n + k];
     } catch (const std::bad_alloc&) {
         throw Error("Not enough memory to solve");
     }

@@ -28,9 +28,13 @@ struct Layout {
     const double* Lx;
     int n;
     explicit Layout(const cholmod_factor& L)
-        : super(static_cast<const long*>(L.super)), pi(static_cast<const long*>(L.pi)),
-          px(static_cast<const long*>(L.px)), Ls(static_cast<const long*>(L.s)),
-          Lx(static_cast<const double*>(L.x)), n(static_cast<int>(L.n)) {}
+        : super(static_cast<const long*>(L.super)),
+          pi(static_cast<const long*>(L.pi)),
+          px(static_cast<const long*>(L.px)),
+          Ls(static_cast<const long*>(L.s)),
+          Lx(static_cast<const double*>(L.x)),
+          n(static_cast<int>(L.n))
+    { }
     int Columns(long s) const { return static_cast<int>(super[s + 1] - super[s]); }
     int Below(long s) const { return static_cast<int>(pi[s + 1] - pi[s] - (super[s + 1] - super[s])); }
     const long* RowsBelow(long s) const { return Ls + pi[s] + (super[s + 1] - super[s]); }
@@ -42,57 +46,68 @@ struct Layout {
 constexpr int kTriangleBlock = 32;
 
 // The columns' first lines at once: taken one at a time, the solve waits for memory at each.
-void Prefetch(int n, const double* l, int ld) {
-    for (int j = 0; j < n; ++j) __builtin_prefetch(l + static_cast<long>(j) * ld + j);
+void Prefetch(int n, const double* l, int ld)
+{
+    for (int j = 0; j < n; ++j)
+        __builtin_prefetch(l + static_cast<long>(j) * ld + j);
 }
 
 // x = inv(l) x for the lower triangle l (n x n).
-void SmallLowerSolve(int n, const double* l, int ld, double* x) {
+void SmallLowerSolve(int n, const double* l, int ld, double* x)
+{
     Prefetch(n, l, ld);
     for (int j = 0; j < n; ++j) {
         const double* col = l + static_cast<long>(j) * ld;
         const double xj = x[j] / col[j];
         x[j] = xj;
-        for (int i = j + 1; i < n; ++i) x[i] -= col[i] * xj;
+        for (int i = j + 1; i < n; ++i)
+            x[i] -= col[i] * xj;
     }
 }
 
 // x = inv(l') x.
-void SmallLowerTransposeSolve(int n, const double* l, int ld, double* x) {
+void SmallLowerTransposeSolve(int n, const double* l, int ld, double* x)
+{
     Prefetch(n, l, ld);
     for (int j = n - 1; j >= 0; --j) {
         const double* col = l + static_cast<long>(j) * ld;
         double sum = x[j];
-        for (int i = j + 1; i < n; ++i) sum -= col[i] * x[i];
+        for (int i = j + 1; i < n; ++i)
+            sum -= col[i] * x[i];
         x[j] = sum / col[j];
     }
 }
 
-void LowerSolve(int n, const double* l, int ld, double* x) {
+void LowerSolve(int n, const double* l, int ld, double* x)
+{
     const int one = 1;
     const double minus = -1, plus = 1;
     for (int j = 0; j < n; j += kTriangleBlock) {
         const int width = std::min(kTriangleBlock, n - j), rest = n - j - width;
         const double* diagonal = l + static_cast<long>(j) * ld + j;
         SmallLowerSolve(width, diagonal, ld, x + j);
-        if (rest > 0) dgemv_("N", &rest, &width, &minus, diagonal + width, &ld, x + j, &one, &plus, x + j + width, &one);
+        if (rest > 0)
+            dgemv_("N", &rest, &width, &minus, diagonal + width, &ld, x + j, &one, &plus, x + j + width, &one);
     }
 }
 
-void LowerTransposeSolve(int n, const double* l, int ld, double* x) {
+void LowerTransposeSolve(int n, const double* l, int ld, double* x)
+{
     const int one = 1;
     const double minus = -1, plus = 1;
     for (int j = (n - 1) / kTriangleBlock * kTriangleBlock; j >= 0; j -= kTriangleBlock) {
         const int width = std::min(kTriangleBlock, n - j), rest = n - j - width;
         const double* diagonal = l + static_cast<long>(j) * ld + j;
-        if (rest > 0) dgemv_("T", &rest, &width, &minus, diagonal + width, &ld, x + j + width, &one, &plus, x + j, &one);
+        if (rest > 0)
+            dgemv_("T", &rest, &width, &minus, diagonal + width, &ld, x + j + width, &one, &plus, x + j, &one);
         SmallLowerTransposeSolve(width, diagonal, ld, x + j);
     }
 }
 
 // Supernode s forward: its own rows of x solved in place, and z (below x count) set to the
 // rows below times them. Right-hand side after right-hand side, each alone as it would be.
-void ForwardStep(const Layout& f, long s, double* x, int count, double* z) {
+void ForwardStep(const Layout& f, long s, double* x, int count, double* z)
+{
     const int ncol = f.Columns(s), below = f.Below(s), ld = ncol + below, one = 1;
     const double* Ls = f.Lx + f.px[s];
     const double plus = 1, zero = 0;
@@ -105,7 +120,8 @@ void ForwardStep(const Layout& f, long s, double* x, int count, double* z) {
 }
 
 // Supernode s backward, with g (below x count) holding x's rows below its columns.
-void BackwardStep(const Layout& f, long s, double* x, int count, const double* g) {
+void BackwardStep(const Layout& f, long s, double* x, int count, const double* g)
+{
     const int ncol = f.Columns(s), below = f.Below(s), ld = ncol + below, one = 1;
     const double* Ls = f.Lx + f.px[s];
     const double minus = -1, plus = 1;
@@ -131,12 +147,14 @@ public:
     // work(phase, p, thread) for every piece of every phase; released(phase, p) spans the
     // pieces that wait for p.
     template <class Work, class Released>
-    void Run(int threads, Work work, Released released) {
+    void Run(int threads, Work work, Released released)
+    {
         auto serve = [&](int thread) {
             std::unique_lock<std::mutex> lock(mutex_);
             for (;;) {
                 wake_.wait(lock, [&] { return !ready_.empty() || phase_ == phases_.size(); });
-                if (ready_.empty()) return;
+                if (ready_.empty())
+                    return;
                 const std::size_t phase = phase_;
                 const long p = ready_.back();
                 ready_.pop_back();
@@ -155,19 +173,24 @@ public:
                     wake_.notify_all();
                 } else {
                     // This thread takes one of them itself.
-                    for (int i = 1; i < fresh; ++i) wake_.notify_one();
+                    for (int i = 1; i < fresh; ++i)
+                        wake_.notify_one();
                 }
             }
         };
         std::vector<std::thread> pool;
-        for (int t = 1; t < threads; ++t) pool.emplace_back(serve, t);
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back(serve, t);
         serve(0);
-        for (std::thread& t : pool) t.join();
+        for (std::thread& t : pool)
+            t.join();
     }
 
 private:
-    void Begin() {
-        if (phase_ == phases_.size()) return;
+    void Begin()
+    {
+        if (phase_ == phases_.size())
+            return;
         waits_ = std::move(phases_[phase_].waits);
         ready_ = std::move(phases_[phase_].ready);
         remaining_ = static_cast<long>(waits_.size());
@@ -191,26 +214,30 @@ struct SupernodalSolve::Scratch {
     std::vector<long> slot;
 };
 
-SupernodalSolve::SupernodalSolve(const cholmod_factor& L) : n_(static_cast<long>(L.n)) {
+SupernodalSolve::SupernodalSolve(const cholmod_factor& L) : n_(static_cast<long>(L.n))
+{
     const long nsuper = static_cast<long>(L.nsuper);
     const long* super = static_cast<const long*>(L.super);
     const long* pi = static_cast<const long*>(L.pi);
     const long* Ls = static_cast<const long*>(L.s);
     std::vector<long> superOf(n_);
     for (long s = 0; s < nsuper; ++s)
-        for (long k = super[s]; k < super[s + 1]; ++k) superOf[k] = s;
+        for (long k = super[s]; k < super[s + 1]; ++k)
+            superOf[k] = s;
     // A supernode's parent holds its first row below its columns, so it comes later.
     std::vector<long> parent(nsuper, -1);
     std::vector<double> own(nsuper), subtree(nsuper);
     double total = 0;
     for (long s = 0; s < nsuper; ++s) {
         const long ncol = super[s + 1] - super[s], nrow = pi[s + 1] - pi[s];
-        if (nrow > ncol) parent[s] = superOf[Ls[pi[s] + ncol]];
+        if (nrow > ncol)
+            parent[s] = superOf[Ls[pi[s] + ncol]];
         maxBelow_ = std::max(maxBelow_, static_cast<std::size_t>(nrow - ncol));
         own[s] = static_cast<double>(ncol * nrow);
         subtree[s] += own[s];
         total += own[s];
-        if (parent[s] >= 0) subtree[parent[s]] += subtree[s];
+        if (parent[s] >= 0)
+            subtree[parent[s]] += subtree[s];
     }
     // From the roots down: a subtree too large for one piece goes to the top, and its
     // children are looked at in turn.
@@ -263,31 +290,37 @@ SupernodalSolve::SupernodalSolve(const cholmod_factor& L) : n_(static_cast<long>
         for (std::size_t a = 0; a < rows.size();) {
             const long s = superOf[rows[a]];
             std::size_t b = a;
-            while (b < rows.size() && rows[b] < super[s + 1]) ++b;
+            while (b < rows.size() && rows[b] < super[s + 1])
+                ++b;
             visit(pieceOf[s] - subtrees_, static_cast<long>(a), static_cast<long>(b));
             a = b;
         }
     };
     for (long q = 0; q < static_cast<long>(pieces_.size()); ++q)
         forEachRun(q, [&](long t, long, long) { ++gatherStart_[t + 1]; });
-    for (long t = 0; t < tops; ++t) gatherStart_[t + 1] += gatherStart_[t];
+    for (long t = 0; t < tops; ++t)
+        gatherStart_[t + 1] += gatherStart_[t];
     gathers_.resize(gatherStart_[tops]);
     std::vector<long> fill(gatherStart_.begin(), gatherStart_.end() - 1);
     for (long q = 0; q < static_cast<long>(pieces_.size()); ++q)
         forEachRun(q, [&](long t, long a, long b) { gathers_[fill[t]++] = {q, a, b}; });
     childStart_.assign(pieces_.size() + 1, 0);
     for (const Piece& piece : pieces_)
-        if (piece.parent >= 0) ++childStart_[piece.parent + 1];
-    for (std::size_t q = 0; q < pieces_.size(); ++q) childStart_[q + 1] += childStart_[q];
+        if (piece.parent >= 0)
+            ++childStart_[piece.parent + 1];
+    for (std::size_t q = 0; q < pieces_.size(); ++q)
+        childStart_[q + 1] += childStart_[q];
     children_.resize(childStart_.back());
     fill.assign(childStart_.begin(), childStart_.end() - 1);
     for (long q = 0; q < static_cast<long>(pieces_.size()); ++q)
-        if (pieces_[q].parent >= 0) children_[fill[pieces_[q].parent]++] = q;
+        if (pieces_[q].parent >= 0)
+            children_[fill[pieces_[q].parent]++] = q;
 }
 
 // buffers[q]: piece q's rows above it (outsideRows x count), zero before it runs.
 void SupernodalSolve::Forward(const cholmod_factor& L, long piece, double* x, double* const* buffers, int count,
-                              Scratch& w) const {
+                              Scratch& w) const
+{
     const Layout f(L);
     const Piece& t = pieces_[piece];
     if (piece >= subtrees_) {
@@ -299,7 +332,8 @@ void SupernodalSolve::Forward(const cholmod_factor& L, long piece, double* x, do
             for (long c = 0; c < count; ++c) {
                 const double* buffer = buffers[from.source] + c * m;
                 double* xc = x + c * n_;
-                for (long i = from.first; i < from.end; ++i) xc[rows[i]] -= buffer[i];
+                for (long i = from.first; i < from.end; ++i)
+                    xc[rows[i]] -= buffer[i];
             }
         }
         // Every row below a top supernode is above it: its product goes to the buffer whole.
@@ -326,13 +360,16 @@ void SupernodalSolve::Forward(const cholmod_factor& L, long piece, double* x, do
             const double* zc = z + c * below;
             double* xc = x + c * n_;
             double* oc = buffers[piece] + c * m;
-            for (long i = 0; i < inside; ++i) xc[rows[i]] -= zc[i];
-            for (long i = inside; i < below; ++i) oc[slot[i - inside]] += zc[i];
+            for (long i = 0; i < inside; ++i)
+                xc[rows[i]] -= zc[i];
+            for (long i = inside; i < below; ++i)
+                oc[slot[i - inside]] += zc[i];
         }
     }
 }
 
-void SupernodalSolve::Backward(const cholmod_factor& L, long piece, double* x, int count, Scratch& w) const {
+void SupernodalSolve::Backward(const cholmod_factor& L, long piece, double* x, int count, Scratch& w) const
+{
     const Layout f(L);
     const std::vector<long>& supernodes = pieces_[piece].supernodes;
     double* g = w.values.data();
@@ -341,20 +378,24 @@ void SupernodalSolve::Backward(const cholmod_factor& L, long piece, double* x, i
         const long below = f.Below(s);
         const long* rows = f.RowsBelow(s);
         for (long c = 0; c < count; ++c)
-            for (long i = 0; i < below; ++i) g[c * below + i] = x[c * n_ + rows[i]];
+            for (long i = 0; i < below; ++i)
+                g[c * below + i] = x[c * n_ + rows[i]];
         BackwardStep(f, s, x, count, g);
     }
 }
 
-void SupernodalSolve::Solve(const cholmod_factor& L, double* x, int count, int threads) const {
+void SupernodalSolve::Solve(const cholmod_factor& L, double* x, int count, int threads) const
+{
     const long pieces = static_cast<long>(pieces_.size());
-    if (n_ == 0 || count <= 0 || pieces == 0) return;
+    if (n_ == 0 || count <= 0 || pieces == 0)
+        return;
     std::vector<std::size_t> start(pieces + 1, 0);
     for (long q = 0; q < pieces; ++q)
         start[q + 1] = start[q] + pieces_[q].outsideRows.size() * static_cast<std::size_t>(count);
     std::vector<double> storage(start[pieces], 0.0);
     std::vector<double*> buffers(pieces);
-    for (long q = 0; q < pieces; ++q) buffers[q] = storage.data() + start[q];
+    for (long q = 0; q < pieces; ++q)
+        buffers[q] = storage.data() + start[q];
     // Every thread makes its own BLAS calls; an eigen analysis may have given the BLAS threads.
     SetBlasThreads(1);
     const int used = static_cast<int>(std::clamp<long>(threads, 1, pieces));
@@ -365,20 +406,24 @@ void SupernodalSolve::Solve(const cholmod_factor& L, double* x, int count, int t
     }
     if (used == 1) {
         // Pieces in order are children before parents.
-        for (long q = 0; q < pieces; ++q) Forward(L, q, x, buffers.data(), count, scratch[0]);
-        for (long q = pieces - 1; q >= 0; --q) Backward(L, q, x, count, scratch[0]);
+        for (long q = 0; q < pieces; ++q)
+            Forward(L, q, x, buffers.data(), count, scratch[0]);
+        for (long q = pieces - 1; q >= 0; --q)
+            Backward(L, q, x, count, scratch[0]);
         return;
     }
     // Forward from the leaves, backward from the roots; the largest of those ready first.
     std::vector<PieceRunner::Phase> phases(2);
-    for (PieceRunner::Phase& phase : phases) phase.waits.resize(pieces);
+    for (PieceRunner::Phase& phase : phases)
+        phase.waits.resize(pieces);
     for (long q = 0; q < pieces; ++q) {
         phases[0].waits[q] = static_cast<int>(childStart_[q + 1] - childStart_[q]);
         phases[1].waits[q] = pieces_[q].parent >= 0 ? 1 : 0;
     }
     for (PieceRunner::Phase& phase : phases) {
         for (long q = 0; q < pieces; ++q)
-            if (phase.waits[q] == 0) phase.ready.push_back(q);
+            if (phase.waits[q] == 0)
+                phase.ready.push_back(q);
         std::stable_sort(phase.ready.begin(), phase.ready.end(),
                          [&](long a, long b) { return pieces_[a].entries < pieces_[b].entries; });
     }

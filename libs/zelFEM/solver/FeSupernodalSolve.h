@@ -48,18 +48,17 @@ private:
         long source, first, end;
     };
     struct Scratch;
-    void Forward(const cholmod_factor& L, long piece, double* x, double* const* buffers, int count,
-                 Scratch& w) const;
+    void Forward(const cholmod_factor& L, long piece, double* x, double* const* buffers, int count, Scratch& w) const;
     void Backward(const cholmod_factor& L, long piece, double* x, int count, Scratch& w) const;
 
     long n_ = 0;
-    long subtrees_ = 0;                // the first pieces; then the top, one supernode each
+    long subtrees_ = 0;  // the first pieces; then the top, one supernode each
     std::vector<Piece> pieces_;
-    std::vector<long> gatherStart_;    // top piece p: [gatherStart_[p - subtrees_], ... + 1)
-    std::vector<Gather> gathers_;      // ascending source for each
-    std::vector<long> childStart_;     // children of piece p: [childStart_[p], childStart_[p + 1])
+    std::vector<long> gatherStart_;  // top piece p: [gatherStart_[p - subtrees_], ... + 1)
+    std::vector<Gather> gathers_;    // ascending source for each
+    std::vector<long> childStart_;   // children of piece p: [childStart_[p], childStart_[p + 1])
     std::vector<long> children_;
-    std::size_t maxBelow_ = 0;         // most rows below a supernode's columns
+    std::size_t maxBelow_ = 0;  // most rows below a supernode's columns
 };
 
 }  // namespace fe
