@@ -7,9 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "libs/zelFEM/solver/FeError.h"
 #include "libs/zelFEM/solver/FeGroupAnalysis.h"
 #include "libs/zelFEM/solver/FeSparseCholesky.h"
 #include "libs/zelFEM/solver/FeSupernodalFactor.h"
+#include "libs/zelFEM/solver/FeSupernodalSolve.h"
 #include "libs/zelFEM/solver/FeThreadPolicy.h"
 
 namespace {
@@ -106,35 +108,27 @@ TEST(SupernodalFactor, OrderingStartedEarlyGivesTheSameSolution) {
     EXPECT_EQ(std::memcmp(solution[0].data(), solution[1].data(), grid.n * sizeof(double)), 0);
 }
 
-// The blocked path of large supernodes, forced onto a small grid with small blocks (several
-// row blocks, panels and trailing tiles per supernode, supernodes with rows below their
-// columns), against the same factor without blocks; and the answer of a supernode that
-// cannot be factorised.
-class Blocked : public ::testing::Test {
-protected:
-    void SetUp() override {
-        cholmod_l_start(&c);
-        c.supernodal = CHOLMOD_SUPERNODAL;
-    }
-    void TearDown() override { cholmod_l_finish(&c); }
-
-    // Factor of the grid's matrix with `blocking` on `threads`; its values, or the failure.
-    struct Result {
-        long failed;
-        std::vector<double> x;
-    };
-    Result Factor(const Grid& grid, fe::SupernodalFactor::Blocking blocking, int threads, long zeroPivot = -1) {
+// The grid's matrix and its factor by the numeric step, in the order of the analysis of the
+// nodes (L's own order is natural; perm[k] is the equation in position k). With zeroPivot, an
+// equation without stiffness: nothing on or off its diagonal.
+struct GridFactor {
+    cholmod_common& c;
+    cholmod_sparse* P = nullptr;  // the lower triangle in the factor's order
+    cholmod_factor* L = nullptr;
+    std::vector<long> perm;
+    long failed = -1;  // the equation whose pivot failed, or -1
+    GridFactor(const Grid& grid, fe::SupernodalFactor::Blocking blocking, int threads, cholmod_common& common,
+               long zeroPivot = -1)
+        : c(common)
+    {
         cholmod_sparse* A = cholmod_l_allocate_sparse(grid.n, grid.n, grid.rows.size(), 1, 1, 1, CHOLMOD_REAL, &c);
         std::copy(grid.colStart.begin(), grid.colStart.end(), static_cast<long*>(A->p));
         std::copy(grid.rows.begin(), grid.rows.end(), static_cast<long*>(A->i));
         std::copy(grid.values.begin(), grid.values.end(), static_cast<double*>(A->x));
-        std::vector<long> perm;
-        cholmod_factor* L = fe::AnalyseByGroups(*A, perm, c);
+        L = fe::AnalyseByGroups(*A, perm, c);
         EXPECT_NE(L, nullptr);
         EXPECT_TRUE(cholmod_l_check_factor(L, &c));
-        std::vector<long> iperm(grid.n);
-        for (long k = 0; k < grid.n; ++k) iperm[perm[k]] = k;
-        if (zeroPivot >= 0) {  // an equation without stiffness: nothing on or off its diagonal
+        if (zeroPivot >= 0) {
             const long* Ap = static_cast<const long*>(A->p);
             const long* Ai = static_cast<const long*>(A->i);
             double* Ax = static_cast<double*>(A->x);
@@ -142,20 +136,53 @@ protected:
                 for (long k = Ap[j]; k < Ap[j + 1]; ++k)
                     if (j == zeroPivot || Ai[k] == zeroPivot) Ax[k] = 0;
         }
-        cholmod_sparse* P = cholmod_l_ptranspose(A, 1, perm.data(), nullptr, 0, &c);
+        P = cholmod_l_ptranspose(A, 1, perm.data(), nullptr, 0, &c);
         cholmod_l_sort(P, &c);
-        fe::SupernodalFactor numeric(*L, blocking);
-        Result r;
-        r.failed = numeric.Factorize(*P, *L, threads, c);
-        if (r.failed >= 0) r.failed = perm[r.failed];
-        const double* x = static_cast<const double*>(L->x);
-        if (r.failed < 0) r.x.assign(x, x + L->xsize);
-        cholmod_l_free_sparse(&P, &c);
         cholmod_l_free_sparse(&A, &c);
+        failed = fe::SupernodalFactor(*L, blocking).Factorize(*P, *L, threads, c);
+        if (failed >= 0)
+            failed = perm[failed];
+    }
+    ~GridFactor()
+    {
+        cholmod_l_free_sparse(&P, &c);
         cholmod_l_free_factor(&L, &c);
+    }
+    GridFactor(const GridFactor&) = delete;
+    GridFactor& operator=(const GridFactor&) = delete;
+};
+
+class CholmodTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cholmod_l_start(&c);
+        c.supernodal = CHOLMOD_SUPERNODAL;
+    }
+    void TearDown() override { cholmod_l_finish(&c); }
+    cholmod_common c;
+};
+
+// The blocked path of large supernodes, forced onto a small grid with small blocks (several
+// row blocks, panels and trailing tiles per supernode, supernodes with rows below their
+// columns), against the same factor without blocks; and the answer of a supernode that
+// cannot be factorised.
+class Blocked : public CholmodTest {
+protected:
+    // Factor of the grid's matrix with `blocking` on `threads`; its values, or the failure.
+    struct Result {
+        long failed;
+        std::vector<double> x;
+    };
+    Result Factor(const Grid& grid, fe::SupernodalFactor::Blocking blocking, int threads, long zeroPivot = -1)
+    {
+        const GridFactor f(grid, blocking, threads, c, zeroPivot);
+        Result r {f.failed, {}};
+        const double* x = static_cast<const double*>(f.L->x);
+        if (r.failed < 0)
+            r.x.assign(x, x + f.L->xsize);
         return r;
     }
-    cholmod_common c;
 };
 
 TEST_F(Blocked, BlocksGiveTheUnblockedFactor) {
@@ -179,6 +206,93 @@ TEST_F(Blocked, AnEquationWithoutStiffnessIsNamedOnAnyThreadCount) {
         for (auto blocking : {fe::SupernodalFactor::Blocking{1e30, 256}, fe::SupernodalFactor::Blocking{1e3, 16}})
             for (int threads : {1, 4})
                 EXPECT_EQ(Factor(grid, blocking, threads, bad).failed, bad) << bad << " " << threads;
+}
+
+// The solves over the tree, on a grid cut into many subtrees and a top: CHOLMOD's own solves
+// with the same factor give the same answer, and every thread count gives the same bits, for
+// one right-hand side and for several (each as it would be alone).
+using TreeSolve = CholmodTest;
+
+TEST_F(TreeSolve, MatchesCholmodAndIsTheSameOnAnyThreadCount)
+{
+    const Grid grid(30);
+    const GridFactor f(grid, {}, 2, c);
+    ASSERT_EQ(f.failed, -1);
+    const fe::SupernodalSolve solve(*f.L);
+    EXPECT_GT(solve.Subtrees(), 8);
+    EXPECT_GT(solve.TopSupernodes(), 4);
+    std::vector<double> alone;
+    for (int count : {1, 3}) {
+        const long size = grid.n * count;
+        cholmod_dense* B = cholmod_l_allocate_dense(grid.n, count, grid.n, CHOLMOD_REAL, &c);
+        double* b = static_cast<double*>(B->x);
+        for (long k = 0; k < size; ++k)
+            b[k] = std::sin(0.37 * k + 1) + k % 7;
+        cholmod_dense* Y = cholmod_l_solve(CHOLMOD_L, f.L, B, &c);
+        cholmod_dense* X = cholmod_l_solve(CHOLMOD_Lt, f.L, Y, &c);
+        const double* expected = static_cast<const double*>(X->x);
+        double largest = 0;
+        for (long k = 0; k < size; ++k)
+            largest = std::max(largest, std::abs(expected[k]));
+        std::vector<double> first;
+        for (int threads : {1, 2, 4, 8}) {
+            std::vector<double> x(b, b + size);
+            solve.Solve(*f.L, x.data(), count, threads);
+            double worst = 0;
+            for (long k = 0; k < size; ++k)
+                worst = std::max(worst, std::abs(x[k] - expected[k]));
+            EXPECT_LT(worst, 1e-12 * largest) << count << " " << threads;
+            if (first.empty())
+                first = x;
+            else
+                EXPECT_EQ(std::memcmp(first.data(), x.data(), size * sizeof(double)), 0) << count << " " << threads;
+        }
+        if (alone.empty())
+            alone = first;
+        else
+            EXPECT_EQ(std::memcmp(alone.data(), first.data(), grid.n * sizeof(double)), 0);
+        cholmod_l_free_dense(&X, &c);
+        cholmod_l_free_dense(&Y, &c);
+        cholmod_l_free_dense(&B, &c);
+    }
+}
+
+// Through SparseCholesky: a small model (one thread) with several right-hand sides, a forest
+// of single equations on more threads than it has trees, and a solve without a factor.
+TEST(SparseCholeskySolve, SeveralRightHandSidesForestsAndNoFactor)
+{
+    const Grid grid(10);
+    fe::SparseCholesky chol;
+    grid.Fill(chol);
+    ASSERT_EQ(chol.Factorize(1e-12), -1);
+    EXPECT_EQ(chol.Threads(), 1);
+    std::vector<double> b = grid.Product();
+    b.resize(3 * grid.n, 0.0);
+    for (long i = 0; i < grid.n; ++i)
+        b[grid.n + i] = -3 * b[i];
+    chol.Solve(b, 3);
+    for (long i = 0; i < grid.n; ++i) {
+        ASSERT_NEAR(b[i], 1 + i % 5, 1e-10) << i;
+        ASSERT_NEAR(b[grid.n + i], -3 * (1 + i % 5), 1e-10) << i;
+        ASSERT_EQ(b[2 * grid.n + i], 0.0) << i;
+    }
+
+    fe::SparseCholesky diagonal;
+    diagonal.SetThreadRequest(8);
+    diagonal.SetPattern(3, {0, 1, 2, 3}, {0, 1, 2});
+    for (long i = 0; i < 3; ++i)
+        diagonal.Add(i, i, 2.0 + i);
+    ASSERT_EQ(diagonal.Factorize(1e-12), -1);
+    std::vector<double> d = {4, 6, 8, 1, 2, 3};
+    diagonal.Solve(d, 2);
+    const double expected[] = {2, 2, 2, 0.5, 2.0 / 3, 0.75};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_NEAR(d[k], expected[k], 1e-15) << k;
+
+    fe::SparseCholesky unfactored;
+    unfactored.SetPattern(3, {0, 1, 2, 3}, {0, 1, 2});
+    std::vector<double> u = {1, 2, 3};
+    EXPECT_THROW(unfactored.Solve(u), fe::Error);
 }
 
 TEST(ThreadPolicy, FactorisationThreadsFollowSizeAndRequestOnly) {

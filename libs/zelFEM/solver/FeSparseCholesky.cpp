@@ -4,6 +4,7 @@
 #include "libs/zelFEM/solver/FeError.h"
 #include "libs/zelFEM/solver/FeGroupAnalysis.h"
 #include "libs/zelFEM/solver/FeSupernodalFactor.h"
+#include "libs/zelFEM/solver/FeSupernodalSolve.h"
 #include "libs/zelFEM/solver/FeThreadPolicy.h"
 
 #include <cholmod.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace fe {
@@ -31,6 +33,7 @@ struct SparseCholesky::Impl {
     cholmod_common c;
     cholmod_factor* L = nullptr;
     std::unique_ptr<SupernodalFactor> numeric;  // the schedule of L's numeric step
+    std::unique_ptr<SupernodalSolve> solve;     // and of its solves
     // Before the first factorisation the upper triangle in the caller's numbering; after it
     // the lower triangle of the matrix in the factor's order, so that the numeric step takes
     // it as it stands instead of making a permuted copy of it next to the factor.
@@ -58,6 +61,7 @@ struct SparseCholesky::Impl {
         WaitFreeing();
         DropOrdering();
         numeric.reset();
+        solve.reset();
         if (L) cholmod_l_free_factor(&L, &c);
         if (A) cholmod_l_free_sparse(&A, &c);
         cholmod_l_finish(&c);
@@ -231,6 +235,7 @@ long* SparseCholesky::SetPatternColumns(int n, const std::vector<long>& colStart
     m.WaitFreeing();
     m.DropOrdering();
     m.numeric.reset();
+    m.solve.reset();
     if (m.L) cholmod_l_free_factor(&m.L, c);
     if (m.A) cholmod_l_free_sparse(&m.A, c);
     m.permuted = false;
@@ -313,6 +318,8 @@ int SparseCholesky::Factorize(double pivotTolerance) {
     // An ordering under way has set L, or is about to: Analyse waits for it.
     if (m.ordering.valid() || !m.L) m.Analyse();
     if (!m.numeric) m.numeric = std::make_unique<SupernodalFactor>(*m.L);
+    if (!m.solve)
+        m.solve = std::make_unique<SupernodalSolve>(*m.L);
     const long failed = m.numeric->Factorize(*m.A, *m.L, m.threads, *c);
     const std::vector<long>& perm = m.perm;
     if (failed >= 0) return failed < n ? static_cast<int>(perm[failed]) : 0;
@@ -349,19 +356,23 @@ int SparseCholesky::Factorize(double pivotTolerance) {
 
 void SparseCholesky::Solve(std::vector<double>& b, int count) const {
     Impl& m = *impl_;
-    cholmod_common* c = &m.c;
-    cholmod_dense* B = cholmod_l_allocate_dense(m.n, count, m.n, CHOLMOD_REAL, c);
-    if (!B) throw Error("Not enough memory to solve");
-    double* Bx = static_cast<double*>(B->x);
-    for (long j = 0; j < count; ++j)
-        for (long k = 0; k < m.n; ++k) Bx[j * m.n + k] = b[j * m.n + m.perm[k]];
-    cholmod_dense* X = cholmod_l_solve(CHOLMOD_A, m.L, B, c);
-    cholmod_l_free_dense(&B, c);
-    if (!X) throw Error("Not enough memory to solve");
-    const double* Xx = static_cast<const double*>(X->x);
-    for (long j = 0; j < count; ++j)
-        for (long k = 0; k < m.n; ++k) b[j * m.n + m.perm[k]] = Xx[j * m.n + k];
-    cholmod_l_free_dense(&X, c);
+    if (count <= 0 || m.n == 0)
+        return;
+    if (!m.solve || !m.L || m.L->xtype != CHOLMOD_REAL || m.L->minor < m.L->n)
+        throw Error("Internal error: a solve without a factor");
+    const long n = m.n;
+    try {
+        std::vector<double> x(static_cast<std::size_t>(n) * count);
+        for (long j = 0; j < count; ++j)
+            for (long k = 0; k < n; ++k)
+                x[j * n + k] = b[j * n + m.perm[k]];
+        m.solve->Solve(*m.L, x.data(), count, m.threads);
+        for (long j = 0; j < count; ++j)
+            for (long k = 0; k < n; ++k)
+                b[j * n + m.perm[k]] = x[j * n + k];
+    } catch (const std::bad_alloc&) {
+        throw Error("Not enough memory to solve");
+    }
 }
 
 void SparseCholesky::Release() {
@@ -369,6 +380,7 @@ void SparseCholesky::Release() {
     m.WaitFreeing();
     m.DropOrdering();
     m.numeric.reset();
+    m.solve.reset();
     if (m.L || m.A)
         m.freeing = std::async(std::launch::async, [L = std::exchange(m.L, nullptr), A = std::exchange(m.A, nullptr),
                                                     c = &m.c]() mutable {

@@ -1,9 +1,10 @@
 #pragma once
 // Sparse symmetric positive definite factorisation (supernodal, fill-reducing ordering; the
-// analysis, the factor's storage and the solves are CHOLMOD's, the numeric step is
-// FeSupernodalFactor's). The matrix is assembled in place into a fixed pattern (upper triangle,
-// compressed columns), so that assembly needs no more memory than the matrix itself; the
-// ordering and symbolic analysis are kept while the pattern stays.
+// analysis and the factor's storage are CHOLMOD's, the numeric step is FeSupernodalFactor's and
+// the solves FeSupernodalSolve's, both on the same threads). The matrix is assembled in place
+// into a fixed pattern (upper triangle, compressed columns), so that assembly needs no more
+// memory than the matrix itself; the ordering and symbolic analysis are kept while the pattern
+// stays.
 //
 // The first factorisation moves the values into the factor's own order (lower triangle), where
 // the numeric step reads them column by column.
@@ -65,7 +66,7 @@ public:
     // starts again.
     void Release();
 
-    // Threads of the factorisation (see FeThreadPolicy.h): 0 automatic. Chosen once, at the
+    // Threads of the factorisation and the solves (see FeThreadPolicy.h): 0 automatic. Chosen once, at the
     // first factorisation; Threads() tells the choice (0 before).
     void SetThreadRequest(int threads);
     int Threads() const;
