@@ -1,4 +1,3 @@
-#include <chrono>
 #include "libs/zelFEM/solver/FeSupernodalFactor.h"
 
 #include "libs/zelFEM/solver/FeError.h"
@@ -426,9 +425,7 @@ long SupernodalFactor::Factorize(const cholmod_sparse& A, cholmod_factor& L, int
         return kNoFailure;
     };
 
-    auto T0 = std::chrono::steady_clock::now();
     const long failed = runner.Run([&](long s, int t) { return split_[s] ? factorSplit(s, t) : factorWhole(s, t); });
-    fprintf(stderr, "@F wall %.1f ms\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count() * 1e3);
     L.minor = failed == kNoFailure ? L.n : static_cast<size_t>(failed);
     return failed == kNoFailure ? -1 : failed;
 }
