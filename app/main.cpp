@@ -6,8 +6,14 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <malloc.h>
+
 int main(int argc, char** argv)
 {
+    // The solver's threads allocate as they go: their heaps are made usable in large steps,
+    // since each step changes the process's memory map, which holds up every thread's first
+    // touch of new memory meanwhile.
+    mallopt(M_TOP_PAD, 32 << 20);
     CMainApp app;
     // A batch run shows no window, with or without a display: it never starts the GUI.
     if (CMainApp::IsBatchCommandLine(argc, argv))

@@ -163,7 +163,12 @@ private:
             } else if (const long p = parent_[s]; p >= 0 && !dead_[p] && --pending_[p] == 0) {
                 ready_.push_back(p);
             }
-            wake_.notify_all();
+            // This thread takes the parent itself: the others are woken only when there is more
+            // to take, or nothing left (thousands of needless wake-ups otherwise).
+            if (remaining_ == 0)
+                wake_.notify_all();
+            else if (ready_.size() > 1)
+                wake_.notify_one();
         }
     }
 
