@@ -108,6 +108,47 @@ TEST(SupernodalFactor, OrderingStartedEarlyGivesTheSameSolution) {
     EXPECT_EQ(std::memcmp(solution[0].data(), solution[1].data(), grid.n * sizeof(double)), 0);
 }
 
+// The caller's groups and their graph give the analysis the groups found in the pattern give,
+// without A's rows being read (they are scrambled here, as if still being written).
+TEST(SupernodalFactor, GivenGroupGraphGivesTheAnalysisOfThePattern) {
+    const Grid grid(20);
+    cholmod_common c;
+    cholmod_l_start(&c);
+    c.supernodal = CHOLMOD_SUPERNODAL;
+    cholmod_sparse* A = cholmod_l_allocate_sparse(grid.n, grid.n, grid.rows.size(), 1, 1, 1, CHOLMOD_PATTERN, &c);
+    std::copy(grid.colStart.begin(), grid.colStart.end(), static_cast<long*>(A->p));
+    std::copy(grid.rows.begin(), grid.rows.end(), static_cast<long*>(A->i));
+    std::vector<long> foundPerm, givenPerm;
+    cholmod_factor* found = fe::AnalyseByGroups(*A, foundPerm, c);
+    ASSERT_NE(found, nullptr);
+
+    // A group per node; a node's upper column holds its lower-numbered neighbours and itself.
+    fe::EquationGroups groups;
+    const long nodes = grid.n / 6;
+    for (long g = 0; g <= nodes; ++g) groups.start.push_back(6 * g);
+    groups.colStart.push_back(0);
+    for (long g = 0; g < nodes; ++g) {
+        const long last = 6 * g + 5;
+        for (long k = grid.colStart[last]; k < grid.colStart[last + 1]; ++k)
+            if (grid.rows[k] % 6 == 0) groups.rows.push_back(grid.rows[k] / 6);
+        groups.colStart.push_back(static_cast<long>(groups.rows.size()));
+    }
+    std::fill_n(static_cast<long*>(A->i), grid.rows.size(), 0L);
+    cholmod_factor* given = fe::AnalyseByGroups(*A, givenPerm, c, std::move(groups));
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(givenPerm, foundPerm);
+    ASSERT_EQ(given->nsuper, found->nsuper);
+    ASSERT_EQ(given->ssize, found->ssize);
+    EXPECT_TRUE(std::equal(static_cast<const long*>(given->super), static_cast<const long*>(given->super) + given->nsuper + 1,
+                           static_cast<const long*>(found->super)));
+    EXPECT_TRUE(std::equal(static_cast<const long*>(given->s), static_cast<const long*>(given->s) + given->ssize,
+                           static_cast<const long*>(found->s)));
+    cholmod_l_free_factor(&given, &c);
+    cholmod_l_free_factor(&found, &c);
+    cholmod_l_free_sparse(&A, &c);
+    cholmod_l_finish(&c);
+}
+
 // The grid's matrix and its factor by the numeric step, in the order of the analysis of the
 // nodes (L's own order is natural; perm[k] is the equation in position k). With zeroPivot, an
 // equation without stiffness: nothing on or off its diagonal.

@@ -74,6 +74,15 @@ cholmod_sparse* GroupGraph(const cholmod_sparse& A, const std::vector<long>& sta
     return G;
 }
 
+cholmod_sparse* Graph(EquationGroups groups, cholmod_common& c) {
+    const long ng = static_cast<long>(groups.colStart.size()) - 1;
+    cholmod_sparse* G = cholmod_l_allocate_sparse(ng, ng, groups.rows.size(), 1, 1, 1, CHOLMOD_PATTERN, &c);
+    if (!G) throw Error("Not enough memory to order the stiffness matrix");
+    std::copy(groups.colStart.begin(), groups.colStart.end(), static_cast<long*>(G->p));
+    std::copy(groups.rows.begin(), groups.rows.end(), static_cast<long*>(G->i));
+    return G;
+}
+
 // The groups' supernodes widened to their equations, in a factor of the equations.
 cholmod_factor* Widen(const cholmod_factor& Lg, const std::vector<long>& start, std::vector<long>& perm,
                       cholmod_common& c) {
@@ -153,10 +162,10 @@ cholmod_factor* Widen(const cholmod_factor& Lg, const std::vector<long>& start, 
 }  // namespace
 
 cholmod_factor* AnalyseByGroups(const cholmod_sparse& A, std::vector<long>& perm, cholmod_common& c,
-                                std::vector<long> groupStarts) {
-    const std::vector<long> start = groupStarts.empty() ? GroupStarts(A) : std::move(groupStarts);
+                                EquationGroups groups) {
+    const std::vector<long> start = groups.start.empty() ? GroupStarts(A) : std::move(groups.start);
     if (start.size() < 2 || start.size() - 1 == A.ncol) return nullptr;
-    cholmod_sparse* G = GroupGraph(A, start, c);
+    cholmod_sparse* G = groups.rows.empty() ? GroupGraph(A, start, c) : Graph(std::move(groups), c);
     // The library's relaxed amalgamation counts columns: in groups, the same supernode sizes
     // as in equations need a group's share of its thresholds.
     const double perGroup = static_cast<double>(A.ncol) / static_cast<double>(start.size() - 1);

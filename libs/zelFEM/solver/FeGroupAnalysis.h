@@ -14,9 +14,15 @@ namespace fe {
 // A supernodal symbolic factor of A (n x n, upper triangle, rows ascending) in the factor's
 // own order (its Perm is the identity), with perm[k] the equation in position k. Null when no
 // equations share their neighbours (the caller then analyses the equations themselves) or the
-// ordering fails; throws fe::Error when memory runs out. The caller may give the groups (the
-// first equation of each, and n at the end) when it knows them; else they are found.
+// ordering fails; throws fe::Error when memory runs out. The caller may give the groups when it
+// knows them, else they are found; with their graph given too, A's rows are not read (they may
+// still be being written).
+struct EquationGroups {
+    std::vector<long> start;     // first equation of each group, and n at the end
+    std::vector<long> colStart;  // the groups' graph: upper triangle, rows ascending, or empty
+    std::vector<long> rows;
+};
 cholmod_factor* AnalyseByGroups(const cholmod_sparse& A, std::vector<long>& perm, cholmod_common& c,
-                                std::vector<long> groupStarts = {});
+                                EquationGroups groups = {});
 
 }  // namespace fe

@@ -97,7 +97,7 @@ struct SparseCholesky::Impl {
         perm.clear();
     }
 
-    void StartOrdering(std::vector<long> groupStarts) {
+    void StartOrdering(EquationGroups groupStarts) {
         if (ordering.valid() || L || !A || n < kNestedDissectionEquations) return;
         ordering = std::async(std::launch::async, [this, groups = std::move(groupStarts)]() mutable {
             L = AnalyseByGroups(*A, perm, c, std::move(groups));
@@ -250,7 +250,7 @@ long* SparseCholesky::SetPatternColumns(int n, const std::vector<long>& colStart
     return static_cast<long*>(m.A->i);
 }
 
-void SparseCholesky::StartOrdering(std::vector<long> groupStarts) { impl_->StartOrdering(std::move(groupStarts)); }
+void SparseCholesky::StartOrdering(EquationGroups groups) { impl_->StartOrdering(std::move(groups)); }
 
 void SparseCholesky::ClearValues() {
     Impl& m = *impl_;

@@ -12,6 +12,8 @@
 // Failures: running out of memory in the factorisation library throws fe::Error; a vanishing
 // pivot is not an exception but Factorize's answer, for the caller to name the node.
 
+#include "libs/zelFEM/solver/FeGroupAnalysis.h"
+
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -33,9 +35,9 @@ public:
     long* SetPatternColumns(int n, const std::vector<long>& colStart);
     // Starts ordering the equations on another thread, from the pattern alone, while the
     // values are added (large patterns only; Factorize waits for it). Call after the rows are
-    // written, when a factorisation will follow. groupStarts: runs of equations with the same
-    // neighbours, when the caller knows them (see FeGroupAnalysis.h).
-    void StartOrdering(std::vector<long> groupStarts = {});
+    // written, when a factorisation will follow; with the groups and their graph given (see
+    // FeGroupAnalysis.h), as soon as the pattern's columns are set, before the rows.
+    void StartOrdering(EquationGroups groups = {});
     void ClearValues();
     // Adds v to entry (row, col), row <= col; the entry must be in the pattern.
     void Add(long row, long col, double v);

@@ -273,14 +273,37 @@ struct StaticSolver::Impl {
                 colStart[c + 1] = colStart[c] + static_cast<long>(col.size()) + (diagonal ? 0 : 1);
             }
         long* rows = chol.SetPatternColumns(neq, colStart);
+        // The ordering needs the graph of the runs only: it runs while the rows are written and
+        // the element matrices are added.
+        if (!iterative) chol.StartOrdering(RunGraph(runFirst, unionOf, unionStart));
         for (size_t r = 0; r + 1 < runFirst.size(); ++r)
             for (int c = runFirst[r]; c < runFirst[r + 1]; ++c) {
                 const auto [col, diagonal] = column(r, c);
                 long* out = std::copy(col.begin(), col.end(), rows + colStart[c]);
                 if (!diagonal) *out = c;
             }
-        // The ordering needs the pattern only: it runs while the element matrices are added.
-        if (!iterative) chol.StartOrdering(std::vector<long>(runFirst.begin(), runFirst.end()));
+    }
+
+    // The runs of equations as groups, and their graph: the runs that a run's union meets up to
+    // its own last equation (as the pattern's column of that equation would tell).
+    static EquationGroups RunGraph(const std::vector<int>& runFirst, const std::vector<int>& unionOf,
+                                   const std::vector<long>& unionStart) {
+        EquationGroups g;
+        g.start.assign(runFirst.begin(), runFirst.end());
+        const long runs = static_cast<long>(runFirst.size()) - 1;
+        std::vector<long> runOf(runFirst.back());
+        for (long r = 0; r < runs; ++r) std::fill(runOf.begin() + runFirst[r], runOf.begin() + runFirst[r + 1], r);
+        g.colStart.reserve(runs + 1);
+        g.colStart.push_back(0);
+        g.rows.reserve(unionOf.size() / 2);
+        for (long r = 0; r < runs; ++r) {
+            long last = -1;
+            for (long k = unionStart[r]; k < unionStart[r + 1] && unionOf[k] < runFirst[r + 1]; ++k)
+                if (const long h = runOf[unionOf[k]]; h != last) g.rows.push_back(last = h);
+            if (last != r) g.rows.push_back(r);  // a run that no element touches
+            g.colStart.push_back(static_cast<long>(g.rows.size()));
+        }
+        return g;
     }
 
     // The element matrices are formed on several threads a block at a time and added in
