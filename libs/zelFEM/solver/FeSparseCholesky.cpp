@@ -381,12 +381,16 @@ void SparseCholesky::Release() {
     m.DropOrdering();
     m.numeric.reset();
     m.solve.reset();
-    if (m.L || m.A)
+    // A factor's pages take a while to hand back: another thread does it while the caller goes
+    // on. The matrix alone (handed to another solver, which allocates next) goes at once.
+    if (m.L)
         m.freeing = std::async(std::launch::async, [L = std::exchange(m.L, nullptr), A = std::exchange(m.A, nullptr),
                                                     c = &m.c]() mutable {
-            if (L) cholmod_l_free_factor(&L, c);
+            cholmod_l_free_factor(&L, c);
             if (A) cholmod_l_free_sparse(&A, c);
         });
+    else if (m.A)
+        cholmod_l_free_sparse(&m.A, &m.c);
     m.permuted = false;
     m.perm = {};
     m.iperm = {};
