@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "document/CMainDoc.h"
@@ -144,21 +144,58 @@ std::pair<typename std::vector<Record>::const_iterator, typename std::vector<Rec
 // and length: a uniform pressure on a mesh draws each node's arrow once instead of four times.
 class SharedAreaParts {
 public:
-    explicit SharedAreaParts(std::size_t loads) { Drawn.reserve(3 * loads); }
+    // An open table kept at most half full: no node allocated per key (a model of 90,000
+    // pressures inserts 720,000 of them, a third of them new).
+    explicit SharedAreaParts(std::size_t loads)
+    {
+        std::size_t size = 1024;
+        while (size < 4 * loads)
+            size *= 2;
+        Drawn.assign(size, 0);
+    }
     unsigned Undrawn(const int32_t nodes[4], const double direction[3], double length)
     {
         unsigned parts = 0;
         for (int k = 0; k < 4; ++k) {
-            if (Drawn.insert(Key(nodes[k], nodes[k], direction, length)).second)
+            if (Insert(Key(nodes[k], nodes[k], direction, length)))
                 parts |= 1u << k;
             const int32_t a = nodes[k], b = nodes[(k + 1) % 4];
-            if (Drawn.insert(Key(std::min(a, b), std::max(a, b), direction, length) ^ EdgeSalt).second)
+            if (Insert(Key(std::min(a, b), std::max(a, b), direction, length) ^ EdgeSalt))
                 parts |= 0x10u << k;
         }
         return parts;
     }
 
 private:
+    // True when the key was not there yet. Zero marks an empty slot; the key zero itself is kept
+    // apart.
+    bool Insert(uint64_t key)
+    {
+        if (key == 0)
+            return !std::exchange(HasZero, true);
+        if (2 * (Count + 1) > Drawn.size())
+            Grow();
+        const std::size_t mask = Drawn.size() - 1;
+        for (std::size_t i = (key * 0x9e3779b97f4a7c15ull) >> 7 & mask;; i = (i + 1) & mask) {
+            if (Drawn[i] == key)
+                return false;
+            if (Drawn[i] == 0) {
+                Drawn[i] = key;
+                ++Count;
+                return true;
+            }
+        }
+    }
+    void Grow()
+    {
+        std::vector<uint64_t> old(2 * Drawn.size(), 0);
+        old.swap(Drawn);
+        Count = 0;
+        for (uint64_t key : old)
+            if (key != 0)
+                Insert(key);
+    }
+
     static constexpr uint64_t EdgeSalt = 0x9e3779b97f4a7c15ull;
     static uint64_t Mix(uint64_t h, uint64_t v)
     {
@@ -175,7 +212,9 @@ private:
         }
         return h;
     }
-    std::unordered_set<uint64_t> Drawn;
+    std::vector<uint64_t> Drawn;
+    std::size_t Count = 0;
+    bool HasZero = false;
 };
 
 }  // namespace
