@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -155,47 +158,98 @@ void pqFontLabelBatch::Draw() const
         glPopClientAttrib();
     }
 
-    // Later labels cover earlier ones, as their bitmaps would.
-    std::vector<unsigned char> image(static_cast<std::size_t>(vw) * vh * 4, 0);
-    int minX = vw, minY = vh, maxX = -1, maxY = -1;
-    for (const Label& l : Labels) {
-        double win[3];
-        if (!proj.Window(l.Anchor, win))
-            continue;
-        // The bitmap's corner as GL drivers place it: the raster position, as a float, less
-        // the origin, rounded down past a small epsilon.
-        const float epsilon = 0.0001f;
-        const int left = static_cast<int>(std::floor(static_cast<float>(win[0]) + epsilon - l.XOrig)) - vx;
-        const int bottom = static_cast<int>(std::floor(static_cast<float>(win[1]) + epsilon - l.YOrig)) - vy;
-        const float z = static_cast<float>(win[2]);
-        const int rowBytes = (l.Width + 7) / 8;
-        unsigned char rgba[4];
-        for (int k = 0; k < 4; ++k)
-            rgba[k] = static_cast<unsigned char>(std::lround(std::clamp(l.Color[k], 0.0f, 1.0f) * 255));
-        const unsigned char* bits = &BitData[l.Bits];
-        for (int row = 0; row < l.Height; ++row) {
-            const int y = bottom + row;
-            if (y < 0 || y >= vh)
+    // Later labels cover earlier ones, as their bitmaps would. Each label's place first, then
+    // the image in bands of rows, one a thread, every band taking the labels in their order: the
+    // same pixels as one pass (a big model's labels are hundreds of thousands).
+    struct Placed {
+        int Left, Bottom;
+        float Z;
+        unsigned char Rgba[4];
+        bool Shown;
+    };
+    std::vector<Placed> placed(Labels.size());
+    auto place = [&](std::size_t first, std::size_t end) {
+        for (std::size_t k = first; k < end; ++k) {
+            const Label& l = Labels[k];
+            Placed& p = placed[k];
+            double win[3];
+            p.Shown = proj.Window(l.Anchor, win);
+            if (!p.Shown)
                 continue;
-            for (int col = 0; col < l.Width; ++col) {
-                const unsigned char byte = bits[row * rowBytes + col / 8];
-                if (byte == 0) {
-                    col |= 7;
+            // The bitmap's corner as GL drivers place it: the raster position, as a float, less
+            // the origin, rounded down past a small epsilon.
+            const float epsilon = 0.0001f;
+            p.Left = static_cast<int>(std::floor(static_cast<float>(win[0]) + epsilon - l.XOrig)) - vx;
+            p.Bottom = static_cast<int>(std::floor(static_cast<float>(win[1]) + epsilon - l.YOrig)) - vy;
+            p.Z = static_cast<float>(win[2]);
+            for (int c = 0; c < 4; ++c)
+                p.Rgba[c] = static_cast<unsigned char>(std::lround(std::clamp(l.Color[c], 0.0f, 1.0f) * 255));
+        }
+    };
+    std::vector<unsigned char> image(static_cast<std::size_t>(vw) * vh * 4, 0);
+    struct Bounds {
+        int MinX, MinY, MaxX, MaxY;
+    };
+    auto compose = [&](int rowLow, int rowHigh, Bounds& b) {
+        for (std::size_t k = 0; k < Labels.size(); ++k) {
+            const Label& l = Labels[k];
+            const Placed& p = placed[k];
+            if (!p.Shown || p.Bottom >= rowHigh || p.Bottom + l.Height <= rowLow)
+                continue;
+            const int rowBytes = (l.Width + 7) / 8;
+            const unsigned char* bits = &BitData[l.Bits];
+            for (int row = std::max(0, rowLow - p.Bottom); row < l.Height; ++row) {
+                const int y = p.Bottom + row;
+                if (y >= rowHigh)
+                    break;
+                if (y < 0 || y >= vh)
                     continue;
+                for (int col = 0; col < l.Width; ++col) {
+                    const unsigned char byte = bits[row * rowBytes + col / 8];
+                    if (byte == 0) {
+                        col |= 7;
+                        continue;
+                    }
+                    const int x = p.Left + col;
+                    if (x < 0 || x >= vw || !(byte & (0x80 >> (col % 8))))
+                        continue;
+                    const std::size_t at = static_cast<std::size_t>(y) * vw + x;
+                    if (depthTest && !DepthPasses(depthFunc, p.Z, depth[at]))
+                        continue;
+                    std::memcpy(&image[at * 4], p.Rgba, 4);
+                    b.MinX = std::min(b.MinX, x);
+                    b.MaxX = std::max(b.MaxX, x);
+                    b.MinY = std::min(b.MinY, y);
+                    b.MaxY = std::max(b.MaxY, y);
                 }
-                const int x = left + col;
-                if (x < 0 || x >= vw || !(byte & (0x80 >> (col % 8))))
-                    continue;
-                const std::size_t at = static_cast<std::size_t>(y) * vw + x;
-                if (depthTest && !DepthPasses(depthFunc, z, depth[at]))
-                    continue;
-                std::memcpy(&image[at * 4], rgba, 4);
-                minX = std::min(minX, x);
-                maxX = std::max(maxX, x);
-                minY = std::min(minY, y);
-                maxY = std::max(maxY, y);
             }
         }
+    };
+    constexpr std::size_t kThreadedLabels = 20000;
+    const int threads = Labels.size() < kThreadedLabels
+                            ? 1
+                            : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    std::vector<Bounds> bounds(threads, Bounds {vw, vh, -1, -1});
+    {
+        std::vector<std::thread> pool;
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back(place, Labels.size() * t / threads, Labels.size() * (t + 1) / threads);
+        place(0, Labels.size() / threads);
+        for (std::thread& t : pool)
+            t.join();
+        pool.clear();
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back(compose, vh * t / threads, vh * (t + 1) / threads, std::ref(bounds[t]));
+        compose(0, vh / threads, bounds[0]);
+        for (std::thread& t : pool)
+            t.join();
+    }
+    int minX = vw, minY = vh, maxX = -1, maxY = -1;
+    for (const Bounds& b : bounds) {
+        minX = std::min(minX, b.MinX);
+        minY = std::min(minY, b.MinY);
+        maxX = std::max(maxX, b.MaxX);
+        maxY = std::max(maxY, b.MaxY);
     }
     if (maxX < 0)
         return;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -263,6 +264,56 @@ TEST_F(GLKit, GatheredLabelsDrawWhatTheirBitmapsDrew)
     for (GLint i = 0; i < size; i += 3)
         bitmaps += static_cast<GLenum>(buffer[i]) == GL_BITMAP_TOKEN;
     EXPECT_EQ(bitmaps, static_cast<int>(std::size(labels)) - 1) << "all but the one outside the view";
+    glDisable(GL_DEPTH_TEST);
+}
+
+// As many labels as a big model's (composed on several threads, a band of rows each): still
+// what their bitmaps drew, overlaps across the bands' edges in the labels' order included, and
+// hidden behind the plane alike. (All at one depth: a label's bitmap writes the depth buffer,
+// which the composition, reading it once, does not follow for labels behind other labels.)
+TEST_F(GLKit, ManyGatheredLabelsDrawWhatTheirBitmapsDrew)
+{
+    std::unique_ptr<pqFont2d, void (*)(pqFont2d*)> font(Font2dCreate(nullptr, "Arial", 14, 0, 0), Font2dDelete);
+    ASSERT_NE(font, nullptr);
+    const double colours[3][3] = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}};
+    auto draw = [&](pqFontLabelBatch* batch) {
+        for (int k = 0; k < 24000; ++k) {
+            const double p[3] = {std::fmod(k * 7.31, W + 20.0) - 10, std::fmod(k * 3.17, H + 20.0) - 10, 0};
+            const double* c = colours[k % 3];
+            if (batch)
+                batch->SetColor(c[0], c[1], c[2]);
+            else
+                glColor3dv(c);
+            Font2dPrintf(font.get(), 17, p, "%d", k % 1000);
+        }
+    };
+    auto scene = [&] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glColor3d(0.2, 0.2, 0.8);
+        glBegin(GL_QUADS);
+        for (std::array<double, 2> xy : {std::array<double, 2> {100, 0}, {200, 0}, {200, 120}, {100, 120}})
+            glVertex3d(xy[0], xy[1], 0.2);
+        glEnd();
+    };
+    scene();
+    draw(nullptr);
+    const fwgl::GLImage direct = Context.ReadPixels();
+
+    pqFontLabelBatch batch;
+    pqFontLabelBatch* previous = SetFontLabelBatch(&batch);
+    draw(&batch);
+    SetFontLabelBatch(previous);
+    ASSERT_EQ(batch.Size(), 24000u);
+    scene();
+    batch.Draw();
+    const fwgl::GLImage gathered = Context.ReadPixels();
+    int differ = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            differ += direct.Pixel(x, y) != gathered.Pixel(x, y);
+    EXPECT_EQ(differ, 0);
     glDisable(GL_DEPTH_TEST);
 }
 
