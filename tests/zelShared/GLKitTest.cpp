@@ -54,6 +54,20 @@ protected:
     }
     void TearDown() override { Context.DoneCurrent(); }
 
+    // A cleared view with the depth test on and a plane over its right half, in front of labels
+    // at depth 0.
+    static void PlaneScene()
+    {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glColor3d(0.2, 0.2, 0.8);
+        glBegin(GL_QUADS);
+        for (std::array<double, 2> xy : {std::array<double, 2> {100, 0}, {200, 0}, {200, 120}, {100, 120}})
+            glVertex3d(xy[0], xy[1], 0.2);
+        glEnd();
+    }
+
     static constexpr int W = 200, H = 120;
     fwgl::OffscreenContext Context {W, H};
 };
@@ -212,17 +226,7 @@ TEST_F(GLKit, GatheredLabelsDrawWhatTheirBitmapsDrew)
         {{150.49, 90.51, 0.5}, 18, {0, 1, 0}, "N213"}, {{195.2, 10.8, 0}, 17, {1, 1, 0}, "N9999"},
         {{-30, 60, 0}, 17, {1, 1, 1}, "N7"},           {{110.5, 60.2, -0.5}, 2, {0, 1, 1}, "behind"},
     };
-    auto scene = [&] {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glColor3d(0.2, 0.2, 0.8);
-        glBegin(GL_QUADS);
-        for (std::array<double, 2> xy : {std::array<double, 2> {100, 0}, {200, 0}, {200, 120}, {100, 120}})
-            glVertex3d(xy[0], xy[1], 0.2);
-        glEnd();
-    };
-    scene();
+    PlaneScene();
     const GLuint list = glGenLists(1);
     {
         pqglListScope scope(list);
@@ -243,7 +247,7 @@ TEST_F(GLKit, GatheredLabelsDrawWhatTheirBitmapsDrew)
     }
     SetFontLabelBatch(previous);
     ASSERT_EQ(batch.Size(), std::size(labels));
-    scene();
+    PlaneScene();
     batch.Draw();
     const fwgl::GLImage gathered = Context.ReadPixels();
     int lit = 0, differ = 0;
@@ -287,17 +291,7 @@ TEST_F(GLKit, ManyGatheredLabelsDrawWhatTheirBitmapsDrew)
             Font2dPrintf(font.get(), 17, p, "%d", k % 1000);
         }
     };
-    auto scene = [&] {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glColor3d(0.2, 0.2, 0.8);
-        glBegin(GL_QUADS);
-        for (std::array<double, 2> xy : {std::array<double, 2> {100, 0}, {200, 0}, {200, 120}, {100, 120}})
-            glVertex3d(xy[0], xy[1], 0.2);
-        glEnd();
-    };
-    scene();
+    PlaneScene();
     draw(nullptr);
     const fwgl::GLImage direct = Context.ReadPixels();
 
@@ -306,7 +300,7 @@ TEST_F(GLKit, ManyGatheredLabelsDrawWhatTheirBitmapsDrew)
     draw(&batch);
     SetFontLabelBatch(previous);
     ASSERT_EQ(batch.Size(), 24000u);
-    scene();
+    PlaneScene();
     batch.Draw();
     const fwgl::GLImage gathered = Context.ReadPixels();
     int differ = 0;
