@@ -330,19 +330,14 @@ int SparseCholesky::Factorize(double pivotTolerance) {
     const long* pi = static_cast<const long*>(m.L->pi);
     const long* px = static_cast<const long*>(m.L->px);
     const double* x = static_cast<const double*>(m.L->x);
-    // A is now the lower triangle in the factor's order, rows ascending: a diagonal comes first.
-    const long* Ap = static_cast<const long*>(m.A->p);
-    const long* Ai = static_cast<const long*>(m.A->i);
-    const double* Ax = static_cast<const double*>(m.A->x);
     if (m.L->is_super) {
         for (size_t s = 0; s < m.L->nsuper; ++s) {
             long k1 = super[s], k2 = super[s + 1];
             long nsrow = pi[s + 1] - pi[s];
             for (long j = 0; j < k2 - k1; ++j) {
                 double l = x[px[s] + j * nsrow + j];
-                const long k = k1 + j;
-                long orig = perm[k];
-                double d = Ap[k] < Ap[k + 1] && Ai[Ap[k]] == k ? Ax[Ap[k]] : 0.0;
+                long orig = perm[k1 + j];
+                double d = Diagonal(orig);
                 double ratio = d > 0 ? l * l / d : 0;
                 if (!(ratio >= worstRatio)) {
                     worstRatio = ratio;

@@ -232,9 +232,8 @@ struct StaticSolver::Impl {
             for (size_t k = eqStart[e]; k < eqStart[e + 1]; ++k) inc[fill[eqs[k]]++] = static_cast<int>(e);
         // Equations of one node share their elements, and so their columns up to the diagonal:
         // the union of a run of such equations is formed once (and the ordering is told the
-        // runs). Counted first and then written
-        // straight into the matrix: a pattern of tens of millions of entries is neither grown
-        // nor copied.
+        // runs). Counted first and then written straight into the matrix: a pattern of tens of
+        // millions of entries is neither grown nor copied.
         auto sameElements = [&](int p, int q) {
             return std::equal(inc.begin() + incStart[p], inc.begin() + incStart[p + 1], inc.begin() + incStart[q],
                               inc.begin() + incStart[q + 1]);

@@ -186,17 +186,37 @@ private:
 
 }  // namespace
 
+SupernodalTree::SupernodalTree(const cholmod_factor& L)
+{
+    const long nsuper = static_cast<long>(L.nsuper);
+    const long* super = static_cast<const long*>(L.super);
+    const long* pi = static_cast<const long*>(L.pi);
+    const long* Ls = static_cast<const long*>(L.s);
+    superOf.resize(L.n);
+    for (long s = 0; s < nsuper; ++s)
+        for (long k = super[s]; k < super[s + 1]; ++k)
+            superOf[k] = s;
+    parent.assign(nsuper, -1);
+    for (long s = 0; s < nsuper; ++s) {
+        const long ncol = super[s + 1] - super[s], nrow = pi[s + 1] - pi[s];
+        if (nrow > ncol)
+            parent[s] = superOf[Ls[pi[s] + ncol]];
+    }
+}
+
 SupernodalFactor::SupernodalFactor(const cholmod_factor& L, Blocking blocking)
     : n_(static_cast<long>(L.n)), nsuper_(static_cast<long>(L.nsuper)), block_(std::max(1L, blocking.block)) {
     if (!L.is_super) throw Error("Internal error: the factorisation needs a supernodal analysis");
     const long* super = static_cast<const long*>(L.super);
     const long* pi = static_cast<const long*>(L.pi);
     const long* Ls = static_cast<const long*>(L.s);
-    std::vector<long> superOf(n_);
-    for (long s = 0; s < nsuper_; ++s)
-        for (long k = super[s]; k < super[s + 1]; ++k) superOf[k] = s;
-    parent_.assign(nsuper_, -1);
+    SupernodalTree tree(L);
+    const std::vector<long>& superOf = tree.superOf;
+    parent_ = std::move(tree.parent);
     children_.assign(nsuper_, 0);
+    for (long s = 0; s < nsuper_; ++s)
+        if (parent_[s] >= 0)
+            ++children_[parent_[s]];
     split_.assign(nsuper_, false);
     updateStart_.assign(nsuper_ + 1, 0);
     // Each descendant's rows below its own columns fall into runs, one per supernode it updates.
@@ -218,13 +238,7 @@ SupernodalFactor::SupernodalFactor(const cholmod_factor& L, Blocking blocking)
     updates_.resize(updateStart_[nsuper_]);
     std::vector<long> fill(updateStart_.begin(), updateStart_.end() - 1);
     for (long d = 0; d < nsuper_; ++d) {
-        forEachRun(d, [&](long s, long first, long end) {
-            if (parent_[d] < 0) {
-                parent_[d] = s;
-                ++children_[s];
-            }
-            updates_[fill[s]++] = {d, first, end};
-        });
+        forEachRun(d, [&](long s, long first, long end) { updates_[fill[s]++] = {d, first, end}; });
     }
     // Operations of each supernode, its descendants' updates included: one that holds a large
     // share of the whole sits where the tree has little else to run beside it.

@@ -18,6 +18,15 @@
 
 namespace fe {
 
+// The supernodal elimination tree of a supernodal factor: each column's supernode, and each
+// supernode's parent, the supernode of its first row below its own columns (-1 at a root). A
+// parent comes after its children.
+struct SupernodalTree {
+    std::vector<long> superOf;
+    std::vector<long> parent;
+    explicit SupernodalTree(const cholmod_factor& L);
+};
+
 class SupernodalFactor {
 public:
     // How large supernodes are cut: those with columns^2 x rows of splitWork and more, and

@@ -1,6 +1,7 @@
 #include "libs/zelFEM/solver/FeSupernodalSolve.h"
 
 #include "libs/zelFEM/solver/FeError.h"
+#include "libs/zelFEM/solver/FeSupernodalFactor.h"
 #include "libs/zelFEM/solver/FeThreadPolicy.h"
 
 #include <algorithm>
@@ -220,18 +221,13 @@ SupernodalSolve::SupernodalSolve(const cholmod_factor& L) : n_(static_cast<long>
     const long* super = static_cast<const long*>(L.super);
     const long* pi = static_cast<const long*>(L.pi);
     const long* Ls = static_cast<const long*>(L.s);
-    std::vector<long> superOf(n_);
-    for (long s = 0; s < nsuper; ++s)
-        for (long k = super[s]; k < super[s + 1]; ++k)
-            superOf[k] = s;
-    // A supernode's parent holds its first row below its columns, so it comes later.
-    std::vector<long> parent(nsuper, -1);
+    const SupernodalTree tree(L);
+    const std::vector<long>& superOf = tree.superOf;
+    const std::vector<long>& parent = tree.parent;
     std::vector<double> own(nsuper), subtree(nsuper);
     double total = 0;
     for (long s = 0; s < nsuper; ++s) {
         const long ncol = super[s + 1] - super[s], nrow = pi[s + 1] - pi[s];
-        if (nrow > ncol)
-            parent[s] = superOf[Ls[pi[s] + ncol]];
         maxBelow_ = std::max(maxBelow_, static_cast<std::size_t>(nrow - ncol));
         own[s] = static_cast<double>(ncol * nrow);
         subtree[s] += own[s];

@@ -1,6 +1,7 @@
 #include "libs/zelFEM/solver/shell_averaging.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 namespace fe {
@@ -10,12 +11,12 @@ namespace {
 // by id when the ids are the usual small indices, else a hash map.
 std::vector<int> cornerSlots(const std::vector<StressCorners>& elems, int& slots) {
     std::vector<int> slot;
-    int32_t low = 0, high = -1;
+    int32_t low = std::numeric_limits<int32_t>::max(), high = std::numeric_limits<int32_t>::min();
     size_t corners = 0;
     for (const StressCorners& e : elems)
         for (int c = 0; c < e.count; ++c, ++corners) {
-            low = corners ? std::min(low, e.nodes[c]) : e.nodes[c];
-            high = corners ? std::max(high, e.nodes[c]) : e.nodes[c];
+            low = std::min(low, e.nodes[c]);
+            high = std::max(high, e.nodes[c]);
         }
     slot.reserve(corners);
     slots = 0;
