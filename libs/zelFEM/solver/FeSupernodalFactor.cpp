@@ -55,12 +55,13 @@ constexpr double kLargeShare = 32;  // a supernode with 1/32 of all operations o
 }  // namespace
 
 // A thread's scratch: where each row of the supernode at hand sits among its rows, and room
-// for one update block.
+// for one update block. Nothing is read before it is written, so nothing is cleared: clearing
+// a thread's tables cost more than its first supernodes where fresh pages are slow to fault in.
 struct SupernodalWork {
-    std::vector<int> rowPosition;
+    std::unique_ptr<int[]> rowPosition;
     long mapped = -1;
     std::unique_ptr<double[]> update;
-    std::vector<int> relative;
+    std::unique_ptr<int[]> relative;
 };
 
 namespace {
@@ -301,10 +302,9 @@ long SupernodalFactor::Factorize(const cholmod_sparse& A, cholmod_factor& L, int
     TreeRunner runner(nsuper_, parent_, children_, threads);
 
     for (SupernodalWork& w : work) {
-        w.rowPosition.resize(n_);
-        // Left unset: pages are touched by the thread that first uses them.
+        w.rowPosition.reset(new int[std::max<long>(1, n_)]);
         w.update.reset(new double[std::max<std::size_t>(1, maxUpdate_)]);
-        w.relative.resize(std::min<std::size_t>(n_, maxUpdate_) + 1);
+        w.relative.reset(new int[std::min<std::size_t>(n_, maxUpdate_) + 1]);
     }
     auto scratch = [&](int t, long s) -> SupernodalWork& {
         SupernodalWork& w = work[t];
