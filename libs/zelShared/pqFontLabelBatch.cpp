@@ -72,6 +72,39 @@ bool DepthPasses(GLint func, float incoming, float stored)
 
 thread_local pqFontLabelBatch* Gathering = nullptr;
 
+// Row edges of 'bands' bands over [0, rows) holding like amounts of label pixels: a model
+// seen small puts all its labels in a few rows, which equal bands left to one thread.
+template <class Label, class Place>
+std::vector<int> BandEdges(const std::vector<Label>& labels, const std::vector<Place>& placed, int rows, int bands)
+{
+    std::vector<double> change(static_cast<std::size_t>(rows) + 1, 0.0);
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        if (!placed[k].Shown)
+            continue;
+        const int low = std::clamp(placed[k].Bottom, 0, rows);
+        const int high = std::clamp(placed[k].Bottom + labels[k].Height, 0, rows);
+        change[low] += labels[k].Width;
+        change[high] -= labels[k].Width;
+    }
+    double running = 0;
+    std::vector<double> before(static_cast<std::size_t>(rows) + 1, 0.0);
+    for (int y = 0; y < rows; ++y) {
+        running += change[y];
+        before[y + 1] = before[y] + running;
+    }
+    const double total = before[rows];
+    std::vector<int> edges(static_cast<std::size_t>(bands) + 1, rows);
+    edges[0] = 0;
+    int y = 0;
+    for (int b = 1; b < bands; ++b) {
+        const double target = total * b / bands;
+        while (y < rows && before[y] < target)
+            ++y;
+        edges[b] = std::max(edges[b - 1], y);
+    }
+    return edges;
+}
+
 }  // namespace
 
 pqFontLabelBatch* SetFontLabelBatch(pqFontLabelBatch* batch)
@@ -238,9 +271,10 @@ void pqFontLabelBatch::Draw() const
         for (std::thread& t : pool)
             t.join();
         pool.clear();
+        const std::vector<int> edges = BandEdges(Labels, placed, vh, threads);
         for (int t = 1; t < threads; ++t)
-            pool.emplace_back(compose, vh * t / threads, vh * (t + 1) / threads, std::ref(bounds[t]));
-        compose(0, vh / threads, bounds[0]);
+            pool.emplace_back(compose, edges[t], edges[t + 1], std::ref(bounds[t]));
+        compose(edges[0], edges[1], bounds[0]);
         for (std::thread& t : pool)
             t.join();
     }
