@@ -245,6 +245,8 @@ void CMainView::DrawSupports(GLuint name)
     // The symbols stand on the model's vertical axis.
     const int model[1] = {doc->VerticalAxis};
     const double size = Settings.GraphicScales[SymbolSize];
+    // The symbols change material and colour; what the lists after them inherit stays.
+    pqglAttribScope keep(GL_LIGHTING_BIT | GL_CURRENT_BIT);
     for (const pqSupt& s : doc->Supports) {
         pqNd n;
         FindNodeById(n, DeformedNodes, s.Id, true);

@@ -30,13 +30,6 @@ void Sub(double out[3], const double a[3], const double b[3])
         out[c] = a[c] - b[c];
 }
 
-void Cross(double out[3], const double a[3], const double b[3])
-{
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
 double Dot(const double a[3], const double b[3])
 {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
@@ -201,6 +194,9 @@ void SupportSolid(const double p[8][3], const pqglRGBA colours[6], const double 
     for (int k = 0; k < 8; ++k)
         for (int c = 0; c < 3; ++c)
             centre[c] += p[k][c] / 8;
+    // One primitive for the faces: a material may change between quads, and each primitive of
+    // its own cost a draw of its own when thousands of supports are shown.
+    glBegin(GL_QUADS);
     for (int f = 0; f < 6; ++f) {
         double c[4][3];
         for (int k = 0; k < 4; ++k)
@@ -222,20 +218,20 @@ void SupportSolid(const double p[8][3], const pqglRGBA colours[6], const double 
             if (std::fabs(n[i]) > std::fabs(n[axis]))
                 axis = i;
         Material(colours[n[axis] >= 0 ? axis : axis + 3]);
-        glBegin(GL_QUADS);
         OutwardQuad(c, centre);
-        glEnd();
     }
-    glPushAttrib(GL_LIGHTING_BIT | GL_CURRENT_BIT);
-    glDisable(GL_LIGHTING);
-    glColor3dv(lineColour);
+    glEnd();
+    // The outline lit in its colour as material: the view has no lights and a white ambient, so
+    // it shows its colour as unlit lines do, with no switch of lighting between supports.
+    const pqglRGBA line = {static_cast<float>(lineColour[0]), static_cast<float>(lineColour[1]),
+                           static_cast<float>(lineColour[2]), 1.0f};
+    Material(line);
     glBegin(GL_LINES);
     for (const auto& e : HexEdges) {
         glVertex3dv(p[e[0]]);
         glVertex3dv(p[e[1]]);
     }
     glEnd();
-    glPopAttrib();
 }
 
 // A box centred on 'centre' + down·(top .. bottom) with half width 'half' in the horizontal

@@ -47,7 +47,8 @@ void pqglBrick(const double pts[8][3], const pqglRGBA colours[3], double ratio);
 //   only rotations held             a small cube around the node (rotation-only)
 //   nothing held                    nothing
 // Faces are lit with colours 0 to 5 by the directions of their normals (+x, +y, +z, -x, -y,
-// -z); the edges are drawn unlit in 'lineColour'.
+// -z); the edges in 'lineColour', set as their material: under the view's white ambient light
+// and no lamps that is the colour itself. Material and current colour are left at the edges'.
 void pqglSupt(const double position[3], const char* restraint, const int* model, double size,
               const pqglRGBA colours[6], const double lineColour[3]);
 
