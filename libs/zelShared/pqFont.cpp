@@ -27,6 +27,8 @@ struct pqFont2d {
     int Descent = 0;  // below the baseline, negative
     int LineHeight = 0;
     std::map<char32_t, Glyph> Glyphs;
+    // The map's entries of ASCII characters: a model's labels look up a glyph per character.
+    const Glyph* Ascii[128] = {};
 };
 
 struct pqFont3d {
@@ -73,7 +75,20 @@ std::u32string DecodeUtf8(const std::string& s)
     return out;
 }
 
+const pqFont2d::Glyph& LoadGlyph(pqFont2d& font, char32_t c);
+
 const pqFont2d::Glyph& GlyphOf(pqFont2d& font, char32_t c)
+{
+    if (c < 128) {
+        const pqFont2d::Glyph*& known = font.Ascii[c];
+        if (!known)
+            known = &LoadGlyph(font, c);
+        return *known;
+    }
+    return LoadGlyph(font, c);
+}
+
+const pqFont2d::Glyph& LoadGlyph(pqFont2d& font, char32_t c)
 {
     auto it = font.Glyphs.find(c);
     if (it != font.Glyphs.end())
@@ -101,6 +116,25 @@ const pqFont2d::Glyph& GlyphOf(pqFont2d& font, char32_t c)
         }
     }
     return font.Glyphs.emplace(c, std::move(g)).first->second;
+}
+
+// ORs the glyph's bits into a bitmap of 'rowBytes' a row with its corner at (ox, oy), a byte
+// at a time: a big model's labels are composed here by the hundred thousand.
+void PutGlyph(const pqFont2d::Glyph& g, int ox, int oy, GLubyte* bits, int rowBytes)
+{
+    const int gRowBytes = (g.Width + 7) / 8;
+    const int shift = ox % 8;
+    const GLubyte lastMask = g.Width % 8 ? static_cast<GLubyte>(0xFF << (8 - g.Width % 8)) : 0xFF;
+    for (int row = 0; row < g.Height; ++row) {
+        const GLubyte* src = &g.Bits[static_cast<std::size_t>(row) * gRowBytes];
+        GLubyte* dst = bits + static_cast<std::size_t>(oy + row) * rowBytes + ox / 8;
+        for (int j = 0; j < gRowBytes; ++j) {
+            const unsigned b = src[j] & (j + 1 == gRowBytes ? lastMask : 0xFF);
+            dst[j] |= static_cast<GLubyte>(b >> shift);
+            if (shift && ((b << (8 - shift)) & 0xFF))
+                dst[j + 1] |= static_cast<GLubyte>(b << (8 - shift));
+        }
+    }
 }
 
 }  // namespace
@@ -219,9 +253,13 @@ void Font2dPrintf(pqFont2d* font, int code, const double p[3], const char* forma
         return;
 
     const std::u32string text = DecodeUtf8(buffer);
+    thread_local std::vector<const pqFont2d::Glyph*> glyphs;
+    glyphs.clear();
     int width = 0;
-    for (char32_t c : text)
-        width += GlyphOf(*font, c).Advance;
+    for (char32_t c : text) {
+        glyphs.push_back(&GlyphOf(*font, c));
+        width += glyphs.back()->Advance;
+    }
 
     int dx = 0;
     if (code & TEXT_CENTRE)
@@ -235,8 +273,8 @@ void Font2dPrintf(pqFont2d* font, int code, const double p[3], const char* forma
     // instead of one per glyph, which the GL driver compiles and draws far faster.
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0, pen = 0;
     bool any = false;
-    for (char32_t c : text) {
-        const pqFont2d::Glyph& g = GlyphOf(*font, c);
+    for (const pqFont2d::Glyph* glyph : glyphs) {
+        const pqFont2d::Glyph& g = *glyph;
         if (!g.Bits.empty()) {
             const int gx0 = pen + g.Left, gy0 = g.Top - g.Height;
             x0 = any ? std::min(x0, gx0) : gx0;
@@ -250,18 +288,13 @@ void Font2dPrintf(pqFont2d* font, int code, const double p[3], const char* forma
     if (!any)
         return;
     const int w = x1 - x0, h = y1 - y0, rowBytes = (w + 7) / 8;
-    std::vector<GLubyte> bits(static_cast<std::size_t>(rowBytes) * h, 0);
+    thread_local std::vector<GLubyte> bits;
+    bits.assign(static_cast<std::size_t>(rowBytes) * h, 0);
     pen = 0;
-    for (char32_t c : text) {
-        const pqFont2d::Glyph& g = GlyphOf(*font, c);
-        const int gRowBytes = (g.Width + 7) / 8;
-        const int ox = pen + g.Left - x0, oy = g.Top - g.Height - y0;
-        for (int row = 0; row < g.Height && !g.Bits.empty(); ++row)
-            for (int x = 0; x < g.Width; ++x)
-                if (g.Bits[static_cast<std::size_t>(row) * gRowBytes + x / 8] & (0x80 >> (x % 8))) {
-                    const int tx = ox + x, ty = oy + row;
-                    bits[static_cast<std::size_t>(ty) * rowBytes + tx / 8] |= static_cast<GLubyte>(0x80 >> (tx % 8));
-                }
+    for (const pqFont2d::Glyph* glyph : glyphs) {
+        const pqFont2d::Glyph& g = *glyph;
+        if (!g.Bits.empty())
+            PutGlyph(g, pen + g.Left - x0, g.Top - g.Height - y0, bits.data(), rowBytes);
         pen += g.Advance;
     }
     if (pqFontLabelBatch* batch = CurrentFontLabelBatch()) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/gl/OffscreenContext.h"
@@ -122,6 +123,33 @@ TEST_F(GLKit, PlacementCodesPutTheTextAroundItsAnchor)
             EXPECT_LE(box.Left, 103);
         }
         EXPECT_NEAR(box.Right - box.Left + 1, width, 4);
+    }
+}
+
+TEST_F(GLKit, ATextIsItsGlyphsSideBySide)
+{
+    std::unique_ptr<pqFont2d, void (*)(pqFont2d*)> font(Font2dCreate(nullptr, "Arial", 15, 0, 0), Font2dDelete);
+    ASSERT_NE(font, nullptr);
+    // Glyphs of many widths, so that they start at every bit of a byte.
+    for (const std::string text : {"N12345", "(1.5, -2, 3e+06)", "Wq@#mil|"}) {
+        SCOPED_TRACE(text);
+        const double anchor[3] = {4, 50, 0};
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3d(1, 1, 1);
+        Font2dPrintf(font.get(), TEXT_START, anchor, "%s", text.c_str());
+        const fwgl::GLImage whole = Context.ReadPixels();
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            const double at[3] = {anchor[0] + Font2dTextWidth(font.get(), text.substr(0, k).c_str()), anchor[1], 0};
+            Font2dPrintf(font.get(), TEXT_START, at, "%c", text[k]);
+        }
+        const fwgl::GLImage glyphs = Context.ReadPixels();
+        ASSERT_FALSE(Drawn(whole).Empty());
+        int differ = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                differ += (whole.Pixel(x, y) & 0xFFFFFF) != (glyphs.Pixel(x, y) & 0xFFFFFF);
+        EXPECT_EQ(differ, 0);
     }
 }
 
