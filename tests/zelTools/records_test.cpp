@@ -1,9 +1,12 @@
+#include "libs/zelTools/pqRecordSearch.h"
 #include "libs/zelTools/pqRecords.h"
 #include "libs/zelTools/pqText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 TEST(pqException, FormatsItsText)
 {
@@ -109,4 +112,33 @@ TEST(pqMesh, IdHelpersAndCaseInsensitiveNames)
     EXPECT_EQ(mesh.findRegionId("SLAB"), 4);
     EXPECT_EQ(mesh.findRegionId("Wall"), -1);
     EXPECT_EQ(mesh.getNextInternalPointId(5), 6);
+}
+
+// Every key, present or not, finds what a search of the sorted list finds: numbered lists with
+// and without gaps, numbering from elsewhere than 1, repeated and negative keys.
+TEST(Records, LookupFindsTheFirstRecordOfItsKeyInAnyNumbering)
+{
+    const std::vector<std::vector<int32_t>> lists = {
+        {},           {1, 2, 3, 4, 5},    {7, 8, 9, 10}, {1, 2, 4, 5, 6}, {2, 3, 3, 3, 4}, {0, 2, 2, 2},
+        {1, 1, 2, 3}, {-3, -2, -1, 0, 1}, {5},
+    };
+    for (const std::vector<int32_t>& ids : lists) {
+        IdSortedRecordVector<pqNd> nodes;
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            pqNd n;
+            n.Id = ids[k];
+            n.x = static_cast<double>(k);
+            nodes.push_back(n);
+        }
+        for (int32_t id = -5; id <= 12; ++id) {
+            const auto first = std::find(ids.begin(), ids.end(), id);
+            const pqNd* found = FindRecordPointer(nodes, id);
+            if (first == ids.end()) {
+                EXPECT_EQ(found, nullptr) << id;
+            } else {
+                ASSERT_NE(found, nullptr) << id;
+                EXPECT_EQ(found->x, static_cast<double>(first - ids.begin())) << id;
+            }
+        }
+    }
 }
