@@ -234,7 +234,12 @@ int main(int argc, char** argv) {
         else if (a == "--pair") pair = true;
         else if (a == "--dir" && i + 1 < argc) dir = argv[++i];
         else if (a == "--repeat" && i + 1 < argc) repeat = std::max(1, std::atoi(argv[++i]));
-        else sizes.push_back(std::atoi(a.c_str()));
+        else if (std::atoi(a.c_str()) > 0)
+            sizes.push_back(std::atoi(a.c_str()));
+        else {
+            std::fprintf(stderr, "Usage: plate_batch_bench [--ccx] [--loaded] [--pair] [--repeat k] [--dir D] n...\n");
+            return 2;
+        }
     }
     if (sizes.empty()) sizes = {100, 200, 300, 400};
     fs::create_directories(dir);
