@@ -254,7 +254,15 @@ void SparseCholesky::StartOrdering(EquationGroups groups) { impl_->StartOrdering
 
 void SparseCholesky::ClearValues() {
     Impl& m = *impl_;
-    if (m.A) std::fill_n(static_cast<double*>(m.A->x), m.A->nzmax, 0.0);
+    if (!m.A)
+        return;
+    // A big pattern's values are fresh pages: cleared in pieces on the element loops' threads.
+    double* x = static_cast<double*>(m.A->x);
+    const long size = static_cast<long>(m.A->nzmax);
+    constexpr long kPiece = 1L << 18;
+    const long pieces = (size + kPiece - 1) / kPiece;
+    ParallelFor(pieces, pieces > 1 ? ElementLoopThreads(m.n, m.threadRequest) : 1,
+                [&](long p) { std::fill(x + p * kPiece, x + std::min(size, (p + 1) * kPiece), 0.0); });
 }
 
 void SparseCholesky::Add(long row, long col, double v) {

@@ -71,6 +71,41 @@ void MergeCombinationLoads(const Model& model, const Combination& comb, LoadCase
     }
 }
 
+// The values from `from` on, ascending and each once.
+void SortUnique(std::vector<int>& v, size_t from)
+{
+    std::sort(v.begin() + static_cast<long>(from), v.end());
+    v.erase(std::unique(v.begin() + static_cast<long>(from), v.end()), v.end());
+}
+
+// Lists for items [0, n) laid end to end in item order, item i's from start[i] to start[i + 1]:
+// fill(i, out) appends item i's list to out. Blocks of items are filled on the threads, each
+// into a piece of its own, and the pieces then copied in their order.
+template <class Fill>
+void GatherLists(long n, int threads, std::vector<int>& all, std::vector<long>& start, Fill fill)
+{
+    const long blocks = std::max(1L, std::min(n, threads > 1 ? 8L * threads : 1L));
+    std::vector<std::vector<int>> pieces(blocks);
+    std::vector<std::vector<long>> ends(blocks);
+    ParallelFor(blocks, threads, [&](long b) {
+        for (long i = n * b / blocks; i < n * (b + 1) / blocks; ++i) {
+            fill(i, pieces[b]);
+            ends[b].push_back(static_cast<long>(pieces[b].size()));
+        }
+    });
+    start.assign(n + 1, 0);
+    std::vector<long> offset(blocks + 1, 0);
+    for (long b = 0; b < blocks; ++b) {
+        const long first = n * b / blocks;
+        for (size_t k = 0; k < ends[b].size(); ++k)
+            start[first + static_cast<long>(k) + 1] = offset[b] + ends[b][k];
+        offset[b + 1] = offset[b] + static_cast<long>(pieces[b].size());
+    }
+    all.resize(offset[blocks]);
+    ParallelFor(blocks, threads,
+                [&](long b) { std::copy(pieces[b].begin(), pieces[b].end(), all.begin() + offset[b]); });
+}
+
 // sum += f * add, element by element; false when the two do not have the same shape.
 bool AddScaled(std::vector<double>& sum, const std::vector<double>& add, double f) {
     if (sum.size() != add.size()) return false;
@@ -209,27 +244,26 @@ struct StaticSolver::Impl {
     // touches; built once, so that repeated assembly only adds values.
     void BuildPattern() {
         const int neq = dofs.EquationCount();
-        const size_t ne = all.size();
-        std::vector<size_t> eqStart(ne + 1, 0);
+        const long ne = static_cast<long>(all.size());
+        // The equations of each element, ascending.
+        std::vector<long> eqStart;
         std::vector<int> eqs;
-        std::vector<int> scratch;
-        for (size_t e = 0; e < ne; ++e) {
-            scratch.clear();
+        GatherLists(ne, loopThreads, eqs, eqStart, [&](long e, std::vector<int>& out) {
+            const size_t from = out.size();
             for (int fd : elemDofs[e])
-                for (const DofTerm& t : dofs.Expansion(fd)) scratch.push_back(t.eq);
-            std::sort(scratch.begin(), scratch.end());
-            scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
-            eqs.insert(eqs.end(), scratch.begin(), scratch.end());
-            eqStart[e + 1] = eqs.size();
-        }
+                for (const DofTerm& t : dofs.Expansion(fd))
+                    out.push_back(t.eq);
+            SortUnique(out, from);
+        });
         // Elements per equation.
         std::vector<long> incStart(neq + 1, 0);
         for (int q : eqs) incStart[q + 1]++;
         for (int q = 0; q < neq; ++q) incStart[q + 1] += incStart[q];
         std::vector<int> inc(eqs.size());
         std::vector<long> fill(incStart.begin(), incStart.end() - 1);
-        for (size_t e = 0; e < ne; ++e)
-            for (size_t k = eqStart[e]; k < eqStart[e + 1]; ++k) inc[fill[eqs[k]]++] = static_cast<int>(e);
+        for (long e = 0; e < ne; ++e)
+            for (long k = eqStart[e]; k < eqStart[e + 1]; ++k)
+                inc[fill[eqs[k]]++] = static_cast<int>(e);
         // Equations of one node share their elements, and so their columns up to the diagonal:
         // the union of a run of such equations is formed once (and the ordering is told the
         // runs). Counted first and then written straight into the matrix: a pattern of tens of
@@ -239,24 +273,18 @@ struct StaticSolver::Impl {
                               inc.begin() + incStart[q + 1]);
         };
         std::vector<int> runFirst, unionOf;  // run r: equations [runFirst[r], runFirst[r + 1])
-        std::vector<long> unionStart{0};
-        std::vector<int> mark(neq, -1);
-        for (int c = 0; c < neq; ++c) {
-            if (c > 0 && incStart[c + 1] > incStart[c] && sameElements(c - 1, c)) continue;
-            const int run = static_cast<int>(runFirst.size());
-            runFirst.push_back(c);
-            const size_t from = unionOf.size();
-            for (long k = incStart[c]; k < incStart[c + 1]; ++k) {
-                const int e = inc[k];
-                for (size_t j = eqStart[e]; j < eqStart[e + 1]; ++j)
-                    if (mark[eqs[j]] != run) {
-                        mark[eqs[j]] = run;
-                        unionOf.push_back(eqs[j]);
-                    }
-            }
-            std::sort(unionOf.begin() + static_cast<long>(from), unionOf.end());
-            unionStart.push_back(static_cast<long>(unionOf.size()));
-        }
+        std::vector<long> unionStart;
+        for (int c = 0; c < neq; ++c)
+            if (c == 0 || incStart[c + 1] == incStart[c] || !sameElements(c - 1, c))
+                runFirst.push_back(c);
+        GatherLists(static_cast<long>(runFirst.size()), loopThreads, unionOf, unionStart,
+                    [&](long r, std::vector<int>& out) {
+                        const size_t from = out.size();
+                        const int c = runFirst[r];
+                        for (long k = incStart[c]; k < incStart[c + 1]; ++k)
+                            out.insert(out.end(), eqs.begin() + eqStart[inc[k]], eqs.begin() + eqStart[inc[k] + 1]);
+                        SortUnique(out, from);
+                    });
         runFirst.push_back(neq);
         // Column c: the run's union up to c, and a diagonal for every equation.
         auto column = [&](size_t r, int c) {
@@ -275,12 +303,15 @@ struct StaticSolver::Impl {
         // The ordering needs the graph of the runs only: it runs while the rows are written and
         // the element matrices are added.
         if (!iterative) chol.StartOrdering(RunGraph(runFirst, unionOf, unionStart));
-        for (size_t r = 0; r + 1 < runFirst.size(); ++r)
+        // Each run writes its own columns.
+        ParallelFor(static_cast<long>(runFirst.size()) - 1, loopThreads, [&](long r) {
             for (int c = runFirst[r]; c < runFirst[r + 1]; ++c) {
                 const auto [col, diagonal] = column(r, c);
                 long* out = std::copy(col.begin(), col.end(), rows + colStart[c]);
-                if (!diagonal) *out = c;
+                if (!diagonal)
+                    *out = c;
             }
+        });
     }
 
     // The runs of equations as groups, and their graph: the runs that a run's union meets up to
