@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "libs/zelFEM/solver/FeThreadPolicy.h"
 #include "libs/zelRC/PlateDesign.h"
 
 namespace {
@@ -38,17 +39,29 @@ std::string Format(const char* fmt, auto... args)
 
 }  // namespace
 
+// The record with the key; a list of results usually holds it at the place of its element.
+template <class Record>
+const Record* ById(const std::vector<Record>& list, int32_t id, size_t place)
+{
+    if (place < list.size() && list[place].Id == id && (place == 0 || list[place - 1].Id < id))
+        return &list[place];
+    return ById(list, id);
+}
+
 std::vector<pqWoodArmerMoment> WoodArmerEnvelope(const CpqStruct& m, const std::vector<size_t>& combinations)
 {
-    std::vector<pqWoodArmerMoment> list;
-    for (const pqShell4& shell : m.Shell4s) {
-        pqWoodArmerMoment w;
+    // Every shell on its own: a big plate's envelope on the element loops' threads.
+    std::vector<pqWoodArmerMoment> list(m.Shell4s.size());
+    const long n = static_cast<long>(m.Shell4s.size());
+    fe::ParallelFor(n, fe::ElementLoopThreads(n, 0), [&](long i) {
+        const pqShell4& shell = m.Shell4s[i];
+        pqWoodArmerMoment& w = list[i];
         w.Id = shell.Id;
         for (auto& point : w.Status)
             std::fill(std::begin(point), std::end(point), -1);
         if (TakesPart(shell)) {
             for (size_t ci : combinations) {
-                const pqShellStress* s = ById(m.CombinationResults[ci].Shell4Stresses, shell.Id);
+                const pqShellStress* s = ById(m.CombinationResults[ci].Shell4Stresses, shell.Id, i);
                 if (!s)
                     continue;
                 for (int p = 0; p < kPoints; ++p) {
@@ -66,8 +79,7 @@ std::vector<pqWoodArmerMoment> WoodArmerEnvelope(const CpqStruct& m, const std::
                 }
             }
         }
-        list.push_back(w);
-    }
+    });
     return list;
 }
 
