@@ -1,6 +1,7 @@
 #include "libs/zelFEM/StaticAnalysisAdapter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "libs/zelFEM/pqUnit.h"
 #include "libs/zelFEM/pqUnitTable.h"
 #include "libs/zelFEM/solver/FeDistributedSpring.h"
+#include "libs/zelFEM/solver/FeThreadPolicy.h"
 #include "libs/zelFEM/solver/brick_fe_element.h"
 #include "libs/zelFEM/solver/shell_fe_element.h"
 #include "libs/zelTools/pqException.h"
@@ -750,12 +752,20 @@ void RefuseNonFiniteResult(const fe::LoadSetResult& r) {
         return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
     };
     bool ok = finite(r.displacements) && finite(r.reactions) && finite(r.constraintForces);
-    for (const auto* list : {&r.members, &r.elements, &r.springs})
-        for (const fe::ElementResult& e : *list) {
-            ok = ok && finite(e.nodalForces) && finite(e.endForces) && finite(e.values);
+    std::atomic<bool> elementsOk {true};
+    for (const auto* list : {&r.members, &r.elements, &r.springs}) {
+        const long n = static_cast<long>(list->size());
+        fe::ParallelFor(n, fe::ElementLoopThreads(n, 0), [&](long i) {
+            const fe::ElementResult& e = (*list)[i];
+            bool good = finite(e.nodalForces) && finite(e.endForces) && finite(e.values);
             for (const fe::Station& s : e.stations)
-                for (double v : s.force) ok = ok && std::isfinite(v);
-        }
+                for (double v : s.force)
+                    good = good && std::isfinite(v);
+            if (!good)
+                elementsOk.store(false, std::memory_order_relaxed);
+        });
+    }
+    ok = ok && elementsOk.load();
     if (!ok)
         throw pqException("The analysis of load combination " + r.name +
                           " gave results that are not finite numbers: check the model for values out of all "
@@ -852,13 +862,15 @@ void StoreCombinationResult(const CpqStruct& m, const fe::Model& fm, const Stati
     if (map.averageStresses && !r.elements.empty()) fe::AverageElementStresses(fm, r.elements);
     auto stresses = [&](const auto& records, const std::vector<int>& elementOf, auto& list) {
         list.resize(records.size());
-        for (size_t i = 0; i < records.size(); ++i) {
+        const long count = static_cast<long>(records.size());
+        fe::ParallelFor(count, fe::ElementLoopThreads(count, 0), [&](long i) {
             list[i].Id = records[i].Id;
-            if (elementOf[i] < 0) continue;
+            if (elementOf[i] < 0)
+                return;
             const auto& vals = r.elements[elementOf[i]].values;
             const size_t n = std::min(vals.size(), std::size(list[i].Values));
             std::copy(vals.begin(), vals.begin() + n, list[i].Values);
-        }
+        });
     };
     stresses(m.Shell3s, map.elementOfShell3, out.Shell3Stresses);
     stresses(m.Shell4s, map.elementOfShell4, out.Shell4Stresses);

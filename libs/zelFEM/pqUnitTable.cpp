@@ -1,5 +1,7 @@
 #include "libs/zelFEM/pqUnitTable.h"
 
+#include "libs/zelFEM/solver/FeThreadPolicy.h"
+
 pqUnitScale::pqUnitScale(const pqUnit& from, const pqUnit& to)
 {
     GetConversionFactors(m_f, from, to);
@@ -295,6 +297,14 @@ void ConvertDisplacements(std::vector<pqResult6Val>& list, const pqUnitScale& s)
         }
 }
 
+// A big model's stress records (a hundred numbers each) on the element loops' threads.
+template <class Record>
+void ConvertEach(std::vector<Record>& list, const pqUnitScale& s, void (*convert)(Record&, const pqUnitScale&))
+{
+    const long n = static_cast<long>(list.size());
+    fe::ParallelFor(n, fe::ElementLoopThreads(n, 0), [&](long i) { convert(list[i], s); });
+}
+
 void ConvertRecord(pqCombResult& r, const pqUnitScale& s)
 {
     ConvertDisplacements(r.NodalDisplacements, s);
@@ -318,12 +328,9 @@ void ConvertRecord(pqCombResult& r, const pqUnitScale& s)
     for (auto& c : r.ConstraintForces)
         for (int i = 0; i < 2; ++i)
             c.Forces[i] *= ResultFactor(s, c.Dofs[i] < 3 ? UNIT_FORCE : UNIT_MOMENT);
-    for (auto& e : r.Shell3Stresses)
-        ConvertShellStress(e, s);
-    for (auto& e : r.Shell4Stresses)
-        ConvertShellStress(e, s);
-    for (auto& e : r.BrickStresses)
-        ConvertBrickStress(e, s);
+    ConvertEach(r.Shell3Stresses, s, ConvertShellStress);
+    ConvertEach(r.Shell4Stresses, s, ConvertShellStress);
+    ConvertEach(r.BrickStresses, s, ConvertBrickStress);
     for (auto& e : r.MemberEndForces) {
         ConvertForces6(e.Values, s);
         ConvertForces6(e.Values + 6, s);

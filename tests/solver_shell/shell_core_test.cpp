@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "libs/zelFEM/solver/FeStaticSolver.h"
+#include "libs/zelFEM/solver/FeThreadPolicy.h"
 #include "libs/zelFEM/solver/shell_fe_element.h"
 
 namespace {
@@ -195,6 +198,48 @@ TEST(ShellsInTheSolver, SurfaceLoadsModifiersAndAveraging) {
     EXPECT_NEAR(m1[0], m1[1], 1e-12 * m1[0]);
     EXPECT_GT(std::abs(m4[0] - m4[1]), 1e-3 * m1[0]);
     EXPECT_NEAR(m2[0], m1[0], 1e-3 * m1[0]);  // a uniform scaling of the bending stiffness keeps the moments
+}
+
+// Enough shells for the averaging's threads: the means come out the same to the last bit as
+// on one thread, whatever the thread count.
+TEST(ShellsInTheSolver, AveragingIsTheSameOnOneThreadAndOnMany)
+{
+    fe::Model m;
+    m.materials.push_back({1, 1.0e7, 0, 0.3, 0, 0, 0});
+    Grid g = flatGrid(m, 70, 70, 7.0, 7.0, 0.05);
+    ASSERT_GE(static_cast<long>(m.elements.size()), fe::kThreadedItems);
+    fe::LoadCase lc;
+    lc.name = "q";
+    for (size_t e = 0; e < m.elements.size(); ++e) {
+        fe::ElementLoad l;
+        l.element = int(e);
+        l.kind = fe::LoadKind::Surface;
+        l.axes = fe::LoadAxes::Local;
+        l.direction = 2;
+        l.v1 = -1 - 0.001 * double(e % 17);
+        lc.elementLoads.push_back(l);
+    }
+    m.loadCases.push_back(lc);
+    for (int j = 0; j <= g.ny; ++j)
+        for (int i = 0; i <= g.nx; ++i)
+            if (i == 0 || j == 0 || i == g.nx || j == g.ny) {
+                fe::Support s;
+                s.node = g.id(i, j);
+                s.fixed.fill(true);
+                m.supports.push_back(s);
+            }
+    const fe::StaticResults r = fe::StaticSolver(m).Run();
+    std::vector<fe::ElementResult> one = r.cases[0].elements, many = r.cases[0].elements;
+    setenv("TRELVO_SOLVER_THREADS", "1", 1);
+    fe::AverageElementStresses(m, one);
+    setenv("TRELVO_SOLVER_THREADS", "4", 1);
+    fe::AverageElementStresses(m, many);
+    unsetenv("TRELVO_SOLVER_THREADS");
+    ASSERT_EQ(one.size(), many.size());
+    for (size_t e = 0; e < one.size(); ++e)
+        ASSERT_TRUE(one[e].values == many[e].values) << e;
+    // Averaged: elements (11, 10) and (11, 11) agree on the moment at node (12, 11).
+    EXPECT_EQ(one[10 * 70 + 11].values[15 + 5 * 3], one[11 * 70 + 11].values[15 + 5 * 2]);
 }
 
 TEST(ShellsInTheSolver, BadElementsAreReportedWithTheirId) {

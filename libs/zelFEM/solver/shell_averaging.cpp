@@ -1,5 +1,7 @@
 #include "libs/zelFEM/solver/shell_averaging.h"
 
+#include "libs/zelFEM/solver/FeThreadPolicy.h"
+
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
@@ -41,26 +43,48 @@ std::vector<int> cornerSlots(const std::vector<StressCorners>& elems, int& slots
     return slot;
 }
 
-// offsets[point - 1] lists the value indices of one corner point that take part.
+// offsets[point - 1] lists the value indices of one corner point that take part. Each node's
+// sum is taken over its corners in element order, whichever thread forms it, so the means are
+// those of one thread; then every element writes its own corners.
 void average(const std::vector<StressCorners>& elems, const std::vector<std::vector<int>>& offsets) {
     const size_t width = offsets.front().size();
     int slots = 0;
     const std::vector<int> slot = cornerSlots(elems, slots);
+    // Where each corner k sits: element and corner, and the corners of each node in order.
+    std::vector<size_t> firstCorner(elems.size() + 1, 0);
+    for (size_t e = 0; e < elems.size(); ++e)
+        firstCorner[e + 1] = firstCorner[e] + static_cast<size_t>(elems[e].count);
+    std::vector<size_t> nodeStart(static_cast<size_t>(slots) + 1, 0);
+    for (int s : slot)
+        ++nodeStart[static_cast<size_t>(s) + 1];
+    for (size_t s = 0; s < static_cast<size_t>(slots); ++s)
+        nodeStart[s + 1] += nodeStart[s];
+    std::vector<std::pair<int, int>> cornersOf(slot.size());  // (element, corner)
+    {
+        std::vector<size_t> next(nodeStart.begin(), nodeStart.end() - 1);
+        for (size_t e = 0; e < elems.size(); ++e)
+            for (int c = 0; c < elems[e].count; ++c)
+                cornersOf[next[slot[firstCorner[e] + c]]++] = {static_cast<int>(e), c};
+    }
     std::vector<double> sum(width * static_cast<size_t>(slots), 0.0);
-    std::vector<int> count(slots, 0);
-    size_t k = 0;
-    for (const StressCorners& e : elems)
-        for (int c = 0; c < e.count; ++c, ++k) {
-            double* s = sum.data() + width * static_cast<size_t>(slot[k]);
-            for (size_t i = 0; i < width; ++i) s[i] += e.values[offsets[c][i]];
-            ++count[slot[k]];
+    const int threads = ElementLoopThreads(static_cast<long>(elems.size()), 0);
+    ParallelFor(slots, threads, [&](long s) {
+        double* total = sum.data() + width * static_cast<size_t>(s);
+        for (size_t j = nodeStart[s]; j < nodeStart[s + 1]; ++j) {
+            const auto [e, c] = cornersOf[j];
+            for (size_t i = 0; i < width; ++i)
+                total[i] += elems[e].values[offsets[c][i]];
         }
-    k = 0;
-    for (const StressCorners& e : elems)
-        for (int c = 0; c < e.count; ++c, ++k) {
-            const double* s = sum.data() + width * static_cast<size_t>(slot[k]);
-            for (size_t i = 0; i < width; ++i) e.values[offsets[c][i]] = s[i] / count[slot[k]];
+    });
+    ParallelFor(static_cast<long>(elems.size()), threads, [&](long e) {
+        for (int c = 0; c < elems[e].count; ++c) {
+            const size_t s = static_cast<size_t>(slot[firstCorner[e] + c]);
+            const double* total = sum.data() + width * s;
+            const double count = static_cast<double>(nodeStart[s + 1] - nodeStart[s]);
+            for (size_t i = 0; i < width; ++i)
+                elems[e].values[offsets[c][i]] = total[i] / count;
         }
+    });
 }
 
 }  // namespace
