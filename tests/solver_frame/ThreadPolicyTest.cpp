@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -77,6 +78,35 @@ TEST(ThreadPolicy, ParallelLoopOfFewItemsSpreadsOverThreads) {
         overlapped = started.load() >= 2;
     });
     EXPECT_TRUE(overlapped.load());
+}
+
+// The loop threads are kept from loop to loop: loops one after another, a loop inside a loop's
+// item and loops started from two threads at once each visit every index once.
+TEST(ThreadPolicy, LoopsAfterLoopsInsideLoopsAndSideBySideVisitEveryIndexOnce)
+{
+    auto loop = [](long n, int threads) {
+        std::vector<std::atomic<int>> visits(n);
+        fe::ParallelFor(n, threads, [&](long i) { ++visits[i]; });
+        return std::all_of(visits.begin(), visits.end(), [](const std::atomic<int>& v) { return v.load() == 1; });
+    };
+    for (int k = 0; k < 200; ++k)
+        ASSERT_TRUE(loop(1 + k * 37 % 500, 2 + k % 7)) << k;
+
+    std::vector<std::atomic<int>> inner(64 * 100);
+    fe::ParallelFor(64, 4, [&](long i) { fe::ParallelFor(100, 3, [&](long j) { ++inner[100 * i + j]; }); });
+    for (const auto& v : inner)
+        ASSERT_EQ(v.load(), 1);
+
+    bool first = false, second = false;
+    std::thread other([&] {
+        for (int k = 0; k < 50; ++k)
+            second = loop(3000, 4) && (k == 0 || second);
+    });
+    for (int k = 0; k < 50; ++k)
+        first = loop(3000, 4) && (k == 0 || first);
+    other.join();
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
 }
 
 }  // namespace

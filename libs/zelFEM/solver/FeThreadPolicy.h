@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -54,6 +55,13 @@ void SetBlasThreads(int threads);
 constexpr long kThreadedItems = 4000;
 int ElementLoopThreads(long items, int requested);
 
+// Runs work(t) for t in [0, threads), t = 0 on the calling thread, the others on the
+// process's loop threads, which wait between loops instead of being started for each (a start
+// and join of seven threads cost a third of a millisecond, and an analysis runs dozens of
+// loops). False, with nothing run, when the loop threads are at another loop or this is one of
+// them: the caller then starts threads of its own.
+bool RunOnLoopThreads(int threads, const std::function<void(int)>& work);
+
 // Calls body(i) for i in [0, n) on `threads` threads. Every index runs even when one throws;
 // afterwards the exception of the lowest index is rethrown, so that a model with several bad
 // elements names the same one as a serial loop would.
@@ -84,10 +92,14 @@ void ParallelFor(long n, int threads, Body body) {
             }
         }
     };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) pool.emplace_back(work, t);
-    work(0);
-    for (std::thread& t : pool) t.join();
+    if (!RunOnLoopThreads(threads, work)) {
+        std::vector<std::thread> pool;
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back(work, t);
+        work(0);
+        for (std::thread& t : pool)
+            t.join();
+    }
     const auto first = std::min_element(failedAt.begin(), failedAt.end()) - failedAt.begin();
     if (failure[first]) std::rethrow_exception(failure[first]);
 }
