@@ -146,11 +146,17 @@ namespace {
 // Names one record in a message: "Line load 3 of load case Dead".
 class RecordName {
 public:
+    // The name is put together only for a message: every record of a big model is checked.
     RecordName(const char* kind, size_t index, const std::string& loadCase = std::string())
-        : text_(std::string(kind) + " " + std::to_string(index + 1)) {
-        if (!loadCase.empty()) text_ += " of load case " + loadCase;
+        : kind_(kind), index_(index), loadCase_(loadCase)
+    { }
+    [[noreturn]] void Fail(const std::string& what) const
+    {
+        std::string text = std::string(kind_) + " " + std::to_string(index_ + 1);
+        if (!loadCase_.empty())
+            text += " of load case " + loadCase_;
+        throw pqException(text + ": " + what);
     }
-    [[noreturn]] void Fail(const std::string& what) const { throw pqException(text_ + ": " + what); }
 
     void Code(const char* what, int value, int lowest, int highest) const {
         if (value < lowest || value > highest)
@@ -173,7 +179,9 @@ public:
     }
 
 private:
-    std::string text_;
+    const char* kind_;
+    size_t index_;
+    std::string loadCase_;
 };
 
 constexpr int kLastDirection = 5;  // x, y, z, then the rotations about x, y, z

@@ -3,13 +3,14 @@
 #include <Eigen/Dense>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <future>
+#include <iterator>
 #include <ostream>
 #include <span>
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -232,6 +233,7 @@ struct StaticSolver::Impl {
         elemDofs.resize(all.size());
         for (size_t e = 0; e < all.size(); ++e) {
             unsigned mask = all[e]->DofMask();
+            elemDofs[e].reserve(all[e]->Nodes().size() * static_cast<size_t>(std::popcount(mask & 63u)));
             for (int n : all[e]->Nodes())
                 for (int d = 0; d < 6; ++d)
                     if (mask & (1u << d)) elemDofs[e].push_back(6 * n + d);
