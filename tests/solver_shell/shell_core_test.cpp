@@ -48,6 +48,21 @@ Grid flatGrid(fe::Model& m, int nx, int ny, double a, double b, double t, bool t
     return g;
 }
 
+// A load case with one load on every element, as `set` makes it for element e.
+template <class Set>
+fe::LoadCase LoadOnEveryElement(const fe::Model& m, const char* name, Set set)
+{
+    fe::LoadCase lc;
+    lc.name = name;
+    for (size_t e = 0; e < m.elements.size(); ++e) {
+        fe::ElementLoad l;
+        l.element = int(e);
+        set(l, e);
+        lc.elementLoads.push_back(l);
+    }
+    return lc;
+}
+
 void support(fe::Model& m, int node, std::initializer_list<int> dofs) {
     fe::Support s;
     s.node = node;
@@ -117,16 +132,10 @@ TEST(ShellsInTheSolver, FreeThermalExpansionAndRestrainedStress) {
                 support(m, 0, {0, 1, 2, 3, 4, 5});
                 support(m, g.id(g.nx, 0), {1});
             }
-            fe::LoadCase lc;
-            lc.name = "T";
-            for (size_t e = 0; e < m.elements.size(); ++e) {
-                fe::ElementLoad l;
-                l.element = int(e);
+            m.loadCases.push_back(LoadOnEveryElement(m, "T", [](fe::ElementLoad& l, size_t) {
                 l.kind = fe::LoadKind::Thermal;
                 l.v1 = 40;
-                lc.elementLoads.push_back(l);
-            }
-            m.loadCases.push_back(lc);
+            }));
             fe::StaticResults r = fe::StaticSolver(m).Run();
             const double eps = 1.2e-5 * 40, s = -2.0e5 * eps / (1 - 0.3);
             for (const fe::ElementResult& er : r.cases[0].elements)
@@ -208,18 +217,12 @@ TEST(ShellsInTheSolver, AveragingIsTheSameOnOneThreadAndOnMany)
     m.materials.push_back({1, 1.0e7, 0, 0.3, 0, 0, 0});
     Grid g = flatGrid(m, 70, 70, 7.0, 7.0, 0.05);
     ASSERT_GE(static_cast<long>(m.elements.size()), fe::kThreadedItems);
-    fe::LoadCase lc;
-    lc.name = "q";
-    for (size_t e = 0; e < m.elements.size(); ++e) {
-        fe::ElementLoad l;
-        l.element = int(e);
+    m.loadCases.push_back(LoadOnEveryElement(m, "q", [](fe::ElementLoad& l, size_t e) {
         l.kind = fe::LoadKind::Surface;
         l.axes = fe::LoadAxes::Local;
         l.direction = 2;
         l.v1 = -1 - 0.001 * double(e % 17);
-        lc.elementLoads.push_back(l);
-    }
-    m.loadCases.push_back(lc);
+    }));
     for (int j = 0; j <= g.ny; ++j)
         for (int i = 0; i <= g.nx; ++i)
             if (i == 0 || j == 0 || i == g.nx || j == g.ny) {
