@@ -401,9 +401,12 @@ TEST(ScreenWalk, ModeShapeShowsAfterFrequencyAnalysis)
         ASSERT_TRUE(dialog) << screen.Judge("freq", AssertionFailure() << "no Frequency Analysis dialog").message();
         // A click that comes before the dialog has the keyboard can be lost on a busy machine.
         screen.Activate(*dialog);
-        const auto row =
-            screen.Grab().ItemsInRow({dialog->Rect.X, dialog->Rect.Bottom() - 36, dialog->Rect.Width, 34}, 20);
-        ASSERT_EQ(row.size(), 3u) << screen.Judge("freq-buttons", AssertionFailure()).message();
+        // The window is mapped before its buttons are painted: they are waited for.
+        std::vector<ScreenRect> row;
+        ASSERT_TRUE(screen.WaitUntil([&] {
+            row = screen.Grab().ItemsInRow({dialog->Rect.X, dialog->Rect.Bottom() - 36, dialog->Rect.Width, 34}, 20);
+            return row.size() == 3u;
+        })) << screen.Judge("freq-buttons", AssertionFailure() << row.size() << " buttons").message();
         screen.Click(row[1].CentreX(), row[1].CentreY());
     }));
     const ScreenImage before = screen.Grab();
