@@ -6,6 +6,7 @@
 
 #include "libs/zelFEM/solver/FeThreadPolicy.h"
 #include "libs/zelRC/PlateDesign.h"
+#include "libs/zelTools/pqRecordSearch.h"
 
 namespace {
 
@@ -16,13 +17,6 @@ template <class Record>
 const Record* ByPosition(const std::vector<Record>& list, int32_t position)
 {
     return position >= 1 && position <= static_cast<int32_t>(list.size()) ? &list[position - 1] : nullptr;
-}
-
-template <class Record>
-const Record* ById(const std::vector<Record>& list, int32_t id)
-{
-    auto it = std::lower_bound(list.begin(), list.end(), id, [](const Record& r, int32_t v) { return r.Id < v; });
-    return it != list.end() && it->Id == id ? &*it : nullptr;
 }
 
 bool TakesPart(const pqShell4& s)
@@ -39,15 +33,6 @@ std::string Format(const char* fmt, auto... args)
 
 }  // namespace
 
-// The record with the key; a list of results usually holds it at the place of its element.
-template <class Record>
-const Record* ById(const std::vector<Record>& list, int32_t id, size_t place)
-{
-    if (place < list.size() && list[place].Id == id && (place == 0 || list[place - 1].Id < id))
-        return &list[place];
-    return ById(list, id);
-}
-
 std::vector<pqWoodArmerMoment> WoodArmerEnvelope(const CpqStruct& m, const std::vector<size_t>& combinations)
 {
     // Every shell on its own: a big plate's envelope on the element loops' threads.
@@ -61,7 +46,7 @@ std::vector<pqWoodArmerMoment> WoodArmerEnvelope(const CpqStruct& m, const std::
             std::fill(std::begin(point), std::end(point), -1);
         if (TakesPart(shell)) {
             for (size_t ci : combinations) {
-                const pqShellStress* s = ById(m.CombinationResults[ci].Shell4Stresses, shell.Id, i);
+                const pqShellStress* s = FindRecordPointer(m.CombinationResults[ci].Shell4Stresses, shell.Id);
                 if (!s)
                     continue;
                 for (int p = 0; p < kPoints; ++p) {
@@ -97,7 +82,7 @@ std::vector<pqPlateRcResult> DesignPlates(const CpqStruct& m, aci::Edition editi
         const pqThick* thick = ByPosition(m.Thicknesses, shell.Thick);
         const pqMat* mat = ByPosition(m.Materials, shell.Mat);
         const pqPlateRcCrit* crit = ByPosition(m.PlateRcCriteria, shell.PlateRcCrit);
-        const pqWoodArmerMoment* w = ById(m.WoodArmerMoments, shell.Id);
+        const pqWoodArmerMoment* w = FindRecordPointer(m.WoodArmerMoments, shell.Id);
         std::string error;
         if (!thick)
             error = Format("thickness %d does not exist", shell.Thick);

@@ -97,9 +97,10 @@ struct SparseCholesky::Impl {
         perm.clear();
     }
 
-    void StartOrdering(EquationGroups groupStarts) {
+    void StartOrdering(EquationGroups given)
+    {
         if (ordering.valid() || L || !A || n < kNestedDissectionEquations) return;
-        ordering = std::async(std::launch::async, [this, groups = std::move(groupStarts)]() mutable {
+        ordering = std::async(std::launch::async, [this, groups = std::move(given)]() mutable {
             L = AnalyseByGroups(*A, perm, c, std::move(groups));
         });
     }
