@@ -110,6 +110,8 @@ struct ViewSetting {
     // from the old to the new units (GetConversionFactors); scales that are pixels or plain
     // ratios stay.
     void ConvertGraphicScales(const double* f);
+
+    bool operator==(const ViewSetting&) const = default;
 };
 
 // Reads the body of "[View_Setting]" (the lines after the header). lineCounter is raised once

@@ -84,6 +84,7 @@ void CMainView::ContextCreated(fwgl::GLContext&)
     DeleteFonts();
 
     DisplayListBase = glGenLists(DisplayListCount);
+    Kept.ForgetAll();
     if (DisplayListBase == 0) {
         ReportOnce("The display lists of the model view could not be created.");
         return;
@@ -133,6 +134,7 @@ void CMainView::CreateFonts()
     const int pixels = static_cast<int>(std::lround(size * DevicePixelRatio()));
     TextFont3d = Font3dCreate(nullptr, face.c_str(), pixels, 0, 0);
     TextFont2d = Font2dCreate(nullptr, face.c_str(), pixels, 0, 0);
+    ++FontGeneration;
 }
 
 void CMainView::DeleteFonts()

@@ -35,6 +35,7 @@
 #include "libs/zelTrelvoDlgs/CLoadDiagramDlg.h"
 #include "view/AssignTool.h"
 #include "view/DisplayLists.h"
+#include "view/KeptLists.h"
 #include "view/Picking.h"
 #include "view/RubberBand.h"
 #include "view/ViewPrinting.h"
@@ -479,6 +480,8 @@ public:
     GLuint DisplayListBase = 0;  // DisplayListIds[k] == DisplayListBase + k
     // The labels of the per-entity families, drawn after their list (see pqFontLabelBatch).
     std::array<pqFontLabelBatch, DisplayListCount> LabelBatches;
+    KeptLists Kept;
+    unsigned FontGeneration = 0;  // raised with every new pair of fonts
     GLuint ContourTexture = 0;
     ::ViewSetting Settings;
     int ClientWidth = 0;
@@ -495,8 +498,9 @@ public:
     std::deque<pqNamedView> ZoomHistory;
 
 protected:
-    // Compiles list slot 'slot' under 'name'. The drawing grid, the comments, the nodes and
-    // the member lines are built here; slots whose builders are not there yet compile empty.
+    // Compiles list slot 'slot' under 'name', unless it is kept (KeptLists.h). The drawing
+    // grid, the comments, the nodes and the member lines are built here; slots whose builders
+    // are not there yet compile empty.
     virtual void BuildList(int slot, GLuint name);
     void BuildListContent(int slot, GLuint name);
     void BuildGridList(GLuint name);

@@ -65,7 +65,9 @@ void CMainView::RebuildLists(int mask, RebuildCause cause)
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         try {
+            Kept.Check(*doc, Settings, DeformedNodes, IsDeformed(), FontGeneration);
             RebuildFamilies(mask);
+            Kept.Commit(*doc, Settings, IsDeformed(), FontGeneration);
         } catch (const pqException& e) {
             AfxMessageBox(e.GetText().c_str(), MB_OK);
             // Undoing is right only when the rebuild follows the change that broke the model;
@@ -114,6 +116,7 @@ void CMainView::RebuildFamilies(int mask)
             const int other = row.Slots[rendered ? 0 : 1];
             BuildList(chosen, ListName(chosen));
             CompileEmpty(ListName(other));
+            Kept.Forget(other);
             break;
         }
         case ListRule::WithoutEnvelopes:
@@ -157,6 +160,8 @@ bool GathersLabels(int slot)
 
 void CMainView::BuildList(int slot, GLuint name)
 {
+    if (Kept.IsKept(slot))
+        return;
     pqFontLabelBatch& labels = LabelBatches[slot];
     labels.Clear();
     struct Gathering {
@@ -164,6 +169,7 @@ void CMainView::BuildList(int slot, GLuint name)
         ~Gathering() { SetFontLabelBatch(Previous); }
     } gathering {SetFontLabelBatch(GathersLabels(slot) ? &labels : nullptr)};
     BuildListContent(slot, name);
+    Kept.Compiled(slot);
 }
 
 void CMainView::BuildListContent(int slot, GLuint name)

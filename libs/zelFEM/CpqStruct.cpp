@@ -263,6 +263,31 @@ struct CompareWithSnapshot {
     }
 };
 
+struct CompareBytesWithSnapshot {
+    bool Same = true;
+
+    template <class T, class Shared>
+    void operator()(const T& a, const Shared& b)
+    {
+        if (!Same)
+            return;
+        if constexpr (IsShared<Shared>::value)
+            Same = SameBytes(a, ListOf(b));
+        else if constexpr (std::is_array_v<T>)
+            Same = std::equal(std::begin(a), std::end(a), std::begin(b));
+        else
+            Same = a == b;
+    }
+
+    void operator()(const std::vector<pqCaseLoad>& a, const std::vector<pqSharedCaseLoad>& b)
+    {
+        if (a.size() != b.size())
+            Same = false;
+        for (std::size_t i = 0; Same && i < a.size(); ++i)
+            ForEachCaseList(*this, a[i], b[i]);
+    }
+};
+
 }  // namespace
 
 void CpqStruct::StoreInput(CpqInputSnapshot& to, const CpqInputSnapshot* base) const
@@ -281,6 +306,13 @@ bool CpqStruct::HasSameInput(const CpqInputSnapshot& other) const
     CompareWithSnapshot compare;
     ForEachInput(compare, *this, other);
     return compare.Compare.Same;
+}
+
+bool CpqStruct::HasSameInputBytes(const CpqInputSnapshot& other) const
+{
+    CompareBytesWithSnapshot compare;
+    ForEachInput(compare, *this, other);
+    return compare.Same;
 }
 
 void CpqStruct::copy_input(const CpqStruct& o)

@@ -204,6 +204,9 @@ public:
     void LoadInputKeepingResults(const CpqInputSnapshot& from);
     // HasSameInput against a snapshot.
     bool HasSameInput(const CpqInputSnapshot& other) const;
+    // True when this model's input is the snapshot's byte for byte, the selection and freeze
+    // marks included: what a drawing of the input shows.
+    bool HasSameInputBytes(const CpqInputSnapshot& other) const;
 
     void ClearResult();                 // every result
     void ClearStaticResult();

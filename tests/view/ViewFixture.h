@@ -54,6 +54,7 @@ protected:
         if (slot == ThrowInSlot)
             throw pqException("cannot draw this");
         if (auto it = Quads.find(slot); it != Quads.end()) {
+            Kept.Forget(slot);
             glNewList(name, GL_COMPILE);
             const COLORREF c = it->second;
             glColor3ub(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
@@ -63,6 +64,7 @@ protected:
         }
         for (int s : Lines)
             if (s == slot) {
+                Kept.Forget(slot);
                 glNewList(name, GL_COMPILE);
                 glColor3d(1, 1, 1);
                 glBegin(GL_LINES);
