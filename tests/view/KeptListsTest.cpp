@@ -98,7 +98,7 @@ TEST_F(KeptListsView, AnAnalysisKeepsTheModelsListsAndADeformedShapeRebuildsThem
     doc->UpdateAllViews(nullptr, -1);
     for (int slot : {SLOT_NODES, SLOT_SHELLS, SLOT_SUPPORTS, SLOT_SURFACE_LOADS, SLOT_NODE_LABELS})
         EXPECT_TRUE(View->Kept.IsKept(slot)) << slot;
-    const fwgl::GLImage before = Grab(View);
+    const fwgl::GLImage undeformed = Grab(View);
     ExpectAsIfBuiltAnew(doc, 0);
 
     // The shape drawn deformed: the node copy moves and nothing may stay.
@@ -106,12 +106,12 @@ TEST_F(KeptListsView, AnAnalysisKeepsTheModelsListsAndADeformedShapeRebuildsThem
     View->BuildDisplayLists(LF_ALL);
     EXPECT_FALSE(View->Kept.IsKept(SLOT_SHELLS));
     const fwgl::GLImage deformed = Grab(View);
-    EXPECT_FALSE(deformed.Rgba == before.Rgba);
+    EXPECT_FALSE(deformed.Rgba == undeformed.Rgba);
     ExpectAsIfBuiltAnew(doc, -1);
 
     View->Settings.DeflectionScale = 0;
     View->BuildDisplayLists(LF_ALL);
-    EXPECT_TRUE(Grab(View).Rgba == before.Rgba);
+    EXPECT_TRUE(Grab(View).Rgba == undeformed.Rgba);
 }
 
 TEST_F(KeptListsView, EveryChangeAKeptListDrawsFromShowsAsIfBuiltAnew)
