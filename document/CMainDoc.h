@@ -189,6 +189,9 @@ public:
     // A frozen copy of the model's input now. Lists unchanged since the latest snapshot (the
     // undo's or the editing frame's) are shared with it, not copied.
     std::shared_ptr<const CpqInputSnapshot> TakeInputSnapshot();
+    // The snapshot that the model's input was last stored to or loaded from (it may have
+    // changed since); null before the first.
+    std::shared_ptr<const CpqInputSnapshot> LatestInputSnapshot() const { return m_latestSnapshot; }
     // Puts a snapshot's input back, keeping the results (they match it again).
     void RestoreInputSnapshot(const std::shared_ptr<const CpqInputSnapshot>& snapshot);
 

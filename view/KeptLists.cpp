@@ -64,12 +64,20 @@ void KeptLists::ForgetAll()
     StateSeen = false;
 }
 
-void KeptLists::Commit(CMainDoc& doc, const ViewSetting& settings, bool deformed, unsigned fonts)
+void KeptLists::Commit(const CMainDoc& doc, const ViewSetting& settings, bool deformed, unsigned fonts)
 {
     if (CompiledNow.none())
         return;
     if (!StateSeen) {
-        Drawn.Input = doc.TakeInputSnapshot();
+        // Only an input the undo history already holds is kept (every change that takes a
+        // checkpoint, an analysis among them): a copy of the model's lists here would cost a
+        // selection on a big model more than the lists it keeps.
+        std::shared_ptr<const CpqInputSnapshot> latest = doc.LatestInputSnapshot();
+        if (!latest || !doc.HasSameInputBytes(*latest)) {
+            CompiledNow.reset();
+            return;
+        }
+        Drawn.Input = std::move(latest);
         Drawn.Settings = settings;
         Drawn.Colours = ColoursOf(doc);
         Drawn.Deformed = deformed;

@@ -36,8 +36,9 @@ public:
     void Forget(int slot);
     void ForgetAll();
     // After a rebuild that finished: the lists compiled in it are kept, with the state they
-    // were drawn from (taken now, after the builders' own corrections to it).
-    void Commit(CMainDoc& doc, const ViewSetting& settings, bool deformed, unsigned fonts);
+    // were drawn from (taken now, after the builders' own corrections to it), when the model's
+    // input is that of its latest snapshot.
+    void Commit(const CMainDoc& doc, const ViewSetting& settings, bool deformed, unsigned fonts);
 
 private:
     struct State {

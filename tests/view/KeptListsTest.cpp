@@ -63,6 +63,7 @@ protected:
         View->Settings.GraphicScales[AreaLoadScale] = 4;
         View->Settings.GraphicScales[NodePointSize] = 4;
         View->Settings.LabelFlags[0] = 1;
+        doc->CheckPoint();  // as opening the file does
         View->BuildDisplayLists(LF_ALL);
         return doc;
     }
@@ -112,6 +113,15 @@ TEST_F(KeptListsView, AnAnalysisKeepsTheModelsListsAndADeformedShapeRebuildsThem
     View->Settings.DeflectionScale = 0;
     View->BuildDisplayLists(LF_ALL);
     EXPECT_TRUE(Grab(View).Rgba == undeformed.Rgba);
+
+    // A selection takes no checkpoint: its lists are not kept (keeping them would cost a copy
+    // of the model's lists), until a change that takes one.
+    doc->Shell4s[0].Flags |= RECORD_SELECTED;
+    doc->UpdateAllViews(nullptr, -1);
+    EXPECT_FALSE(View->Kept.IsKept(SLOT_SHELLS));
+    doc->CheckPoint();
+    doc->UpdateAllViews(nullptr, -1);
+    EXPECT_TRUE(View->Kept.IsKept(SLOT_SHELLS));
 }
 
 TEST_F(KeptListsView, EveryChangeAKeptListDrawsFromShowsAsIfBuiltAnew)
@@ -152,6 +162,7 @@ TEST_F(KeptListsView, EveryChangeAKeptListDrawsFromShowsAsIfBuiltAnew)
              v->Settings.DeflectionScale = 1;
              v->Settings.HideMemberLinesWhenDeformed = 1;
              d->CombinationResults.clear();
+             d->CheckPoint();
              v->BuildDisplayLists(LF_ALL);
              AddResults(d, 0);
          }},
