@@ -42,11 +42,7 @@ protected:
     {
         CMainDoc* doc = NewModel();
         View = ViewOf(doc);
-        View->Settings.PanX = View->Settings.PanY = 0;
-        View->Settings.HalfSize = 0;
-        View->Settings.Scale = 1;
-        View->Settings.ShowDrawingGrid = false;
-        View->Settings.ShowGlobalAxes = false;
+        PlainCamera(View);
         Grab(View);
         return doc;
     }

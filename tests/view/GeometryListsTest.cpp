@@ -56,11 +56,7 @@ protected:
         rigid.Label = "rigid_Link";
         doc->Sections = {plain, rigid};
         View = ViewOf(doc);
-        View->Settings.PanX = View->Settings.PanY = 0;
-        View->Settings.HalfSize = 0;
-        View->Settings.Scale = 1;
-        View->Settings.ShowDrawingGrid = false;
-        View->Settings.ShowGlobalAxes = false;
+        PlainCamera(View);
         Grab(View);
         return doc;
     }

@@ -54,11 +54,7 @@ protected:
         doc->ColorTable[COLOR_SELECTED_NODE] = 0xFF00FF;
         doc->ColorTable[COLOR_SHELL] = 0x00FF00;
         View = ViewOf(doc);
-        View->Settings.PanX = View->Settings.PanY = 0;
-        View->Settings.HalfSize = 0;
-        View->Settings.Scale = 1;
-        View->Settings.ShowDrawingGrid = false;
-        View->Settings.ShowGlobalAxes = false;
+        PlainCamera(View);
         View->Settings.LoadCaseShown = {1};
         View->Settings.GraphicScales[AreaLoadScale] = 4;
         View->Settings.GraphicScales[NodePointSize] = 4;

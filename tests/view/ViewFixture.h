@@ -195,6 +195,15 @@ protected:
         return dynamic_cast<LoggingView*>(doc->GetViews().at(i));
     }
     static fwgl::GLImage Grab(CMainView* view) { return view->GetGLPeer()->GrabImage(); }
+    // A camera on the model plane's -2 .. 2 square, without the drawing grid and the axes.
+    static void PlainCamera(CMainView* view)
+    {
+        view->Settings.PanX = view->Settings.PanY = 0;
+        view->Settings.HalfSize = 0;
+        view->Settings.Scale = 1;
+        view->Settings.ShowDrawingGrid = false;
+        view->Settings.ShowGlobalAxes = false;
+    }
     static void Activate(CMainView* view)
     {
         if (auto* child = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()))
