@@ -49,6 +49,18 @@ public:
         return m_model.Supports.back();
     }
 
+    pqShell4& Shell4(int id, int node1, int node2, int node3, int node4)
+    {
+        pqShell4 s;
+        s.Id = id;
+        s.Nodes[0] = node1;
+        s.Nodes[1] = node2;
+        s.Nodes[2] = node3;
+        s.Nodes[3] = node4;
+        m_model.Shell4s.push_back(s);
+        return m_model.Shell4s.back();
+    }
+
     pqMat& Material(int id, double E, double density)
     {
         pqMat m;
@@ -92,6 +104,18 @@ public:
         p.Direction = direction;
         p.Value = value;
         auto& loads = m_model.CaseLoads[LoadCase(loadCase)].NodalLoads;
+        loads.push_back(p);
+        return loads.back();
+    }
+
+    // A pressure on a Shell4 along a global axis.
+    pqShellLoad& Shell4Load(const std::string& loadCase, int shell, int direction, double value)
+    {
+        pqShellLoad p;
+        p.Id = shell;
+        p.Direction = direction;
+        p.Value = value;
+        auto& loads = m_model.CaseLoads[LoadCase(loadCase)].Shell4Loads;
         loads.push_back(p);
         return loads.back();
     }

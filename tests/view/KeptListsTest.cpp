@@ -5,21 +5,13 @@
 #include <vector>
 
 #include "framework/core/Registry.h"
+#include "tests/support/StructBuilder.h"
 #include "tests/view/ViewFixture.h"
 #include "view/ColorItems.h"
 
 namespace {
 
 using viewtest::LoggingView;
-
-pqNd Node(int id, double x, double y)
-{
-    pqNd n;
-    n.Id = id;
-    n.x = x;
-    n.y = y;
-    return n;
-}
 
 class KeptListsView : public viewtest::ViewFixture {
 protected:
@@ -28,27 +20,18 @@ protected:
     CMainDoc* Model()
     {
         CMainDoc* doc = NewModel();
-        doc->Nodes = {Node(1, -1, -1), Node(2, 1, -1), Node(3, 1, 1), Node(4, -1, 1)};
-        pqShell4 s;
-        s.Id = 1;
-        s.Nodes[0] = 1;
-        s.Nodes[1] = 2;
-        s.Nodes[2] = 3;
-        s.Nodes[3] = 4;
-        doc->Shell4s = {s};
-        pqSupt support;
-        support.Id = 1;
-        doc->Supports = {support};
-        pqLoadCase live;
-        live.Id = 1;
-        doc->LoadCases = {live};
+        doc->LoadCases.clear();
+        doc->CaseLoads.clear();
+        trelvo::test::StructBuilder b(*doc);
+        b.Node(1, -1, -1, 0);
+        b.Node(2, 1, -1, 0);
+        b.Node(3, 1, 1, 0);
+        b.Node(4, -1, 1, 0);
+        b.Shell4(1, 1, 2, 3, 4);
+        b.Support(1);
+        b.Shell4Load("Live", 1, DIR_X, 1);
         doc->OnLoadCasesChanged();
         doc->CaseColorList = {0x0000FF};
-        pqShellLoad pressure;
-        pressure.Id = 1;
-        pressure.Direction = DIR_X;
-        pressure.Value = 1;
-        doc->CaseLoads[0].Shell4Loads = {pressure};
         doc->LoadCombinations = {pqLoadComb {}};
         doc->ColorTable[COLOR_NODE] = 0x00FFFF;
         doc->ColorTable[COLOR_SELECTED_NODE] = 0xFF00FF;
@@ -130,12 +113,7 @@ TEST_F(KeptListsView, EveryChangeAKeptListDrawsFromShowsAsIfBuiltAnew)
         // Select All and the like mark records without a checkpoint.
         {"selection mark", [](CMainDoc* d, LoggingView*) { d->Nodes[2].Flags |= RECORD_SELECTED; }},
         {"node moved", [](CMainDoc* d, LoggingView*) { d->Nodes[2].x = 1.6; }},
-        {"support added",
-         [](CMainDoc* d, LoggingView*) {
-             pqSupt s = d->Supports[0];
-             s.Id = 3;
-             d->Supports.push_back(s);
-         }},
+        {"support added", [](CMainDoc* d, LoggingView*) { trelvo::test::StructBuilder(*d).Support(3); }},
         {"pressure doubled", [](CMainDoc* d, LoggingView*) { d->CaseLoads[0].Shell4Loads[0].Value = 2; }},
         {"shell colour", [](CMainDoc* d, LoggingView*) { d->ColorTable[COLOR_SHELL] = 0xFF0000; }},
         {"load case colour", [](CMainDoc* d, LoggingView*) { d->CaseColorList[0] = 0x00FF00; }},
@@ -145,14 +123,9 @@ TEST_F(KeptListsView, EveryChangeAKeptListDrawsFromShowsAsIfBuiltAnew)
         // into its shadow.
         {"deformed shape of no displacement",
          [](CMainDoc* d, LoggingView* v) {
-             pqSect section;
-             section.Id = 1;
-             d->Sections = {section};
-             pqBm edge;
-             edge.Id = 1;
-             edge.Nodes[0] = 1;
-             edge.Nodes[1] = 2;
-             d->Beams = {edge};
+             trelvo::test::StructBuilder b(*d);
+             b.Section(1, 1, 1, 1, 1);
+             b.Beam(1, 1, 2);
              d->ColorTable[COLOR_MEMBER] = 0x0000FF;
              d->ColorTable[COLOR_SHADOW] = 0xFFFFFF;
              v->Settings.DeflectionScale = 1;
