@@ -1,4 +1,5 @@
 #include "libs/zelFEM/solver/FeCholmodMemory.h"
+#include "libs/zelFEM/solver/FeThreadPolicy.h"
 
 #include <SuiteSparse_config.h>
 #include <sys/mman.h>
@@ -9,8 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 namespace fe {
 namespace {
@@ -66,7 +65,7 @@ void Prefault(void* p, std::size_t bytes, int threads)
     const std::uintptr_t span = last - first;
     const int n = static_cast<int>(std::max<std::uintptr_t>(1, std::min<std::uintptr_t>(threads, span / kHuge)));
     const std::uintptr_t piece = ((span / n + kHuge - 1) & ~(kHuge - 1));
-    auto work = [&](int t) {
+    ParallelFor(n, n, [&](long t) {
         const std::uintptr_t b = std::min(last, first + t * piece);
         const std::uintptr_t e = std::min(last, b + piece);
         if (e <= b)
@@ -74,13 +73,7 @@ void Prefault(void* p, std::size_t bytes, int threads)
         // The kernel's own population is cheaper than a trap per page; older kernels refuse it.
         if (madvise(reinterpret_cast<void*>(b), e - b, MADV_POPULATE_WRITE) != 0)
             TouchPages(reinterpret_cast<char*>(b), reinterpret_cast<char*>(e));
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < n; ++t)
-        pool.emplace_back(work, t);
-    work(0);
-    for (std::thread& t : pool)
-        t.join();
+    });
 }
 
 void UsePrefaultingCholmodAllocator() {

@@ -126,11 +126,16 @@ public:
 
     bool Run(int threads, const std::function<void(int)>& work)
     {
-        if (onLoopThread)
+        // A loop inside a loop: its thread may hold `busy_` already, which it must not try again.
+        if (inLoop)
             return false;
         std::unique_lock<std::mutex> busy(busy_, std::try_to_lock);
         if (!busy.owns_lock())
             return false;
+        inLoop = true;
+        struct Leave {
+            ~Leave() { inLoop = false; }
+        } leave;
         Grow(threads - 1);
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -176,7 +181,7 @@ private:
 
     void Serve(int index, unsigned long seen)
     {
-        onLoopThread = true;
+        inLoop = true;
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             wake_.wait(lock, [&] { return generation_ != seen; });
@@ -200,7 +205,7 @@ private:
         }
     }
 
-    static thread_local bool onLoopThread;
+    static thread_local bool inLoop;  // a loop thread, or a caller inside its loop
     std::mutex busy_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
@@ -213,7 +218,7 @@ private:
     std::exception_ptr helperFailure_;
 };
 
-thread_local bool LoopThreads::onLoopThread = false;
+thread_local bool LoopThreads::inLoop = false;
 
 }  // namespace
 
