@@ -46,7 +46,6 @@ void KeptLists::Check(const CMainDoc& doc, const ViewSetting& settings, const st
 
 void KeptLists::Compiled(int slot)
 {
-    Kept.reset(static_cast<std::size_t>(slot));
     if (Keeping && Keepable(slot))
         CompiledNow.set(static_cast<std::size_t>(slot));
 }
