@@ -119,7 +119,7 @@ TEST(SupernodalFactor, GivenGroupGraphGivesTheAnalysisOfThePattern) {
     std::copy(grid.colStart.begin(), grid.colStart.end(), static_cast<long*>(A->p));
     std::copy(grid.rows.begin(), grid.rows.end(), static_cast<long*>(A->i));
     std::vector<long> foundPerm, givenPerm;
-    cholmod_factor* found = fe::AnalyseByGroups(*A, foundPerm, c);
+    cholmod_factor* found = fe::AnalyseByGroups(*A, foundPerm, c, 1);
     ASSERT_NE(found, nullptr);
 
     // A group per node; a node's upper column holds its lower-numbered neighbours and itself.
@@ -134,7 +134,7 @@ TEST(SupernodalFactor, GivenGroupGraphGivesTheAnalysisOfThePattern) {
         groups.colStart.push_back(static_cast<long>(groups.rows.size()));
     }
     std::fill_n(static_cast<long*>(A->i), grid.rows.size(), 0L);
-    cholmod_factor* given = fe::AnalyseByGroups(*A, givenPerm, c, std::move(groups));
+    cholmod_factor* given = fe::AnalyseByGroups(*A, givenPerm, c, 1, std::move(groups));
     ASSERT_NE(given, nullptr);
     EXPECT_EQ(givenPerm, foundPerm);
     ASSERT_EQ(given->nsuper, found->nsuper);
@@ -166,7 +166,7 @@ struct GridFactor {
         std::copy(grid.colStart.begin(), grid.colStart.end(), static_cast<long*>(A->p));
         std::copy(grid.rows.begin(), grid.rows.end(), static_cast<long*>(A->i));
         std::copy(grid.values.begin(), grid.values.end(), static_cast<double*>(A->x));
-        L = fe::AnalyseByGroups(*A, perm, c);
+        L = fe::AnalyseByGroups(*A, perm, c, 4);
         EXPECT_NE(L, nullptr);
         EXPECT_TRUE(cholmod_l_check_factor(L, &c));
         if (zeroPivot >= 0) {

@@ -1,6 +1,7 @@
 #include "libs/zelFEM/solver/FeGroupAnalysis.h"
 
 #include "libs/zelFEM/solver/FeError.h"
+#include "libs/zelFEM/solver/FeNestedDissection.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -83,6 +84,33 @@ cholmod_sparse* Graph(EquationGroups groups, cholmod_common& c) {
     return G;
 }
 
+// The groups' order by nested dissection, from the upper triangle of their graph; empty when
+// the partitioner fails.
+std::vector<long> GroupOrder(const cholmod_sparse& G, int threads)
+{
+    const long ng = static_cast<long>(G.ncol);
+    const long* Gp = static_cast<const long*>(G.p);
+    const long* Gi = static_cast<const long*>(G.i);
+    std::vector<long> start(ng + 1, 0);
+    for (long j = 0; j < ng; ++j)
+        for (long k = Gp[j]; k < Gp[j + 1]; ++k)
+            if (Gi[k] != j) {
+                ++start[Gi[k] + 1];
+                ++start[j + 1];
+            }
+    for (long j = 0; j < ng; ++j)
+        start[j + 1] += start[j];
+    std::vector<long> next(start.begin(), start.end() - 1);
+    std::vector<long> adjacent(start[ng]);
+    for (long j = 0; j < ng; ++j)
+        for (long k = Gp[j]; k < Gp[j + 1]; ++k)
+            if (Gi[k] != j) {
+                adjacent[next[Gi[k]]++] = j;
+                adjacent[next[j]++] = Gi[k];
+            }
+    return NestedDissectionOrder(start, adjacent, threads);
+}
+
 // The groups' supernodes widened to their equations, in a factor of the equations.
 cholmod_factor* Widen(const cholmod_factor& Lg, const std::vector<long>& start, std::vector<long>& perm,
                       cholmod_common& c) {
@@ -161,8 +189,9 @@ cholmod_factor* Widen(const cholmod_factor& Lg, const std::vector<long>& start, 
 
 }  // namespace
 
-cholmod_factor* AnalyseByGroups(const cholmod_sparse& A, std::vector<long>& perm, cholmod_common& c,
-                                EquationGroups groups) {
+cholmod_factor* AnalyseByGroups(const cholmod_sparse& A, std::vector<long>& perm, cholmod_common& c, int threads,
+                                EquationGroups groups)
+{
     const std::vector<long> start = groups.start.empty() ? GroupStarts(A) : std::move(groups.start);
     if (start.size() < 2 || start.size() - 1 == A.ncol) return nullptr;
     cholmod_sparse* G = groups.rows.empty() ? GroupGraph(A, start, c) : Graph(std::move(groups), c);
@@ -172,8 +201,10 @@ cholmod_factor* AnalyseByGroups(const cholmod_sparse& A, std::vector<long>& perm
     const auto saved = std::make_tuple(c.nrelax[0], c.nrelax[1], c.nrelax[2], c.nmethods, c.method[0].ordering);
     for (size_t& r : c.nrelax) r = std::max<size_t>(1, static_cast<size_t>(static_cast<double>(r) / perGroup + 0.5));
     c.nmethods = 1;
-    c.method[0].ordering = CHOLMOD_METIS;
-    cholmod_factor* Lg = cholmod_l_analyze(G, &c);
+    const std::vector<long> order = GroupOrder(*G, threads);
+    c.method[0].ordering = order.empty() ? CHOLMOD_METIS : CHOLMOD_GIVEN;
+    cholmod_factor* Lg =
+        cholmod_l_analyze_p(G, order.empty() ? nullptr : const_cast<long*>(order.data()), nullptr, 0, &c);
     std::tie(c.nrelax[0], c.nrelax[1], c.nrelax[2], c.nmethods, c.method[0].ordering) = saved;
     cholmod_l_free_sparse(&G, &c);
     if (!Lg) {

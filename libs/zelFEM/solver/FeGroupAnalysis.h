@@ -16,13 +16,13 @@ namespace fe {
 // equations share their neighbours (the caller then analyses the equations themselves) or the
 // ordering fails; throws fe::Error when memory runs out. The caller may give the groups when it
 // knows them, else they are found; with their graph given too, A's rows are not read (they may
-// still be being written).
+// still be being written). The ordering takes up to `threads` threads (the same order on any).
 struct EquationGroups {
     std::vector<long> start;     // first equation of each group, and n at the end
     std::vector<long> colStart;  // the groups' graph: upper triangle, rows ascending, or empty
     std::vector<long> rows;
 };
-cholmod_factor* AnalyseByGroups(const cholmod_sparse& A, std::vector<long>& perm, cholmod_common& c,
+cholmod_factor* AnalyseByGroups(const cholmod_sparse& A, std::vector<long>& perm, cholmod_common& c, int threads,
                                 EquationGroups groups = {});
 
 }  // namespace fe

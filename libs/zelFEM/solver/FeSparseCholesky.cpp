@@ -101,7 +101,7 @@ struct SparseCholesky::Impl {
     {
         if (ordering.valid() || L || !A || n < kNestedDissectionEquations) return;
         ordering = std::async(std::launch::async, [this, groups = std::move(given)]() mutable {
-            L = AnalyseByGroups(*A, perm, c, std::move(groups));
+            L = AnalyseByGroups(*A, perm, c, ElementLoopThreads(n, threadRequest), std::move(groups));
         });
     }
 
@@ -115,7 +115,8 @@ struct SparseCholesky::Impl {
         }
         // One ordering, chosen by size: trying several costs as much as the factorisation.
         c.nmethods = 1;
-        if (!groupsTried && n >= kNestedDissectionEquations) L = AnalyseByGroups(*A, perm, c);
+        if (!groupsTried && n >= kNestedDissectionEquations)
+            L = AnalyseByGroups(*A, perm, c, ElementLoopThreads(n, threadRequest));
         if (!L) {
             c.method[0].ordering = n < kNestedDissectionEquations ? CHOLMOD_AMD : CHOLMOD_METIS;
             L = cholmod_l_analyze(A, &c);
