@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "libs/zelFEM/CpqStructFileFormat.h"
+#include "libs/zelFEM/solver/FeThreadPolicy.h"
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqRecordText.h"
 #include "libs/zelTools/pqText.h"
@@ -21,6 +25,7 @@ namespace {
 // A fault of one line; the section reader turns it into the user's message.
 struct LineFault {
     std::string Detail;
+    int Line = 0;  // the line it is in, when that is not the line the reader is at
 };
 
 bool EqualNoCase(std::string_view a, std::string_view b)
@@ -32,8 +37,13 @@ bool ContainsNoCase(std::string_view text, std::string_view part)
 {
     if (part.size() > text.size())
         return false;
+    if (part.empty())
+        return true;
+    // Every line of a section is searched: the first letter is compared here before the rest.
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const char head = lower(part[0]);
     for (std::size_t i = 0; i + part.size() <= text.size(); ++i)
-        if (EqualNoCase(text.substr(i, part.size()), part))
+        if (lower(text[i]) == head && EqualNoCase(text.substr(i, part.size()), part))
             return true;
     return false;
 }
@@ -185,7 +195,9 @@ bool IsCommentOrEmpty(const std::string& line)
 template <class Record>
 void SortByKey(std::vector<Record>& list)
 {
-    std::stable_sort(list.begin(), list.end(), [](const Record& a, const Record& b) { return a.Id < b.Id; });
+    const auto byId = [](const Record& a, const Record& b) { return a.Id < b.Id; };
+    if (!std::is_sorted(list.begin(), list.end(), byId))
+        std::stable_sort(list.begin(), list.end(), byId);
 }
 
 void SortByName(std::vector<pqNamedView>& views)
@@ -195,34 +207,119 @@ void SortByName(std::vector<pqNamedView>& views)
     });
 }
 
+// The record lines of a section, gathered before they are parsed.
+struct RecordLines {
+    std::string text;               // the lines one after another
+    std::vector<std::size_t> ends;  // where each ends in text
+    std::vector<int> numbers;       // and its line in the file
+
+    std::size_t Size() const { return ends.size(); }
+    std::string_view Line(std::size_t k) const
+    {
+        const std::size_t from = k == 0 ? 0 : ends[k - 1];
+        return std::string_view(text).substr(from, ends[k] - from);
+    }
+    void Add(const std::string& line, int number)
+    {
+        text += line;
+        ends.push_back(text.size());
+        numbers.push_back(number);
+    }
+};
+
+// Parses one line after another from memory, without copying them into a string stream.
+class RecordLineStream {
+public:
+    RecordLineStream() : m_in(&m_buffer) { }
+    template <class Record>
+    bool Read(std::string_view line, Record& r)
+    {
+        m_buffer.Point(line);
+        m_in.clear();
+        return static_cast<bool>(m_in >> r);
+    }
+
+private:
+    struct Buffer : std::streambuf {
+        void Point(std::string_view line)
+        {
+            char* first = const_cast<char*>(line.data());
+            setg(first, first, first + line.size());
+        }
+    } m_buffer;
+    std::istream m_in;
+};
+
+// Sections of more records than this are parsed on several threads (a chunk each at a time).
+constexpr std::size_t ParallelRecords = 8192;
+constexpr long RecordChunk = 2048;
+
+// Appends the records of the lines to the list; a bad line is reported by its number, the first
+// one in the file when there are several.
+template <class Record>
+void ParseRecords(const RecordLines& lines, std::vector<Record>& list)
+{
+    const std::size_t first = list.size();
+    const long count = static_cast<long>(lines.Size());
+    list.resize(first + count);
+    const long chunks = (count + RecordChunk - 1) / RecordChunk;
+    std::vector<long> failedAt(chunks, count);
+    std::vector<std::exception_ptr> thrown(chunks);
+    const int threads = lines.Size() >= ParallelRecords ? fe::ElementLoopThreads(count, 0) : 1;
+    fe::ParallelFor(chunks, threads, [&](long c) {
+        RecordLineStream s;
+        for (long k = c * RecordChunk; k < std::min(count, (c + 1) * RecordChunk); ++k) {
+            try {
+                if (s.Read(lines.Line(k), list[first + k]))
+                    continue;
+            } catch (...) {
+                thrown[c] = std::current_exception();
+            }
+            failedAt[c] = k;
+            return;
+        }
+    });
+    const auto bad = std::find_if(failedAt.begin(), failedAt.end(), [&](long k) { return k < count; });
+    if (bad == failedAt.end())
+        return;
+    if (const std::exception_ptr& e = thrown[bad - failedAt.begin()])
+        std::rethrow_exception(e);
+    throw LineFault {"", lines.numbers[*bad]};
+}
+
 // One record section, after its header: records up to the line that holds the keyword and
 // "End"; comment and empty lines skipped; the list sorted at the end.
 template <class Record>
 void ReadSectionRecords(std::vector<Record>& list, Reader& rd, const char* keyword)
 {
     try {
-        std::string line;
-        std::istringstream s;
-        for (;;) {
-            if (!rd.NextTop(line))
-                throw LineFault{std::string("missing \"End ") + keyword + "\""};
-            if (ContainsNoCase(line, keyword) && ContainsNoCase(line, "End"))
-                break;
-            if (IsCommentOrEmpty(line))
-                continue;
-            Record r{};
-            s.clear();
-            s.str(line);
-            if (!(s >> r))
-                throw LineFault{};
-            list.push_back(std::move(r));
+        RecordLines lines;
+        std::optional<LineFault> ending;  // a section that ends in a fault: after its records
+        try {
+            std::string line;
+            for (;;) {
+                if (!rd.NextTop(line))
+                    throw LineFault {std::string("missing \"End ") + keyword + "\""};
+                if (ContainsNoCase(line, keyword) && ContainsNoCase(line, "End"))
+                    break;
+                if (!IsCommentOrEmpty(line))
+                    lines.Add(line, rd.LineNumber());
+            }
+        } catch (const LineFault& f) {
+            ending = f;
+            if (!ending->Line)
+                ending->Line = rd.LineNumber();
         }
+        ParseRecords(lines, list);
+        if (ending)
+            throw *ending;
         if constexpr (std::is_same_v<Record, pqNamedView>)
             SortByName(list);
         else
             SortByKey(list);
     } catch (const LineFault& f) {
-        std::string text = pqException::Format("Error reading block %s, line = %d", keyword, rd.LineNumber()).GetText();
+        const int line = f.Line ? f.Line : rd.LineNumber();
+        std::string text = pqException::Format("Error reading block %s, line = %d", keyword, line).GetText();
         if (!f.Detail.empty())
             text += ": " + f.Detail;
         throw pqException(text);

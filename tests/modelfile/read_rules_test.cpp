@@ -1,8 +1,10 @@
 // How the reader treats headers, versions, repairs, counts and faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "model_file_fixture.h"
 
@@ -131,6 +133,45 @@ TEST(ModelFileRead, FaultsNameTheLine)
         const std::string error = ReadError(c.text);
         EXPECT_TRUE(StartsWith(error, c.error)) << c.name << ": " << error;
     }
+}
+
+// Sections of many records are parsed in pieces on several threads: every record lands in its
+// place, and of several bad lines the first in the file is the one named.
+TEST(ModelFileRead, LongSectionsReadWholeAndNameTheirFirstBadLine)
+{
+    constexpr int count = 30000;  // record k on line 6 + k
+    auto nodes = [](const std::vector<int>& badAt, bool withEnd) {
+        std::string text = Current() + "[Node Block]\n";
+        for (int k = 0; k < count; ++k) {
+            const int id = (k * 7919) % count + 1;  // out of order: sorted on reading
+            const bool bad = std::find(badAt.begin(), badAt.end(), k) != badAt.end();
+            text += std::to_string(id) + (bad ? " 1 2y 3\n" : " " + std::to_string(id) + ".5 -1 2\n");
+        }
+        return withEnd ? text + "End [Node Block]\n" : text;
+    };
+
+    auto l = ReadFromString(nodes({}, true));
+    const auto& read = l->Model->Nodes;
+    ASSERT_EQ(read.size(), static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        ASSERT_EQ(read[k].Id, k + 1);
+        ASSERT_EQ(read[k].x, k + 1.5);
+        ASSERT_EQ(read[k].y, -1);
+    }
+
+    const struct {
+        const char* name;
+        std::vector<int> badAt;
+        bool withEnd;
+        std::string error;
+    } cases[] = {
+        {"two bad lines in different pieces", {25000, 20001}, true, "Error reading block [Node Block], line = 20007"},
+        {"two bad lines in one piece", {101, 100}, true, "Error reading block [Node Block], line = 106"},
+        {"a bad line, then no end", {9000}, false, "Error reading block [Node Block], line = 9006"},
+        {"no end", {}, false, "Error reading block [Node Block], line = 30005: missing \"End [Node Block]\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadError(nodes(c.badAt, c.withEnd)), c.error) << c.name;
 }
 
 TEST(ModelFileRead, UnknownSectionsAreSkipped)
