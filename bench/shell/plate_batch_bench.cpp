@@ -6,8 +6,10 @@
 // length of each run) and --pair (two copies of our run at once under that busy load, with the
 // slowdown against a quiet run). Prints the load average with every figure. --repeat k runs
 // ours and CalculiX alternately k times and ends with the median of each and their ratio: on a
-// shared machine single runs differ by more than the change being measured.
-// Usage: plate_batch_bench [--ccx] [--loaded] [--pair] [--repeat k] [--dir D] n...
+// shared machine single runs differ by more than the change being measured, and the slowest of
+// ours against the best (its steadiness). --control adds, after each of our runs and under the
+// same load, a fixed piece of arithmetic on every core: how steady the machine itself was.
+// Usage: plate_batch_bench [--ccx] [--loaded] [--pair] [--control] [--repeat k] [--dir D] n...
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -169,6 +172,28 @@ struct BusyLoad {
     }
 };
 
+// The same arithmetic on every core, in pieces handed out as threads come free (as the solver
+// hands out its work): seconds by wall clock.
+double ControlSeconds()
+{
+    constexpr long kPieces = 2400, kSteps = 2000000;
+    std::atomic<long> next {0};
+    std::atomic<double> sink {0};
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < std::thread::hardware_concurrency(); ++t)
+        threads.emplace_back([&] {
+            double sum = 0;
+            for (long piece = next++; piece < kPieces; piece = next++)
+                for (long i = 0; i < kSteps; ++i)
+                    sum += std::sqrt(static_cast<double>(i ^ piece));
+            sink = sink + sum;
+        });
+    for (std::thread& t : threads)
+        t.join();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 // "Assembly a s, factorisation f s (k), ..." and "threads: t" from the run's log.
 std::string SolverFigures(const std::string& log) {
     std::ifstream in(log);
@@ -223,7 +248,7 @@ double Exact() { return 0.00406235 * kQ * std::pow(kA, 4) / (kE * kT * kT * kT /
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool ccx = false, loaded = false, pair = false;
+    bool ccx = false, loaded = false, pair = false, control = false;
     int repeat = 1;
     std::string dir = (fs::temp_directory_path() / ("trelvo_plate_bench_" + std::to_string(getpid()))).string();
     std::vector<int> sizes;
@@ -232,12 +257,16 @@ int main(int argc, char** argv) {
         if (a == "--ccx") ccx = true;
         else if (a == "--loaded") loaded = true;
         else if (a == "--pair") pair = true;
+        else if (a == "--control")
+            control = true;
         else if (a == "--dir" && i + 1 < argc) dir = argv[++i];
         else if (a == "--repeat" && i + 1 < argc) repeat = std::max(1, std::atoi(argv[++i]));
         else if (std::atoi(a.c_str()) > 0)
             sizes.push_back(std::atoi(a.c_str()));
         else {
-            std::fprintf(stderr, "Usage: plate_batch_bench [--ccx] [--loaded] [--pair] [--repeat k] [--dir D] n...\n");
+            std::fprintf(
+                stderr,
+                "Usage: plate_batch_bench [--ccx] [--loaded] [--pair] [--control] [--repeat k] [--dir D] n...\n");
             return 2;
         }
     }
@@ -271,7 +300,7 @@ int main(int argc, char** argv) {
                         SolverFigures(base + "b.log").c_str());
             continue;
         }
-        std::vector<double> oursTimes, peerTimes, oursMiB, peerMiB;
+        std::vector<double> oursTimes, peerTimes, oursMiB, peerMiB, controlTimes;
         for (int round = 0; round < repeat; ++round) {
             std::string loadOurs, loadPeer;
             Run r, p;
@@ -287,6 +316,12 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             oursTimes.push_back(r.seconds);
             oursMiB.push_back(r.peakMiB);
+            if (control) {
+                BusyLoad busy(loaded);
+                controlTimes.push_back(ControlSeconds());
+                std::printf("%dx%d control: %.2f s\n", n, n, controlTimes.back());
+                std::fflush(stdout);
+            }
             if (!ccx) continue;
             const std::string inp = dir + "/ccx" + std::to_string(n);
             if (round == 0) Execute({"python3", peerScript, std::to_string(n), inp + ".inp"}, dir, inp + ".gen");
@@ -305,7 +340,13 @@ int main(int argc, char** argv) {
             peerMiB.push_back(p.peakMiB);
         }
         if (repeat > 1) {
-            std::printf("%dx%d median of %d: ours %.2f s, %.0f MiB", n, n, repeat, Median(oursTimes), Median(oursMiB));
+            const auto [best, slowest] = std::minmax_element(oursTimes.begin(), oursTimes.end());
+            std::printf("%dx%d median of %d: ours %.2f s, %.0f MiB, slowest/best %.2f", n, n, repeat, Median(oursTimes),
+                        Median(oursMiB), *slowest / *best);
+            if (control) {
+                const auto [cBest, cSlowest] = std::minmax_element(controlTimes.begin(), controlTimes.end());
+                std::printf("; control %.2f s, slowest/best %.2f", Median(controlTimes), *cSlowest / *cBest);
+            }
             if (ccx)
                 std::printf("; CalculiX %.2f s, %.0f MiB; ours/peer: time %.2f, memory %.2f", Median(peerTimes),
                             Median(peerMiB), Median(oursTimes) / Median(peerTimes), Median(oursMiB) / Median(peerMiB));
