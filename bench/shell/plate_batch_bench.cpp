@@ -8,7 +8,8 @@
 // ours and CalculiX alternately k times and ends with the median of each and their ratio: on a
 // shared machine single runs differ by more than the change being measured, and the slowest of
 // ours against the best (its steadiness). --control adds, after each of our runs and under the
-// same load, a fixed piece of arithmetic on every core: how steady the machine itself was.
+// same load, a fixed piece of arithmetic and a fixed reading of memory on every core: how steady
+// the machine itself was.
 // Usage: plate_batch_bench [--ccx] [--loaded] [--pair] [--control] [--repeat k] [--dir D] n...
 
 #include <signal.h>
@@ -194,6 +195,30 @@ double ControlSeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The same reading of memory on every core (a slice of 128 MB per core, summed again and again,
+// in pieces as above): most of a run is as bound by memory as by arithmetic.
+double MemoryControlSeconds()
+{
+    constexpr long kPasses = 160;
+    static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    static std::vector<std::vector<double>> slices(cores, std::vector<double>(std::size_t(16) << 20, 1.0));
+    std::atomic<long> next {0};
+    std::atomic<double> sink {0};
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < cores; ++t)
+        threads.emplace_back([&] {
+            double sum = 0;
+            for (long pass = next++; pass < kPasses; pass = next++)
+                for (const double x : slices[pass % cores])
+                    sum += x;
+            sink = sink + sum;
+        });
+    for (std::thread& t : threads)
+        t.join();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 // "Assembly a s, factorisation f s (k), ..." and "threads: t" from the run's log.
 std::string SolverFigures(const std::string& log) {
     std::ifstream in(log);
@@ -300,7 +325,7 @@ int main(int argc, char** argv) {
                         SolverFigures(base + "b.log").c_str());
             continue;
         }
-        std::vector<double> oursTimes, peerTimes, oursMiB, peerMiB, controlTimes;
+        std::vector<double> oursTimes, peerTimes, oursMiB, peerMiB, controlTimes, memoryTimes;
         for (int round = 0; round < repeat; ++round) {
             std::string loadOurs, loadPeer;
             Run r, p;
@@ -319,7 +344,9 @@ int main(int argc, char** argv) {
             if (control) {
                 BusyLoad busy(loaded);
                 controlTimes.push_back(ControlSeconds());
-                std::printf("%dx%d control: %.2f s\n", n, n, controlTimes.back());
+                memoryTimes.push_back(MemoryControlSeconds());
+                std::printf("%dx%d control: arithmetic %.2f s, memory %.2f s\n", n, n, controlTimes.back(),
+                            memoryTimes.back());
                 std::fflush(stdout);
             }
             if (!ccx) continue;
@@ -345,7 +372,9 @@ int main(int argc, char** argv) {
                         Median(oursMiB), *slowest / *best);
             if (control) {
                 const auto [cBest, cSlowest] = std::minmax_element(controlTimes.begin(), controlTimes.end());
-                std::printf("; control %.2f s, slowest/best %.2f", Median(controlTimes), *cSlowest / *cBest);
+                const auto [mBest, mSlowest] = std::minmax_element(memoryTimes.begin(), memoryTimes.end());
+                std::printf("; control: arithmetic %.2f s, slowest/best %.2f, memory %.2f s, slowest/best %.2f",
+                            Median(controlTimes), *cSlowest / *cBest, Median(memoryTimes), *mSlowest / *mBest);
             }
             if (ccx)
                 std::printf("; CalculiX %.2f s, %.0f MiB; ours/peer: time %.2f, memory %.2f", Median(peerTimes),
