@@ -2,10 +2,19 @@
 // does not converge, the automatic choice and the solver's log line.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "libs/zelFEM/solver/FeStaticSolver.h"
 #include "tests/solver_shell/brick_block.h"
@@ -103,6 +112,71 @@ TEST(IterativeSolver, DisplacementsMatchTheDirectSolver)
               std::string::npos)
         << iterative.log;
     EXPECT_NE(iterative.log.find("load case Shear: "), std::string::npos) << iterative.log;
+}
+
+// An X server socket that counts the connections made to it (and closes each at once).
+class CountingDisplay {
+public:
+    CountingDisplay()
+    {
+        ::mkdir("/tmp/.X11-unix", 01777);
+        for (int n = 9; n >= 0 && m_fd < 0; --n) {
+            const std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+            if (::access(path.c_str(), F_OK) != 0
+                && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 16) == 0) {
+                m_fd = fd;
+                m_path = path;
+            } else {
+                ::close(fd);
+            }
+        }
+        if (m_fd >= 0)
+            m_thread = std::thread([this] {
+                for (;;) {
+                    const int c = ::accept(m_fd, nullptr, nullptr);
+                    if (c < 0)
+                        return;
+                    ++m_count;
+                    ::close(c);
+                }
+            });
+    }
+    ~CountingDisplay()
+    {
+        if (m_fd < 0)
+            return;
+        ::shutdown(m_fd, SHUT_RDWR);
+        ::close(m_fd);
+        m_thread.join();
+        ::unlink(m_path.c_str());
+    }
+    bool Listening() const { return m_fd >= 0; }
+    int Connections() const { return m_count; }
+
+private:
+    int m_fd = -1;
+    std::string m_path;
+    std::thread m_thread;
+    std::atomic<int> m_count {0};
+};
+
+// The solver's message-passing library starts no helper process and opens no X display (with
+// tests, and other programs, starting and closing X servers beside it, either could end it).
+TEST(IterativeSolver, StartsWithoutAHelperProcessOrAnyXDisplay)
+{
+    CountingDisplay display;
+    if (!display.Listening())
+        GTEST_SKIP() << "no free X display number to listen on";
+    const SolveRun iterative = Solve(Cantilever(SolverKind::Iterative));
+    EXPECT_TRUE(iterative.stats.iterative);
+    EXPECT_EQ(display.Connections(), 0);
+    std::ifstream children("/proc/self/task/" + std::to_string(::getpid()) + "/children");
+    std::string pid;
+    EXPECT_FALSE(children >> pid) << "a child process " << pid;
 }
 
 TEST(IterativeSolver, IterationThatDoesNotConvergeFallsBackToTheDirectSolver)

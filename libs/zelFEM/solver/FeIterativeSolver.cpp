@@ -146,9 +146,14 @@ void StartLibrary()
         int started = 0;
         MPI_Initialized(&started);
         if (!started) {
-            // One process on this machine: no network transports to probe.
+            // One process on this machine: no network transports to probe, and no helper
+            // daemon (nothing is ever spawned). Nor a look for graphics cards: the hardware probe
+            // opens every X display it finds, and one that closes meanwhile (another program's,
+            // or a test's) ends the process.
             setenv("OMPI_MCA_btl", "self", 0);
             setenv("OMPI_MCA_pml", "ob1", 0);
+            setenv("OMPI_MCA_ess_singleton_isolated", "1", 0);
+            setenv("HWLOC_COMPONENTS", "-gl", 0);
             int provided = 0;
             if (MPI_Init_thread(nullptr, nullptr, MPI_THREAD_SERIALIZED, &provided) != MPI_SUCCESS)
                 throw Error("The iterative solver could not start its library");
