@@ -173,21 +173,25 @@ struct BusyLoad {
     }
 };
 
-// The same arithmetic on every core, in pieces handed out as threads come free (as the solver
-// hands out its work): seconds by wall clock.
-double ControlSeconds()
+unsigned Cores()
 {
-    constexpr long kPieces = 2400, kSteps = 2000000;
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Seconds by wall clock for piece(0) .. piece(count - 1) on a thread per core, handed out as
+// threads come free (as the solver hands out its work); each piece returns a sum to be kept.
+template <class Piece>
+double OnEveryCore(long count, Piece piece)
+{
     std::atomic<long> next {0};
     std::atomic<double> sink {0};
     const auto t0 = std::chrono::steady_clock::now();
     std::vector<std::thread> threads;
-    for (unsigned t = 0; t < std::thread::hardware_concurrency(); ++t)
+    for (unsigned t = 0; t < Cores(); ++t)
         threads.emplace_back([&] {
             double sum = 0;
-            for (long piece = next++; piece < kPieces; piece = next++)
-                for (long i = 0; i < kSteps; ++i)
-                    sum += std::sqrt(static_cast<double>(i ^ piece));
+            for (long i = next++; i < count; i = next++)
+                sum += piece(i);
             sink = sink + sum;
         });
     for (std::thread& t : threads)
@@ -195,28 +199,28 @@ double ControlSeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The same reading of memory on every core (a slice of 128 MB per core, summed again and again,
-// in pieces as above): most of a run is as bound by memory as by arithmetic.
+// The same arithmetic on every core.
+double ControlSeconds()
+{
+    return OnEveryCore(2400, [](long piece) {
+        double sum = 0;
+        for (long i = 0; i < 2000000; ++i)
+            sum += std::sqrt(static_cast<double>(i ^ piece));
+        return sum;
+    });
+}
+
+// The same reading of memory on every core (a slice of 128 MB per core, summed again and
+// again): most of a run is as bound by memory as by arithmetic.
 double MemoryControlSeconds()
 {
-    constexpr long kPasses = 160;
-    static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    static std::vector<std::vector<double>> slices(cores, std::vector<double>(std::size_t(16) << 20, 1.0));
-    std::atomic<long> next {0};
-    std::atomic<double> sink {0};
-    const auto t0 = std::chrono::steady_clock::now();
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < cores; ++t)
-        threads.emplace_back([&] {
-            double sum = 0;
-            for (long pass = next++; pass < kPasses; pass = next++)
-                for (const double x : slices[pass % cores])
-                    sum += x;
-            sink = sink + sum;
-        });
-    for (std::thread& t : threads)
-        t.join();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    static const std::vector<std::vector<double>> slices(Cores(), std::vector<double>(std::size_t(16) << 20, 1.0));
+    return OnEveryCore(160, [](long pass) {
+        double sum = 0;
+        for (const double x : slices[pass % slices.size()])
+            sum += x;
+        return sum;
+    });
 }
 
 // "Assembly a s, factorisation f s (k), ..." and "threads: t" from the run's log.

@@ -250,8 +250,7 @@ private:
     std::istream m_in;
 };
 
-// Sections of more records than this are parsed on several threads (a chunk each at a time).
-constexpr std::size_t ParallelRecords = 8192;
+// Long sections are parsed on several threads, a chunk each at a time.
 constexpr long RecordChunk = 2048;
 
 // Appends the records of the lines to the list; a bad line is reported by its number, the first
@@ -265,8 +264,7 @@ void ParseRecords(const RecordLines& lines, std::vector<Record>& list)
     const long chunks = (count + RecordChunk - 1) / RecordChunk;
     std::vector<long> failedAt(chunks, count);
     std::vector<std::exception_ptr> thrown(chunks);
-    const int threads = lines.Size() >= ParallelRecords ? fe::ElementLoopThreads(count, 0) : 1;
-    fe::ParallelFor(chunks, threads, [&](long c) {
+    fe::ParallelFor(chunks, fe::ElementLoopThreads(count, 0), [&](long c) {
         RecordLineStream s;
         for (long k = c * RecordChunk; k < std::min(count, (c + 1) * RecordChunk); ++k) {
             try {

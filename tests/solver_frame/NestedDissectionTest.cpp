@@ -135,7 +135,8 @@ TEST(NestedDissection, OrdersGraphsOfFewOrNoEdgesAndOfSeveralPieces)
         const std::vector<long> order = fe::NestedDissectionOrder(k.graph.start, k.graph.adjacent, 4);
         EXPECT_TRUE(IsPermutation(order, k.graph.Size())) << k.what;
     }
-    EXPECT_TRUE(fe::NestedDissectionOrder({0}, {}, 4).empty());
+    const std::vector<long> noVertex {0};
+    EXPECT_TRUE(fe::NestedDissectionOrder(noVertex, {}, 4).empty());
 }
 
 // Within a ThreadRandom, rand and srand give the C library's numbers from a sequence of the

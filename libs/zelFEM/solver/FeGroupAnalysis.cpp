@@ -86,29 +86,23 @@ cholmod_sparse* Graph(EquationGroups groups, cholmod_common& c) {
 
 // The groups' order by nested dissection, from the upper triangle of their graph; empty when
 // the partitioner fails.
-std::vector<long> GroupOrder(const cholmod_sparse& G, int threads)
+std::vector<long> GroupOrder(cholmod_sparse& G, int threads, cholmod_common& c)
 {
-    const long ng = static_cast<long>(G.ncol);
-    const long* Gp = static_cast<const long*>(G.p);
-    const long* Gi = static_cast<const long*>(G.i);
-    std::vector<long> start(ng + 1, 0);
-    for (long j = 0; j < ng; ++j)
-        for (long k = Gp[j]; k < Gp[j + 1]; ++k)
-            if (Gi[k] != j) {
-                ++start[Gi[k] + 1];
-                ++start[j + 1];
-            }
-    for (long j = 0; j < ng; ++j)
-        start[j + 1] += start[j];
-    std::vector<long> next(start.begin(), start.end() - 1);
-    std::vector<long> adjacent(start[ng]);
-    for (long j = 0; j < ng; ++j)
-        for (long k = Gp[j]; k < Gp[j + 1]; ++k)
-            if (Gi[k] != j) {
-                adjacent[next[Gi[k]]++] = j;
-                adjacent[next[j]++] = Gi[k];
-            }
-    return NestedDissectionOrder(start, adjacent, threads);
+    cholmod_sparse* both = cholmod_l_copy(&G, 0, -1, &c);  // both triangles, no diagonal
+    if (!both)
+        throw Error("Not enough memory to order the stiffness matrix");
+    const auto* p = static_cast<const long*>(both->p);
+    const auto* i = static_cast<const long*>(both->i);
+    const std::size_t n = both->ncol;
+    std::vector<long> order;
+    try {
+        order = NestedDissectionOrder({p, n + 1}, {i, static_cast<std::size_t>(p[n])}, threads);
+    } catch (...) {
+        cholmod_l_free_sparse(&both, &c);
+        throw;
+    }
+    cholmod_l_free_sparse(&both, &c);
+    return order;
 }
 
 // The groups' supernodes widened to their equations, in a factor of the equations.
@@ -201,7 +195,7 @@ cholmod_factor* AnalyseByGroups(const cholmod_sparse& A, std::vector<long>& perm
     const auto saved = std::make_tuple(c.nrelax[0], c.nrelax[1], c.nrelax[2], c.nmethods, c.method[0].ordering);
     for (size_t& r : c.nrelax) r = std::max<size_t>(1, static_cast<size_t>(static_cast<double>(r) / perGroup + 0.5));
     c.nmethods = 1;
-    const std::vector<long> order = GroupOrder(*G, threads);
+    const std::vector<long> order = GroupOrder(*G, threads, c);
     c.method[0].ordering = order.empty() ? CHOLMOD_METIS : CHOLMOD_GIVEN;
     cholmod_factor* Lg =
         cholmod_l_analyze_p(G, order.empty() ? nullptr : const_cast<long*>(order.data()), nullptr, 0, &c);

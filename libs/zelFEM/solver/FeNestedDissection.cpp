@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <span>
 
 namespace fe {
 namespace {
@@ -30,7 +31,7 @@ struct Subgraph {
 
 // The edges among `part`'s vertices, numbered in their order there. partOf and local are
 // shared by the parts of a level: each part writes local for its own vertices only.
-Subgraph Induced(const std::vector<long>& start, const std::vector<long>& adjacent, const Piece& part, long id,
+Subgraph Induced(std::span<const long> start, std::span<const long> adjacent, const Piece& part, long id,
                  const std::vector<long>& partOf, std::vector<idx_t>& local)
 {
     const auto& vertices = part.vertices;
@@ -100,7 +101,7 @@ void Emit(const std::vector<Piece>& pieces, int p, std::vector<long>& order)
 
 }  // namespace
 
-std::vector<long> NestedDissectionOrder(const std::vector<long>& start, const std::vector<long>& adjacent, int threads)
+std::vector<long> NestedDissectionOrder(std::span<const long> start, std::span<const long> adjacent, int threads)
 {
     const long n = static_cast<long>(start.size()) - 1;
     if (n <= 0)
@@ -120,7 +121,8 @@ std::vector<long> NestedDissectionOrder(const std::vector<long>& start, const st
     std::vector<idx_t> local(n);
     std::atomic<bool> failed {false};
 
-    // Each level's parts are marked before any of them is read (see Induced).
+    // Each level's parts are marked before any of them is read (see Induced); work(i, subgraph)
+    // for the i-th of them.
     auto onParts = [&](const std::vector<int>& parts, auto work) {
         for (const int p : parts)
             for (const long v : pieces[p].vertices)
@@ -130,7 +132,7 @@ std::vector<long> NestedDissectionOrder(const std::vector<long>& start, const st
                         ThreadRandom random;
                         const int p = parts[i];
                         Subgraph g = Induced(start, adjacent, pieces[p], p, partOf, local);
-                        work(p, g);
+                        work(i, g);
                     });
     };
 
@@ -143,10 +145,7 @@ std::vector<long> NestedDissectionOrder(const std::vector<long>& start, const st
             (static_cast<long>(pieces[p].vertices.size()) < kSmallestCut ? whole : toCut).push_back(p);
         std::vector<std::vector<long>> sides(2 * toCut.size());
         std::vector<char> cut(toCut.size(), 0);
-        onParts(toCut, [&](int p, Subgraph& g) {
-            const size_t i = std::find(toCut.begin(), toCut.end(), p) - toCut.begin();
-            cut[i] = Cut(pieces[p], g, sides[2 * i], sides[2 * i + 1]);
-        });
+        onParts(toCut, [&](long i, Subgraph& g) { cut[i] = Cut(pieces[toCut[i]], g, sides[2 * i], sides[2 * i + 1]); });
         std::vector<int> next;
         for (size_t i = 0; i < toCut.size(); ++i) {
             if (!cut[i]) {
@@ -166,8 +165,8 @@ std::vector<long> NestedDissectionOrder(const std::vector<long>& start, const st
     for (int depth = 0; depth < kLevels && !level.empty(); ++depth)
         level = cutLevel(level);
     whole.insert(whole.end(), level.begin(), level.end());
-    onParts(whole, [&](int p, Subgraph& g) {
-        if (!OrderWhole(pieces[p], g))
+    onParts(whole, [&](long i, Subgraph& g) {
+        if (!OrderWhole(pieces[whole[i]], g))
             failed = true;
     });
     if (failed)

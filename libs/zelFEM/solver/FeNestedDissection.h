@@ -5,6 +5,7 @@
 // at once. Each part comes before the separator above it. The order depends on the graph
 // alone, never on the thread count or on what else runs (FeThreadRandom.h).
 
+#include <span>
 #include <vector>
 
 namespace fe {
@@ -12,6 +13,6 @@ namespace fe {
 // The graph: vertices 0..n-1, the neighbours of v in adjacent[start[v] .. start[v+1]), each
 // edge in both directions, no vertex its own neighbour. order[k] is the vertex in position k.
 // Empty when the partitioner fails or the graph is too large for it; throws std::bad_alloc.
-std::vector<long> NestedDissectionOrder(const std::vector<long>& start, const std::vector<long>& adjacent, int threads);
+std::vector<long> NestedDissectionOrder(std::span<const long> start, std::span<const long> adjacent, int threads);
 
 }  // namespace fe
