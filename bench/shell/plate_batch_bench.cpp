@@ -7,9 +7,10 @@
 // slowdown against a quiet run). Prints the load average with every figure. --repeat k runs
 // ours and CalculiX alternately k times and ends with the median of each and their ratio: on a
 // shared machine single runs differ by more than the change being measured, and the slowest of
-// ours against the best (its steadiness). --control adds, after each of our runs and under the
-// same load, a fixed piece of arithmetic and a fixed reading of memory on every core: how steady
-// the machine itself was.
+// ours against the best (its steadiness), split into the processor time of our runs and the wall
+// time per processor second. --control adds, after each of our runs and under the same load, a
+// fixed piece of arithmetic, a fixed reading of memory and fixed products of dense blocks by the
+// BLAS on every core: how steady the machine itself was.
 // Usage: plate_batch_bench [--ccx] [--loaded] [--pair] [--control] [--repeat k] [--dir D] n...
 
 #include <signal.h>
@@ -34,6 +35,7 @@
 
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/CpqStructFile.h"
+#include "libs/zelFEM/solver/FeThreadPolicy.h"
 
 namespace fs = std::filesystem;
 
@@ -117,6 +119,7 @@ std::string Load() {
 struct Run {
     double seconds = 0;
     double peakMiB = 0;
+    double cpuSeconds = 0;  // user and system, all threads
     int status = -1;
 };
 
@@ -142,6 +145,8 @@ Run Finish(pid_t pid, std::chrono::steady_clock::time_point t0) {
     wait4(pid, &status, 0, &ru);
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     r.peakMiB = ru.ru_maxrss / 1024.0;
+    r.cpuSeconds = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec)
+                   + 1e-6 * static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
@@ -220,6 +225,27 @@ double MemoryControlSeconds()
         for (const double x : slices[pass % slices.size()])
             sum += x;
         return sum;
+    });
+}
+
+extern "C" void dgemm_(const char* ta, const char* tb, const int* m, const int* n, const int* k, const double* alpha,
+                       const double* a, const int* lda, const double* b, const int* ldb, const double* beta, double* c,
+                       const int* ldc);
+
+// The factorisation's own arithmetic on every core: products of 256 x 256 blocks by the BLAS,
+// one thread a call. Vector arithmetic can slow on a shared host where scalar arithmetic does not.
+double DenseControlSeconds()
+{
+    constexpr int kBlock = 256;
+    static const std::vector<double> a(std::size_t(kBlock) * kBlock, 0.5);
+    fe::SetBlasThreads(1);
+    return OnEveryCore(4000, [](long) {
+        thread_local std::vector<double> c(std::size_t(kBlock) * kBlock, 0.0);
+        const int n = kBlock;
+        const double one = 1, zero = 0;
+        for (int i = 0; i < 4; ++i)
+            dgemm_("N", "T", &n, &n, &n, &one, a.data(), &n, a.data(), &n, &zero, c.data(), &n);
+        return c[0];
     });
 }
 
@@ -329,7 +355,7 @@ int main(int argc, char** argv) {
                         SolverFigures(base + "b.log").c_str());
             continue;
         }
-        std::vector<double> oursTimes, peerTimes, oursMiB, peerMiB, controlTimes, memoryTimes;
+        std::vector<double> oursTimes, oursCpu, peerTimes, oursMiB, peerMiB, controlTimes, memoryTimes, denseTimes;
         for (int round = 0; round < repeat; ++round) {
             std::string loadOurs, loadPeer;
             Run r, p;
@@ -339,18 +365,20 @@ int main(int argc, char** argv) {
                 r = Execute(ours, dir, base + ".out");
             }
             const double w = OurDeflection(base + ".trv.txt", n);
-            std::printf("%dx%d ours: %.2f s, %.0f MiB, exit %d, centre %.6g (%+.2f %%), %s; %s\n", n, n, r.seconds,
-                        r.peakMiB, r.status, w, 100 * (std::abs(w) / Exact() - 1), loadOurs.c_str(),
-                        SolverFigures(base + ".log").c_str());
+            std::printf("%dx%d ours: %.2f s, processor %.2f s, %.0f MiB, exit %d, centre %.6g (%+.2f %%), %s; %s\n", n,
+                        n, r.seconds, r.cpuSeconds, r.peakMiB, r.status, w, 100 * (std::abs(w) / Exact() - 1),
+                        loadOurs.c_str(), SolverFigures(base + ".log").c_str());
             std::fflush(stdout);
             oursTimes.push_back(r.seconds);
+            oursCpu.push_back(r.cpuSeconds);
             oursMiB.push_back(r.peakMiB);
             if (control) {
                 BusyLoad busy(loaded);
                 controlTimes.push_back(ControlSeconds());
                 memoryTimes.push_back(MemoryControlSeconds());
-                std::printf("%dx%d control: arithmetic %.2f s, memory %.2f s\n", n, n, controlTimes.back(),
-                            memoryTimes.back());
+                denseTimes.push_back(DenseControlSeconds());
+                std::printf("%dx%d control: arithmetic %.2f s, memory %.2f s, dense %.2f s\n", n, n,
+                            controlTimes.back(), memoryTimes.back(), denseTimes.back());
                 std::fflush(stdout);
             }
             if (!ccx) continue;
@@ -374,11 +402,23 @@ int main(int argc, char** argv) {
             const auto [best, slowest] = std::minmax_element(oursTimes.begin(), oursTimes.end());
             std::printf("%dx%d median of %d: ours %.2f s, %.0f MiB, slowest/best %.2f", n, n, repeat, Median(oursTimes),
                         Median(oursMiB), *slowest / *best);
+            // The same work every run: its processor time moves with the machine's speed, and the
+            // wall time per processor second with how well the run used the cores it was given.
+            std::vector<double> wallPerCpu;
+            for (std::size_t i = 0; i < oursTimes.size(); ++i)
+                wallPerCpu.push_back(oursTimes[i] / std::max(1e-9, oursCpu[i]));
+            const auto [cpuBest, cpuSlowest] = std::minmax_element(oursCpu.begin(), oursCpu.end());
+            const auto [perBest, perSlowest] = std::minmax_element(wallPerCpu.begin(), wallPerCpu.end());
+            std::printf(" (processor time %.2f s, slowest/best %.2f; wall per processor second slowest/best %.2f)",
+                        Median(oursCpu), *cpuSlowest / *cpuBest, *perSlowest / *perBest);
             if (control) {
                 const auto [cBest, cSlowest] = std::minmax_element(controlTimes.begin(), controlTimes.end());
                 const auto [mBest, mSlowest] = std::minmax_element(memoryTimes.begin(), memoryTimes.end());
-                std::printf("; control: arithmetic %.2f s, slowest/best %.2f, memory %.2f s, slowest/best %.2f",
-                            Median(controlTimes), *cSlowest / *cBest, Median(memoryTimes), *mSlowest / *mBest);
+                const auto [dBest, dSlowest] = std::minmax_element(denseTimes.begin(), denseTimes.end());
+                std::printf("; control: arithmetic %.2f s, slowest/best %.2f, memory %.2f s, slowest/best %.2f, "
+                            "dense %.2f s, slowest/best %.2f",
+                            Median(controlTimes), *cSlowest / *cBest, Median(memoryTimes), *mSlowest / *mBest,
+                            Median(denseTimes), *dSlowest / *dBest);
             }
             if (ccx)
                 std::printf("; CalculiX %.2f s, %.0f MiB; ours/peer: time %.2f, memory %.2f", Median(peerTimes),
