@@ -156,13 +156,17 @@ Run Execute(const std::vector<std::string>& args, const std::string& dir, const 
     return Finish(Start(args, dir, out), t0);
 }
 
+unsigned Cores()
+{
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // A busy loop on every core while it lives.
 struct BusyLoad {
     std::vector<pid_t> pids;
     explicit BusyLoad(bool on) {
         if (!on) return;
-        const unsigned n = std::thread::hardware_concurrency();
-        for (unsigned i = 0; i < n; ++i) {
+        for (unsigned i = 0; i < Cores(); ++i) {
             pid_t p = fork();
             if (p == 0) {
                 prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the bench
@@ -177,11 +181,6 @@ struct BusyLoad {
         for (pid_t p : pids) waitpid(p, nullptr, 0);
     }
 };
-
-unsigned Cores()
-{
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 // Seconds by wall clock for piece(0) .. piece(count - 1) on a thread per core, handed out as
 // threads come free (as the solver hands out its work); each piece returns a sum to be kept.
@@ -216,11 +215,12 @@ double ControlSeconds()
 }
 
 // The same reading of memory on every core (a slice of 128 MB per core, summed again and
-// again): most of a run is as bound by memory as by arithmetic.
+// again): most of a run is as bound by memory as by arithmetic. The slices are made afresh and
+// freed after: a child forked while the bench holds them counts them in its peak memory.
 double MemoryControlSeconds()
 {
-    static const std::vector<std::vector<double>> slices(Cores(), std::vector<double>(std::size_t(16) << 20, 1.0));
-    return OnEveryCore(160, [](long pass) {
+    const std::vector<std::vector<double>> slices(Cores(), std::vector<double>(std::size_t(16) << 20, 1.0));
+    return OnEveryCore(160, [&slices](long pass) {
         double sum = 0;
         for (const double x : slices[pass % slices.size()])
             sum += x;
