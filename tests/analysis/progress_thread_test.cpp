@@ -1,7 +1,10 @@
 // The progress window thread across runs: only solver 2 starts one, and the run that started
 // it, whichever it was, ends it.
+#include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "analysis/ProgressWindow.h"
 #include "analysis/RunDrivers.h"
@@ -10,12 +13,28 @@
 
 namespace {
 
-int ThreadCount()
+std::set<std::string> ThreadIds()
 {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        ++count;
-    return count;
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(entry.path().filename().string());
+    return ids;
+}
+
+// Threads started since `before`. A thread just joined can stay listed for a moment while the
+// kernel finishes its exit, so a new one has to stay listed for seconds to count.
+std::set<std::string> ThreadsLeftSince(const std::set<std::string>& before)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        std::set<std::string> left;
+        for (const std::string& id : ThreadIds())
+            if (!before.count(id))
+                left.insert(id);
+        if (left.empty() || std::chrono::steady_clock::now() > deadline)
+            return left;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 bool ProgressShown(const HeadlessDialogHost& host)
@@ -45,7 +64,7 @@ TEST(ProgressThread, NoThreadIsLeftAfterRunsWithEachSolverAndAMassesRun)
     ASSERT_TRUE(RunStaticAnalysis(&doc, false));
     ASSERT_TRUE(RunFrequencyAnalysis(&doc, false, false, true));
     StopSolverWindow(&doc);
-    const int before = ThreadCount();
+    const std::set<std::string> before = ThreadIds();
 
     doc.AnalysisOptions.SolverType = SOLVER_SPARSE_64;
     ASSERT_TRUE(RunStaticAnalysis(&doc, false));
@@ -68,5 +87,5 @@ TEST(ProgressThread, NoThreadIsLeftAfterRunsWithEachSolverAndAMassesRun)
     EXPECT_EQ(doc.ProgressWindow->ThreadId, 0u);
 
     StopSolverWindow(&doc);
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(ThreadsLeftSince(before).size(), 0u) << "threads started by the runs are still running";
 }
