@@ -113,7 +113,8 @@ TEST(ProgressWindow, FirstProgressCallStartsTheWindowThreadAndTheDriverEndsIt)
     auto state = InstallProgressWindow(doc);
     EXPECT_EQ(state->ThreadId, 0u);
     CProgressDlg* dialog = nullptr;
-    for (int i = 0; i < 2000 && !dialog; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!dialog && std::chrono::steady_clock::now() < deadline) {
         doc.ProgressCallback(40, "Load case Wind");
         std::lock_guard lock(state->Mutex);
         dialog = state->Dialog;
