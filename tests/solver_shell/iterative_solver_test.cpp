@@ -2,15 +2,18 @@
 // does not converge, the automatic choice and the solver's log line.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
+#include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -114,53 +117,87 @@ TEST(IterativeSolver, DisplacementsMatchTheDirectSolver)
     EXPECT_NE(iterative.log.find("load case Shear: "), std::string::npos) << iterative.log;
 }
 
-// An X server socket that counts the connections made to it (and closes each at once).
+// A display number's X server sockets, counting the connections made to them (and closing each
+// at once). The number is claimed as X servers claim one, by its abstract socket, which no
+// server starting beside the test can take over; clients try that one first, then the file.
 class CountingDisplay {
 public:
     CountingDisplay()
     {
         ::mkdir("/tmp/.X11-unix", 01777);
-        for (int n = 9; n >= 0 && m_fd < 0; --n) {
+        for (int n = 9; n >= 0 && m_fds[1] < 0; --n) {
             const std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address {};
-            address.sun_family = AF_UNIX;
-            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-            if (::access(path.c_str(), F_OK) != 0
-                && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 16) == 0) {
-                m_fd = fd;
-                m_path = path;
-            } else {
-                ::close(fd);
+            if (::access(path.c_str(), F_OK) == 0)
+                continue;
+            const int claim = Listen('\0' + path);
+            if (claim < 0)
+                continue;
+            const int file = Listen(path);
+            if (file < 0) {
+                ::close(claim);
+                continue;
             }
+            m_fds = {claim, file};
+            m_path = path;
         }
-        if (m_fd >= 0)
-            m_thread = std::thread([this] {
-                for (;;) {
-                    const int c = ::accept(m_fd, nullptr, nullptr);
-                    if (c < 0)
-                        return;
-                    ++m_count;
-                    ::close(c);
-                }
-            });
+        if (Listening())
+            m_thread = std::thread([this] { Serve(); });
     }
     ~CountingDisplay()
     {
-        if (m_fd < 0)
+        if (!Listening())
             return;
-        ::shutdown(m_fd, SHUT_RDWR);
-        ::close(m_fd);
+        m_stop = true;
+        for (const int fd : m_fds)
+            ::shutdown(fd, SHUT_RDWR);
         m_thread.join();
+        for (const int fd : m_fds)
+            ::close(fd);
         ::unlink(m_path.c_str());
     }
-    bool Listening() const { return m_fd >= 0; }
+    bool Listening() const { return m_fds[1] >= 0; }
     int Connections() const { return m_count; }
 
 private:
-    int m_fd = -1;
+    // A listening socket at `name` (a leading NUL names an abstract socket), or -1.
+    static int Listen(const std::string& name)
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        if (name.size() >= sizeof address.sun_path)
+            return -1;
+        std::memcpy(address.sun_path, name.data(), name.size());
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(fd, 16) == 0)
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+
+    void Serve()
+    {
+        pollfd polls[2] = {{m_fds[0], POLLIN, 0}, {m_fds[1], POLLIN, 0}};
+        while (!m_stop) {
+            if (::poll(polls, 2, -1) < 0)
+                continue;
+            for (const pollfd& p : polls) {
+                if (!(p.revents & POLLIN))
+                    continue;
+                const int c = ::accept(p.fd, nullptr, nullptr);
+                if (c >= 0) {
+                    ++m_count;
+                    ::close(c);
+                }
+            }
+        }
+    }
+
+    std::array<int, 2> m_fds {-1, -1};  // the abstract socket, the socket file
     std::string m_path;
     std::thread m_thread;
+    std::atomic<bool> m_stop {false};
     std::atomic<int> m_count {0};
 };
 
