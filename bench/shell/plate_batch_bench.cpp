@@ -297,6 +297,15 @@ double Median(std::vector<double> v) {
     return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
 }
 
+// The slowest against the best: how steady a figure was over the rounds.
+double Spread(const std::vector<double>& v)
+{
+    if (v.empty())
+        return NAN;
+    const auto [best, slowest] = std::minmax_element(v.begin(), v.end());
+    return *slowest / *best;
+}
+
 // Kirchhoff: w = 0.00406235 q a^4 / D at the centre.
 double Exact() { return 0.00406235 * kQ * std::pow(kA, 4) / (kE * kT * kT * kT / (12 * (1 - kNu * kNu))); }
 
@@ -399,27 +408,20 @@ int main(int argc, char** argv) {
             peerMiB.push_back(p.peakMiB);
         }
         if (repeat > 1) {
-            const auto [best, slowest] = std::minmax_element(oursTimes.begin(), oursTimes.end());
             std::printf("%dx%d median of %d: ours %.2f s, %.0f MiB, slowest/best %.2f", n, n, repeat, Median(oursTimes),
-                        Median(oursMiB), *slowest / *best);
+                        Median(oursMiB), Spread(oursTimes));
             // The same work every run: its processor time moves with the machine's speed, and the
             // wall time per processor second with how well the run used the cores it was given.
             std::vector<double> wallPerCpu;
             for (std::size_t i = 0; i < oursTimes.size(); ++i)
                 wallPerCpu.push_back(oursTimes[i] / std::max(1e-9, oursCpu[i]));
-            const auto [cpuBest, cpuSlowest] = std::minmax_element(oursCpu.begin(), oursCpu.end());
-            const auto [perBest, perSlowest] = std::minmax_element(wallPerCpu.begin(), wallPerCpu.end());
             std::printf(" (processor time %.2f s, slowest/best %.2f; wall per processor second slowest/best %.2f)",
-                        Median(oursCpu), *cpuSlowest / *cpuBest, *perSlowest / *perBest);
-            if (control) {
-                const auto [cBest, cSlowest] = std::minmax_element(controlTimes.begin(), controlTimes.end());
-                const auto [mBest, mSlowest] = std::minmax_element(memoryTimes.begin(), memoryTimes.end());
-                const auto [dBest, dSlowest] = std::minmax_element(denseTimes.begin(), denseTimes.end());
+                        Median(oursCpu), Spread(oursCpu), Spread(wallPerCpu));
+            if (control)
                 std::printf("; control: arithmetic %.2f s, slowest/best %.2f, memory %.2f s, slowest/best %.2f, "
                             "dense %.2f s, slowest/best %.2f",
-                            Median(controlTimes), *cSlowest / *cBest, Median(memoryTimes), *mSlowest / *mBest,
-                            Median(denseTimes), *dSlowest / *dBest);
-            }
+                            Median(controlTimes), Spread(controlTimes), Median(memoryTimes), Spread(memoryTimes),
+                            Median(denseTimes), Spread(denseTimes));
             if (ccx)
                 std::printf("; CalculiX %.2f s, %.0f MiB; ours/peer: time %.2f, memory %.2f", Median(peerTimes),
                             Median(peerMiB), Median(oursTimes) / Median(peerTimes), Median(oursMiB) / Median(peerMiB));
