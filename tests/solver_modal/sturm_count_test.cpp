@@ -53,3 +53,21 @@ TEST(SturmCount, NegativePivotsCountTheEigenvaluesBelowTheShift)
         }
     }
 }
+
+// Where the second search still leaves the modes short of the count, the warning names both.
+TEST(SturmCount, WarningNamesTheCountAndTheModesFound)
+{
+    const struct {
+        long counted, found;
+        double hz;
+        const char* text;
+    } cases[] = {
+        {12, 11, 528.426,
+         "Warning: 12 eigenvalue(s) lie below 528.426 Hz but 11 mode(s) were found there; modes may be missing. "
+         "Raise the number of iteration vectors."},
+        {7, 1, 0.0125, "Warning: 7 eigenvalue(s) lie below 0.0125 Hz but 1 mode(s) were found there;"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fe::MissingModesWarning(c.counted, c.found, c.hz).rfind(c.text, 0), 0u)
+            << fe::MissingModesWarning(c.counted, c.found, c.hz);
+}

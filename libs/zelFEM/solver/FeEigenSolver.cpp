@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <numbers>
+#include <optional>
 #include <ostream>
 
 #include "libs/zelFEM/solver/FeCholmodMemory.h"
@@ -186,6 +188,36 @@ private:
     cholmod_factor* L_ = nullptr;
     mutable std::vector<double> work_;
     mutable long operations_ = 0;
+};
+
+// K - sigma M and its factor, kept together: the factor reads the matrix in place.
+struct Shifted {
+    double sigma;
+    SparseUpper A;
+    ShiftInvert op;
+    long bad = -1;  // the equation whose pivot vanished, or -1
+
+    Shifted(const SparseUpper& K, const SparseUpper& M, double shift)
+        : sigma(shift), A(Difference(K, M, shift)), op(A, M)
+    { }
+    static std::unique_ptr<Shifted> Factorise(const SparseUpper& K, const SparseUpper& M, double shift,
+                                              double pivotTolerance)
+    {
+        auto out = std::make_unique<Shifted>(K, M, shift);
+        out->bad = out->op.Factorize(out->A, pivotTolerance);
+        return out;
+    }
+    // Rigid-body modes come out within a tolerance times |sigma| of zero; elastic modes lie far
+    // above this once sigma is a small part of the lowest of them.
+    static double ZeroLevel(double sigma) { return 1e-3 * std::abs(sigma); }
+
+private:
+    static SparseUpper Difference(const SparseUpper& K, const SparseUpper& M, double shift)
+    {
+        SparseUpper a = K - shift * M;
+        a.makeCompressed();
+        return a;
+    }
 };
 
 // The largest translation (else rotation) becomes +1, so that participation factors read as
@@ -432,13 +464,43 @@ struct EigenSolver::Impl {
         Assemble();
     }
 
+    // The k largest mu of the operator: densely on small problems, else by Lanczos followed by the
+    // count of the eigenvalues below the highest mode found.
+    Eigenpairs Search(Shifted& at, int k, int ncv, bool dense, const EigenOptions& options, EigenStatistics& stats)
+    {
+        if (dense)
+            return DenseLargest(at.op, K.rows(), k);
+        Spectra::SymEigsSolver<ShiftInvert> eigs(at.op, k, ncv);
+        eigs.init();
+        const int maxRestarts = options.maxRestarts > 0 ? options.maxRestarts : 1000;
+        const long converged = eigs.compute(Spectra::SortRule::LargestAlge, maxRestarts, options.tolerance,
+                                            Spectra::SortRule::LargestAlge);
+        stats.restarts += static_cast<int>(eigs.num_iterations());
+        if (eigs.info() != Spectra::CompInfo::Successful || converged < k) {
+            char buf[256];
+            std::snprintf(buf, sizeof buf,
+                          "Frequency analysis: only %ld of %d modes converged within %d iterations; raise the "
+                          "iteration limit or the number of iteration vectors.",
+                          converged, k, maxRestarts);
+            throw Error(buf);
+        }
+        Eigenpairs found;
+        found.mu = eigs.eigenvalues();
+        found.Y = eigs.eigenvectors();
+        Progress(60, "Checking that no mode was missed");
+        auto tc = Clock::now();
+        CheckForMissedModes(at.op, at.sigma, Shifted::ZeroLevel(at.sigma), k, ncv, options, found, stats);
+        stats.checkSeconds += Since(tc);
+        return found;
+    }
+
     // Lanczos with a single start vector may skip a copy of a repeated eigenvalue, depending on
     // round-off. The negative pivots of K - shift M, the shift just below the highest mode found,
     // count the eigenvalues below it; modes missing there are searched for in the operator
     // without the modes found, with more vectors after a try that found none, until the count
     // agrees.
-    void CheckForMissedModes(const ShiftInvert& op, double sigma, int k, int ncv, const EigenOptions& options,
-                             Eigenpairs& found, EigenStatistics& stats)
+    void CheckForMissedModes(const ShiftInvert& op, double sigma, double zeroLevel, int k, int ncv,
+                             const EigenOptions& options, Eigenpairs& found, EigenStatistics& stats)
     {
         const long n = K.rows();
         auto lambda = [&](double mu) { return sigma + 1 / mu; };
@@ -448,12 +510,16 @@ struct EigenSolver::Impl {
                 lambdas.push_back(lambda(found.mu(i)));
         if (lambdas.empty())
             return;
-        const double shift = CountShift(lambdas, sigma, options.tolerance);
+        const std::optional<double> countShift = CountShift(lambdas, sigma, zeroLevel, options.tolerance);
+        if (!countShift)
+            return;
+        const double shift = *countShift;
         SparseUpper B = K - shift * M;
         B.makeCompressed();
         const SturmCount count = CountEigenvaluesBelow(B, op.Order());
         B.resize(0, 0);
-        const std::string where = Fmt("%.6g Hz", std::sqrt(std::max(shift, 0.0)) / (2 * std::numbers::pi));
+        const double shiftHz = std::sqrt(std::max(shift, 0.0)) / (2 * std::numbers::pi);
+        const std::string where = Fmt("%.6g Hz", shiftHz);
         if (!count.exact) {
             const std::string warning =
                 "Warning: the count of the eigenvalues below " + where + " could not be made; modes may be missing.";
@@ -505,10 +571,7 @@ struct EigenSolver::Impl {
         }
         stats.missedModes = static_cast<int>(std::max(0L, missedAtFirst));
         if (count.negative != below) {
-            const std::string warning = "Warning: " + std::to_string(count.negative) + " eigenvalue(s) lie below "
-                                        + where + " but " + std::to_string(below)
-                                        + " mode(s) were found there; modes may be missing. Raise the number of "
-                                          "iteration vectors.";
+            const std::string warning = MissingModesWarning(count.negative, below, shiftHz);
             Log(warning);
             Progress(70, warning);
         } else if (missedAtFirst > 0) {
@@ -535,18 +598,24 @@ struct EigenSolver::Impl {
     // A little below the highest mode found and the copies of it found with it: copies of the
     // highest mode beyond the modes asked for (the second of a pair of equal modes in a symmetric
     // plan) are not missing, and a shift above them would send every such run on a second search.
-    // The gap stays wider than the error the tolerance leaves in an eigenvalue, so that no mode
-    // found falls on the wrong side of the shift.
-    static double CountShift(std::vector<double> lambdas, double sigma, double tolerance)
+    // The band and the gap scale with the eigenvalues themselves; the shift enters only through the
+    // error the tolerance leaves in an eigenvalue, tolerance (lambda - sigma), which the choice of
+    // sigma keeps small beside the eigenvalues. No count when the highest modes are rigid-body
+    // modes: nothing lies below them.
+    static std::optional<double> CountShift(std::vector<double> lambdas, double sigma, double zeroLevel,
+                                            double tolerance)
     {
         std::sort(lambdas.begin(), lambdas.end());
         const double top = lambdas.back();
-        const double band = std::max(std::max(1e-6, tolerance) * std::abs(top), 1e-4 * std::abs(sigma));
+        const double error = 10 * std::max(tolerance, 1e-12) * (std::abs(top) + std::abs(sigma));
+        const double band = std::max(std::max(1e-6, tolerance) * std::abs(top), error);
         size_t low = lambdas.size() - 1;
         while (low > 0 && lambdas[low - 1] >= lambdas[low] - band)
             --low;
+        if (lambdas[low] <= zeroLevel)
+            return std::nullopt;
         const double gap = std::min(0.5, std::max(1e-4, 10 * tolerance));
-        return lambdas[low] - std::max(gap * std::abs(lambdas[low]), 1e-2 * std::abs(sigma));
+        return lambdas[low] - std::max(gap * std::abs(lambdas[low]), error);
     }
 
     // Adds the pairs found in the deflated operator; those that are only its null space (the modes
@@ -640,14 +709,15 @@ EigenResults EigenSolver::Run(const EigenOptions& options)
     if (massed == 0)
         throw Error("The model has no mass. Add nodal masses, use self weight, or let the frequency analysis "
                     "convert the loads of a load combination to masses.");
-    double sigma = -1e-6 * (sumK / sumM);
-    if (!(sigma < 0)) {
+    // A shift for structures that K alone does not hold (rigid-body modes, mechanisms with mass).
+    double rigidShift = -1e-6 * (sumK / sumM);
+    if (!(rigidShift < 0)) {
         double meanK = 0;
         long count = 0;
         for (long q = 0; q < n; ++q)
             if (s.K.coeff(q, q) > 0)
                 meanK += s.K.coeff(q, q), ++count;
-        sigma = count ? -1e-6 * (meanK / count) / (sumM / massed) : -1.0;
+        rigidShift = count ? -1e-6 * (meanK / count) / (sumM / massed) : -1.0;
     }
 
     int k = options.modes;
@@ -657,17 +727,20 @@ EigenResults EigenSolver::Run(const EigenOptions& options)
         k = static_cast<int>(massed);
     }
 
-    // Factorise K - sigma M.
+    // Factorise K - sigma M: sigma 0 where K alone is positive definite, so that the spectrum
+    // keeps its spread and every eigenvalue is as accurate as its own size allows; else the
+    // rigid-body shift, which the search's lowest elastic mode may then shrink.
     auto t1 = Clock::now();
     s.Progress(10, "Factorising the shifted stiffness matrix");
-    SparseUpper A = s.K - sigma * s.M;
-    A.makeCompressed();
-    ShiftInvert op(A, s.M);
-    const long bad = op.Factorize(A, model_.options.pivotTolerance);
+    std::unique_ptr<Shifted> at = Shifted::Factorise(s.K, s.M, 0.0, model_.options.pivotTolerance);
+    if (at->bad >= 0) {
+        at.reset();
+        at = Shifted::Factorise(s.K, s.M, rigidShift, model_.options.pivotTolerance);
+    }
     stats_.factorSeconds = Since(t1);
-    stats_.factorEntries = op.FactorEntries();
-    if (bad >= 0)
-        s.Unstable(s.dofs.EquationDof(static_cast<int>(bad)));
+    stats_.factorEntries = at->op.FactorEntries();
+    if (at->bad >= 0)
+        s.Unstable(s.dofs.EquationDof(static_cast<int>(at->bad)));
 
     // Lanczos (or, for small problems, the dense operator).
     auto t2 = Clock::now();
@@ -676,34 +749,40 @@ EigenResults EigenSolver::Run(const EigenOptions& options)
     if (ncv <= k)
         ncv = static_cast<int>(std::min<long>(n, std::max(2 * k + 1, k + 20)));
     ncv = static_cast<int>(std::min<long>(ncv, n));
-    const int maxRestarts = options.maxRestarts > 0 ? options.maxRestarts : 1000;
-    Eigenpairs found;
-    if (n <= options.denseLimit || ncv >= n) {
-        found = DenseLargest(op, n, k);
-    } else {
-        Spectra::SymEigsSolver<ShiftInvert> eigs(op, k, ncv);
-        eigs.init();
-        const long converged = eigs.compute(Spectra::SortRule::LargestAlge, maxRestarts, options.tolerance,
-                                            Spectra::SortRule::LargestAlge);
-        stats_.restarts = static_cast<int>(eigs.num_iterations());
-        if (eigs.info() != Spectra::CompInfo::Successful || converged < k) {
-            char buf[256];
-            std::snprintf(buf, sizeof buf,
-                          "Frequency analysis: only %ld of %d modes converged within %d iterations; raise the "
-                          "iteration limit or the number of iteration vectors.",
-                          converged, k, maxRestarts);
-            throw Error(buf);
+    const bool dense = n <= options.denseLimit || ncv >= n;
+    Eigenpairs found = s.Search(*at, k, ncv, dense, options, stats_);
+    if (at->sigma < 0) {
+        // Rigid-body modes lie at 1/|sigma| of the operator, elastic ones at 1/(lambda + |sigma|):
+        // a shift as large as the lowest elastic modes crowds them together. A hundredth of the
+        // lowest elastic eigenvalue, unless the factor is then singular.
+        const double zero = Shifted::ZeroLevel(at->sigma);
+        double lowest = 0;
+        for (Eigen::Index i = 0; i < found.mu.size(); ++i) {
+            const double lambda = at->sigma + 1 / found.mu(i);
+            if (found.mu(i) > 0 && lambda > zero && (lowest == 0 || lambda < lowest))
+                lowest = lambda;
         }
-        found.mu = eigs.eigenvalues();
-        found.Y = eigs.eigenvectors();
-        s.Progress(60, "Checking that no mode was missed");
-        auto tc = Clock::now();
-        s.CheckForMissedModes(op, sigma, k, ncv, options, found, stats_);
-        stats_.checkSeconds = Since(tc);
+        if (lowest > 0 && -at->sigma > 1e-2 * lowest) {
+            // One factor at a time: the first goes before the second is made.
+            const double first = at->sigma;
+            stats_.operations += at->op.Operations();
+            at.reset();
+            auto tf = Clock::now();
+            at = Shifted::Factorise(s.K, s.M, -1e-2 * lowest, model_.options.pivotTolerance);
+            if (at->bad >= 0) {
+                at.reset();
+                at = Shifted::Factorise(s.K, s.M, first, model_.options.pivotTolerance);
+            }
+            stats_.factorSeconds += Since(tf);
+            stats_.factorEntries = at->op.FactorEntries();
+            found = s.Search(*at, k, ncv, dense, options, stats_);
+        }
     }
+    const double sigma = at->sigma;
+    const ShiftInvert& op = at->op;
     const Eigen::VectorXd& mu = found.mu;
     const Eigen::MatrixXd& Y = found.Y;
-    stats_.operations = op.Operations();
+    stats_.operations += op.Operations();
     stats_.iterationSeconds = Since(t2);
 
     // Recovery.

@@ -2,6 +2,7 @@
 
 #include <dmumps_c.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "libs/zelFEM/solver/FeError.h"
@@ -73,6 +74,14 @@ SturmCount CountEigenvaluesBelow(const Eigen::SparseMatrix<double, Eigen::ColMaj
     if (info == kOutOfMemory)
         throw Error("Not enough memory for the frequency analysis");
     return out;
+}
+
+std::string MissingModesWarning(long counted, long found, double shiftHz)
+{
+    char where[64];
+    std::snprintf(where, sizeof where, "%.6g Hz", shiftHz);
+    return "Warning: " + std::to_string(counted) + " eigenvalue(s) lie below " + where + " but " + std::to_string(found)
+           + " mode(s) were found there; modes may be missing. Raise the number of iteration vectors.";
 }
 
 }  // namespace fe

@@ -6,6 +6,8 @@
 
 #include <Eigen/Sparse>
 
+#include <string>
+
 namespace fe {
 
 struct SturmCount {
@@ -16,5 +18,8 @@ struct SturmCount {
 // shifted: upper triangle of K - shift M, compressed. order: a fill-reducing permutation of its
 // equations (nullptr: the library's own ordering). Throws fe::Error when memory runs out.
 SturmCount CountEigenvaluesBelow(const Eigen::SparseMatrix<double, Eigen::ColMajor, long>& shifted, const long* order);
+
+// The warning of a run whose modes below the shift (in Hz) fall short of the count there.
+std::string MissingModesWarning(long counted, long found, double shiftHz);
 
 }  // namespace fe
