@@ -363,6 +363,89 @@ TEST(BatchProgram, FrequencyRefusesMassesItCannotUse)
     }
 }
 
+// The plate example made a square of 10 x 10 Shell4s, 6 m a side, pinned along its edges or free:
+// the frequency run's log lists each of the plate's pairs of equal modes twice, and the free
+// plate's six rigid-body modes, which carry all its mass, with no warning of modes missing.
+TEST(BatchProgram, FrequencyRunOfASquarePlateListsItsPairsAndRigidBodyModes)
+{
+    BatchFolder folder;
+    constexpr int n = 10;
+    for (const bool pinned : {true, false}) {
+        SCOPED_TRACE(pinned ? "pinned" : "free");
+        const std::string stem = pinned ? "pinned" : "free";
+        const fs::path model = ChangedExample(folder, "plate.trv", stem + ".trv", [&](CpqStruct& m) {
+            std::vector<pqNd> nodes;
+            std::vector<pqShell4> shells;
+            std::vector<pqSupt> supports;
+            auto id = [](int i, int j) { return j * (n + 1) + i + 1; };
+            for (int j = 0; j <= n; ++j)
+                for (int i = 0; i <= n; ++i) {
+                    pqNd node;
+                    node.Id = id(i, j);
+                    node.x = 6.0 * i / n;
+                    node.y = 6.0 * j / n;
+                    nodes.push_back(node);
+                    if (pinned && (i == 0 || j == 0 || i == n || j == n)) {
+                        pqSupt pin;
+                        pin.Id = node.Id;
+                        const char* code = i == 0 && j == 0 ? "111000" : i == n && j == 0 ? "011000" : "001000";
+                        std::strcpy(pin.Restraint, code);
+                        supports.push_back(pin);
+                    }
+                }
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i) {
+                    pqShell4 shell = m.Shell4s.front();
+                    shell.Id = static_cast<int32_t>(shells.size()) + 1;
+                    const int32_t corners[4] = {id(i, j), id(i + 1, j), id(i + 1, j + 1), id(i, j + 1)};
+                    std::copy(std::begin(corners), std::end(corners), shell.Nodes);
+                    shells.push_back(shell);
+                }
+            m.Bricks = std::vector<pqBrick> {};
+            m.Shell4s = shells;
+            m.Nodes = nodes;
+            m.Supports = supports;
+            for (pqCaseLoad& loads : m.CaseLoads)
+                loads = pqCaseLoad {};
+            m.FrequencyOptions.EigenNumber = 12;
+        });
+        const ProgramRun run = RunProgram(folder, {"/[batch]", "/[freq]", "/[file]", model.string()});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string log = ReadFile(folder.Dir / "m" / (stem + ".log"));
+        EXPECT_EQ(log.find(" lie below "), std::string::npos) << log;
+        EXPECT_EQ(log.find("could not be made"), std::string::npos) << log;
+        // The mode table: number, eigenvalue, period, frequency, ..., the three running sums last.
+        const size_t table = log.find("Mode  Eigenvalue");
+        ASSERT_NE(table, std::string::npos) << log;
+        std::vector<std::vector<double>> rows;
+        std::istringstream in(log.substr(table));
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line) && !line.empty() && line.rfind("Warning", 0) != 0) {
+            std::istringstream fields(line);
+            std::vector<double> row;
+            for (double v; fields >> v;)
+                row.push_back(v);
+            ASSERT_EQ(row.size(), 13u) << line;
+            rows.push_back(row);
+        }
+        ASSERT_EQ(rows.size(), 12u) << log;
+        if (pinned) {
+            int pairs = 0;
+            for (size_t j = 1; j < rows.size(); ++j)
+                pairs += std::abs(rows[j][3] - rows[j - 1][3]) <= 1e-5 * rows[j][3];
+            EXPECT_GE(pairs, 2) << log;  // the (1, 2) and (2, 1) modes, and more
+            EXPECT_NE(log.find("equations, shift 0\n"), std::string::npos) << log;
+        } else {
+            for (size_t j = 0; j < 6; ++j)
+                EXPECT_LT(rows[j][3], 1e-3) << log;
+            EXPECT_GT(rows[6][3], 1.0) << log;
+            for (size_t d = 10; d < 13; ++d)
+                EXPECT_NEAR(rows.back()[d], 1.0, 1e-4) << log;
+        }
+    }
+}
+
 // A member out of all proportion is not called "zero length".
 TEST(BatchProgram, AMemberTooLongIsNotCalledZeroLength)
 {
