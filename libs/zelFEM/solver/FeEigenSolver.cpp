@@ -775,6 +775,7 @@ EigenResults EigenSolver::Run(const EigenOptions& options)
             }
             stats_.factorSeconds += Since(tf);
             stats_.factorEntries = at->op.FactorEntries();
+            stats_.sturmCount = stats_.missedModes = 0;  // the count of the search that stands
             found = s.Search(*at, k, ncv, dense, options, stats_);
         }
     }
