@@ -8,6 +8,7 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/SteelDesignRun.h"
 #include "reportgen/ReportGenerator.h"
+#include "reportgen/SteelEquationScales.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ SteelDesignData DesignData(const CpqStruct& model, const steel::SteelTrace& t, c
 {
     const pqSteelDesignOptions& o = model.SteelDesignOptions;
     SteelDesignData d;
+    d.equationImageTable = EquationPictureTable;  // every picture at one size
     d.designCode = pqSteelDesignOptions::CodeName(o.DesignCode);
     d.sectionName = section;
     d.directAnalysisMethod = o.DirectAnalysis() ? "Yes" : "No";
