@@ -68,7 +68,9 @@ SteelDesignData DesignData(const CpqStruct& model, const steel::SteelTrace& t, c
     governing.stepText = "Governing unity ratio (" + check + ")";
     governing.equation = "max of the ratios";
     governing.value = ratio;
-    governing.statusColour = ratio > model.SteelDesignOptions.AllowedRatio() ? steel::STEP_FAILS : steel::STEP_OK;
+    const bool fails = ratio > model.SteelDesignOptions.AllowedRatio();
+    governing.statusColour = fails ? steel::STEP_FAILS : steel::STEP_OK;
+    governing.note = fails ? "Not OK" : "OK";
     interaction.push_back(governing);
     d.interactionSteps = {interaction};
     d.majorShearSteps = {Steps(t.majorShear)};
