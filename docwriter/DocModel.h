@@ -91,6 +91,7 @@ struct CellFormat {
 struct RowFormat {
     double height = 0;  // minimum height in points; rows grow with their content
     bool headingFormat = false;  // repeat on every page the table runs onto
+    bool keepWithNext = false;   // on the page of the row after it (a group of rows kept whole)
     bool operator==(const RowFormat&) const = default;
 };
 

@@ -1,9 +1,11 @@
 #include "docwriter/DocumentBuilder.h"
 
+#include "docwriter/ColumnFit.h"
 #include "docwriter/DocError.h"
 #include "docwriter/Document.h"
 #include "docwriter/PictureFit.h"
 #include "docwriter/PngInfo.h"
+#include "docwriter/TextShaper.h"
 #include "docwriter/TextUtil.h"
 
 namespace dw {
@@ -189,11 +191,28 @@ void DocumentBuilder::EndTable()
     if (table_->rows.empty())
         story.blocks.pop_back();
     else
-        FitPicturesToCells(doc_.cellFormats, *table_, doc_.GetPageSetup().TextWidth());
+        FitColumns(*table_);
     table_ = nullptr;
     story.blocks.emplace_back(Paragraph{});
     paragraphOpen_ = true;
     if (story_ == StoryType::Body) doc_.DrainBody(false);
+}
+
+void DocumentBuilder::FitColumns(Table& table)
+{
+    const double textWidth = doc_.GetPageSetup().TextWidth();
+    if (!shaper_ && !shaperFailed_) {
+        try {
+            shaper_ = std::make_unique<TextShaper>(doc_);
+        } catch (const DocError&) {
+            // Without the report fonts nothing can be measured; the .docx is still written.
+            shaperFailed_ = true;
+        }
+    }
+    if (shaper_)
+        FitColumnsToWords(doc_.cellFormats, doc_.fonts, table, textWidth,
+                          [this](const std::string& text, std::uint32_t font) { return shaper_->TextWidth(text, font); });
+    FitPicturesToCells(doc_.cellFormats, table, textWidth);
 }
 
 void DocumentBuilder::MoveTo(StoryType story)

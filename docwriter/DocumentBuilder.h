@@ -14,6 +14,7 @@
 namespace dw {
 
 class Document;
+class TextShaper;
 
 // An inserted picture whose size can be read and set (points).
 class PictureHandle {
@@ -74,6 +75,7 @@ private:
     void CloseCell();
     void AppendInline(Inline item);
     void MoveTo(StoryType story);
+    void FitColumns(Table& table);
 
     Document& doc_;
     Font font_;
@@ -86,6 +88,9 @@ private:
     bool rowOpen_ = false;
     bool inCell_ = false;
     bool paragraphOpen_ = false;
+    // Measures the words of finished tables; made at the first table, none without the fonts.
+    std::unique_ptr<TextShaper> shaper_;
+    bool shaperFailed_ = false;
 };
 
 }  // namespace dw

@@ -84,7 +84,8 @@ public:
     const std::vector<std::pair<std::string, std::string>>& Media() const { return media_; }  // zip name, path
 
 private:
-    void Paragraph_(std::string& x, const Paragraph& p, double width);
+    // keepNext: the paragraph stays on the page of the next (the rows of a group kept whole).
+    void Paragraph_(std::string& x, const Paragraph& p, double width, bool keepNext = false);
     void Pieces(std::string& x, const Paragraph& p, const std::string& pPr, std::size_t from, std::size_t to);
     void Toc(std::string& x, const TocField& toc, double width);
     void Table_(std::string& x, const Table& t, double width);
@@ -150,7 +151,13 @@ void DocxBuilder::Pieces(std::string& x, const Paragraph& p, const std::string& 
         if (const Run* r = std::get_if<Run>(&item)) {
             x += Text(r->text, doc_.fonts[r->font]);
         } else if (const PageField* f = std::get_if<PageField>(&item)) {
-            x += "<w:fldSimple w:instr=\" PAGE \"><w:r>" + RunProperties(doc_.fonts[f->font]) + "<w:t>1</w:t></w:r></w:fldSimple>";
+            // Every run of the field carries its font: a simple field's result takes the
+            // document's default font once a word processor updates it.
+            const std::string rPr = RunProperties(doc_.fonts[f->font]);
+            x += "<w:r>" + rPr + "<w:fldChar w:fldCharType=\"begin\"/></w:r><w:r>" + rPr +
+                 "<w:instrText xml:space=\"preserve\"> PAGE \\* MERGEFORMAT </w:instrText></w:r><w:r>" + rPr +
+                 "<w:fldChar w:fldCharType=\"separate\"/></w:r><w:r>" + rPr + "<w:t>1</w:t></w:r><w:r>" + rPr +
+                 "<w:fldChar w:fldCharType=\"end\"/></w:r>";
         } else if (const PictureRef* pic = std::get_if<PictureRef>(&item)) {
             x += PictureXml(*pic->picture);
         } else if (std::holds_alternative<PageBreak>(item)) {
@@ -184,7 +191,7 @@ void DocxBuilder::Toc(std::string& x, const TocField& toc, double width)
     }
 }
 
-void DocxBuilder::Paragraph_(std::string& x, const Paragraph& p, double width)
+void DocxBuilder::Paragraph_(std::string& x, const Paragraph& p, double width, bool keepNext)
 {
     for (const Inline& item : p.items)
         if (const TocField* toc = std::get_if<TocField>(&item)) {
@@ -193,7 +200,7 @@ void DocxBuilder::Paragraph_(std::string& x, const Paragraph& p, double width)
         }
     const ParagraphFormat& fmt = doc_.paragraphFormats[p.format];
     std::string style = fmt.style == StyleId::Normal ? "" : "<w:pStyle w:val=\"" + XmlEscape(doc_.GetStyle(fmt.style).name) + "\"/>";
-    std::string pPr = "<w:pPr>" + style + "<w:jc w:val=\"" + AlignValue(fmt.alignment) + "\"/>" +
+    std::string pPr = "<w:pPr>" + style + (keepNext ? "<w:keepNext/>" : "") + "<w:jc w:val=\"" + AlignValue(fmt.alignment) + "\"/>" +
                       RunProperties(doc_.fonts[p.markFont]) + "</w:pPr>";
     // A rule is the bottom border of a paragraph of its own; what stands around it keeps its
     // paragraph.
@@ -319,7 +326,7 @@ void DocxBuilder::Table_(std::string& x, const Table& t, double textWidth)
             double inner = (b - a) / 20.0 - cf.leftPadding - cf.rightPadding;
             for (std::size_t c = s.first; c < s.first + s.count; ++c)
                 for (const Paragraph& p : row.cells[c].paragraphs)
-                    if (c == s.first || !p.items.empty()) Paragraph_(x, p, inner);
+                    if (c == s.first || !p.items.empty()) Paragraph_(x, p, inner, rf.keepWithNext);
             if (x.size() == before) x += "<w:p/>";  // every cell ends in a paragraph
             x += "</w:tc>";
         }

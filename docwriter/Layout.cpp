@@ -314,7 +314,7 @@ void LayoutEngine::PlaceRow(const Table& t, const RowGeometry& g, std::size_t ro
     }
 }
 
-void LayoutEngine::FlowTable(const Table& t, Frame& f)
+double LayoutEngine::TableScale(const Table& t, const Frame& f) const
 {
     // One scale for the whole table: a preferred width in percent is that share of the text
     // width, the widest row's cells scaled to it.
@@ -324,54 +324,108 @@ void LayoutEngine::FlowTable(const Table& t, Frame& f)
         for (const Cell& c : r.cells) total += doc_.cellFormats[c.format].width;
         widest = std::max(widest, total);
     }
-    double scale = 1;
-    if (t.preferredWidthPercent > 0 && widest > 0) scale = t.preferredWidthPercent / 100 * f.width / widest;
-    double x0 = f.left + t.leftIndent;
+    return t.preferredWidthPercent > 0 && widest > 0 ? t.preferredWidthPercent / 100 * f.width / widest : 1;
+}
 
-    auto geometry = [&](std::size_t row) {
-        RowGeometry g;
-        const Row& r = t.rows[row];
-        double x = x0;
-        for (std::size_t c = 0; c < r.cells.size();) {
-            RowGeometry::VCell vc;
-            vc.first = c;
-            vc.x = x;
-            double w = doc_.cellFormats[r.cells[c].format].width;
-            std::size_t n = 1;
-            if (doc_.cellFormats[r.cells[c].format].horizontalMerge == HMerge::First)
-                while (c + n < r.cells.size() && doc_.cellFormats[r.cells[c + n].format].horizontalMerge == HMerge::Previous)
-                    w += doc_.cellFormats[r.cells[c + n++].format].width;
-            vc.count = n;
-            vc.w = w * scale;
-            x += vc.w;
-            const CellFormat& cf = doc_.cellFormats[r.cells[c].format];
-            double inner = std::max(1.0, vc.w - cf.leftPadding - cf.rightPadding);
-            for (std::size_t k = c; k < c + n; ++k) {
-                const Cell& cell = r.cells[k];
-                for (const Paragraph& p : cell.paragraphs) {
-                    if (k > c && p.items.empty()) continue;  // merged cells add only what they hold
-                    for (Segment& s : Segments(p, inner, f.pageNumber)) {
-                        vc.contentHeight += s.height;
-                        vc.segs.push_back(std::move(s));
-                    }
+LayoutEngine::RowGeometry LayoutEngine::Geometry(const Table& t, std::size_t row, double scale, double x0, int pageNumber)
+{
+    RowGeometry g;
+    const Row& r = t.rows[row];
+    double x = x0;
+    for (std::size_t c = 0; c < r.cells.size();) {
+        RowGeometry::VCell vc;
+        vc.first = c;
+        vc.x = x;
+        double w = doc_.cellFormats[r.cells[c].format].width;
+        std::size_t n = 1;
+        if (doc_.cellFormats[r.cells[c].format].horizontalMerge == HMerge::First)
+            while (c + n < r.cells.size() && doc_.cellFormats[r.cells[c + n].format].horizontalMerge == HMerge::Previous)
+                w += doc_.cellFormats[r.cells[c + n++].format].width;
+        vc.count = n;
+        vc.w = w * scale;
+        x += vc.w;
+        const CellFormat& cf = doc_.cellFormats[r.cells[c].format];
+        double inner = std::max(1.0, vc.w - cf.leftPadding - cf.rightPadding);
+        for (std::size_t k = c; k < c + n; ++k) {
+            const Cell& cell = r.cells[k];
+            for (const Paragraph& p : cell.paragraphs) {
+                if (k > c && p.items.empty()) continue;  // merged cells add only what they hold
+                for (Segment& s : Segments(p, inner, pageNumber)) {
+                    vc.contentHeight += s.height;
+                    vc.segs.push_back(std::move(s));
                 }
             }
-            g.height = std::max(g.height, vc.contentHeight + cf.topPadding + cf.bottomPadding);
-            g.cells.push_back(std::move(vc));
-            c += n;
         }
-        g.height = std::max(g.height, doc_.rowFormats[r.format].height);
-        return g;
-    };
+        g.height = std::max(g.height, vc.contentHeight + cf.topPadding + cf.bottomPadding);
+        g.cells.push_back(std::move(vc));
+        c += n;
+    }
+    g.height = std::max(g.height, doc_.rowFormats[r.format].height);
+    return g;
+}
 
+std::size_t LayoutEngine::HeaderRows(const Table& t) const
+{
     std::size_t headerRows = 0;
     while (headerRows < t.rows.size() && doc_.rowFormats[t.rows[headerRows].format].headingFormat) ++headerRows;
-    std::vector<RowGeometry> header;
-    double headerHeight = 0;
-    for (std::size_t r = 0; r < headerRows; ++r) {
-        header.push_back(geometry(r));
-        headerHeight += header.back().height;
+    return headerRows;
+}
+
+std::size_t LayoutEngine::GroupEnd(const Table& t, std::size_t row) const
+{
+    std::size_t end = row;
+    while (end + 1 < t.rows.size() && doc_.rowFormats[t.rows[end].format].keepWithNext) ++end;
+    return end + 1;
+}
+
+double LayoutEngine::LeadHeight(const Block& b, const Frame& f)
+{
+    if (const Paragraph* p = std::get_if<Paragraph>(&b)) {
+        const Style& style = doc_.GetStyle(doc_.paragraphFormats[p->format].style);
+        std::vector<Segment> segs = Segments(*p, f.width, f.pageNumber);
+        if (segs.empty()) return style.spaceBefore;
+        const Segment& s = segs.front();
+        return style.spaceBefore + (s.kind == Segment::Kind::Text && !s.lines.empty() ? s.lines.front().height : s.height);
     }
+    const Table& t = *std::get<std::unique_ptr<Table>>(b);
+    const double scale = TableScale(t, f);
+    const std::size_t header = HeaderRows(t);
+    const std::size_t end = header < t.rows.size() ? GroupEnd(t, header) : t.rows.size();
+    double h = 0;
+    for (std::size_t r = 0; r < end; ++r) h += Geometry(t, r, scale, f.left, f.pageNumber).height;
+    return h;
+}
+
+double LayoutEngine::ParagraphHeight(const Paragraph& p, const Frame& f)
+{
+    const Style& style = doc_.GetStyle(doc_.paragraphFormats[p.format].style);
+    double h = style.spaceBefore + style.spaceAfter;
+    for (const Segment& s : Segments(p, f.width, f.pageNumber)) h += s.height;
+    return h;
+}
+
+void LayoutEngine::KeepHeadingWithNext(const std::vector<Block>& blocks, std::size_t i, Frame& f)
+{
+    // A heading, the headings right after it and the first lines or rows of what they head
+    // go to one page, unless that is more than a page holds.
+    double need = 0;
+    std::size_t k = i;
+    for (; k < blocks.size(); ++k) {
+        const Paragraph* p = std::get_if<Paragraph>(&blocks[k]);
+        if (!p || !HeadingLevel(doc_.paragraphFormats[p->format].style)) break;
+        need += ParagraphHeight(*p, f);
+    }
+    if (k < blocks.size()) need += LeadHeight(blocks[k], f);
+    if (!f.AtTop() && f.y + need > f.bottom + 1e-6 && f.top + need <= f.bottom + 1e-6) NewPage(f);
+}
+
+void LayoutEngine::FlowTable(const Table& t, Frame& f)
+{
+    const double scale = TableScale(t, f);
+    double x0 = f.left + t.leftIndent;
+    const std::size_t headerRows = HeaderRows(t);
+    std::vector<RowGeometry> header;
+    for (std::size_t r = 0; r < headerRows; ++r) header.push_back(Geometry(t, r, scale, x0, f.pageNumber));
     auto repeatHeader = [&] {
         for (std::size_t r = 0; r < headerRows; ++r) {
             PlaceRow(t, header[r], r, f.y, f);
@@ -380,10 +434,21 @@ void LayoutEngine::FlowTable(const Table& t, Frame& f)
     };
 
     double pageTopForRows = f.top;  // where rows start on the current page (below a repeated header)
+    std::size_t groupEnd = 0;       // rows before this were checked with the group they start
     for (std::size_t r = 0; r < t.rows.size(); ++r) {
-        RowGeometry g = r < headerRows ? header[r] : geometry(r);
+        RowGeometry g = r < headerRows ? header[r] : Geometry(t, r, scale, x0, f.pageNumber);
         bool atTop = f.y <= pageTopForRows + 1e-6;
-        if (f.y + g.height > f.bottom + 1e-6 && !atTop) {
+        double need = g.height;
+        if (r >= headerRows && r >= groupEnd) {
+            // Rows kept together move to the next page as one when they fit there.
+            groupEnd = GroupEnd(t, r);
+            double group = g.height;
+            for (std::size_t k = r + 1; k < groupEnd; ++k) group += Geometry(t, k, scale, x0, f.pageNumber).height;
+            double headerHeight = 0;
+            for (const RowGeometry& h : header) headerHeight += h.height;
+            if (f.top + headerHeight + group <= f.bottom + 1e-6) need = group;
+        }
+        if (f.y + need > f.bottom + 1e-6 && !atTop) {
             NewPage(f);
             if (r >= headerRows) repeatHeader();
             pageTopForRows = f.y;
@@ -399,7 +464,6 @@ void LayoutEngine::FlowTable(const Table& t, Frame& f)
         PlaceRow(t, g, r, f.y, f);
         f.y += g.height;
     }
-    (void)headerHeight;
 }
 
 void LayoutEngine::PlaceFooter(int pageNumber, LaidOutPage& page)
@@ -442,6 +506,7 @@ LayoutResult LayoutEngine::Run()
     for (std::size_t i = 0; i < body.blocks.size(); ++i) {
         const Block& b = body.blocks[i];
         if (const Paragraph* p = std::get_if<Paragraph>(&b)) {
+            if (HeadingLevel(doc_.paragraphFormats[p->format].style)) KeepHeadingWithNext(body.blocks, i, f);
             FlowParagraph(*p, f);
         } else {
             FlowTable(*std::get<std::unique_ptr<Table>>(b), f);

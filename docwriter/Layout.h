@@ -95,6 +95,15 @@ private:
     std::vector<Segment> Segments(const Paragraph& p, double width, int pageNumber);
     void FlowParagraph(const Paragraph& p, Frame& f);
     void FlowTable(const Table& t, Frame& f);
+    double TableScale(const Table& t, const Frame& f) const;
+    RowGeometry Geometry(const Table& t, std::size_t row, double scale, double x0, int pageNumber);
+    std::size_t HeaderRows(const Table& t) const;
+    // One past the last row kept on the page of `row` (rows that keep with the next).
+    std::size_t GroupEnd(const Table& t, std::size_t row) const;
+    // The height of a block's first line, or of a table's header rows and first row group.
+    double LeadHeight(const Block& b, const Frame& f);
+    double ParagraphHeight(const Paragraph& p, const Frame& f);
+    void KeepHeadingWithNext(const std::vector<Block>& blocks, std::size_t i, Frame& f);
     double PlaceSegments(const std::vector<Segment>& segs, double x, double y, double width,
                          std::vector<PlacedItem>& out);
     void PlaceRow(const Table& t, const RowGeometry& g, std::size_t row, double y, Frame& f);

@@ -8,6 +8,7 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/SteelDesignRun.h"
 #include "reportgen/ReportGenerator.h"
+#include "reportgen/SteelEquationScales.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ SteelDesignData DesignData(const CpqStruct& model, const steel::SteelTrace& t, c
 {
     const pqSteelDesignOptions& o = model.SteelDesignOptions;
     SteelDesignData d;
+    d.equationImageTable = EquationPictureTable;  // every picture at one size
     d.designCode = pqSteelDesignOptions::CodeName(o.DesignCode);
     d.sectionName = section;
     d.directAnalysisMethod = o.DirectAnalysis() ? "Yes" : "No";
@@ -66,7 +68,9 @@ SteelDesignData DesignData(const CpqStruct& model, const steel::SteelTrace& t, c
     governing.stepText = "Governing unity ratio (" + check + ")";
     governing.equation = "max of the ratios";
     governing.value = ratio;
-    governing.statusColour = ratio > model.SteelDesignOptions.AllowedRatio() ? steel::STEP_FAILS : steel::STEP_OK;
+    const bool fails = ratio > model.SteelDesignOptions.AllowedRatio();
+    governing.statusColour = fails ? steel::STEP_FAILS : steel::STEP_OK;
+    governing.note = fails ? "Not OK" : "OK";
     interaction.push_back(governing);
     d.interactionSteps = {interaction};
     d.majorShearSteps = {Steps(t.majorShear)};

@@ -412,8 +412,9 @@ std::vector<VerificationCase> Shells()
                 m.NodalLoad(GridNode(nr, k, nr), DIR_Y, fy[k]);
             }
         };
-        VerificationCheck hoop {"Hoop stress at D", "kN/m^2", 92.7e3, 0.05, Source::MembraneStress, 1, 1};
+        VerificationCheck hoop {"Hoop stress at D", "MPa", 92.7, 0.05, Source::MembraneStress, 1, 1};
         hoop.point = 1;
+        hoop.toUnit = 1e-3;
         c.checks = {hoop};
         out.push_back(std::move(c));
     }
@@ -501,9 +502,10 @@ std::vector<VerificationCase> Shells()
                     m.NodalLoad(id(i, j, nz), DIR_Z, -force[j * (nr + 1) + i]);
         };
         // D is corner 5 (the top one above node 1) of the first brick of the top layer.
-        VerificationCheck syy {"Stress syy at D",      "kN/m^2", -5.38e3, 0.05, Source::BrickStress,
+        VerificationCheck syy {"Stress syy at D",      "MPa", -5.38, 0.05, Source::BrickStress,
                                (nz - 1) * na * nr + 1, 1};
         syy.point = 5;
+        syy.toUnit = 1e-3;
         c.checks = {syy};
         out.push_back(std::move(c));
     }

@@ -40,8 +40,9 @@ void WriteVerificationManual(const std::vector<CaseOutcome>& outcomes, const std
                    "with \"/[freq]\" for the frequencies and \"/[rc]\" for the concrete design) and read back from its "
                    "text results when the program "
                    "was built; the tables hold the values of that build. The references are closed-form "
-                   "solutions and published benchmark values. The error is (computed - reference) / |reference|; "
-                   "a check passes when the error is within its tolerance, and a check that fails, or whose "
+                   "solutions and published benchmark values. The error is (computed - reference) / reference: "
+                   "positive when the computed value is larger in size than the reference, negative when it is "
+                   "smaller, whatever the sign of the quantity; a check passes when the error is within its tolerance, and a check that fails, or whose "
                    "run fails, says so in its row.");
     book.Paragraph("This build: " + std::to_string(passed) + " of " + std::to_string(checks) + " checks passed.");
     std::string group;

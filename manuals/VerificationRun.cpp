@@ -303,13 +303,14 @@ std::vector<CaseOutcome> RunVerifications(const std::vector<VerificationCase>& c
                 }
                 if (o.computed && check.magnitude)
                     o.value = std::fabs(o.value);
+                o.value *= check.toUnit;
             }
             if (!failure.empty()) {
                 o.failure = failure;
             } else if (!o.computed) {
                 o.failure = "the value is missing from the results";
             } else {
-                o.error = check.reference != 0 ? (o.value - check.reference) / std::fabs(check.reference) : o.value;
+                o.error = check.reference != 0 ? (o.value - check.reference) / check.reference : o.value;
                 o.passed = std::fabs(o.error) <= check.tolerance;
                 if (!o.passed)
                     o.failure = "outside the tolerance";

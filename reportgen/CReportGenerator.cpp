@@ -48,6 +48,11 @@ void CReportGenerator::WritePageNumbers()
 {
     builder_->MoveToHeaderFooter(dw::StoryType::FooterPrimary);
     builder_->GetParagraphFormat().alignment = dw::Align::Center;
+    // A word processor shows an updated page number in the document's default font: make it
+    // the footer's, as the PDF draws it.
+    dw::Font& normal = document_->GetStyle(dw::StyleId::Normal).font;
+    normal.name = builder_->GetFont().name;
+    normal.size = builder_->GetFont().size;
     builder_->InsertField("PAGE");
 }
 

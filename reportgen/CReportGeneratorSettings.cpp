@@ -218,6 +218,9 @@ ReportTable BuildLoadCombinationsTable(const CReportGenerator& generator)
             AddRow(t, {first ? PrintfText("%d", static_cast<int>(i + 1)) : "", first ? c.Label : "",
                        first ? YesNo(c.PDelta) : "", first ? PrintfText("%g", c.RsFactor) : "", c.Terms[k].Name,
                        PrintfText("%g", c.Terms[k].Factor)});
+            // Only the first row names the combination: its rows stay on one page.
+            t.keepWithNext.resize(t.rows.size());
+            t.keepWithNext.back() = k + 1 < c.Terms.size();
         }
     }
     return t;

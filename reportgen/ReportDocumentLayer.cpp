@@ -192,6 +192,7 @@ void CReportDocumentLayer::WriteStyledTable(const ReportTable& table, const Tabl
     b_.GetRowFormat().headingFormat = false;
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         b_.GetRowFormat().height = sizes_.bodyRowHeight;
+        b_.GetRowFormat().keepWithNext = r < table.keepWithNext.size() && table.keepWithNext[r];
         const auto& row = table.rows[r];
         const bool merged = style.calculation && (row.size() < 2 || row[1].text.empty());
         const bool narrowStep = style.calculation && !merged && row[0].text.empty();
@@ -233,6 +234,7 @@ void CReportDocumentLayer::WriteStyledTable(const ReportTable& table, const Tabl
         b_.EndRow();
     }
     b_.EndTable();
+    b_.GetRowFormat().keepWithNext = false;
     b_.GetParagraphFormat().alignment = alignmentBefore;
 }
 

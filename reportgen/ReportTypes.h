@@ -24,6 +24,9 @@ struct ReportTable {
     int groupWidth = 0;  // columns of one record group laid side by side; 0: none
     std::vector<ReportColumn> columns;
     std::vector<std::vector<ReportCell>> rows;
+    // Per row: true keeps the row on the page of the row after it (a record of several rows
+    // is not split across pages). Rows past the end do not keep.
+    std::vector<bool> keepWithNext;
 };
 
 struct ReportKeyValueRow {

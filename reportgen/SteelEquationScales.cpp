@@ -155,11 +155,7 @@ double EquationImageScaleOf(int table, const std::string& fileName)
 
 double EquationPictureDesignScale(const std::string& fileName)
 {
-    const EquationScaleRow* row = FindRow(fileName);
-    if (!row) return 1.0;
-    if (row->scale[1] > 0) return row->scale[1];
-    if (row->scale[2] > 0) return row->scale[2];
-    return row->scale[0] > 0 ? row->scale[0] : 1.0;
+    return EquationImageScaleOf(EquationPictureTable, fileName);
 }
 
 double EquationPictureDensity(const std::string& fileName)

@@ -17,8 +17,12 @@ extern const EquationScaleRow EquationImageScales[EquationPictureCount];
 // three or does not hold the name.
 double EquationImageScaleOf(int table, const std::string& fileName);
 
-// The scale a picture is drawn for: tables 1 and 2 agree on every name both hold; a name that
-// only table 0 holds takes table 0's scale.
+// The table the pictures are drawn for: under it every picture shows its text at one size
+// (a name the table does not hold is shown at scale 1, and drawn for it). Reports that show
+// the pictures choose this table.
+constexpr int EquationPictureTable = 1;
+
+// The scale a picture is drawn for: its scale in that table, 1 where the table has none.
 double EquationPictureDesignScale(const std::string& fileName);
 
 // The pictures are drawn with a font of this many pixels to the em, at the density that makes

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 #include <strings.h>
+#include <vector>
 
 #include "document/CMainDoc.h"
 #include "libs/zelFEM/CpqRcManager.h"
@@ -65,25 +67,63 @@ bool StartsWithNoCase(const std::string& text, const char* prefix)
     return text.size() >= n && strncasecmp(text.c_str(), prefix, n) == 0;
 }
 
-// Rows of three columns in the 8-point font, one text line apart.
+// Rows of three columns in the 8-point font, one text line apart, drawn when the rows are
+// complete: when a row in the columns of 50 and 35 characters would run past the frame, the
+// page's first two columns narrow to their widest text, so the third stays inside.
 class RowWriter {
 public:
-    RowWriter(CDC& dc, const PageFrameMetrics& m, int line) : m_dc(dc), m_x(m.MarginX + line), m_y(m.MarginY + m.TitleHeight + line), m_line(line) {}
-    void Row(const std::string& a, const std::string& b = "", const std::string& c = "")
+    RowWriter(CDC& dc, const PageFrameMetrics& m, int line)
+        : m_dc(dc), m_x(m.MarginX + line), m_y(m.MarginY + m.TitleHeight + line), m_right(m.MarginX + m.FrameWidth - line),
+          m_line(line)
     {
-        m_dc.TextOut(m_x, m_y, Fmt("%-50s %-35s %s", a.c_str(), b.c_str(), c.c_str()).c_str());
-        m_y += m_line;
     }
-    void Single(const std::string& a)
+    void Row(const std::string& a, const std::string& b = "", const std::string& c = "") { m_rows.push_back({a, b, c, false}); }
+    void Single(const std::string& a) { m_rows.push_back({a, "", "", true}); }
+    // Draws the rows (once) and gives the y below the last.
+    int Bottom()
     {
-        m_dc.TextOut(m_x, m_y, a.c_str());
-        m_y += m_line;
+        if (!m_drawn)
+            Draw();
+        return m_y + static_cast<int>(m_rows.size()) * m_line;
     }
-    int Bottom() const { return m_y; }
 
 private:
+    struct TextRow {
+        std::string a, b, c;
+        bool single;
+    };
+    std::string Text(const TextRow& r, int first, int second) const
+    {
+        return r.single ? r.a : Fmt("%-*s %-*s %s", first, r.a.c_str(), second, r.b.c_str(), r.c.c_str());
+    }
+    void Draw()
+    {
+        m_drawn = true;
+        int first = 50, second = 35;
+        const bool overruns = std::any_of(m_rows.begin(), m_rows.end(), [&](const TextRow& r) {
+            return m_x + m_dc.GetTextExtent(Text(r, first, second).c_str()).cx > m_right;
+        });
+        if (overruns) {
+            first = second = 0;
+            for (const TextRow& r : m_rows)
+                if (!r.single) {
+                    first = std::max(first, static_cast<int>(r.a.size()) + 1);
+                    second = std::max(second, static_cast<int>(r.b.size()) + 1);
+                }
+            first = std::min(first, 50);
+            second = std::min(second, 35);
+        }
+        int y = m_y;
+        for (const TextRow& r : m_rows) {
+            m_dc.TextOut(m_x, y, Text(r, first, second).c_str());
+            y += m_line;
+        }
+    }
+
     CDC& m_dc;
-    int m_x, m_y, m_line;
+    int m_x, m_y, m_right, m_line;
+    std::vector<TextRow> m_rows;
+    bool m_drawn = false;
 };
 
 struct ChartSlot {

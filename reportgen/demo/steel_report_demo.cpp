@@ -35,6 +35,17 @@ CalculationStep Step(const char* text, const std::string& equation, double value
     return s;
 }
 
+// The ratio's colour and, for a reader in black and white, its verdict in words.
+int Status(double ratio)
+{
+    return ratio > 1 ? 3 : ratio > 0.9 ? 2 : 1;
+}
+
+const char* Verdict(double ratio)
+{
+    return ratio > 1 ? "Not OK" : ratio > 0.9 ? "OK, near the limit" : "OK";
+}
+
 std::vector<CalculationStep> Axial(const std::string& eq, double pu)
 {
     return {Step("Slenderness", "Lcy/ry", 58.4, ""),
@@ -42,14 +53,14 @@ std::vector<CalculationStep> Axial(const std::string& eq, double pu)
             Step("Critical stress", "Fcr = 0.658^(Fy/Fe) Fy", 38.6, "ksi"),
             Step("Available strength", "φPn = 0.9 Fcr Ag", 1351.0, "kip", 1),
             Step("Required strength", "Pu", pu, "kip"),
-            Step("Ratio", "Pu/φPn", pu / 1351.0, "", pu / 1351.0 > 0.9 ? 2 : 1)};
+            Step("Ratio", "Pu/φPn", pu / 1351.0, "", Status(pu / 1351.0), false, Verdict(pu / 1351.0))};
 }
 
 SteelDesignData Demo()
 {
     const std::string eq = PictureFolder();
     SteelDesignData d;
-    d.equationImageTable = 1;
+    d.equationImageTable = 1;  // the table the pictures are drawn for
     d.designCode = "AISC 360-16 LRFD";
     d.sectionName = "W14X132";
     d.directAnalysisMethod = "Yes";
@@ -64,7 +75,7 @@ SteelDesignData Demo()
     d.designInputs = {{q("Fy", 50, "ksi"), q("E", 29000, "ksi"), q("Lx", 360, "in"), q("Ly", 360, "in"),
                        q("Kx", 1, ""), q("Ky", 1, ""), q("Lb", 360, "in"), q("Cb", 1.14, "")},
                       {q("Fy", 50, "ksi"), q("E", 29000, "ksi"), q("Lx", 360, "in"), q("Ly", 180, "in")}};
-    d.axialSteps = {Axial(eq, 840), Axial(eq, 420)};
+    d.axialSteps = {Axial(eq, 840), Axial(eq, 200)};
     d.momentSteps = {{Step("Amplifier", "B1 = Cm/(1 − αPr/Pe1) ≥ 1", 1.08, ""),
                       Step("Magnified moment", "Mr = B1 Mnt", 255.0, "kip-ft")},
                      {Step("Transformed moment", "Mu", 120.0, "kip-ft")}};
@@ -74,26 +85,28 @@ SteelDesignData Demo()
             Step("Compact section", eq + "Mp_equal_FyZx_less_than_1.6FySxc.png", 975.0, "kip-ft", 0, true),
             Step("Web slenderness limit", eq + "TblB4.1b.16pw.png", 90.6, "", 0, true, "chapter B"),
             Step("Lateral-torsional buckling", eq + "Eq.F2-2.png", 871.0, "kip-ft", 0, true),
-            Step("", eq + "Eq.F2-2_clean.png", 871.0, "kip-ft", 0, true, "", true),
-            Step("Ratio", "Mu/φMn", ratio, "", ratio > 1 ? 3 : ratio > 0.9 ? 2 : 1)};
+            Step("", eq + "Eq.F2-6_clean.png", 0, "", 0, true, "Lr for F2-2", true),
+            Step("Ratio", "Mu/φMn", ratio, "", Status(ratio), false, Verdict(ratio))};
     };
     d.majorFlexureSteps = {flexure(1.02), flexure(0.4)};
     d.minorFlexureSteps = {{Step("Yielding", "Mn = FyZy ≤ 1.6FySy", 470.0, "kip-ft")}, {}};
     d.principalWFlexureSteps = {{}, {}};
     d.principalZFlexureSteps = {{}, {}};
-    d.interactionSteps = {{Step("Interaction", eq + "Eq.H1-2.png", 0.97, "", 2, true),
+    d.interactionSteps = {{Step("Interaction", eq + "Eq.H1-1a.png", 0.97, "", Status(0.97), true, Verdict(0.97)),
                            Step("Governing combination 1.2D + 1.6L; interaction by H1-1a", "", 0, "")},
-                          {Step("Interaction", eq + "Eq.H1-2_clean.png", 0.41, "", 1, true)}};
+                          {Step("Interaction", eq + "Eq.H1-1b_clean.png", 0.47, "", Status(0.47), true, Verdict(0.47))}};
     d.majorShearSteps = {{Step("Web shear coefficient", eq + "Eq.G2-6-with-notes.png", 1.0, "", 0, true),
                           Step("Available strength", "φVn = 0.6 Fy Aw Cv1", 284.0, "kip", 1)},
                          {}};
     d.minorShearSteps = {{}, {}};
     d.totalLoadDeflectionSteps = {{Step("Deflection", "δ = 5wL⁴/384EI", 0.9, "in"),
-                                   Step("Ratio", "δ/(L/240)", 0.6, "", 1)},
+                                   Step("Ratio", "δ/(L/240)", 0.6, "", Status(0.6), false, Verdict(0.6))},
                                   {}};
-    d.liveLoadDeflectionSteps = {{Step("Deflection", "δL", 0.5, "in"), Step("Ratio", "δL/(L/360)", 0.5, "", 4)}, {}};
+    d.liveLoadDeflectionSteps = {{Step("Deflection", "δL", 0.5, "in"), Step("Ratio", "δL/(L/360)", 0.5, "", 4, false, "OK")},
+                                 {}};
     d.interactionNoteFlag = true;
-    d.interactionNote = "* Pr/Pc ≥ 0.2, so Eq. H1-1a governs.";
+    // Pr/Pc is 840/1351 in loading 1 and 200/1351 in loading 2.
+    d.interactionNote = "* Eq. H1-1a governs loading 1 (Pr/Pc ≥ 0.2), Eq. H1-1b loading 2 (Pr/Pc < 0.2).";
     return d;
 }
 

@@ -160,14 +160,13 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(argv[2]);
         int missing = 0;
         for (const EquationScaleRow& row : EquationImageScales) {
-            auto it = rows.find(row.key);
-            if (it == rows.end()) {
-                std::cerr << "no equation for " << row.key << "\n";
-                ++missing;
-                continue;
-            }
-            Draw(row.key, it->second, argv[2]);
+            if (rows.count(row.key)) continue;
+            std::cerr << "no equation for " << row.key << "\n";
+            ++missing;
         }
+        // Every row is drawn: pictures beyond the scale tables (the interaction equations
+        // H1-1a and H1-1b) are shown at the scale 1 they are drawn for.
+        for (const auto& [name, markup] : rows) Draw(name, markup, argv[2]);
         return missing ? 1 : 0;
     } catch (const std::exception& e) {
         std::cerr << "equation_pictures: " << e.what() << "\n";

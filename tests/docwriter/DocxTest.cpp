@@ -126,8 +126,13 @@ TEST(Docx, FootersContentsAndBookmarks)
     DocxReader r(s.path);
     auto primary = r.Xml("word/footer1.xml");
     auto first = r.Xml("word/footer2.xml");
-    EXPECT_EQ(primary->Count("//w:fldSimple[normalize-space(@w:instr)='PAGE']"), 1);
-    EXPECT_EQ(first->Count("//w:fldSimple"), 0);
+    // The page number: a field whose every run carries the footer's font, so that a word
+    // processor updating it keeps the body's font (a simple field takes the document default).
+    EXPECT_EQ(primary->Count("//w:instrText[contains(., 'PAGE')]"), 1);
+    EXPECT_EQ(primary->Count("//w:fldChar"), 3);
+    EXPECT_EQ(primary->Count("//w:r"), 5);
+    EXPECT_EQ(primary->Count("//w:r[w:rPr/w:rFonts[@w:ascii='Arial' and @w:hAnsi='Arial']]"), 5);
+    EXPECT_EQ(first->Count("//w:fldSimple | //w:fldChar"), 0);
     auto doc = r.Xml("word/document.xml");
     EXPECT_EQ(doc->Count("//w:instrText[contains(., 'TOC \\o \"1-3\" \\h \\z \\u')]"), 1);
     EXPECT_EQ(doc->Count("//w:fldChar[@w:fldCharType='begin']"), doc->Count("//w:fldChar[@w:fldCharType='end']"));

@@ -2,6 +2,7 @@
 #include "docwriter/Document.h"
 #include "docwriter/DocumentBuilder.h"
 #include "docwriter/Layout.h"
+#include "docwriter/PictureFit.h"
 #include "docwriter/TextShaper.h"
 #include "tests/docwriter/ReportFixture.h"
 
@@ -66,7 +67,8 @@ TEST(Layout, WrapsAtWordsAndInsideAWordTooLongForItsCell)
         b.StartTable();
         b.InsertCell();
         b.GetCellFormat().width = 40;
-        b.Write("Supercalifragilisticexpialidocious");
+        // Too long for the table even in the smallest text a table is made to take.
+        b.Write("SupercalifragilisticexpialidociousSupercalifragilisticexpialidociousSupercalifragilistic");
         b.InsertCell();
         b.GetCellFormat().width = 60;
         b.Write("a few short words here");
@@ -80,8 +82,9 @@ TEST(Layout, WrapsAtWordsAndInsideAWordTooLongForItsCell)
     EXPECT_EQ(wrapped, 2);
 }
 
-// A table wider than the text shrinks its columns; a picture sized for the wide column must
-// shrink with it and not spill into the next cell. A picture that fits keeps its size.
+// A table wider than the text shrinks its columns; a picture wider than any room its column can
+// be given must shrink with it and not spill into the next cell. A picture that fits keeps its
+// size.
 TEST(Layout, PicturesInATableFittedToTheTextWidthStayInsideTheirCells)
 {
     const std::string folder = dwtest::TempFolder("layout-fit");
@@ -95,7 +98,7 @@ TEST(Layout, PicturesInATableFittedToTheTextWidthStayInsideTheirCells)
             b.InsertCell();
             b.GetCellFormat().width = width;
             if (width == 300) {
-                wide = b.InsertImage(dwtest::MakePng(folder + "/wide.png", 290, 40, 72));
+                wide = b.InsertImage(dwtest::MakePng(folder + "/wide.png", 600, 40, 72));
                 b.Write("\n");
                 small = b.InsertImage(dwtest::MakePng(folder + "/small.png", 100, 20, 72));
             } else {
@@ -105,12 +108,16 @@ TEST(Layout, PicturesInATableFittedToTheTextWidthStayInsideTheirCells)
         b.EndRow();
         b.EndTable();
     }
-    const double cell = 300 * doc.GetPageSetup().TextWidth() / 600;
+    const Table& table = *std::get<std::unique_ptr<Table>>(doc.GetStory(StoryType::Body).blocks.at(0));
+    const double scale = TableWidthScale(doc.cellFormats, table, doc.GetPageSetup().TextWidth());
+    const double first = doc.cellFormats[table.rows[0].cells[0].format].width * scale;
+    const double cell = doc.cellFormats[table.rows[0].cells[1].format].width * scale;
+    EXPECT_GT(cell, 300 * doc.GetPageSetup().TextWidth() / 600) << "the picture's column took the others' spare room";
     EXPECT_NEAR(wide.GetWidth(), cell - 2 * 5.4, 1e-9);
-    EXPECT_NEAR(wide.GetHeight(), 40 * wide.GetWidth() / 290, 1e-9) << "the height follows";
+    EXPECT_NEAR(wide.GetHeight(), 40 * wide.GetWidth() / 600, 1e-9) << "the height follows";
     EXPECT_NEAR(small.GetWidth(), 100, 0.1);
     LayoutResult r = LayOut(doc);
-    const double secondCellEnd = doc.GetPageSetup().leftMargin + 450 * doc.GetPageSetup().TextWidth() / 600;
+    const double secondCellEnd = doc.GetPageSetup().leftMargin + first + cell;
     int images = 0;
     for (auto& item : r.pages[0].items)
         if (auto* i = std::get_if<PlacedImage>(&item)) {

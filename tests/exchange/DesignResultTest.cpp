@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -386,4 +387,17 @@ TEST_F(DesignResult, MemberReportWritesThePdf)
     EXPECT_NE(text.find("Section Property - " + section), std::string::npos) << text;
     EXPECT_NE(text.find("Governing unity ratio"), std::string::npos) << text;
     EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    // Each capacity table gives its resistance factor, and every ratio its verdict in words.
+    std::size_t factors = 0, verdicts = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("Resistance factor φ") != std::string::npos) {
+            ++factors;
+            EXPECT_TRUE(std::regex_search(line, std::regex("Resistance factor φ +φ +(0\\.[0-9]+|1)( |$)"))) << line;
+        }
+        if (line.find(" ratio") != std::string::npos && std::regex_search(line, std::regex("(OK|Not OK|near the limit)$")))
+            ++verdicts;
+    }
+    EXPECT_EQ(factors, 5u) << text;
+    EXPECT_EQ(verdicts, 6u) << "five capacities and the governing ratio\n" << text;
 }

@@ -180,8 +180,9 @@ TEST_F(TextReportCommand, HtmlReportIsShownInTheReportWindow)
     EXPECT_EQ(shown.size(), Doc.Nodes.size());
     for (const pqNd& n : Doc.Nodes) {
         char x[32], z[32];
-        std::snprintf(x, sizeof x, "%.3e", n.x);
-        std::snprintf(z, sizeof z, "%.3e", n.z);
+        // frame3d shows its lengths in metres to the millimetre.
+        std::snprintf(x, sizeof x, "%.3f", n.x);
+        std::snprintf(z, sizeof z, "%.3f", n.z);
         const auto it = shown.find(std::to_string(n.Id));
         ASSERT_NE(it, shown.end()) << "node " << n.Id;
         EXPECT_EQ(it->second[0], x) << "node " << n.Id;

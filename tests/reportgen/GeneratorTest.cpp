@@ -74,7 +74,10 @@ TEST(ReportGenerator, TitlePageFooterAndContents)
         ASSERT_TRUE(g->Generate());
         docx_test::DocxReader r(out);
         auto doc = r.Xml("word/document.xml");
-        EXPECT_EQ(r.Xml("word/footer1.xml")->Count("//w:fldSimple[normalize-space(@w:instr)='PAGE']"), 1);
+        // The page number in the body's font, in every run of its field.
+        auto footer = r.Xml("word/footer1.xml");
+        EXPECT_EQ(footer->Count("//w:instrText[contains(., 'PAGE')]"), 1);
+        EXPECT_EQ(footer->Count("//w:r"), footer->Count("//w:r[w:rPr/w:rFonts/@w:ascii='Arial']"));
         EXPECT_EQ(doc->Count("//w:sectPr/w:titlePg"), 1);
         EXPECT_EQ(doc->Count("//w:t[.='Table of Contents']"), contents ? 1 : 0);
         EXPECT_EQ(doc->Count("//w:instrText[contains(., 'TOC')]"), contents ? 1 : 0);

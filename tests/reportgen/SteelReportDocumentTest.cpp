@@ -145,14 +145,17 @@ TEST(SteelReportDemo, DocxReadBack)
     auto doc = r.Xml("word/document.xml");
     // The note row under the interaction steps: one cell across the four columns.
     EXPECT_GE(doc->Count("//w:tc[w:tcPr/w:gridSpan/@w:val='4'][.//w:t[starts-with(., 'Governing combination')]]"), 1);
-    // The step without a name: 1 and 499 points for Step and Equation, 100 and 100 after them,
-    // in proportion once the table is fitted to the text width.
+    // The step without a name: a Step cell of next to nothing and an Equation cell of the room
+    // the Step and Equation columns of a named step take together, once the columns are fitted.
     auto widths = doc->Strings("(//w:tr[w:tc[2]//w:drawing][normalize-space(w:tc[1])=''])[1]/w:tc/w:tcPr/w:tcW/@w:w");
+    auto named = doc->Strings("(//w:tr[w:tc[1]//w:t='Lateral-torsional buckling'])[1]/w:tc/w:tcPr/w:tcW/@w:w");
     ASSERT_EQ(widths.size(), 4u);
-    const double unit = std::stod(widths[2]) / 100.0;
-    EXPECT_NEAR(std::stod(widths[0]) / unit, 1, 0.6);
-    EXPECT_NEAR(std::stod(widths[1]) / unit, 499, 1);
-    EXPECT_NEAR(std::stod(widths[3]) / unit, 100, 1);
+    ASSERT_EQ(named.size(), 4u);
+    auto w = [](const std::vector<std::string>& v, int i) { return std::stod(v[static_cast<std::size_t>(i)]); };
+    EXPECT_LT(w(widths, 0), 0.01 * w(widths, 1));
+    EXPECT_NEAR(w(widths, 0) + w(widths, 1), w(named, 0) + w(named, 1), 2);
+    EXPECT_NEAR(w(widths, 2), w(named, 2), 1);
+    EXPECT_NEAR(w(widths, 3), w(named, 3), 1);
     // Body cells padded 5 pt (100 twips) with dotted rules; data-table headers padded 0.
     EXPECT_GE(doc->Count("//w:tc[.//w:t='Slenderness']/w:tcPr/w:tcMar/w:top[@w:w='100']"), 1);
     EXPECT_GE(doc->Count("//w:tc[.//w:t='Slenderness']/../../w:tr[1]/w:tc/w:tcPr/w:tcBorders/w:top[@w:val='dotted']"), 1);
@@ -162,18 +165,16 @@ TEST(SteelReportDemo, DocxReadBack)
     EXPECT_EQ(doc->Count("//w:p[w:pPr/w:pStyle/@w:val='Heading1']//w:t[starts-with(., 'Section Property - ')]"), 1);
     EXPECT_EQ(doc->Count("//w:p[.//w:br[@w:type='page']]/following-sibling::w:p[1][.//w:t='Loading 2']"), 1);
     // A picture that fits its cell at its pixel size at its density times 0.55 times its table-1
-    // scale (the step without a name gives its picture the wide cell).
-    auto rels = r.Xml("word/_rels/document.xml.rels");
+    // scale.
     int pictures = 0;
     for (const std::string& cx : doc->Strings("//wp:extent/@cx")) {
         (void)cx;
         ++pictures;
     }
     EXPECT_GE(pictures, 8);
-    const fs::path f22 = fs::path(TRELVO_BIN_DIR) / "equations" / "Eq.F2-2_clean.png";
+    const fs::path f22 = fs::path(TRELVO_BIN_DIR) / "equations" / "Eq.F2-2.png";
     dw::PngInfo png = dw::ReadPngInfo(f22.string());
-    const double expectedEmu =
-        png.width * 72.0 / png.dpiX * 0.55 * EquationImageScaleOf(1, "Eq.F2-2_clean.png") * 12700;
+    const double expectedEmu = png.width * 72.0 / png.dpiX * 0.55 * EquationImageScaleOf(1, "Eq.F2-2.png") * 12700;
     bool found = false;
     for (const std::string& cx : doc->Strings("//wp:extent/@cx")) found |= std::fabs(std::stod(cx) - expectedEmu) < 13;
     EXPECT_TRUE(found);
@@ -263,5 +264,89 @@ TEST(SteelReportDemo, EquationPicturesFitTheirCellsInDocxAndPdf)
         EXPECT_NEAR(pdfWidths[i], docxWidths[i], docxWidths[i] * 0.015 + 0.5) << i;
         EXPECT_LE(pdfWidths[i], widestRoom * 1.015 + 0.5) << i;
     }
+    fs::remove_all(dir);
+}
+
+namespace {
+
+// The media part of the .docx that holds the bytes of the equation picture `name`, "" when none.
+std::string MediaOf(const docx_test::DocxReader& r, const std::string& name)
+{
+    std::ifstream in(fs::path(TRELVO_BIN_DIR) / "equations" / name, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::string& part : r.Names())
+        if (part.rfind("word/media/", 0) == 0 && r.Raw(part) == bytes) return part;
+    return "";
+}
+
+}  // namespace
+
+// The report a reader can trust on paper: every equation picture at one size (its 40-pixel em
+// shown at 8 points, the table text), the governing interaction equation's picture where the note
+// names it, each equation shown once, and each verdict in words beside its colour.
+TEST(SteelReportDemo, OneSizeTheGoverningEquationOnceAndVerdictsInWords)
+{
+    const fs::path dir = fs::temp_directory_path() / ("steel-demo-size-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string docx = (dir / "demo.docx").string(), pdf = (dir / "demo.pdf").string();
+    Shell(std::string(STEEL_REPORT_DEMO) + " " + docx);
+    Shell(std::string(STEEL_REPORT_DEMO) + " " + pdf);
+
+    docx_test::DocxReader r(docx);
+    auto doc = r.Xml("word/document.xml");
+    auto rels = r.Xml("word/_rels/document.xml.rels");
+    const auto extents = doc->Strings("//w:drawing//wp:extent/@cx");
+    const auto embeds = doc->Strings("//w:drawing//a:blip/@r:embed");
+    ASSERT_EQ(extents.size(), embeds.size());
+    ASSERT_GE(extents.size(), 8u);
+    for (std::size_t i = 0; i < extents.size(); ++i) {
+        const std::string media = "word/" + rels->String("//rel:Relationship[@Id='" + embeds[i] + "']/@Target");
+        const std::string png = r.Raw(media);
+        ASSERT_GE(png.size(), 24u);
+        const auto byte = [&](int k) { return static_cast<unsigned char>(png[static_cast<std::size_t>(k)]); };
+        const double pixels = byte(16) << 24 | byte(17) << 16 | byte(18) << 8 | byte(19);
+        const double em = EquationPictureFontPixels * std::stod(extents[i]) / 12700 / pixels;
+        EXPECT_NEAR(em, 8.0, 0.05) << media;
+    }
+    // Loading 1's interaction: Pr/Pc >= 0.2, the note names H1-1a, and its picture is shown;
+    // loading 2's is H1-1b. H1-2 (out-of-plane buckling) is not the check made.
+    const std::string h11a = MediaOf(r, "Eq.H1-1a.png"), h11b = MediaOf(r, "Eq.H1-1b_clean.png");
+    ASSERT_NE(h11a, "");
+    ASSERT_NE(h11b, "");
+    EXPECT_EQ(MediaOf(r, "Eq.H1-2.png"), "");
+    EXPECT_EQ(MediaOf(r, "Eq.H1-2_clean.png"), "");
+    auto rowPicture = [&](int row) {
+        const std::string id = doc->String("(//w:tr[w:tc[1]//w:t='Interaction'])[" + std::to_string(row) + "]//a:blip/@r:embed");
+        return "word/" + rels->String("//rel:Relationship[@Id='" + id + "']/@Target");
+    };
+    EXPECT_EQ(rowPicture(1), h11a);
+    EXPECT_EQ(rowPicture(2), h11b);
+    EXPECT_EQ(doc->Count("//w:t[contains(., 'Eq. H1-1a governs loading 1')]"), 2) << "the note after each loading";
+    // F2-2 once in each loading's major flexure table, and in no row of its own.
+    const std::string f22 = MediaOf(r, "Eq.F2-2.png");
+    ASSERT_NE(f22, "");
+    EXPECT_EQ(MediaOf(r, "Eq.F2-2_clean.png"), "");
+    int f22Rows = 0;
+    for (const std::string& id : embeds)
+        f22Rows += "word/" + rels->String("//rel:Relationship[@Id='" + id + "']/@Target") == f22;
+    EXPECT_EQ(f22Rows, 2);
+    // Verdicts in words in the Note column, in the row's colour.
+    for (const char* verdict : {"OK", "OK, near the limit", "Not OK"})
+        EXPECT_GE(doc->Count(std::string("//w:tr/w:tc[4]//w:t[.='") + verdict + "']"), 1) << verdict;
+    EXPECT_GE(doc->Count("//w:tr/w:tc[4]//w:r[w:t='Not OK']/w:rPr/w:color[@w:val='FF0000']"), 1);
+
+    // The PDF: every picture drawn at one density, the em 8 points tall.
+    std::istringstream list(Shell("pdfimages -list " + pdf));
+    int images = 0;
+    for (std::string line; std::getline(list, line);) {
+        std::istringstream f(line);
+        std::string page, num, type, w, h, color, comp, bpc, enc, interp, object, id, xppi, yppi;
+        if (!(f >> page >> num >> type >> w >> h >> color >> comp >> bpc >> enc >> interp >> object >> id >> xppi >> yppi) ||
+            type != "image")
+            continue;
+        ++images;
+        EXPECT_NEAR(EquationPictureFontPixels * 72 / std::stod(yppi), 8.0, 0.05) << line;
+    }
+    EXPECT_EQ(static_cast<std::size_t>(images), extents.size());
     fs::remove_all(dir);
 }

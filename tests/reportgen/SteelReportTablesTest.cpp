@@ -153,12 +153,22 @@ TEST(SteelEquationPictures, EveryKeyHasItsRowAndAPictureOfTheIntendedTextHeight)
         const fs::path picture = fs::path(TRELVO_BIN_DIR) / "equations" / r.key;
         dw::PngInfo png = dw::ReadPngInfo(picture.string());
         EXPECT_GE(png.height, EquationPictureFontPixels) << r.key;
-        // The em drawn at its density, shown at 0.55 times its scale, is the 8 pt table text.
-        const double em = EquationPictureFontPixels * 72.0 / png.dpiY * 0.55 * EquationPictureDesignScale(r.key);
+        // The em drawn at its density, shown at 0.55 times its scale in the table the reports
+        // choose, is the 8 pt table text: one size for every picture.
+        const double em =
+            EquationPictureFontPixels * 72.0 / png.dpiY * 0.55 * EquationImageScaleOf(EquationPictureTable, r.key);
         EXPECT_NEAR(em, 8.0, 0.01) << r.key;
         EXPECT_NEAR(png.dpiX, EquationPictureDensity(r.key), 0.02) << r.key;
     }
-    EXPECT_EQ(rows.size(), 125u);
+    // The 125 keys and the pictures of the interaction equations H1-1a and H1-1b.
+    EXPECT_EQ(rows.size(), 129u);
+    for (const char* extra : {"Eq.H1-1a.png", "Eq.H1-1a_clean.png", "Eq.H1-1b.png", "Eq.H1-1b_clean.png"}) {
+        EXPECT_EQ(rows.count(extra), 1u) << extra;
+        dw::PngInfo png = dw::ReadPngInfo((fs::path(TRELVO_BIN_DIR) / "equations" / extra).string());
+        EXPECT_NEAR(EquationPictureFontPixels * 72.0 / png.dpiY * 0.55 * EquationImageScaleOf(EquationPictureTable, extra),
+                    8.0, 0.01)
+            << extra;
+    }
 }
 
 TEST(SteelReportBuilders, QuantityTables)

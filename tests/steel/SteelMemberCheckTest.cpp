@@ -234,7 +234,8 @@ TEST(SteelMemberCheck, TraceOfABeamColumnFollowsTheReport)
         "Eq.F5-3.png", "Eq.F5-6.png", "Eq.F5-8.png", "Eq.F6-2.png", "Eq.F7-10.png", "Eq.F7-2.png",
         "Eq.F7-4.png", "Eq.F7-5.png", "Eq.F7-6.png", "Eq.F7-8.png", "Eq.F9-10.png", "Eq.F9-14.png",
         "Eq.F9-4.png", "Eq.F9-6.png", "Eq.F9-9.png", "Eq.G2-12.png", "Eq.G2-13.png", "Eq.G2-15.png",
-        "Eq.G2-6-with-notes.png", "Eq.G2-7.png", "Eq.G2-8.png", "Eq.G3-2.png", "Eq.H1-2.png", "Eq.H2-1.png"};
+        "Eq.G2-6-with-notes.png", "Eq.G2-7.png", "Eq.G2-8.png", "Eq.G3-2.png", "Eq.H1-1a.png", "Eq.H1-1b.png",
+        "Eq.H1-2.png", "Eq.H2-1.png"};
     const pqSect_AISC s = steeltest::W18X50();
     SteelCheckInput in = Input(s, 144.0);
     in.Lb = 120.0;

@@ -8,6 +8,9 @@
 #include "view/DesignPages.h"
 #include "view/ReportPages.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 using namespace printtest;
@@ -319,3 +322,40 @@ TEST_F(ReportPages, EnvelopePageForAxialForceAndMajorMoment)
 }
 
 }  // namespace
+
+// A modulus in lb/in^2 makes the second row the longest ("Modulus: 3.6e+06 (lb/in^2)" after
+// columns of 50 and 35 characters): on a page narrower than the recording device's default
+// (its text is narrower than Courier's), every row stays inside the page frame.
+TEST_F(ReportPages, TextRowsStayInsideTheFrame)
+{
+    Printer = HeadlessPrintBackend(4000, 6600, 600);
+    LoggingView* view = Designed("frame-edge");
+    CMainDoc* doc = view->GetDocument();
+    doc->Materials[0].E = 3.6e6;
+    doc->Materials[0].Label = "Concrete 4000 psi";
+    Host.ExpectOk("CRcReportDlg");
+    Command(view, ID_RCREPORT);
+    ASSERT_TRUE(Host.ScriptDone());
+    ASSERT_EQ(LastJob().pages.size(), 3u);
+    for (const auto& page : LastJob().pages) {
+        const Ops& ops = page->m_ops;
+        int left = 0, top = 0, right = 0, bottom = 0, rows = 0;
+        for (const std::string& op : ops) {
+            if (right == 0 && std::sscanf(op.c_str(), "rect %d,%d %d,%d", &left, &top, &right, &bottom) == 4) continue;
+            int x = 0, y = 0, height = 0;
+            char face[64] = {};
+            if (std::sscanf(op.c_str(), "text %d,%d align=%*u font=%63[^/]/%d", &x, &y, face, &height) != 4 ||
+                std::string(face) != "courier new")
+                continue;
+            const std::string text = op.substr(op.find('\'') + 1, op.size() - op.find('\'') - 2);
+            ++rows;
+            // The recording device's text is half its height wide per character.
+            EXPECT_LE(x + static_cast<int>(text.size()) * (std::abs(height) / 2), right) << text;
+        }
+        ASSERT_GT(right, 0);
+        EXPECT_GE(rows, 7);
+    }
+    const Ops& beam = LastJob().pages[0]->m_ops;
+    EXPECT_EQ(Count(beam, "Modulus: 3.6e+06 (" + Unit(doc, UNIT_MODULUS) + ")'"), 1u);
+    EXPECT_EQ(Count(beam, "Cracking Factor: "), 1u);
+}

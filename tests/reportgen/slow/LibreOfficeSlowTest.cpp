@@ -1,5 +1,7 @@
 // A word processor opens the frame example's report: LibreOffice converts the .docx to PDF and
 // the section headings, the member rows and the result tables are in it.
+#include "tests/reportgen/ReportReadBack.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,20 +11,13 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return out;
-    std::array<char, 4096> buf;
-    while (std::size_t n = fread(buf.data(), 1, buf.size(), pipe.get())) out.append(buf.data(), n);
-    return out;
-}
+using report_readback::Shell;
 
 }  // namespace
 
@@ -68,5 +63,45 @@ TEST(LibreOffice, ConvertsTheSteelMemberReport)
     // Every equation picture the report holds survives the conversion.
     std::string images = Shell("pdfimages -list '" + (dir / "steel.pdf").string() + "'");
     EXPECT_GE(std::count(images.begin(), images.end(), '\n'), 2 + 8);
+    fs::remove_all(dir);
+}
+
+// A word processor lays the .docx out by itself: in LibreOffice's pages of every example's
+// report no number is broken over two lines and every heading stands on the page of what it
+// heads. One conversion of all of them, since each start of LibreOffice takes seconds.
+TEST(LibreOffice, ExampleReportsKeepNumbersWholeAndHeadingsWithTheirTables)
+{
+    if (Shell("command -v soffice").empty()) GTEST_SKIP() << "soffice is not installed";
+    fs::path dir = fs::temp_directory_path() / ("scrivane-soffice-examples-" + std::to_string(getpid()));
+    fs::create_directories(dir / "pdf");
+    const std::vector<std::string> examples = {"block", "frame3d", "modal_frame", "plate", "slab", "slab_rc", "steel_frame"};
+    std::string docxs;
+    for (const std::string& e : examples) {
+        ASSERT_EQ(std::system((std::string(SCRIVANE_REPORT) + " '" + EXAMPLES_DIR + "/" + e + ".trv' '" +
+                               (dir / (e + ".docx")).string() + "' >/dev/null 2>&1")
+                                  .c_str()),
+                  0)
+            << e;
+        docxs += " " + e + ".docx";
+    }
+    ASSERT_EQ(std::system((std::string(STEEL_REPORT_DEMO) + " '" + (dir / "steel.docx").string() + "' >/dev/null 2>&1").c_str()),
+              0);
+    Shell("cd '" + dir.string() + "' && timeout 600 soffice -env:UserInstallation=file://" + dir.string() +
+          "/profile --headless --convert-to pdf --outdir pdf" + docxs + " steel.docx >/dev/null 2>&1");
+    for (const std::string& e : examples) {
+        SCOPED_TRACE(e);
+        const std::string docx = (dir / (e + ".docx")).string(), pdf = (dir / "pdf" / (e + ".pdf")).string();
+        ASSERT_TRUE(fs::exists(pdf));
+        EXPECT_EQ(report_readback::NumbersBroken(report_readback::DocxNumbers(docx), pdf), std::vector<std::string>{});
+        EXPECT_EQ(report_readback::HeadingsAwayFromTheirTables(docx, pdf), std::vector<std::string>{});
+    }
+    // The steel report's headings stay with their tables, and the page number is in Arial.
+    const std::string steel = (dir / "pdf" / "steel.pdf").string();
+    ASSERT_TRUE(fs::exists(steel));
+    EXPECT_EQ(report_readback::HeadingsAwayFromTheirTables((dir / "steel.docx").string(), steel),
+              std::vector<std::string>{});
+    const std::string fonts = Shell("pdffonts '" + steel + "'");
+    EXPECT_EQ(fonts.find("Times"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find("Serif"), std::string::npos) << fonts;
     fs::remove_all(dir);
 }

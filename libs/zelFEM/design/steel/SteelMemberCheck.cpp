@@ -40,6 +40,13 @@ int Status(double ratio, double allowed)
     return ratio > allowed ? STEP_FAILS : (ratio >= 0.95 * allowed ? STEP_NEAR : STEP_OK);
 }
 
+// The verdict in words beside its colour: a printed report may be read in black and white.
+const char* Verdict(double ratio, double allowed)
+{
+    const int status = Status(ratio, allowed);
+    return status == STEP_FAILS ? "Not OK" : status == STEP_NEAR ? "OK, near the limit" : "OK";
+}
+
 void Finish(Strength& out, const Nominal& n, const Ctx& c, double required, TraceWriter t,
             const char* what, const std::string& unit, double allowed)
 {
@@ -49,12 +56,13 @@ void Finish(Strength& out, const Nominal& n, const Ctx& c, double required, Trac
     if (!(out.available > 0.0))
         throw pqException(std::string("Section ") + c.s.Name + " has no " + what + " strength.");
     out.ratio = std::abs(required) / out.available;
-    t.add(c.method == METHOD_LRFD ? "Resistance factor φ" : "Safety factor Ω", "", "",
+    // The factor's symbol as its equation: a step without one shows no value.
+    t.add(c.method == METHOD_LRFD ? "Resistance factor φ" : "Safety factor Ω", c.method == METHOD_LRFD ? "φ" : "Ω", "",
           c.factor(n.phi, n.omega), "");
     t.add(("Available " + std::string(what) + " strength").c_str(),
           c.method == METHOD_LRFD ? "φ Rn" : "Rn / Ω", "", out.available, unit, n.limitState);
-    t.add((std::string(what) + " ratio").c_str(), "required / available", "", out.ratio, "", "",
-          Status(out.ratio, allowed));
+    t.add((std::string(what) + " ratio").c_str(), "required / available", "", out.ratio, "",
+          Verdict(out.ratio, allowed), Status(out.ratio, allowed));
 }
 
 void AddInputs(const SteelCheckInput& in, const Ctx& c, SteelTrace& tr)
@@ -196,17 +204,17 @@ SteelCheckResult CheckSteelMember(const SteelCheckInput& in, SteelTrace* trace)
         r.interaction = pRatio + sum;   // H2-1 with the terms taken at their worst signs
         r.interactionEquation = "H2-1";
         inter.add("Combined stress ratio", "fra/Fca + frbw/Fcbw + frbz/Fcbz ≤ 1.0", "Eq.H2-1.png",
-                  r.interaction, "", "", Status(r.interaction, allowed));
+                  r.interaction, "", Verdict(r.interaction, allowed), Status(r.interaction, allowed));
     } else if (pRatio >= 0.2) {
         r.interaction = pRatio + 8.0 / 9.0 * sum;   // H1-1a
         r.interactionEquation = "H1-1a";
-        inter.add("Pr/Pc ≥ 0.2", "Pr/Pc + 8/9 (Mrx/Mcx + Mry/Mcy) ≤ 1.0", "", r.interaction,
-                  "", "", Status(r.interaction, allowed));
+        inter.add("Pr/Pc ≥ 0.2", "Pr/Pc + 8/9 (Mrx/Mcx + Mry/Mcy) ≤ 1.0", "Eq.H1-1a.png", r.interaction,
+                  "", Verdict(r.interaction, allowed), Status(r.interaction, allowed));
     } else {
         r.interaction = pRatio / 2.0 + sum;   // H1-1b
         r.interactionEquation = "H1-1b";
-        inter.add("Pr/Pc < 0.2", "Pr/(2 Pc) + (Mrx/Mcx + Mry/Mcy) ≤ 1.0", "", r.interaction,
-                  "", "", Status(r.interaction, allowed));
+        inter.add("Pr/Pc < 0.2", "Pr/(2 Pc) + (Mrx/Mcx + Mry/Mcy) ≤ 1.0", "Eq.H1-1b.png", r.interaction,
+                  "", Verdict(r.interaction, allowed), Status(r.interaction, allowed));
     }
 
     TraceWriter vx = W(&SteelTrace::majorShear), vy = W(&SteelTrace::minorShear);
