@@ -51,6 +51,7 @@ bool RunBatchCommandLine(const CString& commandLine, int* exitCode)
     *exitCode = BatchSucceeded;
     const std::size_t file = line.find("/[file]");
     if (file == std::string::npos) {
+        AfxMessageBox("No model file named: the batch command line needs \"/[file]\" followed by the model's path.");
         *exitCode = BatchNoModelFile;
         return true;
     }
