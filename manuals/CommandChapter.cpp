@@ -1,5 +1,6 @@
 #include "manuals/CommandChapter.h"
 
+#include "document/CommandMap.h"
 #include "document/CommandTable.h"
 
 namespace {
@@ -62,11 +63,16 @@ std::map<std::string, std::string> ReadCommandDescriptions(std::istream& in)
 
 std::vector<CommandRow> CommandRows(const CMenuDesc& menu, const std::map<std::string, std::string>& descriptions)
 {
+    CommandKeywordMap map;
+    BuildCommandMap(map);
     std::vector<CommandRow> rows;
     for (const CommandRecord& r : CommandTable) {
         CommandRow row;
         row.keyword = r.Keyword.str();
         row.alias = r.Alias == r.Keyword ? "" : r.Alias.str();
+        if (CommandRecord found;
+            !row.alias.empty() && FindCommand(map, found, r.Alias) && found.CommandId != r.CommandId)
+            row.aliasRunsInstead = found.Keyword.str();
         FindPath(menu.items, r.CommandId, "", row.menuPath);
         if (const auto d = descriptions.find(row.keyword); d != descriptions.end()) {
             row.description = d->second;
@@ -95,7 +101,13 @@ void WriteCommandTable(ManualBook& book, const std::vector<CommandRow>& rows)
 {
     const double w = book.TextWidth();
     std::vector<std::vector<std::string>> cells;
-    for (const CommandRow& r : rows)
-        cells.push_back({r.alias.empty() ? r.keyword : r.keyword + "\nalias " + r.alias, r.menuPath, r.description});
-    book.Table({"Keyword", "Menu", "What it does"}, {0.36 * w, 0.32 * w, 0.32 * w}, cells);
+    for (const CommandRow& r : rows) {
+        std::string description = r.description;
+        if (!r.aliasRunsInstead.empty())
+            description += " Its alias " + r.alias + " is also the alias of " + r.aliasRunsInstead
+                           + ", which comes first in the alphabet and so is the one that " + r.alias + " runs; type "
+                           + r.keyword + " in full.";
+        cells.push_back({r.alias.empty() ? r.keyword : r.keyword + "\nalias " + r.alias, r.menuPath, description});
+    }
+    book.Table({"Keyword", "Menu", "What it does"}, {0.22 * w, 0.30 * w, 0.48 * w}, cells);
 }

@@ -12,13 +12,16 @@
 
 struct CommandRow {
     std::string keyword, alias, menuPath, description;
+    // The command that typing the alias runs when it is another one (two records share the alias
+    // and the one whose keyword comes first wins); empty otherwise.
+    std::string aliasRunsInstead;
 };
 
 // "keyword: what it does" lines; blank lines and lines starting with '#' are passed over.
 std::map<std::string, std::string> ReadCommandDescriptions(std::istream& in);
 
 // One row per entry of the command table, in its order. A command without a description of
-// its own is described by its menu item.
+// its own is described by its menu item. Aliases are looked up as the command bar looks them up.
 std::vector<CommandRow> CommandRows(const CMenuDesc& menu, const std::map<std::string, std::string>& descriptions);
 
 void WriteCommandTable(ManualBook& book, const std::vector<CommandRow>& rows);

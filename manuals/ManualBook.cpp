@@ -1,21 +1,28 @@
 #include "manuals/ManualBook.h"
 
+#include <algorithm>
+
 using namespace dw;
 
 namespace {
 
 constexpr double BodySize = 10;
+constexpr double MaxFigureHeight = 330;
 constexpr const char* BodyFace = "Arial";
 
 }  // namespace
 
-ManualBook::ManualBook(const std::string& title, const std::string& subtitle) : builder_(document_)
+ManualBook::ManualBook(const std::string& title, const std::string& subtitle,
+                       const std::function<void(ManualBook&)>& titlePage)
+    : builder_(document_)
 {
     PageSetup& ps = document_.GetPageSetup();
     ps.topMargin = ps.bottomMargin = 60;
     ps.leftMargin = ps.rightMargin = 60;
     ps.footerDistance = 28;
     ps.differentFirstPageHeaderFooter = true;
+    // Paragraphs stand apart by a little space; code lines are paragraphs too, and keep it small.
+    document_.GetStyle(StyleId::Normal).spaceAfter = 3;
     for (int level : {1, 2}) {
         Style& s = document_.GetStyle(level);
         s.font.name = BodyFace;
@@ -29,12 +36,16 @@ ManualBook::ManualBook(const std::string& title, const std::string& subtitle) : 
     builder_.GetFont().name = BodyFace;
     builder_.GetFont().bold = true;
     builder_.GetFont().size = 30;
-    builder_.Write("\n\n\n\n\n\n");
+    builder_.Write(titlePage ? "\n" : "\n\n\n\n\n\n");
     builder_.Writeln(title);
     builder_.GetFont().bold = false;
     builder_.GetFont().size = 14;
     builder_.Writeln(subtitle);
     builder_.InsertRule(false);
+    if (titlePage) {
+        BodyFont();
+        titlePage(*this);
+    }
     builder_.InsertPageBreak();
     builder_.GetParagraphFormat().alignment = Align::Left;
     builder_.GetFont().size = 18;
@@ -77,7 +88,52 @@ void ManualBook::Heading(int level, const std::string& text)
 void ManualBook::Paragraph(const std::string& text)
 {
     BodyFont();
-    builder_.Writeln(text);
+    bool typed = false;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t quote = text.find('`', at);
+        const std::string piece = text.substr(at, quote == std::string::npos ? std::string::npos : quote - at);
+        builder_.GetFont().name = typed ? "Courier New" : BodyFace;
+        builder_.GetFont().bold = typed;
+        builder_.Write(piece);
+        if (quote == std::string::npos)
+            break;
+        typed = !typed;
+        at = quote + 1;
+    }
+    BodyFont();
+    builder_.Writeln();
+}
+
+void ManualBook::Figure(const std::string& path, const std::string& caption)
+{
+    BodyFont();
+    builder_.GetParagraphFormat().alignment = Align::Center;
+    PictureHandle picture = builder_.InsertImage(path);
+    // Screen pixels at about the size a screen shows them, within the text width and a height
+    // that leaves room for the text around the picture.
+    const double scale = std::min({0.6, TextWidth() / picture.GetWidth(), MaxFigureHeight / picture.GetHeight()});
+    picture.SetWidth(picture.GetWidth() * scale);
+    picture.SetHeight(picture.GetHeight() * scale);
+    builder_.Writeln();
+    builder_.GetFont().size = 9;
+    builder_.GetFont().bold = true;
+    builder_.Writeln(caption);
+    BodyFont();
+}
+
+std::map<std::string, int> ManualBook::HeadingPages()
+{
+    builder_.Flush();
+    document_.UpdateFields();
+    std::map<std::string, int> pages;
+    for (const Block& block : document_.GetStory(StoryType::Body).blocks)
+        if (const auto* paragraph = std::get_if<dw::Paragraph>(&block))
+            for (const Inline& item : paragraph->items)
+                if (const auto* contents = std::get_if<TocField>(&item))
+                    for (const TocEntry& entry : contents->entries)
+                        pages.emplace(entry.text, entry.page);
+    return pages;
 }
 
 void ManualBook::Code(const std::string& text)

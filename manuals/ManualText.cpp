@@ -1,5 +1,6 @@
 #include "manuals/ManualText.h"
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -28,7 +29,8 @@ std::vector<std::string> TableCells(const std::string& line)
 
 }  // namespace
 
-void WriteManualText(ManualBook& book, std::istream& in, const std::string& sourceName, const ManualHooks& hooks)
+void WriteManualText(ManualBook& book, std::istream& in, const std::string& sourceName, const ManualHooks& hooks,
+                     const std::string& pictureFolder)
 {
     std::string paragraph;
     bool bullet = false;
@@ -77,6 +79,18 @@ void WriteManualText(ManualBook& book, std::istream& in, const std::string& sour
                 throw ManualTextError(sourceName + ", line " + std::to_string(number) + ": no generated part \""
                                       + text.substr(1) + "\"");
             hook->second(book);
+        } else if (text.rfind("! ", 0) == 0) {
+            endParagraph();
+            const std::size_t colon = text.find(':');
+            const std::string file = Trim(text.substr(2, colon == std::string::npos ? std::string::npos : colon - 2));
+            const std::string caption = colon == std::string::npos ? std::string() : Trim(text.substr(colon + 1));
+            if (pictureFolder.empty())
+                continue;
+            const std::filesystem::path picture = std::filesystem::path(pictureFolder) / file;
+            if (!std::filesystem::is_regular_file(picture))
+                throw ManualTextError(sourceName + ", line " + std::to_string(number) + ": no picture "
+                                      + picture.string());
+            book.Figure(picture.string(), caption);
         } else if (text.rfind("- ", 0) == 0) {
             endParagraph();
             bullet = true;

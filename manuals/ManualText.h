@@ -6,6 +6,8 @@
 //       code             four blanks: a line in the fixed-pitch font
 //   | a | b |            table rows, the first one the heading row
 //   @name                the generated part of that name, written by the caller's hook
+//   ! file.png: Caption  a picture of the program from the pictures folder, with its caption
+//   `word`               inside text: what the user types, in the fixed-pitch font
 
 #include <functional>
 #include <istream>
@@ -23,5 +25,8 @@ public:
 
 using ManualHooks = std::map<std::string, std::function<void(ManualBook&)>>;
 
-// Throws ManualTextError naming the source and line of an unknown "@name".
-void WriteManualText(ManualBook& book, std::istream& in, const std::string& sourceName, const ManualHooks& hooks = {});
+// Throws ManualTextError naming the source and line of an unknown "@name" or of a picture the
+// pictures folder lacks. Without a pictures folder (a build that made no pictures) the pictures
+// are left out.
+void WriteManualText(ManualBook& book, std::istream& in, const std::string& sourceName, const ManualHooks& hooks = {},
+                     const std::string& pictureFolder = {});

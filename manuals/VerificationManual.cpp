@@ -21,9 +21,33 @@ std::string Percent(double v)
     return text;
 }
 
+std::string Result(const CheckOutcome& r)
+{
+    return r.passed ? "passed" : "FAILED: " + r.failure;
+}
+
+// One row per check of every model, on the title page.
+void SummaryTable(ManualBook& book, const std::vector<CaseOutcome>& outcomes)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (const CaseOutcome& o : outcomes)
+        for (const CheckOutcome& r : o.checks)
+            rows.push_back({o.verification->name, r.check.quantity, r.computed ? Percent(r.error) : "-",
+                            Percent(r.check.tolerance), r.passed ? "passed" : "FAILED"});
+    const double w = book.TextWidth();
+    book.Table({"Model", "Check", "Error", "Tolerance", "Result"}, {0.24 * w, 0.36 * w, 0.14 * w, 0.14 * w, 0.12 * w},
+               rows);
+}
+
 }  // namespace
 
-void WriteVerificationManual(const std::vector<CaseOutcome>& outcomes, const std::string& path)
+std::string ProgramVersion()
+{
+    return TRELVO_VERSION;
+}
+
+void WriteVerificationManual(const std::vector<CaseOutcome>& outcomes, const std::string& path,
+                             const std::string& modelFolder)
 {
     int checks = 0, passed = 0;
     for (const CaseOutcome& o : outcomes)
@@ -34,7 +58,14 @@ void WriteVerificationManual(const std::vector<CaseOutcome>& outcomes, const std
     const std::time_t now = std::time(nullptr);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
-    ManualBook book("Trelvo Verification Manual", std::string("Written by the build of ") + date);
+    const std::string summary = std::to_string(passed) + " of " + std::to_string(checks) + " checks passed.";
+    ManualBook book("Trelvo Verification Manual", "Trelvo version " + ProgramVersion() + ", verified on " + date,
+                    [&](ManualBook& b) {
+                        b.Paragraph("Summary of this build: " + summary
+                                    + " The error is (computed - reference) / "
+                                      "|reference|; each model's chapter gives the values.");
+                        SummaryTable(b, outcomes);
+                    });
     book.Heading(1, "About this manual");
     book.Paragraph("Each model of this manual was written, analysed by the batch program (zelTrelvo \"/[batch]\", "
                    "with \"/[freq]\" for the frequencies and \"/[rc]\" for the concrete design) and read back from its "
@@ -44,7 +75,8 @@ void WriteVerificationManual(const std::vector<CaseOutcome>& outcomes, const std
                    "positive when the computed value is larger in size than the reference, negative when it is "
                    "smaller, whatever the sign of the quantity; a check passes when the error is within its tolerance, and a check that fails, or whose "
                    "run fails, says so in its row.");
-    book.Paragraph("This build: " + std::to_string(passed) + " of " + std::to_string(checks) + " checks passed.");
+    book.Paragraph("This build: " + summary + " The models are installed with this manual, in the folder \""
+                   + modelFolder + "\" beside it; each opens in the program as any model does.");
     std::string group;
     for (const CaseOutcome& o : outcomes) {
         const VerificationCase& c = *o.verification;
@@ -54,10 +86,10 @@ void WriteVerificationManual(const std::vector<CaseOutcome>& outcomes, const std
         }
         book.Heading(2, c.title);
         book.Paragraph(c.description);
-        book.Paragraph("Model file: " + c.name + ".trv.");
+        book.Paragraph("Model file: " + modelFolder + "/" + c.name + ".trv.");
         std::vector<std::vector<std::string>> rows;
         for (const CheckOutcome& r : o.checks) {
-            const std::string result = r.passed ? "passed" : "FAILED: " + r.failure;
+            const std::string result = Result(r);
             rows.push_back({r.check.quantity + (r.check.magnitude ? " (magnitude)" : ""), r.check.unit,
                             Number(r.check.reference), r.computed ? Number(r.value) : "-",
                             r.computed ? Percent(r.error) : "-", Percent(r.check.tolerance), result});

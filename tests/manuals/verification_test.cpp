@@ -17,15 +17,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string PdfText(const fs::path& pdf)
+std::string Shell(const std::string& command)
 {
     std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("pdftotext -layout '" + pdf.string() + "' -").c_str(), "r"),
-                                               pclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     char buffer[4096];
     while (pipe && fgets(buffer, sizeof buffer, pipe.get()))
         out += buffer;
     return out;
+}
+
+std::string PdfText(const fs::path& pdf)
+{
+    return Shell("pdftotext -layout '" + pdf.string() + "' -");
 }
 
 struct Folder {
@@ -173,4 +177,27 @@ TEST(BuiltManuals, TheVerificationManualOfThisBuildPassesEveryCheck)
     const std::string all = std::to_string(checks) + " of " + std::to_string(checks) + " checks passed";
     EXPECT_NE(out.find(all), std::string::npos) << out;
     EXPECT_EQ(out.find("FAILED"), std::string::npos) << out;
+}
+
+// The first page names the program's version and the day, and sums up every check; the models
+// lie beside the manual, each as the manual names it.
+TEST(BuiltManuals, TheVerificationManualSumsUpOnItsFirstPageAndHasItsModelsBesideIt)
+{
+    const fs::path bin = TRELVO_BIN_DIR;
+    const std::string first =
+        Shell("pdftotext -layout -f 1 -l 1 '" + (bin / "TrelvoVerifications.pdf").string() + "' -");
+    EXPECT_NE(first.find("Trelvo version " + ProgramVersion() + ", verified on 20"), std::string::npos) << first;
+    int checks = 0;
+    for (const VerificationCase& c : VerificationCases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(first.find(c.name), std::string::npos) << first;
+        for (const VerificationCheck& check : c.checks)
+            EXPECT_NE(first.find(check.quantity), std::string::npos);
+        checks += static_cast<int>(c.checks.size());
+        const fs::path model = bin / "verification" / (c.name + ".trv");
+        EXPECT_TRUE(fs::is_regular_file(model)) << model;
+    }
+    EXPECT_NE(first.find(std::to_string(checks) + " of " + std::to_string(checks) + " checks passed"),
+              std::string::npos)
+        << first;
 }
