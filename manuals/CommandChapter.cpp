@@ -37,6 +37,18 @@ bool FindPath(const std::vector<CMenuItemDesc>& items, UINT id, std::string pref
     return false;
 }
 
+void CollectPaths(const std::vector<CMenuItemDesc>& items, const std::string& prefix, std::vector<std::string>& out)
+{
+    for (const CMenuItemDesc& item : items) {
+        if (item.kind != CMenuItemDesc::Kind::Command && item.kind != CMenuItemDesc::Kind::Popup)
+            continue;
+        const std::string path = prefix + ShownText(item.text);
+        out.push_back(path);
+        if (item.kind == CMenuItemDesc::Kind::Popup)
+            CollectPaths(item.items, path + " > ", out);
+    }
+}
+
 std::string Trim(const std::string& s)
 {
     const std::size_t a = s.find_first_not_of(" \t\r");
@@ -109,5 +121,12 @@ void WriteCommandTable(ManualBook& book, const std::vector<CommandRow>& rows)
                            + r.keyword + " in full.";
         cells.push_back({r.alias.empty() ? r.keyword : r.keyword + "\nalias " + r.alias, r.menuPath, description});
     }
-    book.Table({"Keyword", "Menu", "What it does"}, {0.22 * w, 0.30 * w, 0.48 * w}, cells);
+    book.Table({"Keyword", "Menu", "What it does"}, {0.36 * w, 0.24 * w, 0.40 * w}, cells);
+}
+
+std::vector<std::string> MenuPaths(const CMenuDesc& menu)
+{
+    std::vector<std::string> paths;
+    CollectPaths(menu.items, "", paths);
+    return paths;
 }

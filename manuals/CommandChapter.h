@@ -25,3 +25,7 @@ std::map<std::string, std::string> ReadCommandDescriptions(std::istream& in);
 std::vector<CommandRow> CommandRows(const CMenuDesc& menu, const std::map<std::string, std::string>& descriptions);
 
 void WriteCommandTable(ManualBook& book, const std::vector<CommandRow>& rows);
+
+// Every item and sub-menu of the menu as the manual names it: "File > Save As...", "View >
+// Result Diagrams", without the keys shown after a tab.
+std::vector<std::string> MenuPaths(const CMenuDesc& menu);

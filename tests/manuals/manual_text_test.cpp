@@ -116,8 +116,11 @@ TEST(BuiltManuals, TheUserManualHoldsItsChaptersAndEveryTypedCommand)
     const fs::path pdf = fs::path(TRELVO_BIN_DIR) / "TrelvoManual.pdf";
     ASSERT_TRUE(fs::is_regular_file(pdf));
     const std::string out = PdfText(pdf);
-    for (const char* chapter : {"Getting started", "Typed commands", "The model file", "Analyses", "Design", "Meshing",
-                                "Reports", "Batch mode", "scripts/run", "F10", "Exit code"})
+    for (const char* chapter :
+         {"Installing and starting", "A first model step by step", "Modelling", "Loads, load cases and combinations",
+          "Units and precision", "Analyses and what each writes", "Results on screen and in tables",
+          "Concrete and steel design", "Mesh generation", "Reports and exchange formats", "Files and settings",
+          "Command reference", "Index", "Batch mode", "F10", "Exit code"})
         EXPECT_NE(out.find(chapter), std::string::npos) << chapter;
     for (const CommandRecord& r : CommandTable) {
         // A keyword stands as a word of its own in its row.

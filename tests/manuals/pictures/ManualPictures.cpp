@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -70,11 +71,18 @@ AssertionResult NotBlank(const ScreenImage& image)
     return AssertionSuccess();
 }
 
-// Grabs the screen, keeps the part within rect, judges it and saves it as FOLDER/name.png.
+// Grabs the screen until the part within rect stands (the same on two grabs in a row: a run's
+// lines have all come), judges it and saves it as FOLDER/name.png.
 AssertionResult Take(RealScreen& screen, const std::string& name, const ScreenRect& rect)
 {
-    const ScreenImage shot = screen.Grab();
-    const ScreenImage picture = shot.Crop(rect);
+    ScreenImage picture = screen.Grab().Crop(rect);
+    screen.WaitUntil([&] {
+        const ScreenImage again = screen.Grab().Crop(rect);
+        const bool same = again.Width() == picture.Width() && again.Height() == picture.Height()
+                          && again.Differing(picture, again.Bounds(), 0) == 0;
+        picture = again;
+        return same;
+    });
     if (auto blank = NotBlank(picture); !blank)
         return screen.Judge(name, AssertionFailure() << name << ": " << blank.message());
     if (!picture.SavePng(g_folder / (name + ".png")))
@@ -333,6 +341,29 @@ TEST(ManualPictures, FirstModel)
     ASSERT_TRUE(Take(screen, "text-report", Grown(WindowRect(screen, "Text Report"), 8)));
 }
 
+// The modelling, loads, units and analyses chapters: the three-dimensional frame example
+// rendered, its load combinations, its units and the analysis options.
+TEST(ManualPictures, Model)
+{
+    RealScreen screen;
+    Scene scene(screen);
+    ASSERT_TRUE(scene.Start("frame3d.trv"));
+    const ScreenImage before = screen.Grab();
+    ASSERT_TRUE(scene.Type({"qrender"}));
+    ASSERT_TRUE(
+        screen.WaitForView("render", RealScreen::Both(RealScreen::ChangedFrom(before), RealScreen::ModelShown())));
+    ASSERT_TRUE(Take(screen, "rendered", ViewWith(screen)));
+    for (const auto& [command, title, picture] : std::vector<std::tuple<std::string, std::string, std::string>> {
+             {"loadcomb", "Load Combinations", "load-combinations"},
+             {"unit", "Units & Precisions", "units"},
+             {"runoption", "Analysis Options", "analysis-options"}}) {
+        ASSERT_TRUE(scene.Dialog(command, title)) << command;
+        ASSERT_TRUE(Take(screen, picture, Grown(WindowRect(screen, title), 8)));
+        screen.Key("Escape");
+        ASSERT_TRUE(screen.WaitForNoWindow(title)) << title;
+    }
+}
+
 // The results chapter: the plate example's deflection contours and a result table.
 TEST(ManualPictures, Results)
 {
@@ -352,6 +383,55 @@ TEST(ManualPictures, Results)
     auto table = scene.Dialog("disp", "Nodal Displacements");
     ASSERT_TRUE(table);
     ASSERT_TRUE(Take(screen, "displacement-table", Grown(WindowRect(screen, "Nodal Displacements"), 8)));
+}
+
+// The meshing chapter: the slab outline's mesh model meshed into Shell4s.
+TEST(ManualPictures, Meshing)
+{
+    RealScreen screen;
+    Scene scene(screen);
+    ASSERT_TRUE(scene.Start("slab_outline.trv"));
+    ASSERT_TRUE(Take(screen, "mesh-model", ViewWith(screen)));
+    auto generate = scene.Dialog("meshgenerate", "Generate Mesh");
+    ASSERT_TRUE(generate);
+    ASSERT_TRUE(Take(screen, "generate-mesh", Grown(WindowRect(screen, "Generate Mesh"), 8)));
+    // Past the five fields and OK to Generate.
+    scene.Keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space"});
+    const auto question = [&] {
+        for (const auto& w : screen.Windows())
+            if (w.Title == "Trelvo")
+                return std::optional(w);
+        return std::optional<RealScreen::WindowInfo>();
+    };
+    ASSERT_TRUE(screen.WaitUntil([&] { return question().has_value(); })) << screen.SaveShot("no merge question");
+    ASSERT_TRUE(Take(screen, "mesh-merge-question", Grown(WindowRect(screen, "Solver"), 8)));
+    screen.Activate(*question());
+    screen.Key("Return");
+    ASSERT_TRUE(screen.WaitUntil([&] { return !question(); }));
+    const auto solver = screen.FindWindow("Solver");
+    ASSERT_TRUE(solver);
+    ASSERT_TRUE(scene.CloseSolver(*solver));
+    ASSERT_TRUE(scene.Type({"vtop", "zoomextent"}));
+    ASSERT_TRUE(screen.WaitForView("mesh", RealScreen::ModelShown()));
+    ASSERT_TRUE(Take(screen, "mesh", ViewWith(screen)));
+}
+
+// The design chapter: the steel frame example designed after its analysis.
+TEST(ManualPictures, SteelDesign)
+{
+    RealScreen screen;
+    Scene scene(screen);
+    ASSERT_TRUE(scene.Start("steel_frame.trv"));
+    auto solver = scene.AnalyseWithF10();
+    ASSERT_TRUE(solver) << screen.SaveShot("F10");
+    ASSERT_TRUE(scene.CloseSolver(*solver));
+    ASSERT_TRUE(scene.Type({"srun"}));
+    ASSERT_TRUE(screen.WaitUntil([&] { return screen.FindWindow("Solver").has_value(); }));
+    ASSERT_TRUE(Take(screen, "steel-design-run", ViewWith(screen, WindowRect(screen, "Solver"))));
+    ASSERT_TRUE(scene.CloseSolver(*screen.FindWindow("Solver")));
+    auto result = scene.Dialog("sresult", "Design Result");
+    ASSERT_TRUE(result);
+    ASSERT_TRUE(Take(screen, "steel-design-result", Grown(WindowRect(screen, "Design Result"), 8)));
 }
 
 int main(int argc, char** argv)

@@ -1,0 +1,196 @@
+// The user manual agrees with the program: every command it tells the reader to type is a
+// keyword or alias of the command table, every menu path it names is on the menu, its command
+// reference holds every command with the alias that reaches it, and the built manual has its
+// pictures and an index with pages.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+#include "app/MenuBars.h"
+#include "document/CommandMap.h"
+#include "document/CommandTable.h"
+#include "manuals/CommandChapter.h"
+#include "manuals/ManualIndex.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path TextFolder = fs::path(TRELVO_SOURCE_DIR) / "manuals" / "text";
+
+struct Source {
+    std::string name;
+    std::string text;  // lines joined by blanks, so that a path broken over two lines is whole
+};
+
+std::vector<Source> Chapters()
+{
+    std::vector<Source> out;
+    for (const auto& e : fs::directory_iterator(TextFolder / "manual"))
+        if (e.path().extension() == ".txt") {
+            std::ifstream in(e.path());
+            Source s {e.path().filename().string(), {}};
+            for (std::string line; std::getline(in, line);) {
+                const std::size_t start = line.find_first_not_of(' ');
+                s.text += (start == std::string::npos ? std::string() : line.substr(start)) + " ";
+            }
+            out.push_back(std::move(s));
+        }
+    std::sort(out.begin(), out.end(), [](const Source& a, const Source& b) { return a.name < b.name; });
+    return out;
+}
+
+std::string Shell(const std::string& command)
+{
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    char buffer[4096];
+    while (pipe && fgets(buffer, sizeof buffer, pipe.get()))
+        out += buffer;
+    return out;
+}
+
+std::string WithoutDots(std::string s)
+{
+    while (!s.empty() && s.back() == '.')
+        s.pop_back();
+    return s;
+}
+
+const std::vector<std::string> TopMenus = {"File",     "Edit",   "View",     "Geometry",        "Input Data",
+                                           "Loads",    "Assign", "Analysis", "Concrete Design", "Steel Design",
+                                           "Settings", "Window", "Help"};
+
+// The menu path that starts at text[at], the longest the menu has; empty when none does.
+std::string MenuPathAt(const std::string& text, std::size_t at, const std::vector<std::string>& paths)
+{
+    std::string best;
+    for (const std::string& path : paths) {
+        const std::string bare = WithoutDots(path);
+        if (bare.size() > best.size() && text.compare(at, bare.size(), bare) == 0)
+            best = bare;
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST(ManualReference, EveryTypedCommandOfTheChaptersIsAKeywordOrAlias)
+{
+    CommandKeywordMap map;
+    BuildCommandMap(map);
+    int commands = 0;
+    for (const Source& s : Chapters()) {
+        const std::regex typed("`([^`]+)`");
+        for (auto m = std::sregex_iterator(s.text.begin(), s.text.end(), typed); m != std::sregex_iterator(); ++m) {
+            CommandRecord found;
+            EXPECT_EQ(FindCommand(map, found, CString((*m)[1].str().c_str())), 1)
+                << s.name << ": `" << (*m)[1] << "` is no command";
+            ++commands;
+        }
+    }
+    EXPECT_GT(commands, 100) << "the chapters mark what is typed";
+    // The descriptions of the command reference are of commands that exist.
+    std::ifstream in(TextFolder / "commands.txt");
+    for (const auto& [keyword, description] : ReadCommandDescriptions(in)) {
+        CommandRecord found;
+        EXPECT_TRUE(FindCommand(map, found, CString(keyword.c_str())) && found.Keyword.str() == keyword)
+            << "commands.txt describes \"" << keyword << "\", which is not a keyword";
+    }
+}
+
+TEST(ManualReference, EveryMenuPathOfTheChaptersIsOnTheMenu)
+{
+    const std::vector<std::string> paths = MenuPaths(MainMenu());
+    // The finder itself: a path in full, one cut short, one with an item the menu lacks.
+    EXPECT_EQ(MenuPathAt("File > Save As (saveas)", 0, paths), "File > Save As");
+    EXPECT_EQ(MenuPathAt("View > Result Diagrams > Shear & Moment Diagram (", 0, paths),
+              "View > Result Diagrams > Shear & Moment Diagram");
+    EXPECT_EQ(MenuPathAt("View > Diagrams", 0, paths), "View");
+    int named = 0;
+    for (const Source& s : Chapters())
+        for (const std::string& top : TopMenus)
+            for (std::size_t at = s.text.find(top + " > "); at != std::string::npos;
+                 at = s.text.find(top + " > ", at + 1)) {
+                const std::string path = MenuPathAt(s.text, at, paths);
+                const std::string rest = s.text.substr(at + path.size(), 3);
+                EXPECT_NE(rest, " > ") << s.name << ": \"" << s.text.substr(at, 70) << "\" names no menu item after \""
+                                       << path << "\"";
+                ++named;
+            }
+    EXPECT_GT(named, 50);
+}
+
+TEST(ManualReference, TheReferenceHoldsEveryCommandAndSaysWhichAliasReachesWhich)
+{
+    std::ifstream in(TextFolder / "commands.txt");
+    const std::vector<CommandRow> rows = CommandRows(MainMenu(), ReadCommandDescriptions(in));
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(COMMAND_TABLE_SIZE));
+    CommandKeywordMap map;
+    BuildCommandMap(map);
+    const std::vector<std::string> paths = MenuPaths(MainMenu());
+    int shared = 0;
+    for (const CommandRow& r : rows) {
+        SCOPED_TRACE(r.keyword);
+        EXPECT_FALSE(r.description.empty());
+        if (!r.menuPath.empty())
+            EXPECT_NE(std::find(paths.begin(), paths.end(), r.menuPath), paths.end());
+        if (r.alias.empty())
+            continue;
+        CommandRecord found;
+        ASSERT_EQ(FindCommand(map, found, CString(r.alias.c_str())), 1);
+        const std::string reached = found.Keyword.str();
+        EXPECT_EQ(reached == r.keyword ? "" : reached, r.aliasRunsInstead);
+        shared += !r.aliasRunsInstead.empty();
+    }
+    // The one alias two commands claim.
+    EXPECT_EQ(shared, 1);
+    for (const CommandRow& r : rows)
+        if (r.keyword == "qm&v")
+            EXPECT_EQ(r.aliasRunsInstead, "momentshear");
+}
+
+TEST(ManualReference, EveryIndexHeadingIsAHeadingOfTheChapters)
+{
+    std::ifstream in(TextFolder / "index.txt");
+    const std::vector<IndexEntry> entries = ReadIndexEntries(in, "index.txt");
+    ASSERT_GT(entries.size(), 40u);
+    std::string headings;
+    for (const auto& e : fs::directory_iterator(TextFolder / "manual")) {
+        std::ifstream chapter(e.path());
+        for (std::string line; std::getline(chapter, line);)
+            if (line.rfind("# ", 0) == 0 || line.rfind("## ", 0) == 0)
+                headings += "|" + line.substr(line.find(' ') + 1) + "|";
+    }
+    for (const IndexEntry& entry : entries)
+        for (const std::string& heading : entry.headings)
+            EXPECT_NE(headings.find("|" + heading + "|"), std::string::npos) << entry.term << ": " << heading;
+}
+
+// The manual of this build: its pictures are in it, and the index has the pages.
+TEST(BuiltManuals, TheUserManualHasItsPicturesAndAnIndexWithPages)
+{
+#ifndef TRELVO_MANUAL_PICTURES
+    GTEST_SKIP() << "this build takes no pictures: the screen harness is not built";
+#endif
+    const fs::path pdf = fs::path(TRELVO_BIN_DIR) / "TrelvoManual.pdf";
+    ASSERT_TRUE(fs::is_regular_file(pdf));
+    int figures = 0;
+    for (const Source& s : Chapters())
+        for (std::size_t at = s.text.find(" ! "); at != std::string::npos; at = s.text.find(" ! ", at + 1))
+            ++figures;
+    ASSERT_GT(figures, 20);
+    const std::string images = Shell("pdfimages -list '" + pdf.string() + "'");
+    const int listed = static_cast<int>(std::count(images.begin(), images.end(), '\n')) - 2;
+    EXPECT_GE(listed, figures) << images;
+    const std::string text = Shell("pdftotext -layout '" + pdf.string() + "' -");
+    const std::size_t index = text.rfind("Index");
+    ASSERT_NE(index, std::string::npos);
+    EXPECT_TRUE(std::regex_search(text.substr(index), std::regex("local axes +[0-9]+"))) << text.substr(index, 800);
+}
