@@ -62,8 +62,8 @@ void WriteVerificationManual(const std::vector<CaseOutcome>& outcomes, const std
     ManualBook book("Trelvo Verification Manual", "Trelvo version " + ProgramVersion() + ", verified on " + date,
                     [&](ManualBook& b) {
                         b.Paragraph("Summary of this build: " + summary
-                                    + " The error is (computed - reference) / "
-                                      "|reference|; each model's chapter gives the values.");
+                                    + " The error is (computed - reference) / reference, as \"About this "
+                                      "manual\" explains; each model's chapter gives the values.");
                         SummaryTable(b, outcomes);
                     });
     book.Heading(1, "About this manual");

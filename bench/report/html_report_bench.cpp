@@ -25,7 +25,7 @@
 #include "reportgen/CReportGenerator.h"
 #include "bench/report/full_report.h"
 #include "tests/support/KnMUnits.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void BuildGrid(CpqStruct& m, int side)
 {
     trelvo::test::SetKnM(m);
     m.VerticalAxis = 1;
-    trelvo::test::StructBuilder b(m);
+    StructBuilder b(m);
     auto node = [side](int i, int j) { return j * side + i + 1; };
     for (int j = 0; j < side; ++j)
         for (int i = 0; i < side; ++i) b.Node(node(i, j), 2.0 * i, 2.0 * j, 0);

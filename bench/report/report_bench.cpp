@@ -17,7 +17,7 @@
 #include "reportgen/CReportGenerator.h"
 #include "bench/report/full_report.h"
 #include "tests/support/KnMUnits.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ void BuildFrame(CpqStruct& m, int storeys, int bays)
 {
     trelvo::test::SetKnM(m);
     m.VerticalAxis = 1;
-    trelvo::test::StructBuilder b(m);
+    StructBuilder b(m);
     const double bay = 6.0, storey = 3.5;
     const int per = bays + 1;
     auto node = [&](int i, int j, int k) { return (k * per + j) * per + i + 1; };

@@ -11,7 +11,7 @@
 #include "framework/core/DialogHost.h"
 #include "framework/core/View.h"
 #include "tests/support/Sandbox.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 // A folder of the test's own, which the settings store points into.
 class RunFolder : public trelvo::test::Sandbox {
@@ -53,7 +53,7 @@ inline void BuildPortalFrame(CMainDoc& d)
     d.LoadCases.clear();
     d.CaseLoads.clear();
     d.LoadCombinations.clear();
-    trelvo::test::StructBuilder b(d);
+    StructBuilder b(d);
     b.Node(1, 0, 0, 0);
     b.Node(2, 0, 0, 3);
     b.Node(3, 4, 0, 3);

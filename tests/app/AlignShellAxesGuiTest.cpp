@@ -15,7 +15,7 @@
 #include "framework/qt/QtWindowBackend.h"
 #include "libs/zelTools/pqRecordLookups.h"
 #include "tests/support/ProgramWindow.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 #include "view/MainView.h"
 
 #include <QLineEdit>
@@ -35,7 +35,7 @@ void WritePlate(const std::filesystem::path& path)
 {
     CMainDoc doc;
     doc.DeleteContents();
-    trelvo::test::StructBuilder b(doc);
+    StructBuilder b(doc);
     int id = 1;
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)

@@ -9,7 +9,7 @@
 #include "framework/qt/QtDialogHost.h"
 #include "libs/zelTrelvoDlgs/LoadGeneratorDialogs.h"
 #include "tests/support/Sandbox.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,7 +25,7 @@ TEST(MovingLoadForm, AxlesFromTheFormAndTheListBeforeOk)
     CMainDoc doc;
     doc.LoadCases.clear();
     doc.CaseLoads.clear();
-    trelvo::test::StructBuilder b(doc);
+    StructBuilder b(doc);
     b.Node(1, 0, 0, 0);
     b.Node(2, 10, 0, 0);
     b.Node(3, 20, 0, 0);

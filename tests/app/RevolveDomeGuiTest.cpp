@@ -10,7 +10,7 @@
 #include "document/CommandIds.h"
 #include "framework/core/FrameWnd.h"
 #include "tests/support/ProgramWindow.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ namespace {
 void WriteArc(const std::filesystem::path& path)
 {
     CMainDoc doc;
-    trelvo::test::StructBuilder b(doc);
+    StructBuilder b(doc);
     for (int i = 0; i <= 6; ++i) {
         const double a = i * std::numbers::pi / 12;
         b.Node(i + 1, i == 6 ? 0.0 : 240 * std::cos(a), 240 * std::sin(a), 0);

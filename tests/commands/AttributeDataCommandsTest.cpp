@@ -14,7 +14,7 @@
 #include "framework/core/View.h"
 #include "tests/support/DataTableFixture.h"
 #include "tests/support/Sandbox.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ class AttributeTables : public trelvo::test::DataTableFixture {
 protected:
     void BuildModel() override
     {
-        trelvo::test::StructBuilder b(Doc);
+        StructBuilder b(Doc);
         b.Node(1, 0, 0, 0);
         b.Node(2, 1, 0, 0);
         b.Node(3, 1, 1, 0).Flags = RECORD_SELECTED;

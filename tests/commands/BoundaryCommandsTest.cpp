@@ -18,7 +18,7 @@
 #include "framework/core/DialogHost.h"
 #include "framework/core/View.h"
 #include "tests/support/DocumentCommandFixture.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         DocumentCommandFixture::SetUp();
-        trelvo::test::StructBuilder b(Doc);
+        StructBuilder b(Doc);
         for (int i = 1; i <= 9; ++i)
             b.Node(i, i, 0, 0);
         Doc.Nodes[2].Flags = RECORD_SELECTED;
@@ -347,7 +347,7 @@ TEST_F(BoundaryCommands, InclinedRollersCoupleTheTwoDofsOfTheirPlane)
         SetUp();
         for (pqNd& n : Doc.Nodes)
             n.Flags = 0;
-        trelvo::test::StructBuilder b(Doc);
+        StructBuilder b(Doc);
         int id = 11;
         for (const auto& p : c.selected)
             b.Node(id++, p[0], p[1], p[2]).Flags = RECORD_SELECTED;

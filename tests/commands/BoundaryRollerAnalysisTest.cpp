@@ -9,7 +9,7 @@
 #include "document/CommandIds.h"
 #include "framework/core/DialogHost.h"
 #include "tests/support/Sandbox.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 // Member 1 from node 1 (0, 0, 0), pinned with torsion held, to node 2 (4, 0, 0), held only in
 // Z, with a roller from the reference point (0, -3, 0): node 2 moves along v = (0.8, 0.6, 0).
@@ -25,7 +25,7 @@ TEST(InclinedRollerAnalysis, TheNodeMovesAlongTheRollerAndStaticsHold)
     CMainDoc doc;
     doc.DeleteContents();
     doc.VerticalAxis = 1;
-    trelvo::test::StructBuilder b(doc);
+    StructBuilder b(doc);
     b.Node(1, 0, 0, 0);
     b.Node(2, 4, 0, 0).Flags = RECORD_SELECTED;
     b.Material(1, 200e6, 78.5).Poisson = 0.3;

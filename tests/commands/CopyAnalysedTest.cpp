@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "commands/CopyEngines.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
-using trelvo::test::StructBuilder;
 
 const pqResult6Val* Find(const std::vector<pqResult6Val>& results, int32_t id)
 {

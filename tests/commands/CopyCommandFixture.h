@@ -15,7 +15,7 @@
 #include "framework/core/View.h"
 #include "tests/support/ModelListText.h"
 #include "tests/support/Sandbox.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace trelvo::test {
 

@@ -14,7 +14,7 @@ protected:
     // Nodes 1..4 on a line at x = 0..3, members 1 (1-2) and 2 (2-3), a support at node 1.
     void BuildLine()
     {
-        trelvo::test::StructBuilder b(Doc);
+        StructBuilder b(Doc);
         for (int i = 1; i <= 4; ++i)
             b.Node(i, i - 1, 0, 0);
         b.Beam(1, 1, 2);
@@ -95,7 +95,7 @@ TEST_F(CopyCommands, CancelAndRefusalsLeaveNoTrace)
 
 TEST_F(CopyCommands, ArrayNumbersEachCopyAboveThePreviousOne)
 {
-    trelvo::test::StructBuilder b(Doc);
+    StructBuilder b(Doc);
     b.Node(1, 0, 0, 0);
     b.Node(2, 0, 1, 0);
     SelectNodes({1, 2});
@@ -108,7 +108,7 @@ TEST_F(CopyCommands, ArrayNumbersEachCopyAboveThePreviousOne)
 
 TEST_F(CopyCommands, ArrayCopiesShell3sAndZeroCopiesOnlyDeselects)
 {
-    trelvo::test::StructBuilder b(Doc);
+    StructBuilder b(Doc);
     b.Node(1, 0, 0, 0);
     b.Node(2, 1, 0, 0);
     b.Node(3, 0, 1, 0);

@@ -11,12 +11,11 @@
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqRecordLookups.h"
 #include "tests/support/ModelListText.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
 using trelvo::test::ModelListText;
-using trelvo::test::StructBuilder;
 
 void Select(IdSortedRecordVector<pqNd>& nodes, std::initializer_list<int> ids)
 {

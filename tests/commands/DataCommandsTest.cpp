@@ -17,7 +17,7 @@
 #include "framework/core/View.h"
 #include "libs/zelTrelvoDlgs/CColorDataDlg.h"
 #include "tests/support/Sandbox.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ protected:
         Doc.LoadCases.clear();
         Doc.CaseLoads.clear();
         Doc.LoadCombinations.clear();
-        trelvo::test::StructBuilder b(Doc);
+        StructBuilder b(Doc);
         for (int i = 0; i < 8; ++i)
             b.Node(i + 1, i & 1, (i >> 1) & 1, (i >> 2) & 1);
         b.Node(9, 5, 5, 5);

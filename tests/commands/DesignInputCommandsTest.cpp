@@ -22,7 +22,7 @@
 #include "libs/zelTrelvoDlgs/DesignInputDialogs.h"
 #include "tests/support/KnMUnits.h"
 #include "tests/support/Sandbox.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ protected:
         Host.ClearRecords();
         Doc.AddView(&View);
         Doc.DeleteContents();
-        trelvo::test::StructBuilder b(Doc);
+        StructBuilder b(Doc);
         for (int i = 1; i <= 6; ++i)
             b.Node(i, i, 0, 0);
         const char types[] = {'B', 'b', 'C', 'c'};

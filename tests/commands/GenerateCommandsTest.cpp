@@ -24,7 +24,7 @@ int CountSupports(const CMainDoc& doc, const char* code)
 
 TEST_F(GenerateCommands, FrameIsNumberedAboveTheModelsIds)
 {
-    trelvo::test::StructBuilder b(Doc);
+    StructBuilder b(Doc);
     b.Node(40, 100, 100, 100);
     b.Node(7, 100, 100, 0);
     std::sort(Doc.Nodes.begin(), Doc.Nodes.end(), [](const pqNd& a, const pqNd& c) { return a.Id < c.Id; });

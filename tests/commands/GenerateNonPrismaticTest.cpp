@@ -28,7 +28,7 @@ protected:
         m.CaseLoads.clear();
         m.LoadCombinations.clear();
         m.OnLoadCombinationsChanged();
-        trelvo::test::StructBuilder b(m);
+        StructBuilder b(m);
         b.Node(1, 0, 0, 0);
         b.Node(2, 100, 0, 0);
         b.Material(1, 29000, 0).Poisson = 0.3;

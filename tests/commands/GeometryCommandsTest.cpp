@@ -11,12 +11,11 @@
 #include "commands/GeometryCommands.h"
 #include "document/CommandIds.h"
 #include "tests/support/DocumentCommandFixture.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
 using trelvo::test::DocumentCommandFixture;
-using trelvo::test::StructBuilder;
 using Values = HeadlessDialogHost::Values;
 
 template <class Record>

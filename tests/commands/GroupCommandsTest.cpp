@@ -18,7 +18,7 @@
 #include "tests/support/DocumentCommandFixture.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/SelectionMarks.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ protected:
         RegisterDocumentCommands();
         Doc.AddView(&View);
         Doc.DeleteContents();
-        trelvo::test::StructBuilder b(Doc);
+        StructBuilder b(Doc);
         const double xy[6][2] = {{0, 0}, {5, 0}, {10, 0}, {0, 2}, {5, 4}, {10, 4}};
         for (int i = 0; i < 6; ++i)
             b.Node(i + 1, xy[i][0], xy[i][1], 0);

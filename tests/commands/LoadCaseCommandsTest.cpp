@@ -17,7 +17,7 @@
 #include "framework/core/DialogHost.h"
 #include "framework/core/View.h"
 #include "tests/support/Sandbox.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ protected:
         Doc.LoadCases.clear();
         Doc.CaseLoads.clear();
         Doc.LoadCombinations.clear();
-        trelvo::test::StructBuilder b(Doc);
+        StructBuilder b(Doc);
         b.Node(1, 0, 0, 0);
         b.Node(2, 10, 0, 0);
         b.Node(3, 20, 0, 0);

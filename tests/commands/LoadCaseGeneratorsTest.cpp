@@ -20,7 +20,7 @@
 #include "framework/core/View.h"
 #include "libs/zelFEM/LoadCaseGenerators.h"
 #include "tests/support/Sandbox.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ protected:
         Doc.CaseLoads.clear();
         Doc.LoadCombinations.clear();
         Doc.AnalysisOptions.ConsiderBeamShearDeformation = 0;
-        trelvo::test::StructBuilder b(Doc);
+        StructBuilder b(Doc);
         b.Node(1, 0, 0, 0);
         b.Node(2, L, 0, 0);
         b.Node(3, 1.5 * L, 0, 0);
@@ -211,7 +211,7 @@ namespace {
 
 void SupportAtNode3(CMainDoc& d, const char* restraint)
 {
-    trelvo::test::StructBuilder(d).Support(3, restraint);
+    StructBuilder(d).Support(3, restraint);
     std::sort(d.Supports.begin(), d.Supports.end(), [](const pqSupt& a, const pqSupt& b) { return a.Id < b.Id; });
 }
 
@@ -228,8 +228,8 @@ TEST_F(LoadCaseGenerators, PatternSpansBreakAtSupportsAndUnselectedMembersOnly)
         // A column meeting node 3 makes four spans: all, odd, even and three pairs.
         {"column at node 3",
          [](CMainDoc& d) {
-             trelvo::test::StructBuilder(d).Node(6, 1.5 * L, -3, 0);
-             trelvo::test::StructBuilder(d).Beam(5, 6, 3);
+             StructBuilder(d).Node(6, 1.5 * L, -3, 0);
+             StructBuilder(d).Beam(5, 6, 3);
          },
          6},
         {"translation support at node 3", [](CMainDoc& d) { SupportAtNode3(d, "010000"); }, 6},
@@ -271,18 +271,18 @@ TEST_F(LoadCaseGenerators, BadInputIsRefusedAndNothingChanges)
          "The load case Dead has no point or line loads on the selected members."},
         {"CPatternLoadDataDlg", {{"LiveCase", "Live"}},
          [](CMainDoc& d) {
-             trelvo::test::StructBuilder(d).Node(6, L, -3, 0);
-             trelvo::test::StructBuilder(d).Beam(5, 6, 2).Flags = RECORD_SELECTED;
+             StructBuilder(d).Node(6, L, -3, 0);
+             StructBuilder(d).Beam(5, 6, 2).Flags = RECORD_SELECTED;
          },
          "The selected members branch at node 2."},
         {"CPatternLoadDataDlg", {{"LiveCase", "Live"}},
-         [](CMainDoc& d) { trelvo::test::StructBuilder(d).Beam(5, 5, 1).Flags = RECORD_SELECTED; },
+         [](CMainDoc& d) { StructBuilder(d).Beam(5, 5, 1).Flags = RECORD_SELECTED; },
          "The selected members close a loop through member 1."},
         {"CPatternLoadDataDlg", {{"LiveCase", "Live"}, {"Combination", "ULS"}},
          [](CMainDoc& d) { d.LoadCombinations[0].Terms.pop_back(); },
          "The load combination ULS does not use the load case Live."},
         {"CPatternLoadDataDlg", {{"LiveCase", "Live"}},
-         [](CMainDoc& d) { trelvo::test::StructBuilder(d).LoadCase("Live_P3"); },
+         [](CMainDoc& d) { StructBuilder(d).LoadCase("Live_P3"); },
          "A load case named Live_P3 exists already."},
         {"CMovingLoadDlg", {{"Axles.rows", "1"}, {"Step", "0"}}, [](CMainDoc&) {},
          "The step must be greater than 0."},
@@ -435,7 +435,7 @@ TEST_F(LoadCaseGenerators, MovingLoadsFollowTheVerticalAxisAndTheStartNode)
 TEST_F(LoadCaseGenerators, MovingLoadReactionsFollowTheLeverRule)
 {
     Doc.Supports.erase(Doc.Supports.begin() + 1, Doc.Supports.begin() + 3);  // nodes 2 and 4
-    trelvo::test::StructBuilder(Doc).Combination("D", {{"Dead", 1.0}});
+    StructBuilder(Doc).Combination("D", {{"Dead", 1.0}});
     const double span = 3 * L;
     Host.ExpectOk("CMovingLoadDlg", {{"Axles.rows", "2"},
                                      {"Axles[0].Load", "10"},

@@ -263,7 +263,7 @@ TEST_F(LoadTables, AdditionalMassesClearOnlyTheFrequencyResults)
 TEST_F(LoadTables, AreaLoadsConvertTheCurrentCaseOrEveryCaseReportingEachFailure)
 {
     // Members along all four sides of the area 1 2 3 4; the area 5 6 7 8 has none.
-    trelvo::test::StructBuilder b(Doc);
+    StructBuilder b(Doc);
     b.Beam(3, 3, 4);
     b.Beam(4, 4, 1);
     pqAreaload area = Doc.CaseLoads[1].AreaLoads[0];

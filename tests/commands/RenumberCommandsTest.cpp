@@ -11,12 +11,11 @@
 #include "document/CommandIds.h"
 #include "libs/zelTools/pqException.h"
 #include "tests/support/DocumentCommandFixture.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
 using trelvo::test::DocumentCommandFixture;
-using trelvo::test::StructBuilder;
 using Values = HeadlessDialogHost::Values;
 
 IdSortedRecordVector<pqNd> NodesWithIds(const std::vector<int>& ids, const std::vector<int>& selected)

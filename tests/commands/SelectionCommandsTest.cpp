@@ -18,7 +18,7 @@
 #include "tests/support/DocumentCommandFixture.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/SelectionMarks.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ protected:
         RegisterDocumentCommands();
         Doc.AddView(&View);
         Doc.DeleteContents();
-        trelvo::test::StructBuilder b(Doc);
+        StructBuilder b(Doc);
         for (int i = 1; i <= 12; ++i)
             b.Node(i, i <= 6 ? 0 : 1, i <= 6 ? i - 1 : i - 7, 0);
         for (int i = 1; i <= 5; ++i)
@@ -317,7 +317,7 @@ TEST_F(SelectionCommands, SelectByPropertiesMatchesChosenKeysAndOnlyUpdatesTheVi
 
 TEST_F(SelectionCommands, SelectByOrientationsNeedsExactlyEqualEnds)
 {
-    trelvo::test::StructBuilder b(Doc);
+    StructBuilder b(Doc);
     b.Node(20, 0, 0, 0);
     b.Node(21, 0, 0, 5);
     b.Node(22, 1e-12, 0, 5);

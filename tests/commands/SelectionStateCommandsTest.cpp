@@ -16,7 +16,7 @@
 #include "libs/zelFEM/ElementGroups.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/SelectionMarks.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ protected:
         RegisterDocumentCommands();
         Doc.AddView(&View);
         Doc.DeleteContents();
-        trelvo::test::StructBuilder b(Doc);
+        StructBuilder b(Doc);
         for (int i = 1; i <= 7; ++i)
             b.Node(i, i - 1, 0, 0);
         b.Node(8, 0, 1, 0);
@@ -274,7 +274,7 @@ TEST_F(StateSelection, PoorlyShapedShellsIncludeFrozenAndBrokenOnes)
     EXPECT_TRUE(Doc.IsModified());
 
     ClearSelection();
-    trelvo::test::StructBuilder b(Doc);
+    StructBuilder b(Doc);
     b.Node(11, 30, 1, 0);  // Shell4 2 becomes a long sliver
     Doc.Shell4s[1].Nodes[2] = 11;
     Doc.Shell4s[1].Nodes[1] = 7;

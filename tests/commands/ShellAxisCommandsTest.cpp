@@ -18,7 +18,7 @@
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqVectorMath.h"
 #include "tests/support/Sandbox.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ protected:
     // A Shell4 through four corners given in its node order; selected unless told.
     pqShell4& Shell(int id, std::vector<std::array<double, 3>> corners, bool selected = true)
     {
-        trelvo::test::StructBuilder b(Doc);
+        StructBuilder b(Doc);
         pqShell4 s;
         s.Id = id;
         for (int k = 0; k < 4; ++k) {

@@ -12,12 +12,11 @@
 #include "document/CommandIds.h"
 #include "document/ModelRegistry.h"
 #include "tests/support/DocumentCommandFixture.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
 using trelvo::test::DocumentCommandFixture;
-using trelvo::test::StructBuilder;
 using Values = HeadlessDialogHost::Values;
 
 template <class Record>

@@ -15,7 +15,7 @@ protected:
     // Node 1 at (1, 0, 5) selected, node 2 at (2, 1, 0), member 1 between them.
     void BuildPair()
     {
-        trelvo::test::StructBuilder b(Doc);
+        StructBuilder b(Doc);
         b.Node(1, 1, 0, 5).Flags = RECORD_SELECTED;
         b.Node(2, 2, 1, 0);
         b.Beam(1, 1, 2);
@@ -64,7 +64,7 @@ TEST_F(TransformCommands, MoveTakesOnlySelectedNodesAndMergesOntoAnExistingOne)
 
     Doc.Nodes[0].Flags = RECORD_SELECTED;
     Doc.Beams[0].Flags = 0;
-    trelvo::test::StructBuilder(Doc).Node(3, 4, 0, 5);
+    StructBuilder(Doc).Node(3, 4, 0, 5);
     Start();
     Host.ExpectOk("CMoveDlg", {{"Dx", "3"}, {"Merge", "1"}});
     Run(ID_MOVE);
@@ -88,7 +88,7 @@ TEST_F(TransformCommands, AFailureInTheMergeAfterMovePutsTheNodesBack)
 TEST(TransformEngines, RotateAndScaleChangeSelectedNodesAboutTheCentre)
 {
     CpqStruct m;
-    trelvo::test::StructBuilder b(m);
+    StructBuilder b(m);
     b.Node(1, 2, 1, 0).Flags = RECORD_SELECTED;
     b.Node(2, 2, 1, 0);
     const double centre[3] = {1, 1, 0};

@@ -14,7 +14,7 @@
 #include "framework/core/View.h"
 #include "framework/core/Wnd.h"
 #include "tests/support/Sandbox.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ protected:
     {
         RegisterDocumentCommands();
         Doc.AddView(&View);
-        trelvo::test::StructBuilder b(Doc);
+        StructBuilder b(Doc);
         b.Node(1, 0, 0, 0);
         b.Node(2, 4, 0, 0);
         b.Node(3, 4, 4, 0);

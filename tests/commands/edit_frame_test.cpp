@@ -10,7 +10,7 @@
 #include "framework/core/DialogHost.h"
 #include "framework/core/View.h"
 #include "tests/support/Sandbox.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         Doc.AddView(&View);
-        trelvo::test::StructBuilder b(Doc);
+        StructBuilder b(Doc);
         b.Node(1, 0, 0, 0);
         b.Node(2, 1, 0, 0);
         Doc.NotifyModelChanged(-1);  // the state before the "previous command"

@@ -18,7 +18,7 @@
 #include "framework/core/Wnd.h"
 #include "libs/zelTrelvoDlgs/ExtrudeDialogs.h"
 #include "tests/support/Sandbox.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ protected:
     // Nodes 1..count along X, 1 apart.
     void NodesAlongX(int count, double y = 0)
     {
-        trelvo::test::StructBuilder b(Doc);
+        StructBuilder b(Doc);
         for (int id = 1; id <= count; ++id)
             b.Node(id, id, y, 0);
     }
@@ -101,7 +101,7 @@ protected:
 TEST_F(ExtrudeCommands, ExtrudeNodesNumbersAboveTheModelAndDeselects)
 {
     // Nodes 5 and 9 selected, largest node 20, largest member 7: nodes 21 25 26 30, members 8-11.
-    trelvo::test::StructBuilder b(Doc);
+    StructBuilder b(Doc);
     for (int id : {1, 5, 9, 20})
         b.Node(id, id, 0, 0);
     b.Beam(7, 1, 20);
@@ -133,7 +133,7 @@ TEST_F(ExtrudeCommands, ExtrudeMembersSweepsASharedNodeOnceAndDeletesOnRequest)
 {
     // Members 3 (5-6) and 4 (6-7) share node 6; member 1 (1-2) stays; a load on member 3.
     NodesAlongX(7);
-    trelvo::test::StructBuilder b(Doc);
+    StructBuilder b(Doc);
     b.Beam(1, 1, 2);
     b.Beam(3, 5, 6);
     b.Beam(4, 6, 7);
@@ -158,7 +158,7 @@ TEST_F(ExtrudeCommands, ExtrudeMembersSweepsASharedNodeOnceAndDeletesOnRequest)
 TEST_F(ExtrudeCommands, ExtrudeShell4sMakesBricksAndDeletesTheShells)
 {
     // Shell4s 1 (1 2 3 4) and 2 (2 5 6 3) on z = 0; brick 7 below them on nodes 7..10.
-    trelvo::test::StructBuilder b(Doc);
+    StructBuilder b(Doc);
     const double xy[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {2, 1}};
     for (int i = 0; i < 6; ++i)
         b.Node(i + 1, xy[i][0], xy[i][1], 0);
@@ -225,7 +225,7 @@ TEST(ExtrudeSteps, OnlyPositiveFiniteListsPassAndTheReasonShowsWhatWasRead)
 TEST_F(ExtrudeCommands, TheDialogsKeepBadValuesFromTheModel)
 {
     NodesAlongX(2);
-    trelvo::test::StructBuilder(Doc).Beam(1, 1, 2).Flags = RECORD_SELECTED;
+    StructBuilder(Doc).Beam(1, 1, 2).Flags = RECORD_SELECTED;
     Begin();
     const std::string before = ModelText();
     struct Case {
@@ -257,7 +257,7 @@ TEST_F(ExtrudeCommands, RevolveMembersUsesTheModelsIdsAndKeepsTheNodeSelectionOn
     // Nodes 1..40, members 1..30, Shell4s 1..12; members 5 and 6 on nodes 7, 8, 9 (off the Y
     // axis): node offset 34, first Shell4 13.
     NodesAlongX(40);
-    trelvo::test::StructBuilder b(Doc);
+    StructBuilder b(Doc);
     for (int id = 1; id <= 30; ++id)
         b.Beam(id, id, id + 1);
     Doc.Beams[4].Nodes[0] = 7, Doc.Beams[4].Nodes[1] = 8;
@@ -304,7 +304,7 @@ TEST_F(ExtrudeCommands, RevolveNumbersFromOneInAModelWithoutTheTargetKind)
 {
     // A full turn of a member that touches nothing else: merging changes nothing, the first
     // Shell4 is 1; then the Shell4s into bricks, the first brick 1.
-    trelvo::test::StructBuilder b(Doc);
+    StructBuilder b(Doc);
     b.Node(1, 1, 0, 0);
     b.Node(2, 2, 0, 0);
     b.Beam(1, 1, 2).Flags = RECORD_SELECTED;
@@ -337,7 +337,7 @@ TEST_F(ExtrudeCommands, RevolveNumbersFromOneInAModelWithoutTheTargetKind)
 TEST_F(ExtrudeCommands, ExplodeSplitsTheSelectedMembersAtTheirNodes)
 {
     NodesAlongX(4);
-    trelvo::test::StructBuilder(Doc).Beam(1, 1, 4).Flags = RECORD_SELECTED;
+    StructBuilder(Doc).Beam(1, 1, 4).Flags = RECORD_SELECTED;
     Begin();
     OnExplodeMembersAtNodes(Doc);
     EXPECT_EQ(Rings(Doc.Beams), (std::vector<std::vector<int>>{{1, 2}, {2, 3}, {3, 4}}));
@@ -379,7 +379,7 @@ TEST_F(ExtrudeCommands, AFailingModelOperationLeavesTheModelAsItWas)
          &OnRevolveShell4s},
         {"revolve members into too many shells",
          [](CMainDoc& d) {
-             trelvo::test::StructBuilder b(d);
+             StructBuilder b(d);
              for (int id = 5; id <= 605; ++id)
                  b.Node(id, id, 0, 0);
              for (int id = 2; id <= 601; ++id)
@@ -387,7 +387,7 @@ TEST_F(ExtrudeCommands, AFailingModelOperationLeavesTheModelAsItWas)
          },
          [](HeadlessDialogHost& h) { h.ExpectOk("CRevolveDlg", {{"Sweep", "360"}, {"Segment", "0.1"}}); },
          &OnRevolveMembers},
-        {"explode, then a failure", [](CMainDoc& d) { trelvo::test::StructBuilder(d).Node(5, 1, 0.5, 0); }, nullptr,
+        {"explode, then a failure", [](CMainDoc& d) { StructBuilder(d).Node(5, 1, 0.5, 0); }, nullptr,
          [](CMainDoc& d) {
              RunModelStep(d, [&] {
                  EXPECT_EQ(d.ExplodeSelectedBeamsAtNodes().size(), 1u);
@@ -399,7 +399,7 @@ TEST_F(ExtrudeCommands, AFailingModelOperationLeavesTheModelAsItWas)
         CMainDoc doc;
         HintView view;
         doc.AddView(&view);
-        trelvo::test::StructBuilder b(doc);
+        StructBuilder b(doc);
         b.Node(1, 0, 0, 0);  // on every axis
         b.Node(2, 1, 0, 0).Flags = RECORD_SELECTED;
         b.Node(3, 1, 1, 0);

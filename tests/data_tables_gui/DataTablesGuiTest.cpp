@@ -27,7 +27,7 @@
 #include "framework/qt/QtDialogHost.h"
 #include "libs/zelFEM/pqUnitTable.h"
 #include "tests/support/Sandbox.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ TEST_F(DataTablesGui, TwoHundredThousandNodesOpenAndScrollAsAView)
 
 TEST_F(DataTablesGui, DeletingACaseInTheMiddleKeepsTheOthersWhole)
 {
-    trelvo::test::StructBuilder b(Doc);
+    StructBuilder b(Doc);
     b.Node(1, 0, 0, 0);
     b.Node(2, 1, 0, 0);
     Doc.LoadCases.clear();
@@ -160,7 +160,7 @@ TEST_F(DataTablesGui, DeletingACaseInTheMiddleKeepsTheOthersWhole)
 
 TEST_F(DataTablesGui, LockedTablesOnlyShowAndSelectedOnlyShowsTheSelection)
 {
-    trelvo::test::StructBuilder b(Doc);
+    StructBuilder b(Doc);
     for (int i = 1; i <= 6; ++i)
         b.Node(i, i, 0, 0).Flags = i % 2 ? RECORD_SELECTED : 0;
     struct Seen {
@@ -249,7 +249,7 @@ TEST_F(DataTablesGui, AMaterialAddedInAMetricModelShowsEachValueInItsHeadingsUni
 // RC Beam Results as the window shows it: each heading over the number it names.
 TEST_F(DataTablesGui, ConcreteBeamResultsShowEachValueUnderItsHeading)
 {
-    trelvo::test::StructBuilder b(Doc);
+    StructBuilder b(Doc);
     b.Node(1, 0, 0, 0);
     b.Node(2, 144, 0, 0);
     b.Beam(1, 1, 2);
@@ -283,7 +283,7 @@ TEST_F(DataTablesGui, ConcreteBeamResultsShowEachValueUnderItsHeading)
 // Line loads head their distances by what the rows hold: fractions, lengths, or both.
 TEST_F(DataTablesGui, LineLoadDistancesAreHeadedByWhatTheyHold)
 {
-    trelvo::test::StructBuilder b(Doc);
+    StructBuilder b(Doc);
     b.Node(1, 0, 0, 0);
     b.Node(2, 5, 0, 0);
     b.Beam(1, 1, 2);

@@ -1,22 +1,18 @@
 #pragma once
 
 #include "document/IdSortedRecordVector.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
 
-// Small builders for record lists in the tests.
+// Record lists for the tests of the record helpers, made by the shared model builder's record
+// makers with the defaults these tests use.
 
 inline pqNd Node(int32_t id, double x = 0, double y = 0, double z = 0, uint32_t flags = 0)
 {
-    pqNd n;
-    n.Id = id;
-    n.x = x;
-    n.y = y;
-    n.z = z;
-    n.Flags = flags;
-    return n;
+    return StructBuilder::NodeRecord(id, x, y, z, flags);
 }
 
 // Nodes with the given ids; those in `selected` carry RECORD_SELECTED.
@@ -35,36 +31,17 @@ inline IdSortedRecordVector<pqNd> Nodes(std::initializer_list<int32_t> ids, std:
 
 inline pqBm Beam(int32_t id, int32_t n1, int32_t n2, uint32_t flags = 0)
 {
-    pqBm b;
-    b.Id = id;
-    b.Nodes[0] = n1;
-    b.Nodes[1] = n2;
-    b.Flags = flags;
-    return b;
+    return StructBuilder::BeamRecord(id, n1, n2, flags);
 }
 
 inline pqShell4 Shell4(int32_t id, int32_t n1, int32_t n2, int32_t n3, int32_t n4, uint32_t flags = 0)
 {
-    pqShell4 s;
-    s.Id = id;
-    s.Nodes[0] = n1;
-    s.Nodes[1] = n2;
-    s.Nodes[2] = n3;
-    s.Nodes[3] = n4;
-    s.Flags = flags;
-    return s;
+    return StructBuilder::Shell4Record(id, n1, n2, n3, n4, flags);
 }
 
 inline pqDiaphragm Diaphragm(int32_t id, int32_t n1, int32_t n2, int32_t n3, int32_t n4, uint32_t flags = 0)
 {
-    pqDiaphragm d;
-    d.Id = id;
-    d.Nodes[0] = n1;
-    d.Nodes[1] = n2;
-    d.Nodes[2] = n3;
-    d.Nodes[3] = n4;
-    d.Flags = flags;
-    return d;
+    return StructBuilder::DiaphragmRecord(id, n1, n2, n3, n4, flags);
 }
 
 template <class Record>

@@ -16,12 +16,11 @@
 #include "libs/zelFEM/CpqStructFile.h"
 #include "libs/zelTrelvoDlgs/AppendFileDialogs.h"
 #include "tests/support/DocumentCommandFixture.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using trelvo::test::StructBuilder;
 
 template <class Record>
 Record Labelled(int id, const char* label)

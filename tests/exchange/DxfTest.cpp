@@ -21,12 +21,11 @@
 #include "exchange/DxfCommands.h"
 #include "exchange/DxfFile.h"
 #include "tests/support/DocumentCommandFixture.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using trelvo::test::StructBuilder;
 
 constexpr int UnitIn = 0, UnitMm = 2;
 

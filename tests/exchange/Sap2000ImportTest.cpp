@@ -13,7 +13,7 @@
 #include "exchange/Sap2000Commands.h"
 #include "libs/zelFEM/CSap2000Importer.h"
 #include "tests/support/DocumentCommandFixture.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ protected:
         (void)registered;
         Doc.Units = KipInch();
         Doc.DeleteContents();
-        trelvo::test::StructBuilder b(Doc);
+        StructBuilder b(Doc);
         b.Node(1, 0, 0, 0);
         b.Node(2, 0, 0, 120);
         b.Beam(1, 1, 2);

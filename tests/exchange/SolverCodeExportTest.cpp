@@ -22,12 +22,11 @@
 #include "libs/zelTrelvoDlgs/SolverSourceDialogs.h"
 #include "tests/exchange/SolverCodeStubApi.h"
 #include "tests/support/DocumentCommandFixture.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using trelvo::test::StructBuilder;
 
 const std::string GoldenDir = std::string(TRELVO_SOURCE_DIR) + "/tests/exchange/SolverCodeGolden/";
 

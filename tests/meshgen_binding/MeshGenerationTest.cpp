@@ -20,7 +20,7 @@
 #include "libs/zelFEM/Generators.h"
 #include "libs/zelTrelvoDlgs/MeshGenerationDialogs.h"
 #include "tests/support/Sandbox.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ protected:
     // Nodes up to 57 and Shell4s up to 12.
     void BuildSmallModel()
     {
-        trelvo::test::StructBuilder b(Doc);
+        StructBuilder b(Doc);
         b.Node(1, 0, 0, 0);
         b.Node(2, 1, 0, 0);
         b.Node(3, 1, 1, 0);
@@ -491,7 +491,7 @@ TEST_F(MeshGeneration, CircularShellsFromTheRealLibrary)
         Doc.DeleteContents();
         Doc.ModelBasePath = (Box.Root() / "model").string();
         BuildSmallModel();
-        trelvo::test::StructBuilder(Doc).Node(100, 50, 50, 50);
+        StructBuilder(Doc).Node(100, 50, 50, 50);
         Doc.Shell4s.back().Id = 40;
         const int states = Doc.GetStateCount();
         // Centre (10, 0, 5), turned 90 degrees about x: the disk stands in the plane y = 0.
@@ -583,7 +583,7 @@ TEST_F(MeshGeneration, RingsOfShellsFromTheGenerator)
 TEST_F(MeshGeneration, ShellsAroundARingArePlacedAndNumberedPastTheModel)
 {
     BuildSmallModel();
-    trelvo::test::StructBuilder(Doc).Node(100, 50, 50, 50);
+    StructBuilder(Doc).Node(100, 50, 50, 50);
     Doc.Shell4s.back().Id = 40;
     const int states = Doc.GetStateCount();
     Host.ExpectOk("CGenerateShellAroundRingDlg", {{"InnerRadius", "1"}, {"OuterRadius", "4"}, {"Around", "12"},

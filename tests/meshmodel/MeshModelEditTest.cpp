@@ -46,7 +46,7 @@ std::string Edited(std::string text, const std::vector<std::pair<std::string, st
 // radius 1, nodes from `firstNode`; or an open chain of them when `closed` is false.
 std::vector<int> AddPolygon(CMainDoc& doc, int firstNode, int firstMember, int count, bool closed)
 {
-    trelvo::test::StructBuilder b(doc);
+    StructBuilder b(doc);
     const int nodes = closed ? count : count + 1;
     for (int i = 0; i < nodes; ++i) {
         const double a = 2 * std::numbers::pi * i / (closed ? count : count + 1);
@@ -69,7 +69,7 @@ TEST_F(MeshModelEdits, DeletingTheMembersAndOneUndoBringsBackMembersLoadsAndMesh
         std::fill(std::begin(choices), std::end(choices), 1);
         DeleteSelectedRecords(document, ViewSetting {}, choices);
     });
-    trelvo::test::StructBuilder b(Doc);
+    StructBuilder b(Doc);
     const int dead = b.LoadCase("Dead");
     pqLnLoad load;
     load.Direction = DIR_Z;
@@ -124,7 +124,7 @@ TEST_F(MeshModelEdits, HoleTreeAndInternalPointLimitsHoldAtTheirValuesAndRefuseO
         BuildExampleMesh();  // one internal point already
         std::vector<int> members, nodes;
         if (c.id == ID_MESHEDITINTERNALPOINTS) {
-            trelvo::test::StructBuilder b(Doc);
+            StructBuilder b(Doc);
             for (int i = 0; i < c.count; ++i) {
                 b.Node(100 + i, 0.5 + i * 1e-4, 0.5, 0);
                 nodes.push_back(100 + i);
@@ -162,7 +162,7 @@ TEST_F(MeshModelEdits, HoleTreeAndInternalPointLimitsHoldAtTheirValuesAndRefuseO
 TEST_F(MeshModelEdits, InternalPointsAtNodesPast9999TakeIdsWhoseNamesFit)
 {
     BuildExampleMesh();  // PINT12
-    trelvo::test::StructBuilder b(Doc);
+    StructBuilder b(Doc);
     for (int id = 9998; id <= 20000; ++id)
         b.Node(id, 1 + (id - 9998) * 1e-4, 1, 0);
     Select({}, {9998, 9999, 10000, 15000, 20000});
@@ -361,7 +361,7 @@ TEST_F(MeshModelEdits, DialogsRefuseUnsetIndexesAndValuesOutOfRange)
 
 TEST_F(MeshModelEdits, MembersOnNodesAtTheSamePlacesReuseThePointsAndCurves)
 {
-    trelvo::test::StructBuilder b(Doc);
+    StructBuilder b(Doc);
     const double corners[4][2] = {{0, 0}, {6, 0}, {6, 4}, {0, 4}};
     for (int i = 0; i < 4; ++i)
         b.Node(21 + i, corners[i][0], corners[i][1], 0);

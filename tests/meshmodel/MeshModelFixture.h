@@ -13,7 +13,7 @@
 #include "framework/core/DialogHost.h"
 #include "tests/meshmodel/SlabOutlineMesh.h"
 #include "tests/support/Sandbox.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace trelvo::test {
 
@@ -25,7 +25,7 @@ protected:
         Host.ClearScript();
         Host.ClearRecords();
         Doc.DeleteContents();
-        trelvo::test::StructBuilder b(Doc);
+        StructBuilder b(Doc);
         const double xy[12][2] = {{0, 0}, {6, 0}, {6, 4}, {0, 4}, {2, 1.5}, {3, 1.5},
                                   {3, 2.5}, {2, 2.5}, {4, 1}, {4, 2}, {4, 3}, {1, 3}};
         for (int i = 0; i < 12; ++i)

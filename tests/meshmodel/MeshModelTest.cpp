@@ -20,7 +20,7 @@
 #include "tests/meshmodel/MeshModelFixture.h"
 #include "tests/meshmodel/SlabOutlineMesh.h"
 #include "tests/support/Sandbox.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 

@@ -10,9 +10,8 @@
 #include "libs/zelFEM/ModalCombination.h"
 #include "libs/zelFEM/pqUnitTable.h"
 #include "libs/zelTools/pqException.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
-using trelvo::test::StructBuilder;
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelTools/pqException.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ struct InclinedCantilever {
     InclinedCantilever()
     {
         m.VerticalAxis = 1;
-        trelvo::test::StructBuilder b(m);
+        StructBuilder b(m);
         b.Node(1, 0, 0, 0);
         b.Node(2, 30, 20, 40);
         b.Node(3, 0, 0, 50);

@@ -15,7 +15,7 @@
 #include "libs/zelFEM/StaticAnalysisAdapter.h"
 #include "libs/zelTools/pqException.h"
 #include "tests/support/KnMUnits.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ struct Cantilever {
     Cantilever() {
         SetKnM(m);
         m.VerticalAxis = 1;
-        trelvo::test::StructBuilder b(m);
+        StructBuilder b(m);
         b.Node(1, 0, 0, 0);
         b.Node(2, 4, 0, 0);
         b.Material(1, E, 78.5).Poisson = 0.3;

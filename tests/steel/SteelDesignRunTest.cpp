@@ -18,11 +18,10 @@
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqSteelTable.h"
 #include "tests/support/Sandbox.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
-using trelvo::test::StructBuilder;
 
 const char* const TablePath = TRELVO_STEEL_TABLE;
 

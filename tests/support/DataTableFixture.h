@@ -26,7 +26,7 @@
 #include "framework/core/DialogHost.h"
 #include "framework/core/View.h"
 #include "tests/support/Sandbox.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace trelvo::test {
 

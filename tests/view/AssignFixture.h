@@ -3,7 +3,7 @@
 // model, for the assign tool, the load commands and deletion: menu commands with scripted
 // dialogs, clicks and scripted drags at the projected node positions.
 #include "framework/core/HeadlessPeers.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 #include "tests/view/CommandLineFixture.h"
 
 namespace assigntest {
@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         CommandLineFixture::SetUp();
-        trelvo::test::StructBuilder b(*Doc);
+        StructBuilder b(*Doc);
         Doc->Nodes.clear();
         b.Node(1, 0, 0, 0);
         b.Node(2, 4, 0, 0);

@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "document/CommandIds.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 #include "tests/view/ViewFixture.h"
 
 namespace viewtest {
@@ -26,7 +26,7 @@ protected:
         pqSect section;
         section.Id = 1;
         doc->Sections = {section};
-        trelvo::test::StructBuilder b(*doc);
+        StructBuilder b(*doc);
         for (const auto& [id, x, y, z] : nodes)
             b.Node(id, x, y, z);
         for (const auto& [id, n1, n2] : members)

@@ -6,7 +6,7 @@
 
 #include "framework/core/Registry.h"
 #include "libs/zelTools/pqUnitTables.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 #include "tests/view/DiagramFixture.h"
 
 namespace {
@@ -326,7 +326,7 @@ TEST_F(DiagramLists, SolvedCantileverMomentAtTheFixedEnd)
     doc->LoadCases.clear();
     doc->CaseLoads.clear();
     doc->LoadCombinations.clear();
-    trelvo::test::StructBuilder b(*doc);
+    StructBuilder b(*doc);
     doc->VerticalAxis = 0;  // Y up: the member's local y is global y
     b.Node(1, 0, 0, 0);
     b.Node(2, 60, 0, 0);

@@ -9,7 +9,7 @@
 #include "document/CommandIds.h"
 #include "document/ModelRegistry.h"
 #include "libs/zelTrelvoDlgs/CCommentDataDlg.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 #include "tests/view/DisplayCommandFixture.h"
 
 namespace viewtest {
@@ -21,7 +21,7 @@ class DisplayCommands : public DisplayCommandFixture {
 protected:
     void AddShell4()
     {
-        trelvo::test::StructBuilder b(*Doc);
+        StructBuilder b(*Doc);
         b.Node(1, 0, 0, 0);
         b.Node(2, 1, 0, 0);
         b.Node(3, 1, 1, 0);
@@ -210,7 +210,7 @@ TEST_F(DisplayCommands, ContourDiagramStoresTheColourCountAndLeavesThePlateDesig
 // model, and keeps a scale the user set.
 TEST_F(DisplayCommands, ModeShapeProposesAVisibleScaleWhenNoneIsSet)
 {
-    trelvo::test::StructBuilder b(*Doc);
+    StructBuilder b(*Doc);
     b.Node(1, 0, 0, 0);
     b.Node(2, 12, 0, 0);
     Doc->Units.UnitIds[0] = 4;  // m

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/core/Registry.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 #include "tests/view/ViewFixture.h"
 #include "view/ColorItems.h"
 
@@ -22,7 +22,7 @@ protected:
         CMainDoc* doc = NewModel();
         doc->LoadCases.clear();
         doc->CaseLoads.clear();
-        trelvo::test::StructBuilder b(*doc);
+        StructBuilder b(*doc);
         b.Node(1, -1, -1, 0);
         b.Node(2, 1, -1, 0);
         b.Node(3, 1, 1, 0);
@@ -113,7 +113,7 @@ TEST_F(KeptListsView, EveryChangeAKeptListDrawsFromShowsAsIfBuiltAnew)
         // Select All and the like mark records without a checkpoint.
         {"selection mark", [](CMainDoc* d, LoggingView*) { d->Nodes[2].Flags |= RECORD_SELECTED; }},
         {"node moved", [](CMainDoc* d, LoggingView*) { d->Nodes[2].x = 1.6; }},
-        {"support added", [](CMainDoc* d, LoggingView*) { trelvo::test::StructBuilder(*d).Support(3); }},
+        {"support added", [](CMainDoc* d, LoggingView*) { StructBuilder(*d).Support(3); }},
         {"pressure doubled", [](CMainDoc* d, LoggingView*) { d->CaseLoads[0].Shell4Loads[0].Value = 2; }},
         {"shell colour", [](CMainDoc* d, LoggingView*) { d->ColorTable[COLOR_SHELL] = 0xFF0000; }},
         {"load case colour", [](CMainDoc* d, LoggingView*) { d->CaseColorList[0] = 0x00FF00; }},
@@ -123,7 +123,7 @@ TEST_F(KeptListsView, EveryChangeAKeptListDrawsFromShowsAsIfBuiltAnew)
         // into its shadow.
         {"deformed shape of no displacement",
          [](CMainDoc* d, LoggingView* v) {
-             trelvo::test::StructBuilder b(*d);
+             StructBuilder b(*d);
              b.Section(1, 1, 1, 1, 1);
              b.Beam(1, 1, 2);
              d->ColorTable[COLOR_MEMBER] = 0x0000FF;

@@ -174,7 +174,7 @@ TEST_F(Printing, ConcreteReportPagesFollowMemberOrderOptionsAndSelection)
 {
     LoggingView* view = Framed("reports");
     CMainDoc* doc = view->GetDocument();
-    trelvo::test::StructBuilder b(*doc);
+    StructBuilder b(*doc);
     b.Node(3, 0, 1, 0);
     b.Node(4, 0, 2, 0);
     b.Beam(2, 1, 3);

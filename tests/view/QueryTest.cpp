@@ -112,7 +112,7 @@ TEST_F(Query, SelectionStaysAsItWas)
 TEST(ResultsDialog, MemberEndForcesAndBrickStresses)
 {
     CpqStruct model;
-    trelvo::test::StructBuilder b(model);
+    StructBuilder b(model);
     b.Node(1, 0, 0, 0);
     b.Node(2, 1, 0, 0);
     b.Beam(7, 1, 2);

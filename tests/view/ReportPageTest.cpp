@@ -23,7 +23,7 @@ protected:
     {
         LoggingView* view = Framed(folder);
         CMainDoc* doc = view->GetDocument();
-        trelvo::test::StructBuilder b(*doc);
+        StructBuilder b(*doc);
         b.Node(3, -1, 1.0, 0);
         b.Beam(2, 1, 3).Sect = 1;
         doc->Beams[1].RcDesignType = 'C';

@@ -7,7 +7,7 @@
 
 #include "libs/zelFEM/CpqStruct.h"
 #include "model_fixture.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ std::vector<int> NodesOf(const auto& element)
 // Nodes 1..9 on a line; supports on 1 and 9, a load on 9 and on 2.
 void BuildNodes(CpqStruct& m)
 {
-    trelvo::test::StructBuilder b(m);
+    StructBuilder b(m);
     for (int id = 1; id <= 9; ++id)
         b.Node(id, id, 0, 0);
     b.Support(1);

@@ -5,13 +5,12 @@
 #include <cmath>
 
 #include "libs/zelFEM/CpqStruct.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 #include "tests/zelFEM/member_split_fixture.h"
 
 namespace {
 
 using trelvo::test::SetKnM;
-using trelvo::test::StructBuilder;
 
 // A 10 m cantilever along X, fixed at node 1, with 10 kN down at 7 m and 2 kN/m down along
 // its whole length (besides its self-weight, which is off).

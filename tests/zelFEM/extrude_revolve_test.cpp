@@ -13,11 +13,10 @@
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqRecordLookups.h"
 #include "tests/support/KnMUnits.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
-using trelvo::test::StructBuilder;
 using trelvo::test::SetKnM;
 
 const double Up[3] = {0, 0, 1};

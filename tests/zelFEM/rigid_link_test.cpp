@@ -7,11 +7,10 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelTools/pqException.h"
 #include "tests/support/KnMUnits.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 
 namespace {
 
-using trelvo::test::StructBuilder;
 using trelvo::test::SetKnM;
 
 // A cantilever along X from node 1 (fixed) to node 2, a 10 kN tip load down.

@@ -10,13 +10,12 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqRecordLookups.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 #include "tests/zelFEM/member_split_fixture.h"
 
 namespace {
 
 using trelvo::test::SetKnM;
-using trelvo::test::StructBuilder;
 using trelvo::test::Ids;
 
 // Member 5 of length 10 from node 1 at the origin to node 2 along X, inclined members 4 and 6 to

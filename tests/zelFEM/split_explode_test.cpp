@@ -6,13 +6,12 @@
 
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelTools/pqRecordLookups.h"
-#include "tests/support/StructBuilder.h"
+#include "libs/zelFEM/StructBuilder.h"
 #include "tests/zelFEM/member_split_fixture.h"
 
 namespace {
 
 using trelvo::test::SetKnM;
-using trelvo::test::StructBuilder;
 using trelvo::test::Ids;
 
 constexpr double L = 6, P = -10, W = -2, EI = 200e6 * 8e-5;

@@ -108,7 +108,8 @@ ScreenRect WindowRect(RealScreen& screen, const std::string& title)
 // The model view with some of the window around it, and the window given beside it.
 ScreenRect ViewWith(RealScreen& screen, const ScreenRect& window = {})
 {
-    return Union(Grown(screen.ViewArea(), 8), Grown(window, 8));
+    const ScreenRect view = Grown(screen.ViewArea(), 8);
+    return window.IsEmpty() ? view : Union(view, Grown(window, 8));
 }
 
 // The nodes drawn in the view: their yellow dots, as the screen tests find them.
@@ -338,6 +339,9 @@ TEST(ManualPictures, FirstModel)
 
     auto report = scene.Dialog("report", "Text Report");
     ASSERT_TRUE(report);
+    // The list of parts scrolled to its end, where the output format is.
+    const ScreenRect dialog = WindowRect(screen, "Text Report");
+    screen.Wheel(dialog.CentreX(), dialog.Y + 150, -40);
     ASSERT_TRUE(Take(screen, "text-report", Grown(WindowRect(screen, "Text Report"), 8)));
 }
 
