@@ -71,8 +71,9 @@ AssertionResult NotBlank(const ScreenImage& image)
     return AssertionSuccess();
 }
 
-// Grabs the screen until the part within rect stands (the same on two grabs in a row: a run's
-// lines have all come), judges it and saves it as FOLDER/name.png.
+// Grabs the screen until the part within rect is drawn and stands (not blank, and the same on
+// two grabs in a row: a window shown is painted, a run's lines have all come), and saves it as
+// FOLDER/name.png.
 AssertionResult Take(RealScreen& screen, const std::string& name, const ScreenRect& rect)
 {
     ScreenImage picture = screen.Grab().Crop(rect);
@@ -81,7 +82,7 @@ AssertionResult Take(RealScreen& screen, const std::string& name, const ScreenRe
         const bool same = again.Width() == picture.Width() && again.Height() == picture.Height()
                           && again.Differing(picture, again.Bounds(), 0) == 0;
         picture = again;
-        return same;
+        return same && NotBlank(picture);
     });
     if (auto blank = NotBlank(picture); !blank)
         return screen.Judge(name, AssertionFailure() << name << ": " << blank.message());
