@@ -255,8 +255,7 @@ TEST(ManualPictures, FirstModel)
     scene.Escape();
     ASSERT_TRUE(scene.Type({"zoomextent", "showgrid"}));
     ASSERT_TRUE(screen.WaitForView("frame", RealScreen::ModelShown()));
-    const ScreenRect commandWindow {main->Rect.X, main->Rect.Bottom() - 190, main->Rect.Width / 2, 190};
-    ASSERT_TRUE(Take(screen, "frame-typed", Union(ViewWith(screen), commandWindow)));
+    ASSERT_TRUE(Take(screen, "frame-typed", ViewWith(screen)));
 
     // The nodes' rows: the feet at the bottom, the beams' nodes at the top.
     const auto dots = NodeDots(screen);
