@@ -83,7 +83,7 @@ TEST(BatchProgram, ExitCodesAndMessagesOnStandardError)
         const char* onStderr;
     };
     const std::vector<Case> cases = {
-        {"no file", {"/[batch]"}, 255, ""},
+        {"no file", {"/[batch]"}, 255, "No model file named"},
         {"missing model", {"/[batch]", "/[file]", (folder.Dir / "m" / "none.trv").string()}, 254, "Error opening file"},
         {"failing analysis", {"/[batch]", "/[file]", loose.string()}, 252, ""},
     };
