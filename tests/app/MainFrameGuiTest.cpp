@@ -32,6 +32,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -184,6 +185,11 @@ TEST_F(MainFrameGui, ADroppedModelOpens)
 
 TEST_F(MainFrameGui, SplashShowsOverTheFrameUntilTheFirstClick)
 {
+    // Held, so that it is still there to be looked at however slowly the program starts.
+    struct HeldSplash {
+        HeldSplash() { ::setenv("TRELVO_TIMERS", "splash=hold", 1); }
+        ~HeldSplash() { ::unsetenv("TRELVO_TIMERS"); }
+    } held;
     CMainApp app;
     guitest::GuiSession session(app, {});
     ASSERT_TRUE(session.Started());
