@@ -6,7 +6,8 @@
 //     TRELVO_TIMERS=splash=hold,autosave=200
 //
 // A held timer never comes due by itself: DriveHeldTimers, or SIGUSR1 sent to a program that
-// holds one, makes each held timer due once. Without the variable every period is the program's.
+// holds one (once it has asked for any period), makes each held timer due once. Without the
+// variable every period is the program's.
 
 #include <string_view>
 
@@ -16,7 +17,7 @@
 inline constexpr UINT HeldTimerMs = 0xFFFFFFFFu;
 
 // The named timer's period: TRELVO_TIMERS's value for the name ("hold" gives HeldTimerMs), else
-// defaultMs. A held period also lets SIGUSR1 drive the held timers.
+// defaultMs. When the variable holds any timer, SIGUSR1 from then on drives the held timers.
 UINT TimerPeriodMs(std::string_view name, UINT defaultMs);
 
 // The period the value of TRELVO_TIMERS gives the named timer, else defaultMs.

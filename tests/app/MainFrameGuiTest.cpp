@@ -67,11 +67,12 @@ TEST_F(MainFrameGui, ComesUpWithItsBarsPanesAndTheModelNamedOnTheCommandLine)
     guitest::GuiSession session(app, {"/nologo", Example});
     ASSERT_TRUE(session.Started());
     session.Activate();  // GUI tests running side by side may take the activation back
-    session.Process(300);
 
-    // No window manager runs here: the frame takes the screen's available area itself.
+    // No window manager runs here: the frame takes the screen's available area itself, a moment
+    // after it is shown maximised.
     fwqt::CQtMainWindow* window = session.Window();
     const QRect available = window->screen()->availableGeometry();
+    guitest::WaitFor([&] { return window->frameGeometry().size() == available.size(); });
     EXPECT_TRUE(window->isMaximized());
     EXPECT_EQ(window->frameGeometry().size(), available.size());
 

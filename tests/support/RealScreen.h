@@ -90,7 +90,7 @@ public:
     bool ProgramRunning();
     std::optional<int> WaitProgramExit(Duration timeout = DefaultTimeout);
     // Makes each timer that Options::Timers holds fire once (SIGUSR1); only once the program has
-    // started the timer (a program that holds none ends at the signal).
+    // started one of its timers (the splash, or auto-save when set): before, the signal ends it.
     ::testing::AssertionResult DriveHeldTimers();
     // What the program wrote to its standard output and error.
     std::string ProgramLog() const;
