@@ -2,17 +2,14 @@
 
 #include <sys/utsname.h>
 
-#include <algorithm>
-#include <cstdint>
-
 #include "app/MainApp.h"
 #include "app/MenuBars.h"
 #include "app/SplashWnd.h"
 #include "document/CommandEcho.h"
 #include "document/CommandIds.h"
-#include "framework/core/Timers.h"
 #include "framework/core/WinApp.h"
 #include "view/LoadCombinationSelector.h"
+#include "view/Preferences.h"
 
 namespace {
 
@@ -107,9 +104,7 @@ void CMainFrame::StartAutoSaveTimer()
     const int minutes = app ? app->GetProfileInt("Preferences", "AutoSave", 0) : 0;
     if (minutes <= 0)
         return;
-    // A period past what a timer holds saves as rarely as a timer can.
-    const std::uint64_t ms = std::min<std::uint64_t>(static_cast<std::uint64_t>(minutes) * 60000u, UINT32_MAX);
-    SetTimer(0, static_cast<UINT>(ms));
+    SetTimer(AutoSaveTimerId, AutoSavePeriodMs(minutes));
 }
 
 BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, CmdHandlerInfo* info)

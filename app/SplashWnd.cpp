@@ -1,5 +1,6 @@
 #include "app/SplashWnd.h"
 
+#include "framework/core/TimerPeriods.h"
 #include "framework/core/WinApp.h"
 
 CSplashWnd* SplashWindow = nullptr;
@@ -25,7 +26,7 @@ void CSplashWnd::ShowSplashScreen(CWnd* mainFrame)
         delete splash;
         return;
     }
-    splash->SetTimer(TimerId, ShowMs);
+    splash->SetTimer(TimerId, TimerPeriodMs("splash", ShowMs));
     splash->UpdateWindow();
 }
 

@@ -1,10 +1,13 @@
 #include "view/Preferences.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "framework/core/Registry.h"
+#include "framework/core/TimerPeriods.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelTrelvoDlgs/CPreferencesDlg.h"
 #include "view/MainView.h"
@@ -21,6 +24,13 @@ CString FormatReal(double value)
 }
 
 }  // namespace
+
+unsigned AutoSavePeriodMs(int minutes)
+{
+    // A period past what a timer holds saves as rarely as a timer can (a held period never would).
+    const std::uint64_t ms = minutes > 0 ? static_cast<std::uint64_t>(minutes) * 60000u : HeldTimerMs - 1u;
+    return TimerPeriodMs("autosave", static_cast<UINT>(std::min<std::uint64_t>(ms, HeldTimerMs - 1u)));
+}
 
 double ReadRealPreference(const Registry& registry, const char* value, const char* defaultText)
 {
@@ -102,7 +112,7 @@ bool RunPreferencesCommand(CPreferencesDlg& dialog, const PreferencesContext& co
 
     if (context.Frame) {
         if (dialog.AutoSave != 0)
-            context.Frame->SetTimer(AutoSaveTimerId, static_cast<UINT>(dialog.AutoSave) * 60000u);
+            context.Frame->SetTimer(AutoSaveTimerId, AutoSavePeriodMs(dialog.AutoSave));
         else
             context.Frame->KillTimer(AutoSaveTimerId);
     }

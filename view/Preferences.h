@@ -11,6 +11,9 @@ class Registry;
 
 // Timer 0 of the main frame: the auto-save period.
 constexpr unsigned AutoSaveTimerId = 0;
+// Its period for "AutoSave" minutes (positive): minutes x 60000 ms, capped at the longest a
+// timer holds, unless TRELVO_TIMERS sets "autosave".
+unsigned AutoSavePeriodMs(int minutes);
 
 struct PreferencesContext {
     CWnd* Frame = nullptr;             // owns the auto-save timer

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/core/Registry.h"
+#include "framework/core/TimerPeriods.h"
 #include "view/MainView.h"
 
 int AnimationFramesPerHalfSwing(int frames)
@@ -50,7 +51,7 @@ void CMainView::OnResponseAnimation()
     if (AnimationOn == 0) {
         AnimationOn = 1;
         const CString duration = Registry().GetString("Preferences", "AnimationDuration", "0.2");
-        SetTimer(AnimationTimerId, AnimationTimerPeriodMs(duration));
+        SetTimer(AnimationTimerId, TimerPeriodMs("animation", AnimationTimerPeriodMs(duration)));
         AnimationFactor = 0;
         AnimationRising = 1;
         return;

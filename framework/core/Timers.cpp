@@ -1,10 +1,12 @@
 #include "framework/core/Timers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
 #include "framework/core/Threads.h"
+#include "framework/core/TimerPeriods.h"
 #include "framework/core/Wnd.h"
 
 namespace {
@@ -15,11 +17,20 @@ struct Timer {
   DWORD thread;
   std::chrono::milliseconds period;
   std::chrono::steady_clock::time_point due;
+  bool held;            // due only when driven
+  unsigned drivesSeen;  // the drives it has answered
 };
 
 std::mutex g_mutex;
 std::vector<Timer> g_timers;
 ITimerClock* g_clock = nullptr;
+
+// Counted, not flagged, so that each thread's held timers answer every drive.
+std::atomic<unsigned> g_drives{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free, "a signal handler counts the drives");
+
+// How often a thread with a held timer looks for a drive: a signal cannot wake it.
+constexpr std::chrono::milliseconds HeldPoll{50};
 
 std::chrono::steady_clock::time_point Now() {
   return g_clock ? g_clock->Now() : std::chrono::steady_clock::now();
@@ -43,7 +54,9 @@ UINT_PTR SetWindowTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) {
     const auto period = std::chrono::milliseconds(std::max<UINT>(elapseMs, 10));
     auto it = std::find_if(g_timers.begin(), g_timers.end(),
                            [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
-    const Timer timer{hwnd, id, thread, period, Now() + period};
+    const bool held = elapseMs == HeldTimerMs;
+    const auto due = held ? std::chrono::steady_clock::time_point::max() : Now() + period;
+    const Timer timer{hwnd, id, thread, period, due, held, g_drives.load()};
     if (it == g_timers.end())
       g_timers.push_back(timer);
     else
@@ -70,8 +83,12 @@ int FireDueTimers() {
   {
     std::lock_guard lock(g_mutex);
     const auto now = Now();
+    const unsigned drives = g_drives.load();
     for (Timer& t : g_timers) {
-      if (t.thread == thread && t.due <= now) {
+      if (t.thread == thread && t.held && t.drivesSeen != drives) {
+        due.emplace_back(t.hwnd, t.id);
+        t.drivesSeen = drives;
+      } else if (t.thread == thread && !t.held && t.due <= now) {
         due.emplace_back(t.hwnd, t.id);
         t.due = now + t.period;
       }
@@ -100,10 +117,16 @@ std::optional<std::chrono::milliseconds> TimeToNextTimer() {
   const DWORD thread = GetCurrentThreadId();
   std::lock_guard lock(g_mutex);
   std::optional<std::chrono::steady_clock::time_point> next;
-  for (const Timer& t : g_timers)
-    if (t.thread == thread && (!next || t.due < *next)) next = t.due;
-  if (!next) return std::nullopt;
   const auto now = Now();
+  const unsigned drives = g_drives.load();
+  for (const Timer& t : g_timers) {
+    if (t.thread != thread) continue;
+    const auto due = !t.held ? t.due : t.drivesSeen != drives ? now : now + HeldPoll;
+    if (!next || due < *next) next = due;
+  }
+  if (!next) return std::nullopt;
   if (*next <= now) return std::chrono::milliseconds(0);
   return std::chrono::ceil<std::chrono::milliseconds>(*next - now);
 }
+
+void DriveHeldTimers() { g_drives.fetch_add(1); }

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 namespace fwqt {
 
@@ -18,6 +20,36 @@ CQtImageWindow::CQtImageWindow(const QImage& image, CWnd* window, QWidget* owner
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(Picture.deviceIndependentSize().toSize());
     CentreOverOwner();
+    if (owner)
+        owner->window()->installEventFilter(this);
+}
+
+bool CQtImageWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+    case QEvent::WindowStateChange:
+        // After the owner's own handling: its window is mapped or raised only then.
+        QTimer::singleShot(0, this, &CQtImageWindow::KeepAboveOwner);
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CQtImageWindow::KeepAboveOwner()
+{
+    if (!isVisible())
+        return;
+    // Made before its owner had a window of its own, it has no transient owner yet: a window
+    // manager then stacks the owner over it.
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    QWindow* self = windowHandle();
+    if (owner && self && owner->windowHandle() && self->transientParent() != owner->windowHandle())
+        self->setTransientParent(owner->windowHandle());
+    raise();
 }
 
 void CQtImageWindow::CentreOverOwner()

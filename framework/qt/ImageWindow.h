@@ -1,8 +1,9 @@
 #pragma once
 // A borderless window showing one picture at its own size (the splash window), centred over
-// its owner, or over the screen while the owner is not shown yet. It never takes the keyboard;
-// clicks on it reach its framework window as messages, so the application sees them first as
-// with any input.
+// its owner, or over the screen while the owner is not shown yet. Like any owned window it stays
+// above its owner, also when the owner is shown, maximised or activated after it. It never takes
+// the keyboard; clicks on it reach its framework window as messages, so the application sees
+// them first as with any input.
 
 #include <QImage>
 #include <QWidget>
@@ -21,9 +22,12 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void KeepAboveOwner();
+
     QImage Picture;
     CWnd* Window;
 };

@@ -84,8 +84,10 @@ protected:
         ASSERT_NE(button, nullptr);
         P.Session().Click(button);
         ASSERT_EQ(Doc->ModelLocked, lockedAfter);
-        // The toolbars take the new state when the loop goes idle.
-        P.Session().Process(200);
+        // The toolbars take the new state when the loop goes idle, however long that takes.
+        QWidget* del = P.Session().FindCommandWidget(ID_DELETE);
+        ASSERT_NE(del, nullptr);
+        ASSERT_TRUE(guitest::WaitFor([&] { return del->isEnabled() == !lockedAfter; }));
     }
     trelvo::test::ProgramWindow P {"locked-model-gui"};
     CMainDoc* Doc = nullptr;

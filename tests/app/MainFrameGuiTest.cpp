@@ -32,6 +32,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -66,11 +67,12 @@ TEST_F(MainFrameGui, ComesUpWithItsBarsPanesAndTheModelNamedOnTheCommandLine)
     guitest::GuiSession session(app, {"/nologo", Example});
     ASSERT_TRUE(session.Started());
     session.Activate();  // GUI tests running side by side may take the activation back
-    session.Process(300);
 
-    // No window manager runs here: the frame takes the screen's available area itself.
+    // No window manager runs here: the frame takes the screen's available area itself, a moment
+    // after it is shown maximised.
     fwqt::CQtMainWindow* window = session.Window();
     const QRect available = window->screen()->availableGeometry();
+    guitest::WaitFor([&] { return window->frameGeometry().size() == available.size(); });
     EXPECT_TRUE(window->isMaximized());
     EXPECT_EQ(window->frameGeometry().size(), available.size());
 
@@ -184,6 +186,11 @@ TEST_F(MainFrameGui, ADroppedModelOpens)
 
 TEST_F(MainFrameGui, SplashShowsOverTheFrameUntilTheFirstClick)
 {
+    // Held, so that it is still there to be looked at however slowly the program starts.
+    struct HeldSplash {
+        HeldSplash() { ::setenv("TRELVO_TIMERS", "splash=hold", 1); }
+        ~HeldSplash() { ::unsetenv("TRELVO_TIMERS"); }
+    } held;
     CMainApp app;
     guitest::GuiSession session(app, {});
     ASSERT_TRUE(session.Started());

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+
+#include "framework/core/TimerPeriods.h"
 #include "framework/core/Timers.h"
 #include "tests/framework_core/TestSupport.h"
 
@@ -88,6 +92,72 @@ TEST_F(Timers, HandlerThatKillsAnotherTimerStopsIt) {
   Advance(10);
   EXPECT_EQ(killer.fired.size(), 1u);
   EXPECT_TRUE(victim.fired.empty());
+}
+
+TEST(TimerPeriods, TheVariableSetsNamedPeriodsAndLeavesTheRest) {
+  struct Case {
+    const char* spec;
+    const char* name;
+    UINT expected;
+  };
+  for (const Case& c : {
+           Case{"", "splash", 3500},
+           Case{"splash=hold", "splash", HeldTimerMs},
+           Case{"autosave=200,splash=50", "splash", 50},
+           Case{"autosave=200,splash=50", "autosave", 200},
+           Case{"autosave=200,splash=50", "animation", 3500},
+           Case{" splash = 75 ", "splash", 75},
+           Case{"splash=1,splash=2", "splash", 2},
+           Case{"splash=soon", "splash", 3500},  // no period: the program's own
+           Case{"splash=5x", "splash", 3500},
+           Case{"splash=-5", "splash", 3500},
+           Case{"splash", "splash", 3500},
+           Case{"splashes=5", "splash", 3500},
+           Case{"animation=0", "animation", 0},
+       })
+    EXPECT_EQ(TimerPeriodFromSpec(c.spec, c.name, 3500), c.expected)
+        << '"' << c.spec << "\" " << c.name;
+
+  ::setenv("TRELVO_TIMERS", "animation=20", 1);
+  EXPECT_EQ(TimerPeriodMs("animation", 200), 20u);
+  EXPECT_EQ(TimerPeriodMs("splash", 3500), 3500u);
+  ::unsetenv("TRELVO_TIMERS");
+  EXPECT_EQ(TimerPeriodMs("animation", 200), 200u);
+}
+
+TEST_F(Timers, AHeldTimerFiresOnlyWhenDrivenOncePerDrive) {
+  TimerWnd held, ticking;
+  held.SetTimer(1, HeldTimerMs);
+  ticking.SetTimer(2, 1000);
+  Advance(24 * 3600 * 1000);
+  EXPECT_TRUE(held.fired.empty());
+  EXPECT_EQ(ticking.fired.size(), 1u);
+  // The thread looks for a drive now and then: a signal cannot wake it.
+  EXPECT_LT(TimeToNextTimer(), milliseconds(1000));
+
+  DriveHeldTimers();
+  EXPECT_EQ(TimeToNextTimer(), milliseconds(0));
+  Advance(0);
+  EXPECT_EQ(held.fired, std::vector<UINT_PTR>{1});
+  Advance(0);
+  Advance(24 * 3600 * 1000);
+  EXPECT_EQ(held.fired.size(), 1u);
+  DriveHeldTimers();
+  Advance(0);
+  EXPECT_EQ(held.fired.size(), 2u);
+  EXPECT_EQ(ticking.fired.size(), 2u);
+}
+
+TEST_F(Timers, SigusrOneDrivesTheHeldTimersOfAProgramThatHoldsOne) {
+  ::setenv("TRELVO_TIMERS", "splash=hold", 1);
+  TimerWnd splash;
+  splash.SetTimer(1, TimerPeriodMs("splash", 3500));
+  ::unsetenv("TRELVO_TIMERS");
+  Advance(3500);
+  EXPECT_TRUE(splash.fired.empty());
+  ASSERT_EQ(std::raise(SIGUSR1), 0);  // the program lives on
+  Advance(0);
+  EXPECT_EQ(splash.fired, std::vector<UINT_PTR>{1});
 }
 
 }  // namespace

@@ -30,40 +30,58 @@ void ClickEmptyView(RealScreen& screen)
     screen.Click(view.Right() - 6, view.Bottom() - 6);
 }
 
-// The program on frame3d.trv, its model drawn and the splash still up; false when the splash
-// had gone already (a slow start), with nothing left to try.
-bool ModelShownUnderTheSplash(RealScreen& screen)
+// The program on frame3d.trv with its splash held, the model drawn under it; the splash's area.
+::testing::AssertionResult ModelShownUnderTheSplash(RealScreen& screen, ScreenRect& splashArea)
 {
-    EXPECT_TRUE(screen.StartProgram({screen.CopyExample("frame3d.trv").string()}));
-    EXPECT_TRUE(screen.WaitForModel());
-    return !::testing::Test::HasFailure() && screen.SplashWindow().has_value();
+    if (auto started = screen.StartProgram({screen.CopyExample("frame3d.trv").string()}); !started)
+        return started;
+    if (auto shown = screen.WaitForModel(); !shown)
+        return shown;
+    const auto splash = screen.SplashWindow();
+    if (!splash)
+        return screen.Judge("splash", AssertionFailure() << "no splash over the model, though held");
+    splashArea = splash->Rect;
+    return ::testing::AssertionSuccess();
+}
+
+// The screen with one area black: what the splash covered, left out of a comparison.
+ScreenImage Without(ScreenImage image, const ScreenRect& area)
+{
+    image.Fill(area);
+    return image;
+}
+
+RealScreen::Options HeldSplash()
+{
+    RealScreen::Options options;
+    options.Timers = "splash=hold";
+    return options;
 }
 
 }  // namespace
 
-// Without a window manager the splash lies under the main window: a typed line meant for the
-// program runs whole.
+// The splash lies over the main window and never takes the keyboard: a typed line meant for the
+// program runs whole, and its first key ends the splash.
 TEST(TypedKeys, KeysDuringTheSplashReachTheProgram)
 {
-    RealScreen screen;
-    if (!ModelShownUnderTheSplash(screen)) {
-        ASSERT_FALSE(HasFailure());
-        GTEST_SKIP() << "the splash had gone before the model showed";
-    }
+    RealScreen screen(HeldSplash());
+    ScreenRect splash;
+    ASSERT_TRUE(ModelShownUnderTheSplash(screen, splash));
     screen.Activate(*screen.MainWindow());
-    const ScreenImage before = screen.Grab();
+    const ScreenImage before = Without(screen.Grab(), splash);
     screen.Type("vtop\n");
-    EXPECT_TRUE(screen.WaitForView("vtop-during-splash", ViewChangedFrom(before)));
+    EXPECT_TRUE(screen.WaitForView("vtop-during-splash", [&](const ScreenImage& now, const ScreenRect& view) {
+        return ViewChangedFrom(before)(Without(now, splash), view);
+    }));
+    EXPECT_TRUE(screen.WaitUntil([&] { return !screen.SplashWindow(); }));
 }
 
 // A click on the menu bar during the splash opens the menu.
 TEST(TypedKeys, ClickDuringTheSplashReachesTheProgram)
 {
-    RealScreen screen;
-    if (!ModelShownUnderTheSplash(screen)) {
-        ASSERT_FALSE(HasFailure());
-        GTEST_SKIP() << "the splash had gone before the model showed";
-    }
+    RealScreen screen(HeldSplash());
+    ScreenRect splashArea;
+    ASSERT_TRUE(ModelShownUnderTheSplash(screen, splashArea));
     const auto main = screen.MainWindow();
     const auto splash = screen.SplashWindow();
     ASSERT_TRUE(main && splash);

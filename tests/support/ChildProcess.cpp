@@ -130,6 +130,11 @@ std::optional<int> ChildProcess::WaitExit(std::chrono::milliseconds timeout)
     return m_status;
 }
 
+bool ChildProcess::Signal(int signal)
+{
+    return Running() && kill(m_pid, signal) == 0;
+}
+
 void ChildProcess::Stop(std::chrono::milliseconds grace)
 {
     if (!Running())

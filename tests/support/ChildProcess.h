@@ -34,6 +34,8 @@ public:
     int Pid() const { return m_pid; }
     // The exit status (128 + signal for a signal) once it ended within timeout.
     std::optional<int> WaitExit(std::chrono::milliseconds timeout);
+    // Sends 'signal' while the process runs; false when it has ended.
+    bool Signal(int signal);
     // SIGTERM, then SIGKILL after grace; waits for the end either way.
     void Stop(std::chrono::milliseconds grace = std::chrono::seconds(5));
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -178,6 +179,11 @@ fs::path RealScreen::ProgramPath()
     launch.Env["XDG_RUNTIME_DIR"] = m_box.Folder("runtime").string();
     fs::permissions(m_box.Folder("runtime"), fs::perms::owner_all, fs::perm_options::replace);
     launch.Unset = {"WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORMTHEME", "SESSION_MANAGER"};
+    // The program's own timer periods unless the test sets them.
+    if (m_options.Timers.empty())
+        launch.Unset.push_back("TRELVO_TIMERS");
+    else
+        launch.Env["TRELVO_TIMERS"] = m_options.Timers;
     std::string why;
     if (!m_program.Start(launch, &why))
         return ::testing::AssertionFailure() << "the program did not start: " << why;
@@ -215,7 +221,17 @@ fs::path RealScreen::ProgramPath()
             return same;
         }))
         return Judge("open", LocateView());
-    return WaitForView("open", ModelShown());
+    // A splash held over the view would pass for a model drawn.
+    return WaitForView("open", [this](const ScreenImage& screen, const ScreenRect& view) {
+        return ModelShown()(WithoutSplash(screen), view);
+    });
+}
+
+::testing::AssertionResult RealScreen::DriveHeldTimers()
+{
+    if (!m_program.Signal(SIGUSR1))
+        return ::testing::AssertionFailure() << "the program is not running";
+    return ::testing::AssertionSuccess();
 }
 
 bool RealScreen::ProgramRunning()
@@ -273,6 +289,13 @@ std::optional<RealScreen::WindowInfo> RealScreen::SplashWindow() const
         if (main && w.Id != main->Id && w.Title.rfind("Trelvo", 0) == 0)
             return w;
     return std::nullopt;
+}
+
+ScreenImage RealScreen::WithoutSplash(ScreenImage screen) const
+{
+    if (const auto splash = SplashWindow())
+        screen.Fill(splash->Rect);
+    return screen;
 }
 
 std::vector<ScreenRect> RealScreen::ToolbarButtons(int top) const
@@ -530,30 +553,45 @@ ScreenImage RealScreen::Grab() const
         return ::testing::AssertionFailure() << "no main window on the screen";
     const ScreenImage screen = Grab();
     const ScreenRect within = main->Rect;
+    // A splash over the window hides what lies under it: its pixels are left out, and each row
+    // and column judged by the share of dark pixels among the ones seen.
+    const auto splash = SplashWindow();
+    const ScreenRect hidden = splash ? splash->Rect : ScreenRect {};
+    auto isHidden = [&](int sx, int sy) {
+        return sx >= hidden.X && sx < hidden.Right() && sy >= hidden.Y && sy < hidden.Bottom();
+    };
     // Columns and rows that are mostly dark background; the model drawn in it and the texts
     // of the window around it do not change which they are.
     std::vector<int> columns(std::max(within.Width, 0)), rows(std::max(within.Height, 0));
+    std::vector<int> columnsSeen(columns.size()), rowsSeen(rows.size());
     for (int y = 0; y < within.Height; ++y)
         for (int x = 0; x < within.Width; ++x) {
             const int sx = within.X + x, sy = within.Y + y;
+            if (isHidden(sx, sy))
+                continue;
+            ++columnsSeen[x];
+            ++rowsSeen[y];
             if (sx >= 0 && sy >= 0 && sx < screen.Width() && sy < screen.Height() && IsDark(screen.At(sx, sy))) {
                 ++columns[x];
                 ++rows[y];
             }
         }
-    auto span = [](const std::vector<int>& counts) {
-        const int most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+    auto span = [](const std::vector<int>& counts, const std::vector<int>& seen) {
+        std::vector<double> share(counts.size());
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            share[i] = seen[i] > 0 ? double(counts[i]) / seen[i] : 0.0;
+        const double most = share.empty() ? 0 : *std::max_element(share.begin(), share.end());
         int first = -1, last = -1;
-        for (int i = 0; i < static_cast<int>(counts.size()); ++i)
-            if (most > 0 && counts[i] * 10 >= most * 3) {
+        for (int i = 0; i < static_cast<int>(share.size()); ++i)
+            if (most > 0 && share[i] * 10 >= most * 3) {
                 if (first < 0)
                     first = i;
                 last = i;
             }
         return std::pair {first, last};
     };
-    const auto [x0, x1] = span(columns);
-    const auto [y0, y1] = span(rows);
+    const auto [x0, x1] = span(columns, columnsSeen);
+    const auto [y0, y1] = span(rows, rowsSeen);
     const ScreenRect found {within.X + x0, within.Y + y0, x1 - x0 + 1, y1 - y0 + 1};
     if (x0 < 0 || y0 < 0 || found.Width < 100 || found.Height < 100)
         return ::testing::AssertionFailure()

@@ -45,6 +45,8 @@ public:
         bool WindowManager = false;  // openbox
         int Width = 1280;
         int Height = 1024;
+        // TRELVO_TIMERS for the program: its timers' periods, or "hold" ("splash=hold").
+        std::string Timers;
     };
 
     struct WindowInfo {
@@ -83,10 +85,13 @@ public:
     // view (whose area is then known) and the splash window has gone.
     ::testing::AssertionResult OpenModel(const std::filesystem::path& model, const std::filesystem::path& workDir = {});
     // After StartProgram: waits until the main window shows the model drawn in its view (whose
-    // area is then known); the splash may still be up.
+    // area is then known); the splash may still be up (held), over the view.
     ::testing::AssertionResult WaitForModel();
     bool ProgramRunning();
     std::optional<int> WaitProgramExit(Duration timeout = DefaultTimeout);
+    // Makes each timer that Options::Timers holds fire once (SIGUSR1); only once the program has
+    // started one of its timers (the splash, or auto-save when set): before, the signal ends it.
+    ::testing::AssertionResult DriveHeldTimers();
     // What the program wrote to its standard output and error.
     std::string ProgramLog() const;
 
@@ -151,6 +156,8 @@ public:
 
 private:
     std::filesystem::path MakeOutputDir() const;
+    // The screen with the splash window's area black, as the view's background under it.
+    ScreenImage WithoutSplash(ScreenImage screen) const;
 
     Options m_options;
     std::filesystem::path m_output;

@@ -32,6 +32,14 @@ ScreenRect ScreenImage::Clip(const ScreenRect& rect) const
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+void ScreenImage::Fill(const ScreenRect& rect, Rgb colour)
+{
+    const ScreenRect area = Clip(rect);
+    for (int y = area.Y; y < area.Bottom(); ++y)
+        for (int x = area.X; x < area.Right(); ++x)
+            At(x, y) = colour;
+}
+
 ScreenImage ScreenImage::Crop(const ScreenRect& rect) const
 {
     const ScreenRect r = Clip(rect);

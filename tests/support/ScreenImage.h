@@ -47,6 +47,8 @@ public:
     ScreenImage Crop(const ScreenRect& rect) const;
     bool SavePng(const std::filesystem::path& path) const;
     static ScreenImage LoadPng(const std::filesystem::path& path);
+    // Paints rect (clipped) in one colour: a window over the part judged, left out.
+    void Fill(const ScreenRect& rect, Rgb colour = {});
 
     // Pixels of rect (clipped) for which test holds.
     int Count(const ScreenRect& rect, const std::function<bool(const Rgb&)>& test) const;
