@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 
 #include "libs/zelFEM/solver/FeError.h"
@@ -35,7 +36,7 @@ namespace {
     X(HYPRE_BoomerAMGSetup) X(HYPRE_BoomerAMGSolve) X(HYPRE_ParCSRPCGCreate) X(HYPRE_ParCSRPCGDestroy)             \
     X(HYPRE_ParCSRPCGSetup) X(HYPRE_ParCSRPCGSolve) X(HYPRE_PCGSetTwoNorm) X(HYPRE_PCGSetRecomputeResidual)        \
     X(HYPRE_PCGSetPrintLevel) X(HYPRE_PCGSetPrecond) X(HYPRE_PCGSetTol) X(HYPRE_PCGSetMaxIter)                     \
-    X(HYPRE_PCGGetNumIterations) X(HYPRE_PCGGetFinalRelativeResidualNorm)
+    X(HYPRE_PCGGetNumIterations) X(HYPRE_PCGGetFinalRelativeResidualNorm) X(HYPRE_ParCSRMatrixMatvec)
 // clang-format on
 
 struct Library {
@@ -129,6 +130,7 @@ Library& Loaded()
 #define HYPRE_PCGSetMaxIter FE_REDIRECT(HYPRE_PCGSetMaxIter)
 #define HYPRE_PCGGetNumIterations FE_REDIRECT(HYPRE_PCGGetNumIterations)
 #define HYPRE_PCGGetFinalRelativeResidualNorm FE_REDIRECT(HYPRE_PCGGetFinalRelativeResidualNorm)
+#define HYPRE_ParCSRMatrixMatvec FE_REDIRECT(HYPRE_ParCSRMatrixMatvec)
 
 MPI_Comm SelfComm()
 {
@@ -207,6 +209,11 @@ struct IterativeSolver::Impl {
     HYPRE_Solver pcg = nullptr;
     HYPRE_Solver amg = nullptr;
     HYPRE_ParVector b = nullptr, x = nullptr;
+    // The equations are solved scaled: S K S y = 2^-e S b, x = 2^e S y, with S a power of two
+    // near the inverse square root of each diagonal, so that neither the matrix nor the loads
+    // (from 1e-300 to 1e300) overflow or underflow, and the scaling itself is exact.
+    std::vector<double> scale;
+    bool positive = true;  // every diagonal entry > 0
     bool setUp = false;
     long n = 0;
     double tolerance = 1e-10;
@@ -231,6 +238,8 @@ struct IterativeSolver::Impl {
         A = nullptr;
         setUp = false;
         n = 0;
+        scale.clear();
+        positive = true;
     }
 };
 
@@ -273,6 +282,19 @@ void IterativeSolver::SetMatrix(long n, const long* colStart, const long* rows, 
     HYPRE_Int* Ai = hypre_CSRMatrixI(diag);
     HYPRE_Int* Aj = hypre_CSRMatrixJ(diag);
     HYPRE_Complex* Ax = hypre_CSRMatrixData(diag);
+    m.scale.assign(n, 1.0);
+    for (long c = 0; c < n; ++c)
+        for (long k = colStart[c]; k < colStart[c + 1]; ++k)
+            if (rows[k] == c) {
+                if (!(values[k] > 0) || !std::isfinite(values[k])) {
+                    m.positive = false;
+                    continue;
+                }
+                int e = 0;
+                std::frexp(values[k], &e);
+                m.scale[c] = std::ldexp(1.0, -(e / 2));
+            }
+    const std::vector<double>& sc = m.scale;
     // Each row starts with its diagonal, as the smoothers expect; the other entries follow
     // in ascending columns: first those of column r (left part), then the mirrored ones.
     std::vector<HYPRE_Int> next(rowStart.begin(), rowStart.end() - 1);
@@ -282,7 +304,7 @@ void IterativeSolver::SetMatrix(long n, const long* colStart, const long* rows, 
         for (long k = colStart[r]; k < colStart[r + 1]; ++k)
             if (rows[k] == r) {
                 Aj[q] = static_cast<HYPRE_Int>(r);
-                Ax[q++] = values[k];
+                Ax[q++] = sc[r] * values[k] * sc[r];
             }
         if (q == rowStart[r]) {
             // No stored diagonal: a zero one keeps the layout.
@@ -298,12 +320,13 @@ void IterativeSolver::SetMatrix(long n, const long* colStart, const long* rows, 
                 continue;
             // (r, c) goes to row c as its left part and to row r as its mirror: both ascend
             // because the columns are visited in order.
+            const double v = sc[r] * values[k] * sc[c];
             HYPRE_Int& qc = next[c];
             Aj[qc] = static_cast<HYPRE_Int>(r);
-            Ax[qc++] = values[k];
+            Ax[qc++] = v;
             HYPRE_Int& qr = next[r];
             Aj[qr] = static_cast<HYPRE_Int>(c);
-            Ax[qr++] = values[k];
+            Ax[qr++] = v;
         }
     hypre_CSRMatrixNumNonzeros(diag) = nnz;
     hypre_ParCSRMatrixSetNumNonzeros(m.A);
@@ -331,19 +354,72 @@ void IterativeSolver::SetMatrix(long n, const long* colStart, const long* rows, 
                         reinterpret_cast<HYPRE_PtrToSolverFcn>(HYPRE_BoomerAMGSetup), m.amg);
 }
 
+namespace {
+
+// The 2-norm without overflow or underflow of the squares (the values are near 1 here, but a
+// diverging iteration is not).
+double Norm(const double* v, long n)
+{
+    double largest = 0;
+    for (long i = 0; i < n; ++i)
+        largest = std::max(largest, std::abs(v[i]));
+    if (!(largest > 0) || !std::isfinite(largest))
+        return largest;
+    double sum = 0;
+    for (long i = 0; i < n; ++i)
+        sum += (v[i] / largest) * (v[i] / largest);
+    return largest * std::sqrt(sum);
+}
+
+// The exponent e that brings the largest of S b near 1.
+int LoadExponent(const std::vector<double>& b, const std::vector<double>& scale, long n)
+{
+    int largest = std::numeric_limits<int>::min();
+    for (long i = 0; i < n; ++i) {
+        if (b[i] == 0)
+            continue;
+        int eb = 0, es = 0;
+        std::frexp(b[i], &eb);
+        std::frexp(scale[i], &es);
+        largest = std::max(largest, eb + es);
+    }
+    return largest;
+}
+
+// 2^e s v without an overflow or underflow in between.
+double Scaled(double v, double s, int e)
+{
+    int es = 0;
+    const double ms = std::frexp(s, &es);
+    return std::ldexp(ms * v, es + e);
+}
+
+}  // namespace
+
 IterativeSolver::Outcome IterativeSolver::Solve(std::vector<double>& rhs)
 {
     Impl& m = *impl_;
     Outcome out;
-    if (m.n == 0) {
+    const int e = LoadExponent(rhs, m.scale, m.n);
+    if (m.n == 0 || e == std::numeric_limits<int>::min()) {
+        // No load: the answer is exactly zero.
+        std::fill_n(rhs.begin(), m.n, 0.0);
         out.converged = true;
         return out;
     }
-    HYPRE_PCGSetTol(m.pcg, m.tolerance);
+    out.relativeResidual = 1;
+    if (!m.positive)
+        return out;
+    for (long i = 0; i < m.n; ++i)
+        if (!std::isfinite(rhs[i]))
+            return out;
+    // Asked a little tighter than judged, so that round-off in the check does not fail it.
+    HYPRE_PCGSetTol(m.pcg, m.tolerance / 2);
     HYPRE_PCGSetMaxIter(m.pcg, m.maxIterations);
     double* bx = hypre_VectorData(hypre_ParVectorLocalVector(m.b));
     double* xx = hypre_VectorData(hypre_ParVectorLocalVector(m.x));
-    std::copy(rhs.begin(), rhs.begin() + m.n, bx);
+    for (long i = 0; i < m.n; ++i)
+        bx[i] = Scaled(rhs[i], m.scale[i], -e);
     std::fill_n(xx, m.n, 0.0);
     auto* A = reinterpret_cast<HYPRE_ParCSRMatrix>(m.A);
 
@@ -356,17 +432,28 @@ IterativeSolver::Outcome IterativeSolver::Solve(std::vector<double>& rhs)
         }
     }
     HYPRE_ParCSRPCGSolve(m.pcg, A, m.b, m.x);
-    const HYPRE_Int error = HYPRE_GetError();
     HYPRE_ClearAllErrors();
     HYPRE_Int iterations = 0;
-    HYPRE_Real residual = 0;
     HYPRE_PCGGetNumIterations(m.pcg, &iterations);
-    HYPRE_PCGGetFinalRelativeResidualNorm(m.pcg, &residual);
     out.iterations = iterations;
-    out.relativeResidual = residual;
-    out.converged = !(error & HYPRE_ERROR_CONV) && residual <= m.tolerance && std::isfinite(residual);
-    if (out.converged)
-        std::copy(xx, xx + m.n, rhs.begin());
+    // Judged by the residual of the answer itself, not by the iteration's own estimate.
+    const double loads = Norm(bx, m.n);
+    std::vector<double> b(bx, bx + m.n);
+    HYPRE_ParCSRMatrixMatvec(-1.0, A, m.x, 1.0, m.b);
+    const double residual = Norm(bx, m.n) / loads;
+    std::copy(b.begin(), b.end(), bx);
+    out.relativeResidual = std::isfinite(residual) ? residual : 1;
+    out.converged = std::isfinite(residual) && residual <= m.tolerance;
+    if (!out.converged)
+        return out;
+    for (long i = 0; i < m.n; ++i) {
+        const double x = Scaled(xx[i], m.scale[i], e);
+        if (!std::isfinite(x)) {
+            out.converged = false;
+            return out;
+        }
+        rhs[i] = x;
+    }
     return out;
 }
 

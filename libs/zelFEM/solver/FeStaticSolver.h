@@ -23,6 +23,8 @@ namespace fe {
 
 constexpr long kIterativeEquations = 30000;
 constexpr double kIterativeBrickShare = 0.9;
+// The largest imbalance of loads and reactions (relative) accepted from the iterative solver.
+constexpr double kIterativeEquilibrium = 1e-6;
 
 // The automatic choice for a linear model: the iterative solver for this many equations made
 // mostly of bricks.
