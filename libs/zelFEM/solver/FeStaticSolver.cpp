@@ -1050,9 +1050,11 @@ StaticResults StaticSolver::Run() {
              std::to_string(model_.members.size()) + ", other elements: " +
              std::to_string(model_.elements.size()));
     impl.iterative = impl.ChooseIterative();
-    if (impl.iterative && !IterativeSolver::Available()) {
-        impl.Log("The iterative solver's library (hypre with MPI) could not be loaded: the direct solver takes over");
-        impl.iterative = false;
+    if (impl.iterative) {
+        if (const std::string why = IterativeSolver::Unavailable(); !why.empty()) {
+            impl.Log("The iterative solver cannot start (" + why + "): the direct solver takes over");
+            impl.iterative = false;
+        }
     }
     impl.Progress(impl.iterative ? "Assembling the stiffness matrix"
                                  : "Assembling and factorising the stiffness matrix");
