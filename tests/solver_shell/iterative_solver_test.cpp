@@ -397,22 +397,57 @@ TEST(IterativeSolver, ExtremeLoadsAndModuliGiveTheDirectAnswer)
     }
 }
 
-TEST(IterativeSolver, AutomaticChoiceTakesLargeModelsOfBricks)
+// A slender column of bricks, where the multigrid converges too slowly to be worth it: the
+// iteration gives way after a round of steps, not after its 500, and the answer is the direct one.
+TEST(IterativeSolver, SlowIterationGivesWayWithinAFewDozenSteps)
+{
+    auto column = [](SolverKind kind) {
+        const int nx = 160, ny = 2, nz = 2;
+        const shelltest::BrickBlock block {nx, ny, nz};
+        fe::Model m;
+        m.materials.push_back({1, 30e6, 0, 0.2, 24, 2.4, 1e-5});
+        block.AddTo(m, 0.1, 0.1, 0.1);
+        for (int k = 0; k <= nz; ++k)
+            for (int j = 0; j <= ny; ++j) {
+                fe::Support s;
+                s.node = block.Node(0, j, k);
+                s.fixed.fill(true);
+                m.supports.push_back(s);
+            }
+        m.loadCases.resize(1);
+        m.loadCases[0].name = "Tip";
+        for (int k = 0; k <= nz; ++k)
+            for (int j = 0; j <= ny; ++j)
+                m.loadCases[0].nodalLoads.push_back({block.Node(nx, j, k), fe::UZ, -1.0});
+        m.options.solver = kind;
+        return m;
+    };
+    const SolveRun direct = Solve(column(SolverKind::Direct));
+    const SolveRun iterative = Solve(column(SolverKind::Iterative));
+    EXPECT_FALSE(iterative.stats.iterative);
+    EXPECT_GE(iterative.stats.iterations, 1);
+    EXPECT_LE(iterative.stats.iterations, 50);
+    EXPECT_NE(iterative.log.find("The iterative solver did not converge for load case Tip"), std::string::npos)
+        << iterative.log;
+    ExpectSameResults(iterative.results, direct.results);
+}
+
+// Measured, the iterative solver wins on no solid (bench/solids): the automatic choice is the
+// direct solver for every model, large blocks of bricks too.
+TEST(IterativeSolver, AutomaticChoiceIsTheDirectSolver)
 {
     struct Case {
         const char* what;
         long equations, bricks, elements;
-        bool iterative;
     } cases[] = {
-        {"large block of bricks", 90000, 27000, 27000, true},
-        {"bricks with a few members", 90000, 27000, 29000, true},
-        {"small block of bricks", 20000, 6000, 6000, false},
-        {"large plate of shells", 540000, 0, 90000, false},
-        {"bricks and shells alike", 90000, 10000, 20000, false},
-        {"no elements", 90000, 0, 0, false},
+        {"large block of bricks", 90000, 27000, 27000},     {"very large block of bricks", 400000, 125000, 125000},
+        {"bricks with a few members", 90000, 27000, 29000}, {"small block of bricks", 20000, 6000, 6000},
+        {"large plate of shells", 540000, 0, 90000},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(fe::IterativeSolverSuits(c.equations, c.bricks, c.elements), c.iterative) << c.what;
+        EXPECT_FALSE(fe::IterativeSolverSuits(c.equations, c.bricks, c.elements)) << c.what;
+    fe::Model m = Cantilever(SolverKind::Automatic);
+    EXPECT_FALSE(Solve(m).stats.iterative);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -432,11 +433,16 @@ FeHypreSystem* Create(long n, const long* colStart, const long* rows, const doub
     }
 }
 
+// The iteration runs in rounds of 25 steps, each from where the last ended; it stops when the
+// rate so far would need more than 200 steps to the tolerance: slower than the direct solver on
+// every solid measured (bench/solids; the 100 x 10 x 10 cantilever used to run 500 steps, 26 s,
+// before it gave way).
 int Solve(FeHypreSystem* s, double tolerance, int maxIterations, const double* b, double* x)
 {
+    constexpr int kRound = 25;
+    constexpr double kPatience = 200;
     try {
         HYPRE_PCGSetTol(s->pcg, tolerance);
-        HYPRE_PCGSetMaxIter(s->pcg, std::max(1, maxIterations));
         Put(*s, s->ijB, b);
         const std::vector<double> zero(s->n, 0.0);
         Put(*s, s->ijX, zero.data());
@@ -448,12 +454,23 @@ int Solve(FeHypreSystem* s, double tolerance, int maxIterations, const double* b
                 return -1;
             }
         }
-        HYPRE_ParCSRPCGSolve(s->pcg, s->A, s->b, s->x);
-        HYPRE_ClearAllErrors();
-        HYPRE_Int iterations = 0;
-        HYPRE_PCGGetNumIterations(s->pcg, &iterations);
+        int total = 0;
+        while (total < maxIterations) {
+            HYPRE_PCGSetMaxIter(s->pcg, std::min(kRound, maxIterations - total));
+            HYPRE_ParCSRPCGSolve(s->pcg, s->A, s->b, s->x);
+            HYPRE_ClearAllErrors();
+            HYPRE_Int iterations = 0;
+            HYPRE_Real residual = 1;
+            HYPRE_PCGGetNumIterations(s->pcg, &iterations);
+            HYPRE_PCGGetFinalRelativeResidualNorm(s->pcg, &residual);
+            total += std::max<HYPRE_Int>(iterations, 1);
+            if (!(residual > tolerance))
+                break;
+            if (!(residual > 0 && residual < 1) || std::log(tolerance) / std::log(residual) * total > kPatience)
+                break;
+        }
         HYPRE_IJVectorGetValues(s->ijX, static_cast<HYPRE_Int>(s->n), s->index.data(), x);
-        return iterations;
+        return total;
     } catch (const std::bad_alloc&) {
         return -1;
     }

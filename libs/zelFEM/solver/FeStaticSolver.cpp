@@ -1031,10 +1031,9 @@ struct StaticSolver::Impl {
     }
 };
 
-bool IterativeSolverSuits(long equations, long bricks, long elements)
+bool IterativeSolverSuits(long /*equations*/, long /*bricks*/, long /*elements*/)
 {
-    return equations >= kIterativeEquations && elements > 0
-           && bricks >= kIterativeBrickShare * static_cast<double>(elements);
+    return false;
 }
 
 StaticSolver::StaticSolver(const Model& model) : model_(model) {}
