@@ -433,13 +433,14 @@ FeHypreSystem* Create(long n, const long* colStart, const long* rows, const doub
     }
 }
 
-// The iteration runs in rounds of 25 steps, each from where the last ended; it stops when the
-// rate so far would need more than 200 steps to the tolerance: slower than the direct solver on
-// every solid measured (bench/solids; the 100 x 10 x 10 cantilever used to run 500 steps, 26 s,
-// before it gave way).
+// The iteration runs 25 steps, and goes on from there only when its rate so far would reach the
+// tolerance within 200: slower than that, it is slower than the direct solver on every solid
+// measured (bench/solids; the 100 x 10 x 10 cantilever used to run 500 steps, 26 s, before it
+// gave way). One restart, not one per round: each costs steps (cube 40^3: 139 in rounds of 25,
+// 109 in one).
 int Solve(FeHypreSystem* s, double tolerance, int maxIterations, const double* b, double* x)
 {
-    constexpr int kRound = 25;
+    constexpr int kFirstRound = 25;
     constexpr double kPatience = 200;
     try {
         HYPRE_PCGSetTol(s->pcg, tolerance);
@@ -456,7 +457,7 @@ int Solve(FeHypreSystem* s, double tolerance, int maxIterations, const double* b
         }
         int total = 0;
         while (total < maxIterations) {
-            HYPRE_PCGSetMaxIter(s->pcg, std::min(kRound, maxIterations - total));
+            HYPRE_PCGSetMaxIter(s->pcg, total == 0 ? std::min(kFirstRound, maxIterations) : maxIterations - total);
             HYPRE_ParCSRPCGSolve(s->pcg, s->A, s->b, s->x);
             HYPRE_ClearAllErrors();
             HYPRE_Int iterations = 0;
