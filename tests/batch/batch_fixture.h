@@ -100,21 +100,37 @@ struct ProgramRun {
 };
 
 // Runs zelTrelvo with `args` and an environment without DISPLAY or WAYLAND_DISPLAY (or with
-// `display` as DISPLAY).
+// `display` as DISPLAY). `changes` ("NAME=value" sets, "NAME" removes) and a command that runs
+// the program (`launcher`, the program and its arguments follow) when given.
 inline ProgramRun RunProgram(const BatchFolder& folder, const std::vector<std::string>& args,
-                             const char* display = nullptr)
+                             const char* display = nullptr, const std::vector<std::string>& changes = {},
+                             const std::vector<std::string>& launcher = {})
 {
-    const std::string program = std::string(TRELVO_BIN_DIR) + "/zelTrelvo";
+    const std::string binary = std::string(TRELVO_BIN_DIR) + "/zelTrelvo";
     std::vector<std::string> env;
+    auto changed = [&](const std::string& entry) {
+        for (const std::string& c : changes)
+            if (entry.rfind(c.substr(0, c.find('=')) + "=", 0) == 0)
+                return true;
+        return false;
+    };
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0)
+        if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 || changed(entry))
             continue;
         env.push_back(entry);
     }
     if (display)
         env.push_back(std::string("DISPLAY=") + display);
+    for (const std::string& c : changes)
+        if (c.find('=') != std::string::npos)
+            env.push_back(c);
+    const std::string program = launcher.empty() ? binary : launcher.front();
     std::vector<char*> argv {const_cast<char*>(program.c_str())};
+    for (std::size_t i = 1; i < launcher.size(); ++i)
+        argv.push_back(const_cast<char*>(launcher[i].c_str()));
+    if (!launcher.empty())
+        argv.push_back(const_cast<char*>(binary.c_str()));
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -130,7 +146,7 @@ inline ProgramRun RunProgram(const BatchFolder& folder, const std::vector<std::s
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     ProgramRun run;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawned);

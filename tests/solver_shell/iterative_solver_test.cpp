@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -244,22 +245,209 @@ TEST(IterativeSolver, PDeltaModelsStayWithTheDirectSolver)
     EXPECT_NE(r.log.find("Solver: direct"), std::string::npos) << r.log;
 }
 
-TEST(IterativeSolver, AutomaticChoiceTakesLargeModelsOfBricks)
+// The refusal of a run, or none.
+std::string Refusal(const fe::Model& m, std::string* log = nullptr)
+{
+    std::ostringstream out;
+    fe::StaticSolver solver(m);
+    solver.SetLog(&out);
+    try {
+        solver.Run();
+    } catch (const fe::Error& e) {
+        if (log)
+            *log = out.str();
+        return e.what();
+    }
+    if (log)
+        *log = out.str();
+    return {};
+}
+
+// A 4 x 4 x 4 block of unit bricks, nodes as BrickBlock numbers them.
+fe::Model Block(SolverKind kind)
+{
+    fe::Model m;
+    m.materials.push_back({1, 30e6, 0, 0.2, 24, 2.4, 1e-5});
+    shelltest::BrickBlock {4, 4, 4}.AddTo(m, 1, 1, 1);
+    m.loadCases.resize(1);
+    m.loadCases[0].name = "Pull";
+    m.options.solver = kind;
+    return m;
+}
+
+// Parts the supports leave free to move: the factorisation refuses them, and so must the
+// iterative path (whose iteration would converge on a load in balance, or on no load at all).
+TEST(IterativeSolver, RefusesWhatTheDirectSolverRefusesAsUnstable)
+{
+    const shelltest::BrickBlock block {4, 4, 4};
+    auto heldAtOneNode = [&](SolverKind kind) {
+        fe::Model m = Block(kind);
+        fe::Support s;
+        s.node = block.Node(0, 0, 0);
+        s.fixed.fill(true);
+        m.supports.push_back(s);
+        // Two opposite pulls on one line: in balance, forces and moments.
+        m.loadCases[0].nodalLoads = {{block.Node(0, 2, 2), fe::UX, -5.0}, {block.Node(4, 2, 2), fe::UX, 5.0}};
+        return m;
+    };
+    auto clampedWithLooseBrick = [&](bool loaded) {
+        return [&block, loaded](SolverKind kind) {
+            fe::Model m = Block(kind);
+            for (int k = 0; k <= 4; ++k)
+                for (int j = 0; j <= 4; ++j) {
+                    fe::Support s;
+                    s.node = block.Node(0, j, k);
+                    s.fixed.fill(true);
+                    m.supports.push_back(s);
+                }
+            m.loadCases[0].nodalLoads = {{block.Node(4, 2, 2), fe::UZ, -5.0}};
+            // One brick beside the block, touching nothing.
+            const shelltest::BrickBlock loose {1, 1, 1};
+            fe::Model brick;
+            loose.AddTo(brick, 1, 1, 1);
+            const int base = static_cast<int>(m.nodes.size());
+            for (fe::Node n : brick.nodes) {
+                n.id += base;
+                n.x[0] += 10;
+                m.nodes.push_back(n);
+            }
+            fe::BrickData d;
+            d.id = static_cast<int>(m.elements.size()) + 1;
+            for (int i = 0; i < 8; ++i)
+                d.nodes[i] = base + brick.elements[0]->Nodes()[i];
+            m.elements.push_back(std::make_unique<fe::BrickElement>(d));
+            if (loaded)
+                m.loadCases[0].nodalLoads.push_back({base + loose.Node(1, 1, 1), fe::UY, 2.0});
+            return m;
+        };
+    };
+    auto atFourCollinearNodes = [&](SolverKind kind) {
+        // Held along one edge only: free to turn about it.
+        fe::Model m = Block(kind);
+        for (int k = 0; k <= 4; ++k) {
+            fe::Support s;
+            s.node = block.Node(0, 0, k);
+            s.fixed.fill(true);
+            m.supports.push_back(s);
+        }
+        m.loadCases[0].nodalLoads = {{block.Node(4, 4, 2), fe::UX, 5.0}};
+        return m;
+    };
+    struct Case {
+        const char* what;
+        std::function<fe::Model(SolverKind)> model;
+    } cases[] = {
+        {"block held at one node, loads in balance", heldAtOneNode},
+        {"clamped block and a loose brick without load", clampedWithLooseBrick(false)},
+        {"clamped block and a loose brick with a load", clampedWithLooseBrick(true)},
+        {"block held along one edge", atFourCollinearNodes},
+    };
+    for (const Case& c : cases) {
+        const std::string direct = Refusal(c.model(SolverKind::Direct));
+        std::string log;
+        const std::string iterative = Refusal(c.model(SolverKind::Iterative), &log);
+        EXPECT_NE(direct.find("The structure is unstable at node "), std::string::npos) << c.what << ": " << direct;
+        EXPECT_EQ(iterative, direct) << c.what;
+        EXPECT_NE(log.find("is not held against moving as a rigid body: the direct solver takes over"),
+                  std::string::npos)
+            << c.what << ": " << log;
+    }
+}
+
+// Loads and moduli far from the usual: the answer of the iteration is the factorisation's,
+// never a zero taken for converged.
+TEST(IterativeSolver, ExtremeLoadsAndModuliGiveTheDirectAnswer)
+{
+    struct Case {
+        const char* what;
+        double load, modulus;
+    } cases[] = {
+        {"loads of 1e152", 1e152, 30e6},
+        {"loads of 1e-152", 1e-152, 30e6},
+        {"a modulus of 1e-300", 10, 1e-300},
+        {"a modulus of 1e300", 10, 1e300},
+    };
+    for (const Case& c : cases) {
+        auto model = [&c](SolverKind kind) {
+            fe::Model m = Cantilever(kind);
+            m.materials[0].E = c.modulus;
+            m.materials[0].weightDensity = 0;
+            m.combinations.clear();
+            for (fe::LoadCase& lc : m.loadCases) {
+                lc.selfWeight = {0, 0, 0};
+                for (fe::NodalValue& v : lc.nodalLoads)
+                    v.value *= c.load / 10;
+            }
+            return m;
+        };
+        const SolveRun direct = Solve(model(SolverKind::Direct));
+        const SolveRun iterative = Solve(model(SolverKind::Iterative));
+        EXPECT_TRUE(iterative.stats.iterative) << c.what << ": " << iterative.log;
+        EXPECT_GT(iterative.stats.iterations, 0) << c.what;
+        for (size_t k = 0; k < direct.results.cases.size(); ++k) {
+            const fe::LoadSetResult& d = direct.results.cases[k];
+            const fe::LoadSetResult& i = iterative.results.cases[k];
+            EXPECT_LE(RelativeDifference(i, d), 1e-6) << c.what << ", " << d.name;
+            EXPECT_LE(i.equilibriumError, 1e-9) << c.what << ", " << d.name;
+            EXPECT_TRUE(std::any_of(i.displacements.begin(), i.displacements.end(), [](double u) {
+                return u != 0 && std::isfinite(u);
+            })) << c.what;
+        }
+        EXPECT_EQ(iterative.log.find("relative residual 0\n"), std::string::npos) << iterative.log;
+    }
+}
+
+// A slender column of bricks, where the multigrid converges too slowly to be worth it: the
+// iteration gives way after a round of steps, not after its 500, and the answer is the direct one.
+TEST(IterativeSolver, SlowIterationGivesWayWithinAFewDozenSteps)
+{
+    auto column = [](SolverKind kind) {
+        const int nx = 160, ny = 2, nz = 2;
+        const shelltest::BrickBlock block {nx, ny, nz};
+        fe::Model m;
+        m.materials.push_back({1, 30e6, 0, 0.2, 24, 2.4, 1e-5});
+        block.AddTo(m, 0.1, 0.1, 0.1);
+        for (int k = 0; k <= nz; ++k)
+            for (int j = 0; j <= ny; ++j) {
+                fe::Support s;
+                s.node = block.Node(0, j, k);
+                s.fixed.fill(true);
+                m.supports.push_back(s);
+            }
+        m.loadCases.resize(1);
+        m.loadCases[0].name = "Tip";
+        for (int k = 0; k <= nz; ++k)
+            for (int j = 0; j <= ny; ++j)
+                m.loadCases[0].nodalLoads.push_back({block.Node(nx, j, k), fe::UZ, -1.0});
+        m.options.solver = kind;
+        return m;
+    };
+    const SolveRun direct = Solve(column(SolverKind::Direct));
+    const SolveRun iterative = Solve(column(SolverKind::Iterative));
+    EXPECT_FALSE(iterative.stats.iterative);
+    EXPECT_GE(iterative.stats.iterations, 1);
+    EXPECT_LE(iterative.stats.iterations, 50);
+    EXPECT_NE(iterative.log.find("The iterative solver did not converge for load case Tip"), std::string::npos)
+        << iterative.log;
+    ExpectSameResults(iterative.results, direct.results);
+}
+
+// Measured, the iterative solver wins on no solid (bench/solids): the automatic choice is the
+// direct solver for every model, large blocks of bricks too.
+TEST(IterativeSolver, AutomaticChoiceIsTheDirectSolver)
 {
     struct Case {
         const char* what;
         long equations, bricks, elements;
-        bool iterative;
     } cases[] = {
-        {"large block of bricks", 90000, 27000, 27000, true},
-        {"bricks with a few members", 90000, 27000, 29000, true},
-        {"small block of bricks", 20000, 6000, 6000, false},
-        {"large plate of shells", 540000, 0, 90000, false},
-        {"bricks and shells alike", 90000, 10000, 20000, false},
-        {"no elements", 90000, 0, 0, false},
+        {"large block of bricks", 90000, 27000, 27000},     {"very large block of bricks", 400000, 125000, 125000},
+        {"bricks with a few members", 90000, 27000, 29000}, {"small block of bricks", 20000, 6000, 6000},
+        {"large plate of shells", 540000, 0, 90000},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(fe::IterativeSolverSuits(c.equations, c.bricks, c.elements), c.iterative) << c.what;
+        EXPECT_FALSE(fe::IterativeSolverSuits(c.equations, c.bricks, c.elements)) << c.what;
+    fe::Model m = Cantilever(SolverKind::Automatic);
+    EXPECT_FALSE(Solve(m).stats.iterative);
 }
 
 }  // namespace

@@ -5,14 +5,15 @@
 // of it: the upper triangle the assembly gives and its mirror), so that the caller may free its
 // copy before the solves.
 //
-// The library runs in one process of its message-passing layer, loaded and started on first
-// use and ended at the exit of the program.
+// The library runs in one process of its message-passing layer, in a module loaded and started
+// on first use (FeHypreModule.h) and ended at the exit of the program.
 //
 // Failures: running out of memory or the library refusing the matrix throws fe::Error; an
 // iteration that does not reach the tolerance is not an exception but the answer of Solve.
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace fe {
@@ -25,15 +26,17 @@ public:
         double relativeResidual = 0;
     };
 
-    // Whether the library can be loaded (it is, at the first call).
-    static bool Available();
+    // Why the library cannot be used (it is loaded and started at the first call); empty when
+    // it can.
+    static std::string Unavailable();
 
     IterativeSolver();
     ~IterativeSolver();
     IterativeSolver(const IterativeSolver&) = delete;
     IterativeSolver& operator=(const IterativeSolver&) = delete;
 
-    // Stops at this residual relative to the right-hand side (2-norm), or after maxIterations.
+    // Stops at this residual relative to the right-hand side (2-norm, of the equations scaled to
+    // a unit diagonal), or after maxIterations.
     void SetLimits(double tolerance, int maxIterations);
 
     // The matrix as SparseCholesky holds it before its factorisation: upper triangle in

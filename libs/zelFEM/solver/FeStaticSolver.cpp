@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <iterator>
 #include <ostream>
@@ -20,6 +21,7 @@
 #include "libs/zelFEM/solver/FeFrameMember.h"
 #include "libs/zelFEM/solver/FeIterativeSolver.h"
 #include "libs/zelFEM/solver/FeNodalSpring.h"
+#include "libs/zelFEM/solver/FeRigidBodyCheck.h"
 #include "libs/zelFEM/solver/FeSparseCholesky.h"
 #include "libs/zelFEM/solver/FeThreadPolicy.h"
 #include "libs/zelFEM/solver/brick_fe_element.h"
@@ -484,17 +486,48 @@ struct StaticSolver::Impl {
 
     // Large linear models of solids; the options may ask for one solver (the iterative one
     // cannot follow the nonlinear iterations, which refactorise).
-    bool ChooseIterative() const
+    bool ChooseIterative()
     {
         using S = AnalysisOptions::Solver;
-        if (model.options.solver == S::Direct || AnyNonlinear() || AnyCombinationSolved())
+        const S asked = AskedSolver();
+        if (asked == S::Direct || AnyNonlinear() || AnyCombinationSolved())
             return false;
-        if (model.options.solver == S::Iterative)
+        if (asked != S::Iterative) {
+            long bricks = 0;
+            for (const Element* e : all)
+                bricks += dynamic_cast<const BrickElement*>(e) != nullptr;
+            if (!IterativeSolverSuits(dofs.EquationCount(), bricks, static_cast<long>(all.size())))
+                return false;
+        }
+        return HeldForIterativeSolver();
+    }
+
+    // TRELVO_SOLVER=direct or iterative stands for the automatic choice (for comparisons and
+    // tests of whole runs).
+    AnalysisOptions::Solver AskedSolver() const
+    {
+        using S = AnalysisOptions::Solver;
+        if (model.options.solver != S::Automatic)
+            return model.options.solver;
+        const char* asked = std::getenv("TRELVO_SOLVER");
+        const std::string name = asked ? asked : "";
+        return name == "direct" ? S::Direct : name == "iterative" ? S::Iterative : S::Automatic;
+    }
+
+    // The iteration cannot tell a part that moves freely: the factorisation does, and says
+    // where.
+    bool HeldForIterativeSolver()
+    {
+        const RigidBodyCheck check = CheckRigidBodies(model, all, dofs);
+        if (check.outcome == RigidBodyCheck::Held)
             return true;
-        long bricks = 0;
-        for (const Element* e : all)
-            bricks += dynamic_cast<const BrickElement*>(e) != nullptr;
-        return IterativeSolverSuits(dofs.EquationCount(), bricks, static_cast<long>(all.size()));
+        const std::string node = std::to_string(model.nodes[check.node].id);
+        Log(check.outcome == RigidBodyCheck::Free
+                ? "The part of the model with node " + node
+                      + " is not held against moving as a rigid body: the direct solver takes over"
+                : "Node " + node + " is tied to others (a constraint, diaphragm or inclined support), which the"
+                      + " iterative solver cannot check for stability: the direct solver takes over");
+        return false;
     }
 
     // The assembled matrix moves to the iterative solver, and the assembly's copy is freed.
@@ -531,14 +564,20 @@ struct StaticSolver::Impl {
         }
         Log("The iterative solver did not converge for " + name + " in " + std::to_string(o.iterations)
             + " iterations (relative residual " + Num(o.relativeResidual) + "): the direct solver takes over");
+        HandToDirectSolver(states);
+        rhs = std::move(b);
+        chol.Solve(rhs);
+    }
+
+    void HandToDirectSolver(const std::vector<unsigned>& states)
+    {
         iter.Release();
         iterative = false;
         owner.stats_.iterative = false;
         factored = false;
+        havePattern = false;
         AssembleAndFactor(states, nullptr);
         LogSolver();
-        rhs = std::move(b);
-        chol.Solve(rhs);
     }
 
     void LogSolver()
@@ -976,6 +1015,13 @@ struct StaticSolver::Impl {
         out.name = name;
         out.iterations = s.it;
         ReactionsAndEquilibrium(name, pDelta, f, s, out);
+        if (iterative && !(out.equilibriumError <= kIterativeEquilibrium)) {
+            // The direct path is judged by its factorisation; an iteration by its answer.
+            Log("The iterative solver's answer for " + name + " is not in equilibrium (relative error "
+                + Num(out.equilibriumError) + "): the direct solver takes over");
+            HandToDirectSolver(s.states);
+            return Solve(ls, name, pDelta);
+        }
         out.displacements = std::move(s.u);
         auto at = [&](int k) { return std::make_move_iterator(s.results.begin() + k); };
         out.members.assign(at(memberBase), at(springBase));
@@ -985,10 +1031,9 @@ struct StaticSolver::Impl {
     }
 };
 
-bool IterativeSolverSuits(long equations, long bricks, long elements)
+bool IterativeSolverSuits(long /*equations*/, long /*bricks*/, long /*elements*/)
 {
-    return equations >= kIterativeEquations && elements > 0
-           && bricks >= kIterativeBrickShare * static_cast<double>(elements);
+    return false;
 }
 
 StaticSolver::StaticSolver(const Model& model) : model_(model) {}
@@ -1004,9 +1049,11 @@ StaticResults StaticSolver::Run() {
              std::to_string(model_.members.size()) + ", other elements: " +
              std::to_string(model_.elements.size()));
     impl.iterative = impl.ChooseIterative();
-    if (impl.iterative && !IterativeSolver::Available()) {
-        impl.Log("The iterative solver's library (hypre with MPI) could not be loaded: the direct solver takes over");
-        impl.iterative = false;
+    if (impl.iterative) {
+        if (const std::string why = IterativeSolver::Unavailable(); !why.empty()) {
+            impl.Log("The iterative solver cannot start (" + why + "): the direct solver takes over");
+            impl.iterative = false;
+        }
     }
     impl.Progress(impl.iterative ? "Assembling the stiffness matrix"
                                  : "Assembling and factorising the stiffness matrix");

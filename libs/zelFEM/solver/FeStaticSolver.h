@@ -3,12 +3,12 @@
 // tension/compression-only iteration and P-Delta where asked. One factorisation serves every
 // load set of a linear model.
 //
-// Solvers: the direct sparse Cholesky factorisation, or for large linear models made mostly of
-// bricks (kIterativeEquations and up, kIterativeBrickShare of the elements) conjugate gradients
-// with a multigrid preconditioner, which needs a fraction of a 3D factor's memory. An iteration
-// that does not converge hands its equations to the direct solver; the log names the solver
-// that ran. AnalysisOptions::solver fixes the choice (the iterative one still only for linear
-// models: the nonlinear iterations refactorise).
+// Solvers: the direct sparse Cholesky factorisation, or, when AnalysisOptions::solver (or
+// TRELVO_SOLVER) asks for it, conjugate gradients with a multigrid preconditioner, which needs a
+// fraction of a 3D factor's memory; the automatic choice is the direct solver (IterativeSolverSuits).
+// An iteration that does not converge, or a part the supports leave free, hands the equations to
+// the direct solver; the log names the solver that ran. The iterative one is for linear models
+// only: the nonlinear iterations refactorise.
 
 #include <cstddef>
 #include <functional>
@@ -21,11 +21,14 @@
 
 namespace fe {
 
-constexpr long kIterativeEquations = 30000;
-constexpr double kIterativeBrickShare = 0.9;
+// The largest imbalance of loads and reactions (relative) accepted from the iterative solver.
+constexpr double kIterativeEquilibrium = 1e-6;
 
-// The automatic choice for a linear model: the iterative solver for this many equations made
-// mostly of bricks.
+// The automatic choice for a linear model of this many equations and elements: never the
+// iterative solver. Measured against the direct one (bench/solids), it is no quicker on the
+// solids where it converges (cubes of bricks: the same time on one core, where the direct solver
+// takes up to eight), does not converge on slender ones (cantilevers, columns, thin plates),
+// and runs on one core whatever it is given (the hypre of the distribution has no threads).
 bool IterativeSolverSuits(long equations, long bricks, long elements);
 
 struct SolveStatistics {
