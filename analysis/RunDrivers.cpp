@@ -60,15 +60,19 @@ Outcome Guarded(Run&& run)
     return outcome;
 }
 
-void ShowModelFailure(const Outcome& outcome)
+// The model's file name, so that a box of a batch over several models says whose it is.
+std::string ModelName(const CMainDoc& doc)
 {
-    AfxMessageBox(outcome.Text.c_str(), SystemModalOk);
+    const std::string path = doc.GetPathName().IsEmpty() ? doc.ModelBasePath : doc.GetPathName().str();
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void ShowFrameworkFailure(const Outcome& outcome)
+// A failure's box names the model; the text without the name goes to the log.
+void ShowFailure(const CMainDoc& doc, const std::string& text)
 {
-    std::string text = outcome.Text.substr(0, FrameworkMessageLimit - 1);
-    AfxMessageBox(("*ERROR*: " + text).c_str(), SystemModalOk);
+    const std::string name = ModelName(doc);
+    AfxMessageBox((name.empty() ? text : name + ": " + text).c_str(), SystemModalOk);
 }
 
 // The log is written to a file of its own and renamed over the model's log when the run ends,
@@ -103,14 +107,39 @@ bool OpenLog(CMainDoc& doc)
     return false;
 }
 
-void CloseLog(CMainDoc& doc)
+// Whether the model library wrote anything to the run's log: a run that failed before it did
+// was refused (no results to design from, nothing to design) and never began.
+bool LogWritten(CMainDoc& doc)
 {
+    if (!doc.SolverLog.is_open())
+        return false;
+    doc.SolverLog.flush();
+    const std::streampos end = doc.SolverLog.tellp();
+    return end != std::streampos(-1) && end > 0;
+}
+
+// The model library refuses a model it cannot run by its own exception, before a line of log.
+bool Refused(CMainDoc& doc, const Outcome& outcome)
+{
+    return outcome.Kind == Failure::Model && !LogWritten(doc);
+}
+
+// The log of a run that took place replaces the model's log, with the reason of its failure at
+// the end; a refused run leaves the model's log as it was.
+void CloseLog(CMainDoc& doc, const std::string& failure = {}, bool keep = true)
+{
+    if (keep && !failure.empty() && doc.SolverLog.is_open())
+        doc.SolverLog << (failure.rfind("*ERROR*", 0) == 0 ? "" : "*ERROR*: ") << failure << '\n';
     doc.SolverLog.close();
     auto pending = PendingLogs().find(&doc);
     if (pending == PendingLogs().end())
         return;
     const std::string temp = pending->second;
     PendingLogs().erase(pending);
+    if (!keep) {
+        pqRemoveFileIfPresent(temp);
+        return;
+    }
     std::string error;
     if (!pqReplaceFile(temp, doc.ModelBasePath + ".log", &error))
         AfxMessageBox(("The solver log could not be kept: " + error).c_str(), SystemModalOk);
@@ -187,31 +216,37 @@ void UpdateViews(CMainDoc& doc)
 // frequency run clearing before its box.
 enum class ClearOrder { AfterBox, BeforeBox };
 
-void ReportFailure(CMainDoc& doc, const Outcome& outcome, bool repairOnModelFailure, void (CpqStruct::*clear)(),
-                   const char* abnormal, ClearOrder order = ClearOrder::AfterBox)
+// Returns the text shown (empty after a run without failure).
+std::string ReportFailure(CMainDoc& doc, const Outcome& outcome, bool repairOnModelFailure, void (CpqStruct::*clear)(),
+                          const char* abnormal, ClearOrder order = ClearOrder::AfterBox)
 {
+    std::string text;
     switch (outcome.Kind) {
     case Failure::None:
         break;
     case Failure::Model:
-        ShowModelFailure(outcome);
+        text = outcome.Text;
+        ShowFailure(doc, text);
         if (repairOnModelFailure)
             doc.RepaireData();
         else
             (doc.*clear)();
         break;
     case Failure::Framework:
-        ShowFrameworkFailure(outcome);
+        text = "*ERROR*: " + outcome.Text.substr(0, FrameworkMessageLimit - 1);
+        ShowFailure(doc, text);
         (doc.*clear)();
         break;
     case Failure::Other:
+        text = abnormal;
         if (order == ClearOrder::BeforeBox)
             (doc.*clear)();
-        AfxMessageBox(abnormal, SystemModalOk);
+        ShowFailure(doc, text);
         if (order == ClearOrder::AfterBox)
             (doc.*clear)();
         break;
     }
+    return text;
 }
 
 // Solver 2 shows a progress window, started by the model library's first progress call; the
@@ -258,9 +293,13 @@ bool RunDesign(CMainDoc& doc, bool checkpoint, int (CpqStruct::*execute)(), void
     if (!OpenLog(doc))
         return false;
     const Outcome outcome = Guarded([&] { (doc.*execute)(); });
-    ReportFailure(doc, outcome, false, clear, abnormal);
+    const bool refused = Refused(doc, outcome);
+    // Nothing ran: an empty message window would only stand behind the box.
+    if (refused)
+        StopSolverWindow(&doc);
+    const std::string failure = ReportFailure(doc, outcome, false, clear, abnormal);
     ConvertUnitsBack(doc, DesignWorkingUnits());
-    CloseLog(doc);
+    CloseLog(doc, failure, !refused);
     if (checkpoint)
         doc.CheckPoint();
     UpdateViews(doc);
@@ -292,14 +331,18 @@ bool RunStaticAnalysis(CMainDoc* document, bool checkpoint)
     std::vector<pqCaseLoad> keptCaseLoads;
     const Outcome outcome =
         RunWithConvertedAreaLoads(doc, keptCaseLoads, convertedAreaLoads, [&] { doc.ExecuteStatic(); });
-    ReportFailure(doc, outcome, true, &CpqStruct::ClearStaticResult, "Static Solver terminated abnormally.");
+    const bool refused = Refused(doc, outcome);
+    if (refused)
+        StopSolverWindow(&doc);
+    const std::string failure =
+        ReportFailure(doc, outcome, true, &CpqStruct::ClearStaticResult, "Static Solver terminated abnormally.");
 
     ConvertUnitsBack(doc, pqUnit());
     if (truss)
         doc.Releases = std::move(keptReleases);
     if (convertedAreaLoads)
         doc.CaseLoads = std::move(keptCaseLoads);
-    CloseLog(doc);
+    CloseLog(doc, failure, !refused);
     if (checkpoint)
         doc.CheckPoint();
     UpdateViews(doc);
@@ -357,8 +400,11 @@ bool RunFrequencyAnalysis(CMainDoc* document, bool checkpoint, bool forMassTable
     std::vector<pqCaseLoad> keptCaseLoads;
     const Outcome outcome = RunWithConvertedAreaLoads(doc, keptCaseLoads, convertedAreaLoads,
                                                       [&] { doc.ExecuteFrequency(forMassTable); });
-    ReportFailure(doc, outcome, true, &CpqStruct::ClearFrequencyResult, "Frequency Solver terminated abnormally.",
-                  ClearOrder::BeforeBox);
+    const bool refused = Refused(doc, outcome);
+    if (refused)
+        StopSolverWindow(&doc);
+    const std::string failure = ReportFailure(doc, outcome, true, &CpqStruct::ClearFrequencyResult,
+                                              "Frequency Solver terminated abnormally.", ClearOrder::BeforeBox);
 
     ConvertUnitsBack(doc, pqUnit());
     if (truss)
@@ -366,7 +412,7 @@ bool RunFrequencyAnalysis(CMainDoc* document, bool checkpoint, bool forMassTable
     doc.Supports = std::move(keptSupports);
     if (convertedAreaLoads)
         doc.CaseLoads = std::move(keptCaseLoads);
-    CloseLog(doc);
+    CloseLog(doc, failure, !refused);
     if (checkpoint)
         doc.CheckPoint();
     doc.SetModifiedFlag(TRUE);

@@ -5,6 +5,11 @@
 // failure in a message box and clears that run's results, puts the temporary changes back,
 // closes the log, takes an undo checkpoint when asked and redraws every view.
 //
+// A failure's box names the model ("frame3d.trv: ...") and its reason ends the log. A run that
+// fails before the model library wrote anything to the log was refused (no analysis results to
+// design from, nothing to design): the model's log stays as it was and the empty solver window
+// is closed again.
+//
 // Each returns true when its solver ran to the end without a failure, false when the run
 // failed or did not take place (log not opened, options dialog closed without running); callers
 // that only need the model's state may ignore it (batch mode turns it into its exit code).

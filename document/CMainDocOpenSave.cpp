@@ -106,6 +106,9 @@ CString ModelBasePathOf(const CString& path)
 int CMainDoc::LoadModelForBatch(const char* path)
 {
     ModelBasePath = ModelBasePathOf(path).str();
+    // A save or run that was killed left its temporary files beside the model; opening it is
+    // the moment to clear them (a live process's stay).
+    pqRemoveStaleTempFiles(ModelBasePath);
     std::string reason;
     if (!pqIsReadableFile(path, &reason)) {
         ErrorOpening(CString(std::string(path) + ": " + reason));

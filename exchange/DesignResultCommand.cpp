@@ -8,6 +8,7 @@
 #include "document/CommandIds.h"
 #include "document/ModelEngineFrame.h"
 #include "document/RecordLookups.h"
+#include "exchange/OutputNotice.h"
 #include "exchange/SteelMemberReport.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelTools/pqSteelTable.h"
@@ -103,7 +104,13 @@ void CMainDoc::OnDesignResult()
     dlg.ReportOptions = ReportOptions;
     dlg.ReportFontSize = ReportFontSize;
     dlg.AlternateRowColor = ColorTable[48];  // "Spreadsheet Alternate Background"
-    dlg.MemberReportWriter = WriteSteelMemberReport;
+    dlg.MemberReportWriter = [this](const CSteelDesignResultDlg& d,
+                                    const CSteelDesignResultDlg::MemberReportRequest& r) {
+        if (!WriteSteelMemberReport(d, r))
+            return false;
+        TellOutputWritten(*this, "Member report", r.Path);
+        return true;
+    };
     if (dlg.DoModal() != IDOK)
         return;
 

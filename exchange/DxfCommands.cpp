@@ -7,6 +7,7 @@
 #include "document/CommandIds.h"
 #include "document/ModelEngineFrame.h"
 #include "exchange/DxfFile.h"
+#include "exchange/OutputNotice.h"
 #include "framework/core/Dialog.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelTools/pqException.h"
@@ -35,6 +36,13 @@ void ShowOpenError(const CString& path)
     CString text;
     text.Format("Error opening file %s.", path.c_str());
     AfxMessageBox(text, MB_OK);
+}
+
+void ShowReadError(const CString& path, const pqException& e)
+{
+    CString message;
+    message.Format("Error reading file %s, %s Nothing was imported.", path.c_str(), e.what());
+    AfxMessageBox(message, MB_OK);
 }
 
 CString ExportSummary(const DxfExportCounts& n)
@@ -100,6 +108,7 @@ void ExportDxf(CMainDoc& document)
         return;
     }
     AddHistoryLine(document, ExportSummary(counts));
+    TellOutputWritten(document, "DXF file", path);
 }
 
 void ImportDxf(CMainDoc& document)
@@ -115,8 +124,21 @@ void ImportDxf(CMainDoc& document)
         ShowOpenError(path);
         return;
     }
+    // The file is read first: its header may name the drawing's unit, which the dialog offers.
+    DxfImport file;
+    try {
+        file = ReadDxfEntities(in);
+    } catch (const pqException& e) {
+        ShowReadError(path, e);
+        return;
+    }
+    if (file.Entities.empty()) {
+        AfxMessageBox("The dxf contains nothing that can be imported.", MB_OK);
+        return;
+    }
     CImportDXFDlg dialog;
     dialog.UnitIds = document.Units.UnitIds;
+    dialog.DrawingUnit = LengthUnitOfDxfCode(file.InsUnits);
     if (dialog.DoModal() != IDOK)
         return;
     const int modelUnit = document.Units.UnitIds[0];
@@ -125,19 +147,10 @@ void ImportDxf(CMainDoc& document)
                              ? UnitConversionFactors[fileUnit] / UnitConversionFactors[modelUnit]
                              : 1.0;
     const double offset[3] = {dialog.Dx, dialog.Dy, dialog.Dz};
-
-    DxfImport file;
     try {
-        file = ReadDxfEntities(in);
         CheckDxfImportRange(file.Entities, scale, offset);
     } catch (const pqException& e) {
-        CString message;
-        message.Format("Error reading file %s, %s Nothing was imported.", path.c_str(), e.what());
-        AfxMessageBox(message, MB_OK);
-        return;
-    }
-    if (file.Entities.empty()) {
-        AfxMessageBox("The dxf contains nothing that can be imported.", MB_OK);
+        ShowReadError(path, e);
         return;
     }
     DxfImportCounts counts;

@@ -8,6 +8,7 @@
 
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqRecordLookups.h"
+#include "libs/zelTools/pqUnitTables.h"
 
 namespace {
 
@@ -191,6 +192,30 @@ private:
     bool m_hasFourth = false;
 };
 
+// The header's variables until its ENDSEC; only $INSUNITS is taken. True when the file ended
+// there with its EOF marker.
+bool ReadHeader(std::istream& in, DxfImport& out, int& line)
+{
+    CString code, value;
+    bool units = false;
+    while (ReadDxfPair(in, code, value, line)) {
+        const int group = GroupCode(code, line);
+        if (group == 0)
+            return SameNoCase(value, "EOF");
+        if (group == 9) {
+            units = SameNoCase(value, "$INSUNITS");
+        } else if (units && group == 70) {
+            int code70 = 0;
+            const std::string& text = value.str();
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), code70);
+            if (ec == std::errc() && end == text.data() + text.size())
+                out.InsUnits = code70;
+            units = false;
+        }
+    }
+    return false;
+}
+
 bool Coincide(const double* a, const double* b, double tolerance)
 {
     const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
@@ -198,6 +223,26 @@ bool Coincide(const double* a, const double* b, double tolerance)
 }
 
 }  // namespace
+
+namespace {
+
+// $INSUNITS of in, ft, mm, cm, m.
+constexpr int DxfUnitCodes[5] = {1, 2, 4, 5, 6};
+
+}  // namespace
+
+int DxfUnitCodeOf(int lengthUnit)
+{
+    return lengthUnit >= 0 && lengthUnit < 5 ? DxfUnitCodes[lengthUnit] : 0;
+}
+
+int LengthUnitOfDxfCode(int code)
+{
+    for (int i = 0; i < 5; ++i)
+        if (DxfUnitCodes[i] == code)
+            return i;
+    return -1;
+}
 
 std::string FormatDxfNumber(double value)
 {
@@ -235,7 +280,16 @@ std::string WriteDxfText(const CpqStruct& model, DxfExportCounts* counts)
     n.Bricks = model.Bricks.size();
 
     std::string out;
-    out.reserve(64 + n.Members * 160 + n.Shell4s * 280);
+    out.reserve(128 + n.Members * 160 + n.Shell4s * 280);
+    // The drawing names its length unit, so that a reader scales it right.
+    const int unit = DxfUnitCodeOf(model.Units.UnitIds[UNIT_LENGTH]);
+    if (unit > 0) {
+        for (const char* line : {"0", "SECTION", "2", "HEADER", "9", "$INSUNITS", "70"})
+            Emit(out, line);
+        Emit(out, std::to_string(unit).c_str());
+        for (const char* line : {"0", "ENDSEC"})
+            Emit(out, line);
+    }
     for (const char* line : {"0", "SECTION", "2", "ENTITIES"})
         Emit(out, line);
     std::size_t next = 0;
@@ -295,6 +349,8 @@ DxfImport ReadDxfEntities(std::istream& in)
                 break;
             if (SameNoCase(value, "ENTITIES"))
                 ended = EntityReader(in, result, line).Read();
+            else if (SameNoCase(value, "HEADER"))
+                ended = ReadHeader(in, result, line);
         }
     }
     if (!ended)

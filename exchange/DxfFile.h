@@ -22,7 +22,13 @@ struct DxfExportCounts {
     std::size_t FrozenMembers = 0, FrozenShell4s = 0, Shell3s = 0, Bricks = 0;
 };
 
-// The whole file, lines ending in CR LF: header, a LINE per member and a 3DFACE per Shell4 in
+// The DXF code of a length unit ($INSUNITS: 1 in, 2 ft, 4 mm, 5 cm, 6 m) from the index of the
+// program's length units (in, ft, mm, cm, m), and back; 0 and -1 for a unit the other lacks.
+int DxfUnitCodeOf(int lengthUnit);
+int LengthUnitOfDxfCode(int code);
+
+// The whole file, lines ending in CR LF: a HEADER section naming the model's length unit
+// ($INSUNITS), the ENTITIES section with a LINE per member and a 3DFACE per Shell4 in
 // list order (frozen ones left out), trailer. Every node is looked up before anything is
 // written: a missing one throws pqException naming the element and the node.
 std::string WriteDxfText(const CpqStruct& model, DxfExportCounts* counts = nullptr);
@@ -45,13 +51,15 @@ struct ImportedEntity {
 
 struct DxfImport {
     std::vector<ImportedEntity> Entities;
+    // The drawing's unit as its header names it ($INSUNITS), -1 when it names none.
+    int InsUnits = -1;
     // Entity types of the ENTITIES section that were passed over, with their counts.
     std::map<std::string, std::size_t> PassedOver;
 };
 
-// Reads the ENTITIES sections of a text DXF. Throws pqException naming the line for a binary
-// file, an overlong line, a group code that is not a whole number, a coordinate that is not a
-// number, and a file that ends before its EOF marker.
+// Reads the ENTITIES sections of a text DXF, and $INSUNITS from its HEADER. Throws pqException naming the line for a
+// binary file, an overlong line, a group code that is not a whole number, a coordinate that is not a number, and a file
+// that ends before its EOF marker.
 DxfImport ReadDxfEntities(std::istream& in);
 
 // What ImportDxfEntities made.

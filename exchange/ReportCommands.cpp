@@ -5,6 +5,7 @@
 
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
+#include "exchange/OutputNotice.h"
 #include "framework/core/Shell.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelTrelvoDlgs/CReportDlg.h"
@@ -107,6 +108,7 @@ void RunDocumentReport(CMainDoc* document)
     CString path = OutputPathFor(*document, document->ReportOptions.Words[REPORT_OUTPUT_FORMAT]);
     if (path.IsEmpty()) return;
     if (!GenerateReport(*document, document->ReportOptions, document->ReportFontSize, path)) return;
+    TellOutputWritten(*document, "Report", path);
     ShellShowInFolder(path);
     OpenWithShell(path);
 }
@@ -139,7 +141,10 @@ void RunTextReport(CMainDoc* document, bool interactive)
         AllCasesReported all(*document);
         written = GenerateReport(*document, dialog.ReportOptions, dialog.ReportFontSize, path);
     }
-    if (written) ShowTextReport(path);
+    if (written) {
+        TellOutputWritten(*document, "Report", path);
+        ShowTextReport(path);
+    }
     if (interactive) document->SetModifiedFlag(TRUE);
 }
 

@@ -282,6 +282,10 @@ class CDialog : public CWnd {
   virtual BOOL Create();
   bool IsCreated() const { return GetPeer() != nullptr; }
 
+  // The size the user left the modal window at, which its next showing takes (a dialog shown
+  // again, as after a report it wrote, stays as the user made it); 0 x 0 before the first.
+  CSize ShownSize;
+
  private:
   UINT m_templateId;
   CString m_title;

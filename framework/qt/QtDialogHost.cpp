@@ -5,11 +5,15 @@
 #include "framework/qt/QtStrings.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace fwqt {
 
@@ -94,9 +98,12 @@ int CQtDialogHost::RunModal(CDialog& dialog)
     if (!dialog.OnInitDialog())
         return IDCANCEL;
     CQtDialogForm form(dialog, Parent());
+    if (dialog.ShownSize.cx > 0 && dialog.ShownSize.cy > 0)
+        form.resize(dialog.ShownSize.cx, dialog.ShownSize.cy);
     if (BeforeModal)
         BeforeModal(form);
     const int result = form.exec();
+    dialog.ShownSize = {form.width(), form.height()};
     if (result == QDialog::Accepted)
         return IDOK;
     return result == QDialog::Rejected ? IDCANCEL : result;
@@ -175,6 +182,13 @@ QMessageBox* MakeMessageBox(const CString& text, const CString& caption, UINT ty
     // Texts carry model names and paths: never read them as markup.
     box->setTextFormat(Qt::PlainText);
     box->setText(ToQString(text));
+    // Ctrl+C copies the box's title and text, as the desktop the program comes from does, so
+    // that a message can be pasted into a note or a fault report.
+    auto* copy = new QShortcut(QKeySequence::Copy, box);
+    QObject::connect(copy, &QShortcut::activated, box, [box] {
+        QGuiApplication::clipboard()->setText(box->windowTitle() + QStringLiteral("\n\n") + box->text()
+                                              + QStringLiteral("\n"));
+    });
     switch (type & MB_ICONMASK) {
     case MB_ICONHAND:
         box->setIcon(QMessageBox::Critical);

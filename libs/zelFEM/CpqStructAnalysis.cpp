@@ -9,8 +9,25 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/RsaAdapter.h"
 #include "libs/zelFEM/StaticAnalysisAdapter.h"
+#include "libs/zelFEM/pqUnitTable.h"
 #include "libs/zelFEM/solver/FeError.h"
 #include "libs/zelFEM/solver/FeStaticSolver.h"
+#include "libs/zelTools/pqUnitTables.h"
+
+namespace {
+
+// The log gives the solver's sums in the model's own force and moment units.
+fe::StaticSolver::LogUnits LogUnitsOf(const pqUnit& working, const pqUnit& model)
+{
+    const pqUnitScale back(working, model);
+    auto name = [&](int slot) {
+        const int id = model.UnitIds[slot];
+        return id >= 0 && id < UNIT_COUNT ? std::string(UnitNameTable[id]) : std::string();
+    };
+    return {back.Force(), name(UNIT_FORCE), back.Moment(), name(UNIT_MOMENT)};
+}
+
+}  // namespace
 
 int CpqStruct::ExecuteStatic()
 {
@@ -44,6 +61,7 @@ int CpqStruct::ExecuteStatic()
 
     fe::StaticSolver solver(fm);
     solver.SetLog(log);
+    solver.SetLogUnits(LogUnitsOf(working, Units));
     const int steps = static_cast<int>(fm.loadCases.size() + fm.combinations.size()) + 1;
     int done = 0;
     solver.SetProgress([&](const std::string& line) {

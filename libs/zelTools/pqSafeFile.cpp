@@ -130,27 +130,40 @@ bool IsStale(const std::string& path, long pid)
     return start > 0 && static_cast<double>(st.st_mtime) + 1 < start;
 }
 
+// Removes the temporary files in folder that killed saves left, of the targets whose names
+// begin with namePrefix (a whole temporary prefix: of one target only). Those of a live
+// process stay.
+int RemoveStaleTempsIn(const std::string& folder, const std::string& namePrefix)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    const std::size_t markLength = std::strlen(kTempMark);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, namePrefix.size(), namePrefix) != 0)
+            continue;
+        const std::size_t mark = name.rfind(kTempMark);
+        if (mark == std::string::npos || mark + markLength < namePrefix.size())
+            continue;
+        char* end = nullptr;
+        const long pid = std::strtol(name.c_str() + mark + markLength, &end, 10);
+        if (pid <= 0 || !end || *end != '-' || std::strlen(end + 1) != 6)
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat st { };
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && IsStale(path, pid) && ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
 // Removes the temporary files that killed saves of target left.
 void RemoveStaleTemps(const std::string& target)
 {
-    const std::string folder = FolderOf(target);
-    const std::string prefix = TempPrefix(target);
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        char* end = nullptr;
-        const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
-        if (pid <= 0 || !end || *end != '-')
-            continue;
-        const std::string path = folder + "/" + name;
-        if (IsStale(path, pid))
-            ::unlink(path.c_str());
-    }
-    ::closedir(dir);
+    RemoveStaleTempsIn(FolderOf(target), TempPrefix(target));
 }
 
 // The new file gets the permissions the old one had, or the usual ones for a new file.
@@ -283,6 +296,15 @@ bool pqReplaceFile(const std::string& temp, const std::string& target, std::stri
     if (error)
         *error = text;
     return false;
+}
+
+int pqRemoveStaleTempFiles(const std::string& basePath)
+{
+    const std::size_t slash = basePath.rfind('/');
+    const std::string name = slash == std::string::npos ? basePath : basePath.substr(slash + 1);
+    if (name.empty())
+        return 0;
+    return RemoveStaleTempsIn(FolderOf(basePath), name);
 }
 
 bool pqIsReadableFile(const std::string& path, std::string* reason)

@@ -48,6 +48,12 @@ std::string pqMakeTempFileBeside(const std::string& target, std::string* error);
 // and temp is then removed.
 bool pqReplaceFile(const std::string& temp, const std::string& target, std::string* error);
 
+// Removes the temporary files that killed saves left beside basePath of every file whose name
+// begins with basePath's ("model" takes "model.log.~save-<pid>-XXXXXX" and
+// "model.trv.~save-..."), as far as their process has ended (or their process id now belongs
+// to a process started after the file was written); the number removed.
+int pqRemoveStaleTempFiles(const std::string& basePath);
+
 // True when path names a regular file (links followed) that can be opened for reading;
 // otherwise false with the reason ("Is a directory", "not a regular file" ...).
 bool pqIsReadableFile(const std::string& path, std::string* reason);

@@ -16,8 +16,10 @@ CString LengthUnitName(const int32_t* unitIds)
 
 BOOL CImportDXFDlg::OnInitDialog()
 {
-    // A drawing is most often in the model's own length unit.
-    if (!m_unitSet && UnitIds && UnitIds[0] >= 0 && UnitIds[0] < LengthUnitCount)
+    // A drawing that names its unit is in it; one that does not is most often in the model's.
+    if (!m_unitSet && DrawingUnit >= 0 && DrawingUnit < LengthUnitCount)
+        FileUnit = DrawingUnit;
+    else if (!m_unitSet && UnitIds && UnitIds[0] >= 0 && UnitIds[0] < LengthUnitCount)
         FileUnit = UnitIds[0];
     m_unitSet = true;
     return TRUE;

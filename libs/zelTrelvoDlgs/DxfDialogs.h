@@ -13,6 +13,9 @@ public:
     const int32_t* UnitIds = nullptr;
     // The drawing's length unit, an index into in, ft, mm, cm, m.
     int FileUnit = 0;
+    // The unit the drawing's header names, the same way; -1 when it names none. The unit
+    // choice starts at it, else at the model's length unit.
+    int DrawingUnit = -1;
     double Dx = 0.0, Dy = 0.0, Dz = 0.0;
     BOOL OnInitDialog() override;
     void DescribeFields(DialogForm& form) override;

@@ -1,4 +1,8 @@
 // File > Batch Run over the open models.
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "analysis/BatchRunMenu.h"
 #include "analysis/SolverWindow.h"
 #include "analysis_fixture.h"
@@ -48,4 +52,28 @@ TEST(BatchRunMenu, AFailingModelDoesNotStopTheOthers)
     BatchSteelDesign({&first, &second});
     EXPECT_EQ(MessageBoxTexts(host).size(), 2u);  // the log of one, the design of the other
     EXPECT_EQ(second.SolverThreadId, 0u);
+}
+
+TEST(BatchRunMenu, ASteelBatchOverUnsolvedModelsNamesEachAndKeepsEveryLog)
+{
+    RunFolder folder;
+    HeadlessDialogHost host;
+    ScopedDialogHost use(host);
+    TestDoc first, second;
+    const std::pair<TestDoc*, const char*> models[] = {{&first, "frame3d"}, {&second, "modal_frame"}};
+    for (const auto& [doc, name] : models) {
+        BuildPortalFrame(*doc);
+        doc->ModelBasePath = (folder.Dir / name).string();
+        std::ofstream(doc->ModelBasePath + ".log") << "the log of " << name << "\n";
+    }
+    BatchSteelDesign({&first, &second});
+    EXPECT_EQ(MessageBoxTexts(host),
+              (std::vector<CString> {"frame3d: Run the static analysis before the steel design.",
+                                     "modal_frame: Run the static analysis before the steel design."}));
+    for (const auto& [doc, name] : models) {
+        std::ifstream in(doc->ModelBasePath + ".log");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, std::string("the log of ") + name + "\n");
+        EXPECT_EQ(doc->SolverThreadId, 0u);
+    }
 }

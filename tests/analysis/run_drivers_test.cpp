@@ -1,13 +1,15 @@
 // The run drivers' frame: log, temporary model changes and their restoring, the failure
 // ladder (messages and which results are cleared), undo checkpoints and view updates.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <functional>
-#include <tuple>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "analysis/RunDrivers.h"
@@ -166,9 +168,9 @@ TEST_F(DriverRun, StaticFailureLadder)
         bool clearsResults;  // the driver clears; after a model failure the repair decides
     };
     const std::vector<Case> cases = {
-        {"model library", [] { throw pqException("The model is unstable."); }, "The model is unstable.", false},
-        {"framework", [] { throw std::runtime_error("disk full"); }, "*ERROR*: disk full", true},
-        {"anything else", [] { throw 42; }, "Static Solver terminated abnormally.", true},
+        {"model library", [] { throw pqException("The model is unstable."); }, "portal: The model is unstable.", false},
+        {"framework", [] { throw std::runtime_error("disk full"); }, "portal: *ERROR*: disk full", true},
+        {"anything else", [] { throw 42; }, "portal: Static Solver terminated abnormally.", true},
     };
     AddAreaLoad(Doc);  // the failure comes from the conversion, inside the guarded part
     for (const Case& c : cases) {
@@ -310,8 +312,8 @@ TEST_F(DriverRun, FrequencyFailureLadderClearsBeforeTheAbnormalEndBox)
         bool resultsAtBox;
     };
     const std::vector<Case> cases = {
-        {"framework", [] { throw std::runtime_error("disk full"); }, "*ERROR*: disk full", true},
-        {"anything else", [] { throw 42; }, "Frequency Solver terminated abnormally.", false},
+        {"framework", [] { throw std::runtime_error("disk full"); }, "portal: *ERROR*: disk full", true},
+        {"anything else", [] { throw 42; }, "portal: Frequency Solver terminated abnormally.", false},
     };
     AddAreaLoad(Doc);
     Doc.BatchMode = 1;
@@ -400,4 +402,119 @@ TEST_F(DriverRun, DesignRunsClearTheirResultsOnFailureAndSteelAlwaysCheckpoints)
     EXPECT_TRUE(Doc.SteelResults.empty());
     EXPECT_EQ(Doc.GetStateCount(), states + 1);
     EXPECT_EQ(View.Hints, (std::vector<LPARAM>{-1, -1}));
+}
+
+TEST_F(DriverRun, ARefusedDesignLeavesTheLogAsItWasNamesTheModelAndClosesItsWindow)
+{
+    struct Case {
+        const char* name;
+        std::function<bool()> run;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"steel", [&] { return RunSteelDesign(&Doc); }, "portal: Run the static analysis before the steel design."},
+        {"concrete", [&] { return RunConcreteDesign(&Doc, true, true); },
+         "portal: Run the static analysis before the concrete design."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host.ClearRecords();
+        {
+            std::ofstream(LogPath()) << "the frequency table of an earlier run\n";
+        }
+        EXPECT_FALSE(c.run());
+        EXPECT_EQ(MessageBoxTexts(Host), std::vector<CString> {c.message});
+        EXPECT_EQ(ReadLog(), "the frequency table of an earlier run\n");
+        EXPECT_EQ(Doc.SolverThreadId, 0u);  // no empty solver window left
+        for (const auto& entry : std::filesystem::directory_iterator(Folder.Dir))
+            EXPECT_EQ(entry.path().filename().string().find(".~save-"), std::string::npos) << entry.path();
+    }
+}
+
+TEST_F(DriverRun, AFailedRunEndsItsLogWithTheReason)
+{
+    // Nothing holds the frame: the solver starts, writes its counts and refuses the mechanism.
+    Doc.Supports.clear();
+    EXPECT_FALSE(RunStaticAnalysis(&Doc, false));
+    const auto boxes = MessageBoxTexts(Host);
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes[0].Left(8), "portal: ");
+    const std::string reason = boxes[0].Mid(8).str();
+    const std::string log = ReadLog();
+    EXPECT_EQ(log.rfind("Static analysis", 0), 0u) << log;
+    const std::string last = "*ERROR*: " + reason + "\n";
+    ASSERT_GE(log.size(), last.size());
+    EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
+    EXPECT_NE(Doc.SolverThreadId, 0u);  // its messages stay on the screen
+}
+
+TEST_F(DriverRun, TheLogGivesEquilibriumInTheModelsUnits)
+{
+    // The portal is in kN and kN-m: 10 kN sideways at the top of a 3 m column.
+    ASSERT_TRUE(RunStaticAnalysis(&Doc, false));
+    const std::string log = ReadLog();
+    const std::size_t at = log.find("Equilibrium of load case Wind: loads (");
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    double fx = 0, fy = 0, fz = 0, mx = 0, my = 0, mz = 0;
+    char force[16] = {}, moment[16] = {};
+    ASSERT_EQ(std::sscanf(line.c_str(),
+                          "Equilibrium of load case Wind: loads (%lf, %lf, %lf %15[^;]; %lf, %lf, %lf %15[^)])", &fx,
+                          &fy, &fz, force, &mx, &my, &mz, moment),
+              8)
+        << line;
+    EXPECT_NEAR(fx, 10.0, 1e-6) << line;
+    EXPECT_STREQ(force, "kN");
+    EXPECT_STREQ(moment, "kN-m");
+    // About the origin: 10 kN at height 3 m along X turns about Y by 30 kN-m.
+    EXPECT_NEAR(std::abs(my), 30.0, 1e-6) << line;
+    EXPECT_NE(line.find("reactions (-10"), std::string::npos) << line;
+}
+
+TEST_F(DriverRun, TheModalLogNamesItsUnitsAndLinesUpItsColumns)
+{
+    Doc.BatchMode = 1;
+    Doc.FrequencyOptions.EigenNumber = 3;
+    // Two tonnes at each top corner, along every axis.
+    for (int32_t node : {2, 3})
+        for (int32_t direction : {DIR_X, DIR_Y, DIR_Z}) {
+            pqNdLoad m;
+            m.Id = node;
+            m.Direction = direction;
+            m.Value = 2.0;
+            Doc.Masses.push_back(m);
+        }
+    ASSERT_TRUE(RunFrequencyAnalysis(&Doc, false, false, true)) << MessageBoxTexts(Host).front().str();
+    std::istringstream log(ReadLog());
+    std::string line, header;
+    std::vector<std::string> rows;
+    // The table: its heading, then one line per mode, each beginning with the mode's number.
+    while (std::getline(log, line)) {
+        if (header.empty() && line.find("Mode  ") == 0) {
+            header = line;
+        } else if (!header.empty()) {
+            int mode = 0;
+            if (std::sscanf(line.c_str(), "%d", &mode) != 1 || mode != static_cast<int>(rows.size()) + 1)
+                break;
+            rows.push_back(line);
+        }
+    }
+    ASSERT_FALSE(header.empty());
+    EXPECT_NE(header.find("Period (sec)"), std::string::npos) << header;
+    EXPECT_NE(header.find("Frequency (Hz)"), std::string::npos) << header;
+    ASSERT_FALSE(rows.empty());
+    // Every column ends where its heading ends.
+    auto ends = [](const std::string& text, bool headings) {
+        std::vector<std::size_t> at;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const bool last = i + 1 == text.size();
+            // A heading holds single blanks ("Period (sec)"); columns are parted by two or more.
+            const bool gap = !last && text[i + 1] == ' ' && (!headings || (i + 2 < text.size() && text[i + 2] == ' '));
+            if (text[i] != ' ' && (last || gap))
+                at.push_back(i);
+        }
+        return at;
+    };
+    for (const std::string& row : rows)
+        EXPECT_EQ(ends(row, false), ends(header, true)) << header << "\n" << row;
 }

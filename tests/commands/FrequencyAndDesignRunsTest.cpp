@@ -160,7 +160,8 @@ TEST_F(RunCommands, FailedFrequencyRunEndsWithTheDriversMessageAndChangesNothing
     Run(ID_FREQUENCY);
     const std::vector<CString> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], CString("The number of modes to compute is 0: it must be at least 1."));
+    // The box names the model it ran on.
+    EXPECT_EQ(boxes[0], CString("modal_frame: The number of modes to compute is 0: it must be at least 1."));
     EXPECT_FALSE(Doc.EigenSolution());
     EXPECT_EQ(ModelText(), text);
 }

@@ -2,6 +2,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "framework/core/DialogHost.h"
 #include "framework/core/Threads.h"
@@ -374,4 +379,35 @@ TEST(MainDocOpen, EveryExampleOpens)
         ++opened;
     }
     EXPECT_GE(opened, 6);
+}
+
+// What a killed run or save left beside a model goes when the model is opened: the temporaries
+// of the model's own files whose process has ended; a live process's stay.
+TEST(MainDocOpen, OpeningAModelClearsTheTemporariesKilledRunsLeft)
+{
+    SettingsSandbox sandbox;
+    HeadlessDialogHost host;
+    ScopedDialogHost use {host};
+    const std::filesystem::path folder = sandbox.Folder("models");
+    const std::filesystem::path model = folder / "frame3d.trv";
+    std::filesystem::copy_file(std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv", model);
+    // A process id that has ended: a child that exits at once.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string dead = std::to_string(child), live = std::to_string(::getpid());
+    const std::vector<std::string> stale = {"frame3d.log.~save-" + dead + "-a1b2c3",
+                                            "frame3d.trv.~save-" + dead + "-d4e5f6"};
+    const std::string running = "frame3d.log.~save-" + live + "-g7h8i9";
+    for (const std::string& name : stale)
+        std::ofstream(folder / name) << "half a log";
+    std::ofstream(folder / running) << "a run going on";
+
+    CMainDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(model.string().c_str()));
+    for (const std::string& name : stale)
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(folder / running));
 }

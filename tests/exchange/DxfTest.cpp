@@ -158,14 +158,18 @@ TEST_F(DxfCommands, ExportWritesHeaderLinesFacesTrailerInCrLf)
     Export(path);
     ExpectNoEdit();
     const std::string text = ReadFile(path);
-    const std::vector<std::string> lines = Lines(text);
-    ASSERT_EQ(lines.size(), 4u + 16 + 16 + 28 + 4);
+    std::vector<std::string> lines = Lines(text);
+    ASSERT_EQ(lines.size(), 10u + 4 + 16 + 16 + 28 + 4);
     EXPECT_EQ(text.size(), [&] {
         std::size_t n = 0;
         for (const auto& l : lines)
             n += l.size() + 2;
         return n;
     }()) << "every line ends in CR LF";
+    // The model is in inches: the header says so.
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 10),
+              (std::vector<std::string> {"0", "SECTION", "2", "HEADER", "9", "$INSUNITS", "70", "1", "0", "ENDSEC"}));
+    lines.erase(lines.begin(), lines.begin() + 10);
     const std::vector<std::string> head(lines.begin(), lines.begin() + 20);
     const std::vector<std::string> expectedHead = {
         "0", "SECTION", "2",       "ENTITIES", "0", "LINE", "8", "Trelvo_Analysis_Beam", "10", "0.1", "20", "0", "30",
@@ -182,8 +186,12 @@ TEST_F(DxfCommands, ExportWritesHeaderLinesFacesTrailerInCrLf)
     EXPECT_EQ(lines[63], "-2.5");
     const std::vector<std::string> tail(lines.end() - 4, lines.end());
     EXPECT_EQ(tail, (std::vector<std::string> {"0", "ENDSEC", "0", "EOF"}));
-    EXPECT_NE(LastHistory().find("1 frozen members, 0 frozen Shell4s, 1 Shell3s, 0 bricks"), std::string::npos)
-        << LastHistory();
+    // What was left out, then where the file went.
+    const std::vector<CString>& history = Doc.CommandState.History;
+    ASSERT_GE(history.size(), 2u);
+    EXPECT_NE(history[history.size() - 2].Find("1 frozen members, 0 frozen Shell4s, 1 Shell3s, 0 bricks"), -1)
+        << history[history.size() - 2];
+    EXPECT_EQ(LastHistory(), "DXF file written to " + path.string());
 }
 
 TEST_F(DxfCommands, ExportOfFrozenMembersOnlyHoldsHeaderAndTrailer)
@@ -196,7 +204,8 @@ TEST_F(DxfCommands, ExportOfFrozenMembersOnlyHoldsHeaderAndTrailer)
     Settle();
     Export(PathOf("frozen.dxf"));
     EXPECT_EQ(Lines(ReadFile(PathOf("frozen.dxf"))),
-              (std::vector<std::string> {"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "EOF"}));
+              (std::vector<std::string> {"0", "SECTION", "2", "HEADER", "9", "$INSUNITS", "70", "1", "0", "ENDSEC", "0",
+                                         "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "EOF"}));
 }
 
 TEST_F(DxfCommands, ExportWithAMissingNodeNamesItAndKeepsTheOldFile)
@@ -357,6 +366,7 @@ TEST_F(DxfCommands, DamagedInputIsRefusedNamingTheLineAndChangesNothing)
         SCOPED_TRACE(name);
         Host.ClearRecords();
         Import(Write("bad.dxf", text));
+        Host.ClearScript();  // refused before the unit is asked
         ASSERT_EQ(Messages().size(), 1u);
         EXPECT_NE(Messages()[0].find(expected), std::string::npos) << Messages()[0];
         ExpectNoEdit();
@@ -398,6 +408,7 @@ TEST_F(DxfCommands, NothingToImportIsSaidAndChangesNothing)
                                     Body("0\nCIRCLE\n10\n1\n20\n1\n40\n2\n")}) {
         Host.ClearRecords();
         Import(Write("empty.dxf", text));
+        Host.ClearScript();  // nothing to ask the unit of
         EXPECT_EQ(Messages(), (std::vector<std::string> {"The dxf contains nothing that can be imported."}));
         ExpectNoEdit();
     }
@@ -486,3 +497,51 @@ TEST_F(DxfCommands, TypedKeywordsAndTheLock)
 }
 
 }  // namespace
+
+// A metre model exported and imported into an inch model comes back at its size: the file names
+// its unit ($INSUNITS) and the import's unit choice starts there; a file that names none starts
+// at the model's own unit as before.
+TEST_F(DxfCommands, TheDrawingsUnitTravelsWithIt)
+{
+    EXPECT_EQ(DxfUnitCodeOf(0), 1);  // in
+    EXPECT_EQ(DxfUnitCodeOf(1), 2);  // ft
+    EXPECT_EQ(DxfUnitCodeOf(2), 4);  // mm
+    EXPECT_EQ(DxfUnitCodeOf(3), 5);  // cm
+    EXPECT_EQ(DxfUnitCodeOf(4), 6);  // m
+    for (int unit = 0; unit < 5; ++unit)
+        EXPECT_EQ(LengthUnitOfDxfCode(DxfUnitCodeOf(unit)), unit);
+    EXPECT_EQ(LengthUnitOfDxfCode(0), -1);  // unitless
+    EXPECT_EQ(LengthUnitOfDxfCode(3), -1);  // miles
+
+    Doc.Units.UnitIds[0] = 4;  // m
+    StructBuilder b(Doc);
+    b.Node(1, 0, 0, 0);
+    b.Node(2, 3, 0, 0);
+    b.Beam(1, 1, 2);
+    Settle();
+    Export(PathOf("metre.dxf"));
+    Doc.DeleteContents();
+    Doc.Units.UnitIds[0] = UnitIn;
+    Settle();
+    struct Case {
+        const char* name;
+        fs::path file;
+        double length;
+    } cases[] = {
+        {"a file naming metres", PathOf("metre.dxf"), 3 / 0.0254},
+        {"a file naming no unit", Write("plain.dxf", Body("0\nLINE\n10\n0\n20\n0\n30\n0\n11\n3\n21\n0\n31\n0\n")), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc.DeleteContents();
+        Settle();
+        Host.ClearRecords();
+        Host.ExpectOk("CFileDialog", {{"Paths", c.file.string()}});
+        Host.ExpectOk("CImportDXFDlg");  // the unit as offered
+        Run(ID_IMPORTDXF);
+        EXPECT_TRUE(Host.ScriptDone());
+        EXPECT_TRUE(Messages().empty());
+        ASSERT_EQ(Doc.Nodes.size(), 2u);
+        EXPECT_NEAR(Doc.Nodes[1].x - Doc.Nodes[0].x, c.length, 1e-9 * c.length);
+    }
+}

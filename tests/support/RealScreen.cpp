@@ -455,6 +455,25 @@ void RealScreen::Drag(int x0, int y0, int x1, int y1, int button)
     XSync(display, False);
 }
 
+void RealScreen::DragHolding(const std::string& key, int x0, int y0, int x1, int y1, int button)
+{
+    Display* display = m_server.Connection();
+    if (!display)
+        return;
+    const std::string name = key == "ctrl" ? "Control_L" : key == "shift" ? "Shift_L" : key == "alt" ? "Alt_L" : key;
+    const KeySym sym = XStringToKeysym(name.c_str());
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+    if (code == 0) {
+        ADD_FAILURE() << "no key for \"" << key << "\"";
+        return;
+    }
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XSync(display, False);
+    Drag(x0, y0, x1, y1, button);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
+}
+
 ::testing::AssertionResult RealScreen::RunCommand(const std::string& line, Duration timeout)
 {
     const auto main = MainWindow();

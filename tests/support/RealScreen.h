@@ -120,6 +120,9 @@ public:
     // Wheel notches at the point: positive away from the user (button 4), negative towards.
     void Wheel(int x, int y, int notches);
     void Drag(int x0, int y0, int x1, int y1, int button = 1);
+    // The same with a key held down throughout ("alt": the window manager's resize with the
+    // right button, "shift", "ctrl").
+    void DragHolding(const std::string& key, int x0, int y0, int x1, int y1, int button = 1);
     // Gives the main window the keyboard, types line at the command bar and Enter, and waits
     // until the program has taken the line (the screen outside the view changed after Enter).
     ::testing::AssertionResult RunCommand(const std::string& line, Duration timeout = DefaultTimeout);

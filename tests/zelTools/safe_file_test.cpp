@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "libs/zelTools/pqSafeFile.h"
 
@@ -120,6 +122,40 @@ TEST_F(SafeFileTest, TemporariesOfKilledSavesAreRemovedByTheNextSave)
     running.Discard();
     EXPECT_EQ(Temporaries(), 0u);
     EXPECT_EQ(Read(target), "whole");
+}
+
+// Opening a model clears what killed saves and runs left beside it: the temporaries of every
+// file named after the model whose process has ended, never a live process's, never another
+// model's, and nothing that only looks like one.
+TEST_F(SafeFileTest, StaleTemporariesBesideAModelAreRemovedByName)
+{
+    // Temporaries of a process that has ended, as a killed run leaves them.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        for (const char* name : {"model.log", "model.trv", "model_M3.pdf", "other.log"}) {
+            const std::string temp = pqMakeTempFileBeside((dir / name).string(), nullptr);
+            std::ofstream(temp) << "half";
+        }
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(Temporaries(), 4u);
+    // One of a live save of this model, and a user's file that only looks like a temporary.
+    pqSafeFile running;
+    ASSERT_TRUE(running.Open((dir / "model.rst").string(), true));
+    std::ofstream(dir / ("model.log.~save-" + std::to_string(child) + "-notes.txt")) << "mine";
+
+    EXPECT_EQ(pqRemoveStaleTempFiles((dir / "model").string()), 3);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_EQ(left[0], "model.log.~save-" + std::to_string(child) + "-notes.txt");
+    EXPECT_EQ(left[1].rfind("model.rst.~save-" + std::to_string(::getpid()) + "-", 0), 0u) << left[1];
+    EXPECT_EQ(left[2].rfind("other.log.~save-", 0), 0u) << left[2];
+    EXPECT_EQ(pqRemoveStaleTempFiles((dir / "model").string()), 0);
 }
 
 // A name as long as a file name may be still saves (its temporary's name is cut to fit), and

@@ -837,7 +837,14 @@ EigenResults EigenSolver::Run(const EigenOptions& options)
     s.Log(Fmt("Total mass: X %.6g, Y %.6g, Z %.6g", mf * out.totalMass[0], mf * out.totalMass[1], mf * out.totalMass[2])
           + (options.massUnit.empty() ? "" : " " + options.massUnit));
     s.Log(std::to_string(n) + " equations, shift " + Fmt("%.6g", sigma));
-    s.Log("Mode  Eigenvalue  Period  Frequency  GammaX  GammaY  GammaZ  MassX  MassY  MassZ  SumX  SumY  SumZ");
+    // Columns right-aligned under their headings, the units named there.
+    {
+        char head[400];
+        std::snprintf(head, sizeof head, "%4s  %22s  %12s  %14s  %11s  %11s  %11s  %6s  %6s  %6s  %6s  %6s  %6s",
+                      "Mode", "Eigenvalue (rad/sec)^2", "Period (sec)", "Frequency (Hz)", "GammaX", "GammaY", "GammaZ",
+                      "MassX", "MassY", "MassZ", "SumX", "SumY", "SumZ");
+        s.Log(head);
+    }
     std::array<double, 3> sum {};
     for (size_t i = 0; i < out.modes.size(); ++i) {
         const EigenMode& m = out.modes[i];
@@ -846,7 +853,8 @@ EigenResults EigenSolver::Run(const EigenOptions& options)
         for (int d = 0; d < 3; ++d)
             sum[d] += m.massRatio[d];
         char buf[400];
-        std::snprintf(buf, sizeof buf, "%4zu  %.6e  %.6g  %.6g  %.4g  %.4g  %.4g  %.4f  %.4f  %.4f  %.4f  %.4f  %.4f",
+        std::snprintf(buf, sizeof buf,
+                      "%4zu  %22.6e  %12.6g  %14.6g  %11.4g  %11.4g  %11.4g  %6.4f  %6.4f  %6.4f  %6.4f  %6.4f  %6.4f",
                       i + 1, m.eigenvalue, w > 0 ? 1 / f : 0.0, f, m.participation[0], m.participation[1],
                       m.participation[2], m.massRatio[0], m.massRatio[1], m.massRatio[2], sum[0], sum[1], sum[2]);
         s.Log(buf);

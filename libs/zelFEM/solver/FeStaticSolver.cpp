@@ -170,6 +170,20 @@ struct StaticSolver::Impl {
     void Log(const std::string& line) {
         if (owner.log_) *owner.log_ << line << '\n';
     }
+    // Three forces then three moments in the log's units, each triple with its unit named:
+    // "(10, 0, -930 kN; 0, 1860, 0 kN-m)".
+    std::string Moments(const std::array<double, 6>& v) const
+    {
+        const StaticSolver::LogUnits& u = owner.logUnits_;
+        return Num(v[3] * u.moment) + ", " + Num(v[4] * u.moment) + ", " + Num(v[5] * u.moment)
+               + (u.momentUnit.empty() ? "" : " " + u.momentUnit);
+    }
+    std::string SumText(const std::array<double, 6>& v) const
+    {
+        const StaticSolver::LogUnits& u = owner.logUnits_;
+        return "(" + Num(v[0] * u.force) + ", " + Num(v[1] * u.force) + ", " + Num(v[2] * u.force)
+               + (u.forceUnit.empty() ? "" : " " + u.forceUnit) + "; " + Moments(v) + ")";
+    }
     void Progress(const std::string& line) {
         if (owner.progress_) owner.progress_(line);
     }
@@ -926,14 +940,9 @@ struct StaticSolver::Impl {
         out.appliedSum = sumF;
         out.reactionSum = sumR;
         out.equilibriumError = err;
-        Log("Equilibrium of " + name + ": loads (" + Num(sumF[0]) + ", " + Num(sumF[1]) + ", " +
-            Num(sumF[2]) + "; " + Num(sumF[3]) + ", " + Num(sumF[4]) + ", " + Num(sumF[5]) +
-            "), reactions (" + Num(sumR[0]) + ", " + Num(sumR[1]) + ", " + Num(sumR[2]) + "; " +
-            Num(sumR[3]) + ", " + Num(sumR[4]) + ", " + Num(sumR[5]) + ")" +
-            (pDelta ? ", P-Delta moment (" + Num(s.pdMoment[3]) + ", " + Num(s.pdMoment[4]) + ", " +
-                          Num(s.pdMoment[5]) + ")"
-                    : std::string()) +
-            ", relative error " + Num(err));
+        Log("Equilibrium of " + name + ": loads " + SumText(sumF) + ", reactions " + SumText(sumR)
+            + (pDelta ? ", P-Delta moment (" + Moments(s.pdMoment) + ")" : std::string()) + ", relative error "
+            + Num(err));
     }
 
     // A combination of a linear model without P-Delta is the sum of its cases' results times

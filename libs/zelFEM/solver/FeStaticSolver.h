@@ -49,6 +49,15 @@ public:
     ~StaticSolver();
 
     void SetLog(std::ostream* log) { log_ = log; }
+    // The units of the log's equilibrium sums: a force of the model times `force` is in
+    // `forceUnit`, a moment times `moment` in `momentUnit`. Unset: the model's own, unnamed.
+    struct LogUnits {
+        double force = 1;
+        std::string forceUnit;
+        double moment = 1;
+        std::string momentUnit;
+    };
+    void SetLogUnits(LogUnits units) { logUnits_ = std::move(units); }
     // Called with a short line at each step of a long run.
     void SetProgress(std::function<void(const std::string&)> progress) {
         progress_ = std::move(progress);
@@ -64,6 +73,7 @@ private:
     struct Impl;
     const Model& model_;
     std::ostream* log_ = nullptr;
+    LogUnits logUnits_;
     std::function<void(const std::string&)> progress_;
     SolveStatistics stats_;
 };

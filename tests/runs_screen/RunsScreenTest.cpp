@@ -1,0 +1,310 @@
+// Runs and outputs on the real program's screen: each run touches only the model it runs on, a
+// refused run leaves every file as it was and its box names the model, and every written report
+// is named in the command history.
+#include "tests/support/RealScreen.h"
+#include "tests/support/ScreenMenus.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ::testing::AssertionFailure;
+using ::testing::AssertionResult;
+using ::testing::AssertionSuccess;
+using trelvo::test::RealScreen;
+using trelvo::test::ScreenImage;
+using trelvo::test::ScreenMenus;
+using trelvo::test::ScreenRect;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> TemporaryFiles(const fs::path& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().find(".~save-") != std::string::npos)
+            found.push_back(entry.path().filename().string());
+    return found;
+}
+
+class Session {
+public:
+    explicit Session(RealScreen& screen) : Screen(screen), Menus(screen) { }
+
+    // The first window other than the main window and the ones named in `besides`.
+    std::optional<RealScreen::WindowInfo> OtherWindow(const std::vector<std::string>& besides = {},
+                                                      RealScreen::Duration timeout = 30s)
+    {
+        std::optional<RealScreen::WindowInfo> found;
+        Screen.WaitUntil(
+            [&] {
+                const auto main = Screen.MainWindow();
+                for (const auto& w : Screen.Windows()) {
+                    bool skip = main && w.Id == main->Id;
+                    for (const std::string& b : besides)
+                        skip = skip || w.Title.find(b) != std::string::npos;
+                    if (!skip) {
+                        found = w;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            timeout);
+        return found;
+    }
+
+    // The message box up now, read as a person copies it (Ctrl+C), shot, and closed with Enter.
+    std::string ReadBox(const std::string& step)
+    {
+        const auto box = OtherWindow({"Solver"});
+        if (!box) {
+            ADD_FAILURE() << "no box at " << step << "; shot " << Screen.SaveShot(step + "-none");
+            return {};
+        }
+        Screen.Activate(*box);
+        std::string text;
+        Screen.WaitUntil(
+            [&] {
+                Screen.Key("ctrl+c");
+                text = Screen.ClipboardText(2s).value_or("");
+                return !text.empty() && text != LastBox;
+            },
+            20s);
+        LastBox = text;
+        Shots.push_back(Screen.SaveShot(step));
+        Screen.Key("Return");
+        Screen.WaitUntil(
+            [&] {
+                for (const auto& w : Screen.Windows())
+                    if (w.Id == box->Id)
+                        return false;
+                return true;
+            },
+            10s);
+        return text;
+    }
+
+    // File > Open... with the path typed into the file dialog; the new model drawn.
+    AssertionResult Open(const fs::path& model)
+    {
+        const ScreenImage before = Screen.Grab();
+        if (auto chosen = Menus.Choose("File > Open..."); !chosen)
+            return chosen;
+        const auto dialog = OtherWindow();
+        if (!dialog)
+            return Screen.Judge("open", AssertionFailure() << "no file dialog");
+        Screen.Activate(*dialog);
+        Screen.Type(model.string());
+        Screen.Key("Return");
+        return Screen.WaitForView("opened-" + model.stem().string(),
+                                  RealScreen::Both(RealScreen::ChangedFrom(before), RealScreen::ModelShown()));
+    }
+
+    // The copied command history (Copy Command History, F4).
+    std::string History(const std::string& waitFor)
+    {
+        std::string history;
+        if (const auto main = Screen.MainWindow())
+            Screen.Activate(*main);
+        Screen.WaitUntil(
+            [&] {
+                Screen.Key("F4");
+                history = Screen.ClipboardText(2s).value_or("");
+                return history.find(waitFor) != std::string::npos;
+            },
+            20s);
+        return history;
+    }
+
+    RealScreen& Screen;
+    ScreenMenus Menus;
+    std::vector<fs::path> Shots;
+    std::string LastBox;  // the text the last box copied
+};
+
+// Two open models, the second after a frequency run, neither solved for a design: File > Batch
+// Run > Batch Steel Design refuses both, each box naming its model, and leaves both logs and no
+// window behind. A design that runs then writes only its own model's log.
+TEST(RunsScreen, BatchSteelDesignTouchesOnlyTheModelItRunsOn)
+{
+    RealScreen screen;
+    ASSERT_TRUE(screen.Ready());
+    Session session(screen);
+    const fs::path frame = screen.CopyExample("frame3d.trv");
+    const fs::path modal = screen.CopyExample("modal_frame.trv");
+    const fs::path frameLog = fs::path(frame).replace_extension(".log");
+    const fs::path modalLog = fs::path(modal).replace_extension(".log");
+    WriteFile(frameLog, "an earlier run of frame3d\n");
+    ASSERT_TRUE(screen.OpenModel(frame));
+    ASSERT_TRUE(session.Open(modal));
+
+    // Analysis > Frequency Analysis..., its Run button (the middle of OK, Run and Cancel).
+    ASSERT_TRUE(session.Menus.Choose("Analysis > Frequency Analysis..."));
+    const auto options = session.OtherWindow();
+    ASSERT_TRUE(options) << screen.Judge("freq", AssertionFailure() << "no Frequency Analysis dialog").message();
+    screen.Activate(*options);
+    std::vector<ScreenRect> buttons;
+    ASSERT_TRUE(screen.WaitUntil([&] {
+        buttons = screen.Grab().ItemsInRow({options->Rect.X, options->Rect.Bottom() - 36, options->Rect.Width, 34}, 20);
+        return buttons.size() == 3u;
+    })) << screen.Judge("freq-buttons", AssertionFailure() << buttons.size() << " buttons").message();
+    screen.Click(buttons[1].CentreX(), buttons[1].CentreY());
+    ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(modalLog).find("Frequency (Hz)") != std::string::npos; }))
+        << ReadFile(modalLog);
+    const auto solver = screen.WaitForWindow("Solver");
+    ASSERT_TRUE(solver);
+    session.Shots.push_back(screen.SaveShot("frequency-run"));
+    screen.Activate(*solver);
+    screen.Key("Return");
+    ASSERT_TRUE(screen.WaitForNoWindow("Solver"));
+    const std::string modalAfterFrequency = ReadFile(modalLog);
+
+    ASSERT_TRUE(session.Menus.Choose("File > Batch Run > Batch Steel Design"));
+    const std::string first = session.ReadBox("batch-steel-box-1");
+    const std::string second = session.ReadBox("batch-steel-box-2");
+    const std::string refusal = ": Run the static analysis before the steel design.";
+    EXPECT_NE((first + second).find("frame3d.trv" + refusal), std::string::npos) << first << second;
+    EXPECT_NE((first + second).find("modal_frame.trv" + refusal), std::string::npos) << first << second;
+    EXPECT_TRUE(screen.WaitForNoWindow("Solver", 10s)) << screen.SaveShot("solver-left");
+    EXPECT_FALSE(session.OtherWindow({}, 2s).has_value()) << screen.SaveShot("window-left");
+    EXPECT_EQ(ReadFile(frameLog), "an earlier run of frame3d\n");
+    EXPECT_EQ(ReadFile(modalLog), modalAfterFrequency);
+    EXPECT_TRUE(TemporaryFiles(frame.parent_path()).empty());
+
+    // A steel model opened beside them, its static analysis (F10) and then its steel design:
+    // its log becomes the design's; the other models' logs stay.
+    const fs::path steel = screen.CopyExample("steel_frame.trv");
+    const fs::path steelLog = fs::path(steel).replace_extension(".log");
+    ASSERT_TRUE(session.Open(steel));
+    screen.Activate(*screen.MainWindow());
+    screen.Key("F10");
+    ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(steelLog).find("Equilibrium of") != std::string::npos; }));
+    ASSERT_TRUE(screen.WaitForWindow("Solver"));
+    ASSERT_TRUE(session.Menus.Choose("Steel Design > Perform Design"));
+    ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(steelLog).find("Steel design") != std::string::npos; }))
+        << ReadFile(steelLog);
+    session.Shots.push_back(screen.SaveShot("steel-design-run"));
+    EXPECT_EQ(ReadFile(frameLog), "an earlier run of frame3d\n");
+    EXPECT_EQ(ReadFile(modalLog), modalAfterFrequency);
+    EXPECT_TRUE(TemporaryFiles(frame.parent_path()).empty());
+    for (const fs::path& shot : session.Shots)
+        std::cout << "shot: " << shot.string() << "\n";
+}
+
+// A designed steel model: Steel Design > Design Result..., the window made larger by its corner,
+// then its Member Report button: the report is written and named in the command history, and
+// the window comes back at the size it was given. File > Text Report names its file too.
+TEST(RunsScreen, ReportsAreNamedAndTheDesignResultKeepsItsSize)
+{
+    RealScreen screen({.WindowManager = true});
+    ASSERT_TRUE(screen.Ready());
+    Session session(screen);
+    const fs::path steel = screen.CopyExample("steel_frame.trv");
+    const fs::path steelLog = fs::path(steel).replace_extension(".log");
+    ASSERT_TRUE(screen.OpenModel(steel));
+    screen.Key("F10");
+    ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(steelLog).find("Equilibrium of") != std::string::npos; }));
+    ASSERT_TRUE(session.Menus.Choose("Steel Design > Perform Design"));
+    ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(steelLog).find("Steel design") != std::string::npos; }));
+    if (const auto solver = screen.WaitForWindow("Solver")) {
+        screen.Activate(*solver);
+        screen.Key("Return");
+        ASSERT_TRUE(screen.WaitForNoWindow("Solver"));
+    }
+
+    ASSERT_TRUE(session.Menus.Choose("Steel Design > Design Result..."));
+    auto result = screen.WaitForWindow("Design Result");
+    ASSERT_TRUE(result) << screen.SaveShot("no-design-result");
+    const ScreenRect first = result->Rect;
+    // Made larger as a person does: a double click on its title bar maximises it.
+    screen.Click(first.CentreX(), first.Y - 8);
+    screen.Click(first.CentreX(), first.Y - 8);
+    ASSERT_TRUE(screen.WaitUntil([&] {
+        result = screen.FindWindow("Design Result");
+        return result && result->Rect.Width > first.Width + 100 && result->Rect.Height > first.Height + 60;
+    })) << screen.SaveShot("not-resized");
+    const ScreenRect resized = result->Rect;
+    session.Shots.push_back(screen.SaveShot("design-result-resized"));
+
+    // Member Report: the middle of OK, Member Report and Cancel.
+    screen.Activate(*result);
+    std::vector<ScreenRect> buttons;
+    ASSERT_TRUE(screen.WaitUntil([&] {
+        buttons = screen.Grab().ItemsInRow({resized.X, resized.Bottom() - 36, resized.Width, 34}, 20);
+        return buttons.size() == 3u;
+    })) << screen.Judge("design-result-buttons", AssertionFailure() << buttons.size() << " buttons").message();
+    screen.Click(buttons[1].CentreX(), buttons[1].CentreY());
+    fs::path report;
+    ASSERT_TRUE(screen.WaitUntil(
+        [&] {
+            for (const auto& entry : fs::directory_iterator(steel.parent_path()))
+                if (entry.path().filename().string().rfind("steel_frame_M", 0) == 0
+                    && entry.path().filename().string().find("~save") == std::string::npos)
+                    report = entry.path();
+            return !report.empty();
+        },
+        60s))
+        << screen.SaveShot("no-member-report");
+
+    // The window is shown again at the size the user gave it.
+    std::optional<RealScreen::WindowInfo> again;
+    ASSERT_TRUE(screen.WaitUntil([&] {
+        again = screen.FindWindow("Design Result");
+        return again && again->Id != result->Id;
+    })) << screen.SaveShot("design-result-not-back");
+    screen.WaitUntil(
+        [&] {
+            again = screen.FindWindow("Design Result");
+            return again && again->Rect.Width == resized.Width && again->Rect.Height == resized.Height;
+        },
+        5s);
+    session.Shots.push_back(screen.SaveShot("design-result-again"));
+    EXPECT_NEAR(again->Rect.Width, resized.Width, 2);
+    EXPECT_NEAR(again->Rect.Height, resized.Height, 2);
+    screen.Activate(*again);
+    screen.Key("Escape");
+    ASSERT_TRUE(screen.WaitForNoWindow("Design Result"));
+    session.Shots.push_back(screen.SaveShot("member-report-status"));
+    const std::string written = "Member report written to " + report.string();
+    EXPECT_NE(session.History(written).find(written), std::string::npos) << report;
+
+    // File > Text Report..., OK: the report (in the model's chosen format) written beside the
+    // model, and named.
+    ASSERT_TRUE(session.Menus.Choose("File > Text Report..."));
+    const auto options = session.OtherWindow({"Solver"});
+    ASSERT_TRUE(options);
+    screen.Activate(*options);
+    screen.Key("Return");
+    const std::string named = "Report written to " + (steel.parent_path() / "steel_frame.").string();
+    const std::string history = session.History(named);
+    const std::size_t at = history.find(named);
+    ASSERT_NE(at, std::string::npos) << history;
+    const std::size_t end = history.find_first_of("\r\n", at);
+    const fs::path page = history.substr(at + 18, end == std::string::npos ? std::string::npos : end - at - 18);
+    EXPECT_TRUE(fs::exists(page)) << page;
+    session.Shots.push_back(screen.SaveShot("text-report-status"));
+    for (const fs::path& shot : session.Shots)
+        std::cout << "shot: " << shot.string() << "\n";
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+#include "tests/support/ScreenMenus.h"
+
+#include "app/MenuBars.h"
+#include "document/CommandIds.h"
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+#include <vector>
+
+namespace trelvo::test {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const CMenuDesc& ModelMenu()
+{
+    static const CMenuDesc menu = MainMenu();
+    return menu;
+}
+
+// The rows of a drop-down as it is drawn: items and sub-menus, and separators (null).
+std::vector<const CMenuItemDesc*> RowsOf(const CMenuItemDesc& popup)
+{
+    std::vector<const CMenuItemDesc*> rows;
+    for (const CMenuItemDesc& item : popup.items)
+        switch (item.kind) {
+        case CMenuItemDesc::Kind::Command:
+        case CMenuItemDesc::Kind::Popup:
+            rows.push_back(&item);
+            break;
+        case CMenuItemDesc::Kind::Separator:
+            rows.push_back(nullptr);
+            break;
+        case CMenuItemDesc::Kind::WindowList:
+            break;
+        }
+    return rows;
+}
+
+// The text without its mnemonic mark and key.
+std::string Plain(const CString& text)
+{
+    std::string s;
+    const std::string t = text.str();
+    for (std::size_t i = 0; i < t.size() && t[i] != '\t'; ++i) {
+        if (t[i] == '&' && i + 1 < t.size() && t[i + 1] != '&')
+            continue;
+        s += t[i];
+    }
+    return s;
+}
+
+char Mnemonic(const CString& text)
+{
+    const std::string t = text.str();
+    const std::size_t amp = t.find('&');
+    return amp == std::string::npos || amp + 1 >= t.size() ? 0 : static_cast<char>(std::tolower(t[amp + 1]));
+}
+
+std::vector<std::string> Split(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t gt = path.find(" > ", start);
+        parts.push_back(path.substr(start, gt == std::string::npos ? std::string::npos : gt - start));
+        if (gt == std::string::npos)
+            return parts;
+        start = gt + 3;
+    }
+}
+
+bool IsRecentFile(const CMenuItemDesc* item)
+{
+    return item && item->id >= ID_FILE_MRU_FILE1 && item->id <= ID_FILE_MRU_LAST;
+}
+
+// The override-redirect windows mapped now: the drop-downs.
+std::vector<std::pair<unsigned long, ScreenRect>> Popups(RealScreen& screen)
+{
+    std::vector<std::pair<unsigned long, ScreenRect>> found;
+    Display* display = screen.Server().Connection();
+    if (!display)
+        return found;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return found;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes a {};
+        if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable || !a.override_redirect)
+            continue;
+        if (a.width < 40 || a.height < 30)  // tool tips
+            continue;
+        found.push_back({children[i], {a.x, a.y, a.width, a.height}});
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// The highlighted rows of a drop-down: those most of whose pixels are coloured.
+std::optional<std::pair<int, int>> HighlightRows(const ScreenImage& image, const ScreenRect& popup)
+{
+    int top = -1, bottom = -1;
+    const ScreenRect inner {popup.X + 4, popup.Y, popup.Width - 8, popup.Height};
+    for (int y = inner.Y; y < inner.Bottom(); ++y) {
+        if (image.Coloured({inner.X, y, inner.Width, 1}, 40) > inner.Width / 2) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        } else if (top >= 0) {
+            break;
+        }
+    }
+    if (top < 0)
+        return std::nullopt;
+    return std::make_pair(top, bottom);
+}
+
+}  // namespace
+
+std::size_t ScreenMenus::OpenMenuCount() const
+{
+    return Popups(m_screen).size();
+}
+
+void ScreenMenus::CloseMenus()
+{
+    for (int i = 0; i < 6 && OpenMenuCount() > 0; ++i) {
+        m_screen.Key("Escape");
+        m_screen.WaitUntil([&] { return OpenMenuCount() < 2; }, 300ms);
+    }
+    m_screen.WaitUntil([&] { return OpenMenuCount() == 0; }, 2s);
+}
+
+std::optional<ScreenRect> ScreenMenus::OpenTopMenu(char mnemonic)
+{
+    if (const auto main = m_screen.MainWindow())
+        m_screen.Activate(*main);
+    m_screen.Key(std::string("alt+") + mnemonic);
+    std::optional<ScreenRect> shown;
+    m_screen.WaitUntil(
+        [&] {
+            const auto popups = Popups(m_screen);
+            if (popups.size() == 1)
+                shown = popups.front().second;
+            return shown.has_value();
+        },
+        10s);
+    return shown;
+}
+
+// From the Window menu's first rows (New Window, Close, Close All, a separator, Cascade), which
+// a model window always enables.
+::testing::AssertionResult ScreenMenus::Measure()
+{
+    const CMenuItemDesc* window = nullptr;
+    for (const CMenuItemDesc& top : ModelMenu().items)
+        if (Plain(top.text) == "Window")
+            window = &top;
+    if (!window)
+        return ::testing::AssertionFailure() << "no Window menu";
+    const auto popup = OpenTopMenu(Mnemonic(window->text));
+    if (!popup)
+        return m_screen.Judge("menu-measure", ::testing::AssertionFailure() << "the Window menu did not open");
+    std::vector<int> tops;
+    for (int i = 0; i < 8 && tops.size() < 4; ++i) {
+        std::optional<std::pair<int, int>> row;
+        m_screen.WaitUntil(
+            [&] {
+                row = HighlightRows(m_screen.Grab(), *popup);
+                return row && (tops.empty() || row->first != tops.back());
+            },
+            2s);
+        if (row && (tops.empty() || row->first > tops.back()))
+            tops.push_back(row->first);
+        m_screen.Key("Down");
+    }
+    CloseMenus();
+    if (tops.size() < 4)
+        return m_screen.Judge("menu-measure", ::testing::AssertionFailure()
+                                                  << "the Window menu's highlight was not seen");
+    Metrics m;
+    // The highlight may start a pixel into its row: heights come from differences only.
+    m.ItemHeight = tops[2] - tops[1];
+    m.SeparatorHeight = tops[3] - tops[2] - m.ItemHeight;
+    m.Margin = tops[0] - popup->Y;
+    if (m.ItemHeight < 10 || m.SeparatorHeight < 1 || std::abs(tops[1] - tops[0] - m.ItemHeight) > 1)
+        return m_screen.Judge("menu-measure", ::testing::AssertionFailure()
+                                                  << "menu rows measured as " << m.ItemHeight << " and "
+                                                  << m.SeparatorHeight << " pixels");
+    m_metrics = m;
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ScreenMenus::Choose(const std::string& path)
+{
+    const std::vector<std::string> parts = Split(path);
+    const CMenuItemDesc* popup = nullptr;
+    for (const CMenuItemDesc& top : ModelMenu().items)
+        if (Plain(top.text) == parts[0])
+            popup = &top;
+    if (!popup || parts.size() < 2)
+        return ::testing::AssertionFailure() << "no menu " << path;
+    if (!m_metrics)
+        if (auto measured = Measure(); !measured)
+            return measured;
+    auto rect = OpenTopMenu(Mnemonic(popup->text));
+    if (!rect)
+        return m_screen.Judge("menu-" + parts[0], ::testing::AssertionFailure()
+                                                      << "the " << parts[0] << " menu did not open");
+    for (std::size_t depth = 1; depth < parts.size(); ++depth) {
+        const std::vector<const CMenuItemDesc*> rows = RowsOf(*popup);
+        auto at = std::find_if(rows.begin(), rows.end(),
+                               [&](const CMenuItemDesc* r) { return r && Plain(r->text) == parts[depth]; });
+        if (at == rows.end()) {
+            CloseMenus();
+            return ::testing::AssertionFailure() << "no item " << parts[depth] << " in " << path;
+        }
+        // Row tops, with the recent files the menu does not show left out.
+        int items = 0, separators = 0, recent = 0;
+        for (const CMenuItemDesc* r : rows) {
+            items += r != nullptr;
+            separators += r == nullptr;
+            recent += IsRecentFile(r);
+        }
+        const Metrics& m = *m_metrics;
+        const int expected = 2 * m.Margin + items * m.ItemHeight + separators * m.SeparatorHeight;
+        int hidden = 0;
+        if (recent > 0 && rect->Height < expected)
+            hidden = std::clamp((expected - rect->Height + m.ItemHeight / 2) / m.ItemHeight, 0, recent - 1);
+        int y = rect->Y + m.Margin, recentSeen = 0;
+        for (auto r = rows.begin(); r != at; ++r) {
+            if (!*r)
+                y += m.SeparatorHeight;
+            else if (!IsRecentFile(*r) || ++recentSeen <= recent - hidden)
+                y += m.ItemHeight;
+        }
+        const auto before = Popups(m_screen);
+        m_screen.Click(rect->X + std::min(rect->Width / 3, 80), y + m.ItemHeight / 2);
+        if (depth + 1 < parts.size()) {
+            std::optional<ScreenRect> sub;
+            m_screen.WaitUntil(
+                [&] {
+                    for (const auto& p : Popups(m_screen))
+                        if (std::none_of(before.begin(), before.end(),
+                                         [&](const auto& b) { return b.first == p.first; }))
+                            sub = p.second;
+                    return sub.has_value();
+                },
+                5s);
+            if (!sub) {
+                const auto shot = m_screen.SaveShot("menu-" + parts[depth]);
+                CloseMenus();
+                return ::testing::AssertionFailure() << parts[depth] << " did not open its menu; shot " << shot;
+            }
+            rect = sub;
+            popup = *at;
+            continue;
+        }
+        // An enabled item closes its menus at once; a greyed one leaves them open.
+        if (!m_screen.WaitUntil([&] { return OpenMenuCount() == 0; }, 3s)) {
+            const auto shot = m_screen.SaveShot("menu-" + parts[depth]);
+            CloseMenus();
+            return ::testing::AssertionFailure() << path << " is greyed; shot " << shot;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace trelvo::test

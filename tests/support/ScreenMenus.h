@@ -1,0 +1,45 @@
+#pragma once
+// The model window's menus chosen on the real screen as a person chooses them: the top menu
+// opened by its Alt key, then each item on the way clicked where the screen draws it. Where the
+// rows lie comes from the program's own menu table and from the screen: the item and separator
+// heights are measured once, on the Window menu, by the highlight that the Down key moves.
+//
+//     ScreenMenus menus(screen);
+//     ASSERT_TRUE(menus.Choose("File > Batch Run > Batch Steel Design"));
+
+#include "tests/support/RealScreen.h"
+
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace trelvo::test {
+
+class ScreenMenus {
+public:
+    explicit ScreenMenus(RealScreen& screen) : m_screen(screen) { }
+
+    // Clicks the item at path ("Steel Design > Perform Design"): success once its menus closed,
+    // as they do for an enabled item; a failure (no such item, a menu that did not open, a greyed
+    // item) names the step and saves a shot.
+    ::testing::AssertionResult Choose(const std::string& path);
+
+    // The mapped drop-down menus on the screen now.
+    std::size_t OpenMenuCount() const;
+
+private:
+    struct Metrics {
+        int Margin = 0;
+        int ItemHeight = 0;
+        int SeparatorHeight = 0;
+    };
+    ::testing::AssertionResult Measure();
+    std::optional<ScreenRect> OpenTopMenu(char mnemonic);
+    void CloseMenus();
+
+    RealScreen& m_screen;
+    std::optional<Metrics> m_metrics;
+};
+
+}  // namespace trelvo::test
