@@ -59,13 +59,18 @@ void SaveDefaultUnits(const pqUnit& units)
     }
 }
 
-// Every view's scales, and the document's copy that the model file keeps.
+// Every view's scales and camera, and the document's copy that the model file keeps: the
+// picture stays as it was, only the numbers change.
 void ConvertGraphicScales(CMainDoc& document, const double* f)
 {
+    auto convert = [f](ViewSetting& settings) {
+        settings.ConvertGraphicScales(f);
+        settings.ConvertCamera(f[UNIT_LENGTH]);
+    };
     for (CView* view : document.GetViews())
         if (auto* modelView = dynamic_cast<IModelView*>(view))
-            modelView->GetViewSetting().ConvertGraphicScales(f);
-    document.ViewSetting.ConvertGraphicScales(f);
+            convert(modelView->GetViewSetting());
+    convert(document.ViewSetting);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "document/ViewSetting.h"
 
 #include <cctype>
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -53,6 +54,14 @@ void ViewSetting::ConvertGraphicScales(const double* f)
     s[FlexuralReinforcementScale] *= f[1] * f[1];
     s[ForceDiagramScale] *= f[2] / f[0];
     s[MomentDiagramScale] *= f[4] / f[0];
+}
+
+void ViewSetting::ConvertCamera(double lengthFactor)
+{
+    if (!(lengthFactor > 0) || !std::isfinite(lengthFactor))
+        return;
+    // The paint reads a half size of 0 or less as 2.
+    HalfSize = (HalfSize > 0 ? HalfSize : 2.0) * lengthFactor;
 }
 
 namespace {

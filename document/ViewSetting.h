@@ -110,6 +110,9 @@ struct ViewSetting {
     // from the old to the new units (GetConversionFactors); scales that are pixels or plain
     // ratios stay.
     void ConvertGraphicScales(const double* f);
+    // Keeps the picture after the model's lengths were multiplied by lengthFactor: the box the
+    // camera shows grows with them (the pan counts in its half size and stays).
+    void ConvertCamera(double lengthFactor);
 
     bool operator==(const ViewSetting&) const = default;
 };

@@ -10,6 +10,7 @@
 #include "document/SharedTables.h"
 #include "libs/zelShared/pqGL.h"
 #include "libs/zelTools/pqException.h"
+#include "view/DesignPages.h"
 #include "view/MainView.h"
 #include "view/MainViewHost.h"
 
@@ -48,8 +49,14 @@ void CMainView::WriteStatusPanes()
     CMainDoc* doc = GetDocument();
     if (!host || !doc || !IsActiveChildDocument())
         return;
+    // The units every typed value is taken in, beside what the model is: a new model's inches
+    // and pounds are otherwise nowhere to be seen.
     const int type = doc->AnalysisOptions.ModelType;
-    host->SetStatusPaneText(PANE_MODEL_TYPE, type >= 0 && type < 8 ? ModelTypeNames[type] : "");
+    CString typeText = type >= 0 && type < 8 ? ModelTypeNames[type] : "";
+    const std::string force = ModelUnitName(*doc, UNIT_FORCE), length = ModelUnitName(*doc, UNIT_LENGTH);
+    if (!force.empty() && !length.empty())
+        typeText += CString(typeText.IsEmpty() ? "" : "  |  ") + "Units: " + force.c_str() + ", " + length.c_str();
+    host->SetStatusPaneText(PANE_MODEL_TYPE, typeText);
 
     CString caseText;
     if (!doc->LoadCombinations.empty()) {

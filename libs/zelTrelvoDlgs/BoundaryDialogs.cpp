@@ -4,6 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "libs/zelFEM/pqUnit.h"
+#include "libs/zelTrelvoDlgs/UnitLabels.h"
+
 const char* const DofNameTable[6] = {"X", "Y", "Z", "OX", "OY", "OZ"};
 
 namespace {
@@ -57,7 +60,9 @@ void CSuptDlg::DescribeFields(DialogForm& form)
                       Restraint[i]);
     for (int i = 0; i < 6; ++i)
         form.AddReal(std::string("Displacement") + DofNameTable[i],
-                     CString("Prescribed displacement ") + DofNameTable[i], Displacement[i]);
+                     UnitLabel(CString("Prescribed displacement ") + DofNameTable[i], UnitIds,
+                               {i < 3 ? UNIT_TRANSLATION : UNIT_ROTATION}),
+                     Displacement[i]);
 }
 
 bool CSuptDlg::OnAccept(CString* reason)

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "libs/zelFEM/pqUnit.h"
+#include "libs/zelTrelvoDlgs/UnitLabels.h"
+
 std::vector<CString> LoadCaseChoices(const std::vector<pqLoadCase>* cases)
 {
     std::vector<CString> names;
@@ -23,9 +26,10 @@ std::vector<CString> CoordSystemChoices()
     return {"Local", "Global", "Projected"};
 }
 
-std::vector<CString> DistanceTypeChoices()
+std::vector<CString> DistanceTypeChoices(const int32_t* unitIds)
 {
-    return {"Relative (fraction of the length)", "Absolute (length)"};
+    return {"Relative (fraction of the length)",
+            unitIds ? UnitLabel("Absolute", unitIds, {UNIT_LENGTH}) : "Absolute (length)"};
 }
 
 }  // namespace
@@ -39,7 +43,7 @@ void CNodalLoadDlg::DescribeFields(DialogForm& form)
 {
     DescribeLoadCase(form);
     form.AddChoice("Direction", "Direction", Direction, DirectionChoices());
-    form.AddReal("Value", "Value", Value);
+    form.AddReal("Value", UnitLabel("Value", UnitIds, {UNIT_FORCE, UNIT_MOMENT}), Value);
 }
 
 void CNodalMassDlg::DescribeFields(DialogForm& form)
@@ -58,9 +62,9 @@ void CPtLoadDlg::DescribeFields(DialogForm& form)
 {
     DescribeLoadCase(form);
     form.AddChoice("CoordSystem", "Coordinate system", CoordSystem, CoordSystemChoices());
-    form.AddChoice("DistanceType", "Distances", DistanceType, DistanceTypeChoices());
+    form.AddChoice("DistanceType", "Distances", DistanceType, DistanceTypeChoices(UnitIds));
     form.AddChoice("Direction", "Direction", Direction, DirectionChoices());
-    form.AddReal("Value", "Load", Value);
+    form.AddReal("Value", UnitLabel("Load", UnitIds, {UNIT_FORCE, UNIT_MOMENT}), Value);
     form.AddTable("Distances", "Distances from the member start (one load each)", Distances)
         .Column("Distance", "Distance", &PointLoadDistance::Distance);
 }
@@ -69,10 +73,10 @@ void CLnLoadDlg::DescribeFields(DialogForm& form)
 {
     DescribeLoadCase(form);
     form.AddChoice("CoordSystem", "Coordinate system", CoordSystem, CoordSystemChoices());
-    form.AddChoice("DistanceType", "Distances", DistanceType, DistanceTypeChoices());
+    form.AddChoice("DistanceType", "Distances", DistanceType, DistanceTypeChoices(UnitIds));
     form.AddChoice("Direction", "Direction", Direction, DirectionChoices());
-    form.AddReal("Value1", "Load at the start", Value1);
-    form.AddReal("Value2", "Load at the end", Value2);
+    form.AddReal("Value1", UnitLabel("Load at the start", UnitIds, {UNIT_LINEAR_FORCE, UNIT_LINEAR_MOMENT}), Value1);
+    form.AddReal("Value2", UnitLabel("Load at the end", UnitIds, {UNIT_LINEAR_FORCE, UNIT_LINEAR_MOMENT}), Value2);
     form.AddReal("Distance1", "Start distance", Distance1);
     form.AddReal("Distance2", "End distance", Distance2);
 }
@@ -80,7 +84,7 @@ void CLnLoadDlg::DescribeFields(DialogForm& form)
 void CThermalLoadDlg::DescribeFields(DialogForm& form)
 {
     DescribeLoadCase(form);
-    form.AddReal("Temperature", "Temperature increase", Temperature);
+    form.AddReal("Temperature", UnitLabel("Temperature increase", UnitIds, {UNIT_TEMPERATURE}), Temperature);
     form.AddCheck("ToMembers", "Selected members", ToMembers);
     form.AddCheck("ToShell4s", "Selected shells", ToShell4s);
     form.AddCheck("ToBricks", "Selected bricks", ToBricks);
@@ -91,17 +95,17 @@ void CSurfaceLoadDlg::DescribeFields(DialogForm& form)
     DescribeLoadCase(form);
     form.AddChoice("CoordSystem", "Coordinate system", CoordSystem, {"Local", "Global"});
     form.AddChoice("Direction", "Direction", Direction, {"X", "Y", "Z"});
-    form.AddReal("Value", "Pressure", Value);
+    form.AddReal("Value", UnitLabel("Pressure", UnitIds, {UNIT_SURFACE_PRESSURE}), Value);
 }
 
 void CFluidLoadDlg::DescribeFields(DialogForm& form)
 {
     DescribeLoadCase(form);
     form.AddChoice("Axis", "Level axis", Axis, {"X", "Y", "Z"});
-    form.AddReal("Level1", "First level", Level1);
-    form.AddReal("Pressure1", "Pressure at the first level", Pressure1);
-    form.AddReal("Level2", "Second level", Level2);
-    form.AddReal("Pressure2", "Pressure at the second level", Pressure2);
+    form.AddReal("Level1", UnitLabel("First level", UnitIds, {UNIT_LENGTH}), Level1);
+    form.AddReal("Pressure1", UnitLabel("Pressure at the first level", UnitIds, {UNIT_SURFACE_PRESSURE}), Pressure1);
+    form.AddReal("Level2", UnitLabel("Second level", UnitIds, {UNIT_LENGTH}), Level2);
+    form.AddReal("Pressure2", UnitLabel("Pressure at the second level", UnitIds, {UNIT_SURFACE_PRESSURE}), Pressure2);
 }
 
 bool CFluidLoadDlg::OnAccept(CString* reason)

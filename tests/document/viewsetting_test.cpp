@@ -1,3 +1,4 @@
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -311,6 +312,28 @@ TEST(ViewSettingRecord, GraphicScalesFollowAUnitChange)
     EXPECT_EQ(vs.GraphicScales[RigidLinkWidth], 8.0);
     EXPECT_DOUBLE_EQ(vs.GraphicScales[MassScale], 0.15544041450777205 * 3.0 / 4.0);
     EXPECT_EQ(vs.GraphicScales[AreaLoadScale], 30.0);
+}
+
+// The camera's box grows with the lengths, so that the picture stays; pan, zoom and turn stay.
+TEST(ViewSettingRecord, CameraFollowsALengthChange)
+{
+    SettingsSandbox sandbox;
+    struct Case {
+        double halfSize, factor, expected;
+    };
+    for (const Case c : {Case {10.0, 39.37, 393.7}, Case {0.0, 0.0254, 2.0 * 0.0254}, Case {10.0, std::nan(""), 10.0},
+                         Case {10.0, 0.0, 10.0}}) {
+        ViewSetting vs;
+        vs.HalfSize = c.halfSize;
+        vs.PanX = 0.4;
+        vs.Scale = 1.8;
+        vs.RotX = -60;
+        vs.ConvertCamera(c.factor);
+        EXPECT_DOUBLE_EQ(vs.HalfSize, c.expected) << c.halfSize << " by " << c.factor;
+        EXPECT_EQ(vs.PanX, 0.4);
+        EXPECT_EQ(vs.Scale, 1.8);
+        EXPECT_EQ(vs.RotX, -60);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "framework/core/Registry.h"
 #include "framework/core/Timers.h"
 #include "libs/zelTrelvoDlgs/CPreferencesDlg.h"
+#include "tests/support/KnMUnits.h"
 #include "tests/view/ViewFixture.h"
 #include "view/Preferences.h"
 
@@ -43,7 +44,8 @@ TEST_F(FrameSide, PanesDescribeTheActiveModelOnly)
     b->AnalysisOptions.ModelType = 3;
     Activate(ViewOf(a));
     Grab(ViewOf(a));
-    EXPECT_EQ(Frame->Panes[PANE_MODEL_TYPE].str(), "3D Frame & Shell (6-DOF)");
+    // The model type, and the units every typed value is taken in.
+    EXPECT_EQ(Frame->Panes[PANE_MODEL_TYPE].str(), "3D Frame & Shell (6-DOF)  |  Units: lb, in");
     EXPECT_EQ(Frame->Panes[PANE_CURRENT_CASE].str(), "Default");
     EXPECT_EQ(Frame->Panes[PANE_SOLVED].str(), "Not Solved");
 
@@ -69,14 +71,17 @@ TEST_F(FrameSide, PanesDescribeTheActiveModelOnly)
         EXPECT_EQ(Frame->Panes[PANE_CURRENT_CASE].str(), c.text);
         EXPECT_EQ(Frame->Panes[PANE_SOLVED].str(), c.solved ? "Solved" : "Not Solved");
     }
-    // The type names follow the model type codes.
+    // The type names follow the model type codes, the units the model's force and length units.
     Activate(ViewOf(b));
     for (auto [type, name] : {std::pair{3, "2D Truss (X, Y)"}, std::pair{4, "2D Plate Bending (Z, OX, OY)"},
                               std::pair{7, "2D Grillage (Y, OX, OZ)"}}) {
         b->AnalysisOptions.ModelType = type;
         Grab(ViewOf(b));
-        EXPECT_EQ(Frame->Panes[PANE_MODEL_TYPE].str(), name);
+        EXPECT_EQ(Frame->Panes[PANE_MODEL_TYPE].str(), std::string(name) + "  |  Units: lb, in");
     }
+    trelvo::test::SetKnM(*b);
+    Grab(ViewOf(b));
+    EXPECT_EQ(Frame->Panes[PANE_MODEL_TYPE].str(), "2D Grillage (Y, OX, OZ)  |  Units: kN, m");
     Activate(ViewOf(a));
 
     // Mode shapes alone count as solved.

@@ -1,0 +1,11 @@
+#pragma once
+// Labels of typed values with the model's unit in brackets, "Load at the start (lb/in)", so
+// that nobody types kilonewtons into a model that counts in pounds.
+#include <cstdint>
+#include <initializer_list>
+
+#include "framework/core/CString.h"
+
+// label followed by " (unit)", the unit of each slot in turn joined by " or " (a value that is a
+// force or a moment by its direction); label alone without unit ids or with an unknown unit.
+CString UnitLabel(const CString& label, const int32_t* unitIds, std::initializer_list<int> slots);
