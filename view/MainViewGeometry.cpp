@@ -4,6 +4,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include <unordered_map>
 #include <vector>
 
@@ -56,7 +58,13 @@ bool CMainView::IsDeformed() const
 void CMainView::DrawNodes(GLuint name)
 {
     pqglListScope list(name);
+    // Selected nodes stand out by size as well as colour: a delete takes them and everything on
+    // them, so they must never pass for the plain dots beside them.
+    pqglAttribScope points(GL_POINT_BIT);
+    const double size = Settings.GraphicScales[NodePointSize];
     for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1)
+            glPointSize(static_cast<GLfloat>(std::max(size * 2.5, size + 6.0)));
         SetTableColor(pass ? COLOR_SELECTED_NODE : COLOR_NODE);
         glBegin(GL_POINTS);
         for (const pqNd& n : DeformedNodes)
