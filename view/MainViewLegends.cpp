@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int ColorLegend = 47;
+constexpr int LegendMarginPixels = 6;
 
 const char* const DiagramLineTexts[6] = {
     "Member Axial Forces",    "Member y Forces (Major)",          "Member z Forces (Minor)",
@@ -102,7 +103,11 @@ void CMainView::DrawColourBar(const std::string& title)
     const int line = std::max(Font2dLineHeight(TextFont2d), 1);
     const double bottom = LegendBarBottom(side, line, DevicePixelRatio());
     const double span = 0.9 - bottom;
-    const double corners[4][3] = {{0, bottom, 0}, {0.04, bottom, 0}, {0.04, 0.9, 0}, {0, 0.9, 0}};
+    // A few pixels in from the view's left edge: the viewport reaches one pixel past it, and
+    // text on the edge reads as cut off.
+    const double left = LegendMarginPixels * DevicePixelRatio() / side;
+    const double right = left + 0.04;
+    const double corners[4][3] = {{left, bottom, 0}, {right, bottom, 0}, {right, 0.9, 0}, {left, 0.9, 0}};
     const double values[4] = {low, low, high, high};
     drawcontour4(high, low, corners, values);
     glDisable(GL_TEXTURE_1D);
@@ -110,10 +115,10 @@ void CMainView::DrawColourBar(const std::string& title)
     const int n = Settings.ContourColourCount;
     const int step = LegendValueStep(n, span * side / n, line);
     for (int i = 0; i <= n; i += step) {
-        const double p[3] = {0.04, bottom + span * i / n, 0};
+        const double p[3] = {right, bottom + span * i / n, 0};
         Font2dPrintf(TextFont2d, 1, p, "%.3e", low + i * (high - low) / n);
     }
-    const double top[3] = {0, 0.9 + std::max(0.05, line / side), 0};
+    const double top[3] = {left, 0.9 + std::max(0.05, line / side), 0};
     Font2dPrintf(TextFont2d, 1, top, "%s", title.c_str());
 }
 

@@ -59,8 +59,10 @@ CString DialogField::GetText() const {
 }
 
 bool DialogField::SetText(const CString& text, CString* error) const {
+  // The field as the user sees it; scripts that set fields by name know which one they set.
   auto fail = [&](const char* why) {
-    if (error) *error = CString(why) + " for " + name.c_str() + ": \"" + text + "\"";
+    const CString shown = label.IsEmpty() ? CString(name.c_str()) : label;
+    if (error) *error = CString(why) + " for " + shown + ": \"" + text + "\"";
     return false;
   };
   auto inRange = [&](double v) { return !hasRange || (v >= minimum && v <= maximum); };

@@ -122,6 +122,8 @@ void CDocument::OnCloseDocument() {
 BOOL CDocument::SaveModified() {
   if (!IsModified()) return TRUE;
   CString name = m_strPathName.IsEmpty() ? m_strTitle : FileNameOf(m_strPathName);
+  // A title may carry the modified mark the window shows; the question names the model alone.
+  if (name.GetLength() > 2 && name.Right(2) == " *") name = name.Left(name.GetLength() - 2);
   if (name.IsEmpty()) name = "Untitled";
   switch (ReportMessage("Save changes to " + name + "?", MB_YESNOCANCEL)) {
     case IDYES:

@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -166,6 +167,32 @@ private:
     std::vector<int> Natural;
 };
 
+// Each column as wide as its heading and the widest of its first rows, and the table wide
+// enough to show them all where the screen has the room: results open readable, not elided.
+void SizeColumnsToContents(QTableView* view, const DialogTable& table, CDialogTableModel* model)
+{
+    constexpr int SampledRows = 200;
+    constexpr int Padding = 24;
+    const QFontMetrics metrics = view->fontMetrics();
+    const int rows = std::min(model->rowCount(), SampledRows);
+    int total = 0;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        int wanted = metrics.horizontalAdvance(ColumnLabel(table.columns[static_cast<std::size_t>(c)]));
+        for (int r = 0; r < rows; ++r)
+            wanted = std::max(wanted,
+                              metrics.horizontalAdvance(model->data(model->index(r, c), Qt::DisplayRole).toString()));
+        const int width = std::max(80, wanted + Padding);
+        view->horizontalHeader()->resizeSection(c, width);
+        total += width;
+    }
+    const QScreen* screen = view->screen();
+    const int room = (screen ? screen->availableGeometry().width() : 1024) * 9 / 10 - 2 * Padding;
+    // The row numbers, the frame and a vertical scroll bar beside the columns.
+    const int beside = metrics.horizontalAdvance(QString::number(std::max(model->rowCount(), 1))) + Padding
+                       + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * view->frameWidth();
+    view->setMinimumSize(std::clamp(total + beside, 480, std::max(room, 480)), 240);
+}
+
 QTableView* MakeTableView(const DialogTable& table, CDialogTableModel* model)
 {
     auto* view = new QTableView;
@@ -183,9 +210,7 @@ QTableView* MakeTableView(const DialogTable& table, CDialogTableModel* model)
     QHeaderView* columns = view->horizontalHeader();
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setStretchLastSection(true);
-    for (int c = 0; c < model->columnCount(); ++c)
-        columns->resizeSection(c, std::max(80, view->fontMetrics().horizontalAdvance(ColumnLabel(table.columns[static_cast<std::size_t>(c)])) + 24));
-    view->setMinimumSize(480, 240);
+    SizeColumnsToContents(view, table, model);
     new ColumnSpreader(view);
     if (table.alternateRows) {
         const uint32_t c = table.alternateBackground;
@@ -272,6 +297,20 @@ CQtDialogForm::CQtDialogForm(CDialog& dialog, QWidget* parent, bool modeless)
 }
 
 CQtDialogForm::~CQtDialogForm() = default;
+
+QSize CQtDialogForm::sizeHint() const
+{
+    // Title bars draw their text bold beside an icon and three buttons.
+    constexpr int TitleBarButtons = 160;
+    QFont bold = font();
+    bold.setBold(true);
+    const int title = QFontMetrics(bold).horizontalAdvance(windowTitle()) * 5 / 4 + TitleBarButtons;
+    const QScreen* shown = screen();
+    const int room = shown ? shown->availableGeometry().width() * 9 / 10 : 1024;
+    QSize hint = QDialog::sizeHint();
+    hint.setWidth(std::max(hint.width(), std::min(title, room)));
+    return hint;
+}
 
 QWidget* CQtDialogForm::MakeEditor(const DialogField& field, QVBoxLayout* outer)
 {
@@ -613,7 +652,8 @@ bool CQtDialogForm::StoreToMembers(QString* error)
         } else if (!IsShownOnly(field)) {
             CString reason;
             ok = ProbeFieldText(field, ToCString(EditorText(editor)), &reason);
-            why = ToQString(field.label) + QStringLiteral(": ") + ToQString(reason);
+            // The reason names the field by its label.
+            why = ToQString(reason);
         }
         if (!ok) {
             if (error)

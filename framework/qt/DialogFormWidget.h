@@ -64,6 +64,10 @@ public:
     // Apply: members written, then the dialog's OnApply.
     bool Apply();
 
+    // The layout's size, widened where the title would not fit the title bar (a window
+    // manager cuts it to "General... rmation").
+    QSize sizeHint() const override;
+
 private:
     struct Editor;
     struct Snapshot;

@@ -135,6 +135,21 @@ TEST_F(Documents, SavePromptAnswers) {
   }
 }
 
+// A title that carries the modified mark, as a model window's does: the question names the
+// model without it.
+TEST_F(Documents, SaveQuestionLeavesTheModifiedMarkOut) {
+  auto* doc = static_cast<LogDoc*>(m_models->OpenDocumentFile(nullptr));
+  ASSERT_NE(doc, nullptr);
+  doc->SetModifiedFlag(TRUE);
+  doc->SetTitle("_Unnamed1 *");
+  m_host.ClearRecords();
+  m_host.ExpectMessageBox(IDNO);
+  EXPECT_TRUE(doc->SaveModified());
+  ASSERT_FALSE(m_host.Records().empty());
+  EXPECT_EQ(m_host.Records()[0].name, "Save changes to _Unnamed1?");
+  doc->OnCloseDocument();
+}
+
 TEST_F(Documents, ClosingTheLastWindowAsksOnlyThen) {
   CDocument* doc = m_models->OpenDocumentFile(nullptr);
   m_models->CreateNewFrame(doc);

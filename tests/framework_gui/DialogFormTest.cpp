@@ -36,8 +36,8 @@ public:
     CString GetDialogClassName() const override { return "CSampleDlg"; }
     void DescribeFields(DialogForm& form) override
     {
-        form.AddInteger("Count", "Count", Count, 1, 100);
-        form.AddReal("Factor", "Factor", Factor);
+        form.AddInteger("Count", "Number of bays", Count, 1, 100);
+        form.AddReal("Factor", "Load factor", Factor);
         form.AddText("Name", "Name", Name);
         form.AddCheck("Selected", "Selected only", Selected);
         form.AddChoice("Units", "Units", Units, {"kN, m", "kip, ft", "N, mm"});
@@ -122,8 +122,10 @@ TEST(DialogForm, ValueThatDoesNotFitKeepsTheFormUpAndChangesNothing)
     struct Case {
         const char* field;
         const char* text;
+        const char* label;  // what the user reads beside the field
     };
-    for (const Case c : {Case{"Count", "abc"}, Case{"Count", "101"}, Case{"Factor", "1,5x"}}) {
+    for (const Case c : {Case {"Count", "abc", "Number of bays"}, Case {"Count", "101", "Number of bays"},
+                         Case {"Factor", "1,5x", "Load factor"}}) {
         CSampleDlg dlg;
         QString shownError;
         bool stillOpen = false;
@@ -137,7 +139,9 @@ TEST(DialogForm, ValueThatDoesNotFitKeepsTheFormUpAndChangesNothing)
         });
         EXPECT_EQ(result, IDCANCEL) << c.field << "=" << c.text;
         EXPECT_TRUE(stillOpen) << c.field << "=" << c.text;
-        EXPECT_FALSE(shownError.isEmpty()) << c.field << "=" << c.text;
+        // The error names the field by its label, never by the member's name.
+        EXPECT_TRUE(shownError.contains(QString::fromUtf8(c.label))) << shownError.toStdString();
+        EXPECT_FALSE(shownError.contains(QString::fromUtf8(c.field))) << shownError.toStdString();
         EXPECT_STREQ(dlg.Name.GetString(), "Frame") << "no member may change on a refused OK";
         EXPECT_EQ(dlg.Count, 3);
     }
