@@ -327,14 +327,16 @@ TEST(SeenScreen, ResultTableOpensWithWholeValues)
                 table = w;
         return table.has_value();
     })) << screen.Judge("nodaldisplacement", AssertionFailure() << "no result table").message();
-    // Values in full: no "..." where a cell was elided.
+    // Every column in sight, to the last rotation, and values in full: no "..." where a cell
+    // was elided.
     std::string text;
     const auto picture = screen.OutputDir() / "displacements-read.png";
     ASSERT_TRUE(screen.WaitUntil([&] {
         const auto t = ReadScreenText(screen.Grab(), screen.FindWindow(table->Title)->Rect, picture);
         text = t.value_or("");
-        return TextHas(text, "Node");
-    })) << screen.Judge("displacements", AssertionFailure() << "read \"" << text << "\"").message();
+        return TextHas(text, "Node") && TextHas(text, "Doz (rad)");
+    })) << screen.Judge("displacements", AssertionFailure() << "read \"" << text << "\" in " << picture.string())
+               .message();
     EXPECT_EQ(text.find("..."), std::string::npos) << "elided values: \"" << text << "\" in " << picture.string();
     EXPECT_EQ(text.find("\u2026"), std::string::npos) << "elided values: \"" << text << "\" in " << picture.string();
 }
