@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "libs/zelFEM/pqUnit.h"
 #include "libs/zelTrelvoDlgs/UnitLabels.h"
 
 const char* const DofNameTable[6] = {"X", "Y", "Z", "OX", "OY", "OZ"};
@@ -61,7 +60,7 @@ void CSuptDlg::DescribeFields(DialogForm& form)
     for (int i = 0; i < 6; ++i)
         form.AddReal(std::string("Displacement") + DofNameTable[i],
                      UnitLabel(CString("Prescribed displacement ") + DofNameTable[i], UnitIds,
-                               {i < 3 ? UNIT_TRANSLATION : UNIT_ROTATION}),
+                               {i < 3 ? SLOT_TRANSLATION : SLOT_ROTATION}),
                      Displacement[i]);
 }
 

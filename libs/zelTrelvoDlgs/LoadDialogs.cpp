@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "libs/zelFEM/pqUnit.h"
 #include "libs/zelTrelvoDlgs/UnitLabels.h"
 
 std::vector<CString> LoadCaseChoices(const std::vector<pqLoadCase>* cases)
@@ -29,7 +28,7 @@ std::vector<CString> CoordSystemChoices()
 std::vector<CString> DistanceTypeChoices(const int32_t* unitIds)
 {
     return {"Relative (fraction of the length)",
-            unitIds ? UnitLabel("Absolute", unitIds, {UNIT_LENGTH}) : "Absolute (length)"};
+            unitIds ? UnitLabel("Absolute", unitIds, {SLOT_LENGTH}) : "Absolute (length)"};
 }
 
 }  // namespace
@@ -43,7 +42,7 @@ void CNodalLoadDlg::DescribeFields(DialogForm& form)
 {
     DescribeLoadCase(form);
     form.AddChoice("Direction", "Direction", Direction, DirectionChoices());
-    form.AddReal("Value", UnitLabel("Value", UnitIds, {UNIT_FORCE, UNIT_MOMENT}), Value);
+    form.AddReal("Value", UnitLabel("Value", UnitIds, {SLOT_FORCE, SLOT_MOMENT}), Value);
 }
 
 void CNodalMassDlg::DescribeFields(DialogForm& form)
@@ -64,7 +63,7 @@ void CPtLoadDlg::DescribeFields(DialogForm& form)
     form.AddChoice("CoordSystem", "Coordinate system", CoordSystem, CoordSystemChoices());
     form.AddChoice("DistanceType", "Distances", DistanceType, DistanceTypeChoices(UnitIds));
     form.AddChoice("Direction", "Direction", Direction, DirectionChoices());
-    form.AddReal("Value", UnitLabel("Load", UnitIds, {UNIT_FORCE, UNIT_MOMENT}), Value);
+    form.AddReal("Value", UnitLabel("Load", UnitIds, {SLOT_FORCE, SLOT_MOMENT}), Value);
     form.AddTable("Distances", "Distances from the member start (one load each)", Distances)
         .Column("Distance", "Distance", &PointLoadDistance::Distance);
 }
@@ -75,8 +74,8 @@ void CLnLoadDlg::DescribeFields(DialogForm& form)
     form.AddChoice("CoordSystem", "Coordinate system", CoordSystem, CoordSystemChoices());
     form.AddChoice("DistanceType", "Distances", DistanceType, DistanceTypeChoices(UnitIds));
     form.AddChoice("Direction", "Direction", Direction, DirectionChoices());
-    form.AddReal("Value1", UnitLabel("Load at the start", UnitIds, {UNIT_LINEAR_FORCE, UNIT_LINEAR_MOMENT}), Value1);
-    form.AddReal("Value2", UnitLabel("Load at the end", UnitIds, {UNIT_LINEAR_FORCE, UNIT_LINEAR_MOMENT}), Value2);
+    form.AddReal("Value1", UnitLabel("Load at the start", UnitIds, {SLOT_LINEAR_FORCE, SLOT_LINEAR_MOMENT}), Value1);
+    form.AddReal("Value2", UnitLabel("Load at the end", UnitIds, {SLOT_LINEAR_FORCE, SLOT_LINEAR_MOMENT}), Value2);
     form.AddReal("Distance1", "Start distance", Distance1);
     form.AddReal("Distance2", "End distance", Distance2);
 }
@@ -84,7 +83,7 @@ void CLnLoadDlg::DescribeFields(DialogForm& form)
 void CThermalLoadDlg::DescribeFields(DialogForm& form)
 {
     DescribeLoadCase(form);
-    form.AddReal("Temperature", UnitLabel("Temperature increase", UnitIds, {UNIT_TEMPERATURE}), Temperature);
+    form.AddReal("Temperature", UnitLabel("Temperature increase", UnitIds, {SLOT_TEMPERATURE}), Temperature);
     form.AddCheck("ToMembers", "Selected members", ToMembers);
     form.AddCheck("ToShell4s", "Selected shells", ToShell4s);
     form.AddCheck("ToBricks", "Selected bricks", ToBricks);
@@ -95,17 +94,17 @@ void CSurfaceLoadDlg::DescribeFields(DialogForm& form)
     DescribeLoadCase(form);
     form.AddChoice("CoordSystem", "Coordinate system", CoordSystem, {"Local", "Global"});
     form.AddChoice("Direction", "Direction", Direction, {"X", "Y", "Z"});
-    form.AddReal("Value", UnitLabel("Pressure", UnitIds, {UNIT_SURFACE_PRESSURE}), Value);
+    form.AddReal("Value", UnitLabel("Pressure", UnitIds, {SLOT_SURFACE_PRESSURE}), Value);
 }
 
 void CFluidLoadDlg::DescribeFields(DialogForm& form)
 {
     DescribeLoadCase(form);
     form.AddChoice("Axis", "Level axis", Axis, {"X", "Y", "Z"});
-    form.AddReal("Level1", UnitLabel("First level", UnitIds, {UNIT_LENGTH}), Level1);
-    form.AddReal("Pressure1", UnitLabel("Pressure at the first level", UnitIds, {UNIT_SURFACE_PRESSURE}), Pressure1);
-    form.AddReal("Level2", UnitLabel("Second level", UnitIds, {UNIT_LENGTH}), Level2);
-    form.AddReal("Pressure2", UnitLabel("Pressure at the second level", UnitIds, {UNIT_SURFACE_PRESSURE}), Pressure2);
+    form.AddReal("Level1", UnitLabel("First level", UnitIds, {SLOT_LENGTH}), Level1);
+    form.AddReal("Pressure1", UnitLabel("Pressure at the first level", UnitIds, {SLOT_SURFACE_PRESSURE}), Pressure1);
+    form.AddReal("Level2", UnitLabel("Second level", UnitIds, {SLOT_LENGTH}), Level2);
+    form.AddReal("Pressure2", UnitLabel("Pressure at the second level", UnitIds, {SLOT_SURFACE_PRESSURE}), Pressure2);
 }
 
 bool CFluidLoadDlg::OnAccept(CString* reason)

@@ -60,7 +60,7 @@ TEST(ModelWindowGui, DrawsTheGridAndAxisCubeAndSurvivesMaximising)
     check("opened");
     auto* frame = dynamic_cast<CMainFrame*>(session.Frame());
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->GetStatusBar().GetPaneText(PANE_MODEL_TYPE).str(), "3D Frame & Shell (6-DOF)");
+    EXPECT_EQ(frame->GetStatusBar().GetPaneText(PANE_MODEL_TYPE).str(), "3D Frame & Shell (6-DOF)  |  Units: kN, m");
     EXPECT_EQ(frame->GetStatusBar().GetPaneText(PANE_CURRENT_CASE).str(),
               view->GetDocument()->LoadCombinations[0].Label);
     EXPECT_EQ(frame->GetStatusBar().GetPaneText(PANE_SOLVED).str(), "Not Solved");
