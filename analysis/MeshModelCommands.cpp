@@ -12,6 +12,7 @@
 #include "document/CMainDoc.h"
 #include "document/ModelEngineFrame.h"
 #include "framework/core/WinApp.h"
+#include "libs/zelTools/pqFormat.h"
 #include "libs/zelTools/pqMeshIdSource.h"
 #include "libs/zelTools/pqMeshTopology.h"
 #include "libs/zelTools/pqRecordSearch.h"
@@ -29,13 +30,6 @@ std::function<void(CMainDoc&)>& MemberDeleter()
 {
     static std::function<void(CMainDoc&)> deleter;
     return deleter;
-}
-
-std::string Format(const char* pattern, auto... values)
-{
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, pattern, values...);
-    return buffer;
 }
 
 void ShowBox(const std::string& text) { AfxMessageBox(text.c_str(), MB_OK); }
@@ -172,7 +166,7 @@ void StoreRegionItem(std::map<int32_t, Item>& items, int32_t id, const std::stri
 std::string HoleRefusal(const std::vector<pqBm>& members)
 {
     if (members.size() > static_cast<std::size_t>(MaxCurvesPerHole))
-        return Format("A hole cannot contain more than %d curves", MaxCurvesPerHole);
+        return pqFormat("A hole cannot contain more than %d curves", MaxCurvesPerHole);
     if (!isClosed(members))
         return "Selected members do not form a closed polygon";
     return {};
@@ -182,8 +176,8 @@ std::string TreeRefusal(const CMainDoc& document, const std::vector<pqBm>& membe
 {
     const int maximum = document.MeshParameters.MaxCurvesPerTree;
     if (members.size() > static_cast<std::size_t>(maximum))
-        return Format("The number of selected members (%d) exceeds the maximum curves per tree (%d)",
-                      static_cast<int>(members.size()), maximum);
+        return pqFormat("The number of selected members (%d) exceeds the maximum curves per tree (%d)",
+                        static_cast<int>(members.size()), maximum);
     // The tree mesher takes no loop of any size.
     if (isClosed(members) || hasCycle(members))
         return "Selected members form a closed polygon which is not permitted for tree";
@@ -325,8 +319,8 @@ void OnMeshAddInternalPoints(CMainDoc& document)
     for (const auto& [id, region] : mesh.RegionMap)
         existing += region.InternalPoints.size();
     if (nodes.size() + existing > static_cast<std::size_t>(MaxInternalPoints))
-        return ShowBox(Format("The number of internal points (%d) cannnot exceed %d", static_cast<int>(nodes.size()),
-                              MaxInternalPoints));
+        return ShowBox(pqFormat("The number of internal points (%d) cannnot exceed %d", static_cast<int>(nodes.size()),
+                                MaxInternalPoints));
     CMeshAddInternalPointsDlg dialog;
     dialog.UnitIds = document.Units.UnitIds;
     dialog.RegionNames = RegionNames(mesh);

@@ -11,6 +11,7 @@
 #include "document/ModelEngineFrame.h"
 #include "framework/core/Dialog.h"
 #include "framework/core/WinApp.h"
+#include "libs/zelTools/pqFormat.h"
 #include "libs/zelTools/pqMeshTopology.h"
 #include "libs/zelTools/pqSafeFile.h"
 #include "libs/zelTools/pqText.h"
@@ -24,13 +25,6 @@ constexpr int MaxTreesPerRegion = 70;
 constexpr int MaxHolesPerRegion = 30;
 constexpr int MaxCurvesPerHole = 200;
 constexpr std::size_t MaxLineLength = 2559;
-
-std::string Format(const char* pattern, auto... values)
-{
-    char buffer[1024];
-    std::snprintf(buffer, sizeof buffer, pattern, values...);
-    return buffer;
-}
 
 // The shortest text that reads back to the same double: six digits would move a node at
 // 12345.678 to 12345.7 and the mesh would miss it.
@@ -368,36 +362,37 @@ std::string FindMeshLimitViolation(const pqMesh& mesh, const pqMeshParameters& p
 {
     const int regions = static_cast<int>(mesh.RegionMap.size());
     if (regions > parameters.MaxSubregions)
-        return Format("The number of regions (%d) in the mesh model is greater than the maximum sub-regions allowed (%d)",
-                      regions, parameters.MaxSubregions);
+        return pqFormat(
+            "The number of regions (%d) in the mesh model is greater than the maximum sub-regions allowed (%d)",
+            regions, parameters.MaxSubregions);
     if (static_cast<int>(mesh.PointMap.size()) >= MaxControlPoints)
-        return Format("Total number of control points in the mesh model must be less than %d", MaxControlPoints);
+        return pqFormat("Total number of control points in the mesh model must be less than %d", MaxControlPoints);
     if (static_cast<int>(mesh.CurveMap.size()) >= MaxCurves)
-        return Format("Total number of curves in the mesh model must be less than %d", MaxCurves);
+        return pqFormat("Total number of curves in the mesh model must be less than %d", MaxCurves);
     std::size_t internalPoints = 0;
     for (const auto& [id, region] : mesh.RegionMap)
         internalPoints += region.InternalPoints.size();
     if (internalPoints > static_cast<std::size_t>(MaxInternalPoints))
-        return Format("Total number of internal points cannnot exceed %d", MaxInternalPoints);
+        return pqFormat("Total number of internal points cannnot exceed %d", MaxInternalPoints);
     for (const auto& [id, region] : mesh.RegionMap) {
         const char* name = region.Name.c_str();
         if (region.Trees.size() > static_cast<std::size_t>(MaxTreesPerRegion))
-            return Format("Region %s contains too many trees (%d)", name, MaxTreesPerRegion);
+            return pqFormat("Region %s contains too many trees (%d)", name, MaxTreesPerRegion);
         if (region.Holes.size() > static_cast<std::size_t>(MaxHolesPerRegion))
-            return Format("Region %s contains too many holes (%d)", name, MaxHolesPerRegion);
+            return pqFormat("Region %s contains too many holes (%d)", name, MaxHolesPerRegion);
         for (const auto& [hid, hole] : region.Holes)
             if (hole.CurveNames.size() > static_cast<std::size_t>(MaxCurvesPerHole))
-                return Format("Hole %s in region %s contains more curves than allowed (%d)", hole.Name.c_str(), name,
-                              MaxCurvesPerHole);
+                return pqFormat("Hole %s in region %s contains more curves than allowed (%d)", hole.Name.c_str(), name,
+                                MaxCurvesPerHole);
         for (const auto& [tid, tree] : region.Trees)
             if (static_cast<int>(tree.CurveNames.size()) > parameters.MaxCurvesPerTree)
-                return Format("Tree %s in region %s contains more curves than allowed (%d)", tree.Name.c_str(), name,
-                              parameters.MaxCurvesPerTree);
+                return pqFormat("Tree %s in region %s contains more curves than allowed (%d)", tree.Name.c_str(), name,
+                                parameters.MaxCurvesPerTree);
     }
     for (const auto& [id, region] : mesh.RegionMap)
         for (const auto& [tid, tree] : region.Trees)
             if (!isConnected(TreeMembers(mesh, region, tree)))
-                return Format("Unconnected tree are encountered in region %s", region.Name.c_str());
+                return pqFormat("Unconnected tree are encountered in region %s", region.Name.c_str());
     // Names from an edited file that the mesh library could not hold.
     const std::string longName = FindTooLongName(mesh);
     if (!longName.empty())

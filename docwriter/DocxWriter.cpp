@@ -291,7 +291,7 @@ void DocxBuilder::Table_(std::string& x, const Table& t, double textWidth)
         x += "</w:trPr>";
         for (std::size_t k = 0; k < rows[r].size(); ++k) {
             const TcSpan& s = rows[r][k];
-            auto [a, b] = edges[r][k];
+            const long a = edges[r][k].first, b = edges[r][k].second;
             long span = std::count_if(cols.begin(), cols.end(), [&](long c) { return c > a && c <= b; });
             const CellFormat& cf = doc_.cellFormats[row.cells[s.first].format];
             const CellFormat& last = doc_.cellFormats[row.cells[s.first + s.count - 1].format];

@@ -2,6 +2,7 @@
 
 #include "framework/core/DialogHost.h"
 #include "framework/core/WinApp.h"
+#include "libs/zelTools/pqFormat.h"
 
 #include <cerrno>
 #include <charconv>
@@ -21,17 +22,6 @@ CString to_cstring(const std::string& text)
     return CString(text);
 }
 
-namespace {
-
-std::string Printf(const char* format, int precision, double value)
-{
-    char buf[2560];
-    std::snprintf(buf, sizeof buf, format, precision, value);
-    return buf;
-}
-
-}  // namespace
-
 std::string format_g(double value)
 {
     char buf[64];
@@ -48,7 +38,7 @@ std::string format_double(double value)
 
 std::string format_fixed(double value, int decimals)
 {
-    return Printf("%.*f", decimals < 0 ? 0 : decimals, value);
+    return pqFormat("%.*f", decimals < 0 ? 0 : decimals, value);
 }
 
 std::string format_fixed_unit(double value, int decimals, const CString& unit)
@@ -58,7 +48,7 @@ std::string format_fixed_unit(double value, int decimals, const CString& unit)
 
 std::string format_significant(double value, int digits)
 {
-    return Printf("%.*g", digits, value);
+    return pqFormat("%.*g", digits, value);
 }
 
 std::string format_int(int value)

@@ -1,7 +1,8 @@
 #include "reportgen/ReportTableBuilder.h"
 
+#include "libs/zelTools/pqFormat.h"
+
 #include <cstdarg>
-#include <cstdio>
 
 void AddColumn(ReportTable& table, const std::string& header, const std::string& unit, double width)
 {
@@ -46,10 +47,9 @@ void GroupedRowWriter::Finish()
 
 std::string PrintfText(const char* format, ...)
 {
-    char buf[4096];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buf, sizeof buf, format, args);
+    std::string text = pqFormatV(format, args);
     va_end(args);
-    return buf;
+    return text;
 }

@@ -26,4 +26,5 @@ private:
     std::vector<ReportCell> pending_;
 };
 
+// pqFormat (libs/zelTools/pqFormat.h) under the name the report tables use.
 std::string PrintfText(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 #include "document/CMainDoc.h"
@@ -13,20 +12,10 @@
 #include "libs/zelRC/ConcreteCodes.h"
 #include "libs/zelShared/CPqChart.h"
 #include "libs/zelShared/InteractionChart.h"
+#include "libs/zelTools/pqFormat.h"
 #include "view/MainView.h"
 
 namespace {
-
-std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Fmt(const char* format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 constexpr COLORREF Red = 0x0000FF, Blue = 0xFF0000;
 
@@ -84,37 +73,6 @@ const pqBarDatabase* SectionBarDatabase(const CpqStruct& model, const pqConcrete
     return index < model.RebarDatabaseList.size() ? &model.RebarDatabaseList[index] : nullptr;
 }
 
-int SectionBarCount(const pqConcreteSection& section)
-{
-    if (section.Shape == RC_SECTION_ROUND)
-        return section.Ints[RC_SECT_WIDTH_BARS];
-    return 2 * section.Ints[RC_SECT_WIDTH_BARS] + 2 * section.Ints[RC_SECT_DEPTH_BARS] - 4;
-}
-
-void BuildSectionGeometry(const pqConcreteSection& section, std::vector<aci::Point2>& outline,
-                          std::vector<aci::Point2>& bars, double tolerance)
-{
-    outline.clear();
-    bars.clear();
-    const double* d = section.Dimensions;
-    std::vector<aci::BarLine> lines;
-    if (section.Shape == RC_SECTION_RECTANGLE && d[RC_SECT_B] > 0 && d[RC_SECT_H] > 0) {
-        aci::CConcRectCol column;
-        column.SetDim(d[RC_SECT_B], d[RC_SECT_H], d[RC_SECT_CC_COVER]);
-        outline = column.GetRectPts();
-        lines = column.GetRectBars(section.Ints[RC_SECT_BAR_INDEX], section.Ints[RC_SECT_WIDTH_BARS],
-                                   section.Ints[RC_SECT_DEPTH_BARS]);
-    } else if (section.Shape == RC_SECTION_ROUND && d[RC_SECT_H] > 0) {
-        aci::CConcRoundCol column;
-        column.SetDim(d[RC_SECT_H] / 2, d[RC_SECT_CC_COVER], d[RC_SECT_TIE_COVER]);
-        outline = column.GetRoundPts();
-        lines = column.GetRoundBars(section.Ints[RC_SECT_BAR_INDEX], section.Ints[RC_SECT_WIDTH_BARS]);
-    } else {
-        return;
-    }
-    bars = aci::PlaceBars(lines, tolerance);
-}
-
 void CMainView::DrawInteractionDiagramPage(CDC* dc)
 {
     if (!dc || !dc->IsPrinting())
@@ -154,10 +112,7 @@ void CMainView::DrawInteractionDiagramPage(CDC* dc)
     dc->SetTextAlign(TA_CENTER | TA_BOTTOM);
     dc->TextOut(ax, ay - 2 * L - head, "Y");
 
-    const int areaW = sketch.Width(), areaH = sketch.Height();
-    const int side = static_cast<int>(0.8 * std::min(areaW, areaH));
-    const int sx = sketch.left + (areaW - side) / 2, sy = sketch.top + (areaH - side) / 2;
-    const CRect square {sx, sy, sx + side, sy + side};
+    const CRect square = SectionSketchSquare(sketch);
 
     const CRect properties {left + static_cast<int>(0.6 * W1), top + T, left + W1, split};
     const CRect diagram {left + static_cast<int>(0.075 * W), split + static_cast<int>(0.06 * W),
@@ -189,50 +144,18 @@ void CMainView::DrawSectionSketch(CDC* dc, const CRect& square, PageDrawingTools
 
     std::vector<aci::Point2> outline, bars;
     BuildSectionGeometry(section, outline, bars, tolerance);
+    const double barRadius =
+        BarDiameter(SectionBarDatabase(*doc, section), section.Ints[RC_SECT_BAR_INDEX]) * toDimension / 2;
+    ::DrawSectionSketch(*dc, square, outline, bars, barRadius, {&tools.Pens[1], nullptr, 0});
 
-    CPen* oldPen = dc->SelectObject(&tools.Pens[1]);
     CFont* oldFont = dc->SelectObject(&tools.Fonts[PageDrawingTools::MonoFont]);
-    CBrush hollow;
-    hollow.m_null = true;
-    CBrush* oldBrush = dc->SelectObject(&hollow);
-    if (!outline.empty() && !bars.empty()) {
-        double minX = outline[0].x, maxX = minX, minY = outline[0].y, maxY = minY;
-        for (const aci::Point2& p : outline) {
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
-        }
-        const double f = maxX - minX, g = maxY - minY;
-        const double s = square.Width() / std::max(f, g);
-        const double offX = (square.Width() - f * s) / 2, offY = (square.Height() - g * s) / 2;
-        auto toPaper = [&](const aci::Point2& p) {
-            return CPoint {square.left + static_cast<int>(std::lround(offX + (p.x - minX) * s)),
-                           square.top + static_cast<int>(std::lround(offY + (maxY - p.y) * s))};
-        };
-        std::vector<CPoint> pts;
-        for (const aci::Point2& p : outline)
-            pts.push_back(toPaper(p));
-        pts.push_back(pts.front());
-        dc->Polyline(pts.data(), static_cast<int>(pts.size()));
-        const double radius = BarDiameter(SectionBarDatabase(*doc, section), section.Ints[RC_SECT_BAR_INDEX]) *
-                              toDimension / 2 * s;
-        const int r = static_cast<int>(std::lround(radius));
-        for (const aci::Point2& b : bars) {
-            const CPoint c = toPaper(b);
-            dc->Ellipse(c.x - r, c.y - r, c.x + r, c.y + r);
-        }
-    }
-
     PageFrameMetrics m = ComputePageFrameMetrics(*dc, tools.Fonts[PageDrawingTools::TitleFont]);
     const int line = MonoLine(*dc);
     dc->SetTextColor(0);
     dc->SetTextAlign(TA_LEFT | TA_BOTTOM);
     const int y = square.top - (Landscape(m) ? line / 2 : line);
-    dc->TextOut(square.left, y, Fmt("%d: %s", PrintPageIndex + 1, CString(section.Name).GetString()).c_str());
-    dc->SelectObject(oldBrush);
+    dc->TextOut(square.left, y, pqFormat("%d: %s", PrintPageIndex + 1, CString(section.Name).GetString()).c_str());
     dc->SelectObject(oldFont);
-    dc->SelectObject(oldPen);
 }
 
 void CMainView::DrawSectionProperties(CDC* dc, const CRect& area, PageDrawingTools& tools)
@@ -246,30 +169,30 @@ void CMainView::DrawSectionProperties(CDC* dc, const CRect& area, PageDrawingToo
     const double* d = section.Dimensions;
 
     std::vector<std::string> lines;
-    lines.push_back(Fmt("Code: %s", ConcreteDesignCodeName(o.DesignCode).c_str()));
-    lines.push_back(Fmt("Neutral axis steps: %d", o.NeutralAxisStepsOrDefault()));
-    lines.push_back(Fmt("Biaxial angle steps: %d", o.BiaxialAngleStepsOrDefault()));
-    lines.push_back(Fmt("Excl. displ'd concrete: %s", o.ExcludeDisplacedConcrete ? "Yes" : "No"));
+    lines.push_back(pqFormat("Code: %s", ConcreteDesignCodeName(o.DesignCode).c_str()));
+    lines.push_back(pqFormat("Neutral axis steps: %d", o.NeutralAxisStepsOrDefault()));
+    lines.push_back(pqFormat("Biaxial angle steps: %d", o.BiaxialAngleStepsOrDefault()));
+    lines.push_back(pqFormat("Excl. displ'd concrete: %s", o.ExcludeDisplacedConcrete ? "Yes" : "No"));
     lines.push_back("");
     if (section.Shape == RC_SECTION_ROUND)
-        lines.push_back(Fmt("Diameter: %g %s", d[RC_SECT_H], dim.c_str()));
+        lines.push_back(pqFormat("Diameter: %g %s", d[RC_SECT_H], dim.c_str()));
     else
-        lines.push_back(Fmt("Size: %g x %g %s", d[RC_SECT_B], d[RC_SECT_H], dim.c_str()));
-    lines.push_back(Fmt("fc: %.2f %s", d[RC_SECT_FC], modulus.c_str()));
-    lines.push_back(Fmt("fy: %.2f %s", d[RC_SECT_FY], modulus.c_str()));
-    lines.push_back(Fmt("Bars: %d-#%d", SectionBarCount(section),
-                        BarNumber(SectionBarDatabase(*doc, section), section.Ints[RC_SECT_BAR_INDEX])));
-    lines.push_back(Fmt("Cover(c.c): %g %s", d[RC_SECT_CC_COVER], dim.c_str()));
-    lines.push_back(Fmt("Ag: %.2f %s^2", d[RC_SECT_AG], dim.c_str()));
-    lines.push_back(Fmt("As: %.2f %s^2", d[RC_SECT_AS], dim.c_str()));
-    lines.push_back(Fmt("Roh: %.2f%%", d[RC_SECT_AG] != 0 ? d[RC_SECT_AS] / d[RC_SECT_AG] * 100 : 0.0));
+        lines.push_back(pqFormat("Size: %g x %g %s", d[RC_SECT_B], d[RC_SECT_H], dim.c_str()));
+    lines.push_back(pqFormat("fc: %.2f %s", d[RC_SECT_FC], modulus.c_str()));
+    lines.push_back(pqFormat("fy: %.2f %s", d[RC_SECT_FY], modulus.c_str()));
+    lines.push_back(pqFormat("Bars: %d-#%d", SectionBarCount(section),
+                             BarNumber(SectionBarDatabase(*doc, section), section.Ints[RC_SECT_BAR_INDEX])));
+    lines.push_back(pqFormat("Cover(c.c): %g %s", d[RC_SECT_CC_COVER], dim.c_str()));
+    lines.push_back(pqFormat("Ag: %.2f %s^2", d[RC_SECT_AG], dim.c_str()));
+    lines.push_back(pqFormat("As: %.2f %s^2", d[RC_SECT_AS], dim.c_str()));
+    lines.push_back(pqFormat("Roh: %.2f%%", d[RC_SECT_AG] != 0 ? d[RC_SECT_AS] / d[RC_SECT_AG] * 100 : 0.0));
 
     CFont* oldFont = dc->SelectObject(&tools.Fonts[PageDrawingTools::MonoFont]);
     const PageFrameMetrics m = ComputePageFrameMetrics(*dc, tools.Fonts[PageDrawingTools::TitleFont]);
     if (!Landscape(m)) {
-        lines.push_back(Fmt("Ix: %.2f %s^4", d[RC_SECT_IX], dim.c_str()));
-        lines.push_back(Fmt("Iy: %.2f %s^4", d[RC_SECT_IY], dim.c_str()));
-        lines.push_back(Fmt("Clear spacing: %.2f %s", d[RC_SECT_CLEAR_SPACING], dim.c_str()));
+        lines.push_back(pqFormat("Ix: %.2f %s^4", d[RC_SECT_IX], dim.c_str()));
+        lines.push_back(pqFormat("Iy: %.2f %s^4", d[RC_SECT_IY], dim.c_str()));
+        lines.push_back(pqFormat("Clear spacing: %.2f %s", d[RC_SECT_CLEAR_SPACING], dim.c_str()));
     }
     const int s = static_cast<int>(1.3 * MonoLine(*dc));
     dc->SetTextColor(0);
@@ -341,20 +264,21 @@ void CMainView::DrawControlPointTable(CDC* dc, const CRect& area, PageDrawingToo
     dc->SetTextColor(0);
     dc->SetTextAlign(TA_LEFT | TA_TOP);
     dc->TextOut(x, y,
-                Fmt("Control Points (%s, %s)", ModelUnitName(*doc, UNIT_FORCE).c_str(),
-                    ModelUnitName(*doc, UNIT_MOMENT).c_str())
+                pqFormat("Control Points (%s, %s)", ModelUnitName(*doc, UNIT_FORCE).c_str(),
+                         ModelUnitName(*doc, UNIT_MOMENT).c_str())
                     .c_str());
     auto block = [&](const P_M_Int& curve, const char* title, int moment) {
         y += 2 * s;
-        dc->TextOut(x, y, Fmt("%3s %11s %11s %8s", "PT", "Pu", title, "max es").c_str());
+        dc->TextOut(x, y, pqFormat("%3s %11s %11s %8s", "PT", "Pu", title, "max es").c_str());
         y += s;
-        dc->TextOut(x, y, Fmt("%3s %11s %11s %8s", "---", "-----------", "-----------", "--------").c_str());
+        dc->TextOut(x, y, pqFormat("%3s %11s %11s %8s", "---", "-----------", "-----------", "--------").c_str());
         for (const InteractionControlPoint& c : InteractionControlPoints) {
             const P_M_Point& p = curve.Fixed[c.index];
             y += s;
-            dc->TextOut(x, y,
-                        Fmt("%3s %11.2f %11.2f %8.5f", c.label, p.Values[PM_P], p.Values[moment], p.Values[PM_EPS_S])
-                            .c_str());
+            dc->TextOut(
+                x, y,
+                pqFormat("%3s %11.2f %11.2f %8.5f", c.label, p.Values[PM_P], p.Values[moment], p.Values[PM_EPS_S])
+                    .c_str());
         }
     };
     block(curves[0], "Mux(+)", PM_MX);

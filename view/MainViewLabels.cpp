@@ -4,7 +4,6 @@
 
 #include <strings.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -17,6 +16,7 @@
 #include "libs/zelShared/pqFont.h"
 #include "libs/zelShared/pqGL.h"
 #include "libs/zelShared/pqglLoads.h"
+#include "libs/zelTools/pqFormat.h"
 #include "libs/zelTools/pqPointMath.h"
 #include "libs/zelTools/pqUnitTables.h"
 #include "view/MainView.h"
@@ -28,17 +28,6 @@ constexpr int ColorNodeLabel = 13, ColorMemberLabel = 14, ColorShellLabel = 15, 
               ColorResultLabel = 17;
 constexpr int UnitForce = 2, UnitMoment = 4;
 constexpr double AngleTextFactor = 57.29577951;
-
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char* format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 // Appends 'part' to 'line', after 'separator' when the line already holds something.
 void Append(std::string& line, const char* separator, const std::string& part)
@@ -67,13 +56,13 @@ std::string StiffnessLine(double cracking, const double* factors, const char* co
 {
     std::string a, b;
     if (cracking != 1)
-        a = Printf("cracking=%.2f", cracking);
+        a = pqFormat("cracking=%.2f", cracking);
     bool any = false;
     for (int k = 0; k < count; ++k)
         any = any || factors[k] != 1;
     if (any)
         for (int k = 0; k < count; ++k)
-            Append(b, ", ", Printf("%s=%.2f", names[k], factors[k]));
+            Append(b, ", ", pqFormat("%s=%.2f", names[k], factors[k]));
     std::string line = a;
     if (!b.empty())
         Append(line, "; ", b);
@@ -151,11 +140,11 @@ void CMainView::DrawNodeLabels(GLuint name)
             continue;
         std::string text;
         if (s.LabelFlags[0])
-            text = Printf("N%d", n.Id);
+            text = pqFormat("N%d", n.Id);
         // Coordinates as the model holds them, not as drawn deformed.
         if (s.LabelFlags[1] && i < doc->Nodes.size()) {
             const pqNd& own = doc->Nodes[i];
-            Append(text, " ", Printf("(%g, %g, %g)", own.x, own.y, own.z));
+            Append(text, " ", pqFormat("(%g, %g, %g)", own.x, own.y, own.z));
         }
         double p[3];
         Position(p, n);
@@ -182,14 +171,14 @@ void CMainView::DrawMemberLabels(GLuint name)
 
         std::string line;
         if (f[2])
-            line = Printf("B%d", b.Id);
+            line = pqFormat("B%d", b.Id);
         if (f[3]) {
             pqNd own[2];
             FindBeamNodes(own, doc->Nodes, b);
             double a[3], c[3];
             Position(a, own[0]);
             Position(c, own[1]);
-            Append(line, " ", Printf("(L = %.2f)", calc_distance(a, c)));
+            Append(line, " ", pqFormat("(L = %.2f)", calc_distance(a, c)));
         }
         if (f[21])
             Append(line, ", ",
@@ -206,12 +195,12 @@ void CMainView::DrawMemberLabels(GLuint name)
         if (f[4]) {
             pqSect sect;
             FindSectionById(sect, doc->Sections, b.Sect, true);
-            line = Printf("Sec%d-%s", b.Sect, sect.Label.c_str());
+            line = pqFormat("Sec%d-%s", b.Sect, sect.Label.c_str());
         }
         if (f[5]) {
             pqMat mat;
             FindMaterialById(mat, doc->Materials, b.Mat, true);
-            Append(line, ", ", Printf("Mat%d-%s", b.Mat, mat.Label.c_str()));
+            Append(line, ", ", pqFormat("Mat%d-%s", b.Mat, mat.Label.c_str()));
         }
         Print(*this, 10, anchor, line);
 
@@ -219,11 +208,11 @@ void CMainView::DrawMemberLabels(GLuint name)
             if (b.RcDesignType == 'B' || b.RcDesignType == 'b') {
                 pqBmRcCrit crit;
                 FindBeamRcCritById(crit, doc->BeamRcCriteria, b.RcCrit);
-                line = Printf("RcB%d-%s", b.RcCrit, crit.Label.c_str());
+                line = pqFormat("RcB%d-%s", b.RcCrit, crit.Label.c_str());
             } else {
                 pqColRcCrit crit;
                 FindColumnRcCritById(crit, doc->ColumnRcCriteria, b.RcCrit);
-                line = Printf("RcC%d-%s", b.RcCrit, crit.Label.c_str());
+                line = pqFormat("RcC%d-%s", b.RcCrit, crit.Label.c_str());
             }
             if (b.RcExcluded)
                 line += ", Excluded";
@@ -232,7 +221,7 @@ void CMainView::DrawMemberLabels(GLuint name)
         if (f[20]) {
             pqSteelCrit crit;
             FindSteelCritById(crit, doc->SteelCriteria, b.SteelCrit);
-            line = Printf("Sc%d-%s", b.SteelCrit, crit.Label.c_str());
+            line = pqFormat("Sc%d-%s", b.SteelCrit, crit.Label.c_str());
             if (b.SteelExcluded)
                 line += ", Excluded";
             Print(*this, 258, anchor, line);
@@ -283,23 +272,23 @@ void CMainView::DrawShellLabels(GLuint name)
 
         std::string line;
         if (f[7])
-            line = Printf("Q%d", e.Id);
+            line = pqFormat("Q%d", e.Id);
         if (f[8]) {
             pqThick t;
             FindThicknessById(t, doc->Thicknesses, e.Thick);
-            Append(line, " ", Printf("[%.2f]", t.fThick));
+            Append(line, " ", pqFormat("[%.2f]", t.fThick));
         }
         if (f[9]) {
             pqMat mat;
             FindMaterialById(mat, doc->Materials, e.Mat, true);
-            Append(line, "; ", Printf("Mat%d-%s", e.Mat, mat.Label.c_str()));
+            Append(line, "; ", pqFormat("Mat%d-%s", e.Mat, mat.Label.c_str()));
         }
         Print(*this, 2, anchor, line);
 
         if (f[18]) {
             pqPlateRcCrit crit;
             FindPlateRcCritById(crit, doc->PlateRcCriteria, e.PlateRcCrit);
-            line = Printf("RcP%d-%s", e.PlateRcCrit, crit.Label.c_str());
+            line = pqFormat("RcP%d-%s", e.PlateRcCrit, crit.Label.c_str());
             if (e.RcExcluded)
                 line += ", Excluded";
             Print(*this, 34, anchor, line);
@@ -354,11 +343,11 @@ void CMainView::DrawBrickLabels(GLuint name)
         NodeCentroid(corners, 8, anchor);
         std::string line;
         if (f[11])
-            line = Printf("H%d", h.Id);
+            line = pqFormat("H%d", h.Id);
         if (f[12]) {
             pqMat mat;
             FindMaterialById(mat, doc->Materials, h.Mat, true);
-            Append(line, "; ", Printf("Mat%d-%s", h.Mat, mat.Label.c_str()));
+            Append(line, "; ", pqFormat("Mat%d-%s", h.Mat, mat.Label.c_str()));
         }
         Print(*this, 2, anchor, line);
         line.clear();
@@ -549,11 +538,11 @@ void CMainView::DrawMeshLabels(GLuint name)
         Font2dPrintf(TextFont2d, code, mean, "%s", text.c_str());
     };
     for (const auto& [number, r] : mesh.RegionMap) {
-        group(r.BoundaryCurves, f[28], 18, Printf("%s {R%d}", r.Name.c_str(), number));
+        group(r.BoundaryCurves, f[28], 18, pqFormat("%s {R%d}", r.Name.c_str(), number));
         for (const auto& [id, h] : r.Holes)
-            group(h.CurveNames, f[29], 10, Printf("%s {R%d}", h.Name.c_str(), number));
+            group(h.CurveNames, f[29], 10, pqFormat("%s {R%d}", h.Name.c_str(), number));
         for (const auto& [id, t] : r.Trees)
-            group(t.CurveNames, f[31], 18, Printf("%s  {R%d}", t.Name.c_str(), number));
+            group(t.CurveNames, f[31], 18, pqFormat("%s  {R%d}", t.Name.c_str(), number));
         for (const pqMeshInternalPoint& p : r.InternalPoints) {
             const double at[3] = {p.x, p.y, p.z};
             if (f[30] && f[34])

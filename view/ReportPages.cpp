@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <strings.h>
@@ -17,6 +16,7 @@
 #include "libs/zelRC/ConcreteCodes.h"
 #include "libs/zelShared/CPqChart.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqFormat.h"
 #include "libs/zelTools/pqRecordLookups.h"
 #include "libs/zelTools/pqText.h"
 #include "libs/zelTrelvoDlgs/CEnvelopeReportDlg.h"
@@ -29,17 +29,6 @@ const char* const EnvelopeComponentTitles[6] = {
 };
 
 namespace {
-
-std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Fmt(const char* format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 constexpr COLORREF Red = 0x0000FF;
 
@@ -94,7 +83,7 @@ private:
     };
     std::string Text(const TextRow& r, int first, int second) const
     {
-        return r.single ? r.a : Fmt("%-*s %-*s %s", first, r.a.c_str(), second, r.b.c_str(), r.c.c_str());
+        return r.single ? r.a : pqFormat("%-*s %-*s %s", first, r.a.c_str(), second, r.b.c_str(), r.c.c_str());
     }
     void Draw()
     {
@@ -254,36 +243,41 @@ void CMainView::DrawMemberReportPage(CDC* dc)
     const std::string designSection = column ? pqGetFixedText(column->SectionName) : "";
 
     RowWriter rows(*dc, m, line);
-    rows.Row(Fmt("Member: %d", member.Id), Fmt("Node-1: %d", member.Nodes[0]), Fmt("Node-2: %d", member.Nodes[1]));
-    rows.Row(Fmt("Material: %s", material.Label.c_str()), Fmt("Cracking Factor: %.3f", member.CrackingFactor),
-             Fmt("Modulus: %.3g (%s)", material.E, S));
-    rows.Row(Fmt("Fc: %.3f (%s)", material.fc, S), Fmt("Fy: %.3f (%s)", material.fy, S),
-             Fmt("Fys: %.3f (%s)", material.fys, S));
+    rows.Row(pqFormat("Member: %d", member.Id), pqFormat("Node-1: %d", member.Nodes[0]),
+             pqFormat("Node-2: %d", member.Nodes[1]));
+    rows.Row(pqFormat("Material: %s", material.Label.c_str()), pqFormat("Cracking Factor: %.3f", member.CrackingFactor),
+             pqFormat("Modulus: %.3g (%s)", material.E, S));
+    rows.Row(pqFormat("Fc: %.3f (%s)", material.fc, S), pqFormat("Fy: %.3f (%s)", material.fy, S),
+             pqFormat("Fys: %.3f (%s)", material.fys, S));
     if (beam)
-        rows.Row(Fmt("Section: %s", section.Label.c_str()), Fmt("Bottom Cover: %.2f (%s)", beamCrit.BottomCover, D),
-                 Fmt("Top Cover: %.2f (%s)", beamCrit.TopCover, D));
+        rows.Row(pqFormat("Section: %s", section.Label.c_str()),
+                 pqFormat("Bottom Cover: %.2f (%s)", beamCrit.BottomCover, D),
+                 pqFormat("Top Cover: %.2f (%s)", beamCrit.TopCover, D));
     else
-        rows.Row(Fmt("Section: %s", section.Label.c_str()), Fmt("Cover to tie: %.2f (%s)", columnCrit.Cover, D),
-                 Fmt("c.c. Cover: %.2f (%s)", column ? column->SectionData[RC_COL_CC_COVER] : columnCrit.Cover, D));
+        rows.Row(
+            pqFormat("Section: %s", section.Label.c_str()), pqFormat("Cover to tie: %.2f (%s)", columnCrit.Cover, D),
+            pqFormat("c.c. Cover: %.2f (%s)", column ? column->SectionData[RC_COL_CC_COVER] : columnCrit.Cover, D));
     if (round)
-        rows.Row("Section Type: Round", Fmt("Diameter: %.2f (%s)", section.Depth, D));
+        rows.Row("Section Type: Round", pqFormat("Diameter: %.2f (%s)", section.Depth, D));
     else
-        rows.Row("Section Type: Rectangular", Fmt("b x h: %.2f x %.2f (%s)", section.Width, section.Depth, D));
+        rows.Row("Section Type: Rectangular", pqFormat("b x h: %.2f x %.2f (%s)", section.Width, section.Depth, D));
     if (beam) {
-        rows.Row(Fmt("Length: %.3f (%s)", length, L), Fmt("Supt Face-1: %.3f (%s)", flexure ? flexure->Values[0] : 0.0, L),
-                 Fmt("Supt Face-2: %.3f (%s)", flexure ? flexure->Values[1] : 0.0, L));
-        rows.Row(Fmt("Stirrup legs: %d", beamCrit.StirrupLegs),
-                 Fmt("Stirrup size: #%d", BarNumberOf(model, beamCrit.StirrupBarIndex)));
+        rows.Row(pqFormat("Length: %.3f (%s)", length, L),
+                 pqFormat("Supt Face-1: %.3f (%s)", flexure ? flexure->Values[0] : 0.0, L),
+                 pqFormat("Supt Face-2: %.3f (%s)", flexure ? flexure->Values[1] : 0.0, L));
+        rows.Row(pqFormat("Stirrup legs: %d", beamCrit.StirrupLegs),
+                 pqFormat("Stirrup size: #%d", BarNumberOf(model, beamCrit.StirrupBarIndex)));
     } else {
         auto kl = [&](int axis) { return columnCrit.K[axis] * (columnCrit.Lu[axis] > 0 ? columnCrit.Lu[axis] : length); };
-        rows.Row(Fmt("Length: %.3f (%s)", length, L), Fmt("KLx: %.3f (%s)", kl(0), L), Fmt("KLy: %.3f (%s)", kl(1), L));
+        rows.Row(pqFormat("Length: %.3f (%s)", length, L), pqFormat("KLx: %.3f (%s)", kl(0), L),
+                 pqFormat("KLy: %.3f (%s)", kl(1), L));
         // Our round design sections are named by their diameter ("D20-..."), so the shape of
         // the design section counts as well as a name beginning with "Round".
         const bool roundDesign = StartsWithNoCase(designSection, "Round") ||
                                  (column && column->SectionData[RC_COL_SHAPE] == RC_SECTION_ROUND);
         const bool spiral = columnCrit.Confinement == CONFINEMENT_SPIRAL && roundDesign;
-        rows.Row(Fmt("Tie legs: %d", columnCrit.StirrupLegs),
-                 Fmt("Tie size: #%d", BarNumberOf(model, columnCrit.StirrupBarIndex)),
+        rows.Row(pqFormat("Tie legs: %d", columnCrit.StirrupLegs),
+                 pqFormat("Tie size: #%d", BarNumberOf(model, columnCrit.StirrupBarIndex)),
                  spiral ? "Confinement: Spiral" : "Confinement: Tied");
     }
 
@@ -291,28 +285,29 @@ void CMainView::DrawMemberReportPage(CDC* dc)
         const pqColRcResult& r = *column;
         const double* sd = r.SectionData;
         const pqConcreteDesignOptions& o = model.ConcreteDesignOptions;
-        rows.Row(Fmt("Pu: %.3f (%s)", r.Pu, force.c_str()), Fmt("Mux: %.3f (%s)", r.Mux, moment.c_str()),
-                 Fmt("Muy: %.3f (%s)", r.Muy, moment.c_str()));
-        rows.Row(Fmt("Cmx: %.3f", r.Cmx), Fmt("Cmy: %.3f", r.Cmy), Fmt("Beta_d: %.3f", r.BetaD));
-        rows.Row(Fmt("Mux magnification: %.3f", r.DeltaX), Fmt("Muy magnification: %.3f", r.DeltaY));
-        rows.Row(Fmt("Neutral axis steps: %d", o.NeutralAxisStepsOrDefault()),
-                 Fmt("Biaxial angle steps: %d", o.BiaxialAngleStepsOrDefault()),
-                 Fmt("Excl. displ'd concrete: %s", o.ExcludeDisplacedConcrete ? "Yes" : "No"));
-        rows.Row(Fmt("RC Design Section: %s", designSection.c_str()));
+        rows.Row(pqFormat("Pu: %.3f (%s)", r.Pu, force.c_str()), pqFormat("Mux: %.3f (%s)", r.Mux, moment.c_str()),
+                 pqFormat("Muy: %.3f (%s)", r.Muy, moment.c_str()));
+        rows.Row(pqFormat("Cmx: %.3f", r.Cmx), pqFormat("Cmy: %.3f", r.Cmy), pqFormat("Beta_d: %.3f", r.BetaD));
+        rows.Row(pqFormat("Mux magnification: %.3f", r.DeltaX), pqFormat("Muy magnification: %.3f", r.DeltaY));
+        rows.Row(pqFormat("Neutral axis steps: %d", o.NeutralAxisStepsOrDefault()),
+                 pqFormat("Biaxial angle steps: %d", o.BiaxialAngleStepsOrDefault()),
+                 pqFormat("Excl. displ'd concrete: %s", o.ExcludeDisplacedConcrete ? "Yes" : "No"));
+        rows.Row(pqFormat("RC Design Section: %s", designSection.c_str()));
         const int bar = BarNumberOf(model, static_cast<int>(sd[RC_COL_BAR_INDEX]));
         const int wb = static_cast<int>(sd[RC_COL_WIDTH_BARS]), db = static_cast<int>(sd[RC_COL_DEPTH_BARS]);
         if (sd[RC_COL_SHAPE] == RC_SECTION_ROUND)
-            rows.Row(Fmt("Total Bars: %d-#%d", wb, bar));
+            rows.Row(pqFormat("Total Bars: %d-#%d", wb, bar));
         else
-            rows.Row(Fmt("Total Bars: %d-#%d", 2 * wb + 2 * db - 4, bar), Fmt("Bars on width side: %d-#%d", wb, bar),
-                     Fmt("Bars on depth side: %d-#%d", db, bar));
-        rows.Row(Fmt("Ag: %.2f %s^2", sd[RC_COL_AG], D), Fmt("As: %.2f %s^2", sd[RC_COL_AS], D),
-                 Fmt("Roh: %.2f%%", sd[RC_COL_AG] != 0 ? sd[RC_COL_AS] / sd[RC_COL_AG] * 100 : 0.0));
+            rows.Row(pqFormat("Total Bars: %d-#%d", 2 * wb + 2 * db - 4, bar),
+                     pqFormat("Bars on width side: %d-#%d", wb, bar), pqFormat("Bars on depth side: %d-#%d", db, bar));
+        rows.Row(pqFormat("Ag: %.2f %s^2", sd[RC_COL_AG], D), pqFormat("As: %.2f %s^2", sd[RC_COL_AS], D),
+                 pqFormat("Roh: %.2f%%", sd[RC_COL_AG] != 0 ? sd[RC_COL_AS] / sd[RC_COL_AG] * 100 : 0.0));
         const std::string comb = r.CombinationIndex >= 0 && static_cast<size_t>(r.CombinationIndex) < model.LoadCombinations.size()
                                      ? model.LoadCombinations[static_cast<size_t>(r.CombinationIndex)].Label
                                      : "";
-        rows.Row(Fmt("Load Comb: %s", comb.c_str()), Fmt("Code: %s", ConcreteDesignCodeName(o.DesignCode).c_str()),
-                 Fmt("Unit Check: %.3f", r.UnityCheck));
+        rows.Row(pqFormat("Load Comb: %s", comb.c_str()),
+                 pqFormat("Code: %s", ConcreteDesignCodeName(o.DesignCode).c_str()),
+                 pqFormat("Unit Check: %.3f", r.UnityCheck));
     }
 
     const std::vector<ChartSlot> slots = ChartSlots(m, rows.Bottom(), line, kind == REPORT_COLUMN ? 1 : 2);
@@ -320,7 +315,8 @@ void CMainView::DrawMemberReportPage(CDC* dc)
     if (kind == REPORT_BEAM_FLEXURE) {
         const bool failed = (flexure->Status & RC_BEAM_FAILURE_BITS) != 0;
         DrawChartTitle(*dc, slots[0], "Concrete Design Moment Envelope", titleFont);
-        CPqChart upper = MakeChart(slots[0], tools, "Distance (%L)", Fmt("Moment (%s)", moment.c_str()), lengthUnit);
+        CPqChart upper =
+            MakeChart(slots[0], tools, "Distance (%L)", pqFormat("Moment (%s)", moment.c_str()), lengthUnit);
         const int pos = upper.AddChannel(&tools.Pens[4]), neg = upper.AddChannel(&tools.Pens[5]);
         for (const pqBmRcStation& s : flexure->Stations) {
             upper.AddPoint(pos, s.Values[BM_X] * length, s.Values[BM_MU_POS]);
@@ -328,7 +324,8 @@ void CMainView::DrawMemberReportPage(CDC* dc)
         }
         Finish(*dc, upper, failed);
         DrawChartTitle(*dc, slots[1], "Required Flexural Reinforcement", titleFont);
-        CPqChart lower = MakeChart(slots[1], tools, Fmt("Distance (%s)", L), Fmt("Reinforcement (%s^2)", D), lengthUnit);
+        CPqChart lower =
+            MakeChart(slots[1], tools, pqFormat("Distance (%s)", L), pqFormat("Reinforcement (%s^2)", D), lengthUnit);
         const int top = lower.AddChannel(&tools.Pens[4]), bottom = lower.AddChannel(&tools.Pens[5]);
         for (const pqBmRcStation& s : flexure->Stations) {
             lower.AddPoint(top, s.Values[BM_X] * length, s.Values[BM_AS_TOP]);
@@ -338,7 +335,8 @@ void CMainView::DrawMemberReportPage(CDC* dc)
     } else if (kind == REPORT_SHEAR) {
         const bool failed = (shear->Status & RC_SHEAR_FAILURE_BIT) != 0;
         DrawChartTitle(*dc, slots[0], "Concrete Design Shear Envelope", titleFont);
-        CPqChart upper = MakeChart(slots[0], tools, Fmt("Distance (%s)", L), Fmt("Shear (%s)", force.c_str()), lengthUnit);
+        CPqChart upper =
+            MakeChart(slots[0], tools, pqFormat("Distance (%s)", L), pqFormat("Shear (%s)", force.c_str()), lengthUnit);
         const int hi = upper.AddChannel(&tools.Pens[4]), lo = upper.AddChannel(&tools.Pens[5]);
         for (const pqShearReinf& s : shear->Stations) {
             upper.AddPoint(hi, s.Values[SH_X] * length, s.Values[SH_VU_MAX]);
@@ -346,8 +344,8 @@ void CMainView::DrawMemberReportPage(CDC* dc)
         }
         Finish(*dc, upper, failed);
         DrawChartTitle(*dc, slots[1], beam ? "Required Stirrup Spacing" : "Required Tie Spacing", titleFont);
-        CPqChart lower = MakeChart(slots[1], tools, Fmt("Distance (%s)", L),
-                                   Fmt(beam ? "Stirrup Spacing (%s)" : "Tie Spacing (%s)", D), lengthUnit);
+        CPqChart lower = MakeChart(slots[1], tools, pqFormat("Distance (%s)", L),
+                                   pqFormat(beam ? "Stirrup Spacing (%s)" : "Tie Spacing (%s)", D), lengthUnit);
         const int spacing = lower.AddChannel(&tools.Pens[4]);
         for (const pqShearReinf& s : shear->Stations)
             lower.AddPoint(spacing, s.Values[SH_X] * length, s.Values[SH_SPACING]);
@@ -358,13 +356,13 @@ void CMainView::DrawMemberReportPage(CDC* dc)
         if (!contour.found)
             title = "Concrete Column Mux-Muy Interaction Diagram (NOT AVAILABLE)";
         else if (!contour.inside)
-            title = Fmt("Concrete Column Mux-Muy Interaction Diagram (Invalid Pu, use Pu = %.4g %s)", contour.P,
-                        force.c_str());
+            title = pqFormat("Concrete Column Mux-Muy Interaction Diagram (Invalid Pu, use Pu = %.4g %s)", contour.P,
+                             force.c_str());
         else
-            title = Fmt("Concrete Column Mux-Muy Interaction Diagram (Pu = %.4g %s)", column->Pu, force.c_str());
+            title = pqFormat("Concrete Column Mux-Muy Interaction Diagram (Pu = %.4g %s)", column->Pu, force.c_str());
         DrawChartTitle(*dc, slots[0], title, titleFont);
-        CPqChart chart = MakeChart(slots[0], tools, Fmt("Moment Mux (%s)", moment.c_str()),
-                                   Fmt("Moment Muy (%s)", moment.c_str()), lengthUnit);
+        CPqChart chart = MakeChart(slots[0], tools, pqFormat("Moment Mux (%s)", moment.c_str()),
+                                   pqFormat("Moment Muy (%s)", moment.c_str()), lengthUnit);
         if (contour.found && !contour.points.empty()) {
             const int c = chart.AddChannel(&tools.Pens[4]);
             for (const pqPoint2D& p : contour.points)
@@ -409,10 +407,11 @@ void CMainView::DrawEnvelopeReportPage(CDC* dc)
 
     const std::string lengthUnit = ModelUnitName(model, UNIT_LENGTH);
     RowWriter rows(*dc, m, line);
-    rows.Row(Fmt("Member: %d", member.Id), Fmt("Node-1: %d", member.Nodes[0]), Fmt("Node-2: %d", member.Nodes[1]));
-    rows.Row(Fmt("Material: %s", material.Label.c_str()), Fmt("Section: %s", section.Label.c_str()),
-             Fmt("Length: %.3f (%s)", length, lengthUnit.c_str()));
-    rows.Single(Fmt("Envelope Name: %s", model.EnvelopeReportSettings.Name.c_str()));
+    rows.Row(pqFormat("Member: %d", member.Id), pqFormat("Node-1: %d", member.Nodes[0]),
+             pqFormat("Node-2: %d", member.Nodes[1]));
+    rows.Row(pqFormat("Material: %s", material.Label.c_str()), pqFormat("Section: %s", section.Label.c_str()),
+             pqFormat("Length: %.3f (%s)", length, lengthUnit.c_str()));
+    rows.Single(pqFormat("Envelope Name: %s", model.EnvelopeReportSettings.Name.c_str()));
 
     const std::vector<ChartSlot> slots = ChartSlots(m, rows.Bottom(), line, 2);
     const int chosen[2] = {model.EnvelopeReportSettings.Settings[ENVELOPE_UPPER_COMPONENT],
@@ -421,11 +420,10 @@ void CMainView::DrawEnvelopeReportPage(CDC* dc)
         const int c = chosen[k] >= 0 && chosen[k] < EnvelopeComponentCount ? chosen[k] : 0;
         const bool isMoment = c >= 3;
         DrawChartTitle(*dc, slots[k], EnvelopeComponentTitles[c], tools.Fonts[PageDrawingTools::TextFont]);
-        CPqChart chart = MakeChart(
-            slots[k], tools, "Distance (%L)",
-            isMoment ? Fmt("Moment (%s)", ModelUnitName(model, UNIT_MOMENT).c_str())
-                     : Fmt("Force (%s)", ModelUnitName(model, UNIT_FORCE).c_str()),
-            lengthUnit);
+        CPqChart chart = MakeChart(slots[k], tools, "Distance (%L)",
+                                   isMoment ? pqFormat("Moment (%s)", ModelUnitName(model, UNIT_MOMENT).c_str())
+                                            : pqFormat("Force (%s)", ModelUnitName(model, UNIT_FORCE).c_str()),
+                                   lengthUnit);
         const int hi = chart.AddChannel(&tools.Pens[4]), lo = chart.AddChannel(&tools.Pens[5]);
         // Moments and torsion are drawn on the tension side.
         const double sign = isMoment ? -1.0 : 1.0;

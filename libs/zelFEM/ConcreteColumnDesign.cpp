@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "libs/zelRC/ColumnSlenderness.h"
+#include "libs/zelTools/pqFormat.h"
 #include "libs/zelTools/pqText.h"
 
 namespace {
@@ -14,13 +15,6 @@ namespace {
 // Positions in a force station (pqVMD).
 constexpr int kN = 1, kMy = 5, kMz = 6;
 constexpr double kFailedRatio = 999.9;
-
-std::string Format(const char* fmt, auto... args)
-{
-    char buf[512];
-    std::snprintf(buf, sizeof buf, fmt, args...);
-    return buf;
-}
 
 const std::vector<pqVMD>& Stations(const ColumnDesignRun& run, size_t combination, size_t member)
 {
@@ -97,17 +91,17 @@ Demands DesignPoints(const ColumnDesignRun& run, const ColumnMember& mb, const p
             in[a] = SlendernessOf(run, mb, crit, ci, a);
             cs.axis[a] = aci::Magnification(in[a]);
             if (in[a].sway && cs.axis[a].slender && !in[a].pDelta && run.log)
-                *run.log << Format("Member %d: sway magnification about the %s axis in load combination %s from the "
-                                   "member's own Pc (no story sums): %.3f.",
-                                   mb.beam->Id, a == 0 ? "local z" : "local y",
-                                   run.m.LoadCombinations[ci].Label.c_str(), cs.axis[a].delta)
+                *run.log << pqFormat("Member %d: sway magnification about the %s axis in load combination %s from the "
+                                     "member's own Pc (no story sums): %.3f.",
+                                     mb.beam->Id, a == 0 ? "local z" : "local y",
+                                     run.m.LoadCombinations[ci].Label.c_str(), cs.axis[a].delta)
                          << '\n';
             if (cs.axis[a].unstable) {
                 d.unstable = true;
                 if (run.log)
-                    *run.log << Format("Member %d: Pu reaches 0.75 Pc about the %s axis in load combination %s.",
-                                       mb.beam->Id, a == 0 ? "local z" : "local y",
-                                       run.m.LoadCombinations[ci].Label.c_str())
+                    *run.log << pqFormat("Member %d: Pu reaches 0.75 Pc about the %s axis in load combination %s.",
+                                         mb.beam->Id, a == 0 ? "local z" : "local y",
+                                         run.m.LoadCombinations[ci].Label.c_str())
                              << '\n';
             }
         }
@@ -154,7 +148,7 @@ Check CheckArrangement(const aci::Interaction& diagram, const Demands& d)
 
 std::string FormatNumber(double v)
 {
-    return Format("%g", v);
+    return pqFormat("%g", v);
 }
 
 std::string SectionName(const ColumnMember& mb, const pqBar& bar, const aci::BarArrangement& a, double toModel)
@@ -288,10 +282,10 @@ bool DesignColumn(const ColumnDesignRun& run, const ColumnMember& mb, const pqCo
     rules.rhoMax = run.m.ConcreteDesignOptions.ColumnMaxRatioOrDefault();
     const std::vector<aci::BarArrangement> candidates = aci::ColumnArrangements(mb.shape, run.bars, rules);
     if (candidates.empty()) {
-        error = Format("no bar arrangement of %s–%s fits the %s section",
-                       run.bars.Bars[static_cast<size_t>(crit.ColBarStartIndex)].Label.c_str(),
-                       run.bars.Bars[static_cast<size_t>(crit.ColBarEndIndex)].Label.c_str(),
-                       ShapeText(mb, 1.0 / s.Dimension()).c_str());
+        error = pqFormat("no bar arrangement of %s–%s fits the %s section",
+                         run.bars.Bars[static_cast<size_t>(crit.ColBarStartIndex)].Label.c_str(),
+                         run.bars.Bars[static_cast<size_t>(crit.ColBarEndIndex)].Label.c_str(),
+                         ShapeText(mb, 1.0 / s.Dimension()).c_str());
         return false;
     }
     const Demands demands = DesignPoints(run, mb, crit);

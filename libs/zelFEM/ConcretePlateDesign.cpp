@@ -6,6 +6,7 @@
 
 #include "libs/zelFEM/solver/FeThreadPolicy.h"
 #include "libs/zelRC/PlateDesign.h"
+#include "libs/zelTools/pqFormat.h"
 #include "libs/zelTools/pqRecordSearch.h"
 
 namespace {
@@ -22,13 +23,6 @@ const Record* ByPosition(const std::vector<Record>& list, int32_t position)
 bool TakesPart(const pqShell4& s)
 {
     return !s.Inactive && !s.RcExcluded;
-}
-
-std::string Format(const char* fmt, auto... args)
-{
-    char buf[512];
-    std::snprintf(buf, sizeof buf, fmt, args...);
-    return buf;
 }
 
 }  // namespace
@@ -85,11 +79,11 @@ std::vector<pqPlateRcResult> DesignPlates(const CpqStruct& m, aci::Edition editi
         const pqWoodArmerMoment* w = FindRecordPointer(m.WoodArmerMoments, shell.Id);
         std::string error;
         if (!thick)
-            error = Format("thickness %d does not exist", shell.Thick);
+            error = pqFormat("thickness %d does not exist", shell.Thick);
         else if (!mat)
-            error = Format("material %d does not exist", shell.Mat);
+            error = pqFormat("material %d does not exist", shell.Mat);
         else if (!crit)
-            error = Format("plate design criteria %d does not exist", shell.PlateRcCrit);
+            error = pqFormat("plate design criteria %d does not exist", shell.PlateRcCrit);
         aci::Materials mt;
         double t = 0.0;
         double cover[LAYERS] = {};
@@ -101,8 +95,8 @@ std::vector<pqPlateRcResult> DesignPlates(const CpqStruct& m, aci::Edition editi
             for (int k = 0; k < LAYERS; ++k) {
                 cover[k] = c[k] * d1;
                 if (t - cover[k] <= 0 && error.empty())
-                    error = Format("a cover of plate design criteria %d reaches through the %g thick slab",
-                                   shell.PlateRcCrit, thick->fThick);
+                    error = pqFormat("a cover of plate design criteria %d reaches through the %g thick slab",
+                                     shell.PlateRcCrit, thick->fThick);
             }
         }
         double added = 0.0;
@@ -126,9 +120,9 @@ std::vector<pqPlateRcResult> DesignPlates(const CpqStruct& m, aci::Edition editi
         r.AddedThickness = added / d1;
         if (failed) {
             ++failures;
-            note(error.empty()
-                     ? Format("Shell4 %d: not tension-controlled; add %g to its thickness.", shell.Id, r.AddedThickness)
-                     : Format("Shell4 %d: %s.", shell.Id, error.c_str()));
+            note(error.empty() ? pqFormat("Shell4 %d: not tension-controlled; add %g to its thickness.", shell.Id,
+                                          r.AddedThickness)
+                               : pqFormat("Shell4 %d: %s.", shell.Id, error.c_str()));
         }
         list.push_back(r);
     }

@@ -20,6 +20,7 @@
 #include "libs/zelRC/AciShearTorsion.h"
 #include "libs/zelRC/ConcreteCodes.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqFormat.h"
 
 namespace {
 
@@ -55,13 +56,6 @@ template <class Record>
 const Record* ByPosition(const std::vector<Record>& list, int32_t position)
 {
     return position >= 1 && position <= static_cast<int32_t>(list.size()) ? &list[position - 1] : nullptr;
-}
-
-std::string Format(const char* fmt, auto... args)
-{
-    char buf[512];
-    std::snprintf(buf, sizeof buf, fmt, args...);
-    return buf;
 }
 
 // Everything the design needs of the model, in lb and in.
@@ -161,7 +155,7 @@ MemberInput ReadMember(const DesignContext& c, size_t index, const aci::Shape& m
     in.mat.lambda = c.lambda;
     const pqMat* mat = ByPosition(c.m.Materials, in.beam->Mat);
     if (!mat) {
-        in.error = Format("material %d does not exist", in.beam->Mat);
+        in.error = pqFormat("material %d does not exist", in.beam->Mat);
         return in;
     }
     const double f = c.toWork[UNIT_STRESS];
@@ -170,7 +164,7 @@ MemberInput ReadMember(const DesignContext& c, size_t index, const aci::Shape& m
     in.mat.fys = mat->fys * f;
     in.E = mat->E * c.toWork[UNIT_MODULUS];
     if (in.mat.fc <= 0 || in.mat.fy <= 0 || in.mat.fys <= 0)
-        in.error = Format("material %d needs positive f'c, fy and fys", in.beam->Mat);
+        in.error = pqFormat("material %d needs positive f'c, fy and fys", in.beam->Mat);
     return in;
 }
 
@@ -183,11 +177,11 @@ pqBmRcResult DesignBeamFlexure(const DesignContext& c, const MemberInput& in, co
     r.Id = in.beam->Id;
     const pqUnitScale& s = c.toWork;
     if (!crit && error.empty())
-        error = Format("beam design criteria %d does not exist", in.beam->RcCrit);
+        error = pqFormat("beam design criteria %d does not exist", in.beam->RcCrit);
     const double top = crit ? crit->TopCover * s.Dimension() : 0.0;
     const double bottom = crit ? crit->BottomCover * s.Dimension() : 0.0;
     if (crit && error.empty() && (top >= in.shape.h || bottom >= in.shape.h || top < 0 || bottom < 0))
-        error = Format("the covers of beam design criteria %d do not fit the section depth", in.beam->RcCrit);
+        error = pqFormat("the covers of beam design criteria %d do not fit the section depth", in.beam->RcCrit);
 
     // Support faces.
     auto face = [&](int32_t node) {
@@ -319,8 +313,8 @@ void CheckBarIndexes(const CpqStruct& m, const pqBarDatabase& db)
 {
     auto check = [&](const char* kind, size_t pos, const std::string& label, const char* field, int32_t index) {
         if (!db.HasIndex(index))
-            throw pqException(Format("%s design criteria %d (%s): the %s %d is not in the rebar database %s.", kind,
-                                     static_cast<int>(pos + 1), label.c_str(), field, index, db.Name.c_str()));
+            throw pqException(pqFormat("%s design criteria %d (%s): the %s %d is not in the rebar database %s.", kind,
+                                       static_cast<int>(pos + 1), label.c_str(), field, index, db.Name.c_str()));
     };
     for (size_t i = 0; i < m.BeamRcCriteria.size(); ++i)
         check("Beam", i, m.BeamRcCriteria[i].Label, "stirrup bar index", m.BeamRcCriteria[i].StirrupBarIndex);
@@ -395,7 +389,7 @@ int CpqStruct::ExecuteConcreteDesign()
     ClearConcreteResult();
     const int32_t code = ConcreteDesignOptions.DesignCode;
     if (!IsConcreteDesignCodeAvailable(code))
-        throw pqException(Format("Concrete design code %d is not available.", code));
+        throw pqException(pqFormat("Concrete design code %d is not available.", code));
     if (!HasStaticSolution())
         throw pqException("Run the static analysis before the concrete design.");
     const std::vector<size_t> combos = DesignCombinations(*this, false);
@@ -403,11 +397,11 @@ int CpqStruct::ExecuteConcreteDesign()
         throw pqException("No load combination is marked for concrete design.");
     const uint32_t dbIndex = ConcreteDesignOptions.RebarDatabaseIndex;
     if (dbIndex >= RebarDatabaseList.size())
-        throw pqException(Format("The rebar database %u does not exist.", dbIndex));
+        throw pqException(pqFormat("The rebar database %u does not exist.", dbIndex));
     const pqBarDatabase& db = RebarDatabaseList[dbIndex];
     CheckBarIndexes(*this, db);
 
-    list_msg("Concrete design", Format("(%s)", ConcreteDesignCodeName(code).c_str()));
+    list_msg("Concrete design", pqFormat("(%s)", ConcreteDesignCodeName(code).c_str()));
     std::ostream* log = SolverLog.is_open() ? &SolverLog : nullptr;
     auto note = [&](const std::string& line) {
         if (log) *log << line << '\n';
@@ -439,7 +433,7 @@ int CpqStruct::ExecuteConcreteDesign()
         const pqSect* sect = ByPosition(Sections, b.Sect);
         aci::Shape shape;
         if (!sect || !ConcreteShape(*this, *sect, shape)) {
-            const std::string name = sect ? sect->Label : Format("%d", b.Sect);
+            const std::string name = sect ? sect->Label : pqFormat("%d", b.Sect);
             if (skippedSections.insert(name).second) {
                 const std::string line =
                     "Section " + name + " is not a rectangular or round concrete section: its members are not designed.";
@@ -468,21 +462,21 @@ int CpqStruct::ExecuteConcreteDesign()
             pqRcShearResult sr = DesignShear(c, in, legs, barIndex, cover, stirrupCover, true, error);
             const bool failed = (flexure.Status & RC_BEAM_FAILURE_BITS) || (sr.Status & RC_SHEAR_FAILURE_BIT);
             failures += failed;
-            note(Format("Member %d (beam): %s, status 0x%X / 0x%X%s%s", b.Id, failed ? "failed" : "designed",
-                        flexure.Status, sr.Status, error.empty() ? "" : ": ", error.c_str()));
+            note(pqFormat("Member %d (beam): %s, status 0x%X / 0x%X%s%s", b.Id, failed ? "failed" : "designed",
+                          flexure.Status, sr.Status, error.empty() ? "" : ": ", error.c_str()));
             beams.push_back(std::move(flexure));
             shear.push_back(std::move(sr));
         } else {
             const pqColRcCrit* crit = ByPosition(ColumnRcCriteria, b.RcCrit);
             if (!crit && error.empty())
-                error = Format("column design criteria %d does not exist", b.RcCrit);
+                error = pqFormat("column design criteria %d does not exist", b.RcCrit);
             if (crit) {
                 legs = crit->StirrupLegs;
                 barIndex = crit->StirrupBarIndex;
                 cover = crit->Cover * c.toWork.Dimension();
                 stirrupCover = cover;
                 if (error.empty() && 2 * cover >= std::min(in.shape.b, in.shape.h))
-                    error = Format("the cover of column design criteria %d does not fit the section", b.RcCrit);
+                    error = pqFormat("the cover of column design criteria %d does not fit the section", b.RcCrit);
             }
             pqRcShearResult sr = DesignShear(c, in, legs, barIndex, cover, stirrupCover, false, error);
             pqColRcResult cr;
@@ -493,9 +487,9 @@ int CpqStruct::ExecuteConcreteDesign()
             }
             const bool failed = !placed || (sr.Status & RC_SHEAR_FAILURE_BIT) != 0 || cr.UnityCheck > 1.0;
             failures += failed;
-            note(Format("Member %d (column): %s, unity %.3f, shear status 0x%X%s%s", b.Id,
-                        failed ? "failed" : "designed", cr.UnityCheck, sr.Status, error.empty() ? "" : ": ",
-                        error.c_str()));
+            note(pqFormat("Member %d (column): %s, unity %.3f, shear status 0x%X%s%s", b.Id,
+                          failed ? "failed" : "designed", cr.UnityCheck, sr.Status, error.empty() ? "" : ": ",
+                          error.c_str()));
             // A column whose bars do not fit has no result at all.
             if (placed) {
                 shear.push_back(std::move(sr));
@@ -503,7 +497,7 @@ int CpqStruct::ExecuteConcreteDesign()
             }
         }
         if (!error.empty())
-            list_msg(Format("Member %d: %s.", b.Id, error.c_str()), "");
+            list_msg(pqFormat("Member %d: %s.", b.Id, error.c_str()), "");
         ++designed;
     }
 
@@ -518,12 +512,12 @@ int CpqStruct::ExecuteConcreteDesign()
     ColumnRcResults.assign(columns.begin(), columns.end());
     ConcreteSections = std::move(sections.sections);
     PMSections = std::move(sections.interaction);
-    const std::string summary = Format("Concrete design completed: %d members, %d failed.", designed, failures);
+    const std::string summary = pqFormat("Concrete design completed: %d members, %d failed.", designed, failures);
     note(summary);
     list_msg(summary, "");
     if (!PlateRcResults.empty()) {
-        const std::string plates = Format("Plate design completed: %d Shell4s, %d not tension-controlled or invalid.",
-                                          static_cast<int>(PlateRcResults.size()), plateFailures);
+        const std::string plates = pqFormat("Plate design completed: %d Shell4s, %d not tension-controlled or invalid.",
+                                            static_cast<int>(PlateRcResults.size()), plateFailures);
         note(plates);
         list_msg(plates, "");
     }

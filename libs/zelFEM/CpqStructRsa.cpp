@@ -10,13 +10,14 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/FrequencyAnalysisAdapter.h"
 #include "libs/zelFEM/ModalCombination.h"
-#include "libs/zelFEM/RsaCurve.h"
 #include "libs/zelFEM/RsaAdapter.h"
+#include "libs/zelFEM/RsaCurve.h"
 #include "libs/zelFEM/StaticAnalysisAdapter.h"
 #include "libs/zelFEM/pqUnitTable.h"
 #include "libs/zelFEM/solver/FeEigenSolver.h"
 #include "libs/zelFEM/solver/FeError.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqFormat.h"
 
 namespace {
 
@@ -69,13 +70,6 @@ std::vector<double> ModelMass(const CpqStruct& work)
     }
     fe::EigenSolver solver(fm, std::move(extra));
     return solver.LumpedMass();
-}
-
-std::string Fmt(const char* format, double a, double b, double c, double d, double e)
-{
-    char buf[200];
-    std::snprintf(buf, sizeof buf, format, a, b, c, d, e);
-    return buf;
 }
 
 // Per direction and mode: the modal base shear (the sum of the inertia forces) along X, Y, Z.
@@ -155,9 +149,9 @@ void CpqStruct::ConvertInertiaForces()
             const double sa = factor[d] != 0 ? SpectrumOrdinate(rs.Spectra[d], period, &outside) : 0;
             const double a = factor[d] * sa * FrequencyGravity;
             if (factor[d] != 0 && outside) {
-                const std::string line = "Mode " + std::to_string(m + 1) + ": period "
-                                         + Fmt("%.4g", period, 0, 0, 0, 0) + " s lies outside response spectrum "
-                                         + Axis[d] + " '" + rs.Spectra[d].Name + "': its end value is used";
+                const std::string line = "Mode " + std::to_string(m + 1) + ": period " + pqFormat("%.4g", period)
+                                         + " s lies outside response spectrum " + Axis[d] + " '" + rs.Spectra[d].Name
+                                         + "': its end value is used";
                 list_msg(line, "");
                 if (log)
                     *log << line << '\n';
@@ -183,9 +177,9 @@ void CpqStruct::ConvertInertiaForces()
             if (factor[d] == 0)
                 continue;
             const std::array<double, 3> v = ModalBaseShear(r, d);
-            const std::string line = std::to_string(m + 1) + "  " + Fmt("%.4g", period, 0, 0, 0, 0) + "  S" + Axis[d]
-                                     + Fmt("  %.6g  %.6g  %.6g", gammas[d], sas[d], accelerations[d], 0, 0)
-                                     + Fmt("  %.6g  %.6g  %.6g", v[0], v[1], v[2], 0, 0);
+            const std::string line = std::to_string(m + 1) + "  " + pqFormat("%.4g", period) + "  S" + Axis[d]
+                                     + pqFormat("  %.6g  %.6g  %.6g", gammas[d], sas[d], accelerations[d])
+                                     + pqFormat("  %.6g  %.6g  %.6g", v[0], v[1], v[2]);
             if (log)
                 *log << line << '\n';
         }
@@ -300,8 +294,7 @@ void AddResponseSpectrumPart(CpqStruct& model)
             CombineResultRecords({&own, &model.ResponseSpectrumCombinedResult}, target,
                                  [factor](const double* v) { return v[0] + factor * v[1]; });
             line = "Load combination " + c.Label + ": response spectrum part added with factor "
-                   + Fmt("%g", factor, 0, 0, 0, 0)
-                   + (c.PDelta ? ", superposed on the converged P-Delta result" : "");
+                   + pqFormat("%g", factor) + (c.PDelta ? ", superposed on the converged P-Delta result" : "");
         }
         model.list_msg(line, "");
         if (log)

@@ -13,18 +13,12 @@
 #include "libs/zelFEM/pqUnitTable.h"
 #include "libs/zelFEM/solver/FeThreadPolicy.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqFormat.h"
 #include "libs/zelTools/pqSteelTable.h"
 
 namespace {
 
 using namespace steel;
-
-std::string Format(const char* fmt, auto... args)
-{
-    char buf[512];
-    std::snprintf(buf, sizeof buf, fmt, args...);
-    return buf;
-}
 
 const char* const CheckNames[] = {"no check completed",  "axial",       "major flexure", "minor flexure",
                                   "interaction",         "major shear", "minor shear",   "total-load deflection",
@@ -117,7 +111,7 @@ MemberSetup Setup(const RunContext& c, const pqBm& b)
     MemberSetup s;
     s.sect = ByPosition(c.m.Sections, b.Sect);
     if (!s.sect) {
-        s.skip = Format("Section %d does not exist", b.Sect);
+        s.skip = pqFormat("Section %d does not exist", b.Sect);
         return s;
     }
     if (!c.table->Find(s.sect->Label, s.own)) {
@@ -126,7 +120,7 @@ MemberSetup Setup(const RunContext& c, const pqBm& b)
     }
     s.mat = ByPosition(c.m.Materials, b.Mat);
     if (!s.mat) {
-        s.skip = Format("Material %d does not exist", b.Mat);
+        s.skip = pqFormat("Material %d does not exist", b.Mat);
         return s;
     }
     const SteelMaterial sm = SteelMaterialOf(*s.mat);
@@ -139,7 +133,7 @@ MemberSetup Setup(const RunContext& c, const pqBm& b)
     } else {
         if (!c.m.SteelCriteria.empty())
             s.crit = c.m.SteelCriteria.front();
-        s.note = Format("Member %d: steel criteria %d does not exist; criteria 1 is used.", b.Id, b.SteelCrit);
+        s.note = pqFormat("Member %d: steel criteria %d does not exist; criteria 1 is used.", b.Id, b.SteelCrit);
     }
     return s;
 }
@@ -197,8 +191,8 @@ void SearchPool(const MemberDesignInput& d, const SectionCheck& own, const std::
                     : found > 0        ? STEEL_POOL_FOUND
                                        : STEEL_POOL_NONE_PASSES;
     if (found > 0)
-        out.lines.push_back(Format("  lightest passing pool section: %s (unity ratio %.4f)",
-                                   pqGetFixedText(r.Sections[1].Section).c_str(), r.Sections[1].UnityRatio));
+        out.lines.push_back(pqFormat("  lightest passing pool section: %s (unity ratio %.4f)",
+                                     pqGetFixedText(r.Sections[1].Section).c_str(), r.Sections[1].UnityRatio));
     else if (!candidates.empty())
         out.lines.push_back("  no pool section of its family passes.");
 }
@@ -212,7 +206,7 @@ MemberOutcome DesignMember(const RunContext& c, const pqBm& b, const MemberSetup
         ReadMemberDesign(c.m, b, *s.mat, *s.sect, s.own, s.crit, c.combinations, c.settings, c.toWork);
     if (d.stations.empty()) {
         out.lines.push_back(
-            Format("Member %d has no member forces in the steel design combinations: not designed.", b.Id));
+            pqFormat("Member %d has no member forces in the steel design combinations: not designed.", b.Id));
         return out;
     }
     const SectionCheck own = CheckSection(d, s.own, true, 0, false);
@@ -234,8 +228,8 @@ MemberOutcome DesignMember(const RunContext& c, const pqBm& b, const MemberSetup
     r.Sections.push_back(MakeSectionResult(d, s.own, own, c.toModel));
     out.designed = true;
 
-    std::string line = Format("Member %d (%s): unity ratio %.4f, %s; governing: %s", b.Id, s.own.Name.c_str(),
-                              own.unity, own.passes ? "passes" : "fails", CheckNames[own.kind]);
+    std::string line = pqFormat("Member %d (%s): unity ratio %.4f, %s; governing: %s", b.Id, s.own.Name.c_str(),
+                                own.unity, own.passes ? "passes" : "fails", CheckNames[own.kind]);
     if (own.kind >= STEEL_CHECK_AXIAL && own.kind <= STEEL_CHECK_MINOR_SHEAR)
         line += " in " + c.m.LoadCombinations[at.combination].Label;
     out.lines.insert(out.lines.begin() + (s.note.empty() ? 0 : 1), line + ".");
@@ -273,7 +267,7 @@ int CpqStruct::ExecuteSteelDesign()
         list_msg(line, "");
     };
     const char* codeName = pqSteelDesignOptions::CodeName(SteelDesignOptions.DesignCode);
-    list_msg("Steel design", Format("(%s)", codeName));
+    list_msg("Steel design", pqFormat("(%s)", codeName));
     note(std::string("Steel design, ") + codeName);
     for (const std::string& w : c.table->Warnings())
         note(w);
@@ -298,10 +292,10 @@ int CpqStruct::ExecuteSteelDesign()
     }
     for (const std::string& reason : order) {
         const int n = skipped[reason];
-        tell(Format("%s: %d member%s not designed.", reason.c_str(), n, n == 1 ? "" : "s"));
+        tell(pqFormat("%s: %d member%s not designed.", reason.c_str(), n, n == 1 ? "" : "s"));
     }
     if (inactive > 0)
-        note(Format("%d inactive or excluded members are not designed.", inactive));
+        note(pqFormat("%d inactive or excluded members are not designed.", inactive));
 
     Pool pool;
     if (usePool) {
@@ -315,8 +309,8 @@ int CpqStruct::ExecuteSteelDesign()
                     ++otherFamily[p.Name];
         for (const pqSect_AISC& p : pool.sections)
             if (const auto it = otherFamily.find(p.Name); it != otherFamily.end())
-                tell(Format("Pool section %s (%s) is skipped for %d member%s of another shape family.", p.Name.c_str(),
-                            ShapeFamilyName(p.Shape), it->second, it->second == 1 ? "" : "s"));
+                tell(pqFormat("Pool section %s (%s) is skipped for %d member%s of another shape family.",
+                              p.Name.c_str(), ShapeFamilyName(p.Shape), it->second, it->second == 1 ? "" : "s"));
         tell("The pool sections are checked with the member forces of the current analysis; "
              "rerun the analysis after adopting sections.");
     }
@@ -328,7 +322,7 @@ int CpqStruct::ExecuteSteelDesign()
         try {
             outcomes[k] = DesignMember(c, Beams[i], setups[i], usePool ? &pool : nullptr);
         } catch (const pqException& e) {
-            outcomes[k].lines.push_back(Format("Member %d not designed: %s", Beams[i].Id, e.what()));
+            outcomes[k].lines.push_back(pqFormat("Member %d not designed: %s", Beams[i].Id, e.what()));
         }
     });
 
@@ -345,7 +339,7 @@ int CpqStruct::ExecuteSteelDesign()
         results.push_back(std::move(o.result));
     }
     SteelResults = std::move(results);
-    tell(Format("Steel design completed: %zu members designed, %d of them fail.", SteelResults.size(), failing));
+    tell(pqFormat("Steel design completed: %zu members designed, %d of them fail.", SteelResults.size(), failing));
     if (log)
         log->flush();
     return 0;
@@ -356,7 +350,7 @@ steel::SteelTrace TraceSteelCheck(const CpqStruct& model, int32_t memberId, cons
     const auto result = std::find_if(model.SteelResults.begin(), model.SteelResults.end(),
                                      [&](const pqSteelResult& r) { return r.Id == memberId; });
     const auto notFound = [&] {
-        return pqException(Format("Member %d has no steel design result for section %s.", memberId, section.c_str()));
+        return pqException(pqFormat("Member %d has no steel design result for section %s.", memberId, section.c_str()));
     };
     if (result == model.SteelResults.end())
         throw notFound();
@@ -370,7 +364,7 @@ steel::SteelTrace TraceSteelCheck(const CpqStruct& model, int32_t memberId, cons
     const auto beam = std::lower_bound(model.Beams.begin(), model.Beams.end(), memberId,
                                        [](const pqBm& b, int32_t id) { return b.Id < id; });
     if (beam == model.Beams.end() || beam->Id != memberId)
-        throw pqException(Format("error finding member %d", memberId));
+        throw pqException(pqFormat("error finding member %d", memberId));
     const MemberSetup s = Setup(c, *beam);
     if (!s.skip.empty())
         throw pqException(s.skip + ".");

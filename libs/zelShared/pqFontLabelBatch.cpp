@@ -1,10 +1,13 @@
 #include "libs/zelShared/pqFont.h"
 
+#include "libs/zelFEM/solver/FeLoopThreads.h"
+
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -263,21 +266,27 @@ void pqFontLabelBatch::Draw() const
                             ? 1
                             : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     std::vector<Bounds> bounds(threads, Bounds {vw, vh, -1, -1});
-    {
-        std::vector<std::thread> pool;
+    // The pieces on the process's kept loop threads, not threads started for every paint (threads
+    // of its own only while a solver's loop holds those). Each thread takes pieces until none
+    // is left: a kept thread that wakes late finds its share done by the others.
+    auto onThreads = [threads](const std::function<void(int)>& piece) {
+        std::atomic<int> next {0};
+        const std::function<void(int)> work = [&](int) {
+            for (int p = next++; p < threads; p = next++)
+                piece(p);
+        };
+        if (fe::RunOnLoopThreads(threads, work))
+            return;
+        std::vector<std::thread> own;
         for (int t = 1; t < threads; ++t)
-            pool.emplace_back(place, Labels.size() * t / threads, Labels.size() * (t + 1) / threads);
-        place(0, Labels.size() / threads);
-        for (std::thread& t : pool)
+            own.emplace_back(work, t);
+        work(0);
+        for (std::thread& t : own)
             t.join();
-        pool.clear();
-        const std::vector<int> edges = BandEdges(Labels, placed, vh, threads);
-        for (int t = 1; t < threads; ++t)
-            pool.emplace_back(compose, edges[t], edges[t + 1], std::ref(bounds[t]));
-        compose(edges[0], edges[1], bounds[0]);
-        for (std::thread& t : pool)
-            t.join();
-    }
+    };
+    onThreads([&](int t) { place(Labels.size() * t / threads, Labels.size() * (t + 1) / threads); });
+    const std::vector<int> edges = BandEdges(Labels, placed, vh, threads);
+    onThreads([&](int t) { compose(edges[t], edges[t + 1], bounds[t]); });
     int minX = vw, minY = vh, maxX = -1, maxY = -1;
     for (const Bounds& b : bounds) {
         minX = std::min(minX, b.MinX);

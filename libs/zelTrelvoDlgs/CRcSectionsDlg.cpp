@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 
@@ -13,21 +12,12 @@
 #include "libs/zelRC/RebarDatabase.h"
 #include "libs/zelShared/CPqChart.h"
 #include "libs/zelShared/InteractionChart.h"
+#include "libs/zelShared/RcSectionSketch.h"
+#include "libs/zelTools/pqFormat.h"
 #include "libs/zelTools/pqUnitTables.h"
 #include "libs/zelTrelvoDlgs/CDataTableDlg.h"
 
 namespace {
-
-std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Fmt(const char* format, ...)
-{
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 constexpr COLORREF Red = 0x0000FF, Blue = 0xFF0000, Black = 0;
 
@@ -42,13 +32,6 @@ std::string UnitName(const int32_t* ids, int slot)
         return "";
     const int id = ids[slot];
     return id >= 0 && id < UNIT_COUNT ? UnitNameTable[id] : "";
-}
-
-int BarCount(const pqConcreteSection& s)
-{
-    if (s.Shape == RC_SECTION_ROUND)
-        return s.Ints[RC_SECT_WIDTH_BARS];
-    return 2 * s.Ints[RC_SECT_WIDTH_BARS] + 2 * s.Ints[RC_SECT_DEPTH_BARS] - 4;
 }
 
 std::vector<CString> SectionNames(const std::vector<pqConcreteSection>* sections)
@@ -90,60 +73,11 @@ bool MomentsAt(const P_M_Int& curve, double P, double& mx, double& my)
 
 void DrawRcSectionSketch(CDC& dc, const CRect& area, const pqConcreteSection& section)
 {
-    const double* d = section.Dimensions;
-    std::vector<aci::Point2> outline;
-    std::vector<aci::BarLine> lines;
-    if (section.Shape == RC_SECTION_RECTANGLE && d[RC_SECT_B] > 0 && d[RC_SECT_H] > 0) {
-        aci::CConcRectCol column;
-        column.SetDim(d[RC_SECT_B], d[RC_SECT_H], d[RC_SECT_CC_COVER]);
-        outline = column.GetRectPts();
-        lines = column.GetRectBars(section.Ints[RC_SECT_BAR_INDEX], section.Ints[RC_SECT_WIDTH_BARS],
-                                   section.Ints[RC_SECT_DEPTH_BARS]);
-    } else if (section.Shape == RC_SECTION_ROUND && d[RC_SECT_H] > 0) {
-        aci::CConcRoundCol column;
-        column.SetDim(d[RC_SECT_H] / 2, d[RC_SECT_CC_COVER], d[RC_SECT_TIE_COVER]);
-        outline = column.GetRoundPts();
-        lines = column.GetRoundBars(section.Ints[RC_SECT_BAR_INDEX], section.Ints[RC_SECT_WIDTH_BARS]);
-    }
-    if (outline.empty())
-        return;
-    const std::vector<aci::Point2> bars = aci::PlaceBars(lines, d[RC_SECT_DB] / 2);
-    double minX = outline[0].x, maxX = minX, minY = outline[0].y, maxY = minY;
-    for (const aci::Point2& p : outline) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    const int side = static_cast<int>(0.8 * std::min(area.Width(), area.Height()));
-    const double f = maxX - minX, g = maxY - minY;
-    if (side <= 0 || f <= 0 || g <= 0)
-        return;
-    const double s = side / std::max(f, g);
-    const double left = area.left + (area.Width() - f * s) / 2, top = area.top + (area.Height() - g * s) / 2;
-    auto toPaper = [&](const aci::Point2& p) {
-        return CPoint {static_cast<int>(std::lround(left + (p.x - minX) * s)),
-                       static_cast<int>(std::lround(top + (maxY - p.y) * s))};
-    };
-    CPen pen(PS_SOLID, 2, Black);
-    CPen* oldPen = dc.SelectObject(&pen);
-    CBrush hollow;
-    hollow.m_null = true;
-    CBrush* oldBrush = dc.SelectObject(&hollow);
-    std::vector<CPoint> pts;
-    for (const aci::Point2& p : outline)
-        pts.push_back(toPaper(p));
-    pts.push_back(pts.front());
-    dc.Polyline(pts.data(), static_cast<int>(pts.size()));
-    CPen barPen(PS_SOLID, 1, Red);
-    dc.SelectObject(&barPen);
-    const int r = std::max(2, static_cast<int>(std::lround(d[RC_SECT_DB] / 2 * s)));
-    for (const aci::Point2& b : bars) {
-        const CPoint c = toPaper(b);
-        dc.Ellipse(c.x - r, c.y - r, c.x + r, c.y + r);
-    }
-    dc.SelectObject(oldBrush);
-    dc.SelectObject(oldPen);
+    const double barRadius = section.Dimensions[RC_SECT_DB] / 2;
+    std::vector<aci::Point2> outline, bars;
+    BuildSectionGeometry(section, outline, bars, barRadius);
+    CPen pen(PS_SOLID, 2, Black), barPen(PS_SOLID, 1, Red);
+    DrawSectionSketch(dc, SectionSketchSquare(area), outline, bars, barRadius, {&pen, &barPen, 2});
 }
 
 // ---- sections ----
@@ -173,30 +107,32 @@ void CRcSectionsDlg::DescribeFields(DialogForm& form)
     AddReadOnlyColumn<Row>(t, m_rows, "Size", CString(("Size (" + dim + ")").c_str()), [at](const Row& r) {
         const pqConcreteSection& s = at(r);
         const double* d = s.Dimensions;
-        return CString((s.Shape == RC_SECTION_ROUND ? Fmt("D %g", d[RC_SECT_H]) : Fmt("%g x %g", d[RC_SECT_B], d[RC_SECT_H])).c_str());
+        return CString((s.Shape == RC_SECTION_ROUND ? pqFormat("D %g", d[RC_SECT_H])
+                                                    : pqFormat("%g x %g", d[RC_SECT_B], d[RC_SECT_H]))
+                           .c_str());
     });
     AddReadOnlyColumn<Row>(t, m_rows, "Bars", "Bars", [at, bars](const Row& r) {
         const pqConcreteSection& s = at(r);
         const int index = s.Ints[RC_SECT_BAR_INDEX];
         const std::string bar = bars && bars->HasIndex(index) ? bars->Bars[static_cast<std::size_t>(index)].Label
-                                                              : Fmt("bar %d", index);
-        return CString(Fmt("%d x %s", BarCount(s), bar.c_str()).c_str());
+                                                              : pqFormat("bar %d", index);
+        return CString(pqFormat("%d x %s", SectionBarCount(s), bar.c_str()).c_str());
     });
     AddReadOnlyColumn<Row>(t, m_rows, "Cover", CString(("Cover c.c. (" + dim + ")").c_str()), [at](const Row& r) {
-        return CString(Fmt("%g", at(r).Dimensions[RC_SECT_CC_COVER]).c_str());
+        return CString(pqFormat("%g", at(r).Dimensions[RC_SECT_CC_COVER]).c_str());
     });
     AddReadOnlyColumn<Row>(t, m_rows, "fc", CString(("fc (" + modulus + ")").c_str()), [at](const Row& r) {
-        return CString(Fmt("%.2f", at(r).Dimensions[RC_SECT_FC]).c_str());
+        return CString(pqFormat("%.2f", at(r).Dimensions[RC_SECT_FC]).c_str());
     });
     AddReadOnlyColumn<Row>(t, m_rows, "fy", CString(("fy (" + modulus + ")").c_str()), [at](const Row& r) {
-        return CString(Fmt("%.2f", at(r).Dimensions[RC_SECT_FY]).c_str());
+        return CString(pqFormat("%.2f", at(r).Dimensions[RC_SECT_FY]).c_str());
     });
     AddReadOnlyColumn<Row>(t, m_rows, "As", CString(("As (" + dim + "^2)").c_str()), [at](const Row& r) {
-        return CString(Fmt("%.2f", at(r).Dimensions[RC_SECT_AS]).c_str());
+        return CString(pqFormat("%.2f", at(r).Dimensions[RC_SECT_AS]).c_str());
     });
     AddReadOnlyColumn<Row>(t, m_rows, "Roh", "Roh (%)", [at](const Row& r) {
         const double* d = at(r).Dimensions;
-        return CString(Fmt("%.2f", d[RC_SECT_AG] != 0 ? d[RC_SECT_AS] / d[RC_SECT_AG] * 100 : 0.0).c_str());
+        return CString(pqFormat("%.2f", d[RC_SECT_AG] != 0 ? d[RC_SECT_AS] / d[RC_SECT_AG] * 100 : 0.0).c_str());
     });
     m_sketch = "Sketch of the chosen section";
     form.AddText("Sketch", "Chosen section", m_sketch).readOnly = true;
@@ -258,7 +194,7 @@ std::vector<CPoint> CRcColumnResultDataDlg::DrawDiagram(CDC& dc, const CRect& ar
     chart.SetFonts(&font, &vertical);
     chart.SetPens(&frame, &grid);
     if (Kind == RC_DIAGRAM_PMXMY) {
-        chart.SetTitles(Fmt("Mx (%s)", moment.c_str()), Fmt("My (%s)", moment.c_str()));
+        chart.SetTitles(pqFormat("Mx (%s)", moment.c_str()), pqFormat("My (%s)", moment.c_str()));
         const int channel = chart.AddChannel(&curvePen);
         std::vector<CPqChart::Point> contour;
         for (const P_M_Int& c : curves) {
@@ -336,7 +272,7 @@ void CRcColumnResultDataDlg::DescribeFields(DialogForm& form)
                                        if (static_cast<std::size_t>(r.Index) >= curves.size() ||
                                            !MomentsAt(curves[static_cast<std::size_t>(r.Index)], *axial, mx, my))
                                            return CString("-");
-                                       return CString(Fmt("%.2f", axis == PM_MX ? mx : my).c_str());
+                                       return CString(pqFormat("%.2f", axis == PM_MX ? mx : my).c_str());
                                    });
     } else {
         m_rows.assign(6, Row {});
@@ -352,12 +288,14 @@ void CRcColumnResultDataDlg::DescribeFields(DialogForm& form)
         };
         AddReadOnlyColumn<Row>(t, m_rows, "PT", "PT", [](const Row& r) { return CString(InteractionControlPoints[r.Index].label); });
         AddReadOnlyColumn<Row>(t, m_rows, "Meaning", "", [](const Row& r) { return CString(InteractionControlPoints[r.Index].meaning); });
-        AddReadOnlyColumn<Row>(t, m_rows, "Pu", "Pu", [point](const Row& r) { return CString(Fmt("%.2f", point(r).Values[PM_P]).c_str()); });
+        AddReadOnlyColumn<Row>(t, m_rows, "Pu", "Pu", [point](const Row& r) {
+            return CString(pqFormat("%.2f", point(r).Values[PM_P]).c_str());
+        });
         AddReadOnlyColumn<Row>(t, m_rows, "Mu", AboutY(kind) ? "Muy" : "Mux", [point, kind](const Row& r) {
-            return CString(Fmt("%.2f", InteractionMoment(point(r), AboutY(kind))).c_str());
+            return CString(pqFormat("%.2f", InteractionMoment(point(r), AboutY(kind))).c_str());
         });
         AddReadOnlyColumn<Row>(t, m_rows, "es", "max es", [point](const Row& r) {
-            return CString(Fmt("%.5f", point(r).Values[PM_EPS_S]).c_str());
+            return CString(pqFormat("%.5f", point(r).Values[PM_EPS_S]).c_str());
         });
     }
     LastTable(form).alternateRows = true;

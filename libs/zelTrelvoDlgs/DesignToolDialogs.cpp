@@ -2,7 +2,6 @@
 // a rectangular or T beam, and the check and design of one steel member from the section table.
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "libs/zelRC/AlignmentChart.h"
 #include "libs/zelRC/RebarDatabase.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqFormat.h"
 #include "libs/zelTools/pqSteelTable.h"
 #include "libs/zelTrelvoDlgs/CDataTableDlg.h"
 #include "libs/zelTrelvoDlgs/ToolDialogs.h"
@@ -22,17 +22,6 @@ namespace {
 constexpr double KsiToPsi = 1000.0;
 constexpr double KipFtToLbIn = 12000.0;
 constexpr double FtToIn = 12.0;
-
-std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Fmt(const char* format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 bool Finite(const double* v, std::size_t n)
 {
@@ -93,9 +82,9 @@ BeamFlexure DesignBeam(int code, const aci::Shape& shape, double d, double dComp
         return out;
     }
     if (out.r.status & aci::FLEXURE_NOT_DESIGNABLE) {
-        out.message = Fmt("Mu = %g kip-ft is beyond the section's capacity (compression steel would exceed %g %% "
-                          "of b d).",
-                          Mu, aci::MaxCompressionSteelRatio * 100);
+        out.message = pqFormat("Mu = %g kip-ft is beyond the section's capacity (compression steel would exceed %g %% "
+                               "of b d).",
+                               Mu, aci::MaxCompressionSteelRatio * 100);
         return out;
     }
     out.ok = true;
@@ -104,10 +93,10 @@ BeamFlexure DesignBeam(int code, const aci::Shape& shape, double d, double dComp
 
 std::string FlexureLines(const aci::FlexureResult& r)
 {
-    std::string text = Fmt("As = %.2f in^2", r.As);
+    std::string text = pqFormat("As = %.2f in^2", r.As);
     if (r.AsComp > 0)
-        text += Fmt("\nAs' = %.2f in^2 (compression steel)", r.AsComp);
-    text += Fmt("\nc = %.2f in, net tensile strain %.5f", r.c, r.epsT);
+        text += pqFormat("\nAs' = %.2f in^2 (compression steel)", r.AsComp);
+    text += pqFormat("\nc = %.2f in, net tensile strain %.5f", r.c, r.epsT);
     if (r.status & aci::FLEXURE_MINIMUM_GOVERNS)
         text += "\nThe minimum steel governs.";
     return text;
@@ -133,8 +122,9 @@ bool CComputeKDlg::Compute()
     const aci::EffectiveLength sway = aci::AlignmentChartK(Values[0], Values[1], aci::FrameKind::Sway);
     Values[2] = braced.K;
     Values[3] = sway.valid ? sway.K : 0.0;
-    std::string text = Fmt("K braced = %.3f", braced.K);
-    text += sway.valid ? Fmt("\nK sway = %.3f", sway.K) : std::string("\nK sway: no finite value (pinned at both ends)");
+    std::string text = pqFormat("K braced = %.3f", braced.K);
+    text += sway.valid ? pqFormat("\nK sway = %.3f", sway.K)
+                       : std::string("\nK sway: no finite value (pinned at both ends)");
     Result = CString(text.c_str());
     return true;
 }
@@ -202,8 +192,8 @@ bool CComputeRectAsDlg::Compute()
     const pqBarDatabase* bars = BarsOf(RebarDatabase);
     if (bars && bars->HasIndex(Option2) && bars->Bars[static_cast<size_t>(Option2)].Area > 0) {
         const pqBar& bar = bars->Bars[static_cast<size_t>(Option2)];
-        text += Fmt("\n%d bars %s (%.2f in^2)", static_cast<int>(std::ceil(f.r.As / bar.Area - 1e-9)),
-                    bar.Label.c_str(), std::ceil(f.r.As / bar.Area - 1e-9) * bar.Area);
+        text += pqFormat("\n%d bars %s (%.2f in^2)", static_cast<int>(std::ceil(f.r.As / bar.Area - 1e-9)),
+                         bar.Label.c_str(), std::ceil(f.r.As / bar.Area - 1e-9) * bar.Area);
     }
     Result = CString(text.c_str());
     return true;
@@ -292,8 +282,8 @@ bool CComputeTeeAsDlg::Compute()
     std::string text = FlexureLines(f.r);
     const double a = f.r.c * aci::Beta1(Values[5] * KsiToPsi);
     if (f.r.c > 0)
-        text += a > hf ? Fmt("\nThe stress block (a = %.2f in) reaches into the web.", a)
-                       : Fmt("\nThe stress block (a = %.2f in) stays in the flange.", a);
+        text += a > hf ? pqFormat("\nThe stress block (a = %.2f in) reaches into the web.", a)
+                       : pqFormat("\nThe stress block (a = %.2f in) stays in the flange.", a);
     Result = CString(text.c_str());
     return true;
 }
@@ -428,8 +418,8 @@ std::string StrengthLine(const char* what, const char* lrfd, const char* asd, bo
 {
     if (s.available <= 0)
         return "";
-    return Fmt("%s: %s = %.1f %s (%s)\n", what, asdMethod ? asd : lrfd, s.available * factor, unit,
-               s.limitState.c_str());
+    return pqFormat("%s: %s = %.1f %s (%s)\n", what, asdMethod ? asd : lrfd, s.available * factor, unit,
+                    s.limitState.c_str());
 }
 
 std::string StrengthText(const steel::SteelCheckResult& r, bool asd)
@@ -455,7 +445,7 @@ bool CSteelBeamColumnCheckDlg::Compute()
     pqSect_AISC section;
     const std::string name = SectionName.str();
     if (!Table->Find(name, section)) {
-        Result = CString(Fmt("\"%s\" is not in the steel section table.", name.c_str()).c_str());
+        Result = CString(pqFormat("\"%s\" is not in the steel section table.", name.c_str()).c_str());
         return false;
     }
     const std::string problem = SteelValuesProblem(Settings, Values);
@@ -466,12 +456,12 @@ bool CSteelBeamColumnCheckDlg::Compute()
     try {
         const SteelSetup setup {Settings, Values};
         const std::vector<steel::SteelCheckResult> results = CheckAllLoads(setup, section, Loads);
-        std::string text = Fmt("%s, %.1f lb/ft\n", section.Name.c_str(), section.W);
+        std::string text = pqFormat("%s, %.1f lb/ft\n", section.Name.c_str(), section.W);
         text += StrengthText(results.front(), Settings[0] == 1);
         for (std::size_t i = 0; i < Loads.size(); ++i) {
             const steel::SteelCheckResult& r = results[i];
-            text += Fmt("Load %d: ratio %.3f, %s (%s)%s\n", static_cast<int>(i + 1), r.maxRatio, r.governing.c_str(),
-                        r.interactionEquation.c_str(), r.passes ? "" : "  fails");
+            text += pqFormat("Load %d: ratio %.3f, %s (%s)%s\n", static_cast<int>(i + 1), r.maxRatio,
+                             r.governing.c_str(), r.interactionEquation.c_str(), r.passes ? "" : "  fails");
         }
         if (!text.empty() && text.back() == '\n')
             text.pop_back();
@@ -632,11 +622,11 @@ bool CSteelBeamColumnDesignDlg::Compute()
         Result = "No section of the table passes every load within the limits.";
         return false;
     }
-    std::string text = Fmt("%d sections pass; the lightest:", static_cast<int>(passed.size()));
+    std::string text = pqFormat("%d sections pass; the lightest:", static_cast<int>(passed.size()));
     for (std::size_t i = 0; i < shown; ++i) {
         const pqSect_AISC& s = *passed[i].section;
         Passing.push_back(s.Name);
-        text += Fmt("\n%-18s %7.1f lb/ft  ratio %.3f", s.Name.c_str(), s.W, passed[i].ratio);
+        text += pqFormat("\n%-18s %7.1f lb/ft  ratio %.3f", s.Name.c_str(), s.W, passed[i].ratio);
     }
     SectionName = CString(Passing.front().c_str());
     Result = CString(text.c_str());

@@ -3,8 +3,8 @@
 // click on the node above; the form opens again with that node's point and Enter turns every
 // local z up. Ctrl+Z brings the mix back. Screenshots before and after.
 
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "app/CommandBar.h"
 #include "document/CMainDoc.h"

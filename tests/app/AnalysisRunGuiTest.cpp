@@ -1,7 +1,7 @@
 // The static analysis from the keyboard in the real program, and Undo and Redo by their keys.
 
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "app/CommandBar.h"
 #include "document/CMainDoc.h"

@@ -1,8 +1,8 @@
 // File > Batch Run in the real program: each run is reached from its menu item and its typed
 // keyword, runs on the open model once and leaves one history line.
 
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"

@@ -1,8 +1,8 @@
 // The command bar in the real main frame on Qt: keys through the window system's own events,
 // the pane as it shows, and a long history attached at once.
 
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "app/MainApp.h"
 #include "app/MainFrame.h"

@@ -5,8 +5,8 @@
 // interaction diagram.
 // Screenshots of the criteria form, the beam results and the diagram.
 
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "app/CommandBar.h"
 #include "document/CMainDoc.h"

@@ -1,8 +1,8 @@
 // The real program: Ctrl+N, the editing keywords and Ctrl+C on the new model unlocked and locked,
 // then a frame typed as "genframe", Ctrl+A and "mirror" about x = 12 with the shared plane
 // merged, then Ctrl+Z back to the one frame.
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include <gtest/gtest.h>
 

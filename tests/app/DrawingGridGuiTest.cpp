@@ -2,8 +2,8 @@
 // command line, the span lists typed into the form and OK; the new grid points appear at the
 // pixels the view projects them to; "genng" turns them into nodes and Ctrl+Z takes them back.
 
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "app/CommandBar.h"
 #include "document/CMainDoc.h"

@@ -3,8 +3,8 @@
 // "append" of the same model moved up puts a second frame above it, and Ctrl+Z takes that away.
 // Screenshots of each step go to the output folder.
 
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "app/CommandBar.h"
 #include "document/CMainDoc.h"

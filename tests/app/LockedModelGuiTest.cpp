@@ -2,8 +2,8 @@
 // the state menus, toolbar buttons and keys ask, the menu items and buttons themselves, the
 // command actions run directly (a shortcut or a button whose state was not refreshed yet), the
 // typed keywords and the keys; once unlocked the same ways work.
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include <gtest/gtest.h>
 

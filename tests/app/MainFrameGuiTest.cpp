@@ -1,8 +1,8 @@
 // The real application object and main frame built in the test process, as the program
 // starts them.
 
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "app/MainApp.h"
 #include "app/MainFrame.h"

@@ -3,8 +3,8 @@
 // lines and the mesh is drawn; F10 solves; Ctrl+Z takes the mesh away. Screenshots of each step
 // go to the output folder.
 
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "analysis/MeshGeneration.h"
 #include "analysis/SolverWindow.h"

@@ -4,8 +4,8 @@
 // "meshedittree", around the point's node and "mesheditinternalpoints". The mesh model is drawn,
 // Ctrl+Z takes the point back, "redo" returns it and "meshsavefile" writes the golden file.
 
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "app/CommandBar.h"
 #include "document/CMainDoc.h"

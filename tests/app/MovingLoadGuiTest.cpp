@@ -1,8 +1,8 @@
 // The moving-load form as the user sees it: the axle table filled in the form, OK, and the
 // list of the load cases to be made shown before anything is, answered Yes.
 
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "document/CMainDoc.h"
 #include "framework/qt/DialogFormWidget.h"

@@ -3,8 +3,8 @@
 // chosen writes the file (the desktop's opener recorded), and closing the model closes its
 // report window. Screenshots of the form and of the report window.
 
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "app/CommandBar.h"
 #include "app/MainApp.h"

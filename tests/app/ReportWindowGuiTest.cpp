@@ -1,8 +1,8 @@
 // The report window of the real program: a report opened through the report template shows in
 // the HTML view; Go Back on it changes nothing; Save As writes an identical copy; Window Close
 // and Close All close report windows as they close model windows. A screenshot of the window.
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include <gtest/gtest.h>
 

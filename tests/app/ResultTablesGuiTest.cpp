@@ -3,8 +3,8 @@
 // that was never saved. The segmental table draws each member's extremes in red and shows its
 // prompt in the status bar.
 
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "app/CommandBar.h"
 #include "document/CMainDoc.h"

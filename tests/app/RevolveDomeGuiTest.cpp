@@ -2,8 +2,8 @@
 // segments with the members deleted gives a closed dome; F8 renders it; Ctrl+Z gives the arc
 // back. Screenshots of each step go to the output folder.
 
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "app/CommandBar.h"
 #include "document/CMainDoc.h"

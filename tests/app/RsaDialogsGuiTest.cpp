@@ -1,8 +1,8 @@
 // The two response spectrum forms as the user sees them: the analysis settings with their Run
 // button, and the library as a table of points.
 
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "framework/qt/DialogFormWidget.h"
 #include "framework/qt/QtDialogHost.h"

@@ -1,8 +1,8 @@
 // SAP2000 import and the solver-API source export typed in the real program: the imported model
 // drawn (screenshot), Ctrl+Z bringing the frame back, and the C# program written beside the model.
 
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "app/CommandBar.h"
 #include "document/CMainDoc.h"

@@ -1,8 +1,8 @@
 // The real program on the example frame: a member typed at the command line, taken back with
 // Ctrl+Z and brought back with Ctrl+Y, with the model file saved (Ctrl+S) after each step.
 
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "app/CommandBar.h"
 #include "document/CMainDoc.h"

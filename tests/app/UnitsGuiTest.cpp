@@ -2,8 +2,8 @@
 // units chosen with keys in the form, the model saved; Ctrl+Z then gives the file back as it
 // was. The form is kept as a screenshot.
 
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "app/CommandBar.h"
 #include "document/CMainDoc.h"

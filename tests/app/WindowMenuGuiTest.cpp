@@ -2,8 +2,8 @@
 // in, and the menu lists the open windows, the active one checked, so that a maximised window
 // is left by choosing another.
 
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "document/CommandIds.h"
 #include "framework/qt/ChildWindow.h"

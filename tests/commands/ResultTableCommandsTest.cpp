@@ -117,7 +117,7 @@ TEST_F(ResultTables, EveryCommandOpensItsNumberedTable)
                                           {33389, 48}, {33543, 60}, {33078, 30}, {33284, 35}};
     for (auto [id, number] : codes) {
         const auto it = std::find_if(ResultTableCommands().begin(), ResultTableCommands().end(),
-                                     [id](const ResultTableCommand& c) { return c.id == id; });
+                                     [id = id](const ResultTableCommand& c) { return c.id == id; });
         ASSERT_NE(it, ResultTableCommands().end()) << id;
         EXPECT_EQ(it->table, number) << id;
     }
@@ -138,7 +138,7 @@ TEST_F(ResultTables, KeywordsAndAliasesReachTheirCommands)
     };
     for (auto [keyword, alias, id] : rows) {
         const auto it = std::find_if(std::begin(CommandTable), std::end(CommandTable),
-                                     [&](const CommandRecord& r) { return r.Keyword == keyword; });
+                                     [keyword = keyword](const CommandRecord& r) { return r.Keyword == keyword; });
         ASSERT_NE(it, std::end(CommandTable)) << keyword;
         EXPECT_EQ(it->Alias, CString(alias));
         EXPECT_EQ(it->CommandId, id) << keyword;

@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "GuiTestMain.h"
 #include "commands/DataCommands.h"
 #include "commands/DocumentCommands.h"
 #include "document/CMainDoc.h"
@@ -26,6 +25,7 @@
 #include "framework/qt/DialogTableModel.h"
 #include "framework/qt/QtDialogHost.h"
 #include "libs/zelFEM/pqUnitTable.h"
+#include "tests/support/GuiTestMain.h"
 #include "tests/support/Sandbox.h"
 #include "libs/zelFEM/StructBuilder.h"
 

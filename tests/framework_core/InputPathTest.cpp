@@ -40,7 +40,7 @@ class InputMain : public CMDIFrameWnd {
     return map;
   }
   BOOL OnToolBarComboNotify(UINT id, UINT code, IComboBoxPeer& combo) override {
-    chosen.push_back({id, code, combo.GetCurSel()});
+    chosen.push_back({static_cast<int>(id), static_cast<int>(code), combo.GetCurSel()});
     return TRUE;
   }
   void OnNew() { ran.push_back(kNew); }

@@ -1,7 +1,7 @@
 // The main frame's menu bar, toolbars and accelerators built from descriptions, on real Qt
 // widgets, with commands and update-UI going through the framework's routing.
 
-#include "GuiTestMain.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "framework/core/CommandBars.h"
 #include "framework/core/FrameWnd.h"

@@ -1,7 +1,7 @@
 // The generic form on a real screen: a form of many fields and two tables stays within the
 // screen with its buttons in reach, a dialog that names itself not is never titled with its
 // class name, and a widened table widens all its columns.
-#include "GuiTestMain.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "framework/core/Dialog.h"
 #include "framework/qt/DialogFormWidget.h"

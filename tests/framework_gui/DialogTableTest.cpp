@@ -2,7 +2,7 @@
 // added (ids from the program) and deleted, selected rows only, columns shown only, choice and
 // check cells.
 
-#include "GuiTestMain.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "framework/core/Dialog.h"
 #include "framework/qt/DialogFormWidget.h"

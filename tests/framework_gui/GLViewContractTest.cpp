@@ -1,4 +1,4 @@
-#include "GuiTestMain.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "framework/core/DialogHost.h"
 #include "framework/core/ViewPaint.h"

@@ -1,4 +1,4 @@
-#include "GuiTestMain.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "framework/core/Document.h"
 #include "framework/core/FrameWnd.h"

@@ -2,8 +2,8 @@
 // PreTranslateMessage (Esc to the view), the frame's accelerators and the edit's own editing;
 // bar buttons, toolbar combo boxes and cursors go through core as well.
 
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "framework/core/Controls.h"
 #include "framework/core/DocTemplate.h"

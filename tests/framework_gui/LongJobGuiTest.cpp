@@ -1,6 +1,6 @@
 // Long work on the GUI thread of the real loop: the windows are pumped, but the framework's
 // posted messages wait for the end of the work.
-#include "GuiTestMain.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "framework/core/FrameWnd.h"
 #include "framework/core/LongJob.h"

@@ -1,4 +1,4 @@
-#include "GuiTestMain.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "framework/qt/ChildWindow.h"
 #include "framework/qt/MainWindow.h"

@@ -12,9 +12,6 @@
 #include "app/MenuBars.h"
 #include "tests/support/RealScreen.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,36 +119,7 @@ const CMenuItemDesc& PopupAt(int top, const std::vector<int>& rows, std::size_t 
 
 // ---- what the screen shows of the menus
 
-struct Popup {
-    unsigned long Id = 0;
-    ScreenRect Rect;
-};
-
-// The drop-downs open now: the mapped windows the window manager is told to leave alone.
-std::vector<Popup> OpenPopups(RealScreen& screen)
-{
-    std::vector<Popup> found;
-    Display* display = screen.Server().Connection();
-    if (!display)
-        return found;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return found;
-    for (unsigned int i = 0; i < count; ++i) {
-        XWindowAttributes a {};
-        if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable || !a.override_redirect)
-            continue;
-        // Tool tips are override-redirect windows too, but never this tall with this many rows.
-        if (a.width < 40 || a.height < 30)
-            continue;
-        found.push_back({children[i], {a.x, a.y, a.width, a.height}});
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
+using Popup = RealScreen::WindowInfo;
 
 // The highlighted row of a drop-down: the rows most of whose pixels are coloured.
 std::optional<std::pair<int, int>> HighlightRows(const ScreenImage& image, const ScreenRect& popup)
@@ -212,32 +180,6 @@ std::vector<int> RowTops(const std::vector<MenuRowOnScreen>& rows, const RowMetr
         y += m.ItemHeight;
     }
     return tops;
-}
-
-// Whether the window is a modal dialog, as its _NET_WM_STATE says.
-bool IsModal(RealScreen& screen, unsigned long window)
-{
-    Display* display = screen.Server().Connection();
-    if (!display)
-        return false;
-    const Atom state = XInternAtom(display, "_NET_WM_STATE", True);
-    const Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", True);
-    if (state == None || modal == None)
-        return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data)
-            == Success
-        && data) {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count; ++i)
-            found = found || atoms[i] == modal;
-        XFree(data);
-    }
-    return found;
 }
 
 bool LooksLikeClassName(const std::string& title)
@@ -307,11 +249,11 @@ protected:
 
     void CloseMenus()
     {
-        for (int i = 0; i < 6 && !OpenPopups(*Screen).empty(); ++i) {
+        for (int i = 0; i < 6 && !Screen->OpenPopups().empty(); ++i) {
             Screen->Key("Escape");
-            Screen->WaitUntil([&] { return OpenPopups(*Screen).size() < 2; }, 300ms);
+            Screen->WaitUntil([&] { return Screen->OpenPopups().size() < 2; }, 300ms);
         }
-        Screen->WaitUntil([&] { return OpenPopups(*Screen).empty(); }, 2s);
+        Screen->WaitUntil([&] { return Screen->OpenPopups().empty(); }, 2s);
     }
 
     // Looks at each dialog shown and closes it with Escape, those it opens in turn too.
@@ -334,7 +276,7 @@ protected:
                     return true;
                 },
                 5s);
-            if (!gone && !IsModal(*Screen, d.Id)) {
+            if (!gone && !Screen->IsModal(d.Id)) {
                 // A window beside the model (the solver's messages) may stay; it blocks nothing.
                 Modeless.push_back(d.Id);
                 continue;
@@ -385,7 +327,7 @@ protected:
             std::optional<Popup> shown;
             if (Screen->WaitUntil(
                     [&] {
-                        const auto popups = OpenPopups(*Screen);
+                        const auto popups = Screen->OpenPopups();
                         if (popups.size() == 1)
                             shown = popups.front();
                         return shown.has_value();
@@ -468,13 +410,13 @@ protected:
             const int x = popup->Rect.X + std::min(popup->Rect.Width / 3, 80);
             const int y = tops[static_cast<std::size_t>(row)] + Metrics.ItemHeight / 2;
             const bool last = depth + 1 == leaf.Rows.size();
-            const std::vector<Popup> before = OpenPopups(*Screen);
+            const std::vector<Popup> before = Screen->OpenPopups();
             Screen->Click(x, y);
             if (!last) {
                 std::optional<Popup> sub;
                 const bool opened = Screen->WaitUntil(
                     [&] {
-                        for (const Popup& p : OpenPopups(*Screen))
+                        for (const Popup& p : Screen->OpenPopups())
                             if (std::none_of(before.begin(), before.end(),
                                              [&](const Popup& b) { return b.Id == p.Id; }))
                                 sub = p;
@@ -491,7 +433,7 @@ protected:
             // Away from the menus and the toolbars, where no tip comes up.
             Screen->MoveTo(Screen->ViewArea().CentreX(), Screen->ViewArea().CentreY());
             // An enabled item closes its menus at once; a greyed one leaves them open.
-            if (!Screen->WaitUntil([&] { return OpenPopups(*Screen).empty(); }, 1500ms)) {
+            if (!Screen->WaitUntil([&] { return Screen->OpenPopups().empty(); }, 1500ms)) {
                 CloseMenus();
                 return Outcome::Disabled;
             }

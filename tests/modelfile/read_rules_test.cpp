@@ -282,11 +282,11 @@ TEST(ModelFileRead, RepairsAfterReading)
 
     const double oz[][2] = {{0, 1e-7}, {0.0005, 0.0005}, {0.001, 0.001}, {0.002, 1e-7}, {-1, 1e-7}};
     for (const auto& [in, out] : oz)
-        EXPECT_EQ(WrittenAndRead([&](LoadedModel& l) { l.Model->DataOptions.FictitiousOzFactor = in; })
+        EXPECT_EQ(WrittenAndRead([&, in = in](LoadedModel& l) { l.Model->DataOptions.FictitiousOzFactor = in; })
                       ->Model->DataOptions.FictitiousOzFactor, out) << in;
     const double diaphragm[][2] = {{-1, 10000}, {0, 0}, {1e20, 1e20}, {2e20, 10000}};
     for (const auto& [in, out] : diaphragm)
-        EXPECT_EQ(WrittenAndRead([&](LoadedModel& l) { l.Model->DataOptions.DiaphragmStiffnessFactor = in; })
+        EXPECT_EQ(WrittenAndRead([&, in = in](LoadedModel& l) { l.Model->DataOptions.DiaphragmStiffnessFactor = in; })
                       ->Model->DataOptions.DiaphragmStiffnessFactor, out) << in;
 }
 

@@ -4,8 +4,8 @@
 // test wrote, or the new model it opens by itself), and that model's window made the active one
 // before the test's keys, with the state waited for rather than slept on.
 
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 #include "tests/support/Sandbox.h"
 
 #include <QString>

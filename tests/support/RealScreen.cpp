@@ -282,6 +282,57 @@ bool RealScreen::WaitForNoWindow(const std::string& titlePart, Duration timeout)
     return WaitUntil([&] { return !FindWindow(titlePart); }, timeout);
 }
 
+std::vector<RealScreen::WindowInfo> RealScreen::OpenPopups() const
+{
+    std::vector<WindowInfo> found;
+    Display* display = m_server.Connection();
+    if (!display)
+        return found;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return found;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes a {};
+        if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable || !a.override_redirect)
+            continue;
+        // Tool tips are override-redirect windows too, but never this tall with this many rows.
+        if (a.width < 40 || a.height < 30)
+            continue;
+        found.push_back({children[i], "", {a.x, a.y, a.width, a.height}});
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+bool RealScreen::IsModal(unsigned long window) const
+{
+    Display* display = m_server.Connection();
+    if (!display)
+        return false;
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", True);
+    const Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", True);
+    if (state == None || modal == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data)
+            == Success
+        && data) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            found = found || atoms[i] == modal;
+    }
+    if (data)
+        XFree(data);
+    return found;
+}
+
 std::optional<RealScreen::WindowInfo> RealScreen::SplashWindow() const
 {
     const auto main = MainWindow();

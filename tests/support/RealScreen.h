@@ -110,6 +110,11 @@ public:
     std::optional<WindowInfo> SplashWindow() const;
     // Gives the window the keyboard (and raises it) as a click on its title would.
     void Activate(const WindowInfo& window);
+    // The menus' drop-downs open now: the mapped top windows the window manager is told to leave
+    // alone (override-redirect), tool tips left out by their size. No titles.
+    std::vector<WindowInfo> OpenPopups() const;
+    // Whether the window is a modal dialog, as its _NET_WM_STATE says.
+    bool IsModal(unsigned long window) const;
 
     // ---- input, as X events to whatever has the keyboard or lies under the pointer
     // A key with modifiers: "F10", "Return", "Escape", "ctrl+n", "alt+f", "shift+Tab".

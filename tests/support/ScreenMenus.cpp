@@ -3,8 +3,6 @@
 #include "app/MenuBars.h"
 #include "document/CommandIds.h"
 
-#include <X11/Xlib.h>
-
 #include <algorithm>
 #include <cctype>
 #include <sstream>
@@ -79,28 +77,12 @@ bool IsRecentFile(const CMenuItemDesc* item)
     return item && item->id >= ID_FILE_MRU_FILE1 && item->id <= ID_FILE_MRU_LAST;
 }
 
-// The override-redirect windows mapped now: the drop-downs.
+// The drop-downs open now.
 std::vector<std::pair<unsigned long, ScreenRect>> Popups(RealScreen& screen)
 {
     std::vector<std::pair<unsigned long, ScreenRect>> found;
-    Display* display = screen.Server().Connection();
-    if (!display)
-        return found;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return found;
-    for (unsigned int i = 0; i < count; ++i) {
-        XWindowAttributes a {};
-        if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable || !a.override_redirect)
-            continue;
-        if (a.width < 40 || a.height < 30)  // tool tips
-            continue;
-        found.push_back({children[i], {a.x, a.y, a.width, a.height}});
-    }
-    if (children)
-        XFree(children);
+    for (const RealScreen::WindowInfo& popup : screen.OpenPopups())
+        found.push_back({popup.Id, popup.Rect});
     return found;
 }
 

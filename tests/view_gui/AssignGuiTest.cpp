@@ -1,8 +1,8 @@
 // The real program on the example frame: Assign > Supports and a box dragged round the base
 // nodes draws the support symbols; Delete on a selected member removes it and Ctrl+Z brings it
 // back.
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The camera of the real program's model window under a display: the wheel over the model and
 // the Zoom In and Rotate +X toolbar buttons change the picture (screenshots before and after).
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The real program on an example model: a member typed at the command line with real key
 // events appears in the history and is drawn in the model window.
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include <gtest/gtest.h>
 

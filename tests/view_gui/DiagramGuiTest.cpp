@@ -1,7 +1,7 @@
 // The example frame solved through the run driver and shown with its major moment diagrams and
 // then its deflected shape, as the Shear & Moment and Deflection dialogs set the view.
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include <gtest/gtest.h>
 

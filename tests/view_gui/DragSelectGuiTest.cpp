@@ -1,7 +1,7 @@
 // The real program on an example model: a drag with real mouse events across the model view
 // selects members.
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include <gtest/gtest.h>
 

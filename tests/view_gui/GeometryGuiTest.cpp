@@ -1,7 +1,7 @@
 // The example frame in the real program's window: its members, nodes and supports as lines
 // and symbols, then with rendering on as solids of their sections.
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include <gtest/gtest.h>
 

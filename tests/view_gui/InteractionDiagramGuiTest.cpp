@@ -8,13 +8,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "GuiSession.h"
-#include "GuiTestMain.h"
 #include "framework/qt/DialogFormWidget.h"
 #include "framework/qt/PainterDC.h"
 #include "framework/qt/QtDialogHost.h"
 #include "libs/zelTrelvoDlgs/CRcSectionsDlg.h"
 #include "tests/support/DesignedColumn.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 namespace {
 

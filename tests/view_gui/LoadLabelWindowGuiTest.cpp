@@ -1,7 +1,7 @@
 // The program on the example frame: one load case's loads with node and member numbers, then,
 // after a static run through the run driver, the support reactions. Screenshots of both.
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The program opened on an example model: its window draws the grid and the axis cube, and
 // keeps drawing when the model window is maximised and restored.
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include <gtest/gtest.h>
 

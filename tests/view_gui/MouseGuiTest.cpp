@@ -1,7 +1,7 @@
 // The real program on an example model with real mouse events: hovering over a node shows its
 // coordinates in the status bar, and two clicks in Draw Member add a member.
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The example plate and brick block solved through the run driver and shown with Dz contours and
 // their legend, as the Contour Diagram dialog sets the view; a screenshot of the program.
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include <gtest/gtest.h>
 

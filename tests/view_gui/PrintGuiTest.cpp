@@ -1,7 +1,7 @@
 // Printing from the real program's model window: the captured images printed to a PDF file
 // through the Qt print backend, read back as text, and Print Current View's preview on screen.
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include <gtest/gtest.h>
 

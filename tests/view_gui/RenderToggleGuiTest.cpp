@@ -1,7 +1,7 @@
 // The real program on the concrete slab example: F8 twice draws the Shell4s rendered and then as solids
 // of their thickness; "an2" typed at the command bar labels the nodes with their numbers.
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The real program on an example model: Freeze All Except Plane typed at the command line and
 // answered with keys leaves one floor drawn; Select by IDs then shows the chosen nodes in the
 // selected colour.
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include <gtest/gtest.h>
 

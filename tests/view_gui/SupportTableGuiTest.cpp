@@ -2,8 +2,8 @@
 // table, the first support's row goes with the Delete key and OK, and its symbol with it; Ctrl+Z
 // brings both back and the model text as it was. While the model is locked, the typed element
 // commands are dropped without a line in the history. A picture of the open table is kept.
-#include "GuiSession.h"
-#include "GuiTestMain.h"
+#include "tests/support/GuiSession.h"
+#include "tests/support/GuiTestMain.h"
 
 #include <gtest/gtest.h>
 

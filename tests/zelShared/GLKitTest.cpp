@@ -5,12 +5,15 @@
 
 #include <array>
 #include <cmath>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/gl/OffscreenContext.h"
+#include "libs/zelFEM/solver/FeLoopThreads.h"
 #include "libs/zelShared/pqFont.h"
 #include "libs/zelShared/pqGL.h"
 #include "libs/zelTools/pqException.h"
@@ -299,10 +302,10 @@ TEST_F(GLKit, GatheredLabelsDrawWhatTheirBitmapsDrew)
     glDisable(GL_DEPTH_TEST);
 }
 
-// As many labels as a big model's (composed on several threads, a band of rows each): still
-// what their bitmaps drew, overlaps across the bands' edges in the labels' order included, and
-// hidden behind the plane alike. (All at one depth: a label's bitmap writes the depth buffer,
-// which the composition, reading it once, does not follow for labels behind other labels.)
+// As many labels as a big model's (composed on several threads, a band of rows each, whether the
+// process's kept threads are free or a solver's loop holds them): still what their bitmaps drew, overlaps across the
+// bands' edges in the labels' order included, and hidden behind the plane alike. (All at one depth: a label's bitmap
+// writes the depth buffer, which the composition, reading it once, does not follow for labels behind other labels.)
 TEST_F(GLKit, ManyGatheredLabelsDrawWhatTheirBitmapsDrew)
 {
     std::unique_ptr<pqFont2d, void (*)(pqFont2d*)> font(Font2dCreate(nullptr, "Arial", 14, 0, 0), Font2dDelete);
@@ -328,14 +331,34 @@ TEST_F(GLKit, ManyGatheredLabelsDrawWhatTheirBitmapsDrew)
     draw(&batch);
     SetFontLabelBatch(previous);
     ASSERT_EQ(batch.Size(), 24000u);
-    PlaneScene();
-    batch.Draw();
-    const fwgl::GLImage gathered = Context.ReadPixels();
-    int differ = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            differ += direct.Pixel(x, y) != gathered.Pixel(x, y);
-    EXPECT_EQ(differ, 0);
+    auto differing = [&] {
+        PlaneScene();
+        batch.Draw();
+        const fwgl::GLImage gathered = Context.ReadPixels();
+        int differ = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                differ += direct.Pixel(x, y) != gathered.Pixel(x, y);
+        return differ;
+    };
+    // On the process's kept loop threads, twice (the second paint finds them waiting) ...
+    EXPECT_EQ(differing(), 0);
+    EXPECT_EQ(differing(), 0);
+    // ... and while a solver's loop holds them, on threads of its own.
+    std::promise<void> held, released;
+    std::shared_future<void> release = released.get_future().share();
+    std::thread solver([&] {
+        fe::RunOnLoopThreads(2, [&](int t) {
+            if (t == 0) {
+                held.set_value();
+                release.wait();
+            }
+        });
+    });
+    held.get_future().wait();
+    EXPECT_EQ(differing(), 0);
+    released.set_value();
+    solver.join();
     glDisable(GL_DEPTH_TEST);
 }
 

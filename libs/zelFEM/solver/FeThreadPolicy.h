@@ -17,6 +17,8 @@
 // Override: AnalysisOptions::solverThreads, or the environment variable TRELVO_SOLVER_THREADS
 // (a count; 0 or unset: automatic), the environment taking precedence.
 
+#include "libs/zelFEM/solver/FeLoopThreads.h"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -54,13 +56,6 @@ void SetBlasThreads(int threads);
 // override.
 constexpr long kThreadedItems = 4000;
 int ElementLoopThreads(long items, int requested);
-
-// Runs work(t) for t in [0, threads), t = 0 on the calling thread, the others on the
-// process's loop threads, which wait between loops instead of being started for each (a start
-// and join of seven threads cost a third of a millisecond, and an analysis runs dozens of
-// loops). False, with nothing run, when the loop threads are at another loop or this is one of
-// them: the caller then starts threads of its own.
-bool RunOnLoopThreads(int threads, const std::function<void(int)>& work);
 
 // Calls body(i) for i in [0, n) on `threads` threads. Every index runs even when one throws;
 // afterwards the exception of the lowest index is rethrown, so that a model with several bad

@@ -1,6 +1,6 @@
-#include "GuiSession.h"
+#include "tests/support/GuiSession.h"
 
-#include "GuiTestMain.h"
+#include "tests/support/GuiTestMain.h"
 
 #include "framework/core/Controls.h"
 #include "framework/core/FrameWnd.h"
@@ -51,7 +51,10 @@ GuiSession::~GuiSession()
     Backend.reset();
 }
 
-CMDIFrameWnd* GuiSession::Frame() const { return dynamic_cast<CMDIFrameWnd*>(Application.m_pMainWnd); }
+CMDIFrameWnd* GuiSession::Frame() const
+{
+    return dynamic_cast<CMDIFrameWnd*>(Application.m_pMainWnd);
+}
 
 fwqt::CQtMainWindow* GuiSession::Window() const
 {
@@ -75,7 +78,10 @@ bool GuiSession::Activate()
     return active;
 }
 
-void GuiSession::Process(int milliseconds) { guitest::ProcessEvents(milliseconds); }
+void GuiSession::Process(int milliseconds)
+{
+    guitest::ProcessEvents(milliseconds);
+}
 
 QWidget* GuiSession::FindCommandWidget(UINT id) const
 {
@@ -89,7 +95,7 @@ QWidget* GuiSession::FindCommandWidget(UINT id) const
                     return button;
     }
     CMDIFrameWnd* frame = Frame();
-    for (CWnd* child : frame ? frame->GetChildren() : std::vector<CWnd*>{}) {
+    for (CWnd* child : frame ? frame->GetChildren() : std::vector<CWnd*> {}) {
         auto* pane = dynamic_cast<CDockPane*>(child);
         if (!pane)
             continue;
@@ -108,7 +114,10 @@ QAction* GuiSession::FindCommandAction(UINT id) const
     return actions.empty() ? nullptr : actions.front();
 }
 
-QWidget* GuiSession::FindPane(UINT paneId) const { return Window() ? Window()->FindPane(paneId) : nullptr; }
+QWidget* GuiSession::FindPane(UINT paneId) const
+{
+    return Window() ? Window()->FindPane(paneId) : nullptr;
+}
 
 QWidget* GuiSession::FindControl(UINT paneId, UINT controlId) const
 {
