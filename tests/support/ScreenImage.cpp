@@ -171,4 +171,47 @@ std::vector<ScreenRect> ScreenImage::ItemsInRow(const ScreenRect& strip, int min
     return items;
 }
 
+ScreenRect ScreenImage::LargestRegion(const ScreenRect& within, const std::function<bool(const Rgb&)>& test) const
+{
+    const ScreenRect r = Clip(within);
+    std::vector<int> label(std::size_t(m_width) * m_height, 0);
+    std::vector<int> stack;
+    ScreenRect best;
+    long bestSize = 0;
+    int next = 0;
+    for (int y0 = r.Y; y0 < r.Bottom(); ++y0)
+        for (int x0 = r.X; x0 < r.Right(); ++x0) {
+            const std::size_t start = std::size_t(y0) * m_width + x0;
+            if (label[start] || !test(m_pixels[start]))
+                continue;
+            label[start] = ++next;
+            stack.assign(1, static_cast<int>(start));
+            long size = 0;
+            int minX = x0, maxX = x0, minY = y0, maxY = y0;
+            while (!stack.empty()) {
+                const int at = stack.back();
+                stack.pop_back();
+                ++size;
+                const int x = at % m_width, y = at / m_width;
+                minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+                const int nx[4] = {x - 1, x + 1, x, x};
+                const int ny[4] = {y, y, y - 1, y + 1};
+                for (int k = 0; k < 4; ++k) {
+                    if (nx[k] < r.X || nx[k] >= r.Right() || ny[k] < r.Y || ny[k] >= r.Bottom())
+                        continue;
+                    const std::size_t n = std::size_t(ny[k]) * m_width + nx[k];
+                    if (!label[n] && test(m_pixels[n])) {
+                        label[n] = next;
+                        stack.push_back(static_cast<int>(n));
+                    }
+                }
+            }
+            if (size > bestSize) {
+                bestSize = size;
+                best = {minX, minY, maxX - minX + 1, maxY - minY + 1};
+            }
+        }
+    return best;
+}
+
 }  // namespace trelvo::test

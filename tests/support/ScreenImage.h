@@ -1,7 +1,7 @@
 #pragma once
 // A picture read back from an X server's screen (RGB, top row first) and the judges the
 // screen tests ask of an area of it: coloured pixels, pixels that are not black, pixels that
-// changed, the things side by side in a strip. Saved as PNG for a person to look at.
+// changed, the largest region of one colour. Saved as PNG for a person to look at.
 
 #include <cstdint>
 #include <filesystem>
@@ -62,6 +62,8 @@ public:
     // The things side by side in a strip (the buttons of a toolbar row): runs of columns, at
     // least minWidth wide, holding pixels that differ from the strip's commonest colour.
     std::vector<ScreenRect> ItemsInRow(const ScreenRect& strip, int minWidth = 6) const;
+    // The bounding box of the largest 4-connected region of pixels for which test holds.
+    ScreenRect LargestRegion(const ScreenRect& within, const std::function<bool(const Rgb&)>& test) const;
 
 private:
     ScreenRect Clip(const ScreenRect& rect) const;
