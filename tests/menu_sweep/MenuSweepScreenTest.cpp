@@ -11,6 +11,7 @@
 
 #include "app/MenuBars.h"
 #include "tests/support/RealScreen.h"
+#include "tests/support/ScreenMenus.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ namespace {
 
 using trelvo::test::RealScreen;
 using trelvo::test::ScreenImage;
+using trelvo::test::ScreenMenus;
 using trelvo::test::ScreenRect;
 using namespace std::chrono_literals;
 
@@ -58,26 +60,6 @@ std::vector<MenuRowOnScreen> RowsOf(const CMenuItemDesc& popup)
     return rows;
 }
 
-// The menu text without its mnemonic mark and key.
-std::string Plain(const CString& text)
-{
-    std::string s;
-    const std::string t = text.str();
-    for (std::size_t i = 0; i < t.size() && t[i] != '\t'; ++i) {
-        if (t[i] == '&' && i + 1 < t.size() && t[i + 1] != '&')
-            continue;
-        s += t[i];
-    }
-    return s;
-}
-
-char Mnemonic(const CString& text)
-{
-    const std::string t = text.str();
-    const std::size_t amp = t.find('&');
-    return amp == std::string::npos || amp + 1 >= t.size() ? 0 : static_cast<char>(std::tolower(t[amp + 1]));
-}
-
 // A command of a menu, reached through the rows of each drop-down on its way.
 struct Leaf {
     std::vector<int> Rows;  // the row in each drop-down, outermost first
@@ -94,7 +76,7 @@ void CollectLeaves(const CMenuItemDesc& popup, std::vector<int> rows, const std:
             continue;
         std::vector<int> here = rows;
         here.push_back(static_cast<int>(r));
-        const std::string name = path + " > " + Plain(item->text);
+        const std::string name = path + " > " + ScreenMenus::Plain(item->text);
         if (item->kind == CMenuItemDesc::Kind::Popup)
             CollectLeaves(*item, here, name, out);
         else if (item->id < ID_FILE_MRU_FILE1 || item->id > ID_FILE_MRU_LAST)  // the recent files reopen the model
@@ -202,7 +184,7 @@ std::vector<Leaf> LeavesOf(int menu)
 {
     const CMenuItemDesc& top = ModelMenu().items[static_cast<std::size_t>(menu)];
     std::vector<Leaf> leaves;
-    CollectLeaves(top, {}, Plain(top.text), leaves);
+    CollectLeaves(top, {}, ScreenMenus::Plain(top.text), leaves);
     return leaves;
 }
 
@@ -323,7 +305,7 @@ protected:
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (const auto main = Main())
                 Screen->Activate(*main);
-            Screen->Key(std::string("alt+") + Mnemonic(top.text));
+            Screen->Key(std::string("alt+") + ScreenMenus::Mnemonic(top.text));
             std::optional<Popup> shown;
             if (Screen->WaitUntil(
                     [&] {
@@ -347,7 +329,7 @@ protected:
     {
         int windowMenu = -1;
         for (std::size_t i = 0; i < ModelMenu().items.size(); ++i)
-            if (Plain(ModelMenu().items[i].text) == "Window")
+            if (ScreenMenus::Plain(ModelMenu().items[i].text) == "Window")
                 windowMenu = static_cast<int>(i);
         if (windowMenu < 0)
             return ::testing::AssertionFailure() << "no Window menu";
@@ -531,7 +513,7 @@ std::string SliceName(const ::testing::TestParamInfo<SweepSlice>& info)
     std::string model = info.param.Model;
     model = model.substr(0, model.find('.'));
     std::string menu;
-    for (char c : Plain(ModelMenu().items[static_cast<std::size_t>(info.param.Menu)].text))
+    for (char c : ScreenMenus::Plain(ModelMenu().items[static_cast<std::size_t>(info.param.Menu)].text))
         if (std::isalnum(static_cast<unsigned char>(c)))
             menu += c;
     return model + "_" + menu + "_" + std::to_string(info.param.First / SliceSize + 1);

@@ -39,26 +39,6 @@ std::vector<const CMenuItemDesc*> RowsOf(const CMenuItemDesc& popup)
     return rows;
 }
 
-// The text without its mnemonic mark and key.
-std::string Plain(const CString& text)
-{
-    std::string s;
-    const std::string t = text.str();
-    for (std::size_t i = 0; i < t.size() && t[i] != '\t'; ++i) {
-        if (t[i] == '&' && i + 1 < t.size() && t[i + 1] != '&')
-            continue;
-        s += t[i];
-    }
-    return s;
-}
-
-char Mnemonic(const CString& text)
-{
-    const std::string t = text.str();
-    const std::size_t amp = t.find('&');
-    return amp == std::string::npos || amp + 1 >= t.size() ? 0 : static_cast<char>(std::tolower(t[amp + 1]));
-}
-
 std::vector<std::string> Split(const std::string& path)
 {
     std::vector<std::string> parts;
@@ -254,6 +234,25 @@ std::optional<ScreenRect> ScreenMenus::OpenTopMenu(char mnemonic)
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+std::string ScreenMenus::Plain(const CString& text)
+{
+    std::string s;
+    const std::string t = text.str();
+    for (std::size_t i = 0; i < t.size() && t[i] != '\t'; ++i) {
+        if (t[i] == '&' && i + 1 < t.size() && t[i + 1] != '&')
+            continue;
+        s += t[i];
+    }
+    return s;
+}
+
+char ScreenMenus::Mnemonic(const CString& text)
+{
+    const std::string t = text.str();
+    const std::size_t amp = t.find('&');
+    return amp == std::string::npos || amp + 1 >= t.size() ? 0 : static_cast<char>(std::tolower(t[amp + 1]));
 }
 
 }  // namespace trelvo::test

@@ -7,6 +7,7 @@
 //     ScreenMenus menus(screen);
 //     ASSERT_TRUE(menus.Choose("File > Batch Run > Batch Steel Design"));
 
+#include "framework/core/CString.h"
 #include "tests/support/RealScreen.h"
 
 #include <optional>
@@ -27,6 +28,11 @@ public:
 
     // The mapped drop-down menus on the screen now.
     std::size_t OpenMenuCount() const;
+
+    // A menu text as drawn: without its mnemonic mark and its key.
+    static std::string Plain(const CString& text);
+    // The key letter of a menu text (lower case), 0 where it has none.
+    static char Mnemonic(const CString& text);
 
 private:
     struct Metrics {
