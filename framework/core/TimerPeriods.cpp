@@ -13,13 +13,13 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-// Calls take(name, value) for each "name=value" entry of spec, trimmed.
+// Calls take(name, value) for each "name=value" entry of setting, trimmed.
 template <typename Take>
-void ForEachEntry(std::string_view spec, Take take) {
-  while (!spec.empty()) {
-    const auto comma = spec.find(',');
-    const std::string_view entry = spec.substr(0, comma);
-    spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
+void ForEachEntry(std::string_view setting, Take take) {
+  while (!setting.empty()) {
+    const auto comma = setting.find(',');
+    const std::string_view entry = setting.substr(0, comma);
+    setting = comma == std::string_view::npos ? std::string_view() : setting.substr(comma + 1);
     if (const auto equals = entry.find('='); equals != std::string_view::npos)
       take(Trimmed(entry.substr(0, equals)), Trimmed(entry.substr(equals + 1)));
   }
@@ -34,9 +34,9 @@ void LetTheSignalDrive() {
 
 }  // namespace
 
-UINT TimerPeriodFromSpec(std::string_view spec, std::string_view name, UINT defaultMs) {
+UINT TimerPeriodFromSetting(std::string_view setting, std::string_view name, UINT defaultMs) {
   UINT period = defaultMs;
-  ForEachEntry(spec, [&](std::string_view entryName, std::string_view value) {
+  ForEachEntry(setting, [&](std::string_view entryName, std::string_view value) {
     if (entryName != name) return;
     UINT ms = 0;
     // A value that is no period leaves the program's own: a typing slip must not stop a timer.
@@ -51,12 +51,12 @@ UINT TimerPeriodFromSpec(std::string_view spec, std::string_view name, UINT defa
 }
 
 UINT TimerPeriodMs(std::string_view name, UINT defaultMs) {
-  const char* spec = std::getenv("TRELVO_TIMERS");
-  if (!spec) return defaultMs;
+  const char* setting = std::getenv("TRELVO_TIMERS");
+  if (!setting) return defaultMs;
   // Whichever timer is asked for first, a drive may come for any held one.
   bool holds = false;
-  ForEachEntry(spec,
+  ForEachEntry(setting,
                [&](std::string_view, std::string_view value) { holds = holds || value == "hold"; });
   if (holds) LetTheSignalDrive();
-  return TimerPeriodFromSpec(spec, name, defaultMs);
+  return TimerPeriodFromSetting(setting, name, defaultMs);
 }

@@ -21,7 +21,7 @@ inline constexpr UINT HeldTimerMs = 0xFFFFFFFFu;
 UINT TimerPeriodMs(std::string_view name, UINT defaultMs);
 
 // The period the value of TRELVO_TIMERS gives the named timer, else defaultMs.
-UINT TimerPeriodFromSpec(std::string_view spec, std::string_view name, UINT defaultMs);
+UINT TimerPeriodFromSetting(std::string_view setting, std::string_view name, UINT defaultMs);
 
 // Makes every held timer due once, on its own thread's next pump. Safe in a signal handler.
 void DriveHeldTimers();

@@ -96,7 +96,7 @@ TEST_F(Timers, HandlerThatKillsAnotherTimerStopsIt) {
 
 TEST(TimerPeriods, TheVariableSetsNamedPeriodsAndLeavesTheRest) {
   struct Case {
-    const char* spec;
+    const char* setting;
     const char* name;
     UINT expected;
   };
@@ -115,8 +115,8 @@ TEST(TimerPeriods, TheVariableSetsNamedPeriodsAndLeavesTheRest) {
            Case{"splashes=5", "splash", 3500},
            Case{"animation=0", "animation", 0},
        })
-    EXPECT_EQ(TimerPeriodFromSpec(c.spec, c.name, 3500), c.expected)
-        << '"' << c.spec << "\" " << c.name;
+    EXPECT_EQ(TimerPeriodFromSetting(c.setting, c.name, 3500), c.expected)
+        << '"' << c.setting << "\" " << c.name;
 
   ::setenv("TRELVO_TIMERS", "animation=20", 1);
   EXPECT_EQ(TimerPeriodMs("animation", 200), 20u);
