@@ -161,7 +161,8 @@ TEST(SeenScreen, NewModelShowsItsUnitsWhereValuesAreTyped)
     RealScreen screen;
     Reader read(screen);
     ASSERT_TRUE(screen.StartProgram({}));
-    ASSERT_TRUE(screen.WaitUntil([&] { return screen.MainWindow() && !screen.SplashWindow(); }));
+    ASSERT_TRUE(screen.WaitUntil([&] { return screen.MainWindow().has_value(); }));
+    ASSERT_TRUE(screen.WaitForSplashGone());
     ASSERT_TRUE(screen.LocateView());
     EXPECT_TRUE(read.StatusBarShows("new-model-status", {"Units: lb, in"}));
 
@@ -373,7 +374,8 @@ TEST(SeenScreen, SaveQuestionNamesTheModelWithoutTheMark)
     RealScreen screen;
     Reader read(screen);
     ASSERT_TRUE(screen.StartProgram({}));
-    ASSERT_TRUE(screen.WaitUntil([&] { return screen.MainWindow() && !screen.SplashWindow(); }));
+    ASSERT_TRUE(screen.WaitUntil([&] { return screen.MainWindow().has_value(); }));
+    ASSERT_TRUE(screen.WaitForSplashGone());
     ASSERT_TRUE(screen.LocateView());
     // A change: a node drawn by typed coordinates.
     ASSERT_TRUE(screen.RunCommand("node"));

@@ -196,10 +196,29 @@ fs::path RealScreen::ProgramPath()
         return started;
     if (auto shown = WaitForModel(); !shown)
         return shown;
+    return WaitForSplashGone();
+}
+
+::testing::AssertionResult RealScreen::WaitForSplashGone()
+{
     // The splash window, shown before the model, ends by itself; until then it may cover the
     // view (a window manager keeps it on top).
-    if (!WaitUntil([&] { return !SplashWindow(); }))
+    ScreenRect covered;
+    ScreenImage splash;
+    if (!WaitUntil([&] {
+            const auto shown = SplashWindow();
+            if (shown) {
+                covered = shown->Rect;
+                splash = Grab();
+            }
+            return !shown;
+        }))
         return Judge("open", ::testing::AssertionFailure() << "a second window titled \"Trelvo...\" stays open");
+    // Its pixels stay on the screen until the program repaints what it covered, which on a busy
+    // machine comes well after the window has gone.
+    if (!covered.IsEmpty()
+        && !WaitUntil([&] { return Grab().Differing(splash, covered, 0) * 100 > covered.Width * covered.Height * 95; }))
+        return Judge("open", ::testing::AssertionFailure() << "the splash's picture stays after its window went");
     return ::testing::AssertionSuccess();
 }
 

@@ -87,6 +87,8 @@ public:
     // After StartProgram: waits until the main window shows the model drawn in its view (whose
     // area is then known); the splash may still be up (held), over the view.
     ::testing::AssertionResult WaitForModel();
+    // Until the splash window has gone and the program has drawn what it covered.
+    ::testing::AssertionResult WaitForSplashGone();
     bool ProgramRunning();
     std::optional<int> WaitProgramExit(Duration timeout = DefaultTimeout);
     // Makes each timer that Options::Timers holds fire once (SIGUSR1); only once the program has

@@ -147,9 +147,7 @@ public:
                 return same;
             }))
             return Screen.Judge("start", AssertionFailure() << "no main window with its view");
-        if (!Screen.WaitUntil([&] { return !Screen.SplashWindow(); }))
-            return Screen.Judge("start", AssertionFailure() << "the splash window stays");
-        return AssertionSuccess();
+        return Screen.WaitForSplashGone();
     }
 
     // Lines typed at the command bar, each taken before the next.
