@@ -128,6 +128,8 @@ const std::vector<Case>& Cases()
     static const std::vector<Case> cases = {
         {"cube 20^3", [] { return Cube(20); }},
         {"cube 30^3", [] { return Cube(30); }},
+        {"cube 40^3", [] { return Cube(40); }},
+        {"cube 50^3", [] { return Cube(50); }},
         {"cantilever 100x10x10",
          [] {
              return Cantilever({100, 10, 10, 0.1, 0.1, 0.1}, 0.2);

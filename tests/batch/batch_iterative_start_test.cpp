@@ -1,6 +1,6 @@
-// The iterative solver's start in whatever environment the batch program inherits: a start that
-// cannot succeed hands the run to the direct solver and the log says why; nothing ends the
-// program, and the answer is the direct solver's.
+// The iterative solver in whatever environment the batch program inherits (settings once read by
+// a message-passing library it used to start, folders that cannot be written): nothing in it ends
+// the program or changes the answer, which is the direct solver's.
 #include "batch_fixture.h"
 
 #include <unistd.h>
@@ -95,7 +95,6 @@ TEST(BatchIterativeStart, HostileEnvironmentsNeverEndTheRun)
             RunBlock(folder, CopyBlock(folder.Dir, "run" + std::to_string(n++) + "/block.trv"), changes);
         EXPECT_EQ(run.run.exitCode, 0) << run.run.err;
         EXPECT_TRUE(run.run.err.empty()) << run.run.err;
-        // The program's own settings win: the library starts.
         EXPECT_NE(run.log.find("Solver: iterative"), std::string::npos) << run.log;
         EXPECT_TRUE(run.leftovers.empty()) << run.leftovers.front();
         ExpectSameDisplacements(run.displacements, direct.displacements);
@@ -103,8 +102,7 @@ TEST(BatchIterativeStart, HostileEnvironmentsNeverEndTheRun)
 }
 
 // Environments that need a namespace of their own (run as root, or where unprivileged ones
-// are allowed; skipped elsewhere): no network, and no folder at all where the library's session
-// files could go, where it cannot start.
+// are allowed; skipped elsewhere): no network, and no temporary folder that can be written.
 TEST(BatchIterativeStart, NoNetworkAndNoWritableTemporaryFolder)
 {
     if (std::system("unshare -m -n true >/dev/null 2>&1") != 0)
@@ -133,10 +131,7 @@ TEST(BatchIterativeStart, NoNetworkAndNoWritableTemporaryFolder)
     if (closed.run.exitCode == 97)
         GTEST_SKIP() << "no mounts in this namespace";
     EXPECT_EQ(closed.run.exitCode, 0) << closed.run.err;
-    EXPECT_NE(closed.log.find("The iterative solver cannot start (no folder for its session files can be written"),
-              std::string::npos)
-        << closed.log;
-    EXPECT_NE(closed.log.find("the direct solver takes over\nSolver: direct"), std::string::npos) << closed.log;
+    EXPECT_NE(closed.log.find("Solver: iterative"), std::string::npos) << closed.log;
     EXPECT_TRUE(closed.leftovers.empty()) << closed.leftovers.front();
     ExpectSameDisplacements(closed.displacements, direct.displacements);
 }

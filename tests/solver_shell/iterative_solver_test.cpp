@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "libs/zelFEM/solver/FeStaticSolver.h"
+#include "libs/zelFEM/solver/shell_fe_element.h"
 #include "tests/solver_shell/brick_block.h"
 
 namespace {
@@ -202,8 +203,8 @@ private:
     std::atomic<int> m_count {0};
 };
 
-// The solver's message-passing library starts no helper process and opens no X display (with
-// tests, and other programs, starting and closing X servers beside it, either could end it).
+// The solver starts no helper process and opens no X display (with tests, and other programs,
+// starting and closing X servers beside it, either could end it).
 TEST(IterativeSolver, StartsWithoutAHelperProcessOrAnyXDisplay)
 {
     CountingDisplay display;
@@ -221,6 +222,8 @@ TEST(IterativeSolver, IterationThatDoesNotConvergeFallsBackToTheDirectSolver)
 {
     const SolveRun direct = Solve(Cantilever(SolverKind::Direct));
     fe::Model m = Cantilever(SolverKind::Iterative);
+    // A tolerance out of reach: on a model this small the multigrid is all but exact.
+    m.options.iterativeTolerance = 1e-30;
     m.options.iterativeMaxIterations = 2;
     const SolveRun fallback = Solve(m);
     EXPECT_FALSE(fallback.stats.iterative);
@@ -397,55 +400,152 @@ TEST(IterativeSolver, ExtremeLoadsAndModuliGiveTheDirectAnswer)
     }
 }
 
-// A slender column of bricks, where the multigrid converges too slowly to be worth it: the
+// A thin plate of bricks 50 times as wide as thick, where the multigrid makes no headway: the
 // iteration gives way after a round of steps, not after its 500, and the answer is the direct one.
 TEST(IterativeSolver, SlowIterationGivesWayWithinAFewDozenSteps)
 {
-    auto column = [](SolverKind kind) {
-        const int nx = 160, ny = 2, nz = 2;
+    auto plate = [](SolverKind kind) {
+        const int nx = 40, ny = 30, nz = 1;
         const shelltest::BrickBlock block {nx, ny, nz};
         fe::Model m;
         m.materials.push_back({1, 30e6, 0, 0.2, 24, 2.4, 1e-5});
-        block.AddTo(m, 0.1, 0.1, 0.1);
-        for (int k = 0; k <= nz; ++k)
-            for (int j = 0; j <= ny; ++j) {
-                fe::Support s;
-                s.node = block.Node(0, j, k);
-                s.fixed.fill(true);
-                m.supports.push_back(s);
-            }
-        m.loadCases.resize(1);
-        m.loadCases[0].name = "Tip";
+        block.AddTo(m, 1.0, 1.0, 0.02);
         for (int k = 0; k <= nz; ++k)
             for (int j = 0; j <= ny; ++j)
-                m.loadCases[0].nodalLoads.push_back({block.Node(nx, j, k), fe::UZ, -1.0});
+                for (int i = 0; i <= nx; ++i)
+                    if (i == 0 || j == 0 || i == nx || j == ny) {
+                        fe::Support s;
+                        s.node = block.Node(i, j, k);
+                        s.fixed.fill(true);
+                        m.supports.push_back(s);
+                    }
+        m.loadCases.resize(1);
+        m.loadCases[0].name = "Pressure";
+        for (int j = 1; j < ny; ++j)
+            for (int i = 1; i < nx; ++i)
+                m.loadCases[0].nodalLoads.push_back({block.Node(i, j, nz), fe::UZ, -1.0});
         m.options.solver = kind;
         return m;
     };
-    const SolveRun direct = Solve(column(SolverKind::Direct));
-    const SolveRun iterative = Solve(column(SolverKind::Iterative));
+    const SolveRun direct = Solve(plate(SolverKind::Direct));
+    const SolveRun iterative = Solve(plate(SolverKind::Iterative));
     EXPECT_FALSE(iterative.stats.iterative);
     EXPECT_GE(iterative.stats.iterations, 1);
     EXPECT_LE(iterative.stats.iterations, 50);
-    EXPECT_NE(iterative.log.find("The iterative solver did not converge for load case Tip"), std::string::npos)
+    EXPECT_NE(iterative.log.find("The iterative solver did not converge for load case Pressure"), std::string::npos)
         << iterative.log;
     ExpectSameResults(iterative.results, direct.results);
 }
 
-// Measured, the iterative solver wins on no solid (bench/solids): the automatic choice is the
-// direct solver for every model, large blocks of bricks too.
-TEST(IterativeSolver, AutomaticChoiceIsTheDirectSolver)
+// Solids the multigrid used to stall on, now taken to the tolerance with the direct answer: a
+// cantilever long enough for several levels, one of two materials 1e6 apart, one of bricks 2:1.
+TEST(IterativeSolver, ConvergesOnSlenderAndMixedSolids)
 {
     struct Case {
         const char* what;
-        long equations, bricks, elements;
+        int nx, ny, nz;
+        double dx;
+        double secondModulus;  // of the bricks in the far half
     } cases[] = {
-        {"large block of bricks", 90000, 27000, 27000},     {"very large block of bricks", 400000, 125000, 125000},
-        {"bricks with a few members", 90000, 27000, 29000}, {"small block of bricks", 20000, 6000, 6000},
-        {"large plate of shells", 540000, 0, 90000},
+        {"cantilever", 40, 4, 4, 0.1, 30e6},
+        {"materials 1e6 apart", 40, 4, 4, 0.1, 30},
+        {"bricks 2:1", 40, 4, 4, 0.2, 30e6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto model = [&](SolverKind kind) {
+            const shelltest::BrickBlock block {c.nx, c.ny, c.nz};
+            fe::Model m;
+            m.materials.push_back({1, 30e6, 0, 0.2, 24, 2.4, 1e-5});
+            m.materials.push_back({2, c.secondModulus, 0, 0.2, 24, 2.4, 1e-5});
+            block.AddTo(m, c.dx, 0.1, 0.1);
+            for (auto& e : m.elements) {
+                fe::BrickData d = dynamic_cast<fe::BrickElement&>(*e).Data();
+                d.material = d.nodes[0] % (c.nx + 1) >= c.nx / 2 ? 1 : 0;
+                e = std::make_unique<fe::BrickElement>(d);
+            }
+            for (int k = 0; k <= c.nz; ++k)
+                for (int j = 0; j <= c.ny; ++j) {
+                    fe::Support s;
+                    s.node = block.Node(0, j, k);
+                    s.fixed.fill(true);
+                    m.supports.push_back(s);
+                }
+            m.loadCases.resize(1);
+            m.loadCases[0].name = "Tip";
+            for (int k = 0; k <= c.nz; ++k)
+                for (int j = 0; j <= c.ny; ++j)
+                    m.loadCases[0].nodalLoads.push_back({block.Node(c.nx, j, k), fe::UZ, -1.0});
+            m.options.solver = kind;
+            return m;
+        };
+        const SolveRun direct = Solve(model(SolverKind::Direct));
+        const SolveRun iterative = Solve(model(SolverKind::Iterative));
+        EXPECT_TRUE(iterative.stats.iterative) << iterative.log;
+        EXPECT_LE(iterative.stats.iterations, 60) << iterative.log;
+        ExpectSameResults(iterative.results, direct.results);
+    }
+}
+
+// Shells have six unknowns a node: the coarse levels carry their rotations too.
+TEST(IterativeSolver, ConvergesOnShellsWithTheirRotations)
+{
+    auto plate = [](SolverKind kind) {
+        const int n = 30;
+        fe::Model m;
+        m.materials.push_back({1, 30e6, 0, 0.3, 24, 2.4, 1e-5});
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i)
+                m.nodes.push_back({j * (n + 1) + i + 1, {0.2 * i, 0.2 * j, 0}});
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                fe::ShellData d;
+                d.id = j * n + i + 1;
+                const int a = j * (n + 1) + i;
+                d.nodes = {a, a + 1, a + n + 2, a + n + 1};
+                d.thickness = 0.1;
+                m.elements.push_back(std::make_unique<fe::ShellElement>(d));
+            }
+        for (int node = 0; node < static_cast<int>(m.nodes.size()); ++node)
+            if (node % (n + 1) == 0 || node % (n + 1) == n || node <= n || node >= n * (n + 1)) {
+                fe::Support s;
+                s.node = node;
+                s.fixed = {true, true, true, false, false, false};
+                m.supports.push_back(s);
+            }
+        m.loadCases.resize(1);
+        m.loadCases[0].name = "Point";
+        m.loadCases[0].nodalLoads.push_back({(n / 2) * (n + 1) + n / 3, fe::UZ, -1.0});
+        m.options.solver = kind;
+        return m;
+    };
+    const SolveRun direct = Solve(plate(SolverKind::Direct));
+    const SolveRun iterative = Solve(plate(SolverKind::Iterative));
+    EXPECT_TRUE(iterative.stats.iterative) << iterative.log;
+    ExpectSameResults(iterative.results, direct.results);
+}
+
+// The automatic choice, from the measurements (bench/solids): large models of bricks alone, of
+// fair shape and compressible.
+TEST(IterativeSolver, AutomaticChoiceTakesLargeModelsOfFairBricksOnly)
+{
+    struct Case {
+        const char* what;
+        fe::IterativeSolverCase model;
+        bool iterative;
+    } cases[] = {
+        {"cube of 50^3 bricks", {390150, 125000, 125000, 1, 0.2}, true},
+        {"at the threshold", {fe::kIterativeEquations, 70000, 70000, 1, 0.2}, true},
+        {"cube of 30^3 bricks", {86490, 27000, 27000, 1, 0.2}, false},
+        {"bricks with a few members", {400000, 125000, 125010, 1, 0.2}, false},
+        {"bricks of 50:1", {400000, 125000, 125000, 50, 0.2}, false},
+        {"bricks of 5:1", {400000, 125000, 125000, 5, 0.2}, true},
+        {"Poisson's ratio 0.49", {400000, 125000, 125000, 1, 0.49}, false},
+        {"large plate of shells", {540000, 0, 90000, 1, 0}, false},
+        {"no elements", {400000, 0, 0, 1, 0}, false},
     };
     for (const Case& c : cases)
-        EXPECT_FALSE(fe::IterativeSolverSuits(c.equations, c.bricks, c.elements)) << c.what;
+        EXPECT_EQ(fe::IterativeSolverSuits(c.model), c.iterative) << c.what;
     fe::Model m = Cantilever(SolverKind::Automatic);
     EXPECT_FALSE(Solve(m).stats.iterative);
 }

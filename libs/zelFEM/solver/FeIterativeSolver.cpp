@@ -1,72 +1,16 @@
 #include "libs/zelFEM/solver/FeIterativeSolver.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
+#include <new>
 #include <string>
 
+#include "libs/zelFEM/solver/FeElasticMultigrid.h"
 #include "libs/zelFEM/solver/FeError.h"
-#include "libs/zelFEM/solver/FeHypreModule.h"
 
 namespace fe {
 namespace {
-
-// The module (FeHypreModule.h) is looked for where the build put it, then beside the program.
-std::string ProgramFolder()
-{
-    std::string path(4096, '\0');
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (length <= 0)
-        return {};
-    path.resize(static_cast<size_t>(length));
-    return path.substr(0, path.rfind('/') + 1);
-}
-
-struct Module {
-    const FeHypreApi* api = nullptr;
-    std::string why;  // why there is none
-
-    void Load()
-    {
-        void* handle = nullptr;
-        std::string error;
-        for (const std::string& path : {std::string(FE_HYPRE_MODULE), ProgramFolder() + "libfeHypre.so"}) {
-            // Global: MPI's own components, loaded later, look for its symbols.
-            if ((handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL)))
-                break;
-            if (error.empty())
-                error = ::dlerror();
-        }
-        if (!handle) {
-            why = "its module could not be loaded: " + error;
-            return;
-        }
-        const auto entry = reinterpret_cast<FeHypreEntry>(::dlsym(handle, kFeHypreEntry));
-        const FeHypreApi* found = entry ? entry() : nullptr;
-        if (!found || found->abi != kFeHypreAbi) {
-            why = "its module is of another version";
-            return;
-        }
-        char reason[256] = {};
-        if (found->start(reason, sizeof reason) != 0) {
-            why = reason;
-            return;
-        }
-        api = found;
-    }
-};
-
-const Module& Loaded()
-{
-    static Module module;
-    static std::once_flag once;
-    std::call_once(once, [] { module.Load(); });
-    return module;
-}
 
 // The 2-norm without overflow or underflow of the squares.
 double Norm(const std::vector<double>& v)
@@ -83,6 +27,7 @@ double Norm(const std::vector<double>& v)
 }
 
 constexpr int kNoLoad = std::numeric_limits<int>::min();
+constexpr double kRoundOffAllowance = 100;
 
 // The exponent e that brings the largest of S b near 1 (kNoLoad for b = 0).
 int LoadExponent(const std::vector<double>& b, const std::vector<double>& scale, long n)
@@ -109,14 +54,11 @@ double Scaled(double v, double s, int e)
 
 }  // namespace
 
-std::string IterativeSolver::Unavailable()
-{
-    return Loaded().why;
-}
-
 struct IterativeSolver::Impl {
-    FeHypreSystem* system = nullptr;
-    long n = 0;
+    CsrMatrix a;
+    ElasticMultigrid multigrid;
+    ElasticMultigrid::Unknowns unknowns;
+    bool built = false;
     // The equations are solved scaled: S K S y = 2^-e S b, x = 2^e S y, with S a power of two
     // near the inverse square root of each diagonal, so that neither the matrix nor the loads
     // (from 1e-300 to 1e300) overflow or underflow, and the scaling itself is exact.
@@ -124,97 +66,248 @@ struct IterativeSolver::Impl {
     bool positive = true;  // every diagonal entry > 0
     double tolerance = 1e-10;
     int maxIterations = 1000;
-
-    ~Impl() { Free(); }
+    int threads = 1;
 
     void Free()
     {
-        if (system)
-            Loaded().api->destroy(system);
-        system = nullptr;
-        n = 0;
+        a = {};
+        multigrid.Release();
+        unknowns = {};
+        built = false;
         scale.clear();
         positive = true;
     }
+
+    struct Steps {
+        int taken = 0;
+        bool atRoundOff = false;  // restarted from the true residual and got no closer
+    };
+    Steps Iterate(const std::vector<double>& b, std::vector<double>& x);
 };
 
 IterativeSolver::IterativeSolver() : impl_(std::make_unique<Impl>()) { }
 IterativeSolver::~IterativeSolver() = default;
 
-void IterativeSolver::SetLimits(double tolerance, int maxIterations)
+void IterativeSolver::SetLimits(double tolerance, int maxIterations, int threads)
 {
     impl_->tolerance = tolerance;
     impl_->maxIterations = std::max(1, maxIterations);
+    impl_->threads = std::max(1, threads);
 }
 
 void IterativeSolver::SetMatrix(long n, const long* colStart, const long* rows, const double* values,
-                                const std::vector<int>& function)
+                                const std::vector<Equation>& equations)
 {
-    const Module& module = Loaded();
-    if (!module.api)
-        throw Error("The iterative solver is not available: " + module.why);
     Impl& m = *impl_;
     m.Free();
     if (n <= 0)
         return;
-    m.scale.assign(n, 1.0);
-    for (long c = 0; c < n; ++c)
-        for (long k = colStart[c]; k < colStart[c + 1]; ++k)
-            if (rows[k] == c) {
-                if (!(values[k] > 0) || !std::isfinite(values[k])) {
-                    m.positive = false;
-                    continue;
+    try {
+        m.scale.assign(n, 1.0);
+        for (long c = 0; c < n; ++c)
+            for (long k = colStart[c]; k < colStart[c + 1]; ++k)
+                if (rows[k] == c) {
+                    if (!(values[k] > 0) || !std::isfinite(values[k])) {
+                        m.positive = false;
+                        continue;
+                    }
+                    int e = 0;
+                    std::frexp(values[k], &e);
+                    m.scale[c] = std::ldexp(1.0, -(e / 2));
                 }
-                int e = 0;
-                std::frexp(values[k], &e);
-                m.scale[c] = std::ldexp(1.0, -(e / 2));
+        // Both triangles in rows: column c's entries above the diagonal are row c's to the
+        // right of it as well.
+        CsrMatrix& a = m.a;
+        a.n = n;
+        a.start.assign(n + 1, 0);
+        for (long c = 0; c < n; ++c)
+            for (long k = colStart[c]; k < colStart[c + 1]; ++k) {
+                ++a.start[rows[k] + 1];
+                if (rows[k] != c)
+                    ++a.start[c + 1];
             }
-    char why[256] = {};
-    const bool kinds = static_cast<long>(function.size()) >= n;
-    m.system = module.api->create(n, colStart, rows, values, m.scale.data(), kinds ? function.data() : nullptr, why,
-                                  sizeof why);
-    if (!m.system)
-        throw Error(std::string("The iterative solver could not take the matrix: ") + why);
-    m.n = n;
+        for (long i = 0; i < n; ++i)
+            a.start[i + 1] += a.start[i];
+        a.col.resize(a.start[n]);
+        a.val.resize(a.start[n]);
+        std::vector<long> fill(a.start.begin(), a.start.end() - 1);
+        // Rows filled in column order come out with their columns ascending.
+        for (long c = 0; c < n; ++c)
+            for (long k = colStart[c]; k < colStart[c + 1]; ++k) {
+                const long r = rows[k];
+                const double v = values[k] * m.scale[r] * m.scale[c];
+                a.col[fill[r]] = static_cast<int>(c);
+                a.val[fill[r]++] = v;
+            }
+        for (long c = 0; c < n; ++c)
+            for (long k = colStart[c]; k < colStart[c + 1]; ++k)
+                if (rows[k] != c) {
+                    a.col[fill[c]] = static_cast<int>(rows[k]);
+                    a.val[fill[c]++] = values[k] * m.scale[rows[k]] * m.scale[c];
+                }
+        for (long i = 0; i < n; ++i) {
+            // The second loop appended the row's left part after its right: put it in order.
+            std::vector<std::pair<int, double>> row;
+            for (long k = a.start[i]; k < a.start[i + 1]; ++k)
+                row.emplace_back(a.col[k], a.val[k]);
+            if (std::is_sorted(row.begin(), row.end(), [](auto& x, auto& y) { return x.first < y.first; }))
+                continue;
+            std::sort(row.begin(), row.end(), [](auto& x, auto& y) { return x.first < y.first; });
+            for (long k = a.start[i]; k < a.start[i + 1]; ++k) {
+                a.col[k] = row[k - a.start[i]].first;
+                a.val[k] = row[k - a.start[i]].second;
+            }
+        }
+        // The rigid-body motions about the model's middle, in the scaled unknowns.
+        std::array<double, 3> middle {};
+        for (const Equation& e : equations)
+            for (int d = 0; d < 3; ++d)
+                middle[d] += e.at[d] / static_cast<double>(equations.size());
+        m.unknowns.node.resize(n);
+        m.unknowns.rigid.assign(n, {});
+        for (long i = 0; i < n; ++i) {
+            const Equation& e = equations[i];
+            const double p[3] = {e.at[0] - middle[0], e.at[1] - middle[1], e.at[2] - middle[2]};
+            auto& r = m.unknowns.rigid[i];
+            if (e.direction < 3) {
+                r[e.direction] = 1;
+                // Rotation about axis k moves the node by e_k x p.
+                const int u = e.direction, v = (u + 1) % 3, w = (u + 2) % 3;
+                r[3 + v] = p[w];   // (e_v x p)_u = p_w
+                r[3 + w] = -p[v];  // (e_w x p)_u = -p_v
+            } else
+                r[e.direction] = 1;
+            for (double& x : r)
+                x /= m.scale[i];
+            m.unknowns.node[i] = e.node;
+        }
+    } catch (const std::bad_alloc&) {
+        m.Free();
+        throw Error("Not enough memory for the iterative solver");
+    }
+}
+
+// Preconditioned conjugate gradients from x = 0; the number of steps taken. They stop at the
+// tolerance (asked a little tighter than judged, so that round-off in the check does not fail
+// it), or after 25 steps once the rate so far would not reach it within 200: slower than that,
+// the direct solver is faster (bench/solids). Where the updated residual has drifted from the
+// true one (slender or stiff models), the iteration starts again from the true residual, twice
+// at most; what is left then is the round-off of the products themselves.
+IterativeSolver::Impl::Steps IterativeSolver::Impl::Iterate(const std::vector<double>& b, std::vector<double>& x)
+{
+    constexpr int kFirstRound = 25;
+    constexpr double kPatience = 200;
+    constexpr int kRestarts = 2;
+    const long n = a.n;
+    std::vector<double> r(b), z(n), p(n), q(n);
+    std::fill(x.begin(), x.end(), 0.0);
+    const double bNorm = Norm(b);
+    double rz = 0;
+    auto start = [&] {
+        multigrid.Apply(r.data(), z.data());
+        p = z;
+        rz = 0;
+        for (long i = 0; i < n; ++i)
+            rz += r[i] * z[i];
+    };
+    start();
+    Steps out;
+    int& step = out.taken;
+    int restarts = 0;
+    while (step < maxIterations) {
+        ++step;
+        a.Multiply(p.data(), q.data(), threads);
+        double pq = 0;
+        for (long i = 0; i < n; ++i)
+            pq += p[i] * q[i];
+        if (!(pq > 0) || !std::isfinite(pq))
+            break;
+        const double alpha = rz / pq;
+        for (long i = 0; i < n; ++i) {
+            x[i] += alpha * p[i];
+            r[i] -= alpha * q[i];
+        }
+        double residual = Norm(r) / bNorm;
+        if (!(residual > tolerance / 2)) {
+            a.Multiply(x.data(), q.data(), threads);
+            for (long i = 0; i < n; ++i)
+                r[i] = b[i] - q[i];
+            residual = Norm(r) / bNorm;
+            if (!(residual > tolerance / 2))
+                break;
+            if (restarts == kRestarts) {
+                out.atRoundOff = true;
+                break;
+            }
+            ++restarts;
+            start();
+            continue;
+        }
+        if (!std::isfinite(residual)
+            || (step >= kFirstRound && (!(residual < 1) || std::log(tolerance) / std::log(residual) * step > kPatience)))
+            break;
+        multigrid.Apply(r.data(), z.data());
+        double next = 0;
+        for (long i = 0; i < n; ++i)
+            next += r[i] * z[i];
+        const double beta = next / rz;
+        rz = next;
+        for (long i = 0; i < n; ++i)
+            p[i] = z[i] + beta * p[i];
+    }
+    return out;
 }
 
 IterativeSolver::Outcome IterativeSolver::Solve(std::vector<double>& rhs)
 {
     Impl& m = *impl_;
     Outcome out;
-    const int e = LoadExponent(rhs, m.scale, m.n);
-    if (m.n == 0 || e == kNoLoad) {
+    const int e = LoadExponent(rhs, m.scale, m.a.n);
+    if (m.a.n == 0 || e == kNoLoad) {
         // No load: the answer is exactly zero.
-        std::fill_n(rhs.begin(), m.n, 0.0);
+        std::fill_n(rhs.begin(), m.a.n, 0.0);
         out.converged = true;
         return out;
     }
     out.relativeResidual = 1;
-    if (!m.positive || !std::all_of(rhs.begin(), rhs.begin() + m.n, [](double v) { return std::isfinite(v); }))
+    if (!m.positive || !std::all_of(rhs.begin(), rhs.begin() + m.a.n, [](double v) { return std::isfinite(v); }))
         return out;
-    std::vector<double> b(m.n), y(m.n), r(m.n);
-    for (long i = 0; i < m.n; ++i)
-        b[i] = Scaled(rhs[i], m.scale[i], -e);
-    // Asked a little tighter than judged, so that round-off in the check does not fail it.
-    const FeHypreApi& api = *Loaded().api;
-    const int iterations = api.solve(m.system, m.tolerance / 2, m.maxIterations, b.data(), y.data());
-    if (iterations < 0)
-        throw Error("Not enough memory for the iterative solver");
-    out.iterations = iterations;
-    // Judged by the residual of the answer itself, not by the iteration's own estimate.
-    api.residual(m.system, b.data(), y.data(), r.data());
-    const double residual = Norm(r) / Norm(b);
-    out.relativeResidual = std::isfinite(residual) ? residual : 1;
-    out.converged = std::isfinite(residual) && residual <= m.tolerance;
-    if (!out.converged)
-        return out;
-    for (long i = 0; i < m.n; ++i) {
-        const double x = Scaled(y[i], m.scale[i], e);
-        if (!std::isfinite(x)) {
-            out.converged = false;
-            return out;
+    const long n = m.a.n;
+    try {
+        if (!m.built) {
+            m.multigrid.Build(m.a, m.unknowns, m.threads);
+            m.built = true;
         }
-        rhs[i] = x;
+        std::vector<double> b(n), y(n), r(n);
+        for (long i = 0; i < n; ++i)
+            b[i] = Scaled(rhs[i], m.scale[i], -e);
+        const Impl::Steps steps = m.Iterate(b, y);
+        out.iterations = steps.taken;
+        // Judged by the residual of the answer itself, not by the iteration's own estimate.
+        m.a.Multiply(y.data(), r.data(), m.threads);
+        for (long i = 0; i < n; ++i)
+            r[i] = b[i] - r[i];
+        const double residual = Norm(r) / Norm(b);
+        out.relativeResidual = std::isfinite(residual) ? residual : 1;
+        // At the round-off of a stiff model's products the residual is taken at up to a hundred
+        // times the tolerance: the direct solver's own is of that order there (bench/solids).
+        out.converged = std::isfinite(residual)
+                        && (residual <= m.tolerance || (steps.atRoundOff && residual <= kRoundOffAllowance * m.tolerance));
+        if (!out.converged)
+            return out;
+        for (long i = 0; i < n; ++i) {
+            const double x = Scaled(y[i], m.scale[i], e);
+            if (!std::isfinite(x)) {
+                out.converged = false;
+                return out;
+            }
+            rhs[i] = x;
+        }
+    } catch (const std::bad_alloc&) {
+        throw Error("Not enough memory for the iterative solver");
+    } catch (const Error&) {
+        // A matrix the multigrid cannot take: the direct solver judges it.
+        return out;
     }
     return out;
 }
@@ -224,10 +317,14 @@ void IterativeSolver::Release()
     impl_->Free();
 }
 
+int IterativeSolver::Threads() const
+{
+    return impl_->threads;
+}
+
 std::size_t IterativeSolver::MatrixEntries() const
 {
-    const Impl& m = *impl_;
-    return m.system ? static_cast<std::size_t>(Loaded().api->entries(m.system)) : 0;
+    return impl_->a.col.size();
 }
 
 }  // namespace fe

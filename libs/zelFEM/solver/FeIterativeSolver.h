@@ -1,16 +1,13 @@
 #pragma once
-// Conjugate gradients preconditioned by algebraic multigrid (hypre's BoomerAMG), for solid
-// models: a direct factor of a 3D mesh grows as the square of its equations, the multigrid
-// hierarchy about as the matrix. The matrix is copied once into the library's own storage (all
-// of it: the upper triangle the assembly gives and its mirror), so that the caller may free its
-// copy before the solves.
+// Conjugate gradients preconditioned by smoothed-aggregation multigrid (FeElasticMultigrid.h),
+// for solid models: a direct factor of a 3D mesh grows as the square of its equations, the
+// multigrid levels about as the matrix. The matrix is copied once (all of it: the upper triangle
+// the assembly gives and its mirror), so that the caller may free its copy before the solves.
 //
-// The library runs in one process of its message-passing layer, in a module loaded and started
-// on first use (FeHypreModule.h) and ended at the exit of the program.
-//
-// Failures: running out of memory or the library refusing the matrix throws fe::Error; an
+// Failures: running out of memory or a matrix the multigrid cannot take throws fe::Error; an
 // iteration that does not reach the tolerance is not an exception but the answer of Solve.
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -26,10 +23,6 @@ public:
         double relativeResidual = 0;
     };
 
-    // Why the library cannot be used (it is loaded and started at the first call); empty when
-    // it can.
-    static std::string Unavailable();
-
     IterativeSolver();
     ~IterativeSolver();
     IterativeSolver(const IterativeSolver&) = delete;
@@ -37,13 +30,21 @@ public:
 
     // Stops at this residual relative to the right-hand side (2-norm, of the equations scaled to
     // a unit diagonal), or after maxIterations.
-    void SetLimits(double tolerance, int maxIterations);
+    void SetLimits(double tolerance, int maxIterations, int threads);
+
+    // Where each equation lives: its node, its direction there (0-2 translations x, y, z, 3-5
+    // rotations), and the node's place; the multigrid's coarse levels carry the rigid-body
+    // motions these give.
+    struct Equation {
+        int node = 0;
+        int direction = 0;
+        std::array<double, 3> at {};
+    };
 
     // The matrix as SparseCholesky holds it before its factorisation: upper triangle in
-    // compressed columns, rows ascending. function[i] (0 ..) is the direction of equation i:
-    // the multigrid couples only equations of the same direction, as elasticity asks.
+    // compressed columns, rows ascending; one Equation for each.
     void SetMatrix(long n, const long* colStart, const long* rows, const double* values,
-                   const std::vector<int>& function);
+                   const std::vector<Equation>& equations);
 
     // Solves in place (b becomes the solution); builds the multigrid hierarchy at the first call.
     Outcome Solve(std::vector<double>& b);
@@ -52,6 +53,7 @@ public:
     void Release();
 
     std::size_t MatrixEntries() const;  // of the whole matrix, both triangles
+    int Threads() const;
 
 private:
     struct Impl;

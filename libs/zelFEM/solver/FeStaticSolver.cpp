@@ -506,14 +506,41 @@ struct StaticSolver::Impl {
         const S asked = AskedSolver();
         if (asked == S::Direct || AnyNonlinear() || AnyCombinationSolved())
             return false;
-        if (asked != S::Iterative) {
-            long bricks = 0;
-            for (const Element* e : all)
-                bricks += dynamic_cast<const BrickElement*>(e) != nullptr;
-            if (!IterativeSolverSuits(dofs.EquationCount(), bricks, static_cast<long>(all.size())))
-                return false;
-        }
+        if (asked != S::Iterative && !IterativeSolverSuits(IterativeCase()))
+            return false;
         return HeldForIterativeSolver();
+    }
+
+    IterativeSolverCase IterativeCase() const
+    {
+        IterativeSolverCase c;
+        c.equations = dofs.EquationCount();
+        c.elements = static_cast<long>(all.size());
+        for (const Element* e : all) {
+            const auto* brick = dynamic_cast<const BrickElement*>(e);
+            if (!brick)
+                continue;
+            ++c.bricks;
+            const BrickData& d = brick->Data();
+            if (d.material >= 0 && d.material < static_cast<int>(model.materials.size()))
+                c.largestPoisson = std::max(c.largestPoisson, model.materials[d.material].nu);
+            // The twelve edges: the four of each face ring and the four between them.
+            double shortest = HUGE_VAL, longest = 0;
+            auto edge = [&](int a, int b) {
+                const Vec3& p = model.nodes[d.nodes[a]].x;
+                const Vec3& q = model.nodes[d.nodes[b]].x;
+                const double l = std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+                shortest = std::min(shortest, l);
+                longest = std::max(longest, l);
+            };
+            for (int k = 0; k < 4; ++k) {
+                edge(k, (k + 1) % 4);
+                edge(4 + k, 4 + (k + 1) % 4);
+                edge(k, 4 + k);
+            }
+            c.worstAspect = std::max(c.worstAspect, shortest > 0 ? longest / shortest : HUGE_VAL);
+        }
+        return c;
     }
 
     // TRELVO_SOLVER=direct or iterative stands for the automatic choice (for comparisons and
@@ -548,11 +575,14 @@ struct StaticSolver::Impl {
     void HandToIterativeSolver()
     {
         const SparseCholesky::UpperTriangle a = chol.Upper();
-        std::vector<int> function(a.n);
-        for (long q = 0; q < a.n; ++q)
-            function[q] = dofs.EquationDof(static_cast<int>(q)) % 6;
-        iter.SetLimits(model.options.iterativeTolerance, model.options.iterativeMaxIterations);
-        iter.SetMatrix(a.n, a.colStart, a.rows, a.values, function);
+        std::vector<IterativeSolver::Equation> equations(a.n);
+        for (long q = 0; q < a.n; ++q) {
+            const int dof = dofs.EquationDof(static_cast<int>(q));
+            equations[q] = {dof / 6, dof % 6, model.nodes[dof / 6].x};
+        }
+        iter.SetLimits(model.options.iterativeTolerance, model.options.iterativeMaxIterations,
+                       ElementLoopThreads(a.n, model.options.solverThreads));
+        iter.SetMatrix(a.n, a.colStart, a.rows, a.values, equations);
         owner.stats_.iterative = true;
         chol.Release();
         havePattern = false;
@@ -599,7 +629,8 @@ struct StaticSolver::Impl {
         if (iterative)
             Log("Solver: iterative (conjugate gradients, algebraic multigrid preconditioner); equations: "
                 + std::to_string(owner.stats_.equations)
-                + ", entries of the matrix: " + std::to_string(iter.MatrixEntries()));
+                + ", entries of the matrix: " + std::to_string(iter.MatrixEntries())
+                + ", threads: " + std::to_string(iter.Threads()));
         else
             Log("Solver: direct (sparse Cholesky); equations: " + std::to_string(owner.stats_.equations)
                 + ", entries of the factor: " + std::to_string(owner.stats_.factorEntries)
@@ -1040,9 +1071,10 @@ struct StaticSolver::Impl {
     }
 };
 
-bool IterativeSolverSuits(long /*equations*/, long /*bricks*/, long /*elements*/)
+bool IterativeSolverSuits(const IterativeSolverCase& model)
 {
-    return false;
+    return model.equations >= kIterativeEquations && model.elements > 0 && model.bricks == model.elements
+           && model.worstAspect <= kIterativeAspect && model.largestPoisson <= kIterativePoisson;
 }
 
 StaticSolver::StaticSolver(const Model& model) : model_(model) {}
@@ -1058,12 +1090,6 @@ StaticResults StaticSolver::Run() {
              std::to_string(model_.members.size()) + ", other elements: " +
              std::to_string(model_.elements.size()));
     impl.iterative = impl.ChooseIterative();
-    if (impl.iterative) {
-        if (const std::string why = IterativeSolver::Unavailable(); !why.empty()) {
-            impl.Log("The iterative solver cannot start (" + why + "): the direct solver takes over");
-            impl.iterative = false;
-        }
-    }
     impl.Progress(impl.iterative ? "Assembling the stiffness matrix"
                                  : "Assembling and factorising the stiffness matrix");
     impl.AssembleAndFactor(std::vector<unsigned>(impl.all.size(), 0), nullptr);

@@ -24,12 +24,22 @@ namespace fe {
 // The largest imbalance of loads and reactions (relative) accepted from the iterative solver.
 constexpr double kIterativeEquilibrium = 1e-6;
 
-// The automatic choice for a linear model of this many equations and elements: never the
-// iterative solver. Measured against the direct one (bench/solids), it is no quicker on the
-// solids where it converges (cubes of bricks: the same time on one core, where the direct solver
-// takes up to eight), does not converge on slender ones (cantilevers, columns, thin plates),
-// and runs on one core whatever it is given (the hypre of the distribution has no threads).
-bool IterativeSolverSuits(long equations, long bricks, long elements);
+// What the automatic choice of the iterative solver looks at in a linear model.
+struct IterativeSolverCase {
+    long equations = 0;
+    long bricks = 0, elements = 0;  // elements of every kind, members and springs too
+    double worstAspect = 1;         // of the bricks: longest edge over shortest
+    double largestPoisson = 0;      // of the bricks' materials
+};
+
+// Measured against the direct solver (bench/solids): the iterative one wins on large models of
+// bricks alone (cubes of 40^3 and 50^3 bricks, 201,720 and 390,150 equations: 0.73 and 0.58 of
+// the time, 0.29 and 0.23 of the memory), loses below (30^3: 1.2-1.4 times the time), and
+// converges slowly or not at all on bricks of 50:1 and on materials of Poisson's ratio 0.49.
+constexpr long kIterativeEquations = 200000;
+constexpr double kIterativeAspect = 5;
+constexpr double kIterativePoisson = 0.45;
+bool IterativeSolverSuits(const IterativeSolverCase& model);
 
 struct SolveStatistics {
     bool iterative = false;  // the iterative solver gave the results

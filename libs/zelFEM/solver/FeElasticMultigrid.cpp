@@ -1,0 +1,605 @@
+#include "libs/zelFEM/solver/FeElasticMultigrid.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <numeric>
+#include <thread>
+
+#include "libs/zelFEM/solver/FeError.h"
+#include "libs/zelFEM/solver/FeLoopThreads.h"
+
+extern "C" {
+void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info);
+void dpotrs_(const char* uplo, const int* n, const int* nrhs, const double* a, const int* lda, double* b,
+             const int* ldb, int* info);
+}
+
+namespace fe {
+namespace {
+
+constexpr long kDenseCoarsest = 2000;  // equations factorised densely at the bottom
+constexpr int kMaxLevels = 12;
+constexpr double kStrength = 0.08;      // a coupling counts from this share of the diagonals
+constexpr int kChebyshevDegree = 3;
+constexpr double kChebyshevRange = 30;   // smooths the top 1/30 of the spectrum
+
+// work(t, begin, end) over [0, n) in pieces handed out as threads come free.
+template <class Work>
+void ForRanges(long n, int threads, const Work& work)
+{
+    if (threads <= 1 || n < 2048) {
+        work(0, 0L, n);
+        return;
+    }
+    const long piece = std::max(256L, n / (8L * threads));
+    std::atomic<long> next {0};
+    std::vector<std::exception_ptr> failure(threads);
+    auto run = [&](int t) {
+        try {
+            for (long first; (first = next.fetch_add(piece)) < n;)
+                work(t, first, std::min(n, first + piece));
+        } catch (...) {
+            failure[t] = std::current_exception();
+            next = n;
+        }
+    };
+    if (!RunOnLoopThreads(threads, run)) {
+        std::vector<std::thread> pool;
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back(run, t);
+        run(0);
+        for (auto& th : pool)
+            th.join();
+    }
+    for (auto& f : failure)
+        if (f)
+            std::rethrow_exception(f);
+}
+
+// A rectangular matrix in compressed rows.
+struct Sparse {
+    long rows = 0, cols = 0;
+    std::vector<long> start;
+    std::vector<int> col;
+    std::vector<double> val;
+
+};
+
+CsrMatrix ToSquare(Sparse s)
+{
+    CsrMatrix a;
+    a.n = s.rows;
+    a.start = std::move(s.start);
+    a.col = std::move(s.col);
+    a.val = std::move(s.val);
+    return a;
+}
+
+template <class Rows>
+void MultiplyRows(const Rows& a, long rows, const double* x, double* y, int threads)
+{
+    ForRanges(rows, threads, [&](int, long first, long last) {
+        for (long i = first; i < last; ++i) {
+            double sum = 0;
+            for (long k = a.start[i]; k < a.start[i + 1]; ++k)
+                sum += a.val[k] * x[a.col[k]];
+            y[i] = sum;
+        }
+    });
+}
+
+// C = A B, rows on threads; each thread keeps a dense accumulator over B's columns.
+Sparse Product(const std::vector<long>& aStart, const std::vector<int>& aCol, const std::vector<double>& aVal,
+               long aRows, const Sparse& b, int threads)
+{
+    Sparse c;
+    c.rows = aRows;
+    c.cols = b.cols;
+    c.start.assign(aRows + 1, 0);
+    std::vector<std::vector<long>> marks(threads);
+    ForRanges(aRows, threads, [&](int t, long first, long last) {
+        auto& mark = marks[t];
+        if (mark.empty())
+            mark.assign(b.cols, -1);
+        for (long i = first; i < last; ++i) {
+            long count = 0;
+            for (long k = aStart[i]; k < aStart[i + 1]; ++k) {
+                const int j = aCol[k];
+                for (long m = b.start[j]; m < b.start[j + 1]; ++m)
+                    if (mark[b.col[m]] != i) {
+                        mark[b.col[m]] = i;
+                        ++count;
+                    }
+            }
+            c.start[i + 1] = count;
+        }
+    });
+    marks.clear();
+    for (long i = 0; i < aRows; ++i)
+        c.start[i + 1] += c.start[i];
+    c.col.resize(c.start[aRows]);
+    c.val.resize(c.start[aRows]);
+    std::vector<std::vector<double>> sums(threads);
+    std::vector<std::vector<int>> where(threads);
+    ForRanges(aRows, threads, [&](int t, long first, long last) {
+        auto& sum = sums[t];
+        auto& at = where[t];
+        if (sum.empty()) {
+            sum.assign(b.cols, 0.0);
+            at.assign(b.cols, 0);
+        }
+        for (long i = first; i < last; ++i) {
+            int* cols = c.col.data() + c.start[i];
+            int count = 0;
+            for (long k = aStart[i]; k < aStart[i + 1]; ++k) {
+                const int j = aCol[k];
+                const double v = aVal[k];
+                for (long m = b.start[j]; m < b.start[j + 1]; ++m) {
+                    const int q = b.col[m];
+                    if (at[q] == 0) {
+                        at[q] = 1;
+                        cols[count++] = q;
+                    }
+                    sum[q] += v * b.val[m];
+                }
+            }
+            std::sort(cols, cols + count);
+            double* vals = c.val.data() + c.start[i];
+            for (int k = 0; k < count; ++k) {
+                vals[k] = sum[cols[k]];
+                sum[cols[k]] = 0;
+                at[cols[k]] = 0;
+            }
+        }
+    });
+    return c;
+}
+
+Sparse Transpose(const Sparse& a)
+{
+    Sparse t;
+    t.rows = a.cols;
+    t.cols = a.rows;
+    t.start.assign(a.cols + 1, 0);
+    for (int c : a.col)
+        ++t.start[c + 1];
+    for (long i = 0; i < a.cols; ++i)
+        t.start[i + 1] += t.start[i];
+    t.col.resize(a.col.size());
+    t.val.resize(a.val.size());
+    std::vector<long> fill(t.start.begin(), t.start.end() - 1);
+    for (long i = 0; i < a.rows; ++i)
+        for (long k = a.start[i]; k < a.start[i + 1]; ++k) {
+            const long at = fill[a.col[k]]++;
+            t.col[at] = static_cast<int>(i);
+            t.val[at] = a.val[k];
+        }
+    return t;
+}
+
+// The units (nodes, then aggregates) as lists of their equations.
+struct Units {
+    long count = 0;
+    std::vector<int> of;      // unit of each equation
+    std::vector<long> start;  // equations of unit u: eq[start[u] .. start[u + 1])
+    std::vector<int> eq;
+};
+
+Units GroupUnits(const std::vector<int>& label)
+{
+    Units u;
+    const long n = static_cast<long>(label.size());
+    std::vector<int> sorted(label);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    u.count = static_cast<long>(sorted.size());
+    u.of.resize(n);
+    u.start.assign(u.count + 1, 0);
+    for (long i = 0; i < n; ++i) {
+        u.of[i] = static_cast<int>(std::lower_bound(sorted.begin(), sorted.end(), label[i]) - sorted.begin());
+        ++u.start[u.of[i] + 1];
+    }
+    for (long k = 0; k < u.count; ++k)
+        u.start[k + 1] += u.start[k];
+    u.eq.resize(n);
+    std::vector<long> fill(u.start.begin(), u.start.end() - 1);
+    for (long i = 0; i < n; ++i)
+        u.eq[fill[u.of[i]]++] = static_cast<int>(i);
+    return u;
+}
+
+// The strongly coupled neighbours of each unit: the norm of their block against the diagonal
+// blocks' norms.
+std::vector<std::vector<int>> StrongNeighbours(const CsrMatrix& a, const Units& u, double theta, int threads)
+{
+    std::vector<double> diagonal(u.count, 0);
+    std::vector<std::vector<int>> strong(u.count);
+    std::vector<std::vector<double>> sums(threads);
+    std::vector<std::vector<int>> touched(threads);
+    auto blocks = [&](int t, long first, long last, bool diagonalOnly) {
+        auto& sum = sums[t];
+        auto& list = touched[t];
+        if (sum.empty())
+            sum.assign(u.count, 0.0);
+        for (long w = first; w < last; ++w) {
+            list.clear();
+            for (long e = u.start[w]; e < u.start[w + 1]; ++e) {
+                const int i = u.eq[e];
+                for (long k = a.start[i]; k < a.start[i + 1]; ++k) {
+                    const int v = u.of[a.col[k]];
+                    if (diagonalOnly && v != w)
+                        continue;
+                    if (sum[v] == 0)
+                        list.push_back(v);
+                    sum[v] += a.val[k] * a.val[k] + 1e-300;
+                }
+            }
+            if (diagonalOnly)
+                diagonal[w] = std::sqrt(sum[w]);
+            else
+                for (int v : list)
+                    if (v != w && std::sqrt(sum[v]) >= theta * std::sqrt(diagonal[w] * diagonal[v]))
+                        strong[w].push_back(v);
+            for (int v : list)
+                sum[v] = 0;
+        }
+    };
+    ForRanges(u.count, threads, [&](int t, long f, long l) { blocks(t, f, l, true); });
+    ForRanges(u.count, threads, [&](int t, long f, long l) { blocks(t, f, l, false); });
+    return strong;
+}
+
+// Aggregates of units: a unit whose strong neighbours are all free takes them; the rest join
+// the aggregate they are most strongly tied to (here: the first found), or make their own.
+std::vector<int> Aggregate(const std::vector<std::vector<int>>& strong, long& aggregates)
+{
+    const long m = static_cast<long>(strong.size());
+    std::vector<int> agg(m, -1);
+    aggregates = 0;
+    for (long w = 0; w < m; ++w) {
+        if (agg[w] >= 0 || strong[w].empty())
+            continue;
+        if (std::any_of(strong[w].begin(), strong[w].end(), [&](int v) { return agg[v] >= 0; }))
+            continue;
+        agg[w] = static_cast<int>(aggregates);
+        for (int v : strong[w])
+            agg[v] = static_cast<int>(aggregates);
+        ++aggregates;
+    }
+    std::vector<int> joined(agg);
+    for (long w = 0; w < m; ++w)
+        if (agg[w] < 0)
+            for (int v : strong[w])
+                if (agg[v] >= 0) {
+                    joined[w] = agg[v];
+                    break;
+                }
+    agg = std::move(joined);
+    for (long w = 0; w < m; ++w) {
+        if (agg[w] >= 0)
+            continue;
+        agg[w] = static_cast<int>(aggregates);
+        for (int v : strong[w])
+            if (agg[v] < 0)
+                agg[v] = static_cast<int>(aggregates);
+        ++aggregates;
+    }
+    return agg;
+}
+
+// The tentative interpolation: on each aggregate, an orthonormal basis of the rigid-body
+// motions there (those that are independent); the coarse motions are their coordinates.
+Sparse Tentative(const Units& units, const std::vector<int>& aggOfUnit, long aggregates,
+                 const std::vector<std::array<double, 6>>& rigid, std::vector<std::array<double, 6>>& coarseRigid,
+                 std::vector<int>& coarseUnit)
+{
+    const long n = static_cast<long>(units.of.size());
+    std::vector<std::vector<int>> members(aggregates);
+    for (long w = 0; w < units.count; ++w)
+        for (long e = units.start[w]; e < units.start[w + 1]; ++e)
+            members[aggOfUnit[w]].push_back(units.eq[e]);
+    Sparse p;
+    p.rows = n;
+    p.start.assign(n + 1, 0);
+    std::vector<std::vector<std::pair<int, double>>> rowsOf(n);
+    coarseRigid.clear();
+    coarseUnit.clear();
+    std::vector<double> q;
+    for (long a = 0; a < aggregates; ++a) {
+        const auto& rows = members[a];
+        const std::size_t m = rows.size();
+        std::vector<std::vector<double>> kept;
+        for (int j = 0; j < 6; ++j) {
+            std::vector<double> v(m);
+            double original = 0;
+            for (std::size_t r = 0; r < m; ++r) {
+                v[r] = rigid[rows[r]][j];
+                original += v[r] * v[r];
+            }
+            if (!(original > 0))
+                continue;
+            for (int pass = 0; pass < 2; ++pass)
+                for (const auto& k : kept) {
+                    double dot = 0;
+                    for (std::size_t r = 0; r < m; ++r)
+                        dot += k[r] * v[r];
+                    for (std::size_t r = 0; r < m; ++r)
+                        v[r] -= dot * k[r];
+                }
+            double norm = 0;
+            for (double x : v)
+                norm += x * x;
+            if (!(norm > 1e-16 * original))
+                continue;
+            norm = std::sqrt(norm);
+            for (double& x : v)
+                x /= norm;
+            kept.push_back(std::move(v));
+        }
+        for (const auto& k : kept) {
+            const int c = static_cast<int>(coarseRigid.size());
+            std::array<double, 6> coords {};
+            for (int j = 0; j < 6; ++j)
+                for (std::size_t r = 0; r < m; ++r)
+                    coords[j] += k[r] * rigid[rows[r]][j];
+            coarseRigid.push_back(coords);
+            coarseUnit.push_back(static_cast<int>(a));
+            for (std::size_t r = 0; r < m; ++r)
+                rowsOf[rows[r]].emplace_back(c, k[r]);
+        }
+    }
+    p.cols = static_cast<long>(coarseRigid.size());
+    for (long i = 0; i < n; ++i)
+        p.start[i + 1] = p.start[i] + static_cast<long>(rowsOf[i].size());
+    p.col.resize(p.start[n]);
+    p.val.resize(p.start[n]);
+    for (long i = 0; i < n; ++i) {
+        long at = p.start[i];
+        for (const auto& [c, v] : rowsOf[i]) {
+            p.col[at] = c;
+            p.val[at++] = v;
+        }
+    }
+    return p;
+}
+
+}  // namespace
+
+void CsrMatrix::Multiply(const double* x, double* y, int threads) const
+{
+    MultiplyRows(*this, n, x, y, threads);
+}
+
+
+struct ElasticMultigrid::Level {
+    const CsrMatrix* a = nullptr;
+    CsrMatrix owned;  // the coarse levels' matrices
+    std::vector<double> inverseDiagonal;
+    double largest = 1;  // eigenvalue of D^-1 A, a little above
+    Sparse p, r;         // interpolation from the next level, restriction to it
+    mutable std::vector<double> residual, direction, coarseB, coarseX;
+};
+
+namespace {
+
+// The largest eigenvalue of D^-1 A (that of D^-1/2 A D^-1/2): Rayleigh quotients of the power
+// iteration, which approach it from below.
+double LargestEigenvalue(const CsrMatrix& a, const std::vector<double>& inverseDiagonal, int threads)
+{
+    const long n = a.n;
+    std::vector<double> v(n), w(n), s(n);
+    for (long i = 0; i < n; ++i) {
+        s[i] = std::sqrt(inverseDiagonal[i]);
+        v[i] = 1.0 + 0.5 * std::sin(1.3 * static_cast<double>(i));  // fixed, so the levels do not vary
+    }
+    double lambda = 1;
+    for (int step = 0; step < 15; ++step) {
+        double norm = 0;
+        for (double x : v)
+            norm += x * x;
+        norm = std::sqrt(norm);
+        if (!(norm > 0))
+            break;
+        for (long i = 0; i < n; ++i)
+            w[i] = v[i] / norm * s[i];
+        a.Multiply(w.data(), v.data(), threads);
+        double quotient = 0;
+        for (long i = 0; i < n; ++i) {
+            v[i] *= s[i];
+            quotient += v[i] * w[i] / s[i];
+        }
+        lambda = quotient;
+    }
+    return lambda;
+}
+
+// x improved towards A x = b by a Chebyshev polynomial in D^-1 A over [largest / range, largest].
+void Chebyshev(const CsrMatrix& a, const std::vector<double>& inverseDiagonal, double largest, const double* b,
+               double* x, bool xIsZero, std::vector<double>& r, std::vector<double>& d, int threads)
+{
+    const long n = a.n;
+    const double upper = largest, lower = largest / kChebyshevRange;
+    const double theta = (upper + lower) / 2, delta = (upper - lower) / 2, sigma = theta / delta;
+    double rho = 1 / sigma;
+    if (xIsZero)
+        std::copy(b, b + n, r.begin());
+    else {
+        a.Multiply(x, r.data(), threads);
+        for (long i = 0; i < n; ++i)
+            r[i] = b[i] - r[i];
+    }
+    for (long i = 0; i < n; ++i) {
+        d[i] = inverseDiagonal[i] * r[i] / theta;
+        x[i] = xIsZero ? d[i] : x[i] + d[i];
+    }
+    std::vector<double>& ad = r;  // r is rebuilt from x below
+    for (int k = 1; k < kChebyshevDegree; ++k) {
+        a.Multiply(x, ad.data(), threads);
+        const double next = 1 / (2 * sigma - rho);
+        ForRanges(n, threads, [&](int, long first, long last) {
+            for (long i = first; i < last; ++i) {
+                d[i] = next * rho * d[i] + 2 * next / delta * inverseDiagonal[i] * (b[i] - ad[i]);
+                x[i] += d[i];
+            }
+        });
+        rho = next;
+    }
+}
+
+}  // namespace
+
+ElasticMultigrid::ElasticMultigrid() = default;
+ElasticMultigrid::~ElasticMultigrid() = default;
+
+void ElasticMultigrid::Build(const CsrMatrix& fine, const Unknowns& unknowns, int threads)
+{
+    levels_.clear();
+    coarseFactor_.clear();
+    threads_ = std::max(1, threads);
+    std::vector<int> label = unknowns.node;
+    std::vector<std::array<double, 6>> rigid = unknowns.rigid;
+    const CsrMatrix* a = &fine;
+    double theta = kStrength;
+    std::unique_ptr<Level> next;
+    for (int depth = 0;; ++depth) {
+        auto level = next ? std::move(next) : std::make_unique<Level>();
+        const long n = a->n;
+        level->a = a;
+        level->inverseDiagonal.assign(n, 1.0);
+        for (long i = 0; i < n; ++i)
+            for (long k = a->start[i]; k < a->start[i + 1]; ++k)
+                if (a->col[k] == i) {
+                    if (!(a->val[k] > 0))
+                        throw Error("The iterative solver's matrix has a diagonal that is not positive");
+                    level->inverseDiagonal[i] = 1 / a->val[k];
+                }
+        level->residual.resize(n);
+        level->direction.resize(n);
+        if (n <= kDenseCoarsest || depth + 1 >= kMaxLevels) {
+            levels_.push_back(std::move(level));
+            break;
+        }
+        level->largest = 1.1 * LargestEigenvalue(*a, level->inverseDiagonal, threads_);
+        const Units units = GroupUnits(label);
+        long aggregates = 0;
+        const std::vector<int> agg = Aggregate(StrongNeighbours(*a, units, theta, threads_), aggregates);
+        std::vector<std::array<double, 6>> coarseRigid;
+        std::vector<int> coarseLabel;
+        Sparse tentative = Tentative(units, agg, aggregates, rigid, coarseRigid, coarseLabel);
+        if (tentative.cols * 10 > n * 9) {
+            // Coarsening has stalled: this level is the last.
+            levels_.push_back(std::move(level));
+            break;
+        }
+        // P = (I - w D^-1 A) T, w = 4 / (3 lambda).
+        const double omega = 4 / (3 * level->largest / 1.1);
+        Sparse p = Product(a->start, a->col, a->val, n, tentative, threads_);
+        ForRanges(n, threads_, [&](int, long first, long last) {
+            for (long i = first; i < last; ++i) {
+                const double f = -omega * level->inverseDiagonal[i];
+                long m = p.start[i];
+                for (long k = p.start[i]; k < p.start[i + 1]; ++k)
+                    p.val[k] *= f;
+                for (long k = tentative.start[i]; k < tentative.start[i + 1]; ++k) {
+                    while (p.col[m] != tentative.col[k])
+                        ++m;
+                    p.val[m] += tentative.val[k];
+                }
+            }
+        });
+        tentative = {};
+        Sparse ap = Product(a->start, a->col, a->val, n, p, threads_);
+        level->r = Transpose(p);
+        Sparse coarse = Product(level->r.start, level->r.col, level->r.val, level->r.rows, ap, threads_);
+        ap = {};
+        level->p = std::move(p);
+        level->coarseB.resize(level->r.rows);
+        level->coarseX.resize(level->r.rows);
+        levels_.push_back(std::move(level));
+        // The next level owns its matrix.
+        next = std::make_unique<Level>();
+        next->owned = ToSquare(std::move(coarse));
+        a = &next->owned;
+        label = std::move(coarseLabel);
+        rigid = std::move(coarseRigid);
+        theta /= 2;
+    }
+    // The coarsest level, dense where it is small enough.
+    Level& last = *levels_.back();
+    const long n = last.a->n;
+    if (n > kDenseCoarsest) {
+        last.largest = 1.1 * LargestEigenvalue(*last.a, last.inverseDiagonal, threads_);
+        coarseN_ = 0;
+        return;
+    }
+    coarseN_ = n;
+    coarseFactor_.assign(n * n, 0.0);
+    for (long i = 0; i < n; ++i)
+        for (long k = last.a->start[i]; k < last.a->start[i + 1]; ++k)
+            coarseFactor_[i * n + last.a->col[k]] = last.a->val[k];
+    int info = 0;
+    const int size = static_cast<int>(n);
+    dpotrf_("L", &size, coarseFactor_.data(), &size, &info);
+    if (info != 0)
+        throw Error("The iterative solver's coarsest matrix is not positive definite");
+}
+
+void ElasticMultigrid::Release()
+{
+    levels_.clear();
+    coarseFactor_.clear();
+    coarseN_ = 0;
+}
+
+void ElasticMultigrid::Apply(const double* r, double* z) const
+{
+    Cycle(0, r, z);
+}
+
+void ElasticMultigrid::SolveCoarsest(const double* b, double* x) const
+{
+    const Level& last = *levels_.back();
+    if (coarseN_ == 0) {
+        // Coarsening stalled above the dense size: a long smoothing in its place.
+        std::fill_n(x, last.a->n, 0.0);
+        for (int round = 0; round < 4; ++round)
+            Chebyshev(*last.a, last.inverseDiagonal, last.largest, b, x, round == 0, last.residual, last.direction,
+                      threads_);
+        return;
+    }
+    std::copy(b, b + coarseN_, x);
+    const int size = static_cast<int>(coarseN_), one = 1;
+    int info = 0;
+    dpotrs_("L", &size, &one, coarseFactor_.data(), &size, x, &size, &info);
+}
+
+void ElasticMultigrid::Cycle(std::size_t index, const double* b, double* x) const
+{
+    if (index + 1 == levels_.size()) {
+        SolveCoarsest(b, x);
+        return;
+    }
+    const Level& l = *levels_[index];
+    const CsrMatrix& a = *l.a;
+    const long n = a.n;
+    Chebyshev(a, l.inverseDiagonal, l.largest, b, x, true, l.residual, l.direction, threads_);
+    a.Multiply(x, l.residual.data(), threads_);
+    for (long i = 0; i < n; ++i)
+        l.residual[i] = b[i] - l.residual[i];
+    MultiplyRows(l.r, l.r.rows, l.residual.data(), l.coarseB.data(), threads_);
+    Cycle(index + 1, l.coarseB.data(), l.coarseX.data());
+    MultiplyRows(l.p, n, l.coarseX.data(), l.direction.data(), threads_);
+    for (long i = 0; i < n; ++i)
+        x[i] += l.direction[i];
+    Chebyshev(a, l.inverseDiagonal, l.largest, b, x, false, l.residual, l.direction, threads_);
+}
+
+int ElasticMultigrid::Levels() const
+{
+    return static_cast<int>(levels_.size());
+}
+
+
+}  // namespace fe
