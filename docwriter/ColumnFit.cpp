@@ -102,11 +102,7 @@ std::vector<ColumnNeed> Needs(const FormatPool<CellFormat>& cellFormats, const T
         double x = 0;
         for (std::size_t c = 0; c < r.cells.size();) {
             const CellFormat& first = cellFormats[r.cells[c].format];
-            double w = first.width;
-            std::size_t n = 1;
-            if (first.horizontalMerge == HMerge::First)
-                while (c + n < r.cells.size() && cellFormats[r.cells[c + n].format].horizontalMerge == HMerge::Previous)
-                    w += cellFormats[r.cells[c + n++].format].width;
+            const auto [n, w] = SpanAt(cellFormats, r, c);
             const int from = EdgeIndex(edges, x), to = EdgeIndex(edges, x + w);
             if (from >= 0 && to == from + 1) {
                 ColumnNeed& need = needs[static_cast<std::size_t>(from)];

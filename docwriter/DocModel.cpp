@@ -31,6 +31,17 @@ template class FormatPool<ParagraphFormat>;
 template class FormatPool<CellFormat>;
 template class FormatPool<RowFormat>;
 
+CellSpan SpanAt(const FormatPool<CellFormat>& cellFormats, const Row& row, std::size_t first)
+{
+    const CellFormat& head = cellFormats[row.cells[first].format];
+    CellSpan span {1, head.width};
+    if (head.horizontalMerge == HMerge::First)
+        while (first + span.count < row.cells.size()
+               && cellFormats[row.cells[first + span.count].format].horizontalMerge == HMerge::Previous)
+            span.width += cellFormats[row.cells[first + span.count++].format].width;
+    return span;
+}
+
 double PageSetup::Width() const
 {
     return orientation == Orientation::Landscape ? pageHeight : pageWidth;

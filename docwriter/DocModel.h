@@ -159,6 +159,13 @@ struct Row {
     std::vector<Cell> cells;
 };
 
+// The cells from row.cells[first] that a horizontal merge joins into one, and their width.
+struct CellSpan {
+    std::size_t count = 1;
+    double width = 0;
+};
+CellSpan SpanAt(const FormatPool<CellFormat>& cellFormats, const Row& row, std::size_t first);
+
 struct Table {
     bool allowAutoFit = true;
     double leftIndent = 0;

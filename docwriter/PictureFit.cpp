@@ -22,11 +22,7 @@ void FitPicturesToCells(const FormatPool<CellFormat>& cellFormats, Table& table,
     for (Row& r : table.rows) {
         for (std::size_t c = 0; c < r.cells.size();) {
             const CellFormat& first = cellFormats[r.cells[c].format];
-            double w = first.width;
-            std::size_t n = 1;
-            if (first.horizontalMerge == HMerge::First)
-                while (c + n < r.cells.size() && cellFormats[r.cells[c + n].format].horizontalMerge == HMerge::Previous)
-                    w += cellFormats[r.cells[c + n++].format].width;
+            const auto [n, w] = SpanAt(cellFormats, r, c);
             const double inner = std::max(1.0, w * scale - first.leftPadding - first.rightPadding);
             for (std::size_t k = c; k < c + n; ++k)
                 for (Paragraph& p : r.cells[k].paragraphs)

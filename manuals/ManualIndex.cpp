@@ -7,14 +7,6 @@
 
 namespace {
 
-std::string Trim(const std::string& s)
-{
-    const std::size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos)
-        return {};
-    return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
-}
-
 std::string Lower(std::string s)
 {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -28,17 +20,17 @@ std::vector<IndexEntry> ReadIndexEntries(std::istream& in, const std::string& so
     std::vector<IndexEntry> entries;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        const std::string text = Trim(line);
+        const std::string text = TrimmedLine(line);
         if (text.empty() || text[0] == '#')
             continue;
         const std::size_t bar = text.find('|');
         IndexEntry entry;
-        entry.term = Trim(text.substr(0, bar == std::string::npos ? 0 : bar));
+        entry.term = TrimmedLine(text.substr(0, bar == std::string::npos ? 0 : bar));
         if (bar != std::string::npos) {
             std::string rest = text.substr(bar + 1);
             for (std::size_t at = 0; at <= rest.size();) {
                 const std::size_t semicolon = std::min(rest.find(';', at), rest.size());
-                if (const std::string heading = Trim(rest.substr(at, semicolon - at)); !heading.empty())
+                if (const std::string heading = TrimmedLine(rest.substr(at, semicolon - at)); !heading.empty())
                     entry.headings.push_back(heading);
                 at = semicolon + 1;
             }

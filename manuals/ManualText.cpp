@@ -5,14 +5,6 @@
 
 namespace {
 
-std::string Trim(const std::string& s)
-{
-    const std::size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos)
-        return {};
-    return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
-}
-
 std::vector<std::string> TableCells(const std::string& line)
 {
     std::vector<std::string> cells;
@@ -21,13 +13,21 @@ std::vector<std::string> TableCells(const std::string& line)
         const std::size_t next = line.find('|', at);
         if (next == std::string::npos)
             break;
-        cells.push_back(Trim(line.substr(at, next - at)));
+        cells.push_back(TrimmedLine(line.substr(at, next - at)));
         at = next + 1;
     }
     return cells;
 }
 
 }  // namespace
+
+std::string TrimmedLine(const std::string& line)
+{
+    const std::size_t a = line.find_first_not_of(" \t\r");
+    if (a == std::string::npos)
+        return {};
+    return line.substr(a, line.find_last_not_of(" \t\r") - a + 1);
+}
 
 void WriteManualText(ManualBook& book, std::istream& in, const std::string& sourceName, const ManualHooks& hooks,
                      const std::string& pictureFolder)
@@ -57,7 +57,7 @@ void WriteManualText(ManualBook& book, std::istream& in, const std::string& sour
         ++number;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const std::string text = Trim(line);
+        const std::string text = TrimmedLine(line);
         if (!text.empty() && text[0] == '|') {
             endParagraph();
             table.push_back(TableCells(text));
@@ -71,7 +71,7 @@ void WriteManualText(ManualBook& book, std::istream& in, const std::string& sour
             book.Code(line.substr(4));
         } else if (text.rfind("## ", 0) == 0 || text.rfind("# ", 0) == 0) {
             endParagraph();
-            book.Heading(text[1] == '#' ? 2 : 1, Trim(text.substr(text.find(' '))));
+            book.Heading(text[1] == '#' ? 2 : 1, TrimmedLine(text.substr(text.find(' '))));
         } else if (text[0] == '@') {
             endParagraph();
             const auto hook = hooks.find(text.substr(1));
@@ -82,8 +82,8 @@ void WriteManualText(ManualBook& book, std::istream& in, const std::string& sour
         } else if (text.rfind("! ", 0) == 0) {
             endParagraph();
             const std::size_t colon = text.find(':');
-            const std::string file = Trim(text.substr(2, colon == std::string::npos ? std::string::npos : colon - 2));
-            const std::string caption = colon == std::string::npos ? std::string() : Trim(text.substr(colon + 1));
+            const std::string file = TrimmedLine(text.substr(2, colon == std::string::npos ? std::string::npos : colon - 2));
+            const std::string caption = colon == std::string::npos ? std::string() : TrimmedLine(text.substr(colon + 1));
             if (pictureFolder.empty())
                 continue;
             const std::filesystem::path picture = std::filesystem::path(pictureFolder) / file;
@@ -94,7 +94,7 @@ void WriteManualText(ManualBook& book, std::istream& in, const std::string& sour
         } else if (text.rfind("- ", 0) == 0) {
             endParagraph();
             bullet = true;
-            paragraph = Trim(text.substr(2));
+            paragraph = TrimmedLine(text.substr(2));
         } else {
             paragraph += (paragraph.empty() ? "" : " ") + text;
         }

@@ -25,6 +25,9 @@ public:
 
 using ManualHooks = std::map<std::string, std::function<void(ManualBook&)>>;
 
+// A source line without the blanks, tabs and carriage returns at its ends.
+std::string TrimmedLine(const std::string& line);
+
 // Throws ManualTextError naming the source and line of an unknown "@name" or of a picture the
 // pictures folder lacks. Without a pictures folder (a build that made no pictures) the pictures
 // are left out.

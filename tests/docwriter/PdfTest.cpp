@@ -101,7 +101,9 @@ TEST(Pdf, ContentsEntriesGiveThePageOfTheirHeading)
         ASSERT_GE(page, 3);
         ASSERT_LE(page, f.pages);
         EXPECT_NE(f.pageText[page - 1].find(h), std::string::npos) << h << " on page " << page;
-        if (page > 3) EXPECT_EQ(f.pageText[page - 2].find(h), std::string::npos) << h << " already on page " << page - 1;
+        if (page > 3) {
+            EXPECT_EQ(f.pageText[page - 2].find(h), std::string::npos) << h << " already on page " << page - 1;
+        }
     }
 }
 

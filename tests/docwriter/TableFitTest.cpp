@@ -197,7 +197,9 @@ TEST(TableFit, AHeadingStaysOnThePageOfWhatItHeads)
             ASSERT_EQ(r.headings.size(), 2u);
             EXPECT_EQ(r.headings[0].page, lead) << filler;
             EXPECT_EQ(r.headings[1].page, lead) << filler;
-            if (table) EXPECT_EQ(pages.at("Member"), lead) << "the header row comes along";
+            if (table) {
+                EXPECT_EQ(pages.at("Member"), lead) << "the header row comes along";
+            }
             if (lead == 2 && pages.at("filler " + std::to_string(filler - 1)) == 1)
                 ++(table ? movedWithTable : movedWithText);
         }
