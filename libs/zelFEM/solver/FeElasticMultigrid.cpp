@@ -58,6 +58,29 @@ void ForRanges(long n, int threads, const Work& work)
             std::rethrow_exception(f);
 }
 
+// work(block) for each block in [0, blocks), blocks handed to the threads as they come free.
+template <class Work>
+void ForBlocks(int blocks, int threads, const Work& work)
+{
+    std::atomic<int> next {0};
+    std::vector<std::exception_ptr> failure(threads);
+    auto run = [&](int t) {
+        try {
+            for (int b; (b = next.fetch_add(1)) < blocks;)
+                work(b);
+        } catch (...) {
+            failure[t] = std::current_exception();
+            next = blocks;
+        }
+    };
+    if (threads <= 1 || !RunOnLoopThreads(threads, run))
+        for (int b = 0; b < blocks; ++b)
+            work(b);
+    for (auto& f : failure)
+        if (f)
+            std::rethrow_exception(f);
+}
+
 // A rectangular matrix in compressed rows.
 struct Sparse {
     long rows = 0, cols = 0;
@@ -91,18 +114,19 @@ void MultiplyRows(const Rows& a, long rows, const double* x, double* y, int thre
 }
 
 // C = A B, rows on threads; each thread keeps a dense accumulator over B's columns.
+template <class Right>
 Sparse Product(const std::vector<long>& aStart, const std::vector<int>& aCol, const std::vector<double>& aVal,
-               long aRows, const Sparse& b, int threads)
+               long aRows, const Right& b, long bCols, int threads)
 {
     Sparse c;
     c.rows = aRows;
-    c.cols = b.cols;
+    c.cols = bCols;
     c.start.assign(aRows + 1, 0);
     std::vector<std::vector<long>> marks(threads);
     ForRanges(aRows, threads, [&](int t, long first, long last) {
         auto& mark = marks[t];
         if (mark.empty())
-            mark.assign(b.cols, -1);
+            mark.assign(bCols, -1);
         for (long i = first; i < last; ++i) {
             long count = 0;
             for (long k = aStart[i]; k < aStart[i + 1]; ++k) {
@@ -127,8 +151,8 @@ Sparse Product(const std::vector<long>& aStart, const std::vector<int>& aCol, co
         auto& sum = sums[t];
         auto& at = where[t];
         if (sum.empty()) {
-            sum.assign(b.cols, 0.0);
-            at.assign(b.cols, 0);
+            sum.assign(bCols, 0.0);
+            at.assign(bCols, 0);
         }
         for (long i = first; i < last; ++i) {
             int* cols = c.col.data() + c.start[i];
@@ -378,11 +402,34 @@ struct ElasticMultigrid::Level {
     CsrMatrix owned;  // the coarse levels' matrices
     std::vector<double> inverseDiagonal;
     double largest = 1;  // eigenvalue of D^-1 A, a little above
-    Sparse p, r;         // interpolation from the next level, restriction to it
+    Sparse p;            // interpolation from the next level
     mutable std::vector<double> residual, direction, coarseB, coarseX;
+    mutable std::vector<std::vector<double>> partial;  // of the restriction, one a thread
 };
 
 namespace {
+
+// coarseB = P^T residual: the fine rows in as many blocks as threads, each block summed into a
+// coarse vector of its own (the coarse level is small), the blocks added in order, so that the
+// sum does not depend on which thread took which block.
+void Restrict(const ElasticMultigrid::Level& l, int threads)
+{
+    const long coarse = l.p.cols, rows = l.p.rows;
+    const int blocks = rows < 2048 ? 1 : threads;
+    ForBlocks(blocks, threads, [&](int b) {
+        std::vector<double>& part = l.partial[b];
+        part.assign(coarse, 0.0);
+        for (long i = rows * b / blocks; i < rows * (b + 1) / blocks; ++i) {
+            const double v = l.residual[i];
+            for (long k = l.p.start[i]; k < l.p.start[i + 1]; ++k)
+                part[l.p.col[k]] += l.p.val[k] * v;
+        }
+    });
+    std::copy(l.partial[0].begin(), l.partial[0].end(), l.coarseB.begin());
+    for (int b = 1; b < blocks; ++b)
+        for (long c = 0; c < coarse; ++c)
+            l.coarseB[c] += l.partial[b][c];
+}
 
 // The largest eigenvalue of D^-1 A (that of D^-1/2 A D^-1/2): Rayleigh quotients of the power
 // iteration, which approach it from below.
@@ -495,7 +542,7 @@ void ElasticMultigrid::Build(const CsrMatrix& fine, const Unknowns& unknowns, in
         }
         // P = (I - w D^-1 A) T, w = 4 / (3 lambda).
         const double omega = 4 / (3 * level->largest / 1.1);
-        Sparse p = Product(a->start, a->col, a->val, n, tentative, threads_);
+        Sparse p = Product(a->start, a->col, a->val, n, tentative, tentative.cols, threads_);
         ForRanges(n, threads_, [&](int, long first, long last) {
             for (long i = first; i < last; ++i) {
                 const double f = -omega * level->inverseDiagonal[i];
@@ -510,13 +557,18 @@ void ElasticMultigrid::Build(const CsrMatrix& fine, const Unknowns& unknowns, in
             }
         });
         tentative = {};
-        Sparse ap = Product(a->start, a->col, a->val, n, p, threads_);
-        level->r = Transpose(p);
-        Sparse coarse = Product(level->r.start, level->r.col, level->r.val, level->r.rows, ap, threads_);
-        ap = {};
+        // The coarse matrix P^T A P as (P^T A) P: P^T A has as many rows as the coarse level,
+        // far fewer entries than A P. The restriction is done with P itself (Restrict).
+        Sparse coarse;
+        {
+            const Sparse r = Transpose(p);
+            const Sparse ra = Product(r.start, r.col, r.val, r.rows, *a, n, threads_);
+            coarse = Product(ra.start, ra.col, ra.val, ra.rows, p, p.cols, threads_);
+        }
+        level->coarseB.resize(p.cols);
+        level->coarseX.resize(p.cols);
+        level->partial.assign(threads_, {});
         level->p = std::move(p);
-        level->coarseB.resize(level->r.rows);
-        level->coarseX.resize(level->r.rows);
         levels_.push_back(std::move(level));
         // The next level owns its matrix.
         next = std::make_unique<Level>();
@@ -588,7 +640,7 @@ void ElasticMultigrid::Cycle(std::size_t index, const double* b, double* x) cons
     a.Multiply(x, l.residual.data(), threads_);
     for (long i = 0; i < n; ++i)
         l.residual[i] = b[i] - l.residual[i];
-    MultiplyRows(l.r, l.r.rows, l.residual.data(), l.coarseB.data(), threads_);
+    Restrict(l, threads_);
     Cycle(index + 1, l.coarseB.data(), l.coarseX.data());
     MultiplyRows(l.p, n, l.coarseX.data(), l.direction.data(), threads_);
     for (long i = 0; i < n; ++i)

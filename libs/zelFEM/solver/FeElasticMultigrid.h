@@ -51,8 +51,9 @@ public:
 
     int Levels() const;
 
-private:
     struct Level;
+
+private:
     std::vector<std::unique_ptr<Level>> levels_;
     std::vector<double> coarseFactor_;  // dense Cholesky of the coarsest matrix
     long coarseN_ = 0;
