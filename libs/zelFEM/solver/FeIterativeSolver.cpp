@@ -131,33 +131,20 @@ void IterativeSolver::SetMatrix(long n, const long* colStart, const long* rows, 
         a.col.resize(a.start[n]);
         a.val.resize(a.start[n]);
         std::vector<long> fill(a.start.begin(), a.start.end() - 1);
-        // Rows filled in column order come out with their columns ascending.
-        for (long c = 0; c < n; ++c)
-            for (long k = colStart[c]; k < colStart[c + 1]; ++k) {
-                const long r = rows[k];
-                const double v = values[k] * m.scale[r] * m.scale[c];
-                a.col[fill[r]] = static_cast<int>(c);
-                a.val[fill[r]++] = v;
-            }
+        // Each row's left part first (column c's rows above the diagonal, mirrored into row c),
+        // then its right part as the columns come: every row's columns ascend.
         for (long c = 0; c < n; ++c)
             for (long k = colStart[c]; k < colStart[c + 1]; ++k)
                 if (rows[k] != c) {
                     a.col[fill[c]] = static_cast<int>(rows[k]);
                     a.val[fill[c]++] = values[k] * m.scale[rows[k]] * m.scale[c];
                 }
-        for (long i = 0; i < n; ++i) {
-            // The second loop appended the row's left part after its right: put it in order.
-            std::vector<std::pair<int, double>> row;
-            for (long k = a.start[i]; k < a.start[i + 1]; ++k)
-                row.emplace_back(a.col[k], a.val[k]);
-            if (std::is_sorted(row.begin(), row.end(), [](auto& x, auto& y) { return x.first < y.first; }))
-                continue;
-            std::sort(row.begin(), row.end(), [](auto& x, auto& y) { return x.first < y.first; });
-            for (long k = a.start[i]; k < a.start[i + 1]; ++k) {
-                a.col[k] = row[k - a.start[i]].first;
-                a.val[k] = row[k - a.start[i]].second;
+        for (long c = 0; c < n; ++c)
+            for (long k = colStart[c]; k < colStart[c + 1]; ++k) {
+                const long r = rows[k];
+                a.col[fill[r]] = static_cast<int>(c);
+                a.val[fill[r]++] = values[k] * m.scale[r] * m.scale[c];
             }
-        }
         // The rigid-body motions about the model's middle, in the scaled unknowns.
         std::array<double, 3> middle {};
         for (const Equation& e : equations)
@@ -276,6 +263,7 @@ IterativeSolver::Outcome IterativeSolver::Solve(std::vector<double>& rhs)
     try {
         if (!m.built) {
             m.multigrid.Build(m.a, m.unknowns, m.threads);
+            m.unknowns = {};
             m.built = true;
         }
         std::vector<double> b(n), y(n), r(n);
