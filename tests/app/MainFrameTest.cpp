@@ -161,8 +161,9 @@ TEST(FrameLayout, EveryTypedCommandHasAPlaceOnTheMenuOrABar)
     const std::set<UINT> typedOnly = {ID_CANCEL_COMMAND, ID_QCONTOUR,  ID_QM_AND_V,
                                       ID_STEEL,          ID_INTEGRITY, ID_CONVERTINERTIAFORCES};
     for (const CommandRecord& r : CommandTable)
-        if (!typedOnly.count(r.CommandId))
+        if (!typedOnly.count(r.CommandId)) {
             EXPECT_TRUE(onMenu.count(r.CommandId)) << r.Keyword.str();
+        }
 }
 
 TEST(FrameLayout, MeshModelMenuItemsPostTheCommandsTheyName)
@@ -353,8 +354,9 @@ TEST_F(HeadlessFrame, AutoSaveStartsATimerOnlyForAPositivePeriod)
         ASSERT_TRUE(Start());
         const auto next = TimeToNextTimer();
         EXPECT_EQ(next.has_value(), c.timer) << c.minutes;
-        if (c.timer && next)
+        if (c.timer && next) {
             EXPECT_EQ(next->count(), c.minutes * 60000);
+        }
         App.reset();
         SetTimerClock(nullptr);
     }
@@ -392,8 +394,9 @@ TEST_F(HeadlessFrame, CommandsWithoutHandlersShowDisabled)
         anyDisabled = anyDisabled || !s.m_enabled;
     EXPECT_TRUE(anyDisabled);
     for (const CCmdUI& s : Peer().OpenPopup({"&Window"}))
-        if (s.m_nID == ID_WINDOWVERTICAL)
+        if (s.m_nID == ID_WINDOWVERTICAL) {
             EXPECT_TRUE(s.m_enabled);
+        }
 }
 
 }  // namespace
