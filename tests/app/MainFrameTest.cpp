@@ -139,9 +139,12 @@ TEST(FrameLayout, EveryIdIsACommandOfTheTableOrOfTheFramework)
         ids.push_back(button.id);
     for (const auto& button : OutputBarButtons())
         ids.push_back(button.id);
-    for (const CAccel& a : MainAccelerators().Entries())
+    // Held by name: a range over a member of a temporary would outlive the temporary.
+    const CAcceleratorTable mainAccelerators = MainAccelerators();
+    const CAcceleratorTable reportAccelerators = ReportAccelerators();
+    for (const CAccel& a : mainAccelerators.Entries())
         ids.push_back(a.id);
-    for (const CAccel& a : ReportAccelerators().Entries())
+    for (const CAccel& a : reportAccelerators.Entries())
         ids.push_back(a.id);
 
     ASSERT_GT(ids.size(), 400u);
