@@ -294,7 +294,7 @@ void CMainView::ZoomToElement(const pqNd* nodes, int count, CPoint centre)
             return;
         SetupGlState();
         SetupProjection();
-        double px[8], py[8];
+        double px[8] {}, py[8] {};
         for (int i = 0; i < count; ++i) {
             double x = 0, y = 0, z = 0;
             gluProject(nodes[i].x, nodes[i].y, nodes[i].z, SavedModelView, SavedProjection, SavedViewport, &x, &y, &z);

@@ -273,8 +273,9 @@ void CMainView::DrawMemberReportPage(CDC* dc)
                  pqFormat("KLy: %.3f (%s)", kl(1), L));
         // Our round design sections are named by their diameter ("D20-..."), so the shape of
         // the design section counts as well as a name beginning with "Round".
-        const bool roundDesign = StartsWithNoCase(designSection, "Round") ||
-                                 (column && column->SectionData[RC_COL_SHAPE] == RC_SECTION_ROUND);
+        const bool roundDesign =
+            StartsWithNoCase(designSection, "Round")
+            || (column && column->SectionData[RC_COL_SHAPE] == static_cast<double>(RC_SECTION_ROUND));
         const bool spiral = columnCrit.Confinement == CONFINEMENT_SPIRAL && roundDesign;
         rows.Row(pqFormat("Tie legs: %d", columnCrit.StirrupLegs),
                  pqFormat("Tie size: #%d", BarNumberOf(model, columnCrit.StirrupBarIndex)),
@@ -295,7 +296,7 @@ void CMainView::DrawMemberReportPage(CDC* dc)
         rows.Row(pqFormat("RC Design Section: %s", designSection.c_str()));
         const int bar = BarNumberOf(model, static_cast<int>(sd[RC_COL_BAR_INDEX]));
         const int wb = static_cast<int>(sd[RC_COL_WIDTH_BARS]), db = static_cast<int>(sd[RC_COL_DEPTH_BARS]);
-        if (sd[RC_COL_SHAPE] == RC_SECTION_ROUND)
+        if (sd[RC_COL_SHAPE] == static_cast<double>(RC_SECTION_ROUND))
             rows.Row(pqFormat("Total Bars: %d-#%d", wb, bar));
         else
             rows.Row(pqFormat("Total Bars: %d-#%d", 2 * wb + 2 * db - 4, bar),

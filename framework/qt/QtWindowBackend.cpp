@@ -52,7 +52,7 @@ namespace {
 class DragFollower : public QObject {
 public:
     DragFollower(QWidget* widget, CPoint press, const std::function<void(CPoint)>& moved)
-        : Widget(widget), Press(press), Release(press), Moved(moved)
+        : Release(press), Widget(widget), Press(press), Moved(moved)
     {
     }
     bool Run()

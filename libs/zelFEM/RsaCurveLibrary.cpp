@@ -38,7 +38,7 @@ bool NameTaken(const std::vector<pqSpectrum>& list, const std::string& name)
 struct LibraryReader {
     std::istream& in;
     int line = 0;
-    std::string text;
+    std::string text {};
 
     // The next line that is not blank; false at the end.
     bool Next()

@@ -70,8 +70,9 @@ TEST(CopyGenerateGui, KeywordsThenAFrameMirroredAboutItsEndAndUndone)
         if (!locked)
             dialogs.ExpectCancel("CCopyDlg");
         p.PressKeyInView(Qt::Key_C, Qt::ControlModifier);
-        if (!locked)
+        if (!locked) {
             EXPECT_TRUE(p.WaitFor([&] { return p.Shown("CCopyDlg") > 0; }));
+        }
         EXPECT_EQ(p.Shown("CCopyDlg"), locked ? 0 : 1) << "Ctrl+C locked " << locked;
         dialogs.ClearScript();
     }
@@ -98,8 +99,9 @@ TEST(CopyGenerateGui, KeywordsThenAFrameMirroredAboutItsEndAndUndone)
     ASSERT_TRUE(p.WaitFor([&] { return dialogs.ScriptDone() && doc->Nodes.size() == 63u; })) << doc->Nodes.size();
     // 75 members a frame; the 12 in the shared plane merge, as do its 3 supports.
     EXPECT_EQ(doc->Beams.size(), 2u * 75u - 12u);
-    if (!doc->VerticalAxis)
+    if (!doc->VerticalAxis) {
         EXPECT_EQ(doc->Supports.size(), 2u * 12u - 3u);
+    }
     double longest = 0;
     for (const pqNd& n : doc->Nodes)
         longest = std::max(longest, n.x);

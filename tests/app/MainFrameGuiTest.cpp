@@ -53,14 +53,6 @@ protected:
     }
 };
 
-QMenu* TopMenu(QMainWindow& window, const QString& title)
-{
-    for (QAction* action : window.menuBar()->actions())
-        if (action->menu() && action->text() == title)
-            return action->menu();
-    return nullptr;
-}
-
 TEST_F(MainFrameGui, ComesUpWithItsBarsPanesAndTheModelNamedOnTheCommandLine)
 {
     CMainApp app;

@@ -139,9 +139,12 @@ TEST(FrameLayout, EveryIdIsACommandOfTheTableOrOfTheFramework)
         ids.push_back(button.id);
     for (const auto& button : OutputBarButtons())
         ids.push_back(button.id);
-    for (const CAccel& a : MainAccelerators().Entries())
+    // Held by name: a range over a member of a temporary would outlive the temporary.
+    const CAcceleratorTable mainAccelerators = MainAccelerators();
+    const CAcceleratorTable reportAccelerators = ReportAccelerators();
+    for (const CAccel& a : mainAccelerators.Entries())
         ids.push_back(a.id);
-    for (const CAccel& a : ReportAccelerators().Entries())
+    for (const CAccel& a : reportAccelerators.Entries())
         ids.push_back(a.id);
 
     ASSERT_GT(ids.size(), 400u);
@@ -161,8 +164,9 @@ TEST(FrameLayout, EveryTypedCommandHasAPlaceOnTheMenuOrABar)
     const std::set<UINT> typedOnly = {ID_CANCEL_COMMAND, ID_QCONTOUR,  ID_QM_AND_V,
                                       ID_STEEL,          ID_INTEGRITY, ID_CONVERTINERTIAFORCES};
     for (const CommandRecord& r : CommandTable)
-        if (!typedOnly.count(r.CommandId))
+        if (!typedOnly.count(r.CommandId)) {
             EXPECT_TRUE(onMenu.count(r.CommandId)) << r.Keyword.str();
+        }
 }
 
 TEST(FrameLayout, MeshModelMenuItemsPostTheCommandsTheyName)
@@ -353,8 +357,9 @@ TEST_F(HeadlessFrame, AutoSaveStartsATimerOnlyForAPositivePeriod)
         ASSERT_TRUE(Start());
         const auto next = TimeToNextTimer();
         EXPECT_EQ(next.has_value(), c.timer) << c.minutes;
-        if (c.timer && next)
+        if (c.timer && next) {
             EXPECT_EQ(next->count(), c.minutes * 60000);
+        }
         App.reset();
         SetTimerClock(nullptr);
     }
@@ -392,8 +397,9 @@ TEST_F(HeadlessFrame, CommandsWithoutHandlersShowDisabled)
         anyDisabled = anyDisabled || !s.m_enabled;
     EXPECT_TRUE(anyDisabled);
     for (const CCmdUI& s : Peer().OpenPopup({"&Window"}))
-        if (s.m_nID == ID_WINDOWVERTICAL)
+        if (s.m_nID == ID_WINDOWVERTICAL) {
             EXPECT_TRUE(s.m_enabled);
+        }
 }
 
 }  // namespace

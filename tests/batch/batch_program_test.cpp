@@ -358,8 +358,9 @@ TEST(BatchProgram, FrequencyRefusesMassesItCannotUse)
         const ProgramRun run = RunProgram(folder, {"/[batch]", "/[freq]", "/[file]", model.string()});
         EXPECT_EQ(run.exitCode & 0xFF, BatchRunFailed & 0xFF) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        if (c.value < 0)
+        if (c.value < 0) {
             EXPECT_NE(run.err.find("node " + std::to_string(node)), std::string::npos) << run.err;
+        }
     }
 }
 

@@ -200,7 +200,8 @@ TEST(Examples, RunTheirAnalysesInBatchMode)
             const ProgramRun run = RunProgram(folder, args);
             EXPECT_EQ(run.exitCode, 0) << ex.file << " " << args[args.size() - 3] << ": " << run.err;
         }
-        if (ex.output)
+        if (ex.output) {
             EXPECT_TRUE(fs::exists(model.parent_path() / ex.output)) << ex.file << ": " << ex.output;
+        }
     }
 }

@@ -90,10 +90,12 @@ TEST_F(CommandEchoTest, FlaggedCommandsEndPendingModes)
         EXPECT_EQ(doc->CommandState.Prompt, prompt) << c.what;
         EXPECT_EQ(doc->CommandState.PickedNodes.empty(), c.promptReset) << c.what;
         // The handler already saw the reset prompt, and (posted) the mode not yet ended.
-        if (c.promptReset)
+        if (c.promptReset) {
             EXPECT_EQ(doc->PromptSeen, "Command: ") << c.what;
-        if (c.id == ID_UNDO && c.modeAfter == 5 && c.mode != 5)
+        }
+        if (c.id == ID_UNDO && c.modeAfter == 5 && c.mode != 5) {
             EXPECT_EQ(doc->ModesSeen, std::vector<int> {c.mode}) << c.what;
+        }
     }
 }
 

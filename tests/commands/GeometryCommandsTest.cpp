@@ -465,8 +465,9 @@ TEST_F(GeometryCommands, EachCommandRunsFromItsKeywordAndAlias)
             Run(Typed(typed));
             EXPECT_TRUE(Host.ScriptDone()) << typed;
             // A command that ends in a message or runs without a dialog was reached as well.
-            if (!c.dialog)
+            if (!c.dialog) {
                 EXPECT_TRUE(!Messages().empty() || !View.Hints.empty()) << typed;
+            }
             View.Hints.clear();
         }
 }

@@ -366,8 +366,9 @@ TEST_F(LoadTables, CalculatedMassesAreAddedToTheAdditionalMassesOncePerNodeAndDi
     Host.ExpectMessageBox(IDYES);
     Run(ID_CALCMASSDATA);
     for (const pqNdLoad& m : Doc.Masses)
-        if (m.Id == 3 && m.Direction == DIR_X)
+        if (m.Id == 3 && m.Direction == DIR_X) {
             EXPECT_DOUBLE_EQ(m.Value, 1 + 2 * onNode3X);
+        }
     EXPECT_TRUE(Doc.EigenResults.empty());
 
     // Undo takes the second addition back, then the first.

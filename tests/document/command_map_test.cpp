@@ -220,8 +220,9 @@ TEST(CommandAliasesShipped, TheShippedFileOnlyAddsShortForms)
     CommandKeywordMap fresh;
     BuildCommandMap(fresh);
     for (const auto& [keyword, record] : fresh)
-        if (record.Alias != keyword)
+        if (record.Alias != keyword) {
             EXPECT_EQ(map.at(keyword).Alias, record.Alias) << keyword;
+        }
 }
 
 }  // namespace

@@ -100,8 +100,9 @@ TEST_F(InputSnapshotTest, ASnapshotAfterOneChangeSharesTheOtherListsAndRestoresE
         EXPECT_TRUE(doc.HasSameInput(*first));
         doc.RestoreInputSnapshot(second);
         EXPECT_EQ(Text(), after);
-        if (c.changedList == 0)
+        if (c.changedList == 0) {
             EXPECT_EQ(std::memcmp(doc.Nodes.data(), second->Nodes->data(), doc.Nodes.size() * sizeof(pqNd)), 0);
+        }
     }
 }
 

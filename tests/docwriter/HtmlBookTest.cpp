@@ -177,7 +177,9 @@ TEST(HtmlBook, StreamedBookEqualsTheBookOfTheWholeDocument)
     ASSERT_EQ(files, FilesUnder(streamed));
     EXPECT_TRUE(files.count("report_pages/page2.htm"));
     for (const std::string& f : files)
-        if (f.ends_with(".htm")) EXPECT_EQ(Slurp(whole / f), Slurp(streamed / f)) << f;
+        if (f.ends_with(".htm")) {
+            EXPECT_EQ(Slurp(whole / f), Slurp(streamed / f)) << f;
+        }
 }
 
 TEST(HtmlBook, LeavesNoStrayFilesAndOnlyItsOwnStalePages)

@@ -280,7 +280,7 @@ TEST_F(InputPath, CaptureCursorKeyStateAndPopups) {
   EXPECT_FALSE(ReleaseCapture());
 
   // WM_SETCURSOR: the handler's cursor, or the default when it leaves it.
-  RegisterCursor(1209, {CCursorDesc::Shape::Image, "pan.png", {8, 8}});
+  RegisterCursor(1209, {CCursorDesc::Shape::Image, "pan.png", {8, 8}, 0, 0, {}});
   view->mode = 1;
   ::SetCursor(nullptr);
   EXPECT_EQ(view->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(view->GetSafeHwnd()), HTCLIENT | (WM_MOUSEMOVE << 16)), TRUE);

@@ -139,8 +139,9 @@ TEST(ManualReference, TheReferenceHoldsEveryCommandAndSaysWhichAliasReachesWhich
     for (const CommandRow& r : rows) {
         SCOPED_TRACE(r.keyword);
         EXPECT_FALSE(r.description.empty());
-        if (!r.menuPath.empty())
+        if (!r.menuPath.empty()) {
             EXPECT_NE(std::find(paths.begin(), paths.end(), r.menuPath), paths.end());
+        }
         if (r.alias.empty())
             continue;
         CommandRecord found;
@@ -152,8 +153,9 @@ TEST(ManualReference, TheReferenceHoldsEveryCommandAndSaysWhichAliasReachesWhich
     // The one alias two commands claim.
     EXPECT_EQ(shared, 1);
     for (const CommandRow& r : rows)
-        if (r.keyword == "qm&v")
+        if (r.keyword == "qm&v") {
             EXPECT_EQ(r.aliasRunsInstead, "momentshear");
+        }
 }
 
 TEST(ManualReference, EveryIndexHeadingIsAHeadingOfTheChapters)

@@ -388,7 +388,8 @@ TEST(SurReader, WordsAfterTheLastEndAreRefusedWithOrWithoutSubregions)
         std::string text = std::string("Square\n") + SQUARE_POINTS_AND_CURVES + "SUBREGIONS\n" + c.subregions +
                            "END\n" + c.after_end;
         EXPECT_EQ(m.read(text), c.result) << text << MessageCapture::text();
-        if (c.result == 0)
+        if (c.result == 0) {
             EXPECT_NE(MessageCapture::text().find("foo bar"), std::string::npos) << MessageCapture::text();
+        }
     }
 }

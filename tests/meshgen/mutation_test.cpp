@@ -197,8 +197,9 @@ TEST(SurMutations, DamageClassesThroughTheWholeRun)
         int result = GenerateQuads(2, argv);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         EXPECT_TRUE(result == 0 || result == 1) << label;
-        if (result == 1)
+        if (result == 1) {
             EXPECT_FALSE(tessaline_test::MessageCapture::text().empty()) << label;
+        }
         EXPECT_LT(seconds, 20.0) << label;
         struct rusage ru {};
         getrusage(RUSAGE_SELF, &ru);
@@ -239,8 +240,9 @@ TEST(SurMutations, CurvedSubregionsThroughTheWholeRun)
         const int result = GenerateQuads(2, argv);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         EXPECT_TRUE(result == 0 || result == 1) << i;
-        if (result == 1)
+        if (result == 1) {
             EXPECT_FALSE(tessaline_test::MessageCapture::text().empty()) << i;
+        }
         meshed += result == 0;
         EXPECT_LT(seconds, 20.0) << i;
         struct rusage ru { };

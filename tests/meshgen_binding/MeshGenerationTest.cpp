@@ -435,8 +435,9 @@ TEST_F(MeshGeneration, DialogsRefuseValuesThatMakeNoMesh)
         d.Across = c.k;
         CString reason;
         EXPECT_EQ(d.OnAccept(&reason), c.start == nullptr) << c.what;
-        if (c.start)
+        if (c.start) {
             EXPECT_EQ(std::string(reason).rfind(c.start, 0), 0u) << c.what << ": " << reason;
+        }
     }
     struct Disk {
         double r;

@@ -73,8 +73,9 @@ TEST(SlabOutlineMesh, GenerateMeshThenMergeGivesASlabThatCarriesItsWeight)
     ASSERT_TRUE(doc.OnCmdMsg(ID_MESHGENERATE, CN_COMMAND, nullptr, nullptr));
     SetSolverLineReceiver(nullptr);
     for (const auto& r : host.Records())
-        if (r.kind == HeadlessDialogHost::Record::Kind::MessageBox)
+        if (r.kind == HeadlessDialogHost::Record::Kind::MessageBox) {
             EXPECT_EQ(std::string(r.name).rfind("It is highly recommended", 0), 0u) << r.name;
+        }
     ASSERT_GT(doc.Shell4s.size(), 50u);
     EXPECT_FALSE(lines.empty());
 

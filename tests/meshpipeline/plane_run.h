@@ -89,8 +89,9 @@ inline MeshRun mesh(const std::string& name, const std::string& sur)
     r.log = read_text(stem + "LOG");
     r.m3d = stem + "m3d";
     r.has_m3d = std::filesystem::exists(r.m3d);
-    if (r.has_m3d)
+    if (r.has_m3d) {
         EXPECT_EQ(m3dcheck::read_m3d(r.m3d, &r.mesh), "");
+    }
     for (const auto& e : std::filesystem::directory_iterator(scratch()))
         EXPECT_NE(e.path().filename().string().rfind("PTCH", 0), 0u) << e.path();
     return r;

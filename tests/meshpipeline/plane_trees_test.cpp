@@ -94,8 +94,9 @@ TEST(PlaneTrees, TreeLinesBecomeElementEdgesWithElementsOnBothSides)
         }
         // Merged trees are cut along once; trees apart one cut each.
         const std::string name = c.name;
-        if (name == "trees_merged" || name == "trees_apart")
+        if (name == "trees_merged" || name == "trees_apart") {
             EXPECT_EQ(count_of(r.messages, "\nRight before WALLTR_2:"), name == "trees_merged" ? 1 : 2);
+        }
     }
 }
 

@@ -129,10 +129,11 @@ TEST(RevolutionUnits, ArcCircleFailuresPrintTheirLines)
                 EXPECT_EQ(MessageCapture::text(), "") << c.name;
             else
                 EXPECT_EQ(MessageCapture::text().rfind(expected, 0), 0u) << c.name << "\n" << MessageCapture::text();
-            if (std::string(c.name) == "condition")
+            if (std::string(c.name) == "condition") {
                 EXPECT_NE(MessageCapture::text().find(" Probable reason: input data error in\n  arc curve C1: points "
                                                       "may be inlined.\n"),
                           std::string::npos);
+            }
         }
     }
 }

@@ -169,10 +169,12 @@ TEST(SurfaceUnits, MeshedPatchCarriesItsParameterSquare)
         const Point& p = a.nodes[i];
         umin = std::min(umin, p.u), umax = std::max(umax, p.u);
         vmin = std::min(vmin, p.v), vmax = std::max(vmax, p.v);
-        if (p.y == 0)
+        if (p.y == 0) {
             EXPECT_EQ(p.v, 0.0) << p.name;
-        if (p.x == 1)
+        }
+        if (p.x == 1) {
             EXPECT_NEAR(p.u, 1.0, 1e-10) << p.name;
+        }
     }
     EXPECT_EQ(umin, 0.0);
     EXPECT_EQ(umax, 1.0);

@@ -162,10 +162,14 @@ TEST(ReportLayer, TableRulesSeparatorsColoursAndUnits)
             const CellFormat& f = l.doc.cellFormats[t.rows[r].cells[c].format];
             bool separator = c == 3;
             EXPECT_EQ(f.borders.right.width, separator ? 0.1 : 0) << r << "," << c;
-            if (separator) EXPECT_EQ(f.borders.right.style, LineStyle::DotDash);
-            if (separator) EXPECT_EQ(f.borders.right.color, Colors::LightGray);
-            if (r > 0) EXPECT_EQ(f.borders.bottom.width, r == 3 ? 0.1 : 0) << r;
-            if (r > 0) EXPECT_EQ(f.width, 100);
+            if (separator) {
+                EXPECT_EQ(f.borders.right.style, LineStyle::DotDash);
+                EXPECT_EQ(f.borders.right.color, Colors::LightGray);
+            }
+            if (r > 0) {
+                EXPECT_EQ(f.borders.bottom.width, r == 3 ? 0.1 : 0) << r;
+                EXPECT_EQ(f.width, 100);
+            }
         }
     for (std::size_t c = 0; c < 8; ++c) {
         const auto& run = std::get<dw::Run>(t.rows[2].cells[c].paragraphs[0].items[0]);

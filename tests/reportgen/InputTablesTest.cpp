@@ -155,7 +155,9 @@ TEST(ReportInputTables, NodesGroupTwoPerRow)
         EXPECT_EQ(t.groupWidth, 4);
         ASSERT_EQ(t.rows.size(), count == 4 ? 2u : 3u);
         for (auto& row : t.rows) EXPECT_EQ(row.size(), 8u);
-        if (count == 5) EXPECT_EQ(RowTexts(t, 2), (Row{"5", "5.000e+00", "0.000e+00", "0.000e+00", "", "", "", ""}));
+        if (count == 5) {
+            EXPECT_EQ(RowTexts(t, 2), (Row {"5", "5.000e+00", "0.000e+00", "0.000e+00", "", "", "", ""}));
+        }
     }
 }
 

@@ -97,12 +97,22 @@ TEST(ScrivaneReport, WritesTheExamplesWithTheirRecords)
         EXPECT_EQ(rows("Load Cases"), static_cast<int>(m.LoadCases.size()));
         EXPECT_EQ(rows("Load Combinations for Design"), static_cast<int>(m.LoadCombinations.size()));
         EXPECT_EQ(rows("Nodes"), pairs(m.Nodes.size()));
-        if (!m.Beams.empty()) EXPECT_EQ(rows("Members"), static_cast<int>(m.Beams.size()));
-        if (!m.Shell4s.empty()) EXPECT_EQ(rows("Shells"), static_cast<int>(m.Shell4s.size()));
-        if (!m.Bricks.empty()) EXPECT_EQ(rows("Bricks"), static_cast<int>(m.Bricks.size()));
+        if (!m.Beams.empty()) {
+            EXPECT_EQ(rows("Members"), static_cast<int>(m.Beams.size()));
+        }
+        if (!m.Shell4s.empty()) {
+            EXPECT_EQ(rows("Shells"), static_cast<int>(m.Shell4s.size()));
+        }
+        if (!m.Bricks.empty()) {
+            EXPECT_EQ(rows("Bricks"), static_cast<int>(m.Bricks.size()));
+        }
         EXPECT_EQ(rows("Supports"), static_cast<int>(m.Supports.size()));
-        if (!m.Shell4Springs.empty()) EXPECT_EQ(rows("Surface Springs"), static_cast<int>(m.Shell4Springs.size()));
-        if (!m.Masses.empty()) EXPECT_EQ(rows("Additional Nodal Masses"), pairs(m.Masses.size()));
+        if (!m.Shell4Springs.empty()) {
+            EXPECT_EQ(rows("Surface Springs"), static_cast<int>(m.Shell4Springs.size()));
+        }
+        if (!m.Masses.empty()) {
+            EXPECT_EQ(rows("Additional Nodal Masses"), pairs(m.Masses.size()));
+        }
 
         // Ids and coordinates of every node, two to a row.
         for (std::size_t i = 0; i < m.Nodes.size(); ++i) {

@@ -85,10 +85,14 @@ TEST(SteelEquationScales, TablesHoldTheirKeysAndHistograms)
         only1 += !in0 && in1 && !in2;
         only2 += !in0 && !in1 && in2;
         both12 += !in0 && in1 && in2;
-        if (in1 && in2) EXPECT_EQ(r.scale[1], r.scale[2]) << r.key;
+        if (in1 && in2) {
+            EXPECT_EQ(r.scale[1], r.scale[2]) << r.key;
+        }
         if (in0 && in1 && r.scale[0] != r.scale[1]) ++differing;
         for (double s : r.scale)
-            if (s > 0) EXPECT_TRUE(s >= 0.9 && s <= 1.7 && std::fabs(s * 100 - std::round(s * 100)) < 1e-9) << r.key;
+            if (s > 0) {
+                EXPECT_TRUE(s >= 0.9 && s <= 1.7 && std::fabs(s * 100 - std::round(s * 100)) < 1e-9) << r.key;
+            }
     }
     EXPECT_EQ(keys.size(), 125u);
     EXPECT_EQ(all, 69);

@@ -216,7 +216,7 @@ TEST(RunsScreen, BatchSteelDesignTouchesOnlyTheModelItRunsOn)
 // the window comes back at the size it was given. File > Text Report names its file too.
 TEST(RunsScreen, ReportsAreNamedAndTheDesignResultKeepsItsSize)
 {
-    RealScreen screen({.WindowManager = true});
+    RealScreen screen({.WindowManager = true, .Timers = {}});
     ASSERT_TRUE(screen.Ready());
     Session session(screen);
     const fs::path steel = screen.CopyExample("steel_frame.trv");

@@ -271,7 +271,7 @@ TEST(SeenScreen, SelectedNodesStandOutAndDeleteTakesWhatIsSeen)
 // window in the middle).
 TEST(SeenScreen, DialogTitlesAreNotCut)
 {
-    RealScreen screen({.WindowManager = true});
+    RealScreen screen({.WindowManager = true, .Timers = {}});
     Reader read(screen);
     ASSERT_TRUE(screen.OpenModel(screen.CopyExample("frame3d.trv")));
     for (const auto& [command, title] : std::vector<std::pair<std::string, std::string>> {

@@ -150,8 +150,9 @@ TEST(FrequencyModel, ModeShapesOnePerNodeWithTheLargestTranslationOne)
     ASSERT_EQ(m.EigenResults.size(), 3u);
     for (size_t k = 0; k < m.EigenResults.size(); ++k) {
         const pqEigenResult& r = m.EigenResults[k];
-        if (k > 0)
+        if (k > 0) {
             EXPECT_LE(m.EigenResults[k - 1].Eigenvalue, r.Eigenvalue);
+        }
         EXPECT_LT(r.Error, 1e-6);
         ASSERT_EQ(r.ModeShape.size(), m.Nodes.size());
         double peak = 0;

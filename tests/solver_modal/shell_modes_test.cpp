@@ -82,8 +82,9 @@ TEST(ShellModes, PinnedSquarePlateListsEachRepeatedFrequencyAsOftenAsTheDenseSol
             EXPECT_NEAR(modal::Hz(lanczos.results.modes[j]), f, 1e-6 * f) << "mode " << j + 1;
             pairs += Copies(dense.results, j) == 2;
         }
-        if (c.modes > 2)
+        if (c.modes > 2) {
             EXPECT_GE(pairs, 2);  // the plate's (1, 2) and (2, 1) modes at least
+        }
         EXPECT_GT(lanczos.stats.sturmCount, 0);
         EXPECT_EQ(lanczos.log.find(" lie below "), std::string::npos) << lanczos.log;
         EXPECT_NE(lanczos.log.find("equations, shift 0\n"), std::string::npos) << lanczos.log;
@@ -106,12 +107,14 @@ TEST(ShellModes, FreePlateListsItsSixRigidBodyModes)
             // The lowest elastic mode of this plate lies near 32 Hz.
             for (int j = 0; j < std::min(c.modes, 6); ++j)
                 EXPECT_LT(modal::Hz(r.modes[j]), 1e-3) << "mode " << j + 1;
-            if (c.modes > 6)
+            if (c.modes > 6) {
                 EXPECT_GT(modal::Hz(r.modes[6]), 30.0);
+            }
             // Six rigid-body modes carry all the mass along each axis.
-            if (c.modes >= 6)
+            if (c.modes >= 6) {
                 for (double sum : MassSums(r))
                     EXPECT_NEAR(sum, 1.0, 1e-6);
+            }
             EXPECT_EQ(run->log.find(" lie below "), std::string::npos) << run->log;
         }
         for (int j = 6; j < c.modes; ++j) {

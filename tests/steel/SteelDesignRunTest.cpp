@@ -176,7 +176,7 @@ TEST(SteelDesignRun, BeamFlexureByHandGovernsAtMidSpanInTheRightCombination)
     ExpectWithin(s.Values[SV_LP], 1.76 * w.ry * std::sqrt(29000.0 / 50.0), 1e-6);
     ExpectWithin(s.Values[SV_MP], 50000.0 * w.Zx, 1e-6);
     EXPECT_EQ(s.Values[SV_CLASS], STEEL_WEB_SLENDER);  // h/tw = 45.2 > 1.49 √(E/Fy) in compression
-    EXPECT_EQ(s.Values[SV_RATIO_FIRST + STEEL_CHECK_MAJOR_FLEXURE - 1], s.UnityRatio);
+    EXPECT_EQ(s.Values[SV_RATIO_FIRST + static_cast<int>(STEEL_CHECK_MAJOR_FLEXURE) - 1], s.UnityRatio);
 
     // The given Cb is used as it stands.
     t.m.SteelCriteria[0].Cb = 1.0;

@@ -127,8 +127,9 @@ TEST_F(DesignPages, SectionGeometryByShapeAndCounts)
         BuildSectionGeometry(s, outline, bars, 0.1875);
         EXPECT_EQ(outline.size(), c.outline) << c.shape << " " << c.widthBars << "x" << c.depthBars;
         EXPECT_EQ(bars.size(), c.bars) << c.shape << " " << c.widthBars << "x" << c.depthBars;
-        if (c.bars)
+        if (c.bars) {
             EXPECT_EQ(SectionBarCount(s), static_cast<int>(c.bars));
+        }
     }
 }
 

@@ -365,7 +365,8 @@ TEST_F(DiagramDesign, ExampleSlabEnvelopesStayNearTheSlab)
             const double r = reach();
             EXPECT_LT(r, (slider == 0 ? 0.1 : 0.5) * size) << "envelope " << item << " slider " << slider;
             // The moment and shear envelopes are drawn, not lost at zero size.
-            if (item < 2 && slider == 50)
+            if (item < 2 && slider == 50) {
                 EXPECT_GT(r, 0.02 * size) << "envelope " << item;
+            }
         }
 }

@@ -67,12 +67,14 @@ TEST_F(DisplayCommands, TogglesChangeTheirSettingRebuildTheirFamiliesAndMarkAsTo
         EXPECT_EQ(c.Value(S()), c.After);
         EXPECT_EQ(Modified(), c.Marks);
         EXPECT_EQ(View->Masks, c.Masks);
-        if (c.Checked)
+        if (c.Checked) {
             EXPECT_EQ(CheckOf(id), c.After != 0 ? 1 : 0);
+        }
         Command(id);
         EXPECT_EQ(c.Value(S()), c.Before);
-        if (c.Checked)
+        if (c.Checked) {
             EXPECT_EQ(CheckOf(id), c.Before != 0 ? 1 : 0);
+        }
     }
 }
 

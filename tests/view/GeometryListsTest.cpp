@@ -174,8 +174,9 @@ TEST_F(GeometryLists, ShadowAndDeformedLinesFollowTheHideSwitches)
             got.push_back(v[i].colour);
         EXPECT_EQ(got, r.colours) << "scale " << r.scale << " hide " << r.hideShadow << r.hideLines;
         // The shadow sits on the document's nodes, the lines are moved up off them.
-        if (got.size() == 2)
+        if (got.size() == 2) {
             EXPECT_GT(v[2].y, v[0].y + 1);
+        }
     }
 }
 

@@ -244,8 +244,9 @@ TEST_F(GeometryRendered, CrossSectionsByNameTableAndEquivalentRectangle)
         const auto [w, h] = LitBox(px);
         EXPECT_NEAR(w, c.w, 1) << c.section.Label;
         EXPECT_NEAR(h, c.h, 1) << c.section.Label;
-        if (c.centre != Any)
+        if (c.centre != Any) {
             EXPECT_EQ(PixelAt(px, 0.02, 0.02) != 0, c.centre == Lit) << c.section.Label;
+        }
     }
 }
 
@@ -555,8 +556,9 @@ TEST_F(GeometryRendered, ShadowAndLinesBesideTheSolids)
             got.push_back(static_cast<COLORREF>(std::lround(p.r * 255)) |
                           static_cast<COLORREF>(std::lround(p.g * 255)) << 8 |
                           static_cast<COLORREF>(std::lround(p.b * 255)) << 16);
-            if (got.back() == Line)
+            if (got.back() == Line) {
                 EXPECT_NEAR(p.y, r.lineY, 1e-3) << "row " << (&r - rows);
+            }
         }
         EXPECT_EQ(got, r.lines) << "row " << (&r - rows);
     }

@@ -368,8 +368,9 @@ TEST(EigenSolver, DiagonalTensorAndSortingEdgeCases)
     ASSERT_TRUE(jacobi(a, 5, d5, v, &rotations));
     sort_eigen_pairs(d5, v, 5);
     for (int k = 1; k <= 5; ++k) {
-        if (k < 5)
+        if (k < 5) {
             EXPECT_GE(d5[k], d5[k + 1]);
+        }
         for (int r = 1; r <= 5; ++r) {
             double av = 0;
             for (int c = 1; c <= 5; ++c)

@@ -193,8 +193,9 @@ TEST(RigidLink, OffsetsReachingTheLengthAreRefusedBeforeAnyChange)
             s.m.CreateBeamRigidOffset(i, j, 9);
             ADD_FAILURE() << i << " " << j << " accepted";
         } catch (const pqException& e) {
-            if (i >= 0)
+            if (i >= 0) {
                 EXPECT_NE(e.GetText().find("member 5"), std::string::npos) << e.GetText();
+            }
         }
         EXPECT_EQ(s.m.Nodes, nodes);
         EXPECT_EQ(s.m.Beams, beams);
