@@ -4,11 +4,11 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
-#include <numeric>
 #include <thread>
 
 #include "libs/zelFEM/solver/FeError.h"
 #include "libs/zelFEM/solver/FeLoopThreads.h"
+#include "libs/zelFEM/solver/FeThreadPolicy.h"
 
 extern "C" {
 void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info);
@@ -53,29 +53,6 @@ void ForRanges(long n, int threads, const Work& work)
         for (auto& th : pool)
             th.join();
     }
-    for (auto& f : failure)
-        if (f)
-            std::rethrow_exception(f);
-}
-
-// work(block) for each block in [0, blocks), blocks handed to the threads as they come free.
-template <class Work>
-void ForBlocks(int blocks, int threads, const Work& work)
-{
-    std::atomic<int> next {0};
-    std::vector<std::exception_ptr> failure(threads);
-    auto run = [&](int t) {
-        try {
-            for (int b; (b = next.fetch_add(1)) < blocks;)
-                work(b);
-        } catch (...) {
-            failure[t] = std::current_exception();
-            next = blocks;
-        }
-    };
-    if (threads <= 1 || !RunOnLoopThreads(threads, run))
-        for (int b = 0; b < blocks; ++b)
-            work(b);
     for (auto& f : failure)
         if (f)
             std::rethrow_exception(f);
@@ -396,7 +373,6 @@ void CsrMatrix::Multiply(const double* x, double* y, int threads) const
     MultiplyRows(*this, n, x, y, threads);
 }
 
-
 struct ElasticMultigrid::Level {
     const CsrMatrix* a = nullptr;
     CsrMatrix owned;  // the coarse levels' matrices
@@ -416,7 +392,7 @@ void Restrict(const ElasticMultigrid::Level& l, int threads)
 {
     const long coarse = l.p.cols, rows = l.p.rows;
     const int blocks = rows < 2048 ? 1 : threads;
-    ForBlocks(blocks, threads, [&](int b) {
+    ParallelFor(blocks, threads, [&](long b) {
         std::vector<double>& part = l.partial[b];
         part.assign(coarse, 0.0);
         for (long i = rows * b / blocks; i < rows * (b + 1) / blocks; ++i) {
@@ -647,11 +623,5 @@ void ElasticMultigrid::Cycle(std::size_t index, const double* b, double* x) cons
         x[i] += l.direction[i];
     Chebyshev(a, l.inverseDiagonal, l.largest, b, x, false, l.residual, l.direction, threads_);
 }
-
-int ElasticMultigrid::Levels() const
-{
-    return static_cast<int>(levels_.size());
-}
-
 
 }  // namespace fe

@@ -49,9 +49,7 @@ public:
     // z = M^-1 r: one V-cycle from z = 0.
     void Apply(const double* r, double* z) const;
 
-    int Levels() const;
-
-    struct Level;
+    struct Level;  // one level of the hierarchy
 
 private:
     std::vector<std::unique_ptr<Level>> levels_;
