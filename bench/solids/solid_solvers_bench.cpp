@@ -1,7 +1,8 @@
 // The direct and the iterative solver on a matrix of solid models, each run in a process of its
 // own: wall time, processor time over wall time (the cores used), peak memory, iterations, and
 // the largest difference of the displacements from the direct solver's, relative to the largest
-// displacement. Prints a table in the solver README's form.
+// displacement; the direct factor's fill, and what the automatic choice takes, run a third
+// time. Prints a table in the solver README's form.
 // Usage: solid_solvers_bench [case-name-part ...]  (TRELVO_SOLVER_THREADS fixes the threads)
 
 #include <sys/resource.h>
@@ -155,6 +156,7 @@ struct Run {
     bool ok = false;
     bool iterative = false;
     int equations = 0, iterations = 0;
+    double fill = 0;  // the direct factor's entries over the matrix's
     double wall = 0, cpu = 0, peakMiB = 0;
     std::vector<double> u;  // every case's displacements, one after the other
     std::string error;
@@ -180,6 +182,8 @@ Run Measure(const Case& c, Kind kind)
             r.iterative = solver.Statistics().iterative;
             r.equations = solver.Statistics().equations;
             r.iterations = solver.Statistics().iterations;
+            if (solver.Statistics().matrixEntries > 0)
+                r.fill = static_cast<double>(solver.Statistics().factorEntries) / solver.Statistics().matrixEntries;
             for (const fe::LoadSetResult& lc : res.cases)
                 r.u.insert(r.u.end(), lc.displacements.begin(), lc.displacements.end());
             r.ok = true;
@@ -189,6 +193,7 @@ Run Measure(const Case& c, Kind kind)
         const int head[4] = {r.ok, r.iterative, r.equations, r.iterations};
         const long count = static_cast<long>(r.u.size());
         (void)!::write(pipeFds[1], head, sizeof head);
+        (void)!::write(pipeFds[1], &r.fill, sizeof r.fill);
         (void)!::write(pipeFds[1], &count, sizeof count);
         for (long done = 0; done < count;) {
             const ssize_t w = ::write(pipeFds[1], r.u.data() + done, (count - done) * sizeof(double));
@@ -211,7 +216,7 @@ Run Measure(const Case& c, Kind kind)
         }
         return true;
     };
-    if (readAll(head, sizeof head) && readAll(&count, sizeof count)) {
+    if (readAll(head, sizeof head) && readAll(&r.fill, sizeof r.fill) && readAll(&count, sizeof count)) {
         r.u.resize(static_cast<size_t>(count));
         readAll(r.u.data(), r.u.size() * sizeof(double));
     }
@@ -245,9 +250,9 @@ double Difference(const std::vector<double>& a, const std::vector<double>& b)
 
 int main(int argc, char** argv)
 {
-    std::printf("| model | equations | direct: s, cores, MiB | iterative: s, cores, MiB | iterations | "
-                "difference | iterative/direct time |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+    std::printf("| model | equations | direct: s, cores, MiB | fill | iterative: s, cores, MiB | iterations | "
+                "difference | iterative/direct time | automatic choice: s, MiB |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
     for (const Case& c : Cases()) {
         bool wanted = argc < 2;
         for (int i = 1; i < argc; ++i)
@@ -256,10 +261,12 @@ int main(int argc, char** argv)
             continue;
         const Run d = Measure(c, Kind::Direct);
         const Run it = Measure(c, Kind::Iterative);
+        const Run chosen = Measure(c, Kind::Automatic);
         const double diff = Difference(it.u, d.u);
-        std::printf("| %s | %d | %.2f, %.1f, %.0f | %.2f, %.1f, %.0f%s | %d | %.1e | %.2f |\n", c.name, d.equations,
-                    d.wall, d.cpu / d.wall, d.peakMiB, it.wall, it.cpu / it.wall, it.peakMiB,
-                    it.iterative ? "" : " (gave way to direct)", it.iterations, diff, it.wall / d.wall);
+        std::printf("| %s | %d | %.2f, %.1f, %.0f | %.1f | %.2f, %.1f, %.0f%s | %d | %.1e | %.2f | %s: %.2f, %.0f |\n",
+                    c.name, d.equations, d.wall, d.cpu / d.wall, d.peakMiB, d.fill, it.wall, it.cpu / it.wall,
+                    it.peakMiB, it.iterative ? "" : " (gave way to direct)", it.iterations, diff, it.wall / d.wall,
+                    chosen.iterative ? "iterative" : "direct", chosen.wall, chosen.peakMiB);
         std::fflush(stdout);
     }
     return 0;

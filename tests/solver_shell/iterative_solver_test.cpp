@@ -525,29 +525,68 @@ TEST(IterativeSolver, ConvergesOnShellsWithTheirRotations)
     ExpectSameResults(iterative.results, direct.results);
 }
 
-// The automatic choice, from the measurements (bench/solids): large models of bricks alone, of
-// fair shape and compressible.
-TEST(IterativeSolver, AutomaticChoiceTakesLargeModelsOfFairBricksOnly)
+// A block of bricks of the given size, clamped at x = 0, a shear on its far face.
+fe::Model ClampedBlock(int nx, int ny, int nz, SolverKind kind)
 {
+    const shelltest::BrickBlock block {nx, ny, nz};
+    fe::Model m;
+    m.materials.push_back({1, 30e6, 0, 0.2, 24, 2.4, 1e-5});
+    block.AddTo(m, 0.1, 0.1, 0.1);
+    m.loadCases.resize(1);
+    m.loadCases[0].name = "Shear";
+    for (int k = 0; k <= nz; ++k)
+        for (int j = 0; j <= ny; ++j) {
+            fe::Support s;
+            s.node = block.Node(0, j, k);
+            s.fixed.fill(true);
+            m.supports.push_back(s);
+            m.loadCases[0].nodalLoads.push_back({block.Node(nx, j, k), fe::UZ, -1.0});
+        }
+    m.options.solver = kind;
+    return m;
+}
+
+// The automatic choice, from the measurements (bench/solids): models of bricks alone, of fair
+// shape and compressible, whose direct factor would fill in at least kIterativeFill times the
+// matrix (compact solids: slender ones factorise quickly).
+TEST(IterativeSolver, AutomaticChoiceTakesCompactModelsOfFairBricksOnly)
+{
+    constexpr std::size_t M = 1000000;  // entries of the matrix
     struct Case {
         const char* what;
         fe::IterativeSolverCase model;
         bool iterative;
     } cases[] = {
-        {"cube of 50^3 bricks", {390150, 125000, 125000, 1, 0.2}, true},
-        {"at the threshold", {fe::kIterativeEquations, 70000, 70000, 1, 0.2}, true},
-        {"cube of 30^3 bricks", {86490, 27000, 27000, 1, 0.2}, false},
-        {"bricks with a few members", {400000, 125000, 125010, 1, 0.2}, false},
-        {"bricks of 50:1", {400000, 125000, 125000, 50, 0.2}, false},
-        {"bricks of 5:1", {400000, 125000, 125000, 5, 0.2}, true},
-        {"Poisson's ratio 0.49", {400000, 125000, 125000, 1, 0.49}, false},
-        {"large plate of shells", {540000, 0, 90000, 1, 0}, false},
-        {"no elements", {400000, 0, 0, 1, 0}, false},
+        {"cube of 50^3 bricks", {390150, 125000, 125000, 1, 0.2, 40 * M, M}, true},
+        {"cube of 30^3 bricks", {86490, 27000, 27000, 1, 0.2, 26 * M, M}, true},
+        {"at the fill", {86490, 27000, 27000, 1, 0.2, 25 * M, M}, true},
+        {"just below it", {86490, 27000, 27000, 1, 0.2, 25 * M - 1, M}, false},
+        {"slender cantilever", {36300, 10000, 10000, 1, 0.2, 13 * M, M}, false},
+        {"at the size", {fe::kIterativeEquations, 10000, 10000, 1, 0.2, 30 * M, M}, true},
+        {"below the size", {fe::kIterativeEquations - 1, 10000, 10000, 1, 0.2, 30 * M, M}, false},
+        {"not ordered", {86490, 27000, 27000, 1, 0.2, 0, M}, false},
+        {"no matrix", {86490, 27000, 27000, 1, 0.2, 0, 0}, false},
+        {"bricks with a few members", {400000, 125000, 125010, 1, 0.2, 40 * M, M}, false},
+        {"bricks of 50:1", {400000, 125000, 125000, 50, 0.2, 40 * M, M}, false},
+        {"bricks of 5:1", {400000, 125000, 125000, 5, 0.2, 40 * M, M}, true},
+        {"Poisson's ratio 0.49", {400000, 125000, 125000, 1, 0.49, 40 * M, M}, false},
+        {"large plate of shells", {540000, 0, 90000, 1, 0, 40 * M, M}, false},
+        {"no elements", {400000, 0, 0, 1, 0, 40 * M, M}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fe::IterativeSolverSuits(c.model), c.iterative) << c.what;
-    fe::Model m = Cantilever(SolverKind::Automatic);
-    EXPECT_FALSE(Solve(m).stats.iterative);
+
+    // Whole runs: a compact block (104,544 equations, a factor some 28 times the matrix) goes to
+    // the iterative solver once the ordering has told its fill (the answers are compared above);
+    // a slender one (36,300, 13 times) stays with the direct solver; so does a small one.
+    const SolveRun compact = Solve(ClampedBlock(32, 32, 32, SolverKind::Automatic));
+    EXPECT_TRUE(compact.stats.iterative) << compact.log;
+    EXPECT_NE(compact.log.find("times the matrix's entries: the iterative solver is chosen"), std::string::npos)
+        << compact.log;
+    const SolveRun slender = Solve(ClampedBlock(100, 10, 10, SolverKind::Automatic));
+    EXPECT_FALSE(slender.stats.iterative) << slender.log;
+    EXPECT_EQ(slender.log.find("iterative"), std::string::npos) << slender.log;
+    EXPECT_FALSE(Solve(Cantilever(SolverKind::Automatic)).stats.iterative);
 }
 
 }  // namespace

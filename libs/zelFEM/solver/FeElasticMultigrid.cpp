@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <thread>
+#include <malloc.h>
 
 #include "libs/zelFEM/solver/FeError.h"
 #include "libs/zelFEM/solver/FeLoopThreads.h"
@@ -27,13 +28,13 @@ constexpr double kChebyshevRange = 30;   // smooths the top 1/30 of the spectrum
 
 // work(t, begin, end) over [0, n) in pieces handed out as threads come free.
 template <class Work>
-void ForRanges(long n, int threads, const Work& work)
+void ForRanges(long n, int threads, const Work& work, long smallestPiece = 256)
 {
-    if (threads <= 1 || n < 2048) {
+    if (threads <= 1 || n < 8 * smallestPiece) {
         work(0, 0L, n);
         return;
     }
-    const long piece = std::max(256L, n / (8L * threads));
+    const long piece = std::max(smallestPiece, n / (8L * threads));
     std::atomic<long> next {0};
     std::vector<std::exception_ptr> failure(threads);
     auto run = [&](int t) {
@@ -59,13 +60,18 @@ void ForRanges(long n, int threads, const Work& work)
 }
 
 // A rectangular matrix in compressed rows.
-struct Sparse {
+template <class Value>
+struct SparseOf {
     long rows = 0, cols = 0;
     std::vector<long> start;
     std::vector<int> col;
-    std::vector<double> val;
-
+    std::vector<Value> val;
 };
+using Sparse = SparseOf<double>;
+// The interpolations in single precision: they are the largest part of the hierarchy, and the
+// cycle stays symmetric since the restriction is the transpose of the same numbers and the
+// coarse matrices are formed from them.
+using Interpolation = SparseOf<float>;
 
 CsrMatrix ToSquare(Sparse s)
 {
@@ -158,9 +164,10 @@ Sparse Product(const std::vector<long>& aStart, const std::vector<int>& aCol, co
     return c;
 }
 
-Sparse Transpose(const Sparse& a)
+template <class Value>
+SparseOf<Value> Transpose(const SparseOf<Value>& a)
 {
-    Sparse t;
+    SparseOf<Value> t;
     t.rows = a.cols;
     t.cols = a.rows;
     t.start.assign(a.cols + 1, 0);
@@ -178,6 +185,143 @@ Sparse Transpose(const Sparse& a)
             t.val[at] = a.val[k];
         }
     return t;
+}
+
+// P^T A P from R = P^T, a row at a time: the row of R A is formed in a dense accumulator over
+// the fine unknowns and at once multiplied by P, so that R A (several times the size of A) is
+// never stored; only the upper triangle is formed, and mirrored. The rows are shared out in
+// small pieces (a coarse row costs as much as hundreds of fine ones), each piece's rows kept
+// apart until all are done.
+Sparse Galerkin(Interpolation r, const CsrMatrix& a, const Interpolation& p, int threads)
+{
+    const long rows = r.rows, fine = a.n, coarse = p.cols;
+    const long pieces = std::min(rows, 32L * threads);
+    struct Piece {
+        std::vector<long> length;
+        std::vector<int> col;
+        std::vector<double> val;
+    };
+    std::vector<Piece> done(pieces);
+    struct Scratch {
+        std::vector<double> fineSum, coarseSum;
+        std::vector<char> fineSeen, coarseSeen;
+        std::vector<int> fineList, coarseList;
+    };
+    std::vector<Scratch> scratch(threads);
+    ForRanges(pieces, threads, [&](int t, long firstPiece, long lastPiece) {
+        Scratch& s = scratch[t];
+        if (s.fineSum.empty()) {
+            s.fineSum.assign(fine, 0.0);
+            s.fineSeen.assign(fine, 0);
+            s.coarseSum.assign(coarse, 0.0);
+            s.coarseSeen.assign(coarse, 0);
+        }
+        // Raw pointers: stores through the sums would otherwise make the compiler reload every
+        // vector's data on each step of the inner loops.
+        double* const fineSum = s.fineSum.data();
+        char* const fineSeen = s.fineSeen.data();
+        double* const coarseSum = s.coarseSum.data();
+        char* const coarseSeen = s.coarseSeen.data();
+        const long* const aStart = a.start.data();
+        const int* const aCol = a.col.data();
+        const double* const aVal = a.val.data();
+        const long* const pStart = p.start.data();
+        const int* const pCol = p.col.data();
+        const float* const pVal = p.val.data();
+        for (long piece = firstPiece; piece < lastPiece; ++piece) {
+            Piece& out = done[piece];
+            for (long c = rows * piece / pieces; c < rows * (piece + 1) / pieces; ++c) {
+                s.fineList.clear();
+                for (long k = r.start[c]; k < r.start[c + 1]; ++k) {
+                    const int i = r.col[k];
+                    const double v = r.val[k];
+                    for (long m = aStart[i]; m < aStart[i + 1]; ++m) {
+                        const int j = aCol[m];
+                        if (!fineSeen[j]) {
+                            fineSeen[j] = 1;
+                            s.fineList.push_back(j);
+                        }
+                        fineSum[j] += v * aVal[m];
+                    }
+                }
+                s.coarseList.clear();
+                for (int j : s.fineList) {
+                    const double v = fineSum[j];
+                    fineSum[j] = 0;
+                    fineSeen[j] = 0;
+                    // The upper triangle only (columns from c on; P's rows ascend): the product
+                    // is symmetric, and the lower one is its mirror.
+                    const long end = pStart[j + 1];
+                    for (long m = std::lower_bound(pCol + pStart[j], pCol + end, static_cast<int>(c)) - pCol; m < end;
+                         ++m) {
+                        const int q = pCol[m];
+                        if (!coarseSeen[q]) {
+                            coarseSeen[q] = 1;
+                            s.coarseList.push_back(q);
+                        }
+                        coarseSum[q] += v * pVal[m];
+                    }
+                }
+                std::sort(s.coarseList.begin(), s.coarseList.end());
+                out.length.push_back(static_cast<long>(s.coarseList.size()));
+                for (int q : s.coarseList) {
+                    out.col.push_back(q);
+                    out.val.push_back(coarseSum[q]);
+                    coarseSum[q] = 0;
+                    coarseSeen[q] = 0;
+                }
+            }
+        }
+    }, 1);
+    scratch.clear();
+    r = {};
+    // Each row: the mirrored entries of the rows above it (ascending, as the rows come), then
+    // its own from the diagonal on.
+    Sparse c;
+    c.rows = rows;
+    c.cols = coarse;
+    c.start.assign(rows + 1, 0);
+    {
+        long row = 0;
+        for (const Piece& piece : done) {
+            long k = 0;
+            for (long length : piece.length) {
+                c.start[row + 1] += length;
+                for (long e = k; e < k + length; ++e)
+                    if (piece.col[e] != row)
+                        ++c.start[piece.col[e] + 1];
+                k += length;
+                ++row;
+            }
+        }
+    }
+    for (long i = 0; i < rows; ++i)
+        c.start[i + 1] += c.start[i];
+    c.col.resize(c.start[rows]);
+    c.val.resize(c.start[rows]);
+    std::vector<long> lower(c.start.begin(), c.start.end() - 1);
+    long row = 0;
+    for (Piece& piece : done) {
+        long k = 0;
+        for (long length : piece.length) {
+            // Row `row`'s upper entries go after the lower ones the rows above have given it
+            // (they all have, being earlier); each of them also goes below into its column's row.
+            long at = lower[row];
+            for (long e = k; e < k + length; ++e) {
+                const int q = piece.col[e];
+                c.col[at] = q;
+                c.val[at++] = piece.val[e];
+                if (q != row) {
+                    c.col[lower[q]] = static_cast<int>(row);
+                    c.val[lower[q]++] = piece.val[e];
+                }
+            }
+            k += length;
+            ++row;
+        }
+        piece = {};
+    }
+    return c;
 }
 
 // The units (nodes, then aggregates) as lists of their equations.
@@ -297,37 +441,54 @@ Sparse Tentative(const Units& units, const std::vector<int>& aggOfUnit, long agg
                  std::vector<int>& coarseUnit)
 {
     const long n = static_cast<long>(units.of.size());
-    std::vector<std::vector<int>> members(aggregates);
+    // The equations of each aggregate, in the order of their units.
+    std::vector<long> memberStart(aggregates + 1, 0);
     for (long w = 0; w < units.count; ++w)
-        for (long e = units.start[w]; e < units.start[w + 1]; ++e)
-            members[aggOfUnit[w]].push_back(units.eq[e]);
-    Sparse p;
-    p.rows = n;
-    p.start.assign(n + 1, 0);
-    std::vector<std::vector<std::pair<int, double>>> rowsOf(n);
+        memberStart[aggOfUnit[w] + 1] += units.start[w + 1] - units.start[w];
+    for (long a = 0; a < aggregates; ++a)
+        memberStart[a + 1] += memberStart[a];
+    std::vector<int> members(n);
+    std::vector<int> place(n);  // of each equation among its aggregate's
+    {
+        std::vector<long> fill(memberStart.begin(), memberStart.end() - 1);
+        for (long w = 0; w < units.count; ++w)
+            for (long e = units.start[w]; e < units.start[w + 1]; ++e) {
+                const int i = units.eq[e];
+                const long a = aggOfUnit[w];
+                place[i] = static_cast<int>(fill[a] - memberStart[a]);
+                members[fill[a]++] = i;
+            }
+    }
+    // Each aggregate's basis: its kept motions one after the other, a value for each member.
+    std::vector<double> basis;
+    basis.reserve(static_cast<std::size_t>(n) * 6);
+    std::vector<long> basisStart(aggregates + 1, 0);
+    std::vector<int> firstCoarse(aggregates + 1, 0);
     coarseRigid.clear();
     coarseUnit.clear();
-    std::vector<double> q;
+    std::vector<double> v;
     for (long a = 0; a < aggregates; ++a) {
-        const auto& rows = members[a];
-        const std::size_t m = rows.size();
-        std::vector<std::vector<double>> kept;
+        const int* rows = members.data() + memberStart[a];
+        const long m = memberStart[a + 1] - memberStart[a];
+        const long first = static_cast<long>(basis.size());
+        int kept = 0;
         for (int j = 0; j < 6; ++j) {
-            std::vector<double> v(m);
+            v.resize(m);
             double original = 0;
-            for (std::size_t r = 0; r < m; ++r) {
+            for (long r = 0; r < m; ++r) {
                 v[r] = rigid[rows[r]][j];
                 original += v[r] * v[r];
             }
             if (!(original > 0))
                 continue;
             for (int pass = 0; pass < 2; ++pass)
-                for (const auto& k : kept) {
+                for (int k = 0; k < kept; ++k) {
+                    const double* b = basis.data() + first + k * m;
                     double dot = 0;
-                    for (std::size_t r = 0; r < m; ++r)
-                        dot += k[r] * v[r];
-                    for (std::size_t r = 0; r < m; ++r)
-                        v[r] -= dot * k[r];
+                    for (long r = 0; r < m; ++r)
+                        dot += b[r] * v[r];
+                    for (long r = 0; r < m; ++r)
+                        v[r] -= dot * b[r];
                 }
             double norm = 0;
             for (double x : v)
@@ -335,32 +496,41 @@ Sparse Tentative(const Units& units, const std::vector<int>& aggOfUnit, long agg
             if (!(norm > 1e-16 * original))
                 continue;
             norm = std::sqrt(norm);
-            for (double& x : v)
-                x /= norm;
-            kept.push_back(std::move(v));
+            for (double x : v)
+                basis.push_back(x / norm);
+            ++kept;
         }
-        for (const auto& k : kept) {
-            const int c = static_cast<int>(coarseRigid.size());
+        for (int k = 0; k < kept; ++k) {
+            const double* b = basis.data() + first + k * m;
             std::array<double, 6> coords {};
             for (int j = 0; j < 6; ++j)
-                for (std::size_t r = 0; r < m; ++r)
-                    coords[j] += k[r] * rigid[rows[r]][j];
+                for (long r = 0; r < m; ++r)
+                    coords[j] += b[r] * rigid[rows[r]][j];
             coarseRigid.push_back(coords);
             coarseUnit.push_back(static_cast<int>(a));
-            for (std::size_t r = 0; r < m; ++r)
-                rowsOf[rows[r]].emplace_back(c, k[r]);
         }
+        basisStart[a + 1] = static_cast<long>(basis.size());
+        firstCoarse[a + 1] = firstCoarse[a] + kept;
     }
+    Sparse p;
+    p.rows = n;
     p.cols = static_cast<long>(coarseRigid.size());
+    p.start.assign(n + 1, 0);
+    std::vector<int> aggOf(n);
+    for (long w = 0; w < units.count; ++w)
+        for (long e = units.start[w]; e < units.start[w + 1]; ++e)
+            aggOf[units.eq[e]] = aggOfUnit[w];
     for (long i = 0; i < n; ++i)
-        p.start[i + 1] = p.start[i] + static_cast<long>(rowsOf[i].size());
+        p.start[i + 1] = p.start[i] + firstCoarse[aggOf[i] + 1] - firstCoarse[aggOf[i]];
     p.col.resize(p.start[n]);
     p.val.resize(p.start[n]);
     for (long i = 0; i < n; ++i) {
+        const long a = aggOf[i];
+        const long m = memberStart[a + 1] - memberStart[a];
         long at = p.start[i];
-        for (const auto& [c, v] : rowsOf[i]) {
+        for (int c = firstCoarse[a]; c < firstCoarse[a + 1]; ++c) {
             p.col[at] = c;
-            p.val[at++] = v;
+            p.val[at++] = basis[basisStart[a] + (c - firstCoarse[a]) * m + place[i]];
         }
     }
     return p;
@@ -378,7 +548,7 @@ struct ElasticMultigrid::Level {
     CsrMatrix owned;  // the coarse levels' matrices
     std::vector<double> inverseDiagonal;
     double largest = 1;  // eigenvalue of D^-1 A, a little above
-    Sparse p;            // interpolation from the next level
+    Interpolation p;     // from the next level
     mutable std::vector<double> residual, direction, coarseB, coarseX;
     mutable std::vector<std::vector<double>> partial;  // of the restriction, one a thread
 };
@@ -516,31 +686,39 @@ void ElasticMultigrid::Build(const CsrMatrix& fine, const Unknowns& unknowns, in
             levels_.push_back(std::move(level));
             break;
         }
-        // P = (I - w D^-1 A) T, w = 4 / (3 lambda).
+        // P = (I - w D^-1 A) T, w = 4 / (3 lambda), formed in double and kept in single.
         const double omega = 4 / (3 * level->largest / 1.1);
-        Sparse p = Product(a->start, a->col, a->val, n, tentative, tentative.cols, threads_);
-        ForRanges(n, threads_, [&](int, long first, long last) {
-            for (long i = first; i < last; ++i) {
-                const double f = -omega * level->inverseDiagonal[i];
-                long m = p.start[i];
-                for (long k = p.start[i]; k < p.start[i + 1]; ++k)
-                    p.val[k] *= f;
-                for (long k = tentative.start[i]; k < tentative.start[i + 1]; ++k) {
-                    while (p.col[m] != tentative.col[k])
-                        ++m;
-                    p.val[m] += tentative.val[k];
-                }
-            }
-        });
-        tentative = {};
-        // The coarse matrix P^T A P as (P^T A) P: P^T A has as many rows as the coarse level,
-        // far fewer entries than A P. The restriction is done with P itself (Restrict).
-        Sparse coarse;
+        Interpolation p;
         {
-            const Sparse r = Transpose(p);
-            const Sparse ra = Product(r.start, r.col, r.val, r.rows, *a, n, threads_);
-            coarse = Product(ra.start, ra.col, ra.val, ra.rows, p, p.cols, threads_);
+            Sparse smoothed = Product(a->start, a->col, a->val, n, tentative, tentative.cols, threads_);
+            p.rows = smoothed.rows;
+            p.cols = smoothed.cols;
+            p.start = std::move(smoothed.start);
+            p.col = std::move(smoothed.col);
+            p.val.resize(p.col.size());
+            ForRanges(n, threads_, [&](int, long first, long last) {
+                for (long i = first; i < last; ++i) {
+                    const double f = -omega * level->inverseDiagonal[i];
+                    long m = p.start[i];
+                    for (long k = p.start[i]; k < p.start[i + 1]; ++k)
+                        smoothed.val[k] *= f;
+                    for (long k = tentative.start[i]; k < tentative.start[i + 1]; ++k) {
+                        while (p.col[m] != tentative.col[k])
+                            ++m;
+                        smoothed.val[m] += tentative.val[k];
+                    }
+                    for (long k = p.start[i]; k < p.start[i + 1]; ++k)
+                        p.val[k] = static_cast<float>(smoothed.val[k]);
+                }
+            });
         }
+        tentative = {};
+        // The coarse matrix P^T A P, the rows of P^T from a transposed copy that lives as long
+        // as the product. The restriction is done with P itself (Restrict).
+        Sparse coarse = Galerkin(Transpose(p), *a, p, threads_);
+        // The build's passing blocks are many and small: give their pages back, or the peak of
+        // the levels still to come stands on top of them.
+        malloc_trim(0);
         level->coarseB.resize(p.cols);
         level->coarseX.resize(p.cols);
         level->partial.assign(threads_, {});

@@ -5,9 +5,11 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "libs/zelFEM/solver/FeElasticMultigrid.h"
 #include "libs/zelFEM/solver/FeError.h"
+#include "libs/zelFEM/solver/FeThreadPolicy.h"
 
 namespace fe {
 namespace {
@@ -115,36 +117,52 @@ void IterativeSolver::SetMatrix(long n, const long* colStart, const long* rows, 
                     std::frexp(values[k], &e);
                     m.scale[c] = std::ldexp(1.0, -(e / 2));
                 }
-        // Both triangles in rows: column c's entries above the diagonal are row c's to the
-        // right of it as well.
+        // Both triangles in rows. Row i's part left of the diagonal is column i's rows above it
+        // (ascending already); its part from the diagonal on is row i of the upper triangle: the
+        // columns go in blocks to the threads, each block counting and then writing its entries
+        // of every row at places the counts set aside, the blocks in column order.
         CsrMatrix& a = m.a;
         a.n = n;
+        const int blocks = static_cast<int>(std::min<long>(n, m.threads));
+        auto blockColumns = [&](long b) { return std::make_pair(n * b / blocks, n * (b + 1) / blocks); };
+        auto leftEnd = [&](long i) {  // column i's entries above the diagonal end here
+            return std::lower_bound(rows + colStart[i], rows + colStart[i + 1], i) - rows;
+        };
+        std::vector<std::vector<long>> place(blocks);  // counts, then where the next entry goes
+        ParallelFor(blocks, m.threads, [&](long b) {
+            place[b].assign(n, 0);
+            const auto [first, last] = blockColumns(b);
+            for (long k = colStart[first]; k < colStart[last]; ++k)
+                ++place[b][rows[k]];
+        });
         a.start.assign(n + 1, 0);
-        for (long c = 0; c < n; ++c)
-            for (long k = colStart[c]; k < colStart[c + 1]; ++k) {
-                ++a.start[rows[k] + 1];
-                if (rows[k] != c)
-                    ++a.start[c + 1];
-            }
-        for (long i = 0; i < n; ++i)
-            a.start[i + 1] += a.start[i];
+        for (long i = 0; i < n; ++i) {
+            long at = a.start[i] + (leftEnd(i) - colStart[i]);
+            for (int b = 0; b < blocks; ++b)
+                at += std::exchange(place[b][i], at);
+            a.start[i + 1] = at;
+        }
         a.col.resize(a.start[n]);
         a.val.resize(a.start[n]);
-        std::vector<long> fill(a.start.begin(), a.start.end() - 1);
-        // Each row's left part first (column c's rows above the diagonal, mirrored into row c),
-        // then its right part as the columns come: every row's columns ascend.
-        for (long c = 0; c < n; ++c)
-            for (long k = colStart[c]; k < colStart[c + 1]; ++k)
-                if (rows[k] != c) {
-                    a.col[fill[c]] = static_cast<int>(rows[k]);
-                    a.val[fill[c]++] = values[k] * m.scale[rows[k]] * m.scale[c];
+        const std::vector<double>& scale = m.scale;
+        ParallelFor(blocks, m.threads, [&](long b) {
+            const auto [first, last] = blockColumns(b);
+            std::vector<long>& at = place[b];
+            for (long c = first; c < last; ++c)
+                for (long k = colStart[c]; k < colStart[c + 1]; ++k) {
+                    const long r = rows[k];
+                    a.col[at[r]] = static_cast<int>(c);
+                    a.val[at[r]++] = values[k] * scale[r] * scale[c];
                 }
-        for (long c = 0; c < n; ++c)
-            for (long k = colStart[c]; k < colStart[c + 1]; ++k) {
-                const long r = rows[k];
-                a.col[fill[r]] = static_cast<int>(c);
-                a.val[fill[r]++] = values[k] * m.scale[r] * m.scale[c];
+            place[b] = {};
+            for (long i = first; i < last; ++i) {
+                long to = a.start[i];
+                for (long k = colStart[i]; k < leftEnd(i); ++k) {
+                    a.col[to] = static_cast<int>(rows[k]);
+                    a.val[to++] = values[k] * scale[rows[k]] * scale[i];
+                }
             }
+        });
         // The rigid-body motions about the model's middle, in the scaled unknowns.
         std::array<double, 3> middle {};
         for (const Equation& e : equations)

@@ -412,4 +412,19 @@ std::size_t SparseCholesky::FactorEntries() const {
     return m.L->nzmax;
 }
 
+void SparseCholesky::ForgetOrdering() {
+    Impl& m = *impl_;
+    if (m.permuted) return;  // the matrix is in the factor's order: Upper has nothing to give
+    m.DropOrdering();
+    if (m.L) cholmod_l_free_factor(&m.L, &m.c);
+    m.perm = {};
+}
+
+std::size_t SparseCholesky::OrderedFactorEntries() {
+    Impl& m = *impl_;
+    if (!m.ordering.valid()) return 0;
+    m.ordering.wait();  // a failure is the factorisation's to report
+    return FactorEntries();
+}
+
 }  // namespace fe

@@ -74,6 +74,11 @@ public:
     int Threads() const;
 
     std::size_t FactorEntries() const;
+    // The entries the factor will have, once an ordering started by StartOrdering has ended
+    // (it waits for it); 0 where none was started.
+    std::size_t OrderedFactorEntries();
+    // Frees the ordering and what it foretold, keeping the matrix (for Upper).
+    void ForgetOrdering();
     std::size_t MatrixEntries() const;
 
 private:

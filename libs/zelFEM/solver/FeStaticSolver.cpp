@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <future>
 #include <iterator>
+#include <malloc.h>
 #include <ostream>
 #include <span>
 #include <utility>
@@ -158,6 +159,7 @@ struct StaticSolver::Impl {
     SparseCholesky chol;
     IterativeSolver iter;
     bool iterative = false;  // the equations go to iter, not to chol
+    bool mayIterate = false;  // the choice waits for the direct solver's ordering
     bool havePattern = false;
     std::vector<unsigned> factoredStates;
     bool factoredWithGeometric = false;
@@ -471,6 +473,11 @@ struct StaticSolver::Impl {
         owner.stats_.assemblySeconds += Since(t0);
         auto t1 = Clock::now();
         const int n = dofs.EquationCount();
+        owner.stats_.matrixEntries = chol.MatrixEntries();
+        if (mayIterate) {
+            mayIterate = false;
+            iterative = IterativeFillsLess() && HeldForIterativeSolver();
+        }
         if (iterative) {
             HandToIterativeSolver();
             owner.stats_.factorSeconds += Since(t1);
@@ -499,16 +506,35 @@ struct StaticSolver::Impl {
     }
 
     // Large linear models of solids; the options may ask for one solver (the iterative one
-    // cannot follow the nonlinear iterations, which refactorise).
+    // cannot follow the nonlinear iterations, which refactorise). Left to the automatic choice, a
+    // model of the right kind is assembled for the direct solver, whose ordering then tells
+    // whether its factor would outgrow the iteration (IterativeFillsLess).
     bool ChooseIterative()
     {
         using S = AnalysisOptions::Solver;
         const S asked = AskedSolver();
         if (asked == S::Direct || AnyNonlinear() || AnyCombinationSolved())
             return false;
-        if (asked != S::Iterative && !IterativeSolverSuits(IterativeCase()))
+        if (asked == S::Iterative)
+            return HeldForIterativeSolver();
+        // Everything but the fill, which the ordering will tell.
+        IterativeSolverCase c = IterativeCase();
+        c.factorEntries = static_cast<std::size_t>(std::ceil(kIterativeFill));
+        c.matrixEntries = 1;
+        mayIterate = IterativeSolverSuits(c);
+        return false;
+    }
+
+    bool IterativeFillsLess()
+    {
+        IterativeSolverCase c = IterativeCase();
+        c.factorEntries = chol.OrderedFactorEntries();
+        c.matrixEntries = chol.MatrixEntries();
+        if (!IterativeSolverSuits(c))
             return false;
-        return HeldForIterativeSolver();
+        Log("The direct solver's factor would hold " + Num(static_cast<double>(c.factorEntries) / c.matrixEntries)
+            + " times the matrix's entries: the iterative solver is chosen");
+        return true;
     }
 
     IterativeSolverCase IterativeCase() const
@@ -574,6 +600,7 @@ struct StaticSolver::Impl {
     // The assembled matrix moves to the iterative solver, and the assembly's copy is freed.
     void HandToIterativeSolver()
     {
+        chol.ForgetOrdering();  // the automatic choice's: gone before the copy is made
         const SparseCholesky::UpperTriangle a = chol.Upper();
         std::vector<IterativeSolver::Equation> equations(a.n);
         for (long q = 0; q < a.n; ++q) {
@@ -585,6 +612,7 @@ struct StaticSolver::Impl {
         iter.SetMatrix(a.n, a.colStart, a.rows, a.values, equations);
         owner.stats_.iterative = true;
         chol.Release();
+        malloc_trim(0);  // the assembly's passing blocks, or the multigrid's levels stand on them
         havePattern = false;
     }
 
@@ -1074,7 +1102,9 @@ struct StaticSolver::Impl {
 bool IterativeSolverSuits(const IterativeSolverCase& model)
 {
     return model.equations >= kIterativeEquations && model.elements > 0 && model.bricks == model.elements
-           && model.worstAspect <= kIterativeAspect && model.largestPoisson <= kIterativePoisson;
+           && model.worstAspect <= kIterativeAspect && model.largestPoisson <= kIterativePoisson
+           && static_cast<double>(model.factorEntries) >= kIterativeFill * static_cast<double>(model.matrixEntries)
+           && model.matrixEntries > 0;
 }
 
 StaticSolver::StaticSolver(const Model& model) : model_(model) {}

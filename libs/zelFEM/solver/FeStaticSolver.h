@@ -5,7 +5,8 @@
 //
 // Solvers: the direct sparse Cholesky factorisation, or, when AnalysisOptions::solver (or
 // TRELVO_SOLVER) asks for it, conjugate gradients with a multigrid preconditioner, which needs a
-// fraction of a 3D factor's memory; the automatic choice is the direct solver (IterativeSolverSuits).
+// fraction of a 3D factor's memory; the automatic choice (IterativeSolverSuits) is made once the
+// direct solver's ordering tells how large its factor would be.
 // An iteration that does not converge, or a part the supports leave free, hands the equations to
 // the direct solver; the log names the solver that ran. The iterative one is for linear models
 // only: the nonlinear iterations refactorise.
@@ -30,13 +31,19 @@ struct IterativeSolverCase {
     long bricks = 0, elements = 0;  // elements of every kind, members and springs too
     double worstAspect = 1;         // of the bricks: longest edge over shortest
     double largestPoisson = 0;      // of the bricks' materials
+    // The direct solver's factor as its ordering foretells it (0: not ordered), and the
+    // assembled upper triangle it would factorise.
+    std::size_t factorEntries = 0, matrixEntries = 0;
 };
 
-// Measured against the direct solver (bench/solids): the iterative one wins on large models of
-// bricks alone (cubes of 40^3 and 50^3 bricks, 201,720 and 390,150 equations: 0.73 and 0.58 of
-// the time, 0.29 and 0.23 of the memory), loses below (30^3: 1.2-1.4 times the time), and
-// converges slowly or not at all on bricks of 50:1 and on materials of Poisson's ratio 0.49.
-constexpr long kIterativeEquations = 200000;
+// Measured against the direct solver (bench/solids): the iterative one wins on compact models of
+// bricks alone, whose direct factor fills in most (cubes of 30^3 to 50^3 bricks: a factor 27 to 40
+// times the matrix), loses on slender ones (a 100 x 10 x 10 cantilever: 13 times, 1.7 times the
+// direct solver's time), and converges slowly or not at all on bricks of 50:1 and on materials
+// of Poisson's ratio 0.49. Below kIterativeEquations the direct solver is quick whatever its
+// fill, and its ordering, which the choice waits for, is not started.
+constexpr long kIterativeEquations = 30000;
+constexpr double kIterativeFill = 25;
 constexpr double kIterativeAspect = 5;
 constexpr double kIterativePoisson = 0.45;
 bool IterativeSolverSuits(const IterativeSolverCase& model);
@@ -46,6 +53,7 @@ struct SolveStatistics {
     int iterations = 0;      // of the iterative solver, over every solve
     int equations = 0;
     std::size_t factorEntries = 0;
+    std::size_t matrixEntries = 0;  // the upper triangle's, as assembled
     int factorizations = 0;
     int threads = 0;  // of the factorisation
     double assemblySeconds = 0;
