@@ -83,15 +83,38 @@ CsrMatrix ToSquare(Sparse s)
     return a;
 }
 
-template <class Rows>
-void MultiplyRows(const Rows& a, long rows, const double* x, double* y, int threads)
+// Rows [first, last) of y = A x for K vectors stored interleaved (entry i of vector v at
+// i * K + v), each entry of A read once for all of them; K fixed, so that the sums stay in
+// registers.
+template <int K, class Rows>
+void MultiplyRowRange(const Rows& a, long first, long last, const double* x, double* y)
 {
+    const long* start = a.start.data();
+    const int* col = a.col.data();
+    const auto* val = a.val.data();
+    for (long i = first; i < last; ++i) {
+        double sum[K] = {};
+        for (long k = start[i]; k < start[i + 1]; ++k) {
+            const double v = val[k];
+            const double* xj = x + static_cast<long>(col[k]) * K;
+            for (int r = 0; r < K; ++r)
+                sum[r] += v * xj[r];
+        }
+        for (int r = 0; r < K; ++r)
+            y[i * K + r] = sum[r];
+    }
+}
+
+template <class Rows>
+void MultiplyRows(const Rows& a, long rows, const double* x, double* y, int count, int threads)
+{
+    static_assert(ElasticMultigrid::kMaxVectors == 4);
     ForRanges(rows, threads, [&](int, long first, long last) {
-        for (long i = first; i < last; ++i) {
-            double sum = 0;
-            for (long k = a.start[i]; k < a.start[i + 1]; ++k)
-                sum += a.val[k] * x[a.col[k]];
-            y[i] = sum;
+        switch (count) {
+        case 1: MultiplyRowRange<1>(a, first, last, x, y); break;
+        case 2: MultiplyRowRange<2>(a, first, last, x, y); break;
+        case 3: MultiplyRowRange<3>(a, first, last, x, y); break;
+        default: MultiplyRowRange<4>(a, first, last, x, y); break;
         }
     });
 }
@@ -538,9 +561,9 @@ Sparse Tentative(const Units& units, const std::vector<int>& aggOfUnit, long agg
 
 }  // namespace
 
-void CsrMatrix::Multiply(const double* x, double* y, int threads) const
+void CsrMatrix::Multiply(const double* x, double* y, int threads, int count) const
 {
-    MultiplyRows(*this, n, x, y, threads);
+    MultiplyRows(*this, n, x, y, count, threads);
 }
 
 struct ElasticMultigrid::Level {
@@ -558,17 +581,21 @@ namespace {
 // coarseB = P^T residual: the fine rows in as many blocks as threads, each block summed into a
 // coarse vector of its own (the coarse level is small), the blocks added in order, so that the
 // sum does not depend on which thread took which block.
-void Restrict(const ElasticMultigrid::Level& l, int threads)
+void Restrict(const ElasticMultigrid::Level& l, int count, int threads)
 {
-    const long coarse = l.p.cols, rows = l.p.rows;
+    const long coarse = l.p.cols * count, rows = l.p.rows;
     const int blocks = rows < 2048 ? 1 : threads;
     ParallelFor(blocks, threads, [&](long b) {
         std::vector<double>& part = l.partial[b];
         part.assign(coarse, 0.0);
         for (long i = rows * b / blocks; i < rows * (b + 1) / blocks; ++i) {
-            const double v = l.residual[i];
-            for (long k = l.p.start[i]; k < l.p.start[i + 1]; ++k)
-                part[l.p.col[k]] += l.p.val[k] * v;
+            const double* r = l.residual.data() + i * count;
+            for (long k = l.p.start[i]; k < l.p.start[i + 1]; ++k) {
+                double* to = part.data() + static_cast<long>(l.p.col[k]) * count;
+                const double w = l.p.val[k];
+                for (int v = 0; v < count; ++v)
+                    to[v] += w * r[v];
+            }
         }
     });
     std::copy(l.partial[0].begin(), l.partial[0].end(), l.coarseB.begin());
@@ -608,34 +635,34 @@ double LargestEigenvalue(const CsrMatrix& a, const std::vector<double>& inverseD
     return lambda;
 }
 
-// x improved towards A x = b by a Chebyshev polynomial in D^-1 A over [largest / range, largest].
+// x improved towards A x = b by a Chebyshev polynomial in D^-1 A over [largest / range, largest],
+// for `count` interleaved vectors.
 void Chebyshev(const CsrMatrix& a, const std::vector<double>& inverseDiagonal, double largest, const double* b,
-               double* x, bool xIsZero, std::vector<double>& r, std::vector<double>& d, int threads)
+               double* x, bool xIsZero, std::vector<double>& r, std::vector<double>& d, int count, int threads)
 {
     const long n = a.n;
     const double upper = largest, lower = largest / kChebyshevRange;
     const double theta = (upper + lower) / 2, delta = (upper - lower) / 2, sigma = theta / delta;
     double rho = 1 / sigma;
-    if (xIsZero)
-        std::copy(b, b + n, r.begin());
-    else {
-        a.Multiply(x, r.data(), threads);
-        for (long i = 0; i < n; ++i)
-            r[i] = b[i] - r[i];
-    }
-    for (long i = 0; i < n; ++i) {
-        d[i] = inverseDiagonal[i] * r[i] / theta;
-        x[i] = xIsZero ? d[i] : x[i] + d[i];
-    }
+    if (!xIsZero)
+        a.Multiply(x, r.data(), threads, count);
+    ForRanges(n, threads, [&](int, long first, long last) {
+        for (long i = first; i < last; ++i)
+            for (long e = i * count; e < (i + 1) * count; ++e) {
+                d[e] = inverseDiagonal[i] * (xIsZero ? b[e] : b[e] - r[e]) / theta;
+                x[e] = xIsZero ? d[e] : x[e] + d[e];
+            }
+    });
     std::vector<double>& ad = r;  // r is rebuilt from x below
     for (int k = 1; k < kChebyshevDegree; ++k) {
-        a.Multiply(x, ad.data(), threads);
+        a.Multiply(x, ad.data(), threads, count);
         const double next = 1 / (2 * sigma - rho);
         ForRanges(n, threads, [&](int, long first, long last) {
-            for (long i = first; i < last; ++i) {
-                d[i] = next * rho * d[i] + 2 * next / delta * inverseDiagonal[i] * (b[i] - ad[i]);
-                x[i] += d[i];
-            }
+            for (long i = first; i < last; ++i)
+                for (long e = i * count; e < (i + 1) * count; ++e) {
+                    d[e] = next * rho * d[e] + 2 * next / delta * inverseDiagonal[i] * (b[e] - ad[e]);
+                    x[e] += d[e];
+                }
         });
         rho = next;
     }
@@ -759,47 +786,67 @@ void ElasticMultigrid::Release()
     coarseN_ = 0;
 }
 
-void ElasticMultigrid::Apply(const double* r, double* z) const
+void ElasticMultigrid::Apply(const double* r, double* z, int count) const
 {
-    Cycle(0, r, z);
+    for (const auto& l : levels_) {
+        const std::size_t n = static_cast<std::size_t>(l->a->n) * count;
+        if (l->residual.size() < n) {
+            l->residual.resize(n);
+            l->direction.resize(n);
+            l->coarseB.resize(l->p.cols * count);
+            l->coarseX.resize(l->p.cols * count);
+        }
+    }
+    Cycle(0, r, z, count);
 }
 
-void ElasticMultigrid::SolveCoarsest(const double* b, double* x) const
+void ElasticMultigrid::SolveCoarsest(const double* b, double* x, int count) const
 {
     const Level& last = *levels_.back();
     if (coarseN_ == 0) {
         // Coarsening stalled above the dense size: a long smoothing in its place.
-        std::fill_n(x, last.a->n, 0.0);
+        std::fill_n(x, last.a->n * count, 0.0);
         for (int round = 0; round < 4; ++round)
             Chebyshev(*last.a, last.inverseDiagonal, last.largest, b, x, round == 0, last.residual, last.direction,
-                      threads_);
+                      count, threads_);
         return;
     }
-    std::copy(b, b + coarseN_, x);
-    const int size = static_cast<int>(coarseN_), one = 1;
+    // LAPACK takes the vectors one after the other.
+    coarseRhs_.resize(coarseN_ * count);
+    for (long i = 0; i < coarseN_; ++i)
+        for (int v = 0; v < count; ++v)
+            coarseRhs_[v * coarseN_ + i] = b[i * count + v];
+    const int size = static_cast<int>(coarseN_);
     int info = 0;
-    dpotrs_("L", &size, &one, coarseFactor_.data(), &size, x, &size, &info);
+    dpotrs_("L", &size, &count, coarseFactor_.data(), &size, coarseRhs_.data(), &size, &info);
+    for (long i = 0; i < coarseN_; ++i)
+        for (int v = 0; v < count; ++v)
+            x[i * count + v] = coarseRhs_[v * coarseN_ + i];
 }
 
-void ElasticMultigrid::Cycle(std::size_t index, const double* b, double* x) const
+void ElasticMultigrid::Cycle(std::size_t index, const double* b, double* x, int count) const
 {
     if (index + 1 == levels_.size()) {
-        SolveCoarsest(b, x);
+        SolveCoarsest(b, x, count);
         return;
     }
     const Level& l = *levels_[index];
     const CsrMatrix& a = *l.a;
-    const long n = a.n;
-    Chebyshev(a, l.inverseDiagonal, l.largest, b, x, true, l.residual, l.direction, threads_);
-    a.Multiply(x, l.residual.data(), threads_);
-    for (long i = 0; i < n; ++i)
-        l.residual[i] = b[i] - l.residual[i];
-    Restrict(l, threads_);
-    Cycle(index + 1, l.coarseB.data(), l.coarseX.data());
-    MultiplyRows(l.p, n, l.coarseX.data(), l.direction.data(), threads_);
-    for (long i = 0; i < n; ++i)
-        x[i] += l.direction[i];
-    Chebyshev(a, l.inverseDiagonal, l.largest, b, x, false, l.residual, l.direction, threads_);
+    const long entries = a.n * count;
+    Chebyshev(a, l.inverseDiagonal, l.largest, b, x, true, l.residual, l.direction, count, threads_);
+    a.Multiply(x, l.residual.data(), threads_, count);
+    ForRanges(entries, threads_, [&](int, long first, long last) {
+        for (long e = first; e < last; ++e)
+            l.residual[e] = b[e] - l.residual[e];
+    });
+    Restrict(l, count, threads_);
+    Cycle(index + 1, l.coarseB.data(), l.coarseX.data(), count);
+    MultiplyRows(l.p, a.n, l.coarseX.data(), l.direction.data(), count, threads_);
+    ForRanges(entries, threads_, [&](int, long first, long last) {
+        for (long e = first; e < last; ++e)
+            x[e] += l.direction[e];
+    });
+    Chebyshev(a, l.inverseDiagonal, l.largest, b, x, false, l.residual, l.direction, count, threads_);
 }
 
 }  // namespace fe

@@ -23,8 +23,9 @@ struct CsrMatrix {
     std::vector<int> col;
     std::vector<double> val;
 
-    // y = A x on `threads` threads.
-    void Multiply(const double* x, double* y, int threads) const;
+    // y = A x on `threads` threads, for `count` vectors stored interleaved (entry i of vector v
+    // at i * count + v).
+    void Multiply(const double* x, double* y, int threads, int count = 1) const;
 };
 
 class ElasticMultigrid {
@@ -46,19 +47,22 @@ public:
 
     void Release();
 
-    // z = M^-1 r: one V-cycle from z = 0.
-    void Apply(const double* r, double* z) const;
+    // z = M^-1 r: one V-cycle from z = 0, for `count` (at most kMaxVectors) vectors stored
+    // interleaved, as CsrMatrix::Multiply takes them: the levels are read once for all.
+    static constexpr int kMaxVectors = 4;
+    void Apply(const double* r, double* z, int count = 1) const;
 
     struct Level;  // one level of the hierarchy
 
 private:
     std::vector<std::unique_ptr<Level>> levels_;
     std::vector<double> coarseFactor_;  // dense Cholesky of the coarsest matrix
+    mutable std::vector<double> coarseRhs_;
     long coarseN_ = 0;
     int threads_ = 1;
 
-    void Cycle(std::size_t level, const double* b, double* x) const;
-    void SolveCoarsest(const double* b, double* x) const;
+    void Cycle(std::size_t level, const double* b, double* x, int count) const;
+    void SolveCoarsest(const double* b, double* x, int count) const;
 };
 
 }  // namespace fe

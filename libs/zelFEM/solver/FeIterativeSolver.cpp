@@ -14,18 +14,30 @@
 namespace fe {
 namespace {
 
-// The 2-norm without overflow or underflow of the squares.
-double Norm(const std::vector<double>& v)
+// The 2-norm of vector v of `count` stored interleaved, without overflow or underflow of the
+// squares.
+double Norm(const std::vector<double>& all, int count, int v)
 {
+    const long n = static_cast<long>(all.size()) / count;
     double largest = 0;
-    for (double x : v)
-        largest = std::max(largest, std::abs(x));
+    for (long i = 0; i < n; ++i)
+        largest = std::max(largest, std::abs(all[i * count + v]));
     if (!(largest > 0) || !std::isfinite(largest))
         return largest;
     double sum = 0;
-    for (double x : v)
-        sum += (x / largest) * (x / largest);
+    for (long i = 0; i < n; ++i) {
+        const double x = all[i * count + v] / largest;
+        sum += x * x;
+    }
     return largest * std::sqrt(sum);
+}
+
+double Dot(const std::vector<double>& a, const std::vector<double>& b, int count, int v)
+{
+    double sum = 0;
+    for (std::size_t e = v; e < a.size(); e += count)
+        sum += a[e] * b[e];
+    return sum;
 }
 
 constexpr int kNoLoad = std::numeric_limits<int>::min();
@@ -84,7 +96,8 @@ struct IterativeSolver::Impl {
         int taken = 0;
         bool atRoundOff = false;  // restarted from the true residual and got no closer
     };
-    Steps Iterate(const std::vector<double>& b, std::vector<double>& x);
+    std::vector<Steps> Iterate(const std::vector<double>& b, std::vector<double>& x, int count);
+    void SolveTogether(std::vector<std::vector<double>*>& rhs, std::vector<Outcome*>& out);
 };
 
 IterativeSolver::IterativeSolver() : impl_(std::make_unique<Impl>()) { }
@@ -192,130 +205,199 @@ void IterativeSolver::SetMatrix(long n, const long* colStart, const long* rows, 
     }
 }
 
-// Preconditioned conjugate gradients from x = 0; the number of steps taken. They stop at the
-// tolerance (asked a little tighter than judged, so that round-off in the check does not fail
-// it), or after 25 steps once the rate so far would not reach it within 200: slower than that,
-// the direct solver is faster (bench/solids). Where the updated residual has drifted from the
-// true one (slender or stiff models), the iteration starts again from the true residual, twice
-// at most; what is left then is the round-off of the products themselves.
-IterativeSolver::Impl::Steps IterativeSolver::Impl::Iterate(const std::vector<double>& b, std::vector<double>& x)
+// Preconditioned conjugate gradients from x = 0 for `count` right-hand sides stored interleaved,
+// each with its own steps, in lockstep so that the matrix and the levels are read once for all;
+// the steps each took. Each stops at the tolerance (asked a little tighter than judged, so that
+// round-off in the check does not fail it), or after 25 steps once its rate so far would not
+// reach it within 200: slower than that, the direct solver is faster (bench/solids). Where the
+// updated residual has drifted from the true one (slender or stiff models), it starts again
+// from the true residual, twice at most; what is left then is the round-off of the products
+// themselves. A stopped one takes no further part (its direction is zero).
+std::vector<IterativeSolver::Impl::Steps> IterativeSolver::Impl::Iterate(const std::vector<double>& b,
+                                                                         std::vector<double>& x, int count)
 {
     constexpr int kFirstRound = 25;
     constexpr double kPatience = 200;
     constexpr int kRestarts = 2;
-    const long n = a.n;
-    std::vector<double> r(b), z(n), p(n), q(n);
+    const long entries = a.n * count;
+    std::vector<double> r(b), z(entries), p(entries), q(entries);
     std::fill(x.begin(), x.end(), 0.0);
-    const double bNorm = Norm(b);
-    double rz = 0;
-    auto start = [&] {
-        multigrid.Apply(r.data(), z.data());
-        p = z;
-        rz = 0;
-        for (long i = 0; i < n; ++i)
-            rz += r[i] * z[i];
+    std::vector<Steps> out(count);
+    std::vector<double> bNorm(count), rz(count, 0.0);
+    std::vector<int> restarts(count, 0);
+    std::vector<char> running(count, 1), fresh(count, 1);  // fresh: starts (again) from z
+    for (int v = 0; v < count; ++v)
+        bNorm[v] = Norm(b, count, v);
+    auto stop = [&](int v) {
+        running[v] = 0;
+        for (long i = 0; i < a.n; ++i)
+            p[i * count + v] = r[i * count + v] = 0;
     };
-    start();
-    Steps out;
-    int& step = out.taken;
-    int restarts = 0;
-    while (step < maxIterations) {
-        ++step;
-        a.Multiply(p.data(), q.data(), threads);
-        double pq = 0;
-        for (long i = 0; i < n; ++i)
-            pq += p[i] * q[i];
-        if (!(pq > 0) || !std::isfinite(pq))
-            break;
-        const double alpha = rz / pq;
-        for (long i = 0; i < n; ++i) {
-            x[i] += alpha * p[i];
-            r[i] -= alpha * q[i];
+    auto anyRunning = [&] { return std::find(running.begin(), running.end(), 1) != running.end(); };
+    for (;;) {
+        // z = M^-1 r, and the new directions.
+        multigrid.Apply(r.data(), z.data(), count);
+        for (int v = 0; v < count; ++v) {
+            if (!running[v])
+                continue;
+            const double next = Dot(r, z, count, v);
+            const double beta = fresh[v] ? 0 : next / rz[v];
+            rz[v] = next;
+            fresh[v] = 0;
+            for (long e = v; e < entries; e += count)
+                p[e] = z[e] + beta * p[e];
         }
-        double residual = Norm(r) / bNorm;
-        if (!(residual > tolerance / 2)) {
-            a.Multiply(x.data(), q.data(), threads);
-            for (long i = 0; i < n; ++i)
-                r[i] = b[i] - q[i];
-            residual = Norm(r) / bNorm;
-            if (!(residual > tolerance / 2))
-                break;
-            if (restarts == kRestarts) {
-                out.atRoundOff = true;
-                break;
+        a.Multiply(p.data(), q.data(), threads, count);
+        bool check = false;
+        std::vector<double> residual(count, 0.0);
+        for (int v = 0; v < count; ++v) {
+            if (!running[v])
+                continue;
+            Steps& steps = out[v];
+            ++steps.taken;
+            const double pq = Dot(p, q, count, v);
+            if (!(pq > 0) || !std::isfinite(pq)) {
+                stop(v);
+                continue;
             }
-            ++restarts;
-            start();
-            continue;
+            const double alpha = rz[v] / pq;
+            for (long e = v; e < entries; e += count) {
+                x[e] += alpha * p[e];
+                r[e] -= alpha * q[e];
+            }
+            residual[v] = Norm(r, count, v) / bNorm[v];
+            if (!(residual[v] > tolerance / 2))
+                check = true;
+            else if (!std::isfinite(residual[v])
+                     || (steps.taken >= kFirstRound
+                         && (!(residual[v] < 1)
+                             || std::log(tolerance) / std::log(residual[v]) * steps.taken > kPatience)))
+                stop(v);
+            else if (steps.taken >= maxIterations)
+                stop(v);
         }
-        if (!std::isfinite(residual)
-            || (step >= kFirstRound && (!(residual < 1) || std::log(tolerance) / std::log(residual) * step > kPatience)))
-            break;
-        multigrid.Apply(r.data(), z.data());
-        double next = 0;
-        for (long i = 0; i < n; ++i)
-            next += r[i] * z[i];
-        const double beta = next / rz;
-        rz = next;
-        for (long i = 0; i < n; ++i)
-            p[i] = z[i] + beta * p[i];
+        if (check) {
+            // The true residual of those that seem there.
+            a.Multiply(x.data(), q.data(), threads, count);
+            for (int v = 0; v < count; ++v) {
+                if (!running[v] || residual[v] > tolerance / 2)
+                    continue;
+                for (long e = v; e < entries; e += count)
+                    r[e] = b[e] - q[e];
+                if (!(Norm(r, count, v) / bNorm[v] > tolerance / 2))
+                    stop(v);
+                else if (restarts[v] == kRestarts) {
+                    out[v].atRoundOff = true;
+                    stop(v);
+                } else if (out[v].taken >= maxIterations)
+                    stop(v);
+                else {
+                    ++restarts[v];
+                    fresh[v] = 1;
+                }
+            }
+        }
+        if (!anyRunning())
+            return out;
     }
-    return out;
 }
 
 IterativeSolver::Outcome IterativeSolver::Solve(std::vector<double>& rhs)
 {
-    Impl& m = *impl_;
+    std::vector<std::vector<double>*> one {&rhs};
     Outcome out;
-    const int e = LoadExponent(rhs, m.scale, m.a.n);
-    if (m.a.n == 0 || e == kNoLoad) {
-        // No load: the answer is exactly zero.
-        std::fill_n(rhs.begin(), m.a.n, 0.0);
-        out.converged = true;
-        return out;
-    }
-    out.relativeResidual = 1;
-    if (!m.positive || !std::all_of(rhs.begin(), rhs.begin() + m.a.n, [](double v) { return std::isfinite(v); }))
-        return out;
-    const long n = m.a.n;
-    try {
-        if (!m.built) {
-            m.multigrid.Build(m.a, m.unknowns, m.threads);
-            m.unknowns = {};
-            m.built = true;
+    std::vector<Outcome*> outcome {&out};
+    impl_->SolveTogether(one, outcome);
+    return out;
+}
+
+std::vector<IterativeSolver::Outcome> IterativeSolver::SolveAll(std::vector<std::vector<double>>& rhs)
+{
+    std::vector<Outcome> out(rhs.size());
+    for (std::size_t first = 0; first < rhs.size(); first += ElasticMultigrid::kMaxVectors) {
+        std::vector<std::vector<double>*> group;
+        std::vector<Outcome*> outcome;
+        for (std::size_t v = first; v < std::min(rhs.size(), first + ElasticMultigrid::kMaxVectors); ++v) {
+            group.push_back(&rhs[v]);
+            outcome.push_back(&out[v]);
         }
-        std::vector<double> b(n), y(n), r(n);
-        for (long i = 0; i < n; ++i)
-            b[i] = Scaled(rhs[i], m.scale[i], -e);
-        const Impl::Steps steps = m.Iterate(b, y);
-        out.iterations = steps.taken;
+        impl_->SolveTogether(group, outcome);
+    }
+    return out;
+}
+
+// Each right-hand side scaled by its own power of two; those with no load are answered at once
+// (zero), and those that cannot be solved (a matrix with a diagonal that is not positive, a load
+// that is not finite) are left not converged.
+void IterativeSolver::Impl::SolveTogether(std::vector<std::vector<double>*>& rhs, std::vector<Outcome*>& out)
+{
+    const long n = a.n;
+    std::vector<int> exponent;
+    std::vector<std::size_t> solved;  // of rhs
+    for (std::size_t v = 0; v < rhs.size(); ++v) {
+        std::vector<double>& f = *rhs[v];
+        Outcome& o = *out[v];
+        o = {};
+        const int e = LoadExponent(f, scale, n);
+        if (n == 0 || e == kNoLoad) {
+            // No load: the answer is exactly zero.
+            std::fill_n(f.begin(), n, 0.0);
+            o.converged = true;
+            continue;
+        }
+        o.relativeResidual = 1;
+        if (!positive || !std::all_of(f.begin(), f.begin() + n, [](double x) { return std::isfinite(x); }))
+            continue;
+        solved.push_back(v);
+        exponent.push_back(e);
+    }
+    const int count = static_cast<int>(solved.size());
+    if (count == 0)
+        return;
+    try {
+        if (!built) {
+            multigrid.Build(a, unknowns, threads);
+            unknowns = {};
+            built = true;
+        }
+        std::vector<double> b(n * count), y(n * count), r(n * count);
+        for (int v = 0; v < count; ++v) {
+            const std::vector<double>& f = *rhs[solved[v]];
+            for (long i = 0; i < n; ++i)
+                b[i * count + v] = Scaled(f[i], scale[i], -exponent[v]);
+        }
+        const std::vector<Steps> steps = Iterate(b, y, count);
         // Judged by the residual of the answer itself, not by the iteration's own estimate.
-        m.a.Multiply(y.data(), r.data(), m.threads);
-        for (long i = 0; i < n; ++i)
-            r[i] = b[i] - r[i];
-        const double residual = Norm(r) / Norm(b);
-        out.relativeResidual = std::isfinite(residual) ? residual : 1;
-        // At the round-off of a stiff model's products the residual is taken at up to a hundred
-        // times the tolerance: the direct solver's own is of that order there (bench/solids).
-        out.converged = std::isfinite(residual)
-                        && (residual <= m.tolerance || (steps.atRoundOff && residual <= kRoundOffAllowance * m.tolerance));
-        if (!out.converged)
-            return out;
-        for (long i = 0; i < n; ++i) {
-            const double x = Scaled(y[i], m.scale[i], e);
-            if (!std::isfinite(x)) {
-                out.converged = false;
-                return out;
+        a.Multiply(y.data(), r.data(), threads, count);
+        for (long e = 0; e < n * count; ++e)
+            r[e] = b[e] - r[e];
+        for (int v = 0; v < count; ++v) {
+            Outcome& o = *out[solved[v]];
+            o.iterations = steps[v].taken;
+            const double residual = Norm(r, count, v) / Norm(b, count, v);
+            o.relativeResidual = std::isfinite(residual) ? residual : 1;
+            // At the round-off of a stiff model's products the residual is taken at up to a
+            // hundred times the tolerance: the direct solver's own is of that order there
+            // (bench/solids).
+            o.converged = std::isfinite(residual)
+                          && (residual <= tolerance
+                              || (steps[v].atRoundOff && residual <= kRoundOffAllowance * tolerance));
+            if (!o.converged)
+                continue;
+            std::vector<double> answer(n);
+            for (long i = 0; i < n && o.converged; ++i) {
+                answer[i] = Scaled(y[i * count + v], scale[i], exponent[v]);
+                o.converged = std::isfinite(answer[i]);
             }
-            rhs[i] = x;
+            if (o.converged)
+                std::copy(answer.begin(), answer.end(), rhs[solved[v]]->begin());
         }
     } catch (const std::bad_alloc&) {
         throw Error("Not enough memory for the iterative solver");
     } catch (const Error&) {
         // A matrix the multigrid cannot take: the direct solver judges it.
-        return out;
+        return;
     }
-    return out;
 }
 
 void IterativeSolver::Release()

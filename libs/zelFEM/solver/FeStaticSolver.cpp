@@ -160,6 +160,14 @@ struct StaticSolver::Impl {
     IterativeSolver iter;
     bool iterative = false;  // the equations go to iter, not to chol
     bool mayIterate = false;  // the choice waits for the direct solver's ordering
+    // The iterative solver's answers given ahead (SolveLoadCasesTogether), each with the
+    // right-hand side it answers.
+    struct Presolved {
+        std::vector<double> rhs, answer;
+        IterativeSolver::Outcome outcome;
+    };
+    std::vector<Presolved> presolved;
+    bool quiet = false;  // the log is not written (loads formed ahead of their case)
     bool havePattern = false;
     std::vector<unsigned> factoredStates;
     bool factoredWithGeometric = false;
@@ -170,7 +178,7 @@ struct StaticSolver::Impl {
     Impl(const Model& m, StaticSolver& o) : model(m), owner(o) {}
 
     void Log(const std::string& line) {
-        if (owner.log_) *owner.log_ << line << '\n';
+        if (owner.log_ && !quiet) *owner.log_ << line << '\n';
     }
     // Three forces then three moments in the log's units, each triple with its unit named:
     // "(10, 0, -930 kN; 0, 1860, 0 kN-m)".
@@ -364,7 +372,7 @@ struct StaticSolver::Impl {
         const long ne = static_cast<long>(all.size());
         if (ne == 0) return;
         const bool overlap = loopThreads > 1;
-        const long block = std::min<long>(ne, overlap ? 4096 : 1);
+        const long block = std::min<long>(ne, overlap ? 1024 : 1);
         std::vector<Eigen::MatrixXd> ks[2] = {std::vector<Eigen::MatrixXd>(block),
                                               std::vector<Eigen::MatrixXd>(overlap ? block : 0)};
         std::vector<Eigen::MatrixXd> kgs(block);
@@ -627,7 +635,9 @@ struct StaticSolver::Impl {
             return;
         }
         std::vector<double> b = rhs;
-        const IterativeSolver::Outcome o = iter.Solve(rhs);
+        IterativeSolver::Outcome o;
+        if (!TakePresolved(rhs, o))
+            o = iter.Solve(rhs);
         owner.stats_.iterations += o.iterations;
         if (o.converged) {
             Log(name + ": " + std::to_string(o.iterations) + " iterations, relative residual "
@@ -641,8 +651,57 @@ struct StaticSolver::Impl {
         chol.Solve(rhs);
     }
 
+    // The iterative solver reads the matrix once for several right-hand sides: the load cases'
+    // are formed and solved together before the cases run, each case then taking its answer
+    // (TakePresolved). Their loads are formed again with their case, which logs what they say;
+    // a case whose loads cannot be formed leaves them all to be solved one by one, as before.
+    void SolveLoadCasesTogether()
+    {
+        if (!iterative || model.loadCases.size() < 2)
+            return;
+        Progress("Solving the load cases together");
+        Iterate s;
+        s.states.assign(all.size(), 0);
+        std::vector<std::vector<double>> rhs;
+        quiet = true;
+        try {
+            for (const LoadCase& lc : model.loadCases) {
+                LoadSet ls;
+                ls.lc = &lc;
+                GroupLoads(ls);
+                rhs.push_back(RightHandSide(FormLoads(ls, lc.name), s, false));
+            }
+        } catch (const Error&) {
+            quiet = false;
+            return;
+        }
+        quiet = false;
+        auto t0 = Clock::now();
+        std::vector<std::vector<double>> answers = rhs;
+        const std::vector<IterativeSolver::Outcome> outcomes = iter.SolveAll(answers);
+        owner.stats_.solveSeconds += Since(t0);
+        for (std::size_t c = 0; c < rhs.size(); ++c)
+            presolved.push_back({std::move(rhs[c]), std::move(answers[c]), outcomes[c]});
+    }
+
+    // The answer given ahead for this right-hand side, if there is one: its outcome, and in
+    // rhs's place the answer where it converged.
+    bool TakePresolved(std::vector<double>& rhs, IterativeSolver::Outcome& outcome)
+    {
+        const auto found = std::find_if(presolved.begin(), presolved.end(),
+                                        [&](const Presolved& p) { return p.rhs == rhs; });
+        if (found == presolved.end())
+            return false;
+        outcome = found->outcome;
+        if (outcome.converged)
+            rhs = std::move(found->answer);
+        presolved.erase(found);
+        return true;
+    }
+
     void HandToDirectSolver(const std::vector<unsigned>& states)
     {
+        presolved.clear();
         iter.Release();
         iterative = false;
         owner.stats_.iterative = false;
@@ -1124,6 +1183,7 @@ StaticResults StaticSolver::Run() {
                                  : "Assembling and factorising the stiffness matrix");
     impl.AssembleAndFactor(std::vector<unsigned>(impl.all.size(), 0), nullptr);
     impl.LogSolver();
+    impl.SolveLoadCasesTogether();
 
     StaticResults res;
     for (size_t c = 0; c < model_.loadCases.size(); ++c) {
