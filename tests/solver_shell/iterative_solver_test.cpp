@@ -119,38 +119,6 @@ TEST(IterativeSolver, DisplacementsMatchTheDirectSolver)
     EXPECT_NE(iterative.log.find("load case Shear: "), std::string::npos) << iterative.log;
 }
 
-// The load cases are solved together, four at a time: six cases here (two groups), one without
-// loads and one with loads 1e152 times the others' among them, each as the direct solver gives it.
-TEST(IterativeSolver, LoadCasesSolvedTogetherGiveTheDirectAnswers)
-{
-    auto model = [](SolverKind kind) {
-        fe::Model m = Cantilever(kind);
-        const fe::LoadCase shear = m.loadCases[0];
-        m.loadCases.push_back({});
-        m.loadCases.back().name = "Empty";
-        m.loadCases.push_back(shear);
-        m.loadCases.back().name = "Huge";
-        for (auto& l : m.loadCases.back().nodalLoads)
-            l.value *= 1e152;
-        m.loadCases.push_back(shear);
-        m.loadCases.back().name = "Shear twice";
-        for (auto& l : m.loadCases.back().nodalLoads)
-            l.value *= 2;
-        m.loadCases.push_back(m.loadCases[1]);
-        m.loadCases.back().name = "Lateral again";
-        return m;
-    };
-    const SolveRun direct = Solve(model(SolverKind::Direct));
-    const SolveRun iterative = Solve(model(SolverKind::Iterative));
-    EXPECT_TRUE(iterative.stats.iterative) << iterative.log;
-    ExpectSameResults(iterative.results, direct.results);
-    for (const fe::LoadSetResult& c : iterative.results.cases)
-        EXPECT_NE(iterative.log.find(c.name + ": "), std::string::npos) << iterative.log;
-    const auto& empty = iterative.results.cases[2].displacements;
-    EXPECT_TRUE(std::all_of(empty.begin(), empty.end(), [](double u) { return u == 0; }));
-    EXPECT_EQ(iterative.log.find("direct solver takes over"), std::string::npos) << iterative.log;
-}
-
 // A display number's X server sockets, counting the connections made to them (and closing each
 // at once). The number is claimed as X servers claim one, by its abstract socket, which no
 // server starting beside the test can take over; clients try that one first, then the file.
@@ -555,6 +523,51 @@ TEST(IterativeSolver, ConvergesOnShellsWithTheirRotations)
     const SolveRun iterative = Solve(plate(SolverKind::Iterative));
     EXPECT_TRUE(iterative.stats.iterative) << iterative.log;
     ExpectSameResults(iterative.results, direct.results);
+}
+
+// The load cases are solved together, four at a time: six cases here (two groups), one without
+// loads and one with loads 1e152 times the others' among them, each as the direct solver gives it.
+TEST(IterativeSolver, LoadCasesSolvedTogetherGiveTheDirectAnswers)
+{
+    auto model = [](SolverKind kind) {
+        fe::Model m = Cantilever(kind);
+        const fe::LoadCase shear = m.loadCases[0];
+        m.loadCases.push_back({});
+        m.loadCases.back().name = "Empty";
+        m.loadCases.push_back(shear);
+        m.loadCases.back().name = "Huge";
+        for (auto& l : m.loadCases.back().nodalLoads)
+            l.value *= 1e152;
+        m.loadCases.push_back(shear);
+        m.loadCases.back().name = "Shear twice";
+        for (auto& l : m.loadCases.back().nodalLoads)
+            l.value *= 2;
+        m.loadCases.push_back(m.loadCases[1]);
+        m.loadCases.back().name = "Lateral again";
+        return m;
+    };
+    const SolveRun direct = Solve(model(SolverKind::Direct));
+    const SolveRun iterative = Solve(model(SolverKind::Iterative));
+    EXPECT_TRUE(iterative.stats.iterative) << iterative.log;
+    ExpectSameResults(iterative.results, direct.results);
+    for (const fe::LoadSetResult& c : iterative.results.cases)
+        EXPECT_NE(iterative.log.find(c.name + ": "), std::string::npos) << iterative.log;
+    const auto& empty = iterative.results.cases[2].displacements;
+    EXPECT_TRUE(std::all_of(empty.begin(), empty.end(), [](double u) { return u == 0; }));
+    EXPECT_EQ(iterative.log.find("direct solver takes over"), std::string::npos) << iterative.log;
+
+    // A later case whose loads cannot be formed (a moment on a brick's node, which has no
+    // rotation) is refused as the direct solver refuses it, after the earlier cases' log lines.
+    auto moment = [&](SolverKind kind) {
+        fe::Model m = model(kind);
+        m.loadCases[4].nodalLoads.push_back({m.loadCases[0].nodalLoads[0].node, fe::RX, 1.0});
+        return m;
+    };
+    std::string directLog, iterativeLog;
+    const std::string refused = Refusal(moment(SolverKind::Direct), &directLog);
+    EXPECT_NE(refused.find("unstable"), std::string::npos) << refused;
+    EXPECT_EQ(Refusal(moment(SolverKind::Iterative), &iterativeLog), refused);
+    EXPECT_NE(iterativeLog.find("load case Huge: "), std::string::npos) << iterativeLog;
 }
 
 // A block of bricks of the given size, clamped at x = 0, a shear on its far face.

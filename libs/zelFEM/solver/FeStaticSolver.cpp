@@ -663,19 +663,23 @@ struct StaticSolver::Impl {
         Iterate s;
         s.states.assign(all.size(), 0);
         std::vector<std::vector<double>> rhs;
-        quiet = true;
-        try {
-            for (const LoadCase& lc : model.loadCases) {
-                LoadSet ls;
-                ls.lc = &lc;
-                GroupLoads(ls);
-                rhs.push_back(RightHandSide(FormLoads(ls, lc.name), s, false));
+        {
+            struct Mute {  // also when forming throws
+                bool& quiet;
+                explicit Mute(bool& q) : quiet(q) { quiet = true; }
+                ~Mute() { quiet = false; }
+            } mute(quiet);
+            try {
+                for (const LoadCase& lc : model.loadCases) {
+                    LoadSet ls;
+                    ls.lc = &lc;
+                    GroupLoads(ls);
+                    rhs.push_back(RightHandSide(FormLoads(ls, lc.name), s, false));
+                }
+            } catch (const Error&) {
+                return;
             }
-        } catch (const Error&) {
-            quiet = false;
-            return;
         }
-        quiet = false;
         auto t0 = Clock::now();
         std::vector<std::vector<double>> answers = rhs;
         const std::vector<IterativeSolver::Outcome> outcomes = iter.SolveAll(answers);
