@@ -234,6 +234,7 @@ std::vector<IterativeSolver::Impl::Steps> IterativeSolver::Impl::Iterate(const s
             p[i * count + v] = r[i * count + v] = 0;
     };
     auto anyRunning = [&] { return std::find(running.begin(), running.end(), 1) != running.end(); };
+    std::vector<double> residual(count);
     for (;;) {
         // z = M^-1 r, and the new directions.
         multigrid.Apply(r.data(), z.data(), count);
@@ -249,7 +250,6 @@ std::vector<IterativeSolver::Impl::Steps> IterativeSolver::Impl::Iterate(const s
         }
         a.Multiply(p.data(), q.data(), threads, count);
         bool check = false;
-        std::vector<double> residual(count, 0.0);
         for (int v = 0; v < count; ++v) {
             if (!running[v])
                 continue;
@@ -313,11 +313,12 @@ IterativeSolver::Outcome IterativeSolver::Solve(std::vector<double>& rhs)
 
 std::vector<IterativeSolver::Outcome> IterativeSolver::SolveAll(std::vector<std::vector<double>>& rhs)
 {
+    static_assert(kTogether == ElasticMultigrid::kMaxVectors);
     std::vector<Outcome> out(rhs.size());
-    for (std::size_t first = 0; first < rhs.size(); first += ElasticMultigrid::kMaxVectors) {
+    for (std::size_t first = 0; first < rhs.size(); first += kTogether) {
         std::vector<std::vector<double>*> group;
         std::vector<Outcome*> outcome;
-        for (std::size_t v = first; v < std::min(rhs.size(), first + ElasticMultigrid::kMaxVectors); ++v) {
+        for (std::size_t v = first; v < std::min<std::size_t>(rhs.size(), first + kTogether); ++v) {
             group.push_back(&rhs[v]);
             outcome.push_back(&out[v]);
         }

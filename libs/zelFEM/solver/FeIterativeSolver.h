@@ -48,8 +48,9 @@ public:
 
     // Solves in place (b becomes the solution); builds the multigrid hierarchy at the first call.
     Outcome Solve(std::vector<double>& b);
-    // The same for several right-hand sides, a few at a time in one iteration that reads the
+    // The same for several right-hand sides, kTogether at a time in one iteration that reads the
     // matrix once for them all; an Outcome for each.
+    static constexpr int kTogether = 4;
     std::vector<Outcome> SolveAll(std::vector<std::vector<double>>& rhs);
 
     // Frees the matrix and the hierarchy.

@@ -651,15 +651,18 @@ struct StaticSolver::Impl {
         chol.Solve(rhs);
     }
 
-    // The iterative solver reads the matrix once for several right-hand sides: the load cases'
-    // are formed and solved together before the cases run, each case then taking its answer
+    // The iterative solver reads the matrix once for several right-hand sides: the load cases
+    // from `first` on, as many as it takes at once (so that the answers held ahead stay few),
+    // are formed and solved together before they run, each case then taking its answer
     // (TakePresolved). Their loads are formed again with their case, which logs what they say;
-    // a case whose loads cannot be formed leaves them all to be solved one by one, as before.
-    void SolveLoadCasesTogether()
+    // a case whose loads cannot be formed leaves the group to be solved one by one, as before.
+    void SolveLoadCasesTogether(std::size_t first)
     {
-        if (!iterative || model.loadCases.size() < 2)
+        presolved.clear();
+        const std::size_t last = std::min(model.loadCases.size(), first + IterativeSolver::kTogether);
+        if (!iterative || last < first + 2)
             return;
-        Progress("Solving the load cases together");
+        Progress("Solving load cases together");
         Iterate s;
         s.states.assign(all.size(), 0);
         std::vector<std::vector<double>> rhs;
@@ -670,7 +673,8 @@ struct StaticSolver::Impl {
                 ~Mute() { quiet = false; }
             } mute(quiet);
             try {
-                for (const LoadCase& lc : model.loadCases) {
+                for (std::size_t c = first; c < last; ++c) {
+                    const LoadCase& lc = model.loadCases[c];
                     LoadSet ls;
                     ls.lc = &lc;
                     GroupLoads(ls);
@@ -1187,10 +1191,11 @@ StaticResults StaticSolver::Run() {
                                  : "Assembling and factorising the stiffness matrix");
     impl.AssembleAndFactor(std::vector<unsigned>(impl.all.size(), 0), nullptr);
     impl.LogSolver();
-    impl.SolveLoadCasesTogether();
 
     StaticResults res;
     for (size_t c = 0; c < model_.loadCases.size(); ++c) {
+        if (c % IterativeSolver::kTogether == 0)
+            impl.SolveLoadCasesTogether(c);
         const LoadCase& lc = model_.loadCases[c];
         impl.Progress("Load case " + lc.name);
         LoadSet ls;
