@@ -135,6 +135,15 @@ const std::vector<Case>& Cases()
          [] {
              return Cantilever({100, 10, 10, 0.1, 0.1, 0.1}, 0.2);
          }},
+        // The cantilever's shape at the cubes' sizes: 30^3 and 50^3 bricks, eight times as long as wide.
+        {"cantilever 120x15x15",
+         [] {
+             return Cantilever({120, 15, 15, 0.1, 0.1, 0.1}, 0.2);
+         }},
+        {"cantilever 200x25x25",
+         [] {
+             return Cantilever({200, 25, 25, 0.1, 0.1, 0.1}, 0.2);
+         }},
         {"plate 100x60x1, bricks 50:1", [] { return Plate(); }},
         {"cantilever, Poisson 0.49",
          [] {

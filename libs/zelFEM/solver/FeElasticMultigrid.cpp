@@ -119,72 +119,79 @@ void MultiplyRows(const Rows& a, long rows, const double* x, double* y, int coun
     });
 }
 
-// C = A B, rows on threads; each thread keeps a dense accumulator over B's columns.
-template <class Right>
-Sparse Product(const std::vector<long>& aStart, const std::vector<int>& aCol, const std::vector<double>& aVal,
-               long aRows, const Right& b, long bCols, int threads)
+// The smoothed interpolation P = (I - w D^-1 A) T, rows on threads, each thread keeping a dense
+// accumulator over T's columns; formed in double a row at a time and kept in single, so that
+// the product A T is never stored whole.
+Interpolation Smoothed(const CsrMatrix& a, const Sparse& t, const std::vector<double>& inverseDiagonal, double w,
+                       int threads)
 {
-    Sparse c;
-    c.rows = aRows;
-    c.cols = bCols;
-    c.start.assign(aRows + 1, 0);
+    const long rows = a.n, cols = t.cols;
+    Interpolation p;
+    p.rows = rows;
+    p.cols = cols;
+    p.start.assign(rows + 1, 0);
     std::vector<std::vector<long>> marks(threads);
-    ForRanges(aRows, threads, [&](int t, long first, long last) {
-        auto& mark = marks[t];
+    ForRanges(rows, threads, [&](int th, long first, long last) {
+        auto& mark = marks[th];
         if (mark.empty())
-            mark.assign(bCols, -1);
+            mark.assign(cols, -1);
         for (long i = first; i < last; ++i) {
             long count = 0;
-            for (long k = aStart[i]; k < aStart[i + 1]; ++k) {
-                const int j = aCol[k];
-                for (long m = b.start[j]; m < b.start[j + 1]; ++m)
-                    if (mark[b.col[m]] != i) {
-                        mark[b.col[m]] = i;
+            for (long k = a.start[i]; k < a.start[i + 1]; ++k) {
+                const int j = a.col[k];
+                for (long m = t.start[j]; m < t.start[j + 1]; ++m)
+                    if (mark[t.col[m]] != i) {
+                        mark[t.col[m]] = i;
                         ++count;
                     }
             }
-            c.start[i + 1] = count;
+            p.start[i + 1] = count;
         }
     });
     marks.clear();
-    for (long i = 0; i < aRows; ++i)
-        c.start[i + 1] += c.start[i];
-    c.col.resize(c.start[aRows]);
-    c.val.resize(c.start[aRows]);
+    for (long i = 0; i < rows; ++i)
+        p.start[i + 1] += p.start[i];
+    p.col.resize(p.start[rows]);
+    p.val.resize(p.start[rows]);
     std::vector<std::vector<double>> sums(threads);
     std::vector<std::vector<int>> where(threads);
-    ForRanges(aRows, threads, [&](int t, long first, long last) {
-        auto& sum = sums[t];
-        auto& at = where[t];
+    ForRanges(rows, threads, [&](int th, long first, long last) {
+        auto& sum = sums[th];
+        auto& at = where[th];
         if (sum.empty()) {
-            sum.assign(bCols, 0.0);
-            at.assign(bCols, 0);
+            sum.assign(cols, 0.0);
+            at.assign(cols, 0);
         }
         for (long i = first; i < last; ++i) {
-            int* cols = c.col.data() + c.start[i];
+            int* rowCols = p.col.data() + p.start[i];
             int count = 0;
-            for (long k = aStart[i]; k < aStart[i + 1]; ++k) {
-                const int j = aCol[k];
-                const double v = aVal[k];
-                for (long m = b.start[j]; m < b.start[j + 1]; ++m) {
-                    const int q = b.col[m];
+            for (long k = a.start[i]; k < a.start[i + 1]; ++k) {
+                const int j = a.col[k];
+                const double v = a.val[k];
+                for (long m = t.start[j]; m < t.start[j + 1]; ++m) {
+                    const int q = t.col[m];
                     if (at[q] == 0) {
                         at[q] = 1;
-                        cols[count++] = q;
+                        rowCols[count++] = q;
                     }
-                    sum[q] += v * b.val[m];
+                    sum[q] += v * t.val[m];
                 }
             }
-            std::sort(cols, cols + count);
-            double* vals = c.val.data() + c.start[i];
+            std::sort(rowCols, rowCols + count);
+            const double f = -w * inverseDiagonal[i];
+            long m = t.start[i];
             for (int k = 0; k < count; ++k) {
-                vals[k] = sum[cols[k]];
-                sum[cols[k]] = 0;
-                at[cols[k]] = 0;
+                const int q = rowCols[k];
+                double v = sum[q] * f;
+                if (m < t.start[i + 1] && t.col[m] == q)
+                    v += t.val[m++];
+                p.val[p.start[i] + k] = static_cast<float>(v);
+                sum[q] = 0;
+                at[q] = 0;
             }
         }
     });
-    return c;
+    return p;
 }
 
 template <class Value>
@@ -713,32 +720,9 @@ void ElasticMultigrid::Build(const CsrMatrix& fine, const Unknowns& unknowns, in
             levels_.push_back(std::move(level));
             break;
         }
-        // P = (I - w D^-1 A) T, w = 4 / (3 lambda), formed in double and kept in single.
+        // P = (I - w D^-1 A) T, w = 4 / (3 lambda).
         const double omega = 4 / (3 * level->largest / 1.1);
-        Interpolation p;
-        {
-            Sparse smoothed = Product(a->start, a->col, a->val, n, tentative, tentative.cols, threads_);
-            p.rows = smoothed.rows;
-            p.cols = smoothed.cols;
-            p.start = std::move(smoothed.start);
-            p.col = std::move(smoothed.col);
-            p.val.resize(p.col.size());
-            ForRanges(n, threads_, [&](int, long first, long last) {
-                for (long i = first; i < last; ++i) {
-                    const double f = -omega * level->inverseDiagonal[i];
-                    long m = p.start[i];
-                    for (long k = p.start[i]; k < p.start[i + 1]; ++k)
-                        smoothed.val[k] *= f;
-                    for (long k = tentative.start[i]; k < tentative.start[i + 1]; ++k) {
-                        while (p.col[m] != tentative.col[k])
-                            ++m;
-                        smoothed.val[m] += tentative.val[k];
-                    }
-                    for (long k = p.start[i]; k < p.start[i + 1]; ++k)
-                        p.val[k] = static_cast<float>(smoothed.val[k]);
-                }
-            });
-        }
+        Interpolation p = Smoothed(*a, tentative, level->inverseDiagonal, omega, threads_);
         tentative = {};
         // The coarse matrix P^T A P, the rows of P^T from a transposed copy that lives as long
         // as the product. The restriction is done with P itself (Restrict).

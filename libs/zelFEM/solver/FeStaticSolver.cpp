@@ -167,6 +167,9 @@ struct StaticSolver::Impl {
         IterativeSolver::Outcome outcome;
     };
     std::vector<Presolved> presolved;
+    // The last load cases were solved together and nothing later solves: the iterative solver's
+    // memory is freed before their results are recovered.
+    bool iterDone = false;
     bool quiet = false;  // the log is not written (loads formed ahead of their case)
     bool havePattern = false;
     std::vector<unsigned> factoredStates;
@@ -636,8 +639,15 @@ struct StaticSolver::Impl {
         }
         std::vector<double> b = rhs;
         IterativeSolver::Outcome o;
-        if (!TakePresolved(rhs, o))
+        if (!TakePresolved(rhs, o)) {
+            if (iterDone) {
+                // Its loads came out otherwise than when formed ahead; the iteration is gone.
+                HandToDirectSolver(states);
+                chol.Solve(rhs);
+                return;
+            }
             o = iter.Solve(rhs);
+        }
         owner.stats_.iterations += o.iterations;
         if (o.converged) {
             Log(name + ": " + std::to_string(o.iterations) + " iterations, relative residual "
@@ -690,6 +700,11 @@ struct StaticSolver::Impl {
         owner.stats_.solveSeconds += Since(t0);
         for (std::size_t c = 0; c < rhs.size(); ++c)
             presolved.push_back({std::move(rhs[c]), std::move(answers[c]), outcomes[c]});
+        if (last == model.loadCases.size() && !AnyCombinationSolved()) {
+            iter.Release();
+            malloc_trim(0);
+            iterDone = true;
+        }
     }
 
     // The answer given ahead for this right-hand side, if there is one: its outcome, and in
@@ -710,6 +725,7 @@ struct StaticSolver::Impl {
     void HandToDirectSolver(const std::vector<unsigned>& states)
     {
         presolved.clear();
+        iterDone = false;
         iter.Release();
         iterative = false;
         owner.stats_.iterative = false;
