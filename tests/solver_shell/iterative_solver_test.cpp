@@ -604,8 +604,10 @@ TEST(IterativeSolver, AutomaticChoiceTakesCompactModelsOfFairBricksOnly)
     } cases[] = {
         {"cube of 50^3 bricks", {390150, 125000, 125000, 1, 0.2, 40 * M, M}, true},
         {"cube of 30^3 bricks", {86490, 27000, 27000, 1, 0.2, 26 * M, M}, true},
-        {"at the fill", {86490, 27000, 27000, 1, 0.2, 25 * M, M}, true},
-        {"just below it", {86490, 27000, 27000, 1, 0.2, 25 * M - 1, M}, false},
+        {"cube of 24^3 bricks", {45000, 13824, 13824, 1, 0.2, 21 * M, M}, true},
+        {"at the fill", {86490, 27000, 27000, 1, 0.2, 20 * M, M}, true},
+        {"just below it", {86490, 27000, 27000, 1, 0.2, 20 * M - 1, M}, false},
+        {"cantilever eight times as long as wide", {92160, 27000, 27000, 1, 0.2, 19 * M, M}, false},
         {"slender cantilever", {36300, 10000, 10000, 1, 0.2, 13 * M, M}, false},
         {"at the size", {fe::kIterativeEquations, 10000, 10000, 1, 0.2, 30 * M, M}, true},
         {"below the size", {fe::kIterativeEquations - 1, 10000, 10000, 1, 0.2, 30 * M, M}, false},

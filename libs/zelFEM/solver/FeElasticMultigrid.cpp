@@ -23,8 +23,8 @@ namespace {
 constexpr long kDenseCoarsest = 2000;  // equations factorised densely at the bottom
 constexpr int kMaxLevels = 12;
 constexpr double kStrength = 0.08;      // a coupling counts from this share of the diagonals
-constexpr int kChebyshevDegree = 3;
-constexpr double kChebyshevRange = 30;   // smooths the top 1/30 of the spectrum
+constexpr int kChebyshevDegree = 2;
+constexpr double kChebyshevRange = 8;    // smooths the top 1/8 of the spectrum
 
 // work(t, begin, end) over [0, n) in pieces handed out as threads come free.
 template <class Work>
@@ -217,41 +217,59 @@ SparseOf<Value> Transpose(const SparseOf<Value>& a)
     return t;
 }
 
-// P^T A P from R = P^T, a row at a time: the row of R A is formed in a dense accumulator over
-// the fine unknowns and at once multiplied by P, so that R A (several times the size of A) is
-// never stored; only the upper triangle is formed, and mirrored. The rows are shared out in
-// small pieces (a coarse row costs as much as hundreds of fine ones), each piece's rows kept
-// apart until all are done.
+// The rows of R = P^T in runs of equal patterns, kRun at most: the coarse unknowns of one
+// aggregate, whose columns of P are nonzero on the same fine rows.
+constexpr int kRun = 6;
+
+std::vector<long> EqualRowRuns(const Interpolation& r)
+{
+    std::vector<long> first;
+    auto same = [&](long c, long d) {
+        return r.start[c + 1] - r.start[c] == r.start[d + 1] - r.start[d]
+               && std::equal(r.col.begin() + r.start[c], r.col.begin() + r.start[c + 1], r.col.begin() + r.start[d]);
+    };
+    for (long c = 0; c < r.rows; ++c)
+        if (first.empty() || c - first.back() == kRun || !same(c - 1, c))
+            first.push_back(c);
+    first.push_back(r.rows);
+    return first;
+}
+
+// P^T A P from R = P^T, a run of R's rows at a time: the rows of R A are formed together in an
+// accumulator over the fine unknowns they reach and at once multiplied by P, so that R A (several
+// times the size of A) is never stored and each entry of A and P is looked up once for the run;
+// only the upper triangle is formed, and mirrored. The runs are shared out in small pieces (a
+// coarse row costs as much as hundreds of fine ones), each piece's rows kept apart until all are
+// done.
 Sparse Galerkin(Interpolation r, const CsrMatrix& a, const Interpolation& p, int threads)
 {
     const long rows = r.rows, fine = a.n, coarse = p.cols;
-    const long pieces = std::min(rows, 32L * threads);
+    const std::vector<long> runFirst = EqualRowRuns(r);
+    const long runs = static_cast<long>(runFirst.size()) - 1;
+    const long pieces = std::min(runs, 32L * threads);
     struct Piece {
         std::vector<long> length;
         std::vector<int> col;
         std::vector<double> val;
     };
     std::vector<Piece> done(pieces);
+    // Each unknown reached has a slot in the lists, kRun sums wide (one for each row of the run).
     struct Scratch {
-        std::vector<double> fineSum, coarseSum;
-        std::vector<char> fineSeen, coarseSeen;
+        std::vector<int> fineSlot, coarseSlot;  // -1: not reached
         std::vector<int> fineList, coarseList;
+        std::vector<double> fineSum, coarseSum;
     };
     std::vector<Scratch> scratch(threads);
     ForRanges(pieces, threads, [&](int t, long firstPiece, long lastPiece) {
         Scratch& s = scratch[t];
-        if (s.fineSum.empty()) {
-            s.fineSum.assign(fine, 0.0);
-            s.fineSeen.assign(fine, 0);
-            s.coarseSum.assign(coarse, 0.0);
-            s.coarseSeen.assign(coarse, 0);
+        if (s.fineSlot.empty()) {
+            s.fineSlot.assign(fine, -1);
+            s.coarseSlot.assign(coarse, -1);
         }
         // Raw pointers: stores through the sums would otherwise make the compiler reload every
         // vector's data on each step of the inner loops.
-        double* const fineSum = s.fineSum.data();
-        char* const fineSeen = s.fineSeen.data();
-        double* const coarseSum = s.coarseSum.data();
-        char* const coarseSeen = s.coarseSeen.data();
+        int* const fineSlot = s.fineSlot.data();
+        int* const coarseSlot = s.coarseSlot.data();
         const long* const aStart = a.start.data();
         const int* const aCol = a.col.data();
         const double* const aVal = a.val.data();
@@ -260,46 +278,67 @@ Sparse Galerkin(Interpolation r, const CsrMatrix& a, const Interpolation& p, int
         const float* const pVal = p.val.data();
         for (long piece = firstPiece; piece < lastPiece; ++piece) {
             Piece& out = done[piece];
-            for (long c = rows * piece / pieces; c < rows * (piece + 1) / pieces; ++c) {
+            for (long g = runs * piece / pieces; g < runs * (piece + 1) / pieces; ++g) {
+                const long c0 = runFirst[g];
+                const int m = static_cast<int>(runFirst[g + 1] - c0);
+                // The run's rows of R A.
                 s.fineList.clear();
-                for (long k = r.start[c]; k < r.start[c + 1]; ++k) {
+                s.fineSum.clear();
+                for (long k = r.start[c0]; k < r.start[c0 + 1]; ++k) {
+                    double rv[kRun] = {};
+                    for (int u = 0; u < m; ++u)
+                        rv[u] = r.val[r.start[c0 + u] + (k - r.start[c0])];
                     const int i = r.col[k];
-                    const double v = r.val[k];
-                    for (long m = aStart[i]; m < aStart[i + 1]; ++m) {
-                        const int j = aCol[m];
-                        if (!fineSeen[j]) {
-                            fineSeen[j] = 1;
+                    for (long e = aStart[i]; e < aStart[i + 1]; ++e) {
+                        const int j = aCol[e];
+                        if (fineSlot[j] < 0) {
+                            fineSlot[j] = static_cast<int>(s.fineList.size());
                             s.fineList.push_back(j);
+                            s.fineSum.resize(s.fineSum.size() + kRun, 0.0);
                         }
-                        fineSum[j] += v * aVal[m];
+                        double* sum = s.fineSum.data() + static_cast<long>(fineSlot[j]) * kRun;
+                        const double v = aVal[e];
+                        for (int u = 0; u < kRun; ++u)
+                            sum[u] += rv[u] * v;
                     }
                 }
+                // Times P: the upper triangle only (columns from the run's first row on; P's rows
+                // ascend), the product being symmetric.
                 s.coarseList.clear();
-                for (int j : s.fineList) {
-                    const double v = fineSum[j];
-                    fineSum[j] = 0;
-                    fineSeen[j] = 0;
-                    // The upper triangle only (columns from c on; P's rows ascend): the product
-                    // is symmetric, and the lower one is its mirror.
+                s.coarseSum.clear();
+                for (std::size_t f = 0; f < s.fineList.size(); ++f) {
+                    const int j = s.fineList[f];
+                    fineSlot[j] = -1;
+                    const double* sum = s.fineSum.data() + f * kRun;
                     const long end = pStart[j + 1];
-                    for (long m = std::lower_bound(pCol + pStart[j], pCol + end, static_cast<int>(c)) - pCol; m < end;
-                         ++m) {
-                        const int q = pCol[m];
-                        if (!coarseSeen[q]) {
-                            coarseSeen[q] = 1;
+                    for (long e = std::lower_bound(pCol + pStart[j], pCol + end, static_cast<int>(c0)) - pCol; e < end;
+                         ++e) {
+                        const int q = pCol[e];
+                        if (coarseSlot[q] < 0) {
+                            coarseSlot[q] = static_cast<int>(s.coarseList.size());
                             s.coarseList.push_back(q);
+                            s.coarseSum.resize(s.coarseSum.size() + kRun, 0.0);
                         }
-                        coarseSum[q] += v * pVal[m];
+                        double* to = s.coarseSum.data() + static_cast<long>(coarseSlot[q]) * kRun;
+                        const double w = pVal[e];
+                        for (int u = 0; u < kRun; ++u)
+                            to[u] += sum[u] * w;
                     }
                 }
                 std::sort(s.coarseList.begin(), s.coarseList.end());
-                out.length.push_back(static_cast<long>(s.coarseList.size()));
-                for (int q : s.coarseList) {
-                    out.col.push_back(q);
-                    out.val.push_back(coarseSum[q]);
-                    coarseSum[q] = 0;
-                    coarseSeen[q] = 0;
+                for (int u = 0; u < m; ++u) {
+                    const long c = c0 + u;
+                    long length = 0;
+                    for (int q : s.coarseList)
+                        if (q >= c) {
+                            out.col.push_back(q);
+                            out.val.push_back(s.coarseSum[static_cast<long>(coarseSlot[q]) * kRun + u]);
+                            ++length;
+                        }
+                    out.length.push_back(length);
                 }
+                for (int q : s.coarseList)
+                    coarseSlot[q] = -1;
             }
         }
     }, 1);

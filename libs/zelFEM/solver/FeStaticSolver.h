@@ -37,14 +37,14 @@ struct IterativeSolverCase {
 };
 
 // Measured against the direct solver (bench/solids): the iterative one wins on compact models of
-// bricks alone, whose direct factor fills in most (cubes of 30^3 to 50^3 bricks: a factor 26 to 47
-// times the matrix, 0.83 to 0.38 of the time), about ties from 21 to 24 times, loses on slender
-// ones (a 100 x 10 x 10 cantilever: 13 times, 1.5 times the direct solver's time), and converges
-// slowly or not at all on bricks of 50:1 and on materials of Poisson's ratio 0.49. Below
-// kIterativeEquations the direct solver is quick whatever its fill, and its ordering, which the
-// choice waits for, is not made ahead.
+// bricks alone, whose direct factor fills in most (cubes of 22^3 to 50^3 bricks: a factor 19 to 47
+// times the matrix, 0.85 to 0.36 of the time), about ties on a cantilever eight times as long as
+// wide (19 times, 1.04 to 1.11 of the time), loses on slenderer ones (100 x 10 x 10: 13 times, 1.2
+// to 1.3 of the time), and converges slowly or not at all on bricks of 50:1 and on materials of
+// Poisson's ratio 0.49. Below kIterativeEquations the direct solver is quick whatever its fill, and
+// its ordering, which the choice waits for, is not made ahead.
 constexpr long kIterativeEquations = 30000;
-constexpr double kIterativeFill = 25;
+constexpr double kIterativeFill = 20;
 constexpr double kIterativeAspect = 5;
 constexpr double kIterativePoisson = 0.45;
 bool IterativeSolverSuits(const IterativeSolverCase& model);
