@@ -38,9 +38,9 @@ struct IterativeSolverCase {
 
 // Measured against the direct solver (bench/solids): the iterative one wins on compact models of
 // bricks alone, whose direct factor fills in most (cubes of 22^3 to 50^3 bricks: a factor 19 to 47
-// times the matrix, 0.85 to 0.36 of the time), about ties on a cantilever eight times as long as
-// wide (19 times, 1.04 to 1.11 of the time), loses on slenderer ones (100 x 10 x 10: 13 times, 1.2
-// to 1.3 of the time), and converges slowly or not at all on bricks of 50:1 and on materials of
+// times the matrix, 0.85 to 0.32 of the time), about ties on a cantilever eight times as long as
+// wide (19 times, 1.04 to 1.18 of the time), loses on slenderer ones (100 x 10 x 10: 13 times, 1.2
+// to 1.4 of the time), and converges slowly or not at all on bricks of 50:1 and on materials of
 // Poisson's ratio 0.49. Below kIterativeEquations the direct solver is quick whatever its fill, and
 // its ordering, which the choice waits for, is not made ahead.
 constexpr long kIterativeEquations = 30000;
