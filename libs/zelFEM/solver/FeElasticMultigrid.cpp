@@ -235,6 +235,17 @@ std::vector<long> EqualRowRuns(const Interpolation& r)
     return first;
 }
 
+// The kRun sums of unknown j in a run's accumulator (slot: j's place in it, -1 until reached).
+double* SumsOf(int j, int* slot, std::vector<int>& list, std::vector<double>& sums)
+{
+    if (slot[j] < 0) {
+        slot[j] = static_cast<int>(list.size());
+        list.push_back(j);
+        sums.resize(sums.size() + kRun, 0.0);
+    }
+    return sums.data() + static_cast<long>(slot[j]) * kRun;
+}
+
 // P^T A P from R = P^T, a run of R's rows at a time: the rows of R A are formed together in an
 // accumulator over the fine unknowns they reach and at once multiplied by P, so that R A (several
 // times the size of A) is never stored and each entry of A and P is looked up once for the run;
@@ -290,13 +301,7 @@ Sparse Galerkin(Interpolation r, const CsrMatrix& a, const Interpolation& p, int
                         rv[u] = r.val[r.start[c0 + u] + (k - r.start[c0])];
                     const int i = r.col[k];
                     for (long e = aStart[i]; e < aStart[i + 1]; ++e) {
-                        const int j = aCol[e];
-                        if (fineSlot[j] < 0) {
-                            fineSlot[j] = static_cast<int>(s.fineList.size());
-                            s.fineList.push_back(j);
-                            s.fineSum.resize(s.fineSum.size() + kRun, 0.0);
-                        }
-                        double* sum = s.fineSum.data() + static_cast<long>(fineSlot[j]) * kRun;
+                        double* sum = SumsOf(aCol[e], fineSlot, s.fineList, s.fineSum);
                         const double v = aVal[e];
                         for (int u = 0; u < kRun; ++u)
                             sum[u] += rv[u] * v;
@@ -313,13 +318,7 @@ Sparse Galerkin(Interpolation r, const CsrMatrix& a, const Interpolation& p, int
                     const long end = pStart[j + 1];
                     for (long e = std::lower_bound(pCol + pStart[j], pCol + end, static_cast<int>(c0)) - pCol; e < end;
                          ++e) {
-                        const int q = pCol[e];
-                        if (coarseSlot[q] < 0) {
-                            coarseSlot[q] = static_cast<int>(s.coarseList.size());
-                            s.coarseList.push_back(q);
-                            s.coarseSum.resize(s.coarseSum.size() + kRun, 0.0);
-                        }
-                        double* to = s.coarseSum.data() + static_cast<long>(coarseSlot[q]) * kRun;
+                        double* to = SumsOf(pCol[e], coarseSlot, s.coarseList, s.coarseSum);
                         const double w = pVal[e];
                         for (int u = 0; u < kRun; ++u)
                             to[u] += sum[u] * w;
@@ -585,16 +584,13 @@ Sparse Tentative(const Units& units, const std::vector<int>& aggOfUnit, long agg
     p.rows = n;
     p.cols = static_cast<long>(coarseRigid.size());
     p.start.assign(n + 1, 0);
-    std::vector<int> aggOf(n);
-    for (long w = 0; w < units.count; ++w)
-        for (long e = units.start[w]; e < units.start[w + 1]; ++e)
-            aggOf[units.eq[e]] = aggOfUnit[w];
+    auto aggOf = [&](long i) { return aggOfUnit[units.of[i]]; };
     for (long i = 0; i < n; ++i)
-        p.start[i + 1] = p.start[i] + firstCoarse[aggOf[i] + 1] - firstCoarse[aggOf[i]];
+        p.start[i + 1] = p.start[i] + firstCoarse[aggOf(i) + 1] - firstCoarse[aggOf(i)];
     p.col.resize(p.start[n]);
     p.val.resize(p.start[n]);
     for (long i = 0; i < n; ++i) {
-        const long a = aggOf[i];
+        const long a = aggOf(i);
         const long m = memberStart[a + 1] - memberStart[a];
         long at = p.start[i];
         for (int c = firstCoarse[a]; c < firstCoarse[a + 1]; ++c) {
