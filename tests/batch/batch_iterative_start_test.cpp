@@ -108,7 +108,7 @@ TEST(BatchIterativeStart, NoNetworkAndNoWritableTemporaryFolder)
     if (std::system("unshare -m -n true >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no mount and network namespaces here";
     BatchFolder folder;
-    // Out of /tmp, which the second run covers.
+    // Beside the program, which is out of the temporary folders unless the build is in one.
     const fs::path dir = fs::path(TRELVO_BIN_DIR) / ("iterative-start-" + std::to_string(::getpid()));
     struct Remove {
         fs::path dir;
@@ -124,8 +124,21 @@ TEST(BatchIterativeStart, NoNetworkAndNoWritableTemporaryFolder)
     EXPECT_NE(offline.log.find("Solver: iterative"), std::string::npos) << offline.log;
     ExpectSameDisplacements(offline.displacements, direct.displacements);
 
-    const std::string readOnly =
-        "for d in /tmp /var/tmp /dev/shm; do mount -t tmpfs -o ro tmpfs $d || exit 97; done; exec \"$0\" \"$@\"";
+    // Each temporary folder covered by an empty read-only one. A build inside one of them (a
+    // clone in /tmp) keeps its top folder there: it is bound back, through a descriptor opened
+    // before the covering, and then the covering is made read-only.
+    const std::string readOnly = R"(for d in /tmp /var/tmp /dev/shm; do
+  case "$0" in
+  "$d"/*)
+    r=${0#"$d"/}; keep="$d/${r%%/*}"
+    exec 3<"$keep" || exit 97
+    { mount -t tmpfs tmpfs "$d" && mkdir -p "$keep" && mount --no-canonicalize --bind /proc/self/fd/3 "$keep" &&
+      mount -o remount,ro "$d"; } || exit 97
+    exec 3<&-;;
+  *) mount -t tmpfs -o ro tmpfs "$d" || exit 97;;
+  esac
+done
+exec "$0" "$@")";
     const BlockRun closed = RunBlock(folder, CopyBlock(dir, "closed/block.trv"), {"TRELVO_SOLVER=iterative", "TMPDIR"},
                                      {"unshare", "-m", "sh", "-c", readOnly});
     if (closed.run.exitCode == 97)
