@@ -1,14 +1,10 @@
 #include "libs/zelFEM/solver/FeElasticMultigrid.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <exception>
-#include <thread>
 #include <malloc.h>
 
 #include "libs/zelFEM/solver/FeError.h"
-#include "libs/zelFEM/solver/FeLoopThreads.h"
 #include "libs/zelFEM/solver/FeThreadPolicy.h"
 
 extern "C" {
@@ -25,195 +21,145 @@ constexpr int kMaxLevels = 12;
 constexpr double kStrength = 0.08;      // a coupling counts from this share of the diagonals
 constexpr int kChebyshevDegree = 2;
 constexpr double kChebyshevRange = 8;    // smooths the top 1/8 of the spectrum
-
-// work(t, begin, end) over [0, n) in pieces handed out as threads come free.
-template <class Work>
-void ForRanges(long n, int threads, const Work& work, long smallestPiece = 256)
-{
-    if (threads <= 1 || n < 8 * smallestPiece) {
-        work(0, 0L, n);
-        return;
-    }
-    const long piece = std::max(smallestPiece, n / (8L * threads));
-    std::atomic<long> next {0};
-    std::vector<std::exception_ptr> failure(threads);
-    auto run = [&](int t) {
-        try {
-            for (long first; (first = next.fetch_add(piece)) < n;)
-                work(t, first, std::min(n, first + piece));
-        } catch (...) {
-            failure[t] = std::current_exception();
-            next = n;
-        }
-    };
-    if (!RunOnLoopThreads(threads, run)) {
-        std::vector<std::thread> pool;
-        for (int t = 1; t < threads; ++t)
-            pool.emplace_back(run, t);
-        run(0);
-        for (auto& th : pool)
-            th.join();
-    }
-    for (auto& f : failure)
-        if (f)
-            std::rethrow_exception(f);
-}
+constexpr int kLanczosSteps = 10;        // for the largest eigenvalue: within 5 % of it on the cubes' levels
 
 // A rectangular matrix in compressed rows.
 template <class Value>
 struct SparseOf {
     long rows = 0, cols = 0;
     std::vector<long> start;
-    std::vector<int> col;
-    std::vector<Value> val;
+    Buffer<int> col;
+    Buffer<Value> val;
 };
 using Sparse = SparseOf<double>;
 // The interpolations in single precision: they are the largest part of the hierarchy, and the
 // cycle stays symmetric since the restriction is the transpose of the same numbers and the
-// coarse matrices are formed from them.
-using Interpolation = SparseOf<float>;
+// coarse matrices are formed from them. Their rows come in groups as the matrix's do.
+using Interpolation = GroupedRows<float>;
+using Restriction = SparseOf<float>;
 
-CsrMatrix ToSquare(Sparse s)
+using Symmetric = GroupedRows<double>;
+static_assert(ElasticMultigrid::kMaxVectors <= 4, "GroupedRows::Multiply takes up to four vectors");
+
+Symmetric ToGroups(Sparse s, int threads)
 {
-    CsrMatrix a;
-    a.n = s.rows;
-    a.start = std::move(s.start);
-    a.col = std::move(s.col);
-    a.val = std::move(s.val);
-    return a;
+    return GroupRows(s.rows, s.cols, s.start, s.col, std::move(s.val), threads);
 }
 
-// Rows [first, last) of y = A x for K vectors stored interleaved (entry i of vector v at
-// i * K + v), each entry of A read once for all of them; K fixed, so that the sums stay in
-// registers.
-template <int K, class Rows>
-void MultiplyRowRange(const Rows& a, long first, long last, const double* x, double* y)
-{
-    const long* start = a.start.data();
-    const int* col = a.col.data();
-    const auto* val = a.val.data();
-    for (long i = first; i < last; ++i) {
-        double sum[K] = {};
-        for (long k = start[i]; k < start[i + 1]; ++k) {
-            const double v = val[k];
-            const double* xj = x + static_cast<long>(col[k]) * K;
-            for (int r = 0; r < K; ++r)
-                sum[r] += v * xj[r];
-        }
-        for (int r = 0; r < K; ++r)
-            y[i * K + r] = sum[r];
-    }
-}
-
-template <class Rows>
-void MultiplyRows(const Rows& a, long rows, const double* x, double* y, int count, int threads)
-{
-    static_assert(ElasticMultigrid::kMaxVectors == 4);
-    ForRanges(rows, threads, [&](int, long first, long last) {
-        switch (count) {
-        case 1: MultiplyRowRange<1>(a, first, last, x, y); break;
-        case 2: MultiplyRowRange<2>(a, first, last, x, y); break;
-        case 3: MultiplyRowRange<3>(a, first, last, x, y); break;
-        default: MultiplyRowRange<4>(a, first, last, x, y); break;
-        }
-    });
-}
-
-// The smoothed interpolation P = (I - w D^-1 A) T, rows on threads, each thread keeping a dense
-// accumulator over T's columns; formed in double a row at a time and kept in single, so that
-// the product A T is never stored whole.
-Interpolation Smoothed(const CsrMatrix& a, const Sparse& t, const std::vector<double>& inverseDiagonal, double w,
+// The smoothed interpolation P = (I - w D^-1 A) T, the groups of A's rows on threads, each
+// thread keeping a dense accumulator over T's columns for a group's rows (which reach the same
+// columns); formed in double a group at a time and kept in single, so that the product A T is
+// never stored whole.
+Interpolation Smoothed(const Symmetric& a, const Sparse& t, const std::vector<double>& inverseDiagonal, double w,
                        int threads)
 {
-    const long rows = a.n, cols = t.cols;
-    Interpolation p;
+    const RowGroups& g = *a.groups;
+    const long rows = a.rows, cols = t.cols, groups = static_cast<long>(g.first.size()) - 1;
+    SparseOf<float> p;
     p.rows = rows;
     p.cols = cols;
     p.start.assign(rows + 1, 0);
     std::vector<std::vector<long>> marks(threads);
-    ForRanges(rows, threads, [&](int th, long first, long last) {
+    ForRanges(groups, threads, [&](int th, long first, long last) {
         auto& mark = marks[th];
         if (mark.empty())
             mark.assign(cols, -1);
-        for (long i = first; i < last; ++i) {
+        for (long k = first; k < last; ++k) {
             long count = 0;
-            for (long k = a.start[i]; k < a.start[i + 1]; ++k) {
-                const int j = a.col[k];
+            for (long e = g.colStart[k]; e < g.colStart[k + 1]; ++e) {
+                const int j = g.col[e];
                 for (long m = t.start[j]; m < t.start[j + 1]; ++m)
-                    if (mark[t.col[m]] != i) {
-                        mark[t.col[m]] = i;
+                    if (mark[t.col[m]] != k) {
+                        mark[t.col[m]] = k;
                         ++count;
                     }
             }
-            p.start[i + 1] = count;
+            for (long i = g.first[k]; i < g.first[k + 1]; ++i)
+                p.start[i + 1] = count;
         }
-    });
+    }, 64);
     marks.clear();
     for (long i = 0; i < rows; ++i)
         p.start[i + 1] += p.start[i];
     p.col.resize(p.start[rows]);
     p.val.resize(p.start[rows]);
-    std::vector<std::vector<double>> sums(threads);
-    std::vector<std::vector<int>> where(threads);
-    ForRanges(rows, threads, [&](int th, long first, long last) {
+    std::vector<std::vector<double>> sums(threads);  // kMaxRowGroup for each column of T
+    std::vector<std::vector<char>> reached(threads);
+    ForRanges(groups, threads, [&](int th, long first, long last) {
         auto& sum = sums[th];
-        auto& at = where[th];
+        auto& at = reached[th];
         if (sum.empty()) {
-            sum.assign(cols, 0.0);
+            sum.assign(cols * kMaxRowGroup, 0.0);
             at.assign(cols, 0);
         }
-        for (long i = first; i < last; ++i) {
-            int* rowCols = p.col.data() + p.start[i];
+        for (long k = first; k < last; ++k) {
+            const long i0 = g.first[k], q = g.first[k + 1] - i0, size = g.colStart[k + 1] - g.colStart[k];
+            const int* const aCol = g.col.data() + g.colStart[k];
+            const double* const aVal = a.val.data() + g.valStart[k];
+            int* const rowCols = p.col.data() + p.start[i0];
             int count = 0;
-            for (long k = a.start[i]; k < a.start[i + 1]; ++k) {
-                const int j = a.col[k];
-                const double v = a.val[k];
+            for (long e = 0; e < size; ++e) {
+                const int j = aCol[e];
                 for (long m = t.start[j]; m < t.start[j + 1]; ++m) {
-                    const int q = t.col[m];
-                    if (at[q] == 0) {
-                        at[q] = 1;
-                        rowCols[count++] = q;
+                    const int c = t.col[m];
+                    if (!at[c]) {
+                        at[c] = 1;
+                        rowCols[count++] = c;
                     }
-                    sum[q] += v * t.val[m];
+                    double* to = sum.data() + static_cast<long>(c) * kMaxRowGroup;
+                    for (long h = 0; h < q; ++h)
+                        to[h] += aVal[h * size + e] * t.val[m];
                 }
             }
             std::sort(rowCols, rowCols + count);
-            const double f = -w * inverseDiagonal[i];
-            long m = t.start[i];
-            for (int k = 0; k < count; ++k) {
-                const int q = rowCols[k];
-                double v = sum[q] * f;
-                if (m < t.start[i + 1] && t.col[m] == q)
-                    v += t.val[m++];
-                p.val[p.start[i] + k] = static_cast<float>(v);
-                sum[q] = 0;
-                at[q] = 0;
+            for (long h = 0; h < q; ++h) {
+                const long i = i0 + h;
+                const double f = -w * inverseDiagonal[i];
+                long m = t.start[i];
+                if (h > 0)
+                    std::copy(rowCols, rowCols + count, p.col.data() + p.start[i]);
+                for (int e = 0; e < count; ++e) {
+                    const int c = rowCols[e];
+                    double v = sum[static_cast<long>(c) * kMaxRowGroup + h] * f;
+                    if (m < t.start[i + 1] && t.col[m] == c)
+                        v += t.val[m++];
+                    p.val[p.start[i] + e] = static_cast<float>(v);
+                }
+            }
+            for (int e = 0; e < count; ++e) {
+                const int c = rowCols[e];
+                at[c] = 0;
+                std::fill_n(sum.data() + static_cast<long>(c) * kMaxRowGroup, q, 0.0);
             }
         }
-    });
-    return p;
+    }, 64);
+    return GroupRows(p.rows, p.cols, p.start, p.col, std::move(p.val), threads);
 }
 
-template <class Value>
-SparseOf<Value> Transpose(const SparseOf<Value>& a)
+// R = P^T in compressed rows.
+Restriction Transpose(const Interpolation& p)
 {
-    SparseOf<Value> t;
-    t.rows = a.cols;
-    t.cols = a.rows;
-    t.start.assign(a.cols + 1, 0);
-    for (int c : a.col)
-        ++t.start[c + 1];
-    for (long i = 0; i < a.cols; ++i)
-        t.start[i + 1] += t.start[i];
-    t.col.resize(a.col.size());
-    t.val.resize(a.val.size());
+    Restriction t;
+    t.rows = p.cols;
+    t.cols = p.rows;
+    t.start.assign(p.cols + 1, 0);
+    const RowGroups& g = *p.groups;
+    for (long k = 0; k + 1 < static_cast<long>(g.first.size()); ++k)
+        for (long e = g.colStart[k]; e < g.colStart[k + 1]; ++e)
+            t.start[g.col[e] + 1] += g.first[k + 1] - g.first[k];
+    for (long c = 0; c < p.cols; ++c)
+        t.start[c + 1] += t.start[c];
+    t.col.resize(t.start[p.cols]);
+    t.val.resize(t.start[p.cols]);
     std::vector<long> fill(t.start.begin(), t.start.end() - 1);
-    for (long i = 0; i < a.rows; ++i)
-        for (long k = a.start[i]; k < a.start[i + 1]; ++k) {
-            const long at = fill[a.col[k]]++;
+    for (long i = 0; i < p.rows; ++i) {
+        const Interpolation::Row row = p.RowOf(i);
+        for (long e = 0; e < row.size; ++e) {
+            const long at = fill[row.col[e]]++;
             t.col[at] = static_cast<int>(i);
-            t.val[at] = a.val[k];
+            t.val[at] = row.val[e];
         }
+    }
     return t;
 }
 
@@ -221,7 +167,7 @@ SparseOf<Value> Transpose(const SparseOf<Value>& a)
 // aggregate, whose columns of P are nonzero on the same fine rows.
 constexpr int kRun = 6;
 
-std::vector<long> EqualRowRuns(const Interpolation& r)
+std::vector<long> EqualRowRuns(const Restriction& r)
 {
     std::vector<long> first;
     auto same = [&](long c, long d) {
@@ -252,9 +198,9 @@ double* SumsOf(int j, int* slot, std::vector<int>& list, std::vector<double>& su
 // only the upper triangle is formed, and mirrored. The runs are shared out in small pieces (a
 // coarse row costs as much as hundreds of fine ones), each piece's rows kept apart until all are
 // done.
-Sparse Galerkin(Interpolation r, const CsrMatrix& a, const Interpolation& p, int threads)
+Sparse Galerkin(Restriction r, const Symmetric& a, const Interpolation& p, int threads)
 {
-    const long rows = r.rows, fine = a.n, coarse = p.cols;
+    const long rows = r.rows, fine = a.rows, coarse = p.cols;
     const std::vector<long> runFirst = EqualRowRuns(r);
     const long runs = static_cast<long>(runFirst.size()) - 1;
     const long pieces = std::min(runs, 32L * threads);
@@ -281,48 +227,70 @@ Sparse Galerkin(Interpolation r, const CsrMatrix& a, const Interpolation& p, int
         // vector's data on each step of the inner loops.
         int* const fineSlot = s.fineSlot.data();
         int* const coarseSlot = s.coarseSlot.data();
-        const long* const aStart = a.start.data();
-        const int* const aCol = a.col.data();
-        const double* const aVal = a.val.data();
-        const long* const pStart = p.start.data();
-        const int* const pCol = p.col.data();
-        const float* const pVal = p.val.data();
+        const RowGroups& aGroups = *a.groups;
+        const RowGroups& pGroups = *p.groups;
         for (long piece = firstPiece; piece < lastPiece; ++piece) {
             Piece& out = done[piece];
             for (long g = runs * piece / pieces; g < runs * (piece + 1) / pieces; ++g) {
                 const long c0 = runFirst[g];
                 const int m = static_cast<int>(runFirst[g + 1] - c0);
-                // The run's rows of R A.
+                // The run's rows of R A, the fine rows a group of A at a time: each column of the
+                // group is looked up once for its rows.
                 s.fineList.clear();
                 s.fineSum.clear();
-                for (long k = r.start[c0]; k < r.start[c0 + 1]; ++k) {
-                    double rv[kRun] = {};
-                    for (int u = 0; u < m; ++u)
-                        rv[u] = r.val[r.start[c0 + u] + (k - r.start[c0])];
-                    const int i = r.col[k];
-                    for (long e = aStart[i]; e < aStart[i + 1]; ++e) {
-                        double* sum = SumsOf(aCol[e], fineSlot, s.fineList, s.fineSum);
-                        const double v = aVal[e];
-                        for (int u = 0; u < kRun; ++u)
-                            sum[u] += rv[u] * v;
+                for (long k = r.start[c0], end = r.start[c0 + 1]; k < end;) {
+                    const int group = aGroups.groupOf[r.col[k]];
+                    int q = 1;
+                    while (k + q < end && aGroups.groupOf[r.col[k + q]] == group)
+                        ++q;
+                    const long size = aGroups.colStart[group + 1] - aGroups.colStart[group];
+                    double rv[kMaxRowGroup][kRun] = {};
+                    const double* rowVal[kMaxRowGroup];
+                    for (int h = 0; h < q; ++h) {
+                        for (int u = 0; u < m; ++u)
+                            rv[h][u] = r.val[r.start[c0 + u] + (k + h - r.start[c0])];
+                        rowVal[h] = a.val.data() + aGroups.valStart[group] + (r.col[k + h] - aGroups.first[group]) * size;
                     }
+                    const int* cols = aGroups.col.data() + aGroups.colStart[group];
+                    for (long e = 0; e < size; ++e) {
+                        double* sum = SumsOf(cols[e], fineSlot, s.fineList, s.fineSum);
+                        for (int h = 0; h < q; ++h) {
+                            const double v = rowVal[h][e];
+                            for (int u = 0; u < kRun; ++u)
+                                sum[u] += rv[h][u] * v;
+                        }
+                    }
+                    k += q;
                 }
                 // Times P: the upper triangle only (columns from the run's first row on; P's rows
                 // ascend), the product being symmetric.
                 s.coarseList.clear();
                 s.coarseSum.clear();
-                for (std::size_t f = 0; f < s.fineList.size(); ++f) {
+                // The reached unknowns of one group of P's rows come one after the other (they
+                // entered together, from one column list of A): their columns are looked up once.
+                for (std::size_t f = 0; f < s.fineList.size();) {
                     const int j = s.fineList[f];
-                    fineSlot[j] = -1;
-                    const double* sum = s.fineSum.data() + f * kRun;
-                    const long end = pStart[j + 1];
-                    for (long e = std::lower_bound(pCol + pStart[j], pCol + end, static_cast<int>(c0)) - pCol; e < end;
-                         ++e) {
-                        double* to = SumsOf(pCol[e], coarseSlot, s.coarseList, s.coarseSum);
-                        const double w = pVal[e];
-                        for (int u = 0; u < kRun; ++u)
-                            to[u] += sum[u] * w;
+                    const int group = pGroups.groupOf[j];
+                    int q = 1;
+                    while (f + q < s.fineList.size() && s.fineList[f + q] == j + q && pGroups.groupOf[j + q] == group)
+                        ++q;
+                    const long size = pGroups.colStart[group + 1] - pGroups.colStart[group];
+                    const int* const cols = pGroups.col.data() + pGroups.colStart[group];
+                    const float* rowVal[kMaxRowGroup];
+                    for (int h = 0; h < q; ++h) {
+                        fineSlot[j + h] = -1;
+                        rowVal[h] = p.val.data() + pGroups.valStart[group] + (j + h - pGroups.first[group]) * size;
                     }
+                    const double* sum = s.fineSum.data() + f * kRun;
+                    for (long e = std::lower_bound(cols, cols + size, static_cast<int>(c0)) - cols; e < size; ++e) {
+                        double* to = SumsOf(cols[e], coarseSlot, s.coarseList, s.coarseSum);
+                        for (int h = 0; h < q; ++h) {
+                            const double w = rowVal[h][e];
+                            for (int u = 0; u < kRun; ++u)
+                                to[u] += sum[h * kRun + u] * w;
+                        }
+                    }
+                    f += q;
                 }
                 std::sort(s.coarseList.begin(), s.coarseList.end());
                 for (int u = 0; u < m; ++u) {
@@ -425,7 +393,7 @@ Units GroupUnits(const std::vector<int>& label)
 
 // The strongly coupled neighbours of each unit: the norm of their block against the diagonal
 // blocks' norms.
-std::vector<std::vector<int>> StrongNeighbours(const CsrMatrix& a, const Units& u, double theta, int threads)
+std::vector<std::vector<int>> StrongNeighbours(const Symmetric& a, const Units& u, double theta, int threads)
 {
     std::vector<double> diagonal(u.count, 0);
     std::vector<std::vector<int>> strong(u.count);
@@ -439,14 +407,14 @@ std::vector<std::vector<int>> StrongNeighbours(const CsrMatrix& a, const Units& 
         for (long w = first; w < last; ++w) {
             list.clear();
             for (long e = u.start[w]; e < u.start[w + 1]; ++e) {
-                const int i = u.eq[e];
-                for (long k = a.start[i]; k < a.start[i + 1]; ++k) {
-                    const int v = u.of[a.col[k]];
+                const Symmetric::Row row = a.RowOf(u.eq[e]);
+                for (long k = 0; k < row.size; ++k) {
+                    const int v = u.of[row.col[k]];
                     if (diagonalOnly && v != w)
                         continue;
                     if (sum[v] == 0)
                         list.push_back(v);
-                    sum[v] += a.val[k] * a.val[k] + 1e-300;
+                    sum[v] += row.val[k] * row.val[k] + 1e-300;
                 }
             }
             if (diagonalOnly)
@@ -499,6 +467,15 @@ std::vector<int> Aggregate(const std::vector<std::vector<int>>& strong, long& ag
                 agg[v] = static_cast<int>(aggregates);
         ++aggregates;
     }
+    // Numbered in the order of their first units, so that the coarse unknowns follow the fine
+    // ones through the model (the last pass's aggregates would otherwise come after all others).
+    std::vector<int> order(aggregates, -1);
+    int next = 0;
+    for (long w = 0; w < m; ++w)
+        if (order[agg[w]] < 0)
+            order[agg[w]] = next++;
+    for (int& a : agg)
+        a = order[a];
     return agg;
 }
 
@@ -506,7 +483,7 @@ std::vector<int> Aggregate(const std::vector<std::vector<int>>& strong, long& ag
 // motions there (those that are independent); the coarse motions are their coordinates.
 Sparse Tentative(const Units& units, const std::vector<int>& aggOfUnit, long aggregates,
                  const std::vector<std::array<double, 6>>& rigid, std::vector<std::array<double, 6>>& coarseRigid,
-                 std::vector<int>& coarseUnit)
+                 std::vector<int>& coarseUnit, int threads)
 {
     const long n = static_cast<long>(units.of.size());
     // The equations of each aggregate, in the order of their units.
@@ -527,58 +504,68 @@ Sparse Tentative(const Units& units, const std::vector<int>& aggOfUnit, long agg
                 members[fill[a]++] = i;
             }
     }
-    // Each aggregate's basis: its kept motions one after the other, a value for each member.
-    std::vector<double> basis;
-    basis.reserve(static_cast<std::size_t>(n) * 6);
-    std::vector<long> basisStart(aggregates + 1, 0);
+    // Each aggregate's basis: its kept motions one after the other, a value for each member, in
+    // a place of six values a member; the aggregates on threads.
+    std::vector<double> basis(static_cast<std::size_t>(n) * 6);
+    std::vector<int> kept(aggregates, 0);
+    std::vector<std::array<std::array<double, 6>, 6>> coords(aggregates);
+    std::vector<std::vector<double>> scratch(threads);
+    ForRanges(aggregates, threads, [&](int t, long firstAgg, long lastAgg) {
+        std::vector<double>& v = scratch[t];
+        for (long a = firstAgg; a < lastAgg; ++a) {
+            const int* rows = members.data() + memberStart[a];
+            const long m = memberStart[a + 1] - memberStart[a];
+            double* const own = basis.data() + 6 * memberStart[a];
+            int& count = kept[a];
+            for (int j = 0; j < 6; ++j) {
+                v.resize(m);
+                double original = 0;
+                for (long r = 0; r < m; ++r) {
+                    v[r] = rigid[rows[r]][j];
+                    original += v[r] * v[r];
+                }
+                if (!(original > 0))
+                    continue;
+                for (int pass = 0; pass < 2; ++pass)
+                    for (int k = 0; k < count; ++k) {
+                        const double* b = own + k * m;
+                        double dot = 0;
+                        for (long r = 0; r < m; ++r)
+                            dot += b[r] * v[r];
+                        for (long r = 0; r < m; ++r)
+                            v[r] -= dot * b[r];
+                    }
+                double norm = 0;
+                for (double x : v)
+                    norm += x * x;
+                if (!(norm > 1e-16 * original))
+                    continue;
+                norm = std::sqrt(norm);
+                for (long r = 0; r < m; ++r)
+                    own[count * m + r] = v[r] / norm;
+                ++count;
+            }
+            for (int k = 0; k < count; ++k) {
+                const double* b = own + k * m;
+                for (int j = 0; j < 6; ++j) {
+                    double sum = 0;
+                    for (long r = 0; r < m; ++r)
+                        sum += b[r] * rigid[rows[r]][j];
+                    coords[a][k][j] = sum;
+                }
+            }
+        }
+    }, 64);
+    scratch.clear();
     std::vector<int> firstCoarse(aggregates + 1, 0);
     coarseRigid.clear();
     coarseUnit.clear();
-    std::vector<double> v;
     for (long a = 0; a < aggregates; ++a) {
-        const int* rows = members.data() + memberStart[a];
-        const long m = memberStart[a + 1] - memberStart[a];
-        const long first = static_cast<long>(basis.size());
-        int kept = 0;
-        for (int j = 0; j < 6; ++j) {
-            v.resize(m);
-            double original = 0;
-            for (long r = 0; r < m; ++r) {
-                v[r] = rigid[rows[r]][j];
-                original += v[r] * v[r];
-            }
-            if (!(original > 0))
-                continue;
-            for (int pass = 0; pass < 2; ++pass)
-                for (int k = 0; k < kept; ++k) {
-                    const double* b = basis.data() + first + k * m;
-                    double dot = 0;
-                    for (long r = 0; r < m; ++r)
-                        dot += b[r] * v[r];
-                    for (long r = 0; r < m; ++r)
-                        v[r] -= dot * b[r];
-                }
-            double norm = 0;
-            for (double x : v)
-                norm += x * x;
-            if (!(norm > 1e-16 * original))
-                continue;
-            norm = std::sqrt(norm);
-            for (double x : v)
-                basis.push_back(x / norm);
-            ++kept;
-        }
-        for (int k = 0; k < kept; ++k) {
-            const double* b = basis.data() + first + k * m;
-            std::array<double, 6> coords {};
-            for (int j = 0; j < 6; ++j)
-                for (long r = 0; r < m; ++r)
-                    coords[j] += b[r] * rigid[rows[r]][j];
-            coarseRigid.push_back(coords);
+        for (int k = 0; k < kept[a]; ++k) {
+            coarseRigid.push_back(coords[a][k]);
             coarseUnit.push_back(static_cast<int>(a));
         }
-        basisStart[a + 1] = static_cast<long>(basis.size());
-        firstCoarse[a + 1] = firstCoarse[a] + kept;
+        firstCoarse[a + 1] = firstCoarse[a] + kept[a];
     }
     Sparse p;
     p.rows = n;
@@ -586,31 +573,29 @@ Sparse Tentative(const Units& units, const std::vector<int>& aggOfUnit, long agg
     p.start.assign(n + 1, 0);
     auto aggOf = [&](long i) { return aggOfUnit[units.of[i]]; };
     for (long i = 0; i < n; ++i)
-        p.start[i + 1] = p.start[i] + firstCoarse[aggOf(i) + 1] - firstCoarse[aggOf(i)];
+        p.start[i + 1] = p.start[i] + kept[aggOf(i)];
     p.col.resize(p.start[n]);
     p.val.resize(p.start[n]);
-    for (long i = 0; i < n; ++i) {
-        const long a = aggOf(i);
-        const long m = memberStart[a + 1] - memberStart[a];
-        long at = p.start[i];
-        for (int c = firstCoarse[a]; c < firstCoarse[a + 1]; ++c) {
-            p.col[at] = c;
-            p.val[at++] = basis[basisStart[a] + (c - firstCoarse[a]) * m + place[i]];
+    ForRanges(n, threads, [&](int, long first, long last) {
+        for (long i = first; i < last; ++i) {
+            const long a = aggOf(i);
+            const long m = memberStart[a + 1] - memberStart[a];
+            long at = p.start[i];
+            for (int k = 0; k < kept[a]; ++k) {
+                p.col[at] = firstCoarse[a] + k;
+                p.val[at++] = basis[6 * memberStart[a] + k * m + place[i]];
+            }
         }
-    }
+    });
     return p;
 }
 
 }  // namespace
 
-void CsrMatrix::Multiply(const double* x, double* y, int threads, int count) const
-{
-    MultiplyRows(*this, n, x, y, count, threads);
-}
-
 struct ElasticMultigrid::Level {
-    const CsrMatrix* a = nullptr;
-    CsrMatrix owned;  // the coarse levels' matrices
+    long n = 0;
+    const Symmetric* a = nullptr;
+    Symmetric owned;  // the coarse levels' matrices
     std::vector<double> inverseDiagonal;
     double largest = 1;  // eigenvalue of D^-1 A, a little above
     Interpolation p;     // from the next level
@@ -620,23 +605,31 @@ struct ElasticMultigrid::Level {
 
 namespace {
 
-// coarseB = P^T residual: the fine rows in as many blocks as threads, each block summed into a
+// coarseB = P^T residual: P's row groups in as many blocks as threads, each block summed into a
 // coarse vector of its own (the coarse level is small), the blocks added in order, so that the
 // sum does not depend on which thread took which block.
 void Restrict(const ElasticMultigrid::Level& l, int count, int threads)
 {
-    const long coarse = l.p.cols * count, rows = l.p.rows;
-    const int blocks = rows < 2048 ? 1 : threads;
+    const RowGroups& g = *l.p.groups;
+    const long coarse = l.p.cols * count, groups = static_cast<long>(g.first.size()) - 1;
+    const int blocks = l.p.rows < 2048 ? 1 : threads;
     ParallelFor(blocks, threads, [&](long b) {
         std::vector<double>& part = l.partial[b];
         part.assign(coarse, 0.0);
-        for (long i = rows * b / blocks; i < rows * (b + 1) / blocks; ++i) {
-            const double* r = l.residual.data() + i * count;
-            for (long k = l.p.start[i]; k < l.p.start[i + 1]; ++k) {
-                double* to = part.data() + static_cast<long>(l.p.col[k]) * count;
-                const double w = l.p.val[k];
-                for (int v = 0; v < count; ++v)
-                    to[v] += w * r[v];
+        // A group's rows share their columns: each coarse entry is added to once for them all.
+        for (long k = groups * b / blocks; k < groups * (b + 1) / blocks; ++k) {
+            const long q = g.first[k + 1] - g.first[k], size = g.colStart[k + 1] - g.colStart[k];
+            const double* r = l.residual.data() + g.first[k] * count;
+            const float* val = l.p.val.data() + g.valStart[k];
+            const int* col = g.col.data() + g.colStart[k];
+            for (long e = 0; e < size; ++e) {
+                double* to = part.data() + static_cast<long>(col[e]) * count;
+                for (int v = 0; v < count; ++v) {
+                    double sum = 0;
+                    for (long h = 0; h < q; ++h)
+                        sum += val[h * size + e] * r[h * count + v];
+                    to[v] += sum;
+                }
             }
         }
     });
@@ -646,43 +639,102 @@ void Restrict(const ElasticMultigrid::Level& l, int count, int threads)
             l.coarseB[c] += l.partial[b][c];
 }
 
-// The largest eigenvalue of D^-1 A (that of D^-1/2 A D^-1/2): Rayleigh quotients of the power
-// iteration, which approach it from below.
-double LargestEigenvalue(const CsrMatrix& a, const std::vector<double>& inverseDiagonal, int threads)
+// The largest eigenvalue of a symmetric tridiagonal matrix (diagonal d, off-diagonal e, e[0]
+// unused), by bisection on the count of eigenvalues below a shift.
+double LargestOfTridiagonal(const std::vector<double>& d, const std::vector<double>& e)
 {
-    const long n = a.n;
-    std::vector<double> v(n), w(n), s(n);
+    const std::size_t k = d.size();
+    double lo = d[0], hi = d[0];
+    for (std::size_t i = 0; i < k; ++i) {
+        const double radius = (i > 0 ? std::abs(e[i]) : 0) + (i + 1 < k ? std::abs(e[i + 1]) : 0);
+        lo = std::min(lo, d[i] - radius);
+        hi = std::max(hi, d[i] + radius);
+    }
+    auto below = [&](double shift) {
+        std::size_t count = 0;
+        double pivot = 1;
+        for (std::size_t i = 0; i < k; ++i) {
+            pivot = d[i] - shift - (i > 0 ? e[i] * e[i] / pivot : 0);
+            if (pivot == 0)
+                pivot = -1e-300;
+            count += pivot < 0;
+        }
+        return count;
+    };
+    for (int step = 0; step < 100 && hi - lo > 1e-12 * std::max(std::abs(lo), std::abs(hi)); ++step) {
+        const double middle = (lo + hi) / 2;
+        (below(middle) == k ? hi : lo) = middle;
+    }
+    return hi;
+}
+
+// The largest eigenvalue of D^-1 A (that of B = D^-1/2 A D^-1/2): the largest Ritz value of a
+// few Lanczos steps, which approaches it from below and much sooner than the power iteration.
+double LargestEigenvalue(const Symmetric& a, const std::vector<double>& inverseDiagonal, int threads)
+{
+    const long n = a.rows;
+    std::vector<double> s(n), q(n), previous(n, 0.0), w(n), t(n);
+    double norm = 0;
     for (long i = 0; i < n; ++i) {
         s[i] = std::sqrt(inverseDiagonal[i]);
-        v[i] = 1.0 + 0.5 * std::sin(1.3 * static_cast<double>(i));  // fixed, so the levels do not vary
+        q[i] = 1.0 + 0.5 * std::sin(1.3 * static_cast<double>(i));  // fixed, so the levels do not vary
+        norm += q[i] * q[i];
     }
-    double lambda = 1;
-    for (int step = 0; step < 15; ++step) {
-        double norm = 0;
-        for (double x : v)
-            norm += x * x;
-        norm = std::sqrt(norm);
-        if (!(norm > 0))
-            break;
+    for (double& x : q)
+        x /= std::sqrt(norm);
+    std::vector<double> d, e {0.0};
+    for (int step = 0; step < kLanczosSteps; ++step) {
         for (long i = 0; i < n; ++i)
-            w[i] = v[i] / norm * s[i];
-        a.Multiply(w.data(), v.data(), threads);
-        double quotient = 0;
+            t[i] = s[i] * q[i];
+        a.Multiply(t.data(), w.data(), threads);
+        double alpha = 0;
         for (long i = 0; i < n; ++i) {
-            v[i] *= s[i];
-            quotient += v[i] * w[i] / s[i];
+            w[i] *= s[i];
+            alpha += w[i] * q[i];
         }
-        lambda = quotient;
+        d.push_back(alpha);
+        double beta = 0;
+        for (long i = 0; i < n; ++i) {
+            w[i] -= alpha * q[i] + e.back() * previous[i];
+            beta += w[i] * w[i];
+        }
+        beta = std::sqrt(beta);
+        if (!(beta > 1e-12 * std::abs(alpha)) || !std::isfinite(beta))
+            break;  // an invariant subspace: its values are exact
+        e.push_back(beta);
+        std::swap(previous, q);
+        for (long i = 0; i < n; ++i)
+            q[i] = w[i] / beta;
     }
-    return lambda;
+    return LargestOfTridiagonal(d, e);
+}
+
+// 1 / the diagonal (1 where there is none).
+std::vector<double> InverseDiagonal(const Symmetric& a, int threads)
+{
+    std::vector<double> inverse(a.rows, 1.0);
+    std::vector<char> positive(a.rows, 1);
+    ForRanges(a.rows, threads, [&](int, long first, long last) {
+        for (long i = first; i < last; ++i) {
+            const Symmetric::Row row = a.RowOf(i);
+            const long k = std::lower_bound(row.col, row.col + row.size, static_cast<int>(i)) - row.col;
+            if (k == row.size || row.col[k] != i)
+                continue;
+            positive[i] = row.val[k] > 0;
+            inverse[i] = 1 / row.val[k];
+        }
+    });
+    if (std::find(positive.begin(), positive.end(), 0) != positive.end())
+        throw Error("The iterative solver's matrix has a diagonal that is not positive");
+    return inverse;
 }
 
 // x improved towards A x = b by a Chebyshev polynomial in D^-1 A over [largest / range, largest],
 // for `count` interleaved vectors.
-void Chebyshev(const CsrMatrix& a, const std::vector<double>& inverseDiagonal, double largest, const double* b,
+void Chebyshev(const Symmetric& a, const std::vector<double>& inverseDiagonal, double largest, const double* b,
                double* x, bool xIsZero, std::vector<double>& r, std::vector<double>& d, int count, int threads)
 {
-    const long n = a.n;
+    const long n = a.rows;
     const double upper = largest, lower = largest / kChebyshevRange;
     const double theta = (upper + lower) / 2, delta = (upper - lower) / 2, sigma = theta / delta;
     double rho = 1 / sigma;
@@ -715,28 +767,22 @@ void Chebyshev(const CsrMatrix& a, const std::vector<double>& inverseDiagonal, d
 ElasticMultigrid::ElasticMultigrid() = default;
 ElasticMultigrid::~ElasticMultigrid() = default;
 
-void ElasticMultigrid::Build(const CsrMatrix& fine, const Unknowns& unknowns, int threads)
+void ElasticMultigrid::Build(const Symmetric& fine, const Unknowns& unknowns, int threads)
 {
     levels_.clear();
     coarseFactor_.clear();
     threads_ = std::max(1, threads);
     std::vector<int> label = unknowns.node;
     std::vector<std::array<double, 6>> rigid = unknowns.rigid;
-    const CsrMatrix* a = &fine;
+    const Symmetric* a = &fine;
     double theta = kStrength;
     std::unique_ptr<Level> next;
     for (int depth = 0;; ++depth) {
         auto level = next ? std::move(next) : std::make_unique<Level>();
-        const long n = a->n;
+        const long n = a->rows;
+        level->n = n;
         level->a = a;
-        level->inverseDiagonal.assign(n, 1.0);
-        for (long i = 0; i < n; ++i)
-            for (long k = a->start[i]; k < a->start[i + 1]; ++k)
-                if (a->col[k] == i) {
-                    if (!(a->val[k] > 0))
-                        throw Error("The iterative solver's matrix has a diagonal that is not positive");
-                    level->inverseDiagonal[i] = 1 / a->val[k];
-                }
+        level->inverseDiagonal = InverseDiagonal(*a, threads_);
         level->residual.resize(n);
         level->direction.resize(n);
         if (n <= kDenseCoarsest || depth + 1 >= kMaxLevels) {
@@ -749,7 +795,7 @@ void ElasticMultigrid::Build(const CsrMatrix& fine, const Unknowns& unknowns, in
         const std::vector<int> agg = Aggregate(StrongNeighbours(*a, units, theta, threads_), aggregates);
         std::vector<std::array<double, 6>> coarseRigid;
         std::vector<int> coarseLabel;
-        Sparse tentative = Tentative(units, agg, aggregates, rigid, coarseRigid, coarseLabel);
+        Sparse tentative = Tentative(units, agg, aggregates, rigid, coarseRigid, coarseLabel, threads_);
         if (tentative.cols * 10 > n * 9) {
             // Coarsening has stalled: this level is the last.
             levels_.push_back(std::move(level));
@@ -767,20 +813,25 @@ void ElasticMultigrid::Build(const CsrMatrix& fine, const Unknowns& unknowns, in
         malloc_trim(0);
         level->coarseB.resize(p.cols);
         level->coarseX.resize(p.cols);
-        level->partial.assign(threads_, {});
         level->p = std::move(p);
+        level->partial.assign(threads_, {});
         levels_.push_back(std::move(level));
         // The next level owns its matrix.
         next = std::make_unique<Level>();
-        next->owned = ToSquare(std::move(coarse));
+        next->owned = ToGroups(std::move(coarse), threads_);
         a = &next->owned;
         label = std::move(coarseLabel);
         rigid = std::move(coarseRigid);
         theta /= 2;
     }
-    // The coarsest level, dense where it is small enough.
+    FactorCoarsest();
+}
+
+// The coarsest level, dense where it is small enough.
+void ElasticMultigrid::FactorCoarsest()
+{
     Level& last = *levels_.back();
-    const long n = last.a->n;
+    const long n = last.n;
     if (n > kDenseCoarsest) {
         last.largest = 1.1 * LargestEigenvalue(*last.a, last.inverseDiagonal, threads_);
         coarseN_ = 0;
@@ -788,9 +839,11 @@ void ElasticMultigrid::Build(const CsrMatrix& fine, const Unknowns& unknowns, in
     }
     coarseN_ = n;
     coarseFactor_.assign(n * n, 0.0);
-    for (long i = 0; i < n; ++i)
-        for (long k = last.a->start[i]; k < last.a->start[i + 1]; ++k)
-            coarseFactor_[i * n + last.a->col[k]] = last.a->val[k];
+    for (long i = 0; i < n; ++i) {
+        const Symmetric::Row row = last.a->RowOf(i);
+        for (long k = 0; k < row.size; ++k)
+            coarseFactor_[i * n + row.col[k]] = row.val[k];
+    }
     int info = 0;
     const int size = static_cast<int>(n);
     dpotrf_("L", &size, coarseFactor_.data(), &size, &info);
@@ -808,7 +861,7 @@ void ElasticMultigrid::Release()
 void ElasticMultigrid::Apply(const double* r, double* z, int count) const
 {
     for (const auto& l : levels_) {
-        const std::size_t n = static_cast<std::size_t>(l->a->n) * count;
+        const std::size_t n = static_cast<std::size_t>(l->n) * count;
         if (l->residual.size() < n) {
             l->residual.resize(n);
             l->direction.resize(n);
@@ -824,7 +877,7 @@ void ElasticMultigrid::SolveCoarsest(const double* b, double* x, int count) cons
     const Level& last = *levels_.back();
     if (coarseN_ == 0) {
         // Coarsening stalled above the dense size: a long smoothing in its place.
-        std::fill_n(x, last.a->n * count, 0.0);
+        std::fill_n(x, last.n * count, 0.0);
         for (int round = 0; round < 4; ++round)
             Chebyshev(*last.a, last.inverseDiagonal, last.largest, b, x, round == 0, last.residual, last.direction,
                       count, threads_);
@@ -850,8 +903,8 @@ void ElasticMultigrid::Cycle(std::size_t index, const double* b, double* x, int 
         return;
     }
     const Level& l = *levels_[index];
-    const CsrMatrix& a = *l.a;
-    const long entries = a.n * count;
+    const Symmetric& a = *l.a;
+    const long entries = l.n * count;
     Chebyshev(a, l.inverseDiagonal, l.largest, b, x, true, l.residual, l.direction, count, threads_);
     a.Multiply(x, l.residual.data(), threads_, count);
     ForRanges(entries, threads_, [&](int, long first, long last) {
@@ -860,7 +913,7 @@ void ElasticMultigrid::Cycle(std::size_t index, const double* b, double* x, int 
     });
     Restrict(l, count, threads_);
     Cycle(index + 1, l.coarseB.data(), l.coarseX.data(), count);
-    MultiplyRows(l.p, a.n, l.coarseX.data(), l.direction.data(), count, threads_);
+    l.p.Multiply(l.coarseX.data(), l.direction.data(), threads_, count);
     ForRanges(entries, threads_, [&](int, long first, long last) {
         for (long e = first; e < last; ++e)
             x[e] += l.direction[e];

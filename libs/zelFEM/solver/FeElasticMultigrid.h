@@ -14,19 +14,9 @@
 #include <memory>
 #include <vector>
 
+#include "libs/zelFEM/solver/FeGroupedRows.h"
+
 namespace fe {
-
-// A symmetric matrix with both triangles stored, in compressed rows, columns ascending.
-struct CsrMatrix {
-    long n = 0;
-    std::vector<long> start;  // n + 1
-    std::vector<int> col;
-    std::vector<double> val;
-
-    // y = A x on `threads` threads, for `count` vectors stored interleaved (entry i of vector v
-    // at i * count + v).
-    void Multiply(const double* x, double* y, int threads, int count = 1) const;
-};
 
 class ElasticMultigrid {
 public:
@@ -42,13 +32,14 @@ public:
     ElasticMultigrid(const ElasticMultigrid&) = delete;
     ElasticMultigrid& operator=(const ElasticMultigrid&) = delete;
 
-    // Builds the levels; the matrix is shared, not copied, and must outlive this.
-    void Build(const CsrMatrix& a, const Unknowns& unknowns, int threads);
+    // Builds the levels from a symmetric matrix (both triangles stored); the matrix is shared, not
+    // copied, and must outlive this.
+    void Build(const GroupedRows<double>& a, const Unknowns& unknowns, int threads);
 
     void Release();
 
     // z = M^-1 r: one V-cycle from z = 0, for `count` (at most kMaxVectors) vectors stored
-    // interleaved, as CsrMatrix::Multiply takes them: the levels are read once for all.
+    // interleaved, as GroupedRows::Multiply takes them: the levels are read once for all.
     static constexpr int kMaxVectors = 4;
     void Apply(const double* r, double* z, int count = 1) const;
 
@@ -61,6 +52,7 @@ private:
     long coarseN_ = 0;
     int threads_ = 1;
 
+    void FactorCoarsest();
     void Cycle(std::size_t level, const double* b, double* x, int count) const;
     void SolveCoarsest(const double* b, double* x, int count) const;
 };

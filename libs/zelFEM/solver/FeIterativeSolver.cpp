@@ -14,30 +14,57 @@
 namespace fe {
 namespace {
 
-// The 2-norm of vector v of `count` stored interleaved, without overflow or underflow of the
-// squares.
-double Norm(const std::vector<double>& all, int count, int v)
+// Rows of the interleaved vectors in fixed chunks, each chunk's sums kept apart and added in
+// chunk order, so that the result does not depend on which thread took which chunk.
+constexpr long kChunkRows = 2048;
+
+template <class Part>
+std::vector<double> SumOverRows(long n, int count, int threads, const Part& part)
 {
-    const long n = static_cast<long>(all.size()) / count;
-    double largest = 0;
-    for (long i = 0; i < n; ++i)
-        largest = std::max(largest, std::abs(all[i * count + v]));
-    if (!(largest > 0) || !std::isfinite(largest))
-        return largest;
-    double sum = 0;
-    for (long i = 0; i < n; ++i) {
-        const double x = all[i * count + v] / largest;
-        sum += x * x;
-    }
-    return largest * std::sqrt(sum);
+    const long chunks = (n + kChunkRows - 1) / kChunkRows;
+    std::vector<double> partial(chunks * count, 0.0);
+    ParallelFor(chunks, threads,
+                [&](long c) { part(c * kChunkRows, std::min(n, (c + 1) * kChunkRows), partial.data() + c * count); });
+    std::vector<double> sum(count, 0.0);
+    for (long c = 0; c < chunks; ++c)
+        for (int v = 0; v < count; ++v)
+            sum[v] += partial[c * count + v];
+    return sum;
 }
 
-double Dot(const std::vector<double>& a, const std::vector<double>& b, int count, int v)
+// The 2-norms of `count` vectors stored interleaved, without overflow or underflow of the
+// squares.
+std::vector<double> Norms(const std::vector<double>& all, int count, int threads)
 {
-    double sum = 0;
-    for (std::size_t e = v; e < a.size(); e += count)
-        sum += a[e] * b[e];
-    return sum;
+    const long n = static_cast<long>(all.size()) / count;
+    std::vector<double> largest(count, 0.0);
+    for (long i = 0; i < n; ++i)
+        for (int v = 0; v < count; ++v)
+            largest[v] = std::max(largest[v], std::abs(all[i * count + v]));
+    std::vector<double> inverse(count, 0.0);
+    for (int v = 0; v < count; ++v)
+        if (largest[v] > 0 && std::isfinite(largest[v]))
+            inverse[v] = 1 / largest[v];
+    const std::vector<double> sum = SumOverRows(n, count, threads, [&](long first, long last, double* out) {
+        for (long i = first; i < last; ++i)
+            for (int v = 0; v < count; ++v) {
+                const double x = all[i * count + v] * inverse[v];
+                out[v] += x * x;
+            }
+    });
+    std::vector<double> norm(count);
+    for (int v = 0; v < count; ++v)
+        norm[v] = inverse[v] > 0 ? largest[v] * std::sqrt(sum[v]) : largest[v];
+    return norm;
+}
+
+std::vector<double> Dots(const std::vector<double>& a, const std::vector<double>& b, int count, int threads)
+{
+    return SumOverRows(static_cast<long>(a.size()) / count, count, threads, [&](long first, long last, double* out) {
+        for (long i = first; i < last; ++i)
+            for (int v = 0; v < count; ++v)
+                out[v] += a[i * count + v] * b[i * count + v];
+    });
 }
 
 constexpr int kNoLoad = std::numeric_limits<int>::min();
@@ -69,7 +96,7 @@ double Scaled(double v, double s, int e)
 }  // namespace
 
 struct IterativeSolver::Impl {
-    CsrMatrix a;
+    GroupedRows<double> a;
     ElasticMultigrid multigrid;
     ElasticMultigrid::Unknowns unknowns;
     bool built = false;
@@ -119,23 +146,26 @@ void IterativeSolver::SetMatrix(long n, const long* colStart, const long* rows, 
         return;
     try {
         m.scale.assign(n, 1.0);
-        for (long c = 0; c < n; ++c)
-            for (long k = colStart[c]; k < colStart[c + 1]; ++k)
-                if (rows[k] == c) {
-                    if (!(values[k] > 0) || !std::isfinite(values[k])) {
-                        m.positive = false;
-                        continue;
-                    }
-                    int e = 0;
-                    std::frexp(values[k], &e);
-                    m.scale[c] = std::ldexp(1.0, -(e / 2));
-                }
+        for (long c = 0; c < n; ++c) {
+            // The diagonal ends its column, if there.
+            const long k = colStart[c + 1] - 1;
+            if (k < colStart[c] || rows[k] != c)
+                continue;
+            if (!(values[k] > 0) || !std::isfinite(values[k])) {
+                m.positive = false;
+                continue;
+            }
+            int e = 0;
+            std::frexp(values[k], &e);
+            m.scale[c] = std::ldexp(1.0, -(e / 2));
+        }
         // Both triangles in rows. Row i's part left of the diagonal is column i's rows above it
         // (ascending already); its part from the diagonal on is row i of the upper triangle: the
         // columns go in blocks to the threads, each block counting and then writing its entries
         // of every row at places the counts set aside, the blocks in column order.
-        CsrMatrix& a = m.a;
-        a.n = n;
+        std::vector<long> start;
+        Buffer<int> col;
+        Buffer<double> val;
         const int blocks = static_cast<int>(std::min<long>(n, m.threads));
         auto blockColumns = [&](long b) { return std::make_pair(n * b / blocks, n * (b + 1) / blocks); };
         auto leftEnd = [&](long i) {  // column i's entries above the diagonal end here
@@ -148,15 +178,15 @@ void IterativeSolver::SetMatrix(long n, const long* colStart, const long* rows, 
             for (long k = colStart[first]; k < colStart[last]; ++k)
                 ++place[b][rows[k]];
         });
-        a.start.assign(n + 1, 0);
+        start.assign(n + 1, 0);
         for (long i = 0; i < n; ++i) {
-            long at = a.start[i] + (leftEnd(i) - colStart[i]);
+            long at = start[i] + (leftEnd(i) - colStart[i]);
             for (int b = 0; b < blocks; ++b)
                 at += std::exchange(place[b][i], at);
-            a.start[i + 1] = at;
+            start[i + 1] = at;
         }
-        a.col.resize(a.start[n]);
-        a.val.resize(a.start[n]);
+        col.resize(start[n]);
+        val.resize(start[n]);
         const std::vector<double>& scale = m.scale;
         ParallelFor(blocks, m.threads, [&](long b) {
             const auto [first, last] = blockColumns(b);
@@ -164,18 +194,19 @@ void IterativeSolver::SetMatrix(long n, const long* colStart, const long* rows, 
             for (long c = first; c < last; ++c)
                 for (long k = colStart[c]; k < colStart[c + 1]; ++k) {
                     const long r = rows[k];
-                    a.col[at[r]] = static_cast<int>(c);
-                    a.val[at[r]++] = values[k] * scale[r] * scale[c];
+                    col[at[r]] = static_cast<int>(c);
+                    val[at[r]++] = values[k] * scale[r] * scale[c];
                 }
             place[b] = {};
             for (long i = first; i < last; ++i) {
-                long to = a.start[i];
+                long to = start[i];
                 for (long k = colStart[i]; k < leftEnd(i); ++k) {
-                    a.col[to] = static_cast<int>(rows[k]);
-                    a.val[to++] = values[k] * scale[rows[k]] * scale[i];
+                    col[to] = static_cast<int>(rows[k]);
+                    val[to++] = values[k] * scale[rows[k]] * scale[i];
                 }
             }
         });
+        m.a = GroupRows(n, n, start, col, std::move(val), m.threads);
         // The rigid-body motions about the model's middle, in the scaled unknowns.
         std::array<double, 3> middle {};
         for (const Equation& e : equations)
@@ -219,53 +250,68 @@ std::vector<IterativeSolver::Impl::Steps> IterativeSolver::Impl::Iterate(const s
     constexpr int kFirstRound = 25;
     constexpr double kPatience = 200;
     constexpr int kRestarts = 2;
-    const long entries = a.n * count;
+    const long entries = a.rows * count;
     std::vector<double> r(b), z(entries), p(entries), q(entries);
     std::fill(x.begin(), x.end(), 0.0);
     std::vector<Steps> out(count);
-    std::vector<double> bNorm(count), rz(count, 0.0);
+    std::vector<double> rz(count, 0.0), alpha(count, 0.0), beta(count, 0.0);
+    const std::vector<double> bNorm = Norms(b, count, threads);
     std::vector<int> restarts(count, 0);
     std::vector<char> running(count, 1), fresh(count, 1);  // fresh: starts (again) from z
-    for (int v = 0; v < count; ++v)
-        bNorm[v] = Norm(b, count, v);
     auto stop = [&](int v) {
         running[v] = 0;
-        for (long i = 0; i < a.n; ++i)
+        for (long i = 0; i < a.rows; ++i)
             p[i * count + v] = r[i * count + v] = 0;
     };
     auto anyRunning = [&] { return std::find(running.begin(), running.end(), 1) != running.end(); };
+    // Over the rows on the threads; vector v of row i at i * count + v.
+    auto rowsOnThreads = [&](const auto& work) {
+        ForRanges(a.rows, threads, [&](int, long first, long last) {
+            for (long i = first; i < last; ++i)
+                for (int v = 0; v < count; ++v)
+                    work(i * count + v, v);
+        }, 2048);
+    };
     std::vector<double> residual(count);
     for (;;) {
         // z = M^-1 r, and the new directions.
         multigrid.Apply(r.data(), z.data(), count);
+        const std::vector<double> next = Dots(r, z, count, threads);
         for (int v = 0; v < count; ++v) {
+            beta[v] = !running[v] || fresh[v] ? 0 : next[v] / rz[v];
+            if (running[v])
+                rz[v] = next[v];
+            fresh[v] = 0;
+        }
+        rowsOnThreads([&](long e, int v) {
+            if (running[v])
+                p[e] = z[e] + beta[v] * p[e];
+        });
+        a.Multiply(p.data(), q.data(), threads, count);
+        const std::vector<double> pq = Dots(p, q, count, threads);
+        for (int v = 0; v < count; ++v) {
+            alpha[v] = 0;
             if (!running[v])
                 continue;
-            const double next = Dot(r, z, count, v);
-            const double beta = fresh[v] ? 0 : next / rz[v];
-            rz[v] = next;
-            fresh[v] = 0;
-            for (long e = v; e < entries; e += count)
-                p[e] = z[e] + beta * p[e];
+            ++out[v].taken;
+            if (!(pq[v] > 0) || !std::isfinite(pq[v]))
+                stop(v);
+            else
+                alpha[v] = rz[v] / pq[v];
         }
-        a.Multiply(p.data(), q.data(), threads, count);
+        rowsOnThreads([&](long e, int v) {
+            if (running[v]) {
+                x[e] += alpha[v] * p[e];
+                r[e] -= alpha[v] * q[e];
+            }
+        });
+        const std::vector<double> rNorm = Norms(r, count, threads);
         bool check = false;
         for (int v = 0; v < count; ++v) {
             if (!running[v])
                 continue;
-            Steps& steps = out[v];
-            ++steps.taken;
-            const double pq = Dot(p, q, count, v);
-            if (!(pq > 0) || !std::isfinite(pq)) {
-                stop(v);
-                continue;
-            }
-            const double alpha = rz[v] / pq;
-            for (long e = v; e < entries; e += count) {
-                x[e] += alpha * p[e];
-                r[e] -= alpha * q[e];
-            }
-            residual[v] = Norm(r, count, v) / bNorm[v];
+            const Steps& steps = out[v];
+            residual[v] = rNorm[v] / bNorm[v];
             if (!(residual[v] > tolerance / 2))
                 check = true;
             else if (!std::isfinite(residual[v])
@@ -279,12 +325,18 @@ std::vector<IterativeSolver::Impl::Steps> IterativeSolver::Impl::Iterate(const s
         if (check) {
             // The true residual of those that seem there.
             a.Multiply(x.data(), q.data(), threads, count);
-            for (int v = 0; v < count; ++v) {
-                if (!running[v] || residual[v] > tolerance / 2)
-                    continue;
-                for (long e = v; e < entries; e += count)
+            std::vector<char> checked(count, 0);
+            for (int v = 0; v < count; ++v)
+                checked[v] = running[v] && !(residual[v] > tolerance / 2);
+            rowsOnThreads([&](long e, int v) {
+                if (checked[v])
                     r[e] = b[e] - q[e];
-                if (!(Norm(r, count, v) / bNorm[v] > tolerance / 2))
+            });
+            const std::vector<double> trueNorm = Norms(r, count, threads);
+            for (int v = 0; v < count; ++v) {
+                if (!checked[v])
+                    continue;
+                if (!(trueNorm[v] / bNorm[v] > tolerance / 2))
                     stop(v);
                 else if (restarts[v] == kRestarts) {
                     out[v].atRoundOff = true;
@@ -332,7 +384,7 @@ std::vector<IterativeSolver::Outcome> IterativeSolver::SolveAll(std::vector<std:
 // that is not finite) are left not converged.
 void IterativeSolver::Impl::SolveTogether(std::vector<std::vector<double>*>& rhs, std::vector<Outcome*>& out)
 {
-    const long n = a.n;
+    const long n = a.rows;
     std::vector<int> exponent;
     std::vector<std::size_t> solved;  // of rhs
     for (std::size_t v = 0; v < rhs.size(); ++v) {
@@ -372,10 +424,11 @@ void IterativeSolver::Impl::SolveTogether(std::vector<std::vector<double>*>& rhs
         a.Multiply(y.data(), r.data(), threads, count);
         for (long e = 0; e < n * count; ++e)
             r[e] = b[e] - r[e];
+        const std::vector<double> rNorm = Norms(r, count, threads), bNorm = Norms(b, count, threads);
         for (int v = 0; v < count; ++v) {
             Outcome& o = *out[solved[v]];
             o.iterations = steps[v].taken;
-            const double residual = Norm(r, count, v) / Norm(b, count, v);
+            const double residual = rNorm[v] / bNorm[v];
             o.relativeResidual = std::isfinite(residual) ? residual : 1;
             // At the round-off of a stiff model's products the residual is taken at up to a
             // hundred times the tolerance: the direct solver's own is of that order there
@@ -413,7 +466,7 @@ int IterativeSolver::Threads() const
 
 std::size_t IterativeSolver::MatrixEntries() const
 {
-    return impl_->a.col.size();
+    return impl_->a.Entries();
 }
 
 }  // namespace fe

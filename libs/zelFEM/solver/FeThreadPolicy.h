@@ -99,4 +99,37 @@ void ParallelFor(long n, int threads, Body body) {
     if (failure[first]) std::rethrow_exception(failure[first]);
 }
 
+// work(t, begin, end) over [0, n) in pieces of at least smallestPiece, handed out as threads come
+// free (t: the thread, for scratch of its own); the first exception is rethrown.
+template <class Work>
+void ForRanges(long n, int threads, const Work& work, long smallestPiece = 256) {
+    if (threads <= 1 || n < 8 * smallestPiece) {
+        work(0, 0L, n);
+        return;
+    }
+    const long piece = std::max(smallestPiece, n / (8L * threads));
+    std::atomic<long> next {0};
+    std::vector<std::exception_ptr> failure(threads);
+    auto run = [&](int t) {
+        try {
+            for (long first; (first = next.fetch_add(piece)) < n;)
+                work(t, first, std::min(n, first + piece));
+        } catch (...) {
+            failure[t] = std::current_exception();
+            next = n;
+        }
+    };
+    if (!RunOnLoopThreads(threads, run)) {
+        std::vector<std::thread> pool;
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back(run, t);
+        run(0);
+        for (auto& th : pool)
+            th.join();
+    }
+    for (auto& f : failure)
+        if (f)
+            std::rethrow_exception(f);
+}
+
 }  // namespace fe
