@@ -593,47 +593,89 @@ fe::Model ClampedBlock(int nx, int ny, int nz, SolverKind kind)
 
 // The automatic choice, from the measurements (bench/solids): models of bricks alone, of fair
 // shape and compressible, whose direct factor would fill in at least kIterativeFill times the
-// matrix (compact solids: slender ones factorise quickly).
+// matrix (compact solids: slender ones factorise quickly), or kIterativeLargeFill times in large
+// models that are not long.
 TEST(IterativeSolver, AutomaticChoiceTakesCompactModelsOfFairBricksOnly)
 {
     constexpr std::size_t M = 1000000;  // entries of the matrix
+    constexpr long large = fe::kIterativeLargeEquations;
     struct Case {
         const char* what;
         fe::IterativeSolverCase model;
         bool iterative;
     } cases[] = {
-        {"cube of 50^3 bricks", {390150, 125000, 125000, 1, 0.2, 40 * M, M}, true},
-        {"cube of 30^3 bricks", {86490, 27000, 27000, 1, 0.2, 26 * M, M}, true},
-        {"cube of 24^3 bricks", {45000, 13824, 13824, 1, 0.2, 21 * M, M}, true},
-        {"at the fill", {86490, 27000, 27000, 1, 0.2, 20 * M, M}, true},
-        {"just below it", {86490, 27000, 27000, 1, 0.2, 20 * M - 1, M}, false},
-        {"cantilever eight times as long as wide", {92160, 27000, 27000, 1, 0.2, 19 * M, M}, false},
-        {"slender cantilever", {36300, 10000, 10000, 1, 0.2, 13 * M, M}, false},
-        {"at the size", {fe::kIterativeEquations, 10000, 10000, 1, 0.2, 30 * M, M}, true},
-        {"below the size", {fe::kIterativeEquations - 1, 10000, 10000, 1, 0.2, 30 * M, M}, false},
-        {"not ordered", {86490, 27000, 27000, 1, 0.2, 0, M}, false},
-        {"no matrix", {86490, 27000, 27000, 1, 0.2, 0, 0}, false},
-        {"bricks with a few members", {400000, 125000, 125010, 1, 0.2, 40 * M, M}, false},
-        {"bricks of 50:1", {400000, 125000, 125000, 50, 0.2, 40 * M, M}, false},
-        {"bricks of 5:1", {400000, 125000, 125000, 5, 0.2, 40 * M, M}, true},
-        {"Poisson's ratio 0.49", {400000, 125000, 125000, 1, 0.49, 40 * M, M}, false},
-        {"large plate of shells", {540000, 0, 90000, 1, 0, 40 * M, M}, false},
-        {"no elements", {400000, 0, 0, 1, 0, 40 * M, M}, false},
+        {"cube of 50^3 bricks", {390150, 125000, 125000, 1, 0.2, 1, 40 * M, M}, true},
+        {"cube of 30^3 bricks", {86490, 27000, 27000, 1, 0.2, 1, 26 * M, M}, true},
+        {"cube of 24^3 bricks", {45000, 13824, 13824, 1, 0.2, 1, 21 * M, M}, true},
+        {"cube of 22^3 bricks", {34914, 10648, 10648, 1, 0.2, 1, 19 * M, M}, false},
+        {"at the fill", {86490, 27000, 27000, 1, 0.2, 1, 20 * M, M}, true},
+        {"just below it", {86490, 27000, 27000, 1, 0.2, 1, 20 * M - 1, M}, false},
+        {"cantilever eight times as long as wide", {92160, 27000, 27000, 1, 0.2, 8, 19 * M, M}, true},
+        {"slab, large", {98820, 28800, 28800, 1, 0.2, 1, 18 * M + M / 5, M}, true},
+        {"large, at the lower fill", {large, 27000, 27000, 1, 0.2, 8, 18 * M, M}, true},
+        {"large, just below it", {large, 27000, 27000, 1, 0.2, 8, 18 * M - 1, M}, false},
+        {"just below the large size", {large - 1, 27000, 27000, 1, 0.2, 8, 19 * M, M}, false},
+        {"large, at the slenderness", {large, 27000, 27000, 1, 0.2, 20, 19 * M, M}, true},
+        {"large and long", {460800, 135000, 135000, 1, 0.2, 40, 19 * M + 4 * M / 5, M}, false},
+        {"long, at the fill", {460800, 135000, 135000, 1, 0.2, 40, 20 * M, M}, true},
+        {"slender cantilever", {36300, 10000, 10000, 1, 0.2, 10, 13 * M, M}, false},
+        {"at the size", {fe::kIterativeEquations, 10000, 10000, 1, 0.2, 1, 30 * M, M}, true},
+        {"below the size", {fe::kIterativeEquations - 1, 10000, 10000, 1, 0.2, 1, 30 * M, M}, false},
+        {"not ordered", {86490, 27000, 27000, 1, 0.2, 1, 0, M}, false},
+        {"no matrix", {86490, 27000, 27000, 1, 0.2, 1, 0, 0}, false},
+        {"bricks with a few members", {400000, 125000, 125010, 1, 0.2, 1, 40 * M, M}, false},
+        {"bricks of 50:1", {400000, 125000, 125000, 50, 0.2, 1, 40 * M, M}, false},
+        {"bricks of 5:1", {400000, 125000, 125000, 5, 0.2, 1, 40 * M, M}, true},
+        {"Poisson's ratio 0.49", {400000, 125000, 125000, 1, 0.49, 1, 40 * M, M}, false},
+        {"large plate of shells", {540000, 0, 90000, 1, 0, 1, 40 * M, M}, false},
+        {"no elements", {400000, 0, 0, 1, 0, 1, 40 * M, M}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fe::IterativeSolverSuits(c.model), c.iterative) << c.what;
 
     // Whole runs: a compact block (104,544 equations, a factor some 28 times the matrix) goes to
-    // the iterative solver once the ordering has told its fill (the answers are compared above);
-    // a slender one (36,300, 13 times) stays with the direct solver; so does a small one.
+    // the iterative solver once the ordering has told its fill (the answers are compared above),
+    // and so does a large cantilever eight times as long as wide (92,160, 19 times); a slender
+    // one (36,300, 13 times) stays with the direct solver; so does a small one.
     const SolveRun compact = Solve(ClampedBlock(32, 32, 32, SolverKind::Automatic));
     EXPECT_TRUE(compact.stats.iterative) << compact.log;
     EXPECT_NE(compact.log.find("times the matrix's entries: the iterative solver is chosen"), std::string::npos)
         << compact.log;
+    const SolveRun longer = Solve(ClampedBlock(120, 15, 15, SolverKind::Automatic));
+    EXPECT_TRUE(longer.stats.iterative) << longer.log;
     const SolveRun slender = Solve(ClampedBlock(100, 10, 10, SolverKind::Automatic));
     EXPECT_FALSE(slender.stats.iterative) << slender.log;
     EXPECT_EQ(slender.log.find("iterative"), std::string::npos) << slender.log;
     EXPECT_FALSE(Solve(Cantilever(SolverKind::Automatic)).stats.iterative);
+}
+
+// The model's slenderness, which the choice looks at, by its principal extents: a bar ten times
+// as long as wide reads 10 however it is turned, a square slab 1.
+TEST(IterativeSolver, SlendernessOfAModelIsItsLengthOverItsWidthHoweverItLies)
+{
+    auto bar = [](int nx, int ny, int nz, double turn) {
+        std::vector<fe::Vec3> points;
+        const double c = std::cos(turn), s = std::sin(turn);
+        for (int k = 0; k < nz; ++k)
+            for (int j = 0; j < ny; ++j)
+                for (int i = 0; i < nx; ++i) {
+                    const double x = i + 0.5, y = j + 0.5, z = k + 0.5;
+                    // Turned about z, then about x.
+                    const double x1 = c * x - s * y, y1 = s * x + c * y;
+                    points.push_back({x1, c * y1 - s * z, s * y1 + c * z});
+                }
+        return points;
+    };
+    // n points a unit apart spread as (n^2 - 1) / 12.
+    auto ratio = [](double n, double m) { return std::sqrt((n * n - 1) / (m * m - 1)); };
+    EXPECT_NEAR(fe::Slenderness(bar(100, 10, 10, 0)), ratio(100, 10), 1e-9);
+    EXPECT_NEAR(fe::Slenderness(bar(100, 10, 10, 0.7)), ratio(100, 10), 1e-9);
+    EXPECT_NEAR(fe::Slenderness(bar(60, 60, 8, 0.3)), 1, 1e-9);
+    EXPECT_NEAR(fe::Slenderness(bar(40, 20, 20, 1.1)), ratio(40, 20), 1e-9);
+    EXPECT_NEAR(fe::Slenderness(bar(30, 10, 3, 0.4)), ratio(30, 10), 1e-9);  // the middle extent counts
+    EXPECT_EQ(fe::Slenderness(bar(50, 1, 1, 0.2)), HUGE_VAL);  // a line of points
+    EXPECT_EQ(fe::Slenderness({}), 1);
+    EXPECT_EQ(fe::Slenderness(std::vector<fe::Vec3>(5, fe::Vec3 {1, 2, 3})), 1);
 }
 
 }  // namespace

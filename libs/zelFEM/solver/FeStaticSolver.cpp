@@ -530,7 +530,7 @@ struct StaticSolver::Impl {
             return HeldForIterativeSolver();
         // Everything but the fill, which the ordering will tell.
         IterativeSolverCase c = IterativeCase();
-        c.factorEntries = static_cast<std::size_t>(std::ceil(kIterativeFill));
+        c.factorEntries = static_cast<std::size_t>(std::ceil(IterativeFillBound(c)));
         c.matrixEntries = 1;
         mayIterate = IterativeSolverSuits(c);
         return false;
@@ -553,12 +553,18 @@ struct StaticSolver::Impl {
         IterativeSolverCase c;
         c.equations = dofs.EquationCount();
         c.elements = static_cast<long>(all.size());
+        std::vector<Vec3> middles;  // of the bricks
         for (const Element* e : all) {
             const auto* brick = dynamic_cast<const BrickElement*>(e);
             if (!brick)
                 continue;
             ++c.bricks;
             const BrickData& d = brick->Data();
+            Vec3 middle {};
+            for (int node : d.nodes)
+                for (int k = 0; k < 3; ++k)
+                    middle[k] += model.nodes[node].x[k] / 8;
+            middles.push_back(middle);
             if (d.material >= 0 && d.material < static_cast<int>(model.materials.size()))
                 c.largestPoisson = std::max(c.largestPoisson, model.materials[d.material].nu);
             // The twelve edges: the four of each face ring and the four between them.
@@ -577,6 +583,7 @@ struct StaticSolver::Impl {
             }
             c.worstAspect = std::max(c.worstAspect, shortest > 0 ? longest / shortest : HUGE_VAL);
         }
+        c.slenderness = Slenderness(middles);
         return c;
     }
 
@@ -1182,12 +1189,39 @@ struct StaticSolver::Impl {
     }
 };
 
+double IterativeFillBound(const IterativeSolverCase& model)
+{
+    return model.equations >= kIterativeLargeEquations && model.slenderness <= kIterativeLargeSlenderness
+               ? kIterativeLargeFill
+               : kIterativeFill;
+}
+
 bool IterativeSolverSuits(const IterativeSolverCase& model)
 {
     return model.equations >= kIterativeEquations && model.elements > 0 && model.bricks == model.elements
            && model.worstAspect <= kIterativeAspect && model.largestPoisson <= kIterativePoisson
-           && static_cast<double>(model.factorEntries) >= kIterativeFill * static_cast<double>(model.matrixEntries)
+           && static_cast<double>(model.factorEntries)
+                  >= IterativeFillBound(model) * static_cast<double>(model.matrixEntries)
            && model.matrixEntries > 0;
+}
+
+double Slenderness(const std::vector<Vec3>& points)
+{
+    if (points.size() < 2)
+        return 1;
+    Eigen::Vector3d mean = Eigen::Vector3d::Zero();
+    for (const Vec3& p : points)
+        mean += Eigen::Vector3d(p[0], p[1], p[2]);
+    mean /= static_cast<double>(points.size());
+    Eigen::Matrix3d covariance = Eigen::Matrix3d::Zero();
+    for (const Vec3& p : points) {
+        const Eigen::Vector3d d = Eigen::Vector3d(p[0], p[1], p[2]) - mean;
+        covariance += d * d.transpose();
+    }
+    const Eigen::Vector3d spread = Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(covariance).eigenvalues();
+    if (!(spread[2] > 0))
+        return 1;
+    return spread[1] > 1e-12 * spread[2] ? std::sqrt(spread[2] / spread[1]) : HUGE_VAL;
 }
 
 StaticSolver::StaticSolver(const Model& model) : model_(model) {}

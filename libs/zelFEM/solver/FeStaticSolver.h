@@ -31,23 +31,37 @@ struct IterativeSolverCase {
     long bricks = 0, elements = 0;  // elements of every kind, members and springs too
     double worstAspect = 1;         // of the bricks: longest edge over shortest
     double largestPoisson = 0;      // of the bricks' materials
+    double slenderness = 1;         // of the whole model (Slenderness)
     // The direct solver's factor as its ordering foretells it (0: not ordered), and the
     // assembled upper triangle it would factorise.
     std::size_t factorEntries = 0, matrixEntries = 0;
 };
 
 // Measured against the direct solver (bench/solids): the iterative one wins on compact models of
-// bricks alone, whose direct factor fills in most (cubes of 22^3 to 50^3 bricks: a factor 19 to 47
-// times the matrix, 0.85 to 0.32 of the time), about ties on a cantilever eight times as long as
-// wide (19 times, 1.04 to 1.18 of the time), loses on slenderer ones (100 x 10 x 10: 13 times, 1.2
-// to 1.4 of the time), and converges slowly or not at all on bricks of 50:1 and on materials of
-// Poisson's ratio 0.49. Below kIterativeEquations the direct solver is quick whatever its fill, and
-// its ordering, which the choice waits for, is not made ahead.
+// bricks alone, whose direct factor fills in most (cubes of 24^3 to 50^3 bricks: a factor 21 to 47
+// times the matrix, 0.93 to 0.30 of the time), and on models of some 90,000 equations or more
+// whose factor holds 18 times the matrix or more, unless they are long (cantilevers 8 to 20 times
+// as long as wide and slabs of 92,000 to 230,000 equations: 0.77 to 0.97 of the time; 40 times as
+// long: 1.02). Smaller ones at that fill tie or lose (a cube of 22^3: 0.94 to 1.07; 52,000
+// equations of a cantilever four times as long as wide: 1.07 to 1.26), and so do slenderer ones
+// (100 x 10 x 10: a factor 13 times the matrix, 1.2 to 1.5 of the time); bricks of 50:1 and
+// materials of Poisson's ratio 0.49 converge slowly or not at all. Below kIterativeEquations the
+// direct solver is quick whatever its fill, and its ordering, which the choice waits for, is not
+// made ahead.
 constexpr long kIterativeEquations = 30000;
 constexpr double kIterativeFill = 20;
+constexpr long kIterativeLargeEquations = 90000;
+constexpr double kIterativeLargeFill = 18;
+constexpr double kIterativeLargeSlenderness = 20;
 constexpr double kIterativeAspect = 5;
 constexpr double kIterativePoisson = 0.45;
+// The fill from which the iterative solver is chosen for a model of this kind.
+double IterativeFillBound(const IterativeSolverCase& model);
 bool IterativeSolverSuits(const IterativeSolverCase& model);
+
+// How long a cloud of points is for its width: the square root of the largest over the middle
+// eigenvalue of its covariance (a bar L x W x W: L / W, however it lies; a square slab: 1).
+double Slenderness(const std::vector<Vec3>& points);
 
 struct SolveStatistics {
     bool iterative = false;  // the iterative solver gave the results
