@@ -144,6 +144,10 @@ const std::vector<Case>& Cases()
          [] {
              return Cantilever({200, 25, 25, 0.1, 0.1, 0.1}, 0.2);
          }},
+        // Large models that fill in less than the cubes: a slab, and the cantilever's section five
+        // times as long (40 times as long as wide), which the choice leaves to the direct solver.
+        {"slab 60x60x8", [] { return Cantilever({60, 60, 8, 0.1, 0.1, 0.1}, 0.2); }},
+        {"cantilever 600x15x15", [] { return Cantilever({600, 15, 15, 0.1, 0.1, 0.1}, 0.2); }},
         {"plate 100x60x1, bricks 50:1", [] { return Plate(); }},
         {"cantilever, Poisson 0.49",
          [] {

@@ -619,6 +619,7 @@ struct StaticSolver::Impl {
     void HandToIterativeSolver()
     {
         chol.ForgetOrdering();  // the automatic choice's: gone before the copy is made
+        malloc_trim(0);         // its pages too: it ran on a thread of its own, whose freed blocks stay
         const SparseCholesky::UpperTriangle a = chol.Upper();
         std::vector<IterativeSolver::Equation> equations(a.n);
         for (long q = 0; q < a.n; ++q) {
