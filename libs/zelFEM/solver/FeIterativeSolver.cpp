@@ -138,12 +138,15 @@ void IterativeSolver::SetLimits(double tolerance, int maxIterations, int threads
 }
 
 void IterativeSolver::SetMatrix(long n, const long* colStart, const long* rows, const double* values,
-                                const std::vector<Equation>& equations)
+                                const std::vector<Equation>& equations, const std::function<void()>& copied)
 {
     Impl& m = *impl_;
     m.Free();
-    if (n <= 0)
+    if (n <= 0) {
+        if (copied)
+            copied();
         return;
+    }
     try {
         m.scale.assign(n, 1.0);
         for (long c = 0; c < n; ++c) {
@@ -206,6 +209,8 @@ void IterativeSolver::SetMatrix(long n, const long* colStart, const long* rows, 
                 }
             }
         });
+        if (copied)
+            copied();
         m.a = GroupRows(n, n, start, col, std::move(val), m.threads);
         // The rigid-body motions about the model's middle, in the scaled unknowns.
         std::array<double, 3> middle {};

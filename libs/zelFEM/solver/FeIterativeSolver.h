@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,9 +43,11 @@ public:
     };
 
     // The matrix as SparseCholesky holds it before its factorisation: upper triangle in
-    // compressed columns, rows ascending; one Equation for each.
+    // compressed columns, rows ascending; one Equation for each. `copied`, where given, is called
+    // as soon as the triangle has been read, so that the caller can free it before the copy's
+    // rows are grouped (the grouping holds a second column list for a moment).
     void SetMatrix(long n, const long* colStart, const long* rows, const double* values,
-                   const std::vector<Equation>& equations);
+                   const std::vector<Equation>& equations, const std::function<void()>& copied = {});
 
     // Solves in place (b becomes the solution); builds the multigrid hierarchy at the first call.
     Outcome Solve(std::vector<double>& b);

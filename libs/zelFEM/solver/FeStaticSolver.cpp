@@ -628,10 +628,11 @@ struct StaticSolver::Impl {
         }
         iter.SetLimits(model.options.iterativeTolerance, model.options.iterativeMaxIterations,
                        ElementLoopThreads(a.n, model.options.solverThreads));
-        iter.SetMatrix(a.n, a.colStart, a.rows, a.values, equations);
+        iter.SetMatrix(a.n, a.colStart, a.rows, a.values, equations, [&] {
+            chol.Release();
+            malloc_trim(0);  // the assembly's passing blocks, or the multigrid's levels stand on them
+        });
         owner.stats_.iterative = true;
-        chol.Release();
-        malloc_trim(0);  // the assembly's passing blocks, or the multigrid's levels stand on them
         havePattern = false;
     }
 
