@@ -164,9 +164,9 @@ struct AnalysisOptions {
     int solverThreads = 0;  // threads of the factorisation, 0 automatic (FeThreadPolicy.h)
     // Which solver takes the equations of a static run (FeStaticSolver.h); the iterative one
     // stops at this residual relative to the loads, or after this many iterations, and then
-    // hands the equations to the direct one. At 1e-9 the displacements of the bench's solids
-    // agree with the direct solver's to 1e-10 of the largest (bench/solids); 1e-10 took a fifth
-    // more steps and agreed no better.
+    // hands the equations to the direct one. At 1e-9 the displacements of the solids the
+    // automatic choice takes agree with the direct solver's to 5e-11 of the largest
+    // (bench/solids); 1e-10 took a fifth more steps for about the same agreement.
     enum class Solver : int { Automatic = 0, Direct = 1, Iterative = 2 };
     Solver solver = Solver::Automatic;
     double iterativeTolerance = 1e-9;
