@@ -593,7 +593,6 @@ Sparse Tentative(const Units& units, const std::vector<int>& aggOfUnit, long agg
 }  // namespace
 
 struct ElasticMultigrid::Level {
-    long n = 0;
     const Symmetric* a = nullptr;
     Symmetric owned;  // the coarse levels' matrices
     std::vector<double> inverseDiagonal;
@@ -780,7 +779,6 @@ void ElasticMultigrid::Build(const Symmetric& fine, const Unknowns& unknowns, in
     for (int depth = 0;; ++depth) {
         auto level = next ? std::move(next) : std::make_unique<Level>();
         const long n = a->rows;
-        level->n = n;
         level->a = a;
         level->inverseDiagonal = InverseDiagonal(*a, threads_);
         level->residual.resize(n);
@@ -831,7 +829,7 @@ void ElasticMultigrid::Build(const Symmetric& fine, const Unknowns& unknowns, in
 void ElasticMultigrid::FactorCoarsest()
 {
     Level& last = *levels_.back();
-    const long n = last.n;
+    const long n = last.a->rows;
     if (n > kDenseCoarsest) {
         last.largest = 1.1 * LargestEigenvalue(*last.a, last.inverseDiagonal, threads_);
         coarseN_ = 0;
@@ -861,7 +859,7 @@ void ElasticMultigrid::Release()
 void ElasticMultigrid::Apply(const double* r, double* z, int count) const
 {
     for (const auto& l : levels_) {
-        const std::size_t n = static_cast<std::size_t>(l->n) * count;
+        const std::size_t n = static_cast<std::size_t>(l->a->rows) * count;
         if (l->residual.size() < n) {
             l->residual.resize(n);
             l->direction.resize(n);
@@ -877,7 +875,7 @@ void ElasticMultigrid::SolveCoarsest(const double* b, double* x, int count) cons
     const Level& last = *levels_.back();
     if (coarseN_ == 0) {
         // Coarsening stalled above the dense size: a long smoothing in its place.
-        std::fill_n(x, last.n * count, 0.0);
+        std::fill_n(x, last.a->rows * count, 0.0);
         for (int round = 0; round < 4; ++round)
             Chebyshev(*last.a, last.inverseDiagonal, last.largest, b, x, round == 0, last.residual, last.direction,
                       count, threads_);
@@ -904,7 +902,7 @@ void ElasticMultigrid::Cycle(std::size_t index, const double* b, double* x, int 
     }
     const Level& l = *levels_[index];
     const Symmetric& a = *l.a;
-    const long entries = l.n * count;
+    const long entries = l.a->rows * count;
     Chebyshev(a, l.inverseDiagonal, l.largest, b, x, true, l.residual, l.direction, count, threads_);
     a.Multiply(x, l.residual.data(), threads_, count);
     ForRanges(entries, threads_, [&](int, long first, long last) {

@@ -630,10 +630,10 @@ struct StaticSolver::Impl {
                        ElementLoopThreads(a.n, model.options.solverThreads));
         iter.SetMatrix(a.n, a.colStart, a.rows, a.values, equations, [&] {
             chol.Release();
+            havePattern = false;
             malloc_trim(0);  // the assembly's passing blocks, or the multigrid's levels stand on them
         });
         owner.stats_.iterative = true;
-        havePattern = false;
     }
 
     // Solves K x = rhs in place; an iteration that does not converge gives the equations to
