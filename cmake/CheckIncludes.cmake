@@ -1,5 +1,6 @@
 # Checks every module's quoted #includes against the "May include:" line of the module's
-# README.md, so that the arrows between modules keep pointing one way.
+# README.md, and those lines against the order of the layout list in the top README.md, so that
+# the arrows between modules keep pointing one way.
 #   cmake -DSOURCE_DIR=<repository> -P cmake/CheckIncludes.cmake
 # A module is a folder whose README.md has that line; a file belongs to the deepest module
 # above it. "`module` in `file`" allows the module to one file only. Includes within the module,
@@ -50,7 +51,63 @@ function(module_of path out)
   set(${out} "${best}" PARENT_SCOPE)
 endfunction()
 
+# The layout list of the top README orders the modules: each may include only those above it.
+set(layout)
+set(in_layout FALSE)
+set(in_block FALSE)
+file(STRINGS ${SOURCE_DIR}/README.md readme_lines)
+foreach(line IN LISTS readme_lines)
+  if(line MATCHES "^## ")
+    if(line STREQUAL "## Layout")
+      set(in_layout TRUE)
+    else()
+      set(in_layout FALSE)
+    endif()
+  elseif(in_layout AND line MATCHES "^```")
+    if(in_block)
+      set(in_layout FALSE)
+    endif()
+    set(in_block TRUE)
+  elseif(in_block AND in_layout AND line MATCHES "^([A-Za-z][A-Za-z0-9_/]*)/ ")
+    list(APPEND layout ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+
+# The place in the layout list of the deepest listed folder that holds module m, or -1.
+function(layout_rank m out)
+  set(best -1)
+  set(bestlen 0)
+  set(i 0)
+  foreach(entry IN LISTS layout)
+    string(FIND "${m}/" "${entry}/" at)
+    string(LENGTH "${entry}" len)
+    if(at EQUAL 0 AND len GREATER bestlen)
+      set(best ${i})
+      set(bestlen ${len})
+    endif()
+    math(EXPR i "${i} + 1")
+  endforeach()
+  set(${out} ${best} PARENT_SCOPE)
+endfunction()
+
 set(faults 0)
+foreach(m IN LISTS modules)
+  layout_rank(${m} rank_m)
+  if(rank_m LESS 0)
+    message("${m}: not in the layout list of README.md")
+    math(EXPR faults "${faults} + 1")
+  endif()
+  foreach(a IN LISTS allow_${m})
+    string(REPLACE "|" ";" parts "${a}")
+    list(GET parts 0 allowed)
+    layout_rank(${allowed} rank_a)
+    if(rank_a GREATER_EQUAL 0 AND NOT rank_a EQUAL rank_m AND NOT rank_a LESS rank_m)
+      message("${m}/README.md allows ${allowed}, which README.md lists below it")
+      math(EXPR faults "${faults} + 1")
+    endif()
+  endforeach()
+endforeach()
+
 foreach(m IN LISTS modules)
   file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
        ${SOURCE_DIR}/${m}/*.h ${SOURCE_DIR}/${m}/*.hpp ${SOURCE_DIR}/${m}/*.cpp ${SOURCE_DIR}/${m}/*.c)

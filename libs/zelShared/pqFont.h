@@ -33,8 +33,8 @@ enum pqTextPlacement : int {
     TEXT_DOWN_3 = 1024,
 };
 
-// The device context arguments of the original calls are not needed: the fonts draw into the
-// current GL context. 'size' is the pixel height of the em square.
+// The fonts draw into the current GL context, so the device context argument is unused.
+// 'size' is the pixel height of the em square.
 pqFont2d* Font2dCreate(void* dc, const char* face, int size, int weight, int italic);
 void Font2dDelete(pqFont2d* font);
 // Prints 'text' (UTF-8) at the model point 'p' with the placement 'code'.

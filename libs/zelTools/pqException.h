@@ -10,7 +10,7 @@ public:
     pqException() = default;
     explicit pqException(std::string text) : m_Text(std::move(text)) {}
     explicit pqException(const char* text) : m_Text(text ? text : "") {}
-    // The wide form of the original library; UTF-16 in, UTF-8 kept.
+    // For texts that come from UTF-16 fields of binary files; kept as UTF-8.
     explicit pqException(const std::u16string& text);
 
     // printf-style construction, e.g. pqException::Format("error finding %s %ld", name, id).

@@ -94,7 +94,7 @@ TEST_F(ReportWindow, OpensTheFileInAnHtmlViewWithoutTouchingTheRecentFiles)
     ASSERT_NE(peer, nullptr);
     EXPECT_EQ(peer->m_location, CString(path.string()));
 
-    // The browser commands of the menu reach the view's browser, in the Part's mapping.
+    // The browser commands of the menu reach the view's browser, Copy and Select All.
     const std::pair<UINT, IHtmlViewPeer::Command> commands[] = {
         {ID_DUPLICATE, IHtmlViewPeer::Command::Copy},
         {ID_EDIT_SELECT_ALL, IHtmlViewPeer::Command::SelectAll},

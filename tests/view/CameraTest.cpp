@@ -110,7 +110,7 @@ TEST_F(CameraCommands, TheWheelZoomsOneStepAboutTheCursor)
     const double p = 0.3, q = -0.2;
     const Case cases[] = {
         {0, 0, 120, p * 1.1, q * 1.1},                                // over the centre: pure zoom
-        {100, 0, 120, (p + 2 * (-100) * 0.1 / 300) * 1.1, q * 1.1},   // the Part's example
+        {100, 0, 120, (p + 2 * (-100) * 0.1 / 300) * 1.1, q * 1.1},   // right of the centre
         {0, 50, 120, p * 1.1, (q - 2 * (-50) * 0.1 / 300) * 1.1},     // below the centre
         {100, 0, 0, (p + 2 * (-100) * 0.1 / 300) * 1.1, q * 1.1},     // a delta of 0 zooms in
         {100, 0, 1200, (p + 2 * (-100) * 0.1 / 300) * 1.1, q * 1.1},  // one step whatever the size
