@@ -30,7 +30,7 @@ std::string TrimmedLine(const std::string& line)
 }
 
 void WriteManualText(ManualBook& book, std::istream& in, const std::string& sourceName, const ManualHooks& hooks,
-                     const std::string& pictureFolder)
+                     const std::string& pictureFolder, const std::string& figureFolder)
 {
     std::string paragraph;
     bool bullet = false;
@@ -84,6 +84,12 @@ void WriteManualText(ManualBook& book, std::istream& in, const std::string& sour
             const std::size_t colon = text.find(':');
             const std::string file = TrimmedLine(text.substr(2, colon == std::string::npos ? std::string::npos : colon - 2));
             const std::string caption = colon == std::string::npos ? std::string() : TrimmedLine(text.substr(colon + 1));
+            const std::filesystem::path drawing = figureFolder.empty() ? std::filesystem::path()
+                                                                       : std::filesystem::path(figureFolder) / file;
+            if (!drawing.empty() && std::filesystem::is_regular_file(drawing)) {
+                book.Figure(drawing.string(), caption);
+                continue;
+            }
             if (pictureFolder.empty())
                 continue;
             const std::filesystem::path picture = std::filesystem::path(pictureFolder) / file;

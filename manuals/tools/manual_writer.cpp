@@ -1,8 +1,8 @@
-// manual_writer TEXT_FOLDER PICTURE_FOLDER OUT.pdf: the user manual from the chapters in
-// TEXT_FOLDER/manual (in file-name order), with the typed commands generated from the command
-// table and the menu, the pictures of the program that this build took in PICTURE_FOLDER ("-":
-// none taken, the pictures are left out), and the index of TEXT_FOLDER/index.txt with the pages
-// its headings came to.
+// manual_writer TEXT_FOLDER PICTURE_FOLDER FIGURE_FOLDER OUT.pdf: the user manual from the
+// chapters in TEXT_FOLDER/manual (in file-name order), with the typed commands generated from the
+// command table and the menu, the pictures of the program that this build took in PICTURE_FOLDER
+// ("-": none taken, the pictures are left out), the drawings of figure_writer in FIGURE_FOLDER,
+// and the index of TEXT_FOLDER/index.txt with the pages its headings came to.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +28,7 @@ std::ifstream OpenSource(const fs::path& path)
 }
 
 // The whole manual; the index shows the pages of pages (empty: dashes).
-void WriteBook(ManualBook& book, const fs::path& folder, const std::string& pictures,
+void WriteBook(ManualBook& book, const fs::path& folder, const std::string& pictures, const std::string& figures,
                const std::map<std::string, int>& pages)
 {
     std::ifstream descriptions = OpenSource(folder / "commands.txt");
@@ -46,7 +46,7 @@ void WriteBook(ManualBook& book, const fs::path& folder, const std::string& pict
         throw ManualTextError((folder / "manual").string() + " holds no chapter");
     for (const fs::path& chapter : chapters) {
         std::ifstream in = OpenSource(chapter);
-        WriteManualText(book, in, chapter.filename().string(), hooks, pictures);
+        WriteManualText(book, in, chapter.filename().string(), hooks, pictures, figures);
     }
 }
 
@@ -54,23 +54,24 @@ void WriteBook(ManualBook& book, const fs::path& folder, const std::string& pict
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::cerr << "usage: manual_writer TEXT_FOLDER PICTURE_FOLDER|- OUT.pdf\n";
+    if (argc != 5) {
+        std::cerr << "usage: manual_writer TEXT_FOLDER PICTURE_FOLDER|- FIGURE_FOLDER OUT.pdf\n";
         return 2;
     }
     const fs::path folder = argv[1];
     const std::string pictures = std::string(argv[2]) == "-" ? std::string() : argv[2];
+    const std::string figures = argv[3];
     const char* title = "Trelvo User Manual";
     const char* subtitle = "Structural analysis and design of frames, shells and bricks";
     try {
         // The index is the last chapter, so the pages of the headings it names are those of a
         // first writing.
         ManualBook draft(title, subtitle);
-        WriteBook(draft, folder, pictures, {});
+        WriteBook(draft, folder, pictures, figures, {});
         const std::map<std::string, int> pages = draft.HeadingPages();
         ManualBook book(title, subtitle);
-        WriteBook(book, folder, pictures, pages);
-        book.Save(argv[3]);
+        WriteBook(book, folder, pictures, figures, pages);
+        book.Save(argv[4]);
     } catch (const std::exception& e) {
         std::cerr << "manual_writer: " << e.what() << "\n";
         return 1;
