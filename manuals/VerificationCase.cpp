@@ -503,13 +503,12 @@ void Build(CaseModel& m)
 }
 }  // namespace oneWaySlab
 
-// A check of a node's static result (component 0 to 5), of a reaction (compared without its
-// sign, which is a convention), of a mode's frequency, or of a stress at an element's corner.
+// A check of a node's static result or reaction (component 0 to 5, global axes, with its sign),
+// of a mode's frequency, or of a stress at an element's corner.
 VerificationCheck At(const char* quantity, const char* unit, double reference, double tolerance, Source source,
                      int node, int component, int point = 0)
 {
     VerificationCheck c {quantity, unit, reference, tolerance, source, node, component};
-    c.magnitude = source == Source::Reaction;
     c.point = point;
     return c;
 }
@@ -551,40 +550,46 @@ std::vector<CaseRow> CaseTable()
     return {
         {Frames, "cantilever", "Cantilever with a tip load",
          "A 3 m cantilever (E = 200 GPa, I = 1e-4 m^4) in six members carries 10 kN at its tip. Tip deflection "
-         "PL^3/(3EI); support reaction P and moment PL.",
+         "PL^3/(3EI); the support pushes up by P and holds the moment -PL about Y (reactions act on the beam, "
+         "in global axes).",
          Static, &KilonewtonMetre, cantilever::Build,
          {At("Tip deflection", "m", -cantilever::P * pow(cantilever::L, 3) / (3 * E * cantilever::I), 1e-4,
              Source::Displacement, 7, 2),
-          At("Support reaction", "kN", cantilever::P, 1e-4, Source::Reaction, 1, 2),
-          At("Support moment", "kN-m", cantilever::P * cantilever::L, 1e-4, Source::Reaction, 1, 4)}},
+          At("Support reaction Rz", "kN", cantilever::P, 1e-4, Source::Reaction, 1, 2),
+          At("Support moment My", "kN-m", -cantilever::P * cantilever::L, 1e-4, Source::Reaction, 1, 4)}},
         {Frames, "fixed_fixed", "Fixed-fixed beam under a uniform load",
          "A 6 m beam fixed at both ends, in eight members, carries 10 kN/m. Midspan deflection wL^4/(384EI); end "
-         "moment wL^2/12 and end shear wL/2.",
+         "moment wL^2/12 and end shear wL/2: at the left end the support pushes up by wL/2 and holds -wL^2/12 about "
+         "Y.",
          Static, &KilonewtonMetre, fixedFixed::Build,
          {At("Midspan deflection", "m", -fixedFixed::w * pow(fixedFixed::L, 4) / (384 * E * fixedFixed::I), 1e-4,
              Source::Displacement, 5, 2),
-          At("End moment", "kN-m", fixedFixed::w * fixedFixed::L * fixedFixed::L / 12, 1e-4, Source::Reaction, 1, 4),
-          At("End shear", "kN", fixedFixed::w * fixedFixed::L / 2, 1e-4, Source::Reaction, 1, 2)}},
+          At("End moment My", "kN-m", -fixedFixed::w * fixedFixed::L * fixedFixed::L / 12, 1e-4, Source::Reaction, 1,
+             4),
+          At("End shear Rz", "kN", fixedFixed::w * fixedFixed::L / 2, 1e-4, Source::Reaction, 1, 2)}},
         {Frames, "portal", "Portal frame with a stiff beam",
          "Two 4 m columns fixed at their feet (I = 1e-4 m^4) carry a beam 10^4 times stiffer; 20 kN acts sideways "
-         "at the top. Sway H h^3/(24EI); each foot takes H/2 and a moment H h/4.",
+         "along +X at the top. Sway H h^3/(24EI); each foot takes H/2 and a moment H h/4, the reactions of the "
+         "left foot being -H/2 along X and -H h/4 about Y.",
          Static, &KilonewtonMetre, portal::Build,
          {At("Sway", "m", portal::H * pow(portal::h, 3) / (24 * E * portal::I), 2e-3, Source::Displacement, 2, 0),
-          At("Foot shear", "kN", portal::H / 2, 2e-3, Source::Reaction, 1, 0),
-          At("Foot moment", "kN-m", portal::H * portal::h / 4, 5e-3, Source::Reaction, 1, 4)}},
+          At("Foot shear Rx", "kN", -portal::H / 2, 2e-3, Source::Reaction, 1, 0),
+          At("Foot moment My", "kN-m", -portal::H * portal::h / 4, 5e-3, Source::Reaction, 1, 4)}},
         {Frames, "truss", "Two-bar truss",
          "Two bars at 45 degrees (A = 1000 mm^2, 4.243 m long) meet at an apex loaded by 100 kN. Apex deflection "
          "PL/(2EA cos^2 45); each support takes P/2 upwards.",
          Static, &KilonewtonMetre, truss::Build,
          {At("Apex deflection", "m", -truss::P * truss::L / (2 * E * truss::A * 0.5), 1e-4, Source::Displacement, 2,
              2),
-          At("Support reaction", "kN", truss::P / 2, 1e-4, Source::Reaction, 1, 2)}},
+          At("Support reaction Rz", "kN", truss::P / 2, 1e-4, Source::Reaction, 1, 2)}},
         {Frames, "p_delta", "P-Delta: cantilever column",
          "A 5 m cantilever column (I = 1e-4 m^4) carries 500 kN down (a quarter of its buckling load) and 5 kN "
-         "sideways, in ten members, with P-Delta. Tip sway H/(Pk) (tan kh - kh), k = sqrt(P/EI).",
+         "along +X, in ten members, with P-Delta. Tip sway H/(Pk) (tan kh - kh), k = sqrt(P/EI); the base holds "
+         "-(H h + P sway) about Y.",
          Static, &KilonewtonMetre, pDelta::Build,
          {At("Tip sway", "m", pDelta::sway, 0.02, Source::Displacement, 11, 0),
-          At("Base moment", "kN-m", pDelta::H * pDelta::h + pDelta::P * pDelta::sway, 0.02, Source::Reaction, 1, 4)}},
+          At("Base moment My", "kN-m", -(pDelta::H * pDelta::h + pDelta::P * pDelta::sway), 0.02, Source::Reaction, 1,
+             4)}},
         {Shells, "timoshenko_plate", "Simply supported square plate (Timoshenko)",
          "A 2 m square plate 20 mm thick (E = 200 GPa, nu = 0.3), simply supported on its four edges, carries 10 "
          "kN/m^2; 8 x 8 Shell4s. Centre deflection 0.00406 q a^4/D (Timoshenko and Woinowsky-Krieger, Theory of "
@@ -639,8 +644,8 @@ std::vector<CaseRow> CaseTable()
          {Mode("Mode 1", 11.336, 0.01, 0), Mode("Mode 2", 17.709, 0.01, 1), Mode("Mode 8", 17.709, 0.01, 7),
           Mode("Mode 9", 45.345, 0.01, 8)}},
         {Concrete, "one_way_slab", "One-way slab, flexural reinforcement",
-         "A 6 in slab spanning 12 ft between simple supports (f'c = 4000 psi, fy = 60000 psi, nu = 0, bottom cover "
-         "to the bars 1 in) carries 2 lb/in^2 (288 psf); a strip of 35 x 2 Shell4s. At midspan Mu = qL^2/8 per "
+         "A 6 in slab spanning 12 ft between simple supports (f'c = 4000 psi, fy = 60000 psi, nu = 0, cover "
+         "from the bottom face to the bars' centroid 1 in, as the plate criteria take it) carries 2 lb/in^2 (288 psf); a strip of 35 x 2 Shell4s. At midspan Mu = qL^2/8 per "
          "unit width; with d = 5 in and phi = 0.9, As = (0.85 f'c d / fy) (1 - sqrt(1 - 2 Mu / (phi 0.85 f'c "
          "d^2))) per unit width (ACI 318-19, 22.2), above the minimum 0.0018 t (7.6.1.1).",
          VerificationAnalysis::ConcreteDesign, &PoundInch, oneWaySlab::Build,

@@ -73,7 +73,9 @@ void WriteVerificationManual(const std::vector<CaseOutcome>& outcomes, const std
                    "was built; the tables hold the values of that build. The references are closed-form "
                    "solutions and published benchmark values. The error is (computed - reference) / reference: "
                    "positive when the computed value is larger in size than the reference, negative when it is "
-                   "smaller, whatever the sign of the quantity; a check passes when the error is within its tolerance, and a check that fails, or whose "
+                   "smaller, whatever the sign of the quantity. Displacements and reactions are compared with "
+                   "their signs, in the model's global axes; a reaction is the force (or moment) that the support "
+                   "exerts on the structure. A check passes when the error is within its tolerance, and a check that fails, or whose "
                    "run fails, says so in its row.");
     book.Paragraph("This build: " + summary + " The models are installed with this manual, in the folder \""
                    + modelFolder + "\" beside it; each opens in the program as any model does.");
@@ -90,7 +92,7 @@ void WriteVerificationManual(const std::vector<CaseOutcome>& outcomes, const std
         std::vector<std::vector<std::string>> rows;
         for (const CheckOutcome& r : o.checks) {
             const std::string result = Result(r);
-            rows.push_back({r.check.quantity + (r.check.magnitude ? " (magnitude)" : ""), r.check.unit,
+            rows.push_back({r.check.quantity, r.check.unit,
                             Number(r.check.reference), r.computed ? Number(r.value) : "-",
                             r.computed ? Percent(r.error) : "-", Percent(r.check.tolerance), result});
         }

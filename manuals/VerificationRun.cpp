@@ -301,8 +301,6 @@ std::vector<CaseOutcome> RunVerifications(const std::vector<VerificationCase>& c
                     o.computed =
                         ReadStaticValue(text, check.source == Source::Reaction, check.node, check.component, &o.value);
                 }
-                if (o.computed && check.magnitude)
-                    o.value = std::fabs(o.value);
                 o.value *= check.toUnit;
             }
             if (!failure.empty()) {
