@@ -15,6 +15,7 @@
 #include "app/MenuBars.h"
 #include "document/CommandMap.h"
 #include "document/CommandTable.h"
+#include "libs/zelFEM/pqModelSettings.h"
 #include "manuals/CommandChapter.h"
 #include "manuals/ManualIndex.h"
 
@@ -156,6 +157,76 @@ TEST(ManualReference, TheReferenceHoldsEveryCommandAndSaysWhichAliasReachesWhich
         if (r.keyword == "qm&v") {
             EXPECT_EQ(r.aliasRunsInstead, "momentshear");
         }
+}
+
+// Every command has a description of its own, not one made from its menu text.
+TEST(ManualReference, EveryCommandIsDescribedInItsOwnWords)
+{
+    std::ifstream in(TextFolder / "commands.txt");
+    const std::map<std::string, std::string> descriptions = ReadCommandDescriptions(in);
+    for (const CommandRecord& r : CommandTable) {
+        const auto d = descriptions.find(r.Keyword.str());
+        ASSERT_NE(d, descriptions.end()) << r.Keyword.str() << " has no description in commands.txt";
+        EXPECT_FALSE(std::regex_match(d->second, std::regex("Opens the [^.:;]* dialog\\.")))
+            << r.Keyword.str() << ": \"" << d->second << "\" says no more than the menu";
+    }
+}
+
+// What the chapters say of the program, where the program can be asked.
+TEST(ManualReference, TheChaptersAgreeWithWhatTheProgramDoes)
+{
+    std::string all;
+    for (const Source& s : Chapters())
+        all += s.text;
+    // The toolbar's list holds combinations only, labelled "LC n".
+    EXPECT_EQ(all.find("list of load cases and load combinations"), std::string::npos);
+    EXPECT_EQ(all.find("load case or combination the view shows"), std::string::npos);
+    EXPECT_NE(all.find("\"LC n: name\""), std::string::npos);
+    // A new model analyses P-Delta combinations linearly until the iterations are set.
+    EXPECT_EQ(pqAnalysisOptions {}.MaximumPDeltaIterations, 0u);
+    EXPECT_NE(all.find("A new model's maximum is 0"), std::string::npos);
+    // The RC report is a print preview, not a file.
+    EXPECT_NE(all.find("RC Report (`rcreport`) asks"), std::string::npos);
+    EXPECT_NE(all.find("print preview"), std::string::npos);
+    // Member Report names its file.
+    EXPECT_NE(all.find("model_M6.pdf"), std::string::npos);
+    // Chapters every reader needs.
+    for (const char* heading : {"## Signs", "## Mesh size", "# Troubleshooting", "## The structure is unstable"})
+        EXPECT_NE(Shell("grep -rlx '" + std::string(heading) + "' '" + (TextFolder / "manual").string() + "'"), "")
+            << heading;
+}
+
+// Everything after "/[file]" is the path: every batch command line of the chapters ends with it.
+TEST(ManualReference, EveryBatchCommandLineEndsWithTheFileAndItsPath)
+{
+    int lines = 0;
+    for (const auto& e : fs::directory_iterator(TextFolder / "manual")) {
+        std::ifstream chapter(e.path());
+        for (std::string line; std::getline(chapter, line);) {
+            if (line.rfind("    zelTrelvo \"/[batch]\"", 0) != 0)
+                continue;
+            ++lines;
+            const std::size_t file = line.find("\"/[file]\" ");
+            ASSERT_NE(file, std::string::npos) << line;
+            const std::string path = line.substr(file + 10);
+            EXPECT_EQ(path.find(' '), std::string::npos) << e.path().filename() << ": " << line;
+        }
+    }
+    EXPECT_GE(lines, 2);
+}
+
+// A picture stands once in the manual.
+TEST(ManualReference, NoPictureStandsTwice)
+{
+    std::map<std::string, int> uses;
+    for (const auto& e : fs::directory_iterator(TextFolder / "manual")) {
+        std::ifstream chapter(e.path());
+        for (std::string line; std::getline(chapter, line);)
+            if (line.rfind("! ", 0) == 0)
+                ++uses[line.substr(2, line.find(':') - 2)];
+    }
+    for (const auto& [picture, count] : uses)
+        EXPECT_EQ(count, 1) << picture;
 }
 
 TEST(ManualReference, EveryIndexHeadingIsAHeadingOfTheChapters)
