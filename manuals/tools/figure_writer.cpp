@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 
@@ -78,6 +79,17 @@ void Axes(cairo_t* cr, Point origin, double length, const char* x, const char* y
     Text(cr, origin + (length + 8) * AxisZ + Point {0, 12}, z);
 }
 
+// The lines of text under a drawing.
+void Notes(cairo_t* cr, std::initializer_list<const char*> lines)
+{
+    Colour(cr, 0, 0, 0);
+    double y = 440;
+    for (const char* l : lines) {
+        Text(cr, {30, y}, l, 16);
+        y += 22;
+    }
+}
+
 // The member from its start node to a section, with the six internal forces on the section's
 // face drawn positive.
 void MemberFigure(cairo_t* cr)
@@ -131,19 +143,13 @@ void MemberFigure(cairo_t* cr)
     Arrow(cr, face + Point {60, -4}, AxisZ, 110, true);
     Text(cr, face + 110 * AxisZ + Point {62, 8}, "Mz");
 
-    Colour(cr, 0, 0, 0);
-    const char* const lines[] = {
+    Notes(cr, {
         "Drawn positive: what the rest of the member exerts on the part from the start node to",
         "the section. On the rest of the member they act the other way.",
         "Fx > 0: tension.   Mz > 0 stretches the -y side (sagging, with y up);   My > 0 stretches",
         "the +z side.   A double head is a moment by the right-hand rule.",
         "The end-force tables give these values at the two ends (x = 0 and x = L).",
-    };
-    double y = 440;
-    for (const char* l : lines) {
-        Text(cr, {30, y}, l, 16);
-        y += 22;
-    }
+    });
 }
 
 // A Shell4 from its top (+z face), with the membrane forces, and a strip seen from its side
@@ -230,19 +236,13 @@ void ShellFigure(cairo_t* cr)
     Text(cr, {420, 290}, "Mxx", 17);
     Text(cr, {770, 290}, "Mxx", 17);
 
-    Colour(cr, 0, 0, 0);
-    const char* const lines[] = {
+    Notes(cr, {
         "Local x runs from node 1 to node 2 (turned by the shell's angle), z by the right-hand rule",
         "over the nodes 1, 2, 3, 4; the top face is the +z face.",
         "Fxx, Fyy > 0: tension.   Mxx > 0 stretches the bottom face along x, Myy along y",
         "(sagging under a load towards -z).   Vxx, Vyy: transverse shear forces.",
         "Stresses: top S = F/t - 6M/t^2, bottom S = F/t + 6M/t^2.",
-    };
-    double y = 440;
-    for (const char* l : lines) {
-        Text(cr, {30, y}, l, 16);
-        y += 22;
-    }
+    });
 }
 
 bool Write(const std::filesystem::path& path, void (*draw)(cairo_t*))
