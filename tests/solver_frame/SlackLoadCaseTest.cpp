@@ -60,8 +60,8 @@ TEST(SlackLoadCase, BracedBayIsSolvedInItsCombinationsThoughGravityAloneSwaysFre
         EXPECT_NEAR(r.NodalDisplacements[2 + n].Values[2], u[n][1], 1e-9 * std::abs(u[n][1])) << "node " << 3 + n;
     }
 
-    // P-Delta: rod 5 stays out, the sway grows, and the reactions balance the loads about node 1
-    // where the loads have moved to.
+    // P-Delta: rod 5 stays out, the sway grows, the reactions balance the loads about node 1
+    // where the loads have moved to, and column 2 leans on node 2.
     const pqCombResult& p = bay.m.CombinationResults[1];
     EXPECT_NEAR(p.MemberForces[4].Stations[0].Values[1], 0, 1e-9 * BracedBay::P);
     const double x3 = p.NodalDisplacements[2].Values[0], z3 = p.NodalDisplacements[2].Values[2];
@@ -71,7 +71,9 @@ TEST(SlackLoadCase, BracedBayIsSolvedInItsCombinationsThoughGravityAloneSwaysFre
     const double overturning =
         BracedBay::P * (BracedBay::L + x4) + BracedBay::P * x3 + BracedBay::H * (BracedBay::h + z3);
     const double shift = BracedBay::P * (x3 + x4) / BracedBay::L;  // of R2z by P-Delta
-    EXPECT_NEAR(p.SupportReactions[1].Values[2], overturning / BracedBay::L, 0.01 * shift);
+    EXPECT_NEAR(p.SupportReactions[1].Values[2], overturning / BracedBay::L, 1e-3 * shift);
+    const double column2 = p.MemberForces[1].Stations[0].Values[1];
+    EXPECT_NEAR(p.SupportReactions[1].Values[0], -column2 * x4 / BracedBay::h, 1e-3 * BracedBay::P * x4 / BracedBay::h);
 }
 
 TEST(SlackLoadCase, FootingIsSolvedInItsCombinationThoughTheUpliftAloneLiftsItOff)
