@@ -1,11 +1,12 @@
 #include "libs/zelFEM/UnstableCause.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 #include <unordered_map>
-#include <vector>
 
 namespace {
 
@@ -17,20 +18,23 @@ constexpr double kStiffnessRange = 150;
 // ratio) is out of all physical bounds in any units.
 constexpr double kExtreme = 100;
 
-// One record value in a stiffness term.
+// One record value in a stiffness term; named only for the message.
 struct Factor {
-    std::string record;  // "Material 1"
-    std::string field;   // "E"
-    double given = 0;    // as the user gave it
-    double part = 0;     // its share of the term, in the working units
+    const char* kind = "";  // "Material"
+    int id = 0;
+    const char* field = "";  // "E"
+    double given = 0;        // as the user gave it
+    double part = 0;         // its share of the term, in the working units
     bool poisson = false;
 };
 
-// A stiffness term of an element: a geometric part times the record values.
+// A stiffness term of an element: a geometric part times up to three record values.
 struct Term {
-    std::string element;  // "member 4"
+    const char* kind = "";  // "member"
+    int id = 0;
     double geometry = 1;
-    std::vector<Factor> factors;
+    std::array<Factor, 3> factors;
+    int count = 0;
 };
 
 std::string Number(double v)
@@ -52,17 +56,19 @@ double Magnitude(double part)
 std::optional<std::string> Culprit(const Term& term, bool overflowOnly)
 {
     double size = Magnitude(term.geometry);
-    for (const Factor& f : term.factors) {
-        if (f.part == 0 || std::isnan(f.part))
+    for (int k = 0; k < term.count; ++k) {
+        const double part = term.factors[k].part;
+        if (part == 0 || std::isnan(part))
             return std::nullopt;
-        size += Magnitude(f.part);
+        size += Magnitude(part);
     }
     const bool over = size > kStiffnessRange;
     const bool under = size < -kStiffnessRange;
     if (!over && (!under || overflowOnly))
         return std::nullopt;
     const Factor* worst = nullptr;
-    for (const Factor& f : term.factors) {
+    for (int k = 0; k < term.count; ++k) {
+        const Factor& f = term.factors[k];
         const double part = Magnitude(f.part);
         const bool extreme = over ? part > kExtreme : part < -kExtreme;
         if (extreme && (!worst || (over ? part > Magnitude(worst->part) : part < Magnitude(worst->part))))
@@ -70,10 +76,12 @@ std::optional<std::string> Culprit(const Term& term, bool overflowOnly)
     }
     if (!worst)
         return std::nullopt;
-    std::string text = worst->record + ": " + worst->field + " = " + Number(worst->given);
+    std::string text =
+        std::string(worst->kind) + " " + std::to_string(worst->id) + ": " + worst->field + " = " + Number(worst->given);
     if (worst->poisson)
         text += worst->given <= -1 ? " is not above -1 and" : " is not below 0.5 and";
-    return text + " makes the stiffness of " + term.element + (over ? " overflow" : " underflow");
+    return text + " makes the stiffness of " + term.kind + " " + std::to_string(term.id)
+           + (over ? " overflow" : " underflow");
 }
 
 struct Properties {
@@ -113,27 +121,35 @@ struct Properties {
 
     Factor Modulus(int m) const
     {
-        return {"Material " + std::to_string(model.Materials[m].Id), "E", model.Materials[m].E, work.Materials[m].E};
+        return {"Material", model.Materials[m].Id, "E", model.Materials[m].E, work.Materials[m].E};
     }
-    // The shear modulus's share of the torsion term: E / (2 (1 + nu)) with E counted apart.
+    // The shear modulus's share of a term: E / (2 (1 + nu)) with E counted apart.
     Factor Poisson(int m) const
     {
         const double nu = work.Materials[m].Poisson;
-        return {"Material " + std::to_string(model.Materials[m].Id), "Poisson's ratio", model.Materials[m].Poisson,
-                1 / (2 * (1 + nu)), true};
+        return {"Material", model.Materials[m].Id, "Poisson's ratio", model.Materials[m].Poisson, 1 / (2 * (1 + nu)),
+                true};
     }
     Factor SectionValue(int s, const char* field, double pqSect::*value) const
     {
-        return {"Section " + std::to_string(model.Sections[s].Id), field, model.Sections[s].*value,
-                work.Sections[s].*value};
+        return {"Section", model.Sections[s].Id, field, model.Sections[s].*value, work.Sections[s].*value};
     }
 
-    // The stiffness terms of the active elements at the node, or of every one.
-    std::vector<Term> Terms(int nodeId, bool everywhere) const
+    // The first culprit among the stiffness terms of the active elements at the node, or of
+    // every one.
+    std::optional<std::string> Find(int nodeId, bool everywhere) const
     {
-        std::vector<Term> terms;
+        std::optional<std::string> found;
         auto at = [&](const auto& nodes) {
             return everywhere || std::find(std::begin(nodes), std::end(nodes), nodeId) != std::end(nodes);
+        };
+        auto term = [&](const char* kind, int id, double geometry, std::initializer_list<Factor> factors) {
+            if (found)
+                return;
+            Term t {kind, id, geometry, {}, 0};
+            for (const Factor& f : factors)
+                t.factors[t.count++] = f;
+            found = Culprit(t, everywhere);
         };
         const bool shear = work.AnalysisOptions.ConsiderBeamShearDeformation != 0;
         for (const pqBm& b : work.Beams) {
@@ -142,14 +158,13 @@ struct Properties {
             if (b.Inactive || !at(b.Nodes) || m < 0 || s < 0 || !(L > 0))
                 continue;
             // A truss member's bending terms are condensed out, through the same arithmetic.
-            const std::string who = "member " + std::to_string(b.Id);
-            terms.push_back({who, 1 / L, {Modulus(m), SectionValue(s, "A", &pqSect::A)}});
-            terms.push_back({who, 1 / L, {Modulus(m), SectionValue(s, "Ix", &pqSect::Ix)}});
-            terms.push_back({who, 1 / L, {Modulus(m), SectionValue(s, "Iy", &pqSect::Iy)}});
-            terms.push_back({who, 1 / L, {Modulus(m), Poisson(m), SectionValue(s, "J", &pqSect::J)}});
+            term("member", b.Id, 1 / L, {Modulus(m), SectionValue(s, "A", &pqSect::A)});
+            term("member", b.Id, 1 / L, {Modulus(m), SectionValue(s, "Ix", &pqSect::Ix)});
+            term("member", b.Id, 1 / L, {Modulus(m), SectionValue(s, "Iy", &pqSect::Iy)});
+            term("member", b.Id, 1 / L, {Modulus(m), Poisson(m), SectionValue(s, "J", &pqSect::J)});
             if (shear) {
-                terms.push_back({who, 1 / L, {Modulus(m), Poisson(m), SectionValue(s, "Ax", &pqSect::Ax)}});
-                terms.push_back({who, 1 / L, {Modulus(m), Poisson(m), SectionValue(s, "Ay", &pqSect::Ay)}});
+                term("member", b.Id, 1 / L, {Modulus(m), Poisson(m), SectionValue(s, "Ax", &pqSect::Ax)});
+                term("member", b.Id, 1 / L, {Modulus(m), Poisson(m), SectionValue(s, "Ay", &pqSect::Ay)});
             }
         }
         auto shells = [&](const auto& list, const char* kind) {
@@ -158,11 +173,10 @@ struct Properties {
                 const double size = Size(e.Nodes);
                 if (e.Inactive || !at(e.Nodes) || m < 0 || t < 0 || !(size > 0))
                     continue;
-                const std::string who = std::string(kind) + " " + std::to_string(e.Id);
+                const int id = model.Thicknesses[t].Id;
                 const double given = model.Thicknesses[t].fThick, h = work.Thicknesses[t].fThick;
-                const std::string thickness = "Thickness " + std::to_string(model.Thicknesses[t].Id);
-                terms.push_back({who, 1, {Modulus(m), {thickness, "the thickness", given, h}}});
-                terms.push_back({who, 1 / (size * size), {Modulus(m), {thickness, "the thickness", given, h * h * h}}});
+                term(kind, e.Id, 1, {Modulus(m), {"Thickness", id, "the thickness", given, h}});
+                term(kind, e.Id, 1 / (size * size), {Modulus(m), {"Thickness", id, "the thickness", given, h * h * h}});
             }
         };
         shells(work.Shell3s, "Shell3");
@@ -170,11 +184,10 @@ struct Properties {
         for (const pqBrick& e : work.Bricks) {
             const int m = Place(e.Mat, work.Materials);
             const double size = Size(e.Nodes);
-            if (e.Inactive || !at(e.Nodes) || m < 0 || !(size > 0))
-                continue;
-            terms.push_back({"brick " + std::to_string(e.Id), size, {Modulus(m)}});
+            if (!e.Inactive && at(e.Nodes) && m >= 0 && size > 0)
+                term("brick", e.Id, size, {Modulus(m)});
         }
-        return terms;
+        return found;
     }
 };
 
@@ -186,14 +199,9 @@ std::string ExplainInstability(const CpqStruct& model, const CpqStruct& work, in
         || model.Thicknesses.size() != work.Thicknesses.size())
         return unstable;
     const Properties properties(model, work);
-    std::optional<std::string> cause;
-    for (const Term& t : properties.Terms(nodeId, false))
-        if ((cause = Culprit(t, false)))
-            break;
+    std::optional<std::string> cause = properties.Find(nodeId, false);
     if (!cause)
-        for (const Term& t : properties.Terms(nodeId, true))
-            if ((cause = Culprit(t, true)))
-                break;
+        cause = properties.Find(nodeId, true);
     if (!cause)
         return unstable;
     std::string rest = unstable;
