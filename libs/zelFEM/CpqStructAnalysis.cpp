@@ -9,6 +9,7 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/RsaAdapter.h"
 #include "libs/zelFEM/StaticAnalysisAdapter.h"
+#include "libs/zelFEM/UnstableCause.h"
 #include "libs/zelFEM/pqUnitTable.h"
 #include "libs/zelFEM/solver/FeError.h"
 #include "libs/zelFEM/solver/FeStaticSolver.h"
@@ -75,7 +76,7 @@ int CpqStruct::ExecuteStatic()
     try {
         results = solver.Run();
     } catch (const fe::Error& e) {
-        throw pqException(e.what());
+        throw pqException(e.Dof() >= 0 ? ExplainInstability(*this, work, e.NodeId(), e.what()) : e.what());
     } catch (const std::bad_alloc&) {
         throw pqException("Not enough memory for the static analysis.");
     } catch (const std::runtime_error& e) {
@@ -90,6 +91,9 @@ int CpqStruct::ExecuteStatic()
     if (inertiaCases >= 0) {
         std::vector<pqCombResult> modal(results.cases.size() - inertiaCases);
         for (size_t k = 0; k < modal.size(); ++k) {
+            const fe::LoadSetResult& inertia = results.cases[inertiaCases + k];
+            if (!inertia.unsolved.empty())  // the response spectrum needs each mode's case on its own
+                throw pqException("The response spectrum needs " + inertia.name + " on its own: " + inertia.unsolved);
             StoreCombinationResult(work, fm, map, results.cases[inertiaCases + k], modal[k]);
             ConvertCombinationResult(modal[k], working, Units);
         }

@@ -504,7 +504,8 @@ namespace {
 TEST(Failure, BucklingUnderPDeltaAndSlackTies) {
     {
         // A pinned-base column held at the top by a tension-only tie pushed toward the tie's
-        // anchor: the tie goes slack and nothing holds the column.
+        // anchor: the tie goes slack and nothing holds the column. The case alone is marked
+        // unsolved; a combination of it is refused.
         Builder t;
         t.Section(0.01, 1e-5, 1e-5, 1e-5);
         t.m.suppressedDofs[UY] = t.m.suppressedDofs[RX] = t.m.suppressedDofs[RZ] = true;
@@ -515,12 +516,17 @@ TEST(Failure, BucklingUnderPDeltaAndSlackTies) {
         t.Fix(a, "111000");
         t.Fix(c, "111000");
         t.Load(b, UX, 5);
+        const StaticResults alone = StaticSolver(t.m).Run();
+        ASSERT_EQ(alone.cases.size(), 1u);
+        EXPECT_NE(alone.cases[0].unsolved.find("is unstable at node"), std::string::npos) << alone.cases[0].unsolved;
+        EXPECT_NE(alone.cases[0].unsolved.find("went slack are out"), std::string::npos) << alone.cases[0].unsolved;
+        t.m.combinations.push_back({"C1", {{0, 1.0}}, false});
         try {
             StaticSolver(t.m).Run();
             ADD_FAILURE() << "no error";
         } catch (const Error& e) {
             EXPECT_NE(std::string(e.what()).find("is unstable at node"), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find("went slack are out (load case LC1)"), std::string::npos)
+            EXPECT_NE(std::string(e.what()).find("went slack are out (load combination C1)"), std::string::npos)
                 << e.what();
         }
     }

@@ -3,6 +3,7 @@
 #include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -465,8 +466,13 @@ void FrameMember::Check(const Model& model) const {
         if ((!(sec.Iy > 0) && RotationFree(model, row(1))) || (!(sec.Iz > 0) && RotationFree(model, row(2))))
             throw Error(who + ": section " + std::to_string(sec.id) + " has no moment of inertia");
     }
-    if (!m.truss && !(mat.ShearModulus() > 0))
-        throw Error(who + ": material " + std::to_string(mat.id) + " has no shear modulus");
+    if (!m.truss && !(mat.ShearModulus() > 0)) {
+        // E is positive: Poisson's ratio makes E / (2 (1 + nu)) negative, or too small to hold.
+        char nu[32];
+        std::snprintf(nu, sizeof nu, "%g", mat.nu);
+        throw Error(who + ": material " + std::to_string(mat.id) + " has no shear modulus: its Poisson's ratio " + nu
+                    + (mat.nu <= -1 ? " is not above -1" : " is not below 0.5"));
+    }
 }
 
 void FrameMember::Stiffness(const Model& model, unsigned state, Eigen::MatrixXd& k) const {

@@ -43,6 +43,10 @@ struct LoadSetResult {
     std::array<double, 6> appliedSum{};
     std::array<double, 6> reactionSum{};
     double equilibriumError = 0;
+    // Empty when solved. Otherwise why this load case could not be solved on its own (it is a
+    // mechanism once its tension/compression-only elements go slack); it then holds no values,
+    // and its combinations are solved with their loads together.
+    std::string unsolved;
 };
 
 struct StaticResults {

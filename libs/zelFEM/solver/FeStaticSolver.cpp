@@ -110,6 +110,20 @@ void GatherLists(long n, int threads, std::vector<int>& all, std::vector<long>& 
                 [&](long b) { std::copy(pieces[b].begin(), pieces[b].end(), all.begin() + offset[b]); });
 }
 
+// A structure that stands with every element active and becomes a mechanism once its
+// tension/compression-only elements that went slack are out: a load case may be so on its own
+// and stand in its combinations. reason says so without naming the load set.
+class SlackMechanism : public Error {
+public:
+    SlackMechanism(const std::string& reason, const std::string& name, int nodeId, int dof)
+        : Error(reason + " (" + name + ")", nodeId, dof), reason_(reason)
+    { }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::string reason_;
+};
+
 // sum += f * add, element by element; false when the two do not have the same shape.
 bool AddScaled(std::vector<double>& sum, const std::vector<double>& add, double f) {
     if (sum.size() != add.size()) return false;
@@ -454,6 +468,7 @@ struct StaticSolver::Impl {
     // factorises it.
     void AssembleAndFactor(const std::vector<unsigned>& states,
                            const std::vector<ElementResult>* geometric) {
+        factored = false;  // until this factorisation stands: a failed one leaves nothing to solve with
         auto t0 = Clock::now();
         if (!havePattern) {
             BuildPattern();
@@ -856,9 +871,12 @@ struct StaticSolver::Impl {
         } catch (const Error& e) {
             if (s.it == 1) throw;
             // Say what made a stable structure unstable.
-            std::string why = useKg ? " under P-Delta: the axial forces reach a buckling load"
-                                    : " once the tension/compression-only elements that went slack are out";
-            throw Error(std::string(e.what()) + why + " (" + name + ")", e.NodeId(), e.Dof());
+            if (!useKg)
+                throw SlackMechanism(std::string(e.what())
+                                         + " once the tension/compression-only elements that went slack are out",
+                                     name, e.NodeId(), e.Dof());
+            throw Error(std::string(e.what()) + " under P-Delta: the axial forces reach a buckling load (" + name + ")",
+                        e.NodeId(), e.Dof());
         }
     }
 
@@ -1101,7 +1119,8 @@ struct StaticSolver::Impl {
     bool Superposable(const Combination& comb, const std::vector<LoadSetResult>& cases) const {
         if (comb.pDelta || comb.terms.empty() || AnyNonlinear()) return false;
         for (const CombinationTerm& t : comb.terms)
-            if (t.loadCase < 0 || t.loadCase >= static_cast<int>(cases.size())) return false;
+            if (t.loadCase < 0 || t.loadCase >= static_cast<int>(cases.size()) || !cases[t.loadCase].unsolved.empty())
+                return false;
         return true;
     }
 
@@ -1152,6 +1171,29 @@ struct StaticSolver::Impl {
         out.elements.assign(at(otherBase), at(ne));
         owner.stats_.solveSeconds += Since(t0);
         return out;
+    }
+
+    // A load case that is a mechanism on its own once its slack elements are out holds no
+    // results: its combinations, solved with their loads together, may stand all the same.
+    LoadSetResult SolveCase(const LoadSet& ls, const LoadCase& lc)
+    {
+        const std::string name = "load case " + lc.name;
+        try {
+            return Solve(ls, name, false);
+        } catch (const SlackMechanism& e) {
+            std::string reason = e.Reason();
+            if (reason.rfind("The ", 0) == 0)
+                reason[0] = 't';
+            const std::string line = "Load case " + lc.name + " is not solved on its own: " + reason
+                                     + ". The load combinations with it are solved with their loads together.";
+            Log(line);
+            Progress("Warning: " + line);
+            LoadSetResult out;
+            out.name = name;
+            out.unsolved = reason;
+            out.iterations = 0;
+            return out;
+        }
     }
 
     LoadSetResult Solve(const LoadSet& ls, const std::string& name, bool pDelta) {
@@ -1255,7 +1297,7 @@ StaticResults StaticSolver::Run() {
         impl.GroupLoads(ls);
         // The factor is the largest block of memory: the results of the last case need it no more.
         impl.releaseAfterSolve = c + 1 == model_.loadCases.size() && !impl.AnyCombinationSolved();
-        res.cases.push_back(impl.Solve(ls, "load case " + lc.name, false));
+        res.cases.push_back(impl.SolveCase(ls, lc));
         impl.releaseAfterSolve = false;
     }
     for (const Combination& comb : model_.combinations) {

@@ -97,7 +97,9 @@ public:
     }
 
     // Throws fe::Error for invalid input, an unstable structure or an iteration that does not
-    // converge.
+    // converge. A load case that stands only in its combinations (a mechanism on its own once
+    // its tension/compression-only elements go slack) is no failure: its result is marked
+    // unsolved (LoadSetResult::unsolved) and the log says why.
     StaticResults Run();
 
     const SolveStatistics& Statistics() const { return stats_; }

@@ -1,0 +1,60 @@
+// Models whose load cases stand only in their combinations (a rod-braced bay under gravity, a
+// footing on compression-only soil springs under uplift), run as a user runs them: the batch
+// program solves their combinations, and the log names the case that cannot stand alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "batch_fixture.h"
+#include "tests/support/SlackModels.h"
+
+namespace {
+
+using trelvo::test::BracedBay;
+using trelvo::test::Footing;
+
+TEST(BatchSlack, CombinationsAreSolvedWhereOneCaseAloneIsAMechanism)
+{
+    struct Case {
+        std::string name;
+        CpqStruct* model;
+        const char* logLine;
+        int node;     // whose displacement is checked in the first combination
+        double x, z;  // expected
+    };
+    BracedBay bay;
+    Footing footing;
+    const BracedBay::Statics s = BracedBay::FirstOrder();
+    const std::vector<Case> cases = {
+        {"bay", &bay.m,
+         "Load case G is not solved on its own: the structure is unstable at node 4, DOF X once the "
+         "tension/compression-only elements that went slack are out.",
+         3, s.u3x, s.u3z},
+        {"footing", &footing.m, "Load case W is not solved on its own: the structure is unstable at node", 5, 0,
+         Footing::Settlement(Footing::B)},
+    };
+    BatchFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = folder.Dir / "m" / (c.name + ".trv");
+        pqModelFileExtras extras;
+        pqModelFileHooks hooks;
+        SaveModelFile(path.string(), *c.model, extras, hooks);
+        const ProgramRun run = RunProgram(folder, {"/[batch]", "/[file]", path.string()});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(run.err.empty()) << run.err;
+        EXPECT_NE(ReadFile(folder.Dir / "m" / (c.name + ".log")).find(c.logLine), std::string::npos);
+        const BlockValues displacements = ReadTextBlocks(folder.Dir / "m" / (c.name + ".trv.txt"), DisplacementBlock);
+        ASSERT_EQ(displacements.size(), c.model->LoadCombinations.size());
+        const std::vector<double>& u = displacements[0].at(c.node);
+        // The footing's beam is stiff, not rigid.
+        const double tolerance = 1e-4 * std::max(std::abs(c.x), std::abs(c.z));
+        EXPECT_NEAR(u.at(0), c.x, tolerance);
+        EXPECT_NEAR(u.at(2), c.z, tolerance);
+    }
+}
+
+}  // namespace
