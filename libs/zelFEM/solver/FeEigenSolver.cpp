@@ -308,9 +308,12 @@ Eigen::VectorXd StartVector(long n, unsigned seed)
     return v;
 }
 
-// The lowest eigenvalue of the pairs above the round-off of the rigid-body modes, or 0.
-double LowestElastic(const Eigenpairs& found, double sigma, double roundOff)
+// The lowest eigenvalue of the pairs above the round-off of the rigid-body modes, or 0. Theirs
+// is some 1e-10 of the shift of the search (the error the tolerance leaves in 1/mu) and no less
+// than the stiffness's own round-off, floor.
+double LowestElastic(const Eigenpairs& found, double sigma, double floor)
 {
+    const double roundOff = std::max(1e-8 * std::abs(sigma), floor);
     double lowest = 0;
     for (Eigen::Index i = 0; i < found.mu.size(); ++i) {
         const double lambda = sigma + 1 / found.mu(i);
@@ -783,11 +786,10 @@ EigenResults EigenSolver::Run(const EigenOptions& options)
     // then finds one copy of the rigid-body modes among elastic modes it cannot tell from zero.
     // The shift follows the lowest elastic mode found down to a hundredth of it, unless the factor
     // is then singular; a search so crowded that it did not converge is repeated there too.
-    // The rigid-body modes' eigenvalues come out within round-off of the stiffness over the mass
-    // (some 1e-19 of its mean; the rigid shift is 1e-6 of it): elastic modes above 1e-15 of it,
-    // however far below the shift, are told from them (a thin shell's bending modes lie at 1e-12
-    // of it and below).
-    const double roundOff = 1e-9 * std::abs(rigidShift);
+    // The stiffness's round-off leaves the rigid-body modes up to some 1e-15 of its mean over the
+    // mass (the rigid shift is 1e-6 of it): elastic modes above 2e-14 of it, however far below the
+    // shift, are told from them (a thin shell's bending modes lie at 1e-12 of it and below).
+    const double roundOff = 2e-8 * std::abs(rigidShift);
     bool complete = true;
     Eigenpairs found = s.Search(*at, k, ncv, dense, options, stats_, at->sigma < 0, complete);
     constexpr int kReshifts = 4;
@@ -814,9 +816,10 @@ EigenResults EigenSolver::Run(const EigenOptions& options)
     }
     if (!complete)
         throw Error(s.NotConvergedMessage(found.mu.size(), k, options.maxRestarts > 0 ? options.maxRestarts : 1000));
-    // Where the shift could not come down to a hundredth of the lowest elastic mode, zero is
-    // what lies well below that mode.
-    double zero = Shifted::ZeroLevel(at->sigma);
+    // Zero is no less than the stiffness's round-off (a shift brought near it leaves the rigid-body
+    // modes there) and, where the shift could not come down to a hundredth of the lowest elastic
+    // mode, what lies well below that mode.
+    double zero = std::max(Shifted::ZeroLevel(at->sigma), roundOff);
     if (const double lowest = LowestElastic(found, at->sigma, roundOff); lowest > 0)
         zero = std::min(zero, 0.1 * lowest);
     if (!dense)
