@@ -113,8 +113,8 @@ modal::Model FreePlate(int n, double a, double t, double E, double rho, bool tri
         int id = 1;
         for (const auto& q : quads) {
             const auto nodes = q->Nodes();
-            for (std::vector<int> tri : {std::vector<int> {nodes[0], nodes[1], nodes[2]},
-                                         std::vector<int> {nodes[0], nodes[2], nodes[3]}}) {
+            for (std::vector<int> tri :
+                 {std::vector<int> {nodes[0], nodes[1], nodes[2]}, std::vector<int> {nodes[0], nodes[2], nodes[3]}}) {
                 fe::ShellData d;
                 d.id = id++;
                 d.thickness = t;
@@ -192,11 +192,13 @@ TEST(FreeModes, ZeroModesFirstThenTheDenseSolvesElasticModes)
         {"lb-in, 0.2 mm", [&] { return FreePlate(10, 393.7, 2e-4 / 0.0254, Epsi, rhoIn); }, 6, 1e-5},
         {"lb-in, 0.2 m", [&] { return FreePlate(10, 393.7, 0.2 / 0.0254, Epsi, rhoIn); }, 6},
         {"Shell3s, 0.2 mm", [&] { return FreePlate(8, 10, 2e-4, E, rho, true); }, 6, 1e-5},
-        {"pinned at a corner", [&] {
+        {"pinned at a corner",
+         [&] {
              modal::Model md = FreePlate(10, 10, 2e-4, E, rho);
              md.Fix(0, "111000");
              return md;
-         }, 3, 1e-5},
+         },
+         3, 1e-5},
         {"free frame", FreeFrame, 6},
         {"free brick block", FreeBlock, 6},
     };
