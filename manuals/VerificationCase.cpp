@@ -470,6 +470,25 @@ void Build(CaseModel& m)
 }
 }  // namespace fv2
 
+// A free square plate: its six rigid-body modes, then its first elastic mode.
+namespace freePlate {
+constexpr double a = 10, t = 0.2, nu = 0.3;
+constexpr int n = 12;
+const double D = E * t * t * t / (12 * (1 - nu * nu));
+const double f = 13.49 / (2 * Pi * a * a) * std::sqrt(D / (Steel / Gravity * t));
+void Build(CaseModel& m)
+{
+    m.Material(E, nu, Steel);
+    m.SelfWeight();
+    m.Thickness(t);
+    m.Doc().FrequencyOptions.EigenNumber = 7;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+            m.Node(CaseModel::GridNode(i, j, n), a * i / n, a * j / n, 0);
+    m.GridShells(n, n);
+}
+}  // namespace freePlate
+
 // ---- Concrete design: a one-way strip of 35 x 2 Shell4s, simply supported at its ends, in
 // pounds and inches.
 
@@ -643,6 +662,13 @@ std::vector<CaseRow> CaseTable()
          Frequency, &KilonewtonMetre, fv2::Build,
          {Mode("Mode 1", 11.336, 0.01, 0), Mode("Mode 2", 17.709, 0.01, 1), Mode("Mode 8", 17.709, 0.01, 7),
           Mode("Mode 9", 45.345, 0.01, 8)}},
+        {Frequencies, "free_plate_modes", "Free square plate",
+         "A steel plate 10 m square and 0.2 m thick (E = 200 GPa, nu = 0.3, 78.5 kN/m^3), free, in 12 x 12 "
+         "Shell4s, vibrates under its own mass. Six rigid-body modes at 0 Hz, then the first elastic mode, "
+         "(13.49 / 2 pi a^2) sqrt(D / rho t) for nu = 0.3 (Leissa, Vibration of Plates, NASA SP-160, 1969).",
+         Frequency, &KilonewtonMetre, freePlate::Build,
+         {Mode("Mode 1 (rigid body)", 0, 1e-4, 0), Mode("Mode 6 (rigid body)", 0, 1e-4, 5),
+          Mode("Mode 7, first elastic", freePlate::f, 0.03, 6)}},
         {Concrete, "one_way_slab", "One-way slab, flexural reinforcement",
          "A 6 in slab spanning 12 ft between simple supports (f'c = 4000 psi, fy = 60000 psi, nu = 0, cover "
          "from the bottom face to the bars' centroid 1 in, as the plate criteria take it) carries 2 lb/in^2 (288 psf); a strip of 35 x 2 Shell4s. At midspan Mu = qL^2/8 per "

@@ -447,6 +447,85 @@ TEST(BatchProgram, FrequencyRunOfASquarePlateListsItsPairsAndRigidBodyModes)
     }
 }
 
+// The block example's bricks replaced by a free 10 x 10 plate of Shell4s, 10 m a side, its model
+// type made 3D frame and shell, its other settings (units, iteration limit) kept: six zero modes
+// carrying all the mass, then the bending modes. Its thickness table is in mm: 0.2 there gives a
+// plate 50,000 times as wide as thick, whose bending modes lie 1e-12 of its membrane stiffness
+// over its mass below it; 200 the plate 0.2 m thick.
+TEST(BatchProgram, FrequencyRunOfAFreeThinPlateListsSixZeroModesFirst)
+{
+    BatchFolder folder;
+    constexpr int n = 10;
+    const struct {
+        const char* stem;
+        double thickness;
+        double firstElastic;  // (rad/s)^2, the dense solve of the same model
+    } cases[] = {{"thin", 0.2, 1.614928e-3}, {"thick", 200, 1.607210e3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stem);
+        const fs::path model = ChangedExample(folder, "block.trv", std::string(c.stem) + ".trv", [&](CpqStruct& m) {
+            std::vector<pqNd> nodes;
+            std::vector<pqShell4> shells;
+            auto id = [](int i, int j) { return j * (n + 1) + i + 1; };
+            for (int j = 0; j <= n; ++j)
+                for (int i = 0; i <= n; ++i) {
+                    pqNd node;
+                    node.Id = id(i, j);
+                    node.x = 10.0 * i / n;
+                    node.y = 10.0 * j / n;
+                    nodes.push_back(node);
+                }
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i) {
+                    pqShell4 shell;
+                    shell.Id = static_cast<int32_t>(shells.size()) + 1;
+                    const int32_t corners[4] = {id(i, j), id(i + 1, j), id(i + 1, j + 1), id(i, j + 1)};
+                    std::copy(std::begin(corners), std::end(corners), shell.Nodes);
+                    shells.push_back(shell);
+                }
+            pqThick plate;
+            plate.Id = 1;
+            plate.fThick = c.thickness;
+            m.Thicknesses = std::vector<pqThick> {plate};
+            m.Bricks = std::vector<pqBrick> {};
+            m.Shell4s = shells;
+            m.Nodes = nodes;
+            m.Supports = std::vector<pqSupt> {};
+            m.Masses = std::vector<pqNdLoad> {};
+            for (pqCaseLoad& loads : m.CaseLoads)
+                loads = pqCaseLoad {};
+            m.AnalysisOptions.ModelType = MODEL_3D_FRAME;
+            m.FrequencyOptions.EigenNumber = 8;
+        });
+        const ProgramRun run = RunProgram(folder, {"/[batch]", "/[freq]", "/[file]", model.string()});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string log = ReadFile(folder.Dir / "m" / (std::string(c.stem) + ".log"));
+        EXPECT_EQ(log.find(" lie below "), std::string::npos) << log;
+        EXPECT_EQ(log.find("could not be made"), std::string::npos) << log;
+        const size_t table = log.find("Mode  Eigenvalue");
+        ASSERT_NE(table, std::string::npos) << log;
+        std::vector<std::vector<double>> rows;
+        std::istringstream in(log.substr(table));
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line) && !line.empty() && line.rfind("Warning", 0) != 0) {
+            std::istringstream fields(line);
+            std::vector<double> row;
+            for (double v; fields >> v;)
+                row.push_back(v);
+            ASSERT_EQ(row.size(), 13u) << line;
+            rows.push_back(row);
+        }
+        ASSERT_EQ(rows.size(), 8u) << log;
+        for (size_t j = 0; j < 6; ++j)
+            EXPECT_EQ(rows[j][1], 0.0) << log;
+        EXPECT_NEAR(rows[6][1], c.firstElastic, 2e-6 * c.firstElastic) << log;
+        for (size_t d = 10; d < 13; ++d)
+            EXPECT_NEAR(rows[5][d], 1.0, 1e-4) << log;
+        EXPECT_EQ(log.find("Warning"), std::string::npos) << log;
+    }
+}
+
 // A member out of all proportion is not called "zero length".
 TEST(BatchProgram, AMemberTooLongIsNotCalledZeroLength)
 {

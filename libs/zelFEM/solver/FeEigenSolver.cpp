@@ -308,6 +308,21 @@ Eigen::VectorXd StartVector(long n, unsigned seed)
     return v;
 }
 
+// The lowest eigenvalue of the pairs above the round-off of the rigid-body modes, or 0. Theirs
+// is some 1e-10 of the shift of the search (the error the tolerance leaves in 1/mu) and no less
+// than the stiffness's own round-off, floor.
+double LowestElastic(const Eigenpairs& found, double sigma, double floor)
+{
+    const double roundOff = std::max(1e-8 * std::abs(sigma), floor);
+    double lowest = 0;
+    for (Eigen::Index i = 0; i < found.mu.size(); ++i) {
+        const double lambda = sigma + 1 / found.mu(i);
+        if (found.mu(i) > 0 && lambda > roundOff && (lowest == 0 || lambda < lowest))
+            lowest = lambda;
+    }
+    return lowest;
+}
+
 }  // namespace
 
 struct EigenSolver::Impl {
@@ -464,10 +479,13 @@ struct EigenSolver::Impl {
         Assemble();
     }
 
-    // The k largest mu of the operator: densely on small problems, else by Lanczos followed by the
-    // count of the eigenvalues below the highest mode found.
-    Eigenpairs Search(Shifted& at, int k, int ncv, bool dense, const EigenOptions& options, EigenStatistics& stats)
+    // The k largest mu of the operator: densely on small problems, else by Lanczos. A search
+    // that may be repeated at a better shift keeps the pairs that converged; else too few of
+    // them is an error.
+    Eigenpairs Search(Shifted& at, int k, int ncv, bool dense, const EigenOptions& options, EigenStatistics& stats,
+                      bool partialAllowed, bool& complete)
     {
+        complete = true;
         if (dense)
             return DenseLargest(at.op, K.rows(), k);
         Spectra::SymEigsSolver<ShiftInvert> eigs(at.op, k, ncv);
@@ -477,21 +495,34 @@ struct EigenSolver::Impl {
                                             Spectra::SortRule::LargestAlge);
         stats.restarts += static_cast<int>(eigs.num_iterations());
         if (eigs.info() != Spectra::CompInfo::Successful || converged < k) {
-            char buf[256];
-            std::snprintf(buf, sizeof buf,
-                          "Frequency analysis: only %ld of %d modes converged within %d iterations; raise the "
-                          "iteration limit or the number of iteration vectors.",
-                          converged, k, maxRestarts);
-            throw Error(buf);
+            complete = false;
+            if (!partialAllowed)
+                throw Error(NotConvergedMessage(converged, k, maxRestarts));
         }
         Eigenpairs found;
         found.mu = eigs.eigenvalues();
         found.Y = eigs.eigenvectors();
+        return found;
+    }
+
+    static std::string NotConvergedMessage(long converged, int k, int maxRestarts)
+    {
+        char buf[256];
+        std::snprintf(buf, sizeof buf,
+                      "Frequency analysis: only %ld of %d modes converged within %d iterations; raise the "
+                      "iteration limit or the number of iteration vectors.",
+                      converged, k, maxRestarts);
+        return buf;
+    }
+
+    // The count of the eigenvalues below the highest mode found, after the search that stands.
+    void CheckSearch(Shifted& at, double zeroLevel, int k, int ncv, const EigenOptions& options, Eigenpairs& found,
+                     EigenStatistics& stats)
+    {
         Progress(60, "Checking that no mode was missed");
         auto tc = Clock::now();
-        CheckForMissedModes(at.op, at.sigma, Shifted::ZeroLevel(at.sigma), k, ncv, options, found, stats);
+        CheckForMissedModes(at.op, at.sigma, zeroLevel, k, ncv, options, found, stats);
         stats.checkSeconds += Since(tc);
-        return found;
     }
 
     // Lanczos with a single start vector may skip a copy of a repeated eigenvalue, depending on
@@ -750,35 +781,49 @@ EigenResults EigenSolver::Run(const EigenOptions& options)
         ncv = static_cast<int>(std::min<long>(n, std::max(2 * k + 1, k + 20)));
     ncv = static_cast<int>(std::min<long>(ncv, n));
     const bool dense = n <= options.denseLimit || ncv >= n;
-    Eigenpairs found = s.Search(*at, k, ncv, dense, options, stats_);
-    if (at->sigma < 0) {
-        // Rigid-body modes lie at 1/|sigma| of the operator, elastic ones at 1/(lambda + |sigma|):
-        // a shift as large as the lowest elastic modes crowds them together. A hundredth of the
-        // lowest elastic eigenvalue, unless the factor is then singular.
-        const double zero = Shifted::ZeroLevel(at->sigma);
-        double lowest = 0;
-        for (Eigen::Index i = 0; i < found.mu.size(); ++i) {
-            const double lambda = at->sigma + 1 / found.mu(i);
-            if (found.mu(i) > 0 && lambda > zero && (lowest == 0 || lambda < lowest))
-                lowest = lambda;
-        }
-        if (lowest > 0 && -at->sigma > 1e-2 * lowest) {
-            // One factor at a time: the first goes before the second is made.
-            const double first = at->sigma;
-            stats_.operations += at->op.Operations();
+    // Rigid-body modes lie at 1/|sigma| of the operator, elastic ones at 1/(lambda + |sigma|): a
+    // shift as large as the lowest elastic modes crowds them together, and single-vector Lanczos
+    // then finds one copy of the rigid-body modes among elastic modes it cannot tell from zero.
+    // The shift follows the lowest elastic mode found down to a hundredth of it, unless the factor
+    // is then singular; a search so crowded that it did not converge is repeated there too.
+    // The stiffness's round-off leaves the rigid-body modes up to some 1e-15 of its mean over the
+    // mass (the rigid shift is 1e-6 of it): elastic modes above 2e-14 of it, however far below the
+    // shift, are told from them (a thin shell's bending modes lie at 1e-12 of it and below).
+    const double roundOff = 2e-8 * std::abs(rigidShift);
+    bool complete = true;
+    Eigenpairs found = s.Search(*at, k, ncv, dense, options, stats_, at->sigma < 0, complete);
+    constexpr int kReshifts = 4;
+    for (int round = 0; at->sigma < 0 && round < kReshifts; ++round) {
+        const double lowest = LowestElastic(found, at->sigma, roundOff);
+        if (!(lowest > 0 && -at->sigma > 1e-2 * lowest))
+            break;
+        // One factor at a time: the last goes before the next is made.
+        const double last = at->sigma;
+        stats_.operations += at->op.Operations();
+        at.reset();
+        auto tf = Clock::now();
+        at = Shifted::Factorise(s.K, s.M, -1e-2 * lowest, model_.options.pivotTolerance);
+        const bool singular = at->bad >= 0;
+        if (singular) {
             at.reset();
-            auto tf = Clock::now();
-            at = Shifted::Factorise(s.K, s.M, -1e-2 * lowest, model_.options.pivotTolerance);
-            if (at->bad >= 0) {
-                at.reset();
-                at = Shifted::Factorise(s.K, s.M, first, model_.options.pivotTolerance);
-            }
-            stats_.factorSeconds += Since(tf);
-            stats_.factorEntries = at->op.FactorEntries();
-            stats_.sturmCount = stats_.missedModes = 0;  // the count of the search that stands
-            found = s.Search(*at, k, ncv, dense, options, stats_);
+            at = Shifted::Factorise(s.K, s.M, last, model_.options.pivotTolerance);
         }
+        stats_.factorSeconds += Since(tf);
+        stats_.factorEntries = at->op.FactorEntries();
+        found = s.Search(*at, k, ncv, dense, options, stats_, !singular && round + 1 < kReshifts, complete);
+        if (singular)
+            break;
     }
+    if (!complete)
+        throw Error(s.NotConvergedMessage(found.mu.size(), k, options.maxRestarts > 0 ? options.maxRestarts : 1000));
+    // Zero is no less than the stiffness's round-off (a shift brought near it leaves the rigid-body
+    // modes there) and, where the shift could not come down to a hundredth of the lowest elastic
+    // mode, what lies well below that mode.
+    double zero = std::max(Shifted::ZeroLevel(at->sigma), roundOff);
+    if (const double lowest = LowestElastic(found, at->sigma, roundOff); lowest > 0)
+        zero = std::min(zero, 0.1 * lowest);
+    if (!dense)
+        s.CheckSearch(*at, zero, k, ncv, options, found, stats_);
     const double sigma = at->sigma;
     const ShiftInvert& op = at->op;
     const Eigen::VectorXd& mu = found.mu;
@@ -801,7 +846,7 @@ EigenResults EigenSolver::Run(const EigenOptions& options)
             continue;  // massless directions
         Eigen::VectorXd phi = op.Recover(Y.col(i).data());
         double lambda = sigma + 1 / mu(i);
-        if (lambda < 0)
+        if (lambda < zero)
             lambda = 0;  // rigid-body modes
         mode.eigenvalue = lambda;
         Eigen::VectorXd kp = s.K.selfadjointView<Eigen::Upper>() * phi;
