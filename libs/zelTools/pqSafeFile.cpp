@@ -226,7 +226,7 @@ std::string CreateTemp(const std::string& target, std::string& resolved, std::st
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
     if (fd < 0) {
-        error = SystemError("Cannot save", resolved);
+        error = SystemError("Cannot create a file beside", resolved);
         return std::string();
     }
     // Refused before anything is written when the target's owner cannot be kept.

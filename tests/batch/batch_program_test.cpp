@@ -539,7 +539,7 @@ namespace {
 fs::path ExampleWithALongLog(const BatchFolder& folder)
 {
     return ChangedExample(folder, "frame3d.trv", "long_log.trv", [](CpqStruct& m) {
-        for (int id = 9001; id <= 9400; ++id) {
+        for (int id = 9001; id <= 11000; ++id) {
             pqRels release;
             release.Id = id;
             release.EndRelease[4] = '1';
@@ -587,7 +587,7 @@ TEST(BatchProgram, ALogThatCannotBeWrittenWholeLeavesTheOldOneAndIsSaid)
     signal(SIGXFSZ, previous);
     // Without a limit the new log replaces the old one again.
     ASSERT_EQ(RunProgram(folder, {"/[batch]", "/[file]", model.string()}).exitCode, 0);
-    EXPECT_EQ(fs::file_size(log), logSize);
+    EXPECT_GT(fs::file_size(log), textSize);  // its timings vary by a digit from run to run
 }
 
 // Root running a batch in a user's folder: the user's text results and log stay the user's,
