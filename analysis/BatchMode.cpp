@@ -67,13 +67,17 @@ bool RunBatchCommandLine(const CString& commandLine, int* exitCode)
     document->ClearResult();
 
     const std::string textPath = path.str() + ".txt";
+    bool logFailed = false;
+    auto noteLogFailure = [&] { logFailed = logFailed || !SolverLogFailure(document.get()).empty(); };
     if (line.find("/[freq]") == std::string::npos) {
         const bool ran = RunStaticAnalysis(document.get(), false);
+        noteLogFailure();
         *exitCode = Outcome(ran, WriteText(textPath, ran, [&](std::string* error) {
                                      return WriteBatchStaticText(*document, textPath, error);
                                  }));
         if (*exitCode == BatchSucceeded && line.find("/[rc]") != std::string::npos) {
             const bool designed = RunConcreteDesign(document.get(), false, false);
+            noteLogFailure();
             const std::string concretePath = path.str() + ".con.txt";
             *exitCode = Outcome(designed, WriteText(concretePath, designed, [&](std::string* error) {
                                               return WriteBatchConcreteText(*document, concretePath, error);
@@ -81,10 +85,14 @@ bool RunBatchCommandLine(const CString& commandLine, int* exitCode)
         }
     } else {
         const bool ran = RunFrequencyAnalysis(document.get(), false, false, true);
+        noteLogFailure();
         *exitCode = Outcome(ran, WriteText(textPath, ran, [&](std::string* error) {
                                      return WriteBatchEigenText(*document, textPath, error);
                                  }));
     }
+    // A run whose results stand but whose log could not be written says so in its exit code.
+    if (*exitCode == BatchSucceeded && logFailed)
+        *exitCode = BatchLogNotWritten;
     // No window thread may outlive the document it writes to.
     StopSolverWindow(document.get());
     return true;

@@ -12,10 +12,12 @@ class CMainDoc;
 
 enum BatchExitCodes {
     BatchSucceeded = 0,
-    BatchNoModelFile = -1,      // "/[batch]" without "/[file]"
-    BatchModelNotRead = -2,     // the model file could not be opened or read
-    BatchTextNotWritten = -3,   // a text-result file could not be written
-    BatchRunFailed = -4,        // the analysis or design itself failed
+    BatchNoModelFile = -1,     // "/[batch]" without "/[file]"
+    BatchModelNotRead = -2,    // the model file could not be opened or read
+    BatchTextNotWritten = -3,  // a text-result file could not be written
+    BatchRunFailed = -4,       // the analysis or design itself failed
+    BatchLogNotWritten = -5,   // results and text written, but the solver log could not be
+                               // (the model's log stays as it was)
 };
 
 // False when the command line does not ask for batch mode. Otherwise runs it and returns true,

@@ -1,6 +1,8 @@
 #include "analysis/RunDrivers.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <map>
@@ -83,8 +85,16 @@ std::map<const CMainDoc*, std::string>& PendingLogs()
     return pending;
 }
 
+// Why a run's log could not replace the model's log.
+std::map<const CMainDoc*, std::string>& LogFailures()
+{
+    static std::map<const CMainDoc*, std::string> failures;
+    return failures;
+}
+
 bool OpenLog(CMainDoc& doc)
 {
+    LogFailures().erase(&doc);
     const std::string path = doc.CompanionBasePath() + ".log";
     if (doc.SolverLog.is_open())
         doc.SolverLog.close();
@@ -102,6 +112,8 @@ bool OpenLog(CMainDoc& doc)
     CString text;
     text.Format("Error opening file %s", path.c_str());
     text += "\nMake sure you have rights to access the folder or file.";
+    if (!error.empty())
+        text += "\n" + error;
     AfxMessageBox(text.c_str(), SystemModalOk);
     doc.SolverLog.clear();
     return false;
@@ -125,12 +137,21 @@ bool Refused(CMainDoc& doc, const Outcome& outcome)
 }
 
 // The log of a run that took place replaces the model's log, with the reason of its failure at
-// the end; a refused run leaves the model's log as it was.
+// the end; a refused run leaves the model's log as it was. A log that could not be written
+// whole (a full disk, a file-size limit) never replaces the model's log: the run says so.
 void CloseLog(CMainDoc& doc, const std::string& failure = {}, bool keep = true)
 {
     if (keep && !failure.empty() && doc.SolverLog.is_open())
         doc.SolverLog << (failure.rfind("*ERROR*", 0) == 0 ? "" : "*ERROR*: ") << failure << '\n';
+    errno = 0;
+    bool written = true;
+    if (doc.SolverLog.is_open()) {
+        doc.SolverLog.flush();
+        written = doc.SolverLog.good();
+    }
+    const int reason = errno;
     doc.SolverLog.close();
+    written = written && !doc.SolverLog.fail();
     auto pending = PendingLogs().find(&doc);
     if (pending == PendingLogs().end())
         return;
@@ -140,9 +161,20 @@ void CloseLog(CMainDoc& doc, const std::string& failure = {}, bool keep = true)
         pqRemoveFileIfPresent(temp);
         return;
     }
+    const std::string path = doc.ModelBasePath + ".log";
     std::string error;
-    if (!pqReplaceFile(temp, doc.ModelBasePath + ".log", &error))
-        AfxMessageBox(("The solver log could not be kept: " + error).c_str(), SystemModalOk);
+    if (!written) {
+        pqRemoveFileIfPresent(temp);
+        error = "writing it failed"
+                + (reason != 0 && reason != EINTR ? ": " + std::string(std::strerror(reason))
+                                                  : std::string(" (disk full or file size limit?)"));
+    } else if (pqReplaceFile(temp, path, &error)) {
+        return;
+    }
+    LogFailures()[&doc] = error;
+    AfxMessageBox(
+        ("The solver log " + path + " could not be written, " + error + "; the log of an earlier run is kept.").c_str(),
+        SystemModalOk);
 }
 
 bool IsTrussModel(const CMainDoc& doc)
@@ -307,6 +339,12 @@ bool RunDesign(CMainDoc& doc, bool checkpoint, int (CpqStruct::*execute)(), void
 }
 
 }  // namespace
+
+std::string SolverLogFailure(const CMainDoc* document)
+{
+    const auto failure = LogFailures().find(document);
+    return failure == LogFailures().end() ? std::string() : failure->second;
+}
 
 void SetAreaLoadConverter(AreaLoadConverter converter)
 {

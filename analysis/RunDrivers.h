@@ -14,6 +14,7 @@
 // failed or did not take place (log not opened, options dialog closed without running); callers
 // that only need the model's state may ignore it (batch mode turns it into its exit code).
 #include <functional>
+#include <string>
 
 class CMainDoc;
 class CpqStruct;
@@ -27,6 +28,10 @@ bool RunFrequencyAnalysis(CMainDoc* document, bool checkpoint, bool forMassTable
 bool RunConcreteDesign(CMainDoc* document, bool checkpoint, bool interactive);
 // Always takes an undo checkpoint.
 bool RunSteelDesign(CMainDoc* document);
+
+// Why the log of the document's last run could not be written to the model's log (which then
+// stays as it was; the run showed it in a box), or "" when it was written or left alone.
+std::string SolverLogFailure(const CMainDoc* document);
 
 // Replaces the area loads of one load case by member line loads; false when a load could not be
 // converted (the reasons go to the model's solver log). May throw pqException.

@@ -2,8 +2,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -63,6 +65,32 @@ void ChangeDirectory(const CString& folder)
     std::error_code ignored;
     if (!folder.IsEmpty())
         fs::current_path(folder.str(), ignored);
+}
+
+// Empties the four result files beside a model, so that none of them is read with another
+// model: an empty file is refused by its reader. Emptied in place, each keeps its owner,
+// group and mode for the file that replaces it; one that cannot be written is removed instead.
+// Anything there that is not a file is no result file (the readers pass it over). False with
+// the reasons when one stays as it was.
+bool EmptyResultFiles(const std::string& base, std::string& error)
+{
+    for (const char* extension : {".rst", ".dyn", ".rcd", ".rsd"}) {
+        const std::string path = base + extension;
+        struct stat st { };
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            const bool synced = ::fsync(fd) == 0;
+            ::close(fd);
+            if (synced)
+                continue;
+        }
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+            error += (error.empty() ? "" : "\n") + ("the outdated result file " + path + " cannot be removed: ")
+                     + std::strerror(errno);
+    }
+    return error.empty();
 }
 
 // Copies a companion file to the new name; an existing target is never overwritten and a
@@ -155,7 +183,7 @@ BOOL CMainDoc::OnSaveDocument(const char* path)
 
     pqSafeFile file;
     if (!file.Open(path, false)) {
-        ErrorOpening(path);
+        ErrorOpening(CString(std::string(path) + "\n" + file.Error()));
         return FALSE;
     }
     try {
@@ -164,10 +192,24 @@ BOOL CMainDoc::OnSaveDocument(const char* path)
         AfxMessageBox((std::string(path) + ": " + e.GetText()).c_str());
         return FALSE;
     }
-    if (!file.Commit()) {
-        AfxMessageBox(("The model was not saved: " + file.Error()).c_str());
+    if (!file.Complete()) {
+        AfxMessageBox(("The model " + std::string(path) + " was not saved: " + file.Error()).c_str());
         return FALSE;
     }
+    // The result files of the model as it was are emptied before the new model takes its name,
+    // so that a save cut short at any moment leaves a model with its own results or with none.
+    std::string outdated;
+    if (!EmptyResultFiles(ModelBasePath, outdated)) {
+        file.Discard();
+        AfxMessageBox(("The model " + std::string(path) + " was not saved: " + outdated).c_str());
+        return FALSE;
+    }
+    pqSyncFolderOf(path);
+    if (!file.Commit()) {
+        AfxMessageBox(("The model " + std::string(path) + " was not saved: " + file.Error()).c_str());
+        return FALSE;
+    }
+    pqSyncFolderOf(path);
 
     bool resultsOk = true;
     const std::string base = ModelBasePath;
@@ -183,15 +225,11 @@ BOOL CMainDoc::OnSaveDocument(const char* path)
             if (!write(*this, base + extension, &error)) {
                 resultsOk = false;
                 errors += "\n" + error;
-                // The older file there belongs to the model as it was: read beside the new one,
-                // it would pass for its results.
-                if (::unlink((base + extension).c_str()) != 0 && errno != ENOENT && errno != EISDIR)
-                    errors += "\nThe outdated result file " + base + extension
-                              + " could not be deleted: " + std::strerror(errno);
             }
         }
         if (!resultsOk)
-            AfxMessageBox(("The model was saved, but its results were not:" + errors).c_str());
+            AfxMessageBox(
+                ("The model " + std::string(path) + " was saved, but its results were not:" + errors).c_str());
     } else {
         for (const char* extension : {".rst", ".dyn", ".rcd", ".rsd"})
             pqRemoveFileIfPresent(base + extension);

@@ -209,15 +209,7 @@ void Document::Save(const std::string& path)
     }
     const fs::path target(ResolveSaveTarget(path));
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string tmpl = TempPattern(folder, target.filename().string(), ".tmp");
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0)
-        throw DocError("Cannot save " + path + ": the folder " + folder.string() + " cannot be written (" +
-                       std::strerror(errno) + ").");
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    close(fd);
+    std::string tmpl = MakeSaveTemp(folder, target.string(), path);
     try {
         if (ext == ".docx") {
             WriteDocx(*this, tmpl);
@@ -225,15 +217,9 @@ void Document::Save(const std::string& path)
             TextShaper shaper(*this);
             LayOutAndWritePdf(*this, shaper, tmpl);
         }
-        // The old file is replaced only by one whose every byte is on the disk.
-        int f = open(tmpl.c_str(), O_RDONLY);
-        if (f < 0 || fsync(f) != 0) {
-            const std::string why = std::strerror(errno);
-            if (f >= 0)
-                close(f);
-            throw DocError("Cannot save " + path + ": " + why + ".");
-        }
-        close(f);
+        // The old file is replaced only by one whose every byte is on the disk, with its owner
+        // and mode.
+        FinishSaveTemp(tmpl, target.string(), path);
         if (std::rename(tmpl.c_str(), target.c_str()) != 0)
             throw DocError("Cannot save " + path + ": " + std::strerror(errno) + ".");
     } catch (...) {

@@ -199,16 +199,7 @@ private:
 
 std::string MakeTempFile(const fs::path& folder, const std::string& name)
 {
-    std::string tmpl = TempPattern(folder, name, ".tmp");
-    const int fd = mkstemp(tmpl.data());
-    if (fd < 0)
-        throw DocError("Cannot save " + (folder / name).string() + ": the folder " + folder.string() +
-                       " cannot be written (" + std::strerror(errno) + ").");
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    close(fd);
-    return tmpl;
+    return MakeSaveTemp(folder, (folder / name).string(), (folder / name).string());
 }
 
 std::string MakeTempFolder(const fs::path& folder, const std::string& name, const char* kind)
@@ -400,6 +391,7 @@ private:
     {
         std::error_code ec;
         const fs::path pages = folder_ / (stem_ + "_pages");
+        FinishSaveTemp(mainTemp_, target_.string(), target_.string());
         if (pagesTemp_.empty()) {
             Rename(mainTemp_, target_);
             RemoveStalePages(pages);

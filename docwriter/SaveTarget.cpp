@@ -5,7 +5,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -47,6 +53,128 @@ std::string TempPattern(const fs::path& folder, const std::string& name, const s
     while (kept.size() < name.size() && !kept.empty() && (static_cast<unsigned char>(name[kept.size()]) & 0xC0) == 0x80)
         kept.pop_back();
     return (folder / ("." + kept + tag + "XXXXXX")).string();
+}
+
+namespace {
+
+constexpr const char* kTempTag = ".tmp";
+// The longest tag a temporary's name holds: ".tmp", a process id of up to 10 digits and "-".
+constexpr std::size_t kLongestTag = 4 + 10 + 1;
+
+std::string UserName(uid_t uid)
+{
+    const passwd* user = ::getpwuid(uid);
+    return user ? std::string(user->pw_name) + " (" + std::to_string(uid) + ")" : std::to_string(uid);
+}
+
+std::string GroupName(gid_t gid)
+{
+    const group* g = ::getgrgid(gid);
+    return g ? std::string(g->gr_name) + " (" + std::to_string(gid) + ")" : std::to_string(gid);
+}
+
+// Gives fd target's owner, group and mode, or the umask's mode when target does not exist.
+void KeepOwnerAndMode(int fd, const std::string& target, const std::string& shown)
+{
+    struct stat existing { };
+    if (::stat(target.c_str(), &existing) != 0) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+        return;
+    }
+    struct stat mine { };
+    if (::fstat(fd, &mine) != 0)
+        throw DocError("Cannot save " + shown + ": " + std::strerror(errno) + ".");
+    if ((mine.st_uid != existing.st_uid || mine.st_gid != existing.st_gid)
+        && ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+        const std::string why = std::strerror(errno);
+        throw DocError("Cannot save over " + shown + ": it belongs to user " + UserName(existing.st_uid) + ", group "
+                       + GroupName(existing.st_gid) + ", which a file written by user " + UserName(::geteuid())
+                       + " cannot keep (" + why + "); save it under another name or ask its owner.");
+    }
+    // After the owner: a change of owner clears the set-id bits.
+    if (::fchmod(fd, existing.st_mode & 07777) != 0)
+        throw DocError("Cannot save " + shown + ": " + std::strerror(errno) + ".");
+}
+
+// A temporary of a save whose process has ended ("<prefix><pid>-XXXXXX", or libzip's own
+// temporary beside it, "<prefix><pid>-XXXXXX.XXXXXX").
+bool IsStaleTemp(const std::string& rest)
+{
+    char* end = nullptr;
+    const long pid = std::strtol(rest.c_str(), &end, 10);
+    if (pid <= 0 || end == rest.c_str() || *end != '-')
+        return false;
+    const std::size_t tail = std::strlen(end + 1);
+    if (tail != 6 && !(tail == 13 && end[7] == '.'))
+        return false;
+    return pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes the temporaries that killed saves of name left in folder.
+void RemoveStaleTemps(const fs::path& folder, const std::string& name)
+{
+    const std::string cut = fs::path(TempPattern(folder, name, std::string(kLongestTag, '-'))).filename().string();
+    const std::string prefix = cut.substr(0, cut.size() - kLongestTag - 6);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string found = entry->d_name;
+        if (found.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::size_t tag = found.find(kTempTag, prefix.size());
+        if (tag == std::string::npos || !IsStaleTemp(found.substr(tag + std::strlen(kTempTag))))
+            continue;
+        const fs::path path = folder / found;
+        struct stat st { };
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
+}  // namespace
+
+std::string MakeSaveTemp(const fs::path& folder, const std::string& target, const std::string& shown)
+{
+    const std::string name = fs::path(target).filename().string();
+    RemoveStaleTemps(folder, name);
+    std::string tmpl = TempPattern(folder, name, kTempTag + std::to_string(::getpid()) + "-");
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0)
+        throw DocError("Cannot save " + shown + ": the folder " + folder.string() + " cannot be written ("
+                       + std::strerror(errno) + ").");
+    try {
+        // Refused before anything is written when the target's owner cannot be kept.
+        KeepOwnerAndMode(fd, target, shown);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(tmpl.c_str());
+        throw;
+    }
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    return tmpl;
+}
+
+void FinishSaveTemp(const std::string& temp, const std::string& target, const std::string& shown)
+{
+    const int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const std::string why = std::strerror(errno);
+        if (fd >= 0)
+            ::close(fd);
+        throw DocError("Cannot save " + shown + ": " + why + ".");
+    }
+    try {
+        KeepOwnerAndMode(fd, target, shown);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
 }
 
 }  // namespace dw

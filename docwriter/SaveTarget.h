@@ -15,4 +15,18 @@ std::string ResolveSaveTarget(const std::string& path);
 // needed so that the whole stays a legal file name even when name itself is as long as one.
 std::string TempPattern(const std::filesystem::path& folder, const std::string& name, const std::string& tag);
 
+// A new empty temporary file in folder for a save over target (which need not exist), named
+// TempPattern(folder, target's name, ".tmp<pid>-"), private (0600) while it is written. The
+// temporaries that killed saves of the same name left there (their process gone) are removed
+// first. Throws DocError naming shown when the file cannot be made, or when target exists with
+// an owner and group that a file of this writer cannot be given (see FinishSaveTemp).
+std::string MakeSaveTemp(const std::filesystem::path& folder, const std::string& target, const std::string& shown);
+
+// Puts temp's bytes on the disk and gives temp the owner, group and mode of target (the
+// umask's mode when target does not exist), ready to be renamed over it. Where the writer may
+// not keep them (another user's file, a group it is not in) the save is refused with a
+// DocError naming shown and the owner: renaming the writer's own file over it would take the
+// file over.
+void FinishSaveTemp(const std::string& temp, const std::string& target, const std::string& shown);
+
 }  // namespace dw

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <iterator>
+#include <pwd.h>
 #include <signal.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -22,16 +24,6 @@ constexpr const char* kTempMark = ".~save-";
 std::string SystemError(const std::string& what, const std::string& path)
 {
     return what + " " + path + ": " + std::strerror(errno);
-}
-
-bool SyncPath(const std::string& path)
-{
-    int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 std::string FolderOf(const std::string& path)
@@ -166,19 +158,59 @@ void RemoveStaleTemps(const std::string& target)
     RemoveStaleTempsIn(FolderOf(target), TempPrefix(target));
 }
 
-// The new file gets the permissions the old one had, or the usual ones for a new file.
-void TakePermissions(int fd, const std::string& target)
+std::string UserName(uid_t uid)
+{
+    const passwd* user = ::getpwuid(uid);
+    return user ? std::string(user->pw_name) + " (" + std::to_string(uid) + ")" : std::to_string(uid);
+}
+
+std::string GroupName(gid_t gid)
+{
+    const group* g = ::getgrgid(gid);
+    return g ? std::string(g->gr_name) + " (" + std::to_string(gid) + ")" : std::to_string(gid);
+}
+
+// The replacement of an existing file gets its owner, group and mode, or the usual mode of a
+// new file. A writer that may not give the file another user's name (or a group it is not in)
+// is refused: renaming its own file over the target would silently take the file over.
+bool KeepOwnerAndMode(int fd, const std::string& target, std::string& error)
 {
     struct stat existing {};
-    mode_t mode = 0;
-    if (::stat(target.c_str(), &existing) == 0) {
-        mode = existing.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
+    if (::stat(target.c_str(), &existing) != 0) {
+        const mode_t mask = ::umask(0);
         ::umask(mask);
-        mode = 0666 & ~mask;
+        ::fchmod(fd, 0666 & ~mask);
+        return true;
     }
-    ::fchmod(fd, mode);
+    struct stat mine { };
+    if (::fstat(fd, &mine) != 0)
+        return error = SystemError("Cannot write", target), false;
+    if ((mine.st_uid != existing.st_uid || mine.st_gid != existing.st_gid)
+        && ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+        const std::string why = std::strerror(errno);
+        error = "Cannot save over " + target + ": it belongs to user " + UserName(existing.st_uid) + ", group "
+                + GroupName(existing.st_gid) + ", which a file written by user " + UserName(::geteuid())
+                + " cannot keep (" + why + "); save it under another name or ask its owner";
+        return false;
+    }
+    // After the owner: a change of owner clears the set-id bits.
+    if (::fchmod(fd, existing.st_mode & 07777) != 0)
+        return error = SystemError("Cannot set the permissions of", target), false;
+    return true;
+}
+
+// The temporary's bytes on the disk, with the owner, group and mode it is to have in place.
+bool Finish(const std::string& temp, const std::string& target, std::string& error)
+{
+    const int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return error = SystemError("Cannot write", target), false;
+    bool ok = ::fsync(fd) == 0;
+    if (!ok)
+        error = SystemError("Cannot write", target);
+    ok = ok && KeepOwnerAndMode(fd, target, error);
+    ::close(fd);
+    return ok;
 }
 
 // Resolves target and creates the temporary file beside it; "" with error on failure.
@@ -197,7 +229,14 @@ std::string CreateTemp(const std::string& target, std::string& resolved, std::st
         error = SystemError("Cannot create a file beside", resolved);
         return std::string();
     }
-    TakePermissions(fd, resolved);
+    // Refused before anything is written when the target's owner cannot be kept.
+    if (!KeepOwnerAndMode(fd, resolved, error)) {
+        ::close(fd);
+        ::unlink(name.data());
+        return std::string();
+    }
+    // Private while it is written: the mode is the target's only once it is complete.
+    ::fchmod(fd, 0600);
     ::close(fd);
     return name.data();
 }
@@ -225,12 +264,13 @@ bool pqSafeFile::Open(const std::string& target, bool binary)
 {
     Discard();
     m_error.clear();
+    m_complete = false;
     m_temp = CreateTemp(target, m_target, m_error);
     if (m_temp.empty())
         return false;
     m_stream.open(m_temp, binary ? std::ios::out | std::ios::binary | std::ios::trunc : std::ios::out | std::ios::trunc);
     if (!m_stream) {
-        m_error = SystemError("Cannot write", m_temp);
+        m_error = SystemError("Cannot write", m_target);
         ::unlink(m_temp.c_str());
         m_temp.clear();
         return false;
@@ -238,8 +278,10 @@ bool pqSafeFile::Open(const std::string& target, bool binary)
     return true;
 }
 
-bool pqSafeFile::Commit()
+bool pqSafeFile::Complete()
 {
+    if (m_complete)
+        return true;
     if (m_temp.empty()) {
         if (m_error.empty())
             m_error = "Nothing to save for " + m_target;
@@ -255,16 +297,24 @@ bool pqSafeFile::Commit()
         Discard();
         return false;
     }
-    if (!SyncPath(m_temp)) {
-        m_error = SystemError("Cannot flush", m_temp);
+    if (!Finish(m_temp, m_target, m_error)) {
         Discard();
         return false;
     }
+    m_complete = true;
+    return true;
+}
+
+bool pqSafeFile::Commit()
+{
+    if (!Complete())
+        return false;
     if (!RenameOver(m_temp, m_target, m_error)) {
         Discard();
         return false;
     }
     m_temp.clear();
+    m_complete = false;
     return true;
 }
 
@@ -276,6 +326,7 @@ void pqSafeFile::Discard()
         ::unlink(m_temp.c_str());
         m_temp.clear();
     }
+    m_complete = false;
 }
 
 std::string pqMakeTempFileBeside(const std::string& target, std::string* error)
@@ -290,12 +341,22 @@ std::string pqMakeTempFileBeside(const std::string& target, std::string* error)
 bool pqReplaceFile(const std::string& temp, const std::string& target, std::string* error)
 {
     std::string resolved, text;
-    if (ResolveLinks(target, resolved, text) && RenameOver(temp, resolved, text))
+    if (ResolveLinks(target, resolved, text) && Finish(temp, resolved, text) && RenameOver(temp, resolved, text))
         return true;
     ::unlink(temp.c_str());
     if (error)
         *error = text;
     return false;
+}
+
+bool pqSyncFolderOf(const std::string& path)
+{
+    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 int pqRemoveStaleTempFiles(const std::string& basePath)

@@ -78,8 +78,9 @@ TEST_F(DriverRun, StaticRunWritesTheLogKeepsResultsAndUpdatesViews)
 TEST_F(DriverRun, ALogThatCannotBeOpenedStopsEveryDriverBeforeItRuns)
 {
     Doc.ModelBasePath = (Folder.Dir / "no such folder" / "portal").string();
-    const std::string expected = "Error opening file " + Doc.ModelBasePath +
-                                 ".log\nMake sure you have rights to access the folder or file.";
+    const std::string expected = "Error opening file " + Doc.ModelBasePath
+                                 + ".log\nMake sure you have rights to access the folder or file.\nCannot create a file beside "
+                                 + Doc.ModelBasePath + ".log: No such file or directory";
     const std::vector<std::pair<const char*, std::function<bool()>>> drivers = {
         {"static", [&] { return RunStaticAnalysis(&Doc, true); }},
         {"frequency", [&] { return RunFrequencyAnalysis(&Doc, true, false, false); }},

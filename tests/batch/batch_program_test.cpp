@@ -5,14 +5,15 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <functional>
-#include <thread>
-#include <sys/stat.h>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 #include "analysis/BatchMode.h"
@@ -20,6 +21,7 @@
 #include "batch_fixture.h"
 #include "document/CMainDoc.h"
 #include "framework/core/Registry.h"
+#include "tests/support/OtherUser.h"
 
 TEST(BatchProgram, StaticTextOfTheExampleIsTheSolversAnswer)
 {
@@ -607,4 +609,89 @@ TEST(BatchProgram, AStartThatFailsOffscreenEndsWithAMessage)
     EXPECT_LT(code, 128) << "ended by a signal: " << ReadFile(folder.Dir / "err.txt");
     EXPECT_NE(ReadFile(folder.Dir / "err.txt").find("cannot be shown"), std::string::npos)
         << ReadFile(folder.Dir / "err.txt");
+}
+
+namespace {
+
+// The example with many releases of members it lacks: each is named in the log, which then
+// holds more than the text results.
+fs::path ExampleWithALongLog(const BatchFolder& folder)
+{
+    return ChangedExample(folder, "frame3d.trv", "long_log.trv", [](CpqStruct& m) {
+        for (int id = 9001; id <= 11000; ++id) {
+            pqRels release;
+            release.Id = id;
+            release.EndRelease[4] = '1';
+            m.Releases.push_back(release);
+        }
+    });
+}
+
+}  // namespace
+
+// Under a file-size limit (as on a full disk; SIGXFSZ ignored, as a calling script may) the
+// model's log is the earlier run's, whole, or the new one, whole, never the new one cut; a log
+// that could not be written is said on standard error and in the exit code.
+TEST(BatchProgram, ALogThatCannotBeWrittenWholeLeavesTheOldOneAndIsSaid)
+{
+    BatchFolder folder;
+    const fs::path model = ExampleWithALongLog(folder);
+    const fs::path log = folder.Dir / "m" / "long_log.log", text = folder.Dir / "m" / "long_log.trv.txt";
+    ASSERT_EQ(RunProgram(folder, {"/[batch]", "/[file]", model.string()}).exitCode, 0);
+    const auto logSize = fs::file_size(log), textSize = fs::file_size(text);
+    ASSERT_GT(logSize, textSize + 100) << "the log must be the larger file";
+    const std::string old = "the log of an earlier run\n";
+
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    struct Case {
+        const char* name;
+        std::uintmax_t limit;
+        int exitCode;
+    } cases[] = {
+        {"the log alone too large", (logSize + textSize) / 2, BatchLogNotWritten & 0xFF},
+        {"the text and the log too large", 300, BatchTextNotWritten & 0xFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(log, std::ios::trunc) << old;
+        const ProgramRun run = RunProgram(folder, {"/[batch]", "/[file]", model.string()}, nullptr, {},
+                                          {"prlimit", "--fsize=" + std::to_string(c.limit), "--"});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_EQ(ReadFile(log), old);
+        EXPECT_NE(run.err.find("The solver log " + log.string() + " could not be written"), std::string::npos)
+            << run.err;
+        for (const auto& e : fs::directory_iterator(folder.Dir / "m"))
+            EXPECT_EQ(e.path().filename().string().find(".~save-"), std::string::npos) << e.path();
+    }
+    signal(SIGXFSZ, previous);
+    // Without a limit the new log replaces the old one again.
+    ASSERT_EQ(RunProgram(folder, {"/[batch]", "/[file]", model.string()}).exitCode, 0);
+    EXPECT_GT(fs::file_size(log), textSize);  // its timings vary by a digit from run to run
+}
+
+// Root running a batch in a user's folder: the user's text results and log stay the user's,
+// with their mode.
+TEST(BatchProgram, AUsersFilesStayTheUsersWhenRootRunsTheBatch)
+{
+    if (!trelvo::test::RunsAsRoot())
+        GTEST_SKIP() << "only root can make files of other users";
+    BatchFolder folder;
+    const fs::path model = folder.CopyExample("m/frame3d.trv");
+    const fs::path files[] = {folder.Dir / "m" / "frame3d.trv.txt", folder.Dir / "m" / "frame3d.log"};
+    for (const fs::path& file : files) {
+        std::ofstream(file) << "the user's";
+        ASSERT_EQ(::chown(file.c_str(), 4242, 4343), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    }
+    const ProgramRun run = RunProgram(folder, {"/[batch]", "/[file]", model.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        struct stat st { };
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 4242u);
+        EXPECT_EQ(st.st_gid, 4343u);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_NE(ReadFile(file), "the user's");
+    }
 }

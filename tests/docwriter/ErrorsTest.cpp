@@ -4,6 +4,7 @@
 #include "docwriter/Document.h"
 #include "docwriter/DocumentBuilder.h"
 #include "tests/docwriter/ReportFixture.h"
+#include "tests/support/OtherUser.h"
 
 #include <gtest/gtest.h>
 
@@ -194,5 +195,37 @@ TEST(DocErrors, LongestLegalFileNameIsWritten)
         ASSERT_EQ(name.size(), 255u);
         doc.Save(folder + "/" + name);
         EXPECT_TRUE(fs::is_regular_file(folder + "/" + name));
+    }
+}
+
+// Another user's report in a shared folder (user 4242, group 4343, 0660) written over by a
+// member of the group: refused by name, never taken over; the old report stays, no temporary.
+TEST(DocErrors, AnotherUsersReportIsNotTakenOver)
+{
+    if (!trelvo::test::RunsAsRoot())
+        GTEST_SKIP() << "only root can make files of other users and become them";
+    std::string folder = dwtest::TempFolder("shared");
+    fs::permissions(folder, fs::perms::all);
+    for (const char* suffix : {".pdf", ".docx"}) {
+        SCOPED_TRACE(suffix);
+        const std::string target = folder + "/report" + suffix;
+        std::ofstream(target) << "old report";
+        ASSERT_EQ(chown(target.c_str(), 4242, 4343), 0);
+        ASSERT_EQ(chmod(target.c_str(), 0660), 0);
+        const auto run = trelvo::test::RunAsUser(4444, 4343, {4343}, [&](std::string& text) {
+            Document doc;
+            FillPages(doc, 3);
+            text = ErrorOf([&] { doc.Save(target); });
+            return text.empty() ? 0 : 1;
+        });
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_NE(run.Text.find(target), std::string::npos) << run.Text;
+        EXPECT_NE(run.Text.find("4242"), std::string::npos) << run.Text;
+        EXPECT_EQ(Content(target), "old report");
+        struct stat st { };
+        ASSERT_EQ(stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 4242u);
+        EXPECT_EQ(FilesIn(folder), 1) << "no temporary left";
+        fs::remove(target);
     }
 }

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -255,5 +256,54 @@ TEST(ScrivaneReport, PageOptionsChangePageAndTextWidth)
         EXPECT_NEAR(doc->Number("number(//w:sectPr/w:pgMar/@w:left)"), c.side, 2);
         EXPECT_NEAR(doc->Number("number(//w:sectPr/w:pgMar/@w:right)"), c.side, 2);
     }
+    fs::remove_all(dir);
+}
+
+// A private report (0600; of user 4242, group 4343 where the test runs as root) written over
+// stays private and its owner's; the hidden temporaries that killed saves of it left are
+// removed, those of a live process are not.
+TEST(ScrivaneReport, APrivateReportWrittenOverStaysPrivateAndLeavesNoTemporary)
+{
+    const bool root = geteuid() == 0;
+    fs::path dir = fs::temp_directory_path() / ("scrivane-private-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    waitpid(ended, nullptr, 0);
+    for (const char* name : {"out.pdf", "out.docx"}) {
+        SCOPED_TRACE(name);
+        const fs::path out = dir / name;
+        std::ofstream(out) << "old report";
+        ASSERT_EQ(chmod(out.c_str(), 0600), 0);
+        if (root) {
+            ASSERT_EQ(chown(out.c_str(), 4242, 4343), 0);
+        }
+        const std::string stem = "." + std::string(name) + ".tmp";
+        const fs::path stale[] = {dir / (stem + std::to_string(ended) + "-a1b2c3"),
+                                  dir / (stem + std::to_string(ended) + "-a1b2c3.d4e5f6")};
+        const fs::path live = dir / (stem + std::to_string(getpid()) + "-g7h8i9");
+        for (const fs::path& p : stale)
+            std::ofstream(p) << "half";
+        std::ofstream(live) << "being written";
+
+        ASSERT_EQ(RunTool(std::string(EXAMPLES_DIR) + "/frame3d.trv", out), 0);
+        struct stat st { };
+        ASSERT_EQ(stat(out.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        if (root) {
+            EXPECT_EQ(st.st_uid, 4242u);
+            EXPECT_EQ(st.st_gid, 4343u);
+        }
+        EXPECT_GT(st.st_size, 1000);
+        for (const fs::path& p : stale)
+            EXPECT_FALSE(fs::exists(p)) << p;
+        EXPECT_TRUE(fs::exists(live));
+        fs::remove(live);
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left.size(), 2u) << "a temporary was left";
     fs::remove_all(dir);
 }

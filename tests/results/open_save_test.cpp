@@ -5,6 +5,7 @@
 #include "framework/core/FrameWnd.h"
 #include "framework/core/View.h"
 #include "framework/core/WinApp.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,14 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -361,4 +367,195 @@ TEST(OpenSave, OpeningAModelClosesAnUntouchedNewModelOnly)
     changed->SetModifiedFlag(TRUE);
     ASSERT_NE(windows.docTemplate->OpenDocumentFile(path.c_str()), nullptr);
     EXPECT_EQ(windows.OpenDocuments(), 3u);  // a new model with a change stays
+}
+
+namespace {
+
+#if defined(__x86_64__)
+// The calls by which a save changes files: the moments at which it is killed.
+bool ChangesFiles(unsigned long long call)
+{
+    switch (call) {
+    case SYS_openat:
+    case SYS_open:
+    case SYS_creat:
+    case SYS_write:
+    case SYS_close:
+    case SYS_fsync:
+    case SYS_fdatasync:
+    case SYS_rename:
+    case SYS_renameat:
+    case SYS_renameat2:
+    case SYS_unlink:
+    case SYS_unlinkat:
+    case SYS_fchmod:
+    case SYS_fchown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Runs save in a child traced from here and kills it (SIGKILL) as its n-th file operation
+// begins; false when the save ended before it came to that one.
+bool SaveKilledAt(int n, const std::function<void()>& save)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        raise(SIGSTOP);
+        save();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    int seen = 0, signal = 0;
+    bool entering = true;
+    for (;;) {
+        ptrace(PTRACE_SYSCALL, child, nullptr, signal);
+        signal = 0;
+        if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status))
+            return false;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            signal = WSTOPSIG(status);
+            continue;
+        }
+        if (entering) {
+            user_regs_struct regs {};
+            ptrace(PTRACE_GETREGS, child, nullptr, &regs);
+            if (ChangesFiles(regs.orig_rax) && ++seen == n) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                return true;
+            }
+        }
+        entering = !entering;
+    }
+}
+#endif
+
+}  // namespace
+
+// A changed model saved over the old one and killed at each of the save's file operations in
+// turn: the model opened afterwards, old or new, shows its own results or none, never the
+// other's (the counts and ids of the two agree, so only the order of the save can tell).
+TEST(OpenSave, ASaveKilledAtAnyMomentNeverPairsAModelWithAnotherModelsResults)
+{
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the save's calls are read from x86-64 registers";
+#else
+    Boxes boxes;
+    const std::string dir = Sandbox::Folder("killed");
+    const std::string path = dir + "/frame.trv";
+    CMainDoc before, after;
+    Analysed(before);
+    Analysed(after);
+    after.Nodes[1].x = 5;
+    after.CombinationResults[0].NodalDisplacements[1].Values[0] = 100;
+    before.DataOptions.SaveResults = after.DataOptions.SaveResults = 1;
+
+    int newWithout = 0, newWith = 0, oldWith = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("killed at file operation " + std::to_string(n));
+        ASSERT_TRUE(before.OnSaveDocument(path.c_str()));
+        const bool killed = SaveKilledAt(n, [&] { after.OnSaveDocument(path.c_str()); });
+        CMainDoc opened;
+        ASSERT_TRUE(opened.OnOpenDocument(path.c_str()));
+        const bool isNew = opened.Nodes[1].x == 5;
+        ASSERT_TRUE(isNew || opened.Nodes[1].x == 2);
+        if (opened.HasStaticSolution()) {
+            EXPECT_EQ(opened.CombinationResults[0].NodalDisplacements[1].Values[0], isNew ? 100 : 1);
+        }
+        newWithout += isNew && !opened.HasStaticSolution();
+        newWith += isNew && opened.HasStaticSolution();
+        oldWith += !isNew && opened.HasStaticSolution();
+        if (!killed)
+            break;
+        ASSERT_LT(n, 2000);
+    }
+    // Every stage was reached: before the model was replaced, between it and its results, after.
+    EXPECT_GT(oldWith, 0);
+    EXPECT_GT(newWithout, 0);
+    EXPECT_GT(newWith, 0);
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".~save-"), std::string::npos) << e.path();
+#endif
+}
+
+// A model shared in a group's folder (owner 4242, group 4343, 0660) saved by another member of
+// the group: refused by name, never taken over; its owner saves it and keeps it.
+TEST(OpenSave, ASharedModelIsNeverTakenOverByAnotherMember)
+{
+    if (!trelvo::test::RunsAsRoot())
+        GTEST_SKIP() << "only root can make files of other users";
+    const std::string dir = Sandbox::Folder("shared");
+    fs::permissions(dir, fs::perms::all);
+    const std::string path = dir + "/frame.trv";
+    {
+        Boxes boxes;
+        CMainDoc doc;
+        Analysed(doc);
+        doc.DataOptions.SaveResults = 1;
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    }
+    for (const char* file : {"/frame.trv", "/frame.rst"}) {
+        ASSERT_EQ(::chown((dir + file).c_str(), 4242, 4343), 0);
+        ASSERT_EQ(::chmod((dir + file).c_str(), 0660), 0);
+    }
+    const std::string old = Text(path);
+    auto save = [&](std::string& text) {
+        Boxes boxes;
+        CMainDoc doc;
+        if (!doc.OnOpenDocument(path.c_str()))
+            return 2;
+        doc.Nodes[1].x = 7;
+        const BOOL saved = doc.OnSaveDocument(path.c_str());
+        for (const auto& r : boxes.host.Records())
+            text += r.name.str() + "\n";
+        return saved ? 0 : 1;
+    };
+    const auto member = trelvo::test::RunAsUser(4444, 4343, {4343}, save);
+    EXPECT_EQ(member.ExitCode, 1) << member.Text;
+    EXPECT_NE(member.Text.find(path), std::string::npos) << member.Text;
+    EXPECT_NE(member.Text.find("4242"), std::string::npos) << member.Text;
+    EXPECT_EQ(Text(path), old);
+    struct stat st { };
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4242u);
+
+    const auto owner = trelvo::test::RunAsUser(4242, 4343, {4343}, save);
+    EXPECT_EQ(owner.ExitCode, 0) << owner.Text;
+    for (const char* file : {"/frame.trv", "/frame.rst"}) {
+        ASSERT_EQ(::stat((dir + file).c_str(), &st), 0) << file;
+        EXPECT_EQ(st.st_uid, 4242u) << file;
+        EXPECT_EQ(st.st_gid, 4343u) << file;
+        EXPECT_EQ(st.st_mode & 07777, 0660u) << file;
+    }
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".~save-"), std::string::npos) << e.path();
+}
+
+// A save refused in a folder the user may not write names the model, not a temporary file.
+TEST(OpenSave, ASaveRefusedInAReadOnlyFolderNamesTheModel)
+{
+    if (!trelvo::test::RunsAsRoot())
+        GTEST_SKIP() << "root writes in any folder: the refusal needs another user";
+    const std::string dir = Sandbox::Folder("readonly");
+    const std::string path = dir + "/frame.trv";
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                             | fs::perms::others_exec);
+    const auto run = trelvo::test::RunAsUser(4444, 4343, {4343}, [&](std::string& text) {
+        Boxes boxes;
+        CMainDoc doc;
+        Analysed(doc);
+        const BOOL saved = doc.OnSaveDocument(path.c_str());
+        for (const auto& r : boxes.host.Records())
+            text += r.name.str() + "\n";
+        return saved ? 0 : 1;
+    });
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Text.find(path), std::string::npos) << run.Text;
+    EXPECT_NE(run.Text.find("Permission denied"), std::string::npos) << run.Text;
+    EXPECT_EQ(run.Text.find(".~save-"), std::string::npos) << run.Text;
 }

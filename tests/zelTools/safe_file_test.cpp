@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "libs/zelTools/pqSafeFile.h"
+#include "tests/support/OtherUser.h"
 
 namespace fs = std::filesystem;
 
@@ -177,6 +178,64 @@ TEST_F(SafeFileTest, TheLongestLegalNameIsSaved)
     ASSERT_TRUE(Save(dir / name, "whole", &error)) << error;
     EXPECT_EQ(Read(dir / name), "whole");
     EXPECT_EQ(Temporaries(), 0u);
+}
+
+// A file of user 4242 and group 4343 replaced by different writers, through a pqSafeFile and
+// through a temporary renamed over it (the solver log's way): whoever may give the new file the
+// old one's owner and group does, with its mode; whoever may not is refused by name and the
+// file stays as it was, with no temporary left.
+TEST_F(SafeFileTest, AReplacementKeepsOwnerGroupAndModeOrIsRefused)
+{
+    if (!trelvo::test::RunsAsRoot())
+        GTEST_SKIP() << "only root can make files of other users and become them";
+    fs::permissions(dir, fs::perms::all);
+    struct Case {
+        const char* writer;
+        uid_t uid;
+        gid_t gid;
+        std::vector<gid_t> groups;
+        mode_t mode;
+        bool kept;
+    } cases[] = {
+        {"root", 0, 0, {}, 0640, true},
+        {"the owner", 4242, 4343, {4343}, 0600, true},
+        {"the owner, the file's group a second one", 4242, 4242, {4242, 4343}, 0640, true},
+        {"another member of the group", 4444, 4343, {4343}, 0660, false},
+        {"the owner outside the file's group", 4242, 4242, {4242}, 0664, false},
+    };
+    for (const Case& c : cases) {
+        for (const bool renamed : {false, true}) {
+            SCOPED_TRACE(std::string(c.writer) + (renamed ? ", renamed over" : ", pqSafeFile"));
+            const fs::path target = dir / "model.log";
+            std::ofstream(target) << "old";
+            ASSERT_EQ(::chown(target.c_str(), 4242, 4343), 0);
+            ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+            const auto run = trelvo::test::RunAsUser(c.uid, c.gid, c.groups, [&](std::string& error) {
+                if (!renamed)
+                    return Save(target, "new", &error) ? 0 : 1;
+                const std::string temp = pqMakeTempFileBeside(target.string(), &error);
+                if (temp.empty())
+                    return 1;
+                std::ofstream(temp) << "new";
+                return pqReplaceFile(temp, target.string(), &error) ? 0 : 1;
+            });
+            struct stat st { };
+            ASSERT_EQ(::stat(target.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, 4242u);
+            EXPECT_EQ(st.st_gid, 4343u);
+            EXPECT_EQ(st.st_mode & 07777, c.mode);
+            EXPECT_EQ(Temporaries(), 0u);
+            if (c.kept) {
+                EXPECT_EQ(run.ExitCode, 0) << run.Text;
+                EXPECT_EQ(Read(target), "new");
+            } else {
+                EXPECT_EQ(run.ExitCode, 1);
+                EXPECT_EQ(Read(target), "old");
+                EXPECT_NE(run.Text.find(target.string()), std::string::npos) << run.Text;
+                EXPECT_NE(run.Text.find("4242"), std::string::npos) << run.Text;
+            }
+        }
+    }
 }
 
 TEST_F(SafeFileTest, ReadableFileCheckTellsWhy)
