@@ -383,6 +383,28 @@ void Build(CaseModel& m)
 }
 }  // namespace pinched
 
+// A strip in its own plane, held at x = 0 and bent by a couple of two opposite forces at the
+// corners of its free end; every node held out of its plane.
+namespace inPlaneBending {
+constexpr double L = 6, h = 0.2, t = 0.1, M = 1;  // m, kN-m
+constexpr int nx = 6;
+constexpr double I = t * h * h * h / 12;
+void Build(CaseModel& m)
+{
+    m.Material(E, 0.3, 0);
+    m.Thickness(t);
+    for (int j = 0; j <= 1; ++j)
+        for (int i = 0; i <= nx; ++i) {
+            const int id = CaseModel::GridNode(i, j, nx);
+            m.Node(id, L * i / nx, h * j, 0);
+            m.Support(id, i == 0 ? "111111" : "001110");
+        }
+    m.GridShells(nx, 1);
+    m.Load(CaseModel::GridNode(nx, 0, nx), DIR_X, M / h);
+    m.Load(CaseModel::GridNode(nx, 1, nx), DIR_X, -M / h);
+}
+}  // namespace inPlaneBending
+
 // ---- Frequencies: closed-form solutions
 
 namespace cantileverModes {
@@ -641,6 +663,14 @@ std::vector<CaseRow> CaseTable()
          "Deflection under the load 1.8248e-5 in (MacNeal and Harder, 1985).",
          Static, &PoundInch, pinched::Build,
          {At("Deflection under the load", "in", -1.8248e-5, 0.05, Source::Displacement, pinchedLoad, 2)}},
+        {Shells, "inplane_bending", "Strip bent in its plane",
+         "A strip 6 m long, 0.2 m deep and 0.1 m thick (E = 200 GPa, nu = 0.3), held at one end, is bent in its "
+         "plane by a couple of 1 kN-m, two opposite forces of 5 kN at the corners of its free end; 6 x 1 Shell4s "
+         "of 5:1. Deflection of the free end M L^2/(2EI), I = t h^3/12 (pure bending).",
+         Static, &KilonewtonMetre, inPlaneBending::Build,
+         {At("Free-end deflection", "m",
+             inPlaneBending::M * inPlaneBending::L * inPlaneBending::L / (2 * E * inPlaneBending::I), 0.01,
+             Source::Displacement, CaseModel::GridNode(inPlaneBending::nx, 1, inPlaneBending::nx), 1)}},
         {Frequencies, "cantilever_modes", "Cantilever beam, first mode",
          "A 2 m steel cantilever (A = 1000 mm^2, I = 1e-6 m^4, 78.5 kN/m^3) in ten members vibrates under its own "
          "mass. First frequency (1.8751^2 / 2 pi) sqrt(EI/(m L^4)).",

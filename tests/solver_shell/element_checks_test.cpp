@@ -60,6 +60,10 @@ TEST(ShellElement, RigidBodyModesAndZeroEnergyCounts) {
                                   Q * Vector3d(1.9, 1.7, 0) + Vector3d(3, 1, 2), Q * Vector3d(-0.2, 1.2, 0) + Vector3d(3, 1, 2)};
     std::vector<Vector3d> warped = {{0, 0, 0}, {2, 0, 0.15}, {2.1, 1.8, -0.05}, {0.1, 1.5, 0.2}};
     std::vector<Vector3d> tri = {flat[0], flat[1], flat[2]};
+    // Long and thin, where the membrane's bending modes and the drilling rotation meet.
+    std::vector<Vector3d> strip, warpedStrip = {{0, 0, 0}, {6, 0, 0.02}, {6, 0.2, -0.01}, {0, 0.2, 0.015}};
+    for (const Vector3d& p : std::vector<Vector3d> {{0, 0, 0}, {6, 0, 0}, {6, 0.2, 0}, {0, 0.2, 0}})
+        strip.push_back(Q * p);
     struct Case {
         const char* name;
         std::vector<Vector3d> x;
@@ -69,8 +73,10 @@ TEST(ShellElement, RigidBodyModesAndZeroEnergyCounts) {
     thin.thinPlate = true;
     fe::ShellOptions plain;
     plain.incompatibleModes = false;
-    const Case cases[] = {{"flat MITC4", flat, {}},   {"flat DKQ", flat, thin}, {"flat Q4", flat, plain},
-                          {"warped MITC4", warped, {}}, {"warped DKQ", warped, thin}, {"Shell3", tri, {}}};
+    const Case cases[] = {
+        {"flat MITC4", flat, {}},     {"flat DKQ", flat, thin},     {"flat Q4", flat, plain},
+        {"warped MITC4", warped, {}}, {"warped DKQ", warped, thin}, {"Shell3", tri, {}},
+        {"30:1 MITC4", strip, {}},    {"30:1 Q4", strip, plain},    {"warped 30:1 MITC4", warpedStrip, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto g = fe::shellGeometry(c.x.data(), int(c.x.size()), 0.4);

@@ -262,6 +262,7 @@ struct MembraneB {
     HalfRows<3, N> B;               // eps_x, eps_y, gamma_xy
     HalfRows<1, N> drill;           // theta_z - omega
     Eigen::Matrix<double, 3, 4> G;  // incompatible modes (Shell4 only)
+    Eigen::RowVector4d drillG;      // the modes' part of theta_z - omega
     double detJ = 0;
 };
 
@@ -297,6 +298,12 @@ MembraneB<N> membraneB(const ShellGeometry& g, double xi, double eta, const Cent
         r.G << d5x, d6x, 0, 0,
                0, 0, d5y, d6y,
                d5y, d6y, d5x, d6x;
+        // omega = (v,x - u,y) / 2 of the same fields: in-plane bending turns the element
+        // through the modes, and a drilling rotation tied to the bilinear field alone would
+        // resist it.
+        r.drillG << 0.5 * d5y, 0.5 * d6y, -0.5 * d5x, -0.5 * d6x;
+    } else {
+        r.drillG.setZero();
     }
     return r;
 }
@@ -341,6 +348,9 @@ MembraneParts<N> membraneStiffness(const ShellGeometry& g, const ShellMaterial& 
             Kua.noalias() += Bt.lazyProduct(DG);
             Kaa.noalias() += b.G.transpose().lazyProduct(DG);
             fa.noalias() += DG.transpose().lazyProduct(eps0);
+            const double wg = w * gammaDrill;
+            Kua.noalias() += (wg * b.drill.transpose()).lazyProduct(b.drillG);
+            Kaa.noalias() += (wg * b.drillG.transpose()).lazyProduct(b.drillG);
         }
     }
     if (r.modes) {

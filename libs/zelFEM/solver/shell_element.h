@@ -2,8 +2,9 @@
 // Flat shell elements: Shell4 (bilinear membrane, optionally with incompatible modes; MITC4
 // bending, or discrete-Kirchhoff DKQ for thin plates) and Shell3 (constant-strain membrane with
 // DKT bending). Both carry a drilling penalty that ties the rotation about the normal to the
-// in-plane rotation of the membrane: for a Shell4 a true stiffness (a tenth of the shear
-// modulus), for a Shell3 the fictitious oz factor times E t.
+// in-plane rotation of the membrane (with the incompatible modes' share, so that in-plane
+// bending is not resisted): for a Shell4 a true stiffness (a tenth of the shear modulus), for a
+// Shell3 the fictitious oz factor times E t.
 //
 // Element DOFs are global: six per node (ux, uy, uz, rx, ry, rz), nodes in element order.
 //
