@@ -1,6 +1,8 @@
 #include "analysis/BatchMode.h"
 
+#include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "analysis/RunDrivers.h"
@@ -32,6 +34,8 @@ bool WriteText(const std::string& path, bool report, Write&& write)
             return true;
     } catch (const pqException& e) {
         error = e.GetText();
+    } catch (const std::bad_alloc&) {
+        error = "Not enough memory";
     }
     if (report) {
         const std::string text = "The text results could not be written to " + path + ": " +
@@ -41,29 +45,25 @@ bool WriteText(const std::string& path, bool report, Write&& write)
     return false;
 }
 
-}  // namespace
-
-bool RunBatchCommandLine(const CString& commandLine, int* exitCode)
+// Reads the model and runs what the command line asks; `stopped` is the exit code of the step
+// under way.
+void RunModel(const std::string& line, std::size_t file, int* exitCode, int& stopped)
 {
-    const std::string& line = commandLine.str();
-    if (line.find("/[batch]") == std::string::npos)
-        return false;
-    *exitCode = BatchSucceeded;
-    const std::size_t file = line.find("/[file]");
-    if (file == std::string::npos) {
-        AfxMessageBox("No model file named: the batch command line needs \"/[file]\" followed by the model's path.");
-        *exitCode = BatchNoModelFile;
-        return true;
-    }
     CString path(line.substr(file + 7));
     path.Trim();
 
     auto document = std::make_unique<CMainDoc>();
+    // No window thread may outlive the document it writes to, whatever ends the run.
+    struct StopWindow {
+        CMainDoc* document;
+        ~StopWindow() { StopSolverWindow(document); }
+    } stop {document.get()};
     document->BatchMode = 1;
     if (!document->LoadModelForBatch(path.c_str())) {
         *exitCode = BatchModelNotRead;
-        return true;
+        return;
     }
+    stopped = BatchRunFailed;
     document->ClearResult();
 
     const std::string textPath = path.str() + ".txt";
@@ -93,7 +93,34 @@ bool RunBatchCommandLine(const CString& commandLine, int* exitCode)
     // A run whose results stand but whose log could not be written says so in its exit code.
     if (*exitCode == BatchSucceeded && logFailed)
         *exitCode = BatchLogNotWritten;
-    // No window thread may outlive the document it writes to.
-    StopSolverWindow(document.get());
+}
+
+}  // namespace
+
+bool RunBatchCommandLine(const CString& commandLine, int* exitCode)
+{
+    const std::string& line = commandLine.str();
+    if (line.find("/[batch]") == std::string::npos)
+        return false;
+    *exitCode = BatchSucceeded;
+    const std::size_t file = line.find("/[file]");
+    if (file == std::string::npos) {
+        AfxMessageBox("No model file named: the batch command line needs \"/[file]\" followed by the model's path.");
+        *exitCode = BatchNoModelFile;
+        return true;
+    }
+    // Memory that runs out (under a limit of the process) where no step says so ends the run
+    // with the code of the step it stopped.
+    int stopped = BatchModelNotRead;
+    try {
+        RunModel(line, file, exitCode, stopped);
+    } catch (const std::bad_alloc&) {
+        *exitCode = stopped;
+        try {
+            AfxMessageBox("Not enough memory for the batch run.");
+        } catch (...) {
+            std::fputs("Not enough memory for the batch run.\n", stderr);
+        }
+    }
     return true;
 }

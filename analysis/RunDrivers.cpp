@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,8 @@ Outcome Guarded(Run&& run)
         run();
     } catch (const pqException& e) {
         outcome = {Failure::Model, e.GetText()};
+    } catch (const std::bad_alloc&) {
+        outcome = {Failure::Framework, "Not enough memory for the run."};
     } catch (const std::exception& e) {
         outcome = {Failure::Framework, e.what()};
     } catch (...) {

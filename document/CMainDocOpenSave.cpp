@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -142,15 +143,18 @@ int CMainDoc::LoadModelForBatch(const char* path)
         ErrorOpening(CString(std::string(path) + ": " + reason));
         return 0;
     }
-    std::ifstream in(path);
-    if (!in.is_open()) {
-        ErrorOpening(path);
-        return 0;
-    }
     try {
+        std::ifstream in(path);
+        if (!in.is_open()) {
+            ErrorOpening(path);
+            return 0;
+        }
         ReadModelFile(in);
     } catch (const pqException& e) {
         AfxMessageBox(e.GetText().c_str());
+        return 0;
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox((std::string(path) + ": Not enough memory to read the model.").c_str());
         return 0;
     }
     return 1;

@@ -42,10 +42,12 @@ private:
         if (t.firstLine >= static_cast<int>(lines.size())) return;
         double offset = lines[t.firstLine].top;
         SetColor(cr_, Colors::Black);
-        for (int i = t.firstLine; i < t.firstLine + t.lineCount && i < static_cast<int>(lines.size()); ++i) {
-            PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), i);
+        // The lines in turn: looked up by number, each would be sought from the first.
+        GSList* node = g_slist_nth(pango_layout_get_lines_readonly(layout.get()), t.firstLine);
+        for (int i = t.firstLine; node && i < t.firstLine + t.lineCount && i < static_cast<int>(lines.size());
+             ++i, node = node->next) {
             cairo_move_to(cr_, t.x + lines[i].x, t.y + lines[i].baseline - offset);
-            pango_cairo_show_layout_line(cr_, line);
+            pango_cairo_show_layout_line(cr_, static_cast<PangoLayoutLine*>(node->data));
         }
     }
     void Paint(const PlacedFill& f)

@@ -5,9 +5,19 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <string>
 
 namespace dw {
+
+namespace {
+
+// Words up to this many bytes pango breaks itself, quickly enough.
+constexpr std::size_t kLongWord = 256;
+
+}  // namespace
 
 void LayoutUnref::operator()(PangoLayout* l) const
 {
@@ -77,6 +87,161 @@ const PangoFontDescription* TextShaper::Description(std::uint32_t font)
 }
 
 LayoutPtr TextShaper::Make(const TextSpec& piece)
+{
+    if (piece.width > 0 && piece.text.size() > kLongWord)
+        if (std::optional<TextSpec> broken = BreakLongWords(piece))
+            return Shape(*broken);
+    return Shape(piece);
+}
+
+std::optional<TextSpec> TextShaper::BreakLongWords(const TextSpec& piece)
+{
+    const char* text = piece.text.data();
+    const int bytes = static_cast<int>(piece.text.size());
+    std::vector<int> charStart;  // byte offset of every character, and the end
+    charStart.reserve(piece.text.size() + 1);
+    for (const char* p = text; p < text + bytes; p = g_utf8_next_char(p))
+        charStart.push_back(static_cast<int>(p - text));
+    const int chars = static_cast<int>(charStart.size());
+    charStart.push_back(bytes);
+    std::vector<PangoLogAttr> attrs(chars + 1);
+    pango_get_log_attrs(text, bytes, -1, pango_context_get_language(context_), attrs.data(), chars + 1);
+
+    std::vector<WordBreak> breaks;
+    int word = 0;
+    for (int c = 1; c <= chars; ++c) {
+        if (c < chars && !attrs[c].is_line_break)
+            continue;
+        // Spaces after a word may pass the edge, as pango lets them.
+        int end = c;
+        while (end > word && attrs[end - 1].is_white)
+            --end;
+        if (charStart[end] - charStart[word] > static_cast<int>(kLongWord))
+            BreakWord(piece, word, end, charStart, attrs, breaks);
+        word = c;
+    }
+    if (breaks.empty())
+        return std::nullopt;
+
+    // Line separators (pango's breaking with break opportunities instead still took time in
+    // the square of the word's length), after the hyphen that pango draws where it breaks a
+    // word itself.
+    static const std::string kHyphen = "\u2010\u2028", kNoHyphen = "\u2028";
+    TextSpec broken = piece;
+    broken.text.clear();
+    broken.text.reserve(piece.text.size() + breaks.size() * kHyphen.size());
+    std::vector<int> insertedBefore(breaks.size() + 1, 0);  // bytes inserted before break k
+    int from = 0;
+    for (std::size_t k = 0; k < breaks.size(); ++k) {
+        broken.text.append(piece.text, from, breaks[k].at - from);
+        const std::string& mark = breaks[k].hyphen ? kHyphen : kNoHyphen;
+        broken.text += mark;
+        insertedBefore[k + 1] = insertedBefore[k] + static_cast<int>(mark.size());
+        from = breaks[k].at;
+    }
+    broken.text.append(piece.text, from, std::string::npos);
+    // A separator at a span's edge belongs to the span before it.
+    auto moved = [&](std::uint32_t offset) {
+        const auto k = std::upper_bound(breaks.begin(), breaks.end(), static_cast<int>(offset),
+                                        [](int o, const WordBreak& b) { return o < b.at; })
+                       - breaks.begin();
+        return static_cast<std::uint32_t>(offset + insertedBefore[k]);
+    };
+    for (TextSpan& span : broken.spans) {
+        span.start = moved(span.start);
+        span.end = moved(span.end);
+    }
+    return broken;
+}
+
+void TextShaper::BreakWord(const TextSpec& piece, int first, int last, const std::vector<int>& charStart,
+                           const std::vector<PangoLogAttr>& attrs, std::vector<WordBreak>& breaks)
+{
+    // The word's characters' widths, shaped once on one line.
+    TextSpec word;
+    word.markFont = piece.markFont;
+    const std::uint32_t b0 = charStart[first], b1 = charStart[last];
+    word.text = piece.text.substr(b0, b1 - b0);
+    for (const TextSpan& span : piece.spans)
+        if (span.end > b0 && span.start < b1)
+            word.spans.push_back({std::max(span.start, b0) - b0, std::min(span.end, b1) - b0, span.font});
+    LayoutPtr layout = Shape(word);
+    std::vector<int> widths(last - first, 0);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), 0);
+    for (GSList* r = line ? line->runs : nullptr; r; r = r->next) {
+        auto* run = static_cast<PangoGlyphItem*>(r->data);
+        const int offset = run->item->offset;
+        const int at = static_cast<int>(
+            std::lower_bound(charStart.begin() + first, charStart.begin() + last, static_cast<int>(b0) + offset)
+            - (charStart.begin() + first));
+        if (at + run->item->num_chars > last - first)
+            continue;
+        pango_glyph_string_get_logical_widths(run->glyphs, word.text.data() + offset, run->item->length,
+                                              run->item->analysis.level, widths.data() + at);
+    }
+    // The width of the line [from, to) of the word as pango lays it out, with the hyphen it draws
+    // at a break before `to` (shaping the line again undoes the kerning across the break).
+    const long limit = std::lround(piece.width * PANGO_SCALE);
+    auto lineWidth = [&](int from, int to, bool hyphen) {
+        TextSpec line;
+        line.markFont = word.markFont;
+        const std::uint32_t l0 = charStart[from] - b0, l1 = charStart[to] - b0;
+        line.text = word.text.substr(l0, l1 - l0);
+        for (const TextSpan& span : word.spans)
+            if (span.end > l0 && span.start < l1)
+                line.spans.push_back({std::max(span.start, l0) - l0, std::min(span.end, l1) - l0, span.font});
+        if (hyphen) {
+            line.text += "\u2010";
+            if (!line.spans.empty())
+                line.spans.back().end = static_cast<std::uint32_t>(line.text.size());
+        }
+        LayoutPtr shaped = Shape(line);
+        int w = 0, h = 0;
+        pango_layout_get_size(shaped.get(), &w, &h);
+        return static_cast<long>(w);
+    };
+    // Greedy, as pango breaks a word that no line holds: the word starts a line, and each line
+    // takes the characters that fit; a break only where a character may break. The widths of
+    // the word's shaping tell the lines apart to within half the font's size (the hyphen and
+    // kerning): within that of the edge a break is measured as pango measures it. A line
+    // ends at its last break that fits, or where none does at its first; the next is measured
+    // from there, so that every character is measured at most twice and every line shaped a
+    // few times.
+    double size = doc_.fonts[word.markFont].size;
+    for (const TextSpan& span : word.spans)
+        size = std::max(size, doc_.fonts[span.font].size);
+    const long near = std::lround(0.5 * size * PANGO_SCALE);
+    long used = 0;
+    int lineStart = first;
+    int lastFit = -1;
+    for (int c = first; c < last; ++c) {
+        if (c > lineStart && attrs[c].is_char_break) {
+            if (used <= limit - near)
+                lastFit = c;
+            else if (used <= limit + near && lineWidth(lineStart, c, attrs[c].break_inserts_hyphen) <= limit)
+                lastFit = c;
+        }
+        used += widths[c - first];
+        if (used <= limit + near)
+            continue;
+        // A character wider than the line has it to itself, without the hyphen, which would
+        // go to a line of its own.
+        int at = lastFit;
+        const bool hyphen = at >= 0 && attrs[at].break_inserts_hyphen;
+        for (int k = lineStart + 1; at < 0 && k < last; ++k)
+            if (attrs[k].is_char_break)
+                at = k;
+        if (at < 0)
+            return;
+        breaks.push_back({charStart[at], hyphen});
+        lineStart = at;
+        lastFit = -1;
+        used = 0;
+        c = at - 1;
+    }
+}
+
+LayoutPtr TextShaper::Shape(const TextSpec& piece)
 {
     LayoutPtr layout(pango_layout_new(context_));
     PangoLayout* l = layout.get();

@@ -5,6 +5,7 @@
 #include "docwriter/DocModel.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ typedef struct _PangoContext PangoContext;
 typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoFontMap PangoFontMap;
+typedef struct _PangoLogAttr PangoLogAttr;
 
 namespace dw {
 
@@ -47,6 +49,9 @@ public:
     TextShaper(const TextShaper&) = delete;
     TextShaper& operator=(const TextShaper&) = delete;
 
+    // The piece's layout. A word wider than the piece's width (a label of thousands of
+    // letters) is broken here, at the last characters that fit: pango's own breaking takes time
+    // in the square of the word's length.
     LayoutPtr Make(const TextSpec& piece);
     static std::vector<LineBox> Lines(PangoLayout* layout);
     double LineHeight(std::uint32_t font);
@@ -58,6 +63,17 @@ public:
 
 private:
     const PangoFontDescription* Description(std::uint32_t font);
+    LayoutPtr Shape(const TextSpec& piece);
+    struct WordBreak {
+        int at;       // the byte before which the line breaks
+        bool hyphen;  // pango's own breaking would draw a hyphen there
+    };
+    // The piece with a line separator wherever a long word must break; nothing when none
+    // must.
+    std::optional<TextSpec> BreakLongWords(const TextSpec& piece);
+    // Adds the breaks of the piece's characters [first, last) into lines of the piece's width.
+    void BreakWord(const TextSpec& piece, int first, int last, const std::vector<int>& charStart,
+                   const std::vector<PangoLogAttr>& attrs, std::vector<WordBreak>& breaks);
 
     const Document& doc_;
     PangoFontMap* fontMap_ = nullptr;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <spawn.h>
@@ -28,11 +29,15 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   args.push_back(nullptr);
   pid_t pid = 0;
   if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-  // The opener may run for long; reap it without making the caller wait.
-  std::thread([pid] {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }).detach();
+  // The opener may run for long; reap it without making the caller wait. Where no thread can
+  // be had (a limit on threads), it is left to be reaped when the program ends.
+  try {
+    std::thread([pid] {
+      int status = 0;
+      waitpid(pid, &status, 0);
+    }).detach();
+  } catch (const std::system_error&) {
+  }
   return true;
 }
 

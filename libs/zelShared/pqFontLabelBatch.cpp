@@ -277,9 +277,7 @@ void pqFontLabelBatch::Draw() const
         };
         if (fe::RunOnLoopThreads(threads, work))
             return;
-        std::vector<std::thread> own;
-        for (int t = 1; t < threads; ++t)
-            own.emplace_back(work, t);
+        std::vector<std::thread> own = fe::StartThreads(threads, work);
         work(0);
         for (std::thread& t : own)
             t.join();

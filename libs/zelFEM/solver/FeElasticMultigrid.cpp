@@ -844,6 +844,7 @@ void ElasticMultigrid::FactorCoarsest()
     }
     int info = 0;
     const int size = static_cast<int>(n);
+    BlasCallersWithinMemory(1);  // under a memory limit, the BLAS's buffer or std::bad_alloc
     dpotrf_("L", &size, coarseFactor_.data(), &size, &info);
     if (info != 0)
         throw Error("The iterative solver's coarsest matrix is not positive definite");

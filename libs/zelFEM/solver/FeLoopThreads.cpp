@@ -1,5 +1,6 @@
 #include "libs/zelFEM/solver/FeLoopThreads.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -33,11 +34,11 @@ public:
         struct Leave {
             ~Leave() { inLoop = false; }
         } leave;
-        Grow(threads - 1);
+        const int helpers = Grow(threads - 1);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             work_ = &work;
-            helpers_ = threads - 1;
+            helpers_ = helpers;
             running_ = 0;
             closed_ = false;
             ++generation_;
@@ -67,13 +68,17 @@ public:
 private:
     LoopThreads() = default;
 
-    // Called with `busy_` held, so no loop is under way and the generation stands still.
-    void Grow(int helpers)
+    // Called with `busy_` held, so no loop is under way and the generation stands still. The
+    // helpers that could be had: a thread the system refuses is asked for again at the next loop.
+    int Grow(int helpers)
     {
-        while (static_cast<int>(threads_.size()) < helpers) {
-            const int index = static_cast<int>(threads_.size()) + 1;
-            threads_.emplace_back(&LoopThreads::Serve, this, index, generation_);
-        }
+        try {
+            while (static_cast<int>(threads_.size()) < helpers) {
+                const int index = static_cast<int>(threads_.size()) + 1;
+                threads_.emplace_back(&LoopThreads::Serve, this, index, generation_);
+            }
+        } catch (...) { }
+        return std::min(helpers, static_cast<int>(threads_.size()));
     }
 
     void Serve(int index, unsigned long seen)
@@ -122,6 +127,17 @@ thread_local bool LoopThreads::inLoop = false;
 bool RunOnLoopThreads(int threads, const std::function<void(int)>& work)
 {
     return threads > 1 && LoopThreads::Instance().Run(threads, work);
+}
+
+std::vector<std::thread> StartThreads(int count, const std::function<void(int)>& body)
+{
+    std::vector<std::thread> started;
+    started.reserve(static_cast<std::size_t>(std::max(0, count - 1)));
+    try {
+        for (int t = 1; t < count; ++t)
+            started.emplace_back(body, t);
+    } catch (...) { }
+    return started;
 }
 
 }  // namespace fe

@@ -100,7 +100,7 @@ struct SparseCholesky::Impl {
     void StartOrdering(EquationGroups given)
     {
         if (ordering.valid() || L || !A || n < kNestedDissectionEquations) return;
-        ordering = std::async(std::launch::async, [this, groups = std::move(given)]() mutable {
+        ordering = RunAside([this, groups = std::move(given)]() mutable {
             L = AnalyseByGroups(*A, perm, c, ElementLoopThreads(n, threadRequest), std::move(groups));
         });
     }
@@ -389,10 +389,10 @@ void SparseCholesky::Release() {
     // A factor's pages take a while to hand back: another thread does it while the caller goes
     // on. The matrix alone (handed to another solver, which allocates next) goes at once.
     if (m.L)
-        m.freeing = std::async(std::launch::async, [L = std::exchange(m.L, nullptr), A = std::exchange(m.A, nullptr),
-                                                    c = &m.c]() mutable {
+        m.freeing = RunAside([L = std::exchange(m.L, nullptr), A = std::exchange(m.A, nullptr), c = &m.c]() mutable {
             cholmod_l_free_factor(&L, c);
-            if (A) cholmod_l_free_sparse(&A, c);
+            if (A)
+                cholmod_l_free_sparse(&A, c);
         });
     else if (m.A)
         cholmod_l_free_sparse(&m.A, &m.c);

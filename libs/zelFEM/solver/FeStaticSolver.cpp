@@ -417,7 +417,7 @@ struct StaticSolver::Impl {
             std::vector<Eigen::MatrixXd>& k = ks[b % 2];
             form(first, count, k);
             if (adding.valid()) adding.get();
-            adding = std::async(std::launch::async, [&add, &k, first, count] { add(first, count, k); });
+            adding = RunAside([&add, &k, first, count] { add(first, count, k); });
         }
         adding.get();
     }

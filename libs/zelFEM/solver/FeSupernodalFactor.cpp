@@ -1,6 +1,8 @@
 #include "libs/zelFEM/solver/FeSupernodalFactor.h"
 
 #include "libs/zelFEM/solver/FeError.h"
+#include "libs/zelFEM/solver/FeLoopThreads.h"
+#include "libs/zelFEM/solver/FeThreadPolicy.h"
 
 #include <algorithm>
 #include <atomic>
@@ -78,10 +80,10 @@ public:
     }
 
     // work(s, thread) returns kNoFailure or the failed column; the answer is the smallest.
+    // Threads that the system does not start leave the work to the others.
     template <class Work>
     long Run(Work work) {
-        std::vector<std::thread> pool;
-        for (int t = 1; t < threads_; ++t) pool.emplace_back([&, t] { Serve(work, t); });
+        std::vector<std::thread> pool = StartThreads(threads_, [&](int t) { Serve(work, t); });
         Serve(work, 0);
         for (std::thread& t : pool) t.join();
         return failure_;
@@ -297,7 +299,11 @@ long SupernodalFactor::Factorize(const cholmod_sparse& A, cholmod_factor& L, int
     const long* Ai = static_cast<const long*>(A.i);
     const double* Ax = static_cast<const double*>(A.x);
 
-    threads = std::max(1, threads);
+    // Under a memory limit, as many threads as have room for their BLAS buffers and scratch.
+    const std::size_t scratchBytes =
+        static_cast<std::size_t>(n_) * sizeof(int) + maxUpdate_ * sizeof(double)
+        + (std::min<std::size_t>(static_cast<std::size_t>(n_), maxUpdate_) + 1) * sizeof(int);
+    threads = BlasCallersWithinMemory(std::max(1, threads), scratchBytes);
     std::vector<SupernodalWork> work(threads);
     TreeRunner runner(nsuper_, parent_, children_, threads);
 

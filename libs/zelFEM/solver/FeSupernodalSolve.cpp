@@ -179,9 +179,7 @@ public:
                 }
             }
         };
-        std::vector<std::thread> pool;
-        for (int t = 1; t < threads; ++t)
-            pool.emplace_back(serve, t);
+        std::vector<std::thread> pool = StartThreads(threads, serve);
         serve(0);
         for (std::thread& t : pool)
             t.join();
@@ -394,7 +392,9 @@ void SupernodalSolve::Solve(const cholmod_factor& L, double* x, int count, int t
         buffers[q] = storage.data() + start[q];
     // Every thread makes its own BLAS calls; an eigen analysis may have given the BLAS threads.
     SetBlasThreads(1);
-    const int used = static_cast<int>(std::clamp<long>(threads, 1, pieces));
+    // Under a memory limit, as many threads as have room for their BLAS buffers and scratch.
+    const int used = BlasCallersWithinMemory(static_cast<int>(std::clamp<long>(threads, 1, pieces)),
+                                             maxBelow_ * (sizeof(long) + count * sizeof(double)));
     std::vector<Scratch> scratch(used);
     for (Scratch& w : scratch) {
         w.slot.reserve(maxBelow_);

@@ -4,16 +4,21 @@
 
 #include <dlfcn.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <utility>
@@ -103,10 +108,92 @@ void LetBlasThreadsSleep()
     });
 }
 
+// The threads OpenBLAS started as it loaded (the program's start keeps it to one under a
+// limit), read before anything sets the count.
+int BlasThreadsAtLoad()
+{
+    static const int count = [] {
+        auto get = Symbol<int (*)()>("openblas_get_num_threads");
+        return get ? std::max(1, get()) : 1;
+    }();
+    return count;
+}
+
 // OpenBLAS starts its threads as it loads, and they spin before they first sleep (seven
 // threads for a tenth of a second on eight cores): they are told to sleep as soon as this
 // library starts.
-const bool blasThreadsAsleep = (LetBlasThreadsSleep(), true);
+const bool blasThreadsAsleep = (BlasThreadsAtLoad(), LetBlasThreadsSleep(), true);
+
+// What a thread that calls the BLAS takes of the address space: the BLAS's buffer (128 MiB), its
+// stack (8 MiB) and the C library's heap for the thread (64 MiB).
+constexpr long long kBlasBufferBytes = 128LL << 20;
+constexpr long long kBlasThreadBytes = 200LL << 20;
+// A limit on threads closer than this to the threads running is taken as binding: other
+// processes of the user start threads too.
+constexpr long kSpareThreads = 64;
+
+bool Limit(int resource, long long& value)
+{
+    rlimit r;
+    if (getrlimit(resource, &r) != 0 || r.rlim_cur == RLIM_INFINITY)
+        return false;
+    value = static_cast<long long>(std::min<rlim_t>(r.rlim_cur, std::numeric_limits<long long>::max()));
+    return true;
+}
+
+// Bytes the process may still map under its address-space and data limits; -1 without either.
+long long AddressRoom()
+{
+    long long as = 0, data = 0;
+    const bool hasAs = Limit(RLIMIT_AS, as), hasData = Limit(RLIMIT_DATA, data);
+    if (!hasAs && !hasData)
+        return -1;
+    long long size = 0, resident = 0, shared = 0, text = 0, lib = 0, dataPages = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%lld %lld %lld %lld %lld %lld", &size, &resident, &shared, &text, &lib, &dataPages) != 6)
+            size = dataPages = 0;
+        std::fclose(f);
+    }
+    const long long page = sysconf(_SC_PAGESIZE);
+    long long room = std::numeric_limits<long long>::max();
+    if (hasAs)
+        room = std::min(room, as - size * page);
+    if (hasData)
+        room = std::min(room, data - dataPages * page);
+    return std::max(0LL, room);
+}
+
+// Threads the user may still start under the limit on threads (an estimate from below: every
+// thread running on the machine counted as the user's); -1 without a limit.
+long ThreadRoom()
+{
+    long long limit = 0;
+    if (!Limit(RLIMIT_NPROC, limit))
+        return -1;
+    long running = 0;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        double load[3];
+        long active = 0;
+        if (std::fscanf(f, "%lf %lf %lf %ld/%ld", &load[0], &load[1], &load[2], &active, &running) != 5)
+            running = 0;
+        std::fclose(f);
+    }
+    if (running <= 0)
+        return 0;
+    return static_cast<long>(std::max(0LL, limit - running));
+}
+
+// The BLAS's buffer for the calling thread, made by a call that takes one; the library keeps it.
+void MakeCallerBlasBuffer()
+{
+    auto potrf = Symbol<void (*)(const char*, const int*, double*, const int*, int*)>("dpotrf_");
+    if (!potrf)
+        return;
+    const int one = 1;
+    double a = 1;
+    int info = 0;
+    potrf("L", &one, &a, &one, &info);
+}
 
 // The element loops' count of the run under way, for the factor's faulting in.
 std::atomic<int> loopThreadsFound {1};
@@ -128,8 +215,10 @@ int ApplySolverThreads(long equations, int requested) {
     if (requested <= 0 && equations >= kThreadedEquations)
         idle = std::min<double>(usable, IdleCores(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
                                                   kFactorisationLooks));
-    const int threads = SolverThreadCount(equations, requested, idle, usable);
     LetBlasThreadsSleep();
+    // Under a memory limit the calling thread's buffer is made before the factor takes the room.
+    BlasCallersWithinMemory(1);
+    const int threads = BlasThreadsWithinLimits(SolverThreadCount(equations, requested, idle, usable));
     static auto ompDynamic = Symbol<void (*)(int)>("omp_set_dynamic");
     static auto ompThreads = Symbol<void (*)(int)>("omp_set_num_threads");
     SetBlasThreads(threads);
@@ -158,7 +247,47 @@ int FactorThreads(long equations, int requested) {
 
 void SetBlasThreads(int threads) {
     static auto blas = Symbol<void (*)(int)>("openblas_set_num_threads");
-    if (blas) blas(std::max(1, threads));
+    if (blas)
+        blas(BlasThreadsWithinLimits(threads));
+}
+
+int BlasThreadsWithinLimits(int threads)
+{
+    static std::mutex mutex;
+    static int started = 0;  // that OpenBLAS has, or starts again after a shutdown
+    threads = std::max(1, threads);
+    std::lock_guard<std::mutex> lock(mutex);
+    started = std::max(started, BlasThreadsAtLoad());
+    if (threads <= started)
+        return threads;
+    long long more = threads - started;
+    if (const long room = ThreadRoom(); room >= 0)
+        more = std::min<long long>(more, std::max(0L, (room - kSpareThreads) / 2));  // and OpenMP's
+    if (const long long room = AddressRoom(); room >= 0)
+        more = std::min(more, room / 4 / kBlasThreadBytes);
+    started += static_cast<int>(more);
+    return started;
+}
+
+int BlasCallersWithinMemory(int threads, std::size_t bytesPerThread)
+{
+    static std::mutex mutex;
+    static bool callerBuffer = false;  // one buffer made: the library reuses it
+    threads = std::max(1, threads);
+    long long room = AddressRoom();
+    if (room < 0)
+        return threads;
+    const long long own = static_cast<long long>(bytesPerThread);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!callerBuffer) {
+        if (room < kBlasBufferBytes + own)
+            throw std::bad_alloc();
+        MakeCallerBlasBuffer();
+        callerBuffer = true;
+        room = AddressRoom();
+    }
+    const long long more = std::max(0LL, room - own) / (kBlasThreadBytes + own);
+    return static_cast<int>(std::min<long long>(threads, 1 + more));
 }
 
 int ElementLoopThreads(long items, int requested) {

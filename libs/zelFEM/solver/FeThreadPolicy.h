@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <thread>
@@ -48,8 +49,23 @@ constexpr long kFactorThreadedEquations = 20000;
 int FactorThreadCount(long equations, int requested, int usableCores);
 int FactorThreads(long equations, int requested);
 
-// Threads of this process's BLAS (OpenBLAS; nothing with another library).
+// Threads of this process's BLAS (OpenBLAS; nothing with another library), within the
+// process's limits (BlasThreadsWithinLimits).
 void SetBlasThreads(int threads);
+
+// Limits of the process (ulimit -v, -d, -u). The BLAS keeps a buffer of 128 MiB for every
+// thread that calls it at once, and one for each of its own threads, made as the thread starts;
+// a buffer that does not fit is waited for for ever, and a thread of its own that does not start
+// ends the process. So, under such a limit:
+// - BlasThreadsWithinLimits: the BLAS's own threads go beyond those it has only where the
+//   threads and a quarter of the address space left have room for them (the program keeps it
+//   to one thread as it loads, FeLimitsAtStart.cpp);
+// - BlasCallersWithinMemory: how many threads may call the BLAS at once (at most `threads`),
+//   each also needing bytesPerThread of its own, in the address space left; the calling thread's
+//   buffer is made at once, and std::bad_alloc thrown where even that does not fit.
+// Without a limit both give `threads`.
+int BlasThreadsWithinLimits(int threads);
+int BlasCallersWithinMemory(int threads, std::size_t bytesPerThread = 0);
 
 // Threads for a loop over `items` independent elements (forming stiffnesses, recovering
 // results): one for small models, else up to kMaxSolverThreads of the usable cores; the same
@@ -88,9 +104,7 @@ void ParallelFor(long n, int threads, Body body) {
         }
     };
     if (!RunOnLoopThreads(threads, work)) {
-        std::vector<std::thread> pool;
-        for (int t = 1; t < threads; ++t)
-            pool.emplace_back(work, t);
+        std::vector<std::thread> pool = StartThreads(threads, work);
         work(0);
         for (std::thread& t : pool)
             t.join();
@@ -120,9 +134,7 @@ void ForRanges(long n, int threads, const Work& work, long smallestPiece = 256) 
         }
     };
     if (!RunOnLoopThreads(threads, run)) {
-        std::vector<std::thread> pool;
-        for (int t = 1; t < threads; ++t)
-            pool.emplace_back(run, t);
+        std::vector<std::thread> pool = StartThreads(threads, run);
         run(0);
         for (auto& th : pool)
             th.join();
