@@ -180,6 +180,8 @@ TEST(BatchLimits, ALargeFrameUnderThreadAndAddressSpaceLimitsGetsTheSameResults)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(text);
+        // The user of its own may not take over root's log of the run before.
+        fs::remove(folder.Dir / "m" / "frame.log");
         const ProgramRun run = RunProgram(folder, {"/[batch]", "/[file]", model.string()}, nullptr,
                                           c.launcher[4] == "setpriv" ? threadsAsUser : threads, c.launcher);
         EXPECT_EQ(run.exitCode, 0) << run.err;

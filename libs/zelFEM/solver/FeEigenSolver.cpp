@@ -795,14 +795,20 @@ EigenResults EigenSolver::Run(const EigenOptions& options)
     constexpr int kReshifts = 4;
     for (int round = 0; at->sigma < 0 && round < kReshifts; ++round) {
         const double lowest = LowestElastic(found, at->sigma, roundOff);
-        if (!(lowest > 0 && -at->sigma > 1e-2 * lowest))
+        double next = 0;
+        if (lowest > 0 && -at->sigma > 1e-2 * lowest)
+            next = -1e-2 * lowest;
+        else if (!(lowest > 0) && !complete && -1e-3 * at->sigma > 50 * roundOff)
+            // So crowded that no elastic mode converged: the shift comes down without a guide.
+            next = 1e-3 * at->sigma;
+        else
             break;
         // One factor at a time: the last goes before the next is made.
         const double last = at->sigma;
         stats_.operations += at->op.Operations();
         at.reset();
         auto tf = Clock::now();
-        at = Shifted::Factorise(s.K, s.M, -1e-2 * lowest, model_.options.pivotTolerance);
+        at = Shifted::Factorise(s.K, s.M, next, model_.options.pivotTolerance);
         const bool singular = at->bad >= 0;
         if (singular) {
             at.reset();
