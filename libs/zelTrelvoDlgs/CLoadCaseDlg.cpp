@@ -1,5 +1,28 @@
 #include "libs/zelTrelvoDlgs/CLoadCaseDlg.h"
 
+#include <algorithm>
+
+int CLoadCaseDlg::DoModal()
+{
+    Opening.clear();
+    if (LoadCases)
+        Opening = *LoadCases;
+    return CDataTableDlg::DoModal();
+}
+
+std::vector<std::string> CLoadCaseDlg::DeletedNames(const std::vector<pqLoadCase>& opening,
+                                                    const std::vector<pqLoadCase>& now)
+{
+    std::vector<std::string> deleted;
+    for (const pqLoadCase& c : opening) {
+        const bool kept = std::any_of(now.begin(), now.end(),
+                                      [&](const pqLoadCase& n) { return n.Id == c.Id || n.Label == c.Label; });
+        if (!kept && std::find(deleted.begin(), deleted.end(), c.Label) == deleted.end())
+            deleted.push_back(c.Label);
+    }
+    return deleted;
+}
+
 void CLoadCaseDlg::DescribeFields(DialogForm& form)
 {
     if (!LoadCases)
@@ -26,5 +49,15 @@ bool CLoadCaseDlg::OnAccept(CString* reason)
                 reason->Format("Load case %d has no name.", static_cast<int>(i) + 1);
             return false;
         }
-    return true;
+    if (!CheckDeletedCases)
+        return true;
+    const std::vector<std::string> deleted = DeletedNames(Opening, *LoadCases);
+    if (deleted.empty())
+        return true;
+    const CString why = CheckDeletedCases(deleted);
+    if (why.IsEmpty())
+        return true;
+    if (reason)
+        *reason = why;
+    return false;
 }
