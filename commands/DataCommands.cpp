@@ -281,13 +281,27 @@ CString AskToDeleteUsedCases(const CMainDoc& document, const std::vector<std::st
                    + (oneCombination ? " uses " : " use ") + (oneCase ? "it." : "them."));
 }
 
-void RemoveTermsOfDeletedCases(CMainDoc& document, const std::vector<pqLoadCase>& oldCases)
+// The terms of a deleted case go; those of a case whose row went while a new row took its
+// name in other letters (and its loads) follow that row.
+void FollowDeletedCasesInTerms(CMainDoc& document, const std::vector<pqLoadCase>& oldCases)
 {
     const std::vector<std::string> deleted = CLoadCaseDlg::DeletedNames(oldCases, document.LoadCases);
-    if (deleted.empty())
-        return;
-    for (pqLoadComb& c : document.LoadCombinations)
+    std::map<std::string, std::string> successor;
+    for (const pqLoadCase& old : oldCases) {
+        const bool kept = std::any_of(document.LoadCases.begin(), document.LoadCases.end(),
+                                      [&](const pqLoadCase& c) { return c.Id == old.Id || c.Label == old.Label; });
+        if (kept)
+            continue;
+        for (const pqLoadCase& c : document.LoadCases)
+            if (UpperCased(c.Label) == UpperCased(old.Label))
+                successor[old.Label] = c.Label;
+    }
+    for (pqLoadComb& c : document.LoadCombinations) {
         std::erase_if(c.Terms, [&](const pqLoadCombTerm& t) { return NamesCase(t, deleted); });
+        for (pqLoadCombTerm& t : c.Terms)
+            if (auto to = successor.find(t.Name); to != successor.end())
+                t.Name = to->second;
+    }
 }
 
 // --- properties ----------------------------------------------------------------------------
@@ -471,7 +485,7 @@ void OnLoadCases(CMainDoc& document)
             };
         },
         [&](CLoadCaseDlg&) {
-            RemoveTermsOfDeletedCases(document, oldCases);
+            FollowDeletedCasesInTerms(document, oldCases);
             ReattachCaseLoads(document, oldCases);
         },
         ModelChange::Model, LoadCaseHint);

@@ -1,6 +1,7 @@
 #include "libs/zelTrelvoDlgs/CLoadCaseDlg.h"
 
 #include <algorithm>
+#include <cctype>
 
 int CLoadCaseDlg::DoModal()
 {
@@ -10,13 +11,24 @@ int CLoadCaseDlg::DoModal()
     return CDataTableDlg::DoModal();
 }
 
+namespace {
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
 std::vector<std::string> CLoadCaseDlg::DeletedNames(const std::vector<pqLoadCase>& opening,
                                                     const std::vector<pqLoadCase>& now)
 {
     std::vector<std::string> deleted;
     for (const pqLoadCase& c : opening) {
         const bool kept = std::any_of(now.begin(), now.end(),
-                                      [&](const pqLoadCase& n) { return n.Id == c.Id || n.Label == c.Label; });
+                                      [&](const pqLoadCase& n) { return n.Id == c.Id || SameName(n.Label, c.Label); });
         if (!kept && std::find(deleted.begin(), deleted.end(), c.Label) == deleted.end())
             deleted.push_back(c.Label);
     }

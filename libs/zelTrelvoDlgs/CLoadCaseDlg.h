@@ -13,15 +13,16 @@ public:
     CLoadCaseDlg() : CDataTableDlg("Load Cases") { }
 
     IdSortedRecordVector<pqLoadCase>* LoadCases = nullptr;
-    // Given the names of the cases the user deleted (a name that a row still has is not
-    // deleted), why they may not go: empty when they may.
+    // Given the names of the cases the user deleted (DeletedNames), why they may not go: empty
+    // when they may.
     std::function<CString(const std::vector<std::string>&)> CheckDeletedCases;
 
     int DoModal() override;
     void DescribeFields(DialogForm& form) override;
     bool OnAccept(CString* reason) override;
 
-    // The names of the opening cases whose rows are gone and whose name no row has now.
+    // The names of the opening cases whose rows are gone and whose name no row has now (letter
+    // case aside: such a row takes the case's loads).
     static std::vector<std::string> DeletedNames(const std::vector<pqLoadCase>& opening,
                                                  const std::vector<pqLoadCase>& now);
 
