@@ -256,11 +256,16 @@ std::string ReportFailure(CMainDoc& doc, const Outcome& outcome, bool repairOnMo
                           const char* abnormal, ClearOrder order = ClearOrder::AfterBox)
 {
     std::string text;
+    // A solver window left standing ends with the failure, not with the step it stopped in.
+    auto endWindow = [&doc](const std::string& line) {
+        doc.list_msg(line.rfind("*ERROR*", 0) == 0 ? line : "*ERROR*: " + line, "");
+    };
     switch (outcome.Kind) {
     case Failure::None:
         break;
     case Failure::Model:
         text = outcome.Text;
+        endWindow(text);
         ShowFailure(doc, text);
         if (repairOnModelFailure)
             doc.RepaireData();
@@ -269,11 +274,13 @@ std::string ReportFailure(CMainDoc& doc, const Outcome& outcome, bool repairOnMo
         break;
     case Failure::Framework:
         text = "*ERROR*: " + outcome.Text.substr(0, FrameworkMessageLimit - 1);
+        endWindow(text);
         ShowFailure(doc, text);
         (doc.*clear)();
         break;
     case Failure::Other:
         text = abnormal;
+        endWindow(text);
         if (order == ClearOrder::BeforeBox)
             (doc.*clear)();
         ShowFailure(doc, text);

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "commands/CommandEntries.h"
 #include "commands/EditCommandFrame.h"
@@ -230,6 +231,79 @@ void ReattachCaseLoads(CMainDoc& document, const std::vector<pqLoadCase>& oldCas
             }
 }
 
+// "A", "A and B", "A, B and C".
+std::string Listed(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == names.size() ? " and " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+bool NamesCase(const pqLoadCombTerm& term, const std::vector<std::string>& cases)
+{
+    return std::find(cases.begin(), cases.end(), term.Name) != cases.end();
+}
+
+std::vector<std::string> CombinationsUsing(const CMainDoc& document, const std::vector<std::string>& cases)
+{
+    std::vector<std::string> users;
+    for (const pqLoadComb& c : document.LoadCombinations)
+        if (std::any_of(c.Terms.begin(), c.Terms.end(), [&](const pqLoadCombTerm& t) { return NamesCase(t, cases); }))
+            users.push_back(c.Label);
+    return users;
+}
+
+// A deleted case that combinations still use goes only when the user agrees that its terms go
+// with it; otherwise the table stays open, saying why.
+CString AskToDeleteUsedCases(const CMainDoc& document, const std::vector<std::string>& deleted)
+{
+    std::vector<std::string> used;
+    for (const std::string& name : deleted)
+        if (!CombinationsUsing(document, {name}).empty())
+            used.push_back(name);
+    if (used.empty())
+        return CString();
+    const std::vector<std::string> users = CombinationsUsing(document, used);
+    const bool oneCase = used.size() == 1;
+    const bool oneCombination = users.size() == 1;
+    const std::string cases = (oneCase ? "Load case " : "Load cases ") + Listed(used);
+    const std::string combinations = (oneCombination ? "load combination " : "load combinations ") + Listed(users);
+    const std::string question = cases + (oneCase ? " is" : " are") + " used by " + combinations + ".\nDelete "
+                                 + (oneCase ? "it" : "them") + " and remove " + (oneCase ? "its" : "their")
+                                 + " terms from " + (oneCombination ? "that combination?" : "these combinations?");
+    if (AfxMessageBox(question.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES)
+        return CString();
+    return CString(cases + (oneCase ? " was" : " were") + " not deleted: " + combinations
+                   + (oneCombination ? " uses " : " use ") + (oneCase ? "it." : "them."));
+}
+
+// The terms of a deleted case go; those of a case whose row went while a new row took its
+// name in other letters (and its loads) follow that row.
+void FollowDeletedCasesInTerms(CMainDoc& document, const std::vector<pqLoadCase>& oldCases)
+{
+    const std::vector<std::string> deleted = CLoadCaseDlg::DeletedNames(oldCases, document.LoadCases);
+    std::map<std::string, std::string> successor;
+    for (const pqLoadCase& old : oldCases) {
+        const bool kept = std::any_of(document.LoadCases.begin(), document.LoadCases.end(),
+                                      [&](const pqLoadCase& c) { return c.Id == old.Id || c.Label == old.Label; });
+        if (kept)
+            continue;
+        for (const pqLoadCase& c : document.LoadCases)
+            if (UpperCased(c.Label) == UpperCased(old.Label))
+                successor[old.Label] = c.Label;
+    }
+    for (pqLoadComb& c : document.LoadCombinations) {
+        std::erase_if(c.Terms, [&](const pqLoadCombTerm& t) { return NamesCase(t, deleted); });
+        for (pqLoadCombTerm& t : c.Terms)
+            if (auto to = successor.find(t.Name); to != successor.end())
+                t.Name = to->second;
+    }
+}
+
 // --- properties ----------------------------------------------------------------------------
 
 void FixReference(int32_t& number, std::size_t count)
@@ -406,8 +480,15 @@ void OnLoadCases(CMainDoc& document)
             FillTableInputs(d, document);
             d.UnitIds = nullptr;
             d.LoadCases = &document.LoadCases;
+            d.CheckDeletedCases = [&](const std::vector<std::string>& deleted) {
+                return AskToDeleteUsedCases(document, deleted);
+            };
         },
-        [&](CLoadCaseDlg&) { ReattachCaseLoads(document, oldCases); }, ModelChange::Model, LoadCaseHint);
+        [&](CLoadCaseDlg&) {
+            FollowDeletedCasesInTerms(document, oldCases);
+            ReattachCaseLoads(document, oldCases);
+        },
+        ModelChange::Model, LoadCaseHint);
 }
 
 void OnLoadCombinations(CMainDoc& document)

@@ -82,6 +82,7 @@ void FollowUnitsInGraphicScales(CMainDoc& document, const pqUnit& before)
     double f[UnitSlotCount];
     GetConversionFactors(f, before, document.Units);
     ConvertGraphicScales(document, f);
+    document.DefaultGridFollowsLengthUnit(before.UnitIds[UNIT_LENGTH]);
 }
 
 void OnUnits(CMainDoc& document)
@@ -101,6 +102,7 @@ void OnUnits(CMainDoc& document)
     GetConversionFactors(f, current, next);
     document.Units = next;
     ConvertGraphicScales(document, f);
+    document.DefaultGridFollowsLengthUnit(current.UnitIds[UNIT_LENGTH]);
     document.CheckPoint();
     document.SetModifiedFlag(TRUE);
     if (clearResults)

@@ -16,6 +16,18 @@ constexpr double DegreesToRadians = 0.017453293;
 // Default span text of the drawing grid by length unit: in, ft, mm, cm, m.
 const char* const DefaultGridSpans[5] = {"20@5", "20@0.5", "20@200", "20@20", "20@0.2"};
 
+// The grid of a new model: a vertical plane of the default spans, where the unit has them.
+void SetDefaultGridSpans(::DrawingGridSettings& grid, int lengthUnit, bool zVertical)
+{
+    grid.SpanX.Empty();
+    grid.SpanY.Empty();
+    grid.SpanZ.Empty();
+    if (lengthUnit >= 0 && lengthUnit < 5) {
+        grid.SpanX = DefaultGridSpans[lengthUnit];
+        (zVertical ? grid.SpanZ : grid.SpanY) = DefaultGridSpans[lengthUnit];
+    }
+}
+
 // A new record with id 1 whose values, made in the English units of a default unit record,
 // are expressed in `units`.
 template <class Record>
@@ -99,13 +111,8 @@ void CMainDoc::DeleteContents()
         grid.SpanY = ReadProfileString("Preferences", "GridSpanY", "");
         grid.SpanZ = ReadProfileString("Preferences", "GridSpanZ", "");
     }
-    if (allEmpty()) {
-        const int lengthUnit = Units.UnitIds[UNIT_LENGTH];
-        if (lengthUnit >= 0 && lengthUnit < 5) {
-            grid.SpanX = DefaultGridSpans[lengthUnit];
-            (VerticalAxis ? grid.SpanZ : grid.SpanY) = DefaultGridSpans[lengthUnit];
-        }
-    }
+    if (allEmpty())
+        SetDefaultGridSpans(grid, Units.UnitIds[UNIT_LENGTH], VerticalAxis != 0);
     BuildDrawingGrid();
 
     CaseColorList.assign(1, 0);
@@ -124,6 +131,24 @@ void CMainDoc::DeleteContents()
     }
 
     CDocument::DeleteContents();
+}
+
+void CMainDoc::DefaultGridFollowsLengthUnit(int before)
+{
+    const int now = Units.UnitIds[UNIT_LENGTH];
+    if (now == before)
+        return;
+    ::DrawingGridSettings& grid = DrawingGridSettings;
+    ::DrawingGridSettings old;
+    SetDefaultGridSpans(old, before, VerticalAxis != 0);
+    const bool isDefault = !grid.SpanX.IsEmpty() && grid.SpanX.str() == old.SpanX.str()
+                           && grid.SpanY.str() == old.SpanY.str() && grid.SpanZ.str() == old.SpanZ.str()
+                           && grid.Angle == 0.0 && grid.Origin[0] == 0.0 && grid.Origin[1] == 0.0
+                           && grid.Origin[2] == 0.0;
+    if (!isDefault)
+        return;
+    SetDefaultGridSpans(grid, now, VerticalAxis != 0);
+    BuildDrawingGrid();
 }
 
 void CMainDoc::BuildDrawingGrid()

@@ -210,6 +210,60 @@ bool MatchedIds(Reader& r, std::vector<T>& list, const Model& model)
     return true;
 }
 
+// One combination's block, as the static results and the modal combination store it.
+void WriteCombination(Writer& w, const pqCombResult& c)
+{
+    w.Records(c.NodalDisplacements);
+    w.Records(c.SupportReactions);
+    w.Records(c.ConstraintForces);
+    w.Records(c.NodalSpringReactions);
+    w.Records(c.CoupledSpringReactions);
+    w.Records(c.LineSpringReactions);
+    w.Records(c.Shell3SpringReactions);
+    w.Records(c.Shell4SpringReactions);
+    w.Records(c.Shell3Stresses);
+    w.Records(c.Shell4Stresses);
+    w.Records(c.BrickStresses);
+    w.Records(c.MemberEndForces);
+    w.Records(c.MemberEndValues);
+    w.Count(c.MemberForces.size());
+    for (const pqBmVMD& g : c.MemberForces) {
+        w.Int(g.Id);
+        w.Records(g.Stations);
+    }
+}
+
+bool ReadCombination(Reader& r, pqCombResult& c, const CpqStruct& m, double version)
+{
+    bool ok = MatchedIds(r, c.NodalDisplacements, m.Nodes) && MatchedIds(r, c.SupportReactions, m.Supports)
+              && (version < 1305 || MatchedIds(r, c.ConstraintForces, m.MultiDofConstraints))
+              && MatchedIds(r, c.NodalSpringReactions, m.NodalSprings)
+              && (version < 1530 || MatchedIds(r, c.CoupledSpringReactions, m.CoupledSprings))
+              && MatchedIds(r, c.LineSpringReactions, m.LineSprings)
+              && MatchedIds(r, c.Shell3SpringReactions, m.Shell3Springs)
+              && MatchedIds(r, c.Shell4SpringReactions, m.Shell4Springs) && MatchedIds(r, c.Shell3Stresses, m.Shell3s)
+              && MatchedIds(r, c.Shell4Stresses, m.Shell4s) && MatchedIds(r, c.BrickStresses, m.Bricks);
+    if (!ok)
+        return false;
+    int32_t k = r.CountOrZero();
+    if (k < 0 || static_cast<size_t>(k) > m.Beams.size() || !r.Records(c.MemberEndForces, k))
+        return false;
+    if (!MatchedIds(r, c.MemberEndValues, m.Beams))
+        return false;
+    int32_t groups = r.CountOrZero();
+    if (groups < 0 || static_cast<size_t>(groups) != m.Beams.size())
+        return false;
+    c.MemberForces.resize(static_cast<size_t>(groups));
+    for (size_t i = 0; i < c.MemberForces.size(); ++i) {
+        pqBmVMD& g = c.MemberForces[i];
+        int32_t stations = 0;
+        if (!r.Int(g.Id) || g.Id != m.Beams[i].Id || !r.Count(stations, sizeof(pqVMD))
+            || !r.Records(g.Stations, stations))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------------------------ .rst
@@ -219,26 +273,8 @@ bool WriteStaticResults(const CpqStruct& m, const std::string& path, std::string
     bool nothing = m.CombinationResults.empty() || m.CombinationResults.front().NodalDisplacements.empty();
     return WriteResultFile(path, nothing, error, [&](Writer& w) {
         w.Count(m.CombinationResults.size());
-        for (const pqCombResult& c : m.CombinationResults) {
-            w.Records(c.NodalDisplacements);
-            w.Records(c.SupportReactions);
-            w.Records(c.ConstraintForces);
-            w.Records(c.NodalSpringReactions);
-            w.Records(c.CoupledSpringReactions);
-            w.Records(c.LineSpringReactions);
-            w.Records(c.Shell3SpringReactions);
-            w.Records(c.Shell4SpringReactions);
-            w.Records(c.Shell3Stresses);
-            w.Records(c.Shell4Stresses);
-            w.Records(c.BrickStresses);
-            w.Records(c.MemberEndForces);
-            w.Records(c.MemberEndValues);
-            w.Count(c.MemberForces.size());
-            for (const pqBmVMD& g : c.MemberForces) {
-                w.Int(g.Id);
-                w.Records(g.Stations);
-            }
-        }
+        for (const pqCombResult& c : m.CombinationResults)
+            WriteCombination(w, c);
     });
 }
 
@@ -252,34 +288,9 @@ bool ReadStaticResults(CpqStruct& m, const std::string& path, double version, st
     if (n < 0 || static_cast<size_t>(n) != m.LoadCombinations.size())
         return Fail(error, mismatch);
     std::vector<pqCombResult> results(static_cast<size_t>(n));
-    for (pqCombResult& c : results) {
-        bool ok = MatchedIds(r, c.NodalDisplacements, m.Nodes) && MatchedIds(r, c.SupportReactions, m.Supports) &&
-                  (version < 1305 || MatchedIds(r, c.ConstraintForces, m.MultiDofConstraints)) &&
-                  MatchedIds(r, c.NodalSpringReactions, m.NodalSprings) &&
-                  (version < 1530 || MatchedIds(r, c.CoupledSpringReactions, m.CoupledSprings)) &&
-                  MatchedIds(r, c.LineSpringReactions, m.LineSprings) &&
-                  MatchedIds(r, c.Shell3SpringReactions, m.Shell3Springs) &&
-                  MatchedIds(r, c.Shell4SpringReactions, m.Shell4Springs) && MatchedIds(r, c.Shell3Stresses, m.Shell3s) &&
-                  MatchedIds(r, c.Shell4Stresses, m.Shell4s) && MatchedIds(r, c.BrickStresses, m.Bricks);
-        if (!ok)
+    for (pqCombResult& c : results)
+        if (!ReadCombination(r, c, m, version))
             return Fail(error, mismatch);
-        int32_t k = r.CountOrZero();
-        if (k < 0 || static_cast<size_t>(k) > m.Beams.size() || !r.Records(c.MemberEndForces, k))
-            return Fail(error, mismatch);
-        if (!MatchedIds(r, c.MemberEndValues, m.Beams))
-            return Fail(error, mismatch);
-        int32_t groups = r.CountOrZero();
-        if (groups < 0 || static_cast<size_t>(groups) != m.Beams.size())
-            return Fail(error, mismatch);
-        c.MemberForces.resize(static_cast<size_t>(groups));
-        for (size_t i = 0; i < c.MemberForces.size(); ++i) {
-            pqBmVMD& g = c.MemberForces[i];
-            int32_t stations = 0;
-            if (!r.Int(g.Id) || g.Id != m.Beams[i].Id || !r.Count(stations, sizeof(pqVMD)) ||
-                !r.Records(g.Stations, stations))
-                return Fail(error, mismatch);
-        }
-    }
     if (!r.AtEnd())
         return Fail(error, mismatch);
     m.CombinationResults = std::move(results);
@@ -308,6 +319,12 @@ bool WriteFrequencyResults(const CpqStruct& m, const std::string& path, std::str
                 if (!list.empty())
                     w.Raw(list.data(), list.size() * sizeof(pqResult6Val));
             }
+        }
+        // The modal combination comes from the static run and cannot be made from the modes
+        // alone; a file without it (written before it was kept) ends here.
+        if (!m.ResponseSpectrumResults.empty() && m.GetResponseSpectrumResults()) {
+            w.Raw(m.ResponseSpectrumBaseShear, sizeof m.ResponseSpectrumBaseShear);
+            WriteCombination(w, m.ResponseSpectrumCombinedResult);
         }
     });
 }
@@ -343,11 +360,20 @@ bool ReadFrequencyResults(CpqStruct& m, const std::string& path, double version,
                     return Fail(error, mismatch);
         }
     }
+    double baseShear[3] = {};
+    pqCombResult combined;
+    if (!spectra.empty() && !r.AtEnd()) {
+        if (!r.Doubles(baseShear) || !ReadCombination(r, combined, m, version) || combined.NodalDisplacements.empty())
+            return Fail(error, mismatch);
+    }
     if (!r.AtEnd())
         return Fail(error, mismatch);
     m.EigenResults = std::move(eigen);
-    if (version >= 1117)
+    if (version >= 1117) {
         m.ResponseSpectrumResults = std::move(spectra);
+        m.ResponseSpectrumCombinedResult = std::move(combined);
+        std::copy(std::begin(baseShear), std::end(baseShear), m.ResponseSpectrumBaseShear);
+    }
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The four binary result files beside a model: ".rst" static results per load combination,
-// ".dyn" eigen and response-spectrum results, ".rcd" concrete design, ".rsd" steel design.
+// ".dyn" eigen and response-spectrum results (the modes' responses, then their combination and
+// base shears when the static run made them), ".rcd" concrete design, ".rsd" steel design.
 // Little-endian record images with 32-bit counts, no header: the reader is told the version of
 // the model file the results belong to.
 //

@@ -221,7 +221,7 @@ std::string AppendCombinations(const CpqStruct& file, CpqStruct& open, bool& add
         }
     }
     return existing.empty() ? existing
-                            : "The following load combinations already exists in the current model:\n" + existing;
+                            : "The following load combinations already exist in the current model:\n" + existing;
 }
 
 }  // namespace

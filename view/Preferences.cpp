@@ -89,6 +89,9 @@ bool RunPreferencesCommand(CPreferencesDlg& dialog, const PreferencesContext& co
     Registry registry;
     LoadPreferences(dialog, registry, context.CurrentFolder ? *context.CurrentFolder : CString(),
                     context.ProcessorCount);
+    // The folder shown is where the program happens to stand (its own "examples" folder at
+    // first): only a folder the user typed is theirs to keep.
+    const CString shownFolder = dialog.DataFolder;
     const CString shownFont = dialog.GraphicsFontName;
     const int shownSize = dialog.GraphicsFontSize;
     const int shownFill = dialog.FillMomentAndShearDiagrams;
@@ -96,10 +99,13 @@ bool RunPreferencesCommand(CPreferencesDlg& dialog, const PreferencesContext& co
     if (dialog.DoModal() != IDOK)
         return false;
 
-    if (context.CurrentFolder)
-        *context.CurrentFolder = dialog.DataFolder;
-    registry.WriteString(Section, "Data Folder", dialog.DataFolder.c_str());
-    if (!dialog.DataFolder.IsEmpty()) {
+    const bool folderChosen = dialog.DataFolder.str() != shownFolder.str();
+    if (folderChosen) {
+        if (context.CurrentFolder)
+            *context.CurrentFolder = dialog.DataFolder;
+        registry.WriteString(Section, "Data Folder", dialog.DataFolder.c_str());
+    }
+    if (folderChosen && !dialog.DataFolder.IsEmpty()) {
         std::error_code error;
         std::filesystem::current_path(dialog.DataFolder.str(), error);
         if (error) {

@@ -768,7 +768,7 @@ void CQtDialogForm::AcceptWith(int result)
     if (!StoreToMembers())
         return;
     CString reason;
-    if (!Dialog.OnAccept(&reason)) {
+    if (!AcceptedByDialog(&reason)) {
         RestoreSnapshot(Written);
         Written.clear();
         ShowError(reason.IsEmpty() ? tr("The values cannot be accepted.") : ToQString(reason), nullptr);
@@ -778,12 +778,28 @@ void CQtDialogForm::AcceptWith(int result)
     done(result);
 }
 
+bool CQtDialogForm::AcceptedByDialog(CString* reason)
+{
+    // The members hold the edits now, a table's rows perhaps fewer than its model shows: a box
+    // that OnAccept puts up must not have the form painted from them meanwhile.
+    setUpdatesEnabled(false);
+    bool accepted = false;
+    try {
+        accepted = Dialog.OnAccept(reason);
+    } catch (...) {
+        setUpdatesEnabled(true);
+        throw;
+    }
+    setUpdatesEnabled(true);
+    return accepted;
+}
+
 void CQtDialogForm::accept()
 {
     if (!StoreToMembers())
         return;
     CString reason;
-    if (!Dialog.OnAccept(&reason)) {
+    if (!AcceptedByDialog(&reason)) {
         // The members go back at once; the edits stay in the form to be mended.
         RestoreSnapshot(Written);
         Written.clear();

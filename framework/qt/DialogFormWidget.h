@@ -69,6 +69,9 @@ public:
     QSize sizeHint() const override;
 
 private:
+    // The dialog's OnAccept, with the form not painted while it runs.
+    bool AcceptedByDialog(CString* reason);
+
     struct Editor;
     struct Snapshot;
 

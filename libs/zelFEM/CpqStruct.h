@@ -159,8 +159,8 @@ public:
     std::vector<pqCombResult> CombinationResults;      // one per load combination
     std::vector<pqEigenResult> EigenResults;           // one per mode
     std::vector<pqResponseSpectrumResult> ResponseSpectrumResults;  // one per mode with a period
-    // The modal combination of the last static run (not stored in any file) and its base
-    // shears Fx, Fy, Fz.
+    // The modal combination of the last static run and its base shears Fx, Fy, Fz; kept in
+    // the ".dyn" file after the modes.
     pqCombResult ResponseSpectrumCombinedResult;
     double ResponseSpectrumBaseShear[3] = {0, 0, 0};
     std::vector<pqBmRcResult> BeamRcResults;

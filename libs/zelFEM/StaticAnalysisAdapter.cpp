@@ -675,6 +675,8 @@ void AddCombinations(Build& b) {
     b.map.hasSupportDisplacements = !b.settlement.displacements.empty();
     const int settlementCase = nCases;
     if (b.map.hasSupportDisplacements) b.fm.loadCases.push_back(std::move(b.settlement));
+    // Every broken term is named at once, so that one look at the message mends them all.
+    std::string missing;
     for (const pqLoadComb& comb : m.LoadCombinations) {
         fe::Combination f;
         f.name = comb.Label;
@@ -686,14 +688,18 @@ void AddCombinations(Build& b) {
                     c = k;
                     break;
                 }
-            if (c < 0)
-                throw pqException::Format("Load combination %s refers to load case %s, which does not exist",
-                                          comb.Label.c_str(), t.Name.c_str());
+            if (c < 0) {
+                missing += (missing.empty() ? "" : "\n") + std::string("Load combination ") + comb.Label
+                           + " refers to load case " + t.Name + ", which does not exist";
+                continue;
+            }
             f.terms.push_back({c, t.Factor});
         }
         if (b.map.hasSupportDisplacements) f.terms.push_back({settlementCase, 1.0});
         b.fm.combinations.push_back(std::move(f));
     }
+    if (!missing.empty())
+        throw pqException(missing);
 }
 
 // Nodes that nothing holds together give a run of zeros that looks like an answer.

@@ -1,5 +1,40 @@
 #include "libs/zelTrelvoDlgs/CLoadCaseDlg.h"
 
+#include <algorithm>
+#include <cctype>
+
+int CLoadCaseDlg::DoModal()
+{
+    Opening.clear();
+    if (LoadCases)
+        Opening = *LoadCases;
+    return CDataTableDlg::DoModal();
+}
+
+namespace {
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+std::vector<std::string> CLoadCaseDlg::DeletedNames(const std::vector<pqLoadCase>& opening,
+                                                    const std::vector<pqLoadCase>& now)
+{
+    std::vector<std::string> deleted;
+    for (const pqLoadCase& c : opening) {
+        const bool kept = std::any_of(now.begin(), now.end(),
+                                      [&](const pqLoadCase& n) { return n.Id == c.Id || SameName(n.Label, c.Label); });
+        if (!kept && std::find(deleted.begin(), deleted.end(), c.Label) == deleted.end())
+            deleted.push_back(c.Label);
+    }
+    return deleted;
+}
+
 void CLoadCaseDlg::DescribeFields(DialogForm& form)
 {
     if (!LoadCases)
@@ -26,5 +61,15 @@ bool CLoadCaseDlg::OnAccept(CString* reason)
                 reason->Format("Load case %d has no name.", static_cast<int>(i) + 1);
             return false;
         }
-    return true;
+    if (!CheckDeletedCases)
+        return true;
+    const std::vector<std::string> deleted = DeletedNames(Opening, *LoadCases);
+    if (deleted.empty())
+        return true;
+    const CString why = CheckDeletedCases(deleted);
+    if (why.IsEmpty())
+        return true;
+    if (reason)
+        *reason = why;
+    return false;
 }

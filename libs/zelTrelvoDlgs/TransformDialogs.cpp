@@ -1,10 +1,12 @@
 #include "libs/zelTrelvoDlgs/TransformDialogs.h"
 
+#include "libs/zelTrelvoDlgs/UnitLabels.h"
+
 void CMoveDlg::DescribeFields(DialogForm& form)
 {
-    form.AddReal("Dx", "Distance along X", Dx);
-    form.AddReal("Dy", "Distance along Y", Dy);
-    form.AddReal("Dz", "Distance along Z", Dz);
+    form.AddReal("Dx", UnitLabel("Distance along X", UnitIds, {SLOT_LENGTH}), Dx);
+    form.AddReal("Dy", UnitLabel("Distance along Y", UnitIds, {SLOT_LENGTH}), Dy);
+    form.AddReal("Dz", UnitLabel("Distance along Z", UnitIds, {SLOT_LENGTH}), Dz);
     form.AddCheck("Merge", "Merge nodes and elements", Merge);
 }
 

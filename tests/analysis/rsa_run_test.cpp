@@ -49,14 +49,18 @@ TEST(ResponseSpectrumRun, ExampleFrameThroughTheDriversSavedAndReopened)
 
     TestDoc again;
     ASSERT_TRUE(again.OnOpenDocument(path.c_str()));
-    // The modes and modal responses come back from the dynamic results, the combinations with
-    // their response spectrum part from the static results; the combined response has no file
-    // and waits for the next run.
+    // The modes, the modal responses and their combination come back from the dynamic results,
+    // the combinations with their response spectrum part from the static results.
     ASSERT_EQ(again.ResponseSpectrumResults.size(), doc.ResponseSpectrumResults.size());
     EXPECT_EQ(again.ResponseSpectrumResults[0].Eigenvalue, doc.ResponseSpectrumResults[0].Eigenvalue);
     ASSERT_EQ(again.CombinationResults.size(), doc.CombinationResults.size());
     for (std::size_t i = 0; i < withE.NodalDisplacements.size(); ++i)
         for (int k = 0; k < 6; ++k)
             EXPECT_EQ(again.CombinationResults[0].NodalDisplacements[i].Values[k], withE.NodalDisplacements[i].Values[k]);
-    EXPECT_FALSE(again.GetResponseSpectrumResults());
+    ASSERT_TRUE(again.GetResponseSpectrumResults());
+    EXPECT_EQ(again.ResponseSpectrumBaseShear[0], doc.ResponseSpectrumBaseShear[0]);
+    ASSERT_EQ(again.ResponseSpectrumCombinedResult.NodalDisplacements.size(), combined.NodalDisplacements.size());
+    for (std::size_t i = 0; i < combined.NodalDisplacements.size(); ++i)
+        EXPECT_EQ(again.ResponseSpectrumCombinedResult.NodalDisplacements[i].Values[0],
+                  combined.NodalDisplacements[i].Values[0]);
 }

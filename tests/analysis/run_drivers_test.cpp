@@ -449,6 +449,29 @@ TEST_F(DriverRun, AFailedRunEndsItsLogWithTheReason)
     EXPECT_NE(Doc.SolverThreadId, 0u);  // its messages stay on the screen
 }
 
+// Combinations that name a load case the model lacks: one message names every one of them, and
+// the solver window, which stays up, ends with it instead of the step it stopped in.
+TEST_F(DriverRun, ARunStoppedByTheModelNamesEveryBrokenCombinationAndEndsItsWindowWithIt)
+{
+    Doc.LoadCombinations[0].Terms.push_back({"Live", 1.6});
+    pqLoadComb live;
+    live.Label = "L";
+    live.Terms = {{"Live", 1.0}, {"Snow", 0.5}};
+    Doc.LoadCombinations.push_back(live);
+    Doc.OnLoadCombinationsChanged();
+    std::vector<std::string> lines;
+    SetSolverLineReceiver([&](const std::string& line) { lines.push_back(line); });
+    EXPECT_FALSE(RunStaticAnalysis(&Doc, false));
+    SetSolverLineReceiver(nullptr);
+    const std::string reason = "Load combination W refers to load case Live, which does not exist\n"
+                               "Load combination L refers to load case Live, which does not exist\n"
+                               "Load combination L refers to load case Snow, which does not exist";
+    EXPECT_EQ(MessageBoxTexts(Host), std::vector<CString> {("portal: " + reason).c_str()});
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "*ERROR*: " + reason);
+    EXPECT_NE(Doc.SolverThreadId, 0u);
+}
+
 TEST_F(DriverRun, TheLogGivesEquilibriumInTheModelsUnits)
 {
     // The portal is in kN and kN-m: 10 kN sideways at the top of a 3 m column.

@@ -422,13 +422,13 @@ TEST_F(DataCommands, LoadsStayWithTheirCase)
          {"Live 1.2", "Dead 1.6"},
          {"Wind 1", "Live 0.9"},
          2},
-        {"the current case deleted",
+        {"the current case deleted, with its terms",
          nullptr,
          {{"LoadCases.rows", "2"}},
          {"Dead", "Live"},
          {10, 20},
          {"Dead 1.2", "Live 1.6"},
-         {"Wind 1", "Dead 0.9"},
+         {"Dead 0.9"},
          0},
         {"a case deleted and a new one added: no loads by id",
          nullptr,
@@ -436,15 +436,15 @@ TEST_F(DataCommands, LoadsStayWithTheirCase)
          {"Dead", "Live", "Load Case 4"},
          {10, 20, 0},
          {"Dead 1.2", "Live 1.6"},
-         {"Wind 1", "Dead 0.9"},
+         {"Dead 0.9"},
          2},
-        {"a new case with an old name in other letters",
+        {"a new case with an old name in other letters takes its loads and terms",
          nullptr,
          {{"LoadCases.rows", "2"}, {"LoadCases.rows", "3"}, {"LoadCases[2].Name", "WIND"}},
          {"Dead", "Live", "WIND"},
          {10, 20, 30},
          {"Dead 1.2", "Live 1.6"},
-         {"Wind 1", "Dead 0.9"},
+         {"WIND 1", "Dead 0.9"},
          2},
         {"a new case named like a kept one gets a copy",
          nullptr,
@@ -467,16 +467,13 @@ TEST_F(DataCommands, LoadsStayWithTheirCase)
              for (pqLoadCase& c : d.LoadCases)
                  c.Id = 7;
          },
-         {{"LoadCases[1].Name", "Live 2"}}, {"Dead", "Live 2", "Wind"}, {10, 20, 30}, {"Dead 1.2", "Live 2 1.6"},
-         {"Wind 1", "Dead 0.9"}, 2},
-        {"every case deleted",
-         nullptr,
-         {{"LoadCases.rows", "0"}},
-         {},
-         {},
-         {"Dead 1.2", "Live 1.6"},
+         {{"LoadCases[1].Name", "Live 2"}},
+         {"Dead", "Live 2", "Wind"},
+         {10, 20, 30},
+         {"Dead 1.2", "Live 2 1.6"},
          {"Wind 1", "Dead 0.9"},
          2},
+        {"every case deleted", nullptr, {{"LoadCases.rows", "0"}}, {}, {}, {}, {}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -493,6 +490,55 @@ TEST_F(DataCommands, LoadsStayWithTheirCase)
         EXPECT_EQ(Terms(1), c.c2);
         EXPECT_EQ(Doc.CurrentLoadCase, c.current);
     }
+}
+
+// A deleted case's terms would stay in its combinations, out of sight in their table, and stop
+// every run: the delete asks first, naming the cases and every combination that uses them.
+TEST_F(DataCommands, DeletingCasesThatCombinationsUseAsksAndTakesTheirTerms)
+{
+    // Yes: Live and Wind go, and so do their terms.
+    Host.ExpectOk("CLoadCaseDlg", {{"LoadCases.rows", "1"}});
+    Host.ExpectMessageBox(IDYES);
+    Run(ID_LOADCASE);
+    ExpectOneEdit(0x7E0);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].str(), "Load cases Live and Wind are used by load combinations C1 and C2.\n"
+                                "Delete them and remove their terms from these combinations?");
+    EXPECT_EQ(CaseNames(), (std::vector<std::string> {"Dead"}));
+    EXPECT_EQ(Terms(0), (std::vector<std::string> {"Dead 1.2"}));
+    EXPECT_EQ(Terms(1), (std::vector<std::string> {"Dead 0.9"}));
+
+    // No: the table stays open with the reason (the scripted host reports the refusal), and the
+    // model keeps its cases and terms.
+    TearDown();
+    SetUp();
+    Host.ExpectOk("CLoadCaseDlg", {{"LoadCases.rows", "2"}});
+    Host.ExpectMessageBox(IDNO);
+    try {
+        Run(ID_LOADCASE);
+        ADD_FAILURE() << "the table was accepted";
+    } catch (const DialogScriptError& e) {
+        EXPECT_NE(std::string(e.what()).find("Load case Wind was not deleted: load combination C2 uses it."),
+                  std::string::npos)
+            << e.what();
+    }
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].str(), "Load case Wind is used by load combination C2.\n"
+                                "Delete it and remove its terms from that combination?");
+    ExpectNoEdit();
+    EXPECT_EQ(CaseNames(), (std::vector<std::string> {"Dead", "Live", "Wind"}));
+    EXPECT_EQ(Terms(1), (std::vector<std::string> {"Wind 1", "Dead 0.9"}));
+
+    // A case no combination uses goes without a question; a renamed one is no deletion.
+    TearDown();
+    SetUp();
+    Doc.LoadCombinations[1].Terms.pop_back();
+    Doc.LoadCombinations[1].Terms[0].Name = "Dead";
+    Host.ExpectOk("CLoadCaseDlg", {{"LoadCases[0].Name", "Permanent"}, {"LoadCases.rows", "2"}});
+    Run(ID_LOADCASE);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Terms(0), (std::vector<std::string> {"Permanent 1.2", "Live 1.6"}));
+    EXPECT_EQ(Terms(1), (std::vector<std::string> {"Permanent 1"}));
 }
 
 TEST_F(DataCommands, LoadCaseColoursAndShownFlagsStayWithTheirCase)

@@ -1,5 +1,6 @@
 // General Information, Analysis Options, Data Options and View Log File through the document's
 // routing, on the example frame.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -278,4 +279,39 @@ TEST_F(ModelSettingsCommands, UnitsConvertTheModelAndTheScalesOfEveryView)
     EXPECT_EQ(Doc.Units.UnitIds[UNIT_LENGTH], 4);
     for (ScaleView& v : views)
         Doc.RemoveView(&v);
+}
+
+// A new model starts in inches with a grid of 20 spans of 5 inches; made a metre model, the
+// same text would mean 100 m. Its grid becomes a new metre model's (undone with the units),
+// while a grid the user set keeps its spans.
+TEST_F(ModelSettingsCommands, ANewModelsGridFollowsItsLengthUnit)
+{
+    CMainDoc fresh;
+    fresh.DeleteContents();
+    fresh.CheckPoint();
+    ASSERT_EQ(fresh.Units.UnitIds[UNIT_LENGTH], 0);  // in
+    ASSERT_EQ(fresh.DrawingGridSettings.SpanX.str(), "20@5");
+    const std::size_t points = fresh.DrawingGridNodes.size();
+    auto run = [&](UINT id) { ASSERT_TRUE(fresh.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) << id; };
+    auto spans = [&] {
+        const DrawingGridSettings& g = fresh.DrawingGridSettings;
+        return g.SpanX.str() + "|" + g.SpanY.str() + "|" + g.SpanZ.str();
+    };
+    Host.ExpectOk("CUnitsDlg", {{"Unit0", "m"}});
+    run(ID_UNIT);
+    EXPECT_EQ(spans(), "20@0.2|20@0.2|");
+    ASSERT_EQ(fresh.DrawingGridNodes.size(), points);
+    double far = 0;
+    for (const pqNd& p : fresh.DrawingGridNodes)
+        far = std::max(far, p.x);
+    EXPECT_NEAR(far, 4.0, 1e-9) << "the grid is built again in metres";
+    run(ID_UNDO);
+    EXPECT_EQ(spans(), "20@5|20@5|");
+    run(ID_REDO);
+    EXPECT_EQ(spans(), "20@0.2|20@0.2|");
+
+    fresh.DrawingGridSettings.SpanX = "10@3";
+    Host.ExpectOk("CUnitsDlg", {{"Unit0", "ft"}});
+    run(ID_UNIT);
+    EXPECT_EQ(spans(), "10@3|20@0.2|");
 }

@@ -200,7 +200,7 @@ TEST_F(AppendFileCommand, RenumbersMovesAndMatchesByLabel)
         "the current model:\n   Conc\n\n"
         "The following concrete column design criteria in the input file have the same labels but different "
         "properties than those in the current model:\n   C1\n\n",
-        "The following load combinations already exists in the current model:\n   COMBO1\n",
+        "The following load combinations already exist in the current model:\n   COMBO1\n",
     };
     EXPECT_EQ(Messages(), expected);
 

@@ -132,6 +132,9 @@ std::unique_ptr<CpqStruct> FullModel()
     for (auto& list : s.Lists)
         list = Numbered<pqResult6Val>(3, 1);
     m.ResponseSpectrumResults = {s};
+    m.ResponseSpectrumCombinedResult = m.CombinationResults[1];
+    m.ResponseSpectrumBaseShear[0] = 888.665;
+    m.ResponseSpectrumBaseShear[2] = -0.5;
     pqBmRcResult br;
     br.Id = 1;
     br.Status = 4;
@@ -219,6 +222,10 @@ TEST(ResultFiles, EveryFamilyRoundTrips)
     EXPECT_EQ(r.MemberForces[1].Stations.size(), 4u);
     EXPECT_EQ(r.MemberForces[1].Stations[2].Values[0], 5.0);
     EXPECT_EQ(m.ResponseSpectrumResults[0].Participation[1], 12.0);
+    ASSERT_TRUE(m.GetResponseSpectrumResults());
+    EXPECT_EQ(m.ResponseSpectrumBaseShear[0], 888.665);
+    EXPECT_EQ(m.ResponseSpectrumBaseShear[2], -0.5);
+    EXPECT_EQ(m.ResponseSpectrumCombinedResult.MemberForces[1].Stations[2].Values[0], 5.0);
     EXPECT_EQ(m.ConcreteSections[0].Option, 7);
     EXPECT_EQ(m.PMSections[0].Lists[1].size(), 0u);
     EXPECT_EQ(m.PMSections[0].Lists[2].size(), 2u);
@@ -273,11 +280,34 @@ TEST(ResultFiles, ResultsOfAnotherModelAreRejected)
         for (const pqCombResult& r : m.CombinationResults)
             EXPECT_TRUE(r.NodalDisplacements.empty()) << c.what;  // nothing half read into the model
     }
-    auto mp = EmptyLike(full);
-    CpqStruct& m = *mp;
-    m.Nodes.emplace_back();
-    EXPECT_FALSE(ReadFrequencyResults(m, base + ".dyn", 2026.07));
-    EXPECT_TRUE(m.EigenResults.empty());
+    // The modal combination after the modes is held to the model as the static results are.
+    for (const Case& c : {cases[0], cases[2], cases[3]}) {
+        auto mp = EmptyLike(full);
+        CpqStruct& m = *mp;
+        c.change(m);
+        EXPECT_FALSE(ReadFrequencyResults(m, base + ".dyn", 2026.07)) << c.what;
+        EXPECT_TRUE(m.EigenResults.empty()) << c.what;
+        EXPECT_FALSE(m.GetResponseSpectrumResults()) << c.what;
+    }
+}
+
+// A frequency file written before the modal combination was kept ends after the modes: its modes
+// and modal responses still come back, without a combination.
+TEST(ResultFiles, AFrequencyFileWithoutTheModalCombinationStillReads)
+{
+    const auto fullPtr = FullModel();
+    const CpqStruct& full = *fullPtr;
+    const std::string base = Scratch("nocombination");
+    auto modesOnly = FullModel();
+    modesOnly->ResponseSpectrumCombinedResult = pqCombResult {};
+    ASSERT_TRUE(WriteFrequencyResults(*modesOnly, base + ".dyn"));
+    ASSERT_TRUE(WriteFrequencyResults(full, base + "_full.dyn"));
+    EXPECT_LT(Bytes(base + ".dyn").size(), Bytes(base + "_full.dyn").size());
+    auto m = EmptyLike(full);
+    ASSERT_TRUE(ReadFrequencyResults(*m, base + ".dyn", 2026.07));
+    EXPECT_EQ(m->ResponseSpectrumResults.size(), 1u);
+    EXPECT_FALSE(m->GetResponseSpectrumResults());
+    EXPECT_EQ(m->ResponseSpectrumBaseShear[0], 0.0);
 }
 
 TEST(ResultFiles, DamagedFilesAreReportedNeverTrusted)

@@ -3,6 +3,7 @@
 // is named in the command history.
 #include "tests/support/RealScreen.h"
 #include "tests/support/ScreenMenus.h"
+#include "tests/support/ScreenText.h"
 
 #include <filesystem>
 #include <fstream>
@@ -73,10 +74,11 @@ public:
         return found;
     }
 
-    // The message box up now, read as a person copies it (Ctrl+C), shot, and closed with Enter.
-    std::string ReadBox(const std::string& step)
+    // The message box up now (no window named in besides), read as a person copies it (Ctrl+C),
+    // shot, and closed with Enter.
+    std::string ReadBox(const std::string& step, const std::vector<std::string>& besides = {"Solver"})
     {
-        const auto box = OtherWindow({"Solver"});
+        const auto box = OtherWindow(besides);
         if (!box) {
             ADD_FAILURE() << "no box at " << step << "; shot " << Screen.SaveShot(step + "-none");
             return {};
@@ -141,6 +143,20 @@ public:
     std::vector<fs::path> Shots;
     std::string LastBox;  // the text the last box copied
 };
+
+// The middle one of the three buttons at the foot of a dialog (OK, Run, Cancel): Run.
+AssertionResult ClickRun(RealScreen& screen, const RealScreen::WindowInfo& dialog, const std::string& step)
+{
+    screen.Activate(dialog);
+    std::vector<ScreenRect> buttons;
+    if (!screen.WaitUntil([&] {
+            buttons = screen.Grab().ItemsInRow({dialog.Rect.X, dialog.Rect.Bottom() - 36, dialog.Rect.Width, 34}, 20);
+            return buttons.size() == 3u;
+        }))
+        return screen.Judge(step, AssertionFailure() << buttons.size() << " buttons");
+    screen.Click(buttons[1].CentreX(), buttons[1].CentreY());
+    return AssertionSuccess();
+}
 
 // Two open models, the second after a frequency run, neither solved for a design: File > Batch
 // Run > Batch Steel Design refuses both, each box naming its model, and leaves both logs and no
@@ -303,6 +319,174 @@ TEST(RunsScreen, ReportsAreNamedAndTheDesignResultKeepsItsSize)
     const fs::path page = history.substr(at + 18, end == std::string::npos ? std::string::npos : end - at - 18);
     EXPECT_TRUE(fs::exists(page)) << page;
     session.Shots.push_back(screen.SaveShot("text-report-status"));
+    for (const fs::path& shot : session.Shots)
+        std::cout << "shot: " << shot.string() << "\n";
+}
+
+// modal_frame.trv: Frequency Analysis, Response Spectrum Analysis and Base Shears; then Save,
+// Close and Open: Base Shears says the same, and a Modal Combinations table opens instead of
+// saying that there are no results.
+TEST(RunsScreen, ResponseSpectrumResultsComeBackWithTheModel)
+{
+    RealScreen screen;
+    ASSERT_TRUE(screen.Ready());
+    Session session(screen);
+    const fs::path model = screen.CopyExample("modal_frame.trv");
+    const fs::path log = fs::path(model).replace_extension(".log");
+    const fs::path dyn = fs::path(model).replace_extension(".dyn");
+    ASSERT_TRUE(screen.OpenModel(model));
+
+    ASSERT_TRUE(session.Menus.Choose("Analysis > Frequency Analysis..."));
+    const auto options = session.OtherWindow();
+    ASSERT_TRUE(options) << screen.SaveShot("no-frequency-dialog");
+    ASSERT_TRUE(ClickRun(screen, *options, "frequency-buttons"));
+    ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(log).find("Frequency (Hz)") != std::string::npos; }));
+    if (const auto solver = screen.WaitForWindow("Solver")) {
+        screen.Activate(*solver);
+        screen.Key("Return");
+        ASSERT_TRUE(screen.WaitForNoWindow("Solver"));
+    }
+
+    // The example's spectra are not in the new user's library: Yes adds them, then Run.
+    ASSERT_TRUE(session.Menus.Choose("Analysis > Response Spectrum Analysis..."));
+    const std::string question = session.ReadBox("spectra-question");
+    EXPECT_NE(question.find("not part of your spectra library"), std::string::npos) << question;
+    const auto spectrum = session.OtherWindow({"Solver"});
+    ASSERT_TRUE(spectrum) << screen.SaveShot("no-spectrum-dialog");
+    // Each direction takes the library's first spectrum (the rows: spectrum and factor for X, Y
+    // and Z, 28 pixels apart), and X the factor 1.
+    screen.Activate(*spectrum);
+    const int fieldX = spectrum->Rect.X + spectrum->Rect.Width * 2 / 3;
+    auto row = [&](int k) { return spectrum->Rect.Y + 19 + 28 * k; };
+    for (int k : {0, 2, 4}) {
+        screen.Click(fieldX, row(k));
+        ASSERT_TRUE(screen.WaitUntil([&] { return !screen.OpenPopups().empty(); })) << screen.SaveShot("no-list");
+        screen.Key("Down");
+        screen.Key("Return");
+        ASSERT_TRUE(screen.WaitUntil([&] { return screen.OpenPopups().empty(); }));
+    }
+    screen.Click(fieldX, row(1));
+    screen.Key("ctrl+a");
+    screen.Type("1");
+    session.Shots.push_back(screen.SaveShot("spectrum-dialog"));
+    ASSERT_TRUE(ClickRun(screen, *spectrum, "spectrum-buttons"));
+    ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(log).find("Equilibrium of") != std::string::npos; }))
+        << ReadFile(log);
+    if (const auto solver = screen.WaitForWindow("Solver")) {
+        session.Shots.push_back(screen.SaveShot("spectrum-run"));
+        screen.Activate(*solver);
+        screen.Key("Return");
+        ASSERT_TRUE(screen.WaitForNoWindow("Solver"));
+    }
+
+    const std::string baseShears = "Analysis > Analysis Result > Modal Combinations > Base Shears...";
+    ASSERT_TRUE(session.Menus.Choose(baseShears));
+    const std::string solved = session.ReadBox("base-shears-solved");
+    EXPECT_NE(solved.find("Fx = 888.665 kN"), std::string::npos) << solved;
+
+    screen.Activate(*screen.MainWindow());
+    screen.Key("ctrl+s");
+    ASSERT_TRUE(screen.WaitUntil([&] { return fs::exists(dyn); })) << screen.SaveShot("not-saved");
+    ASSERT_TRUE(session.Menus.Choose("File > Close"));
+    ASSERT_TRUE(screen.WaitUntil([&] {
+        const auto main = screen.MainWindow();
+        return main && main->Title.find("modal_frame") == std::string::npos;
+    })) << screen.SaveShot("not-closed");
+    ASSERT_TRUE(session.Open(model));
+
+    ASSERT_TRUE(session.Menus.Choose(baseShears));
+    const std::string reopened = session.ReadBox("base-shears-reopened");
+    EXPECT_EQ(reopened, solved);
+    session.LastBox.clear();
+
+    // A table of the modal combination opens, as it did before the save.
+    ASSERT_TRUE(session.Menus.Choose("Analysis > Analysis Result > Modal Combinations > Nodal Displacements..."));
+    const auto table = session.OtherWindow({"Solver"});
+    ASSERT_TRUE(table) << screen.SaveShot("no-table");
+    session.Shots.push_back(screen.SaveShot("modal-combination-table"));
+    EXPECT_EQ(table->Title.find("Trelvo"), std::string::npos) << "a box instead of the table: " << table->Title;
+    screen.Activate(*table);
+    screen.Key("Escape");
+    for (const fs::path& shot : session.Shots)
+        std::cout << "shot: " << shot.string() << "\n";
+}
+
+// frame3d.trv, Loads > Load Cases..., the Live row deleted, OK: a question names Live and both
+// combinations that use it; Yes takes its terms out of them, and F10 solves. A model whose
+// combinations name a case it lacks: F10's box names every such combination, and the solver
+// window ends with the same words instead of "Static analysis ...".
+TEST(RunsScreen, DeletingALoadCaseTakesItsTermsAndARefusedRunSaysWhy)
+{
+    RealScreen screen;
+    ASSERT_TRUE(screen.Ready());
+    Session session(screen);
+    const fs::path model = screen.CopyExample("frame3d.trv");
+    const fs::path log = fs::path(model).replace_extension(".log");
+    ASSERT_TRUE(screen.OpenModel(model));
+
+    ASSERT_TRUE(session.Menus.Choose("Loads > Load Cases..."));
+    const auto table = screen.WaitForWindow("Load Cases");
+    ASSERT_TRUE(table) << screen.SaveShot("no-load-cases");
+    screen.Activate(*table);
+    // The table has the keyboard on its first cell: Down to Live, Delete takes the row.
+    screen.Key("Down");
+    screen.Key("Delete");
+    // OK: the first of the two buttons at the foot of the table.
+    std::vector<ScreenRect> buttons;
+    ASSERT_TRUE(screen.WaitUntil([&] {
+        buttons = screen.Grab().ItemsInRow({table->Rect.X, table->Rect.Bottom() - 36, table->Rect.Width, 34}, 20);
+        return buttons.size() == 2u;
+    })) << screen.Judge("load-cases-buttons", AssertionFailure() << buttons.size() << " buttons").message();
+    session.Shots.push_back(screen.SaveShot("live-deleted"));
+    screen.Click(buttons[0].CentreX(), buttons[0].CentreY());
+    ASSERT_TRUE(screen.WaitUntil([&] { return session.OtherWindow({"Load Cases"}, 2s).has_value(); }))
+        << screen.SaveShot("no-question");
+    const std::string question = session.ReadBox("delete-question", {"Solver", "Load Cases"});
+    EXPECT_NE(question.find("Load case Live is used by load combinations 1.2D+1.6L and 1.2D+1.0L+1.6WX.\n"),
+              std::string::npos)
+        << question;
+    EXPECT_NE(question.find("Delete it and remove its terms from these combinations?"), std::string::npos) << question;
+    ASSERT_TRUE(screen.WaitForNoWindow("Load Cases")) << screen.SaveShot("load-cases-open");
+
+    screen.Activate(*screen.MainWindow());
+    screen.Key("F10");
+    ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(log).find("Equilibrium of") != std::string::npos; }))
+        << ReadFile(log) << screen.SaveShot("not-solved");
+    session.Shots.push_back(screen.SaveShot("solved-without-live"));
+    if (const auto solver = screen.WaitForWindow("Solver")) {
+        screen.Activate(*solver);
+        screen.Key("Return");
+        ASSERT_TRUE(screen.WaitForNoWindow("Solver"));
+    }
+
+    // A model file whose combinations name a case "Snow" that it does not have.
+    std::string text = ReadFile(model);
+    for (const std::string from : {"Live 1.6 ", "Live 1 "}) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, 4, "Snow");
+    }
+    const fs::path broken = model.parent_path() / "broken.trv";
+    WriteFile(broken, text);
+    ASSERT_TRUE(session.Open(broken));
+    screen.Key("F10");
+    const std::string refusal = session.ReadBox("refused-run");
+    EXPECT_NE(refusal.find("Load combination 1.2D+1.6L refers to load case Snow, which does not exist"),
+              std::string::npos)
+        << refusal;
+    EXPECT_NE(refusal.find("Load combination 1.2D+1.0L+1.6WX refers to load case Snow, which does not exist"),
+              std::string::npos)
+        << refusal;
+    const auto solver = screen.WaitForWindow("Solver");
+    ASSERT_TRUE(solver) << screen.SaveShot("no-solver-window");
+    const auto picture = screen.OutputDir() / "solver-window-read.png";
+    std::string read;
+    EXPECT_TRUE(screen.WaitUntil([&] {
+        read = trelvo::test::ReadScreenText(screen.Grab(), solver->Rect, picture).value_or("");
+        return trelvo::test::TextHas(read, "refers to load case Snow, which does not exist");
+    })) << "read \""
+        << read << "\" in " << picture.string();
+    session.Shots.push_back(screen.SaveShot("refused-run-solver-window"));
     for (const fs::path& shot : session.Shots)
         std::cout << "shot: " << shot.string() << "\n";
 }

@@ -1,7 +1,7 @@
 // Auto-save as a person sets it: Preferences, "Auto-save every (minutes)" set to 1, OK; each
 // tick of the frame's timer then writes the open model's copy beside it (".trv.trv"), and leaves
-// the model itself and its window as they were. The timer is held, so that no minute passes in
-// the test, and driven tick by tick.
+// the model itself and its window as they were. The data folder the dialog showed is not stored. The timer is held, so
+// that no minute passes in the test, and driven tick by tick.
 #include "tests/support/RealScreen.h"
 
 #include <filesystem>
@@ -48,6 +48,18 @@ TEST(AutoSaveScreen, PreferencesStartItAndEachTickWritesTheCopy)
         << screen.Judge("preferences-ok", AssertionFailure() << "Preferences did not close at OK").message();
     ASSERT_TRUE(screen.WaitForView("preferences-ok", RealScreen::ModelShown()));
     EXPECT_FALSE(fs::exists(copy)) << "saved before its period";
+    // The model came from the command line: the folder the dialog showed is the program's own,
+    // which the user did not choose, and the settings keep none.
+    bool stored = false;
+    for (const auto& entry : fs::recursive_directory_iterator(screen.Box().SettingsDir())) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string settings = Bytes(entry.path());
+        if (settings.find("AutoSave") != std::string::npos)
+            stored = true;
+        EXPECT_EQ(settings.find("Data Folder"), std::string::npos) << entry.path() << "\n" << settings;
+    }
+    EXPECT_TRUE(stored) << "no settings written at OK";
 
     for (int tick = 1; tick <= 2; ++tick) {
         fs::remove(copy);

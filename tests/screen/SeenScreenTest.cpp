@@ -176,6 +176,47 @@ TEST(SeenScreen, NewModelShowsItsUnitsWhereValuesAreTyped)
     EXPECT_TRUE(read.WindowShows("supports", "Supports",
                                  {"Prescribed displacement Y (in)", "Prescribed displacement OY (rad)"}));
     ASSERT_TRUE(CloseWithEscape(screen, *dialog, "Supports"));
+
+    dialog = OpenWindow(screen, "array", "Array");
+    ASSERT_TRUE(dialog) << screen.Judge("array", AssertionFailure() << "no Array dialog").message();
+    EXPECT_TRUE(read.WindowShows("array", "Array", {"Distance along X (in)", "Distance along Z (in)"}));
+    ASSERT_TRUE(CloseWithEscape(screen, *dialog, "Array"));
+
+    dialog = OpenWindow(screen, "mirror", "Mirror");
+    ASSERT_TRUE(dialog) << screen.Judge("mirror", AssertionFailure() << "no Mirror dialog").message();
+    EXPECT_TRUE(read.WindowShows("mirror", "Mirror", {"Plane coordinate c (in)"}));
+    ASSERT_TRUE(CloseWithEscape(screen, *dialog, "Mirror"));
+}
+
+// A new model made metric (Units & Precisions, the length unit's last choice, metres) draws on
+// a new metre model's grid, 20 spans of 0.2 m, not on the inch grid's numbers read as metres
+// (20 spans of 5 m).
+TEST(SeenScreen, ANewModelMadeMetricHasAMetreGrid)
+{
+    RealScreen screen;
+    Reader read(screen);
+    ASSERT_TRUE(screen.StartProgram({}));
+    ASSERT_TRUE(screen.WaitUntil([&] { return screen.MainWindow().has_value(); }));
+    ASSERT_TRUE(screen.WaitForSplashGone());
+    ASSERT_TRUE(screen.LocateView());
+
+    auto dialog = OpenWindow(screen, "grid", "Drawing Grid");
+    ASSERT_TRUE(dialog) << screen.Judge("grid", AssertionFailure() << "no Drawing Grid dialog").message();
+    EXPECT_TRUE(read.WindowShows("inch-grid", "Drawing Grid", {"20@5"}));
+    ASSERT_TRUE(CloseWithEscape(screen, *dialog, "Drawing Grid"));
+
+    dialog = OpenWindow(screen, "unit", "Units & Precisions");
+    ASSERT_TRUE(dialog) << screen.Judge("unit", AssertionFailure() << "no Units & Precisions dialog").message();
+    screen.Key("End");
+    screen.Key("Return");
+    ASSERT_TRUE(screen.WaitForNoWindow("Units & Precisions"));
+    EXPECT_TRUE(read.StatusBarShows("metre-status", {"Units: lb, m"}));
+
+    dialog = OpenWindow(screen, "grid", "Drawing Grid");
+    ASSERT_TRUE(dialog) << screen.Judge("grid-metres", AssertionFailure() << "no Drawing Grid dialog").message();
+    EXPECT_TRUE(read.WindowShows("metre-grid", "Drawing Grid", {"20@0.2"}));
+    screen.SaveShot("metre-grid-dialog");
+    ASSERT_TRUE(CloseWithEscape(screen, *dialog, "Drawing Grid"));
 }
 
 // A kN-m model says kN and m; changing its length unit to inches keeps the picture as it was

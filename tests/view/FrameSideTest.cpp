@@ -271,6 +271,29 @@ TEST_F(Preferences, FontAndFillChangesReachEveryView)
     EXPECT_FALSE(a->IsModified()) << "a preference is no model change";
 }
 
+// The folder shown is where the program stands (its own "examples" folder when a model was
+// opened from the command line): OK keeps it out of the settings, and keeps a folder the user
+// stored earlier; only a folder typed into the dialog is stored.
+TEST_F(Preferences, OkStoresOnlyAFolderTheUserTyped)
+{
+    const auto old = std::filesystem::current_path();
+    Registry().Delete("Preferences", "Data Folder");
+    const CString shown = Folder;
+    ASSERT_TRUE(Run({{"AutoSave", "0"}}));
+    EXPECT_EQ(Registry().GetString("Preferences", "Data Folder", "<none>").str(), "<none>");
+    EXPECT_EQ(Folder.str(), shown.str());
+
+    Registry().WriteString("Preferences", "Data Folder", "/home/eng/models");
+    ASSERT_TRUE(Run({}));
+    EXPECT_EQ(Registry().GetString("Preferences", "Data Folder").str(), "/home/eng/models");
+
+    const auto typed = trelvo::test::SandboxEnvironment::Current().Folder("typed");
+    ASSERT_TRUE(Run({{"DataFolder", typed.string().c_str()}}));
+    EXPECT_EQ(Registry().GetString("Preferences", "Data Folder").str(), typed.string());
+    EXPECT_EQ(Folder.str(), typed.string());
+    std::filesystem::current_path(old);
+}
+
 TEST_F(Preferences, TheFolderBecomesTheCurrentDirectory)
 {
     const auto old = std::filesystem::current_path();
