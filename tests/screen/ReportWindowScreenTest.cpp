@@ -1,0 +1,86 @@
+// Typing at the command line while a report window is active: a command of the program or its
+// frame runs, a model's command is refused with a word, and either way the line is taken, so
+// that the next command typed in the model window stands alone.
+#include "tests/screen/screen_fixture.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace screentest {
+namespace {
+
+// frame3d.trv with its text report written as HTML, which the program shows in a window.
+std::filesystem::path HtmlReportModel(RealScreen& screen)
+{
+    const std::filesystem::path model = screen.CopyExample("frame3d.trv");
+    std::ifstream in(model);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    in.close();
+    // The report's fifth line holds the output format as its eighth value (0: HTML).
+    for (std::size_t i = 0; i + 5 < lines.size(); ++i)
+        if (lines[i] == "[REPORT]") {
+            std::istringstream values(lines[i + 5]);
+            std::vector<std::string> v;
+            for (std::string w; values >> w;)
+                v.push_back(w);
+            v.at(7) = "0";
+            std::string joined;
+            for (const std::string& w : v)
+                joined += w + " ";
+            lines[i + 5] = joined;
+        }
+    std::ofstream out(model);
+    for (const std::string& line : lines)
+        out << line << "\n";
+    return model;
+}
+
+TEST(ReportWindowScreen, TypedCommandsRunOrAreRefusedAndTheLineIsTaken)
+{
+    RealScreen screen({.WindowManager = true});
+    ASSERT_TRUE(screen.Ready());
+    ASSERT_TRUE(screen.OpenModel(HtmlReportModel(screen)));
+    ASSERT_TRUE(screen.RunCommand("report"));
+    const auto options = screen.WaitForWindow("Text Report");
+    ASSERT_TRUE(options);
+    screen.Activate(*options);
+    screen.Key("Return");
+    const auto report = screen.WaitForWindow(".htm");
+    ASSERT_TRUE(report) << screen.Judge("report", ::testing::AssertionFailure() << "no report window").message();
+
+    // The report window is the active one: a view command of the model is refused.
+    screen.Click(report->Rect.CentreX(), report->Rect.CentreY());
+    const auto main = screen.MainWindow();
+    ASSERT_TRUE(main);
+    const int commandLineY = main->Rect.Bottom() - 22 - 20;
+    screen.Click(main->Rect.CentreX(), commandLineY);
+    screen.Type("vtop");
+    screen.Key("Return");
+    // Preferences, a command of the frame, runs.
+    screen.Type("preference");
+    screen.Key("Return");
+    const auto preferences = screen.WaitForWindow("Preferences");
+    EXPECT_TRUE(preferences) << screen.Judge("preference", ::testing::AssertionFailure() << "no Preferences").message();
+    if (preferences) {
+        screen.Activate(*preferences);
+        screen.Key("Escape");
+        EXPECT_TRUE(screen.WaitForNoWindow("Preferences"));
+    }
+    screen.SaveShot("refused-and-run");
+
+    // The model window again: a command typed there is read alone.
+    screen.Click(screen.ViewArea().X + 5, screen.ViewArea().Y + 5);
+    ASSERT_TRUE(screen.RunCommand("redraw"));
+    const std::string refused = "Command: vtop (Refused: a report window is active; click a model window first)";
+    const std::string history = History(screen, "redraw");
+    EXPECT_NE(history.find(refused), std::string::npos) << history;
+    EXPECT_NE(history.find("preference"), std::string::npos) << history;
+    EXPECT_EQ(history.find("(Invalid)"), std::string::npos) << history;
+}
+
+}  // namespace
+}  // namespace screentest
