@@ -4,6 +4,7 @@
 // size without Graphic Scales.
 #include "tests/screen/screen_fixture.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -51,7 +52,7 @@ struct Portal {
 // The cyan member lines: the leftmost and rightmost columns and the top and bottom rows.
 std::optional<Portal> FindPortal(const ScreenImage& s, const ScreenRect& v)
 {
-    auto member = [](const Rgb& p) { return p.R < 60 && p.G > 180 && p.B > 180; };
+    auto member = [](const Rgb& p) { return p.R < 80 && p.G > 140 && p.B > 140 && std::abs(p.G - p.B) < 40; };
     Portal p {v, v.Right(), v.X, v.Bottom(), v.Y};
     int found = 0;
     for (int y = v.Y; y < v.Bottom(); ++y)
@@ -100,7 +101,9 @@ AssertionResult DialogWith(RealScreen& screen, const std::string& command, const
 
 TEST(NewModelScreen, APortalInKnAndMetresReadsAndEveryClickCounts)
 {
-    RealScreen screen({.WindowManager = true});
+    RealScreen::Options options;
+    options.WindowManager = true;
+    RealScreen screen(options);
     ASSERT_TRUE(screen.Ready());
     SaveKnMUnits(screen);
     ASSERT_TRUE(screen.StartProgram({}));

@@ -52,4 +52,17 @@ inline std::optional<RealScreen::WindowInfo> OtherWindow(RealScreen& screen,
     return found;
 }
 
+// The window titled exactly title, once there is one.
+inline std::optional<RealScreen::WindowInfo> WindowTitled(RealScreen& screen, const std::string& title)
+{
+    std::optional<RealScreen::WindowInfo> found;
+    screen.WaitUntil([&] {
+        for (const auto& w : screen.Windows())
+            if (w.Title == title)
+                found = w;
+        return found.has_value();
+    });
+    return found;
+}
+
 }  // namespace screentest
