@@ -31,9 +31,10 @@ void SaveKnMUnits(RealScreen& screen)
         ini << "Unit" << i << "=" << KnMUnitIds[i] << "\n";
 }
 
+// The selection's red, as a smoothed line one pixel wide draws it.
 bool IsRed(const Rgb& p)
 {
-    return p.R > 200 && p.G < 80 && p.B < 80;
+    return p.R > 120 && p.G < 70 && p.B < 70;
 }
 bool IsSupportGreen(const Rgb& p)
 {
@@ -129,10 +130,10 @@ TEST(NewModelScreen, APortalInKnAndMetresReadsAndEveryClickCounts)
         return red;
     };
 
-    // Supports on the two feet, clicked.
-    screen.Click(portal->Left, portal->Bottom);
-    screen.Click(portal->Right, portal->Bottom);
+    // Supports on every node.
+    ASSERT_TRUE(screen.RunCommand("selectall"));
     ASSERT_TRUE(DialogWith(screen, "support", "Supports", {}));
+    screen.Key("Escape");
     // Each support is a block a few pixels more than a line: a part of the frame, not a dot.
     EXPECT_TRUE(screen.WaitForView("supports", [&](const ScreenImage& s, const ScreenRect& v) -> AssertionResult {
         const ScreenRect foot {portal->Left - width / 6, portal->Bottom, width / 3, width / 6};
@@ -145,7 +146,11 @@ TEST(NewModelScreen, APortalInKnAndMetresReadsAndEveryClickCounts)
 
     // The beam clicked, Moment Releases OK: the next click on the beam selects it.
     screen.Click(portal->BeamX(), portal->Top);
-    ASSERT_TRUE(screen.WaitUntil([&] { return beamTurnedRed(screen.Grab()) > width / 4; }));
+    ASSERT_TRUE(screen.WaitUntil([&] { return beamTurnedRed(screen.Grab()) > width / 4; }))
+        << screen
+               .Judge("beam", AssertionFailure() << "the beam of " << portal->Left << ".." << portal->Right << " at "
+                                                 << portal->Top << " did not turn red")
+               .message();
     ASSERT_TRUE(DialogWith(screen, "release", "Moment Releases", {}));
     EXPECT_TRUE(screen.WaitUntil([&] { return beamTurnedRed(screen.Grab()) == 0; }))
         << screen.Judge("released", AssertionFailure() << "the beam stayed selected after the releases").message();

@@ -47,9 +47,9 @@ TEST(ReportWindowScreen, TypedCommandsRunOrAreRefusedAndTheLineIsTaken)
     ASSERT_TRUE(screen.Ready());
     ASSERT_TRUE(screen.OpenModel(HtmlReportModel(screen)));
     ASSERT_TRUE(screen.RunCommand("report"));
-    const auto options = screen.WaitForWindow("Text Report");
-    ASSERT_TRUE(options);
-    screen.Activate(*options);
+    const auto reportOptions = screen.WaitForWindow("Text Report");
+    ASSERT_TRUE(reportOptions);
+    screen.Activate(*reportOptions);
     screen.Key("Return");
     // The report's page comes up white in a window of its own, which is the active one.
     const auto main = screen.MainWindow();
@@ -58,11 +58,20 @@ TEST(ReportWindowScreen, TypedCommandsRunOrAreRefusedAndTheLineIsTaken)
     ASSERT_TRUE(screen.WaitUntil([&] { return screen.Grab().Count(main->Rect, white) > 60000; }))
         << screen.Judge("report", ::testing::AssertionFailure() << "no report page").message();
 
-    // A view command of the model is refused.
-    const int commandLineY = main->Rect.Bottom() - 22 - 20;
-    screen.Click(main->Rect.CentreX(), commandLineY);
+    // The command line clicked (the report keeps its window active): its caret shows.
+    const ScreenRect edit {main->Rect.X + 50, main->Rect.Bottom() - 56, main->Rect.Width - 200, 32};
+    const ScreenRect historyList {main->Rect.X + 50, main->Rect.Bottom() - 190, main->Rect.Width - 200, 130};
+    const ScreenImage beforeClick = screen.Grab();
+    screen.Click(edit.X + edit.Width / 2, edit.CentreY());
+    ASSERT_TRUE(screen.WaitUntil([&] { return screen.Grab().Differing(beforeClick, edit) > 0; }))
+        << screen.Judge("caret", ::testing::AssertionFailure() << "no caret in the command line").message();
+
+    // A view command of the model is refused: said in the history.
+    const ScreenImage beforeLine = screen.Grab();
     screen.Type("vtop");
     screen.Key("Return");
+    ASSERT_TRUE(screen.WaitUntil([&] { return screen.Grab().Differing(beforeLine, historyList) > 20; }))
+        << screen.Judge("vtop", ::testing::AssertionFailure() << "nothing said of vtop").message();
     // Preferences, a command of the frame, runs.
     screen.Type("preference");
     screen.Key("Return");

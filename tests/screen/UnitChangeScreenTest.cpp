@@ -38,7 +38,13 @@ AssertionResult CloseWith(RealScreen& screen, const std::string& title, const st
         return screen.Judge(title, AssertionFailure() << "no window \"" << title << "\"");
     screen.Activate(*window);
     screen.Key(key);
-    if (!screen.WaitForNoWindow(title))
+    const bool closed = screen.WaitUntil([&] {
+        for (const auto& w : screen.Windows())
+            if (w.Title == title)
+                return false;
+        return true;
+    });
+    if (!closed)
         return screen.Judge(title, AssertionFailure() << "\"" << title << "\" did not close at " << key);
     return AssertionSuccess();
 }

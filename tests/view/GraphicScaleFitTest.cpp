@@ -129,13 +129,14 @@ TEST(FittedScalesOf, ManyBaysSizeToABay)
 {
     CMainDoc doc;
     StructBuilder b(doc);
-    for (int i = 0; i <= 20; ++i) {
+    for (int i = 0; i <= 20; ++i)
         b.Node(i + 1, 5.0 * i, 0, 0);
+    for (int i = 0; i <= 20; ++i)
         b.Node(i + 101, 5.0 * i, 3, 0);
+    for (int i = 0; i <= 20; ++i)
         b.Beam(i + 1, i + 1, i + 101);
-        if (i > 0)
-            b.Beam(i + 100, i + 100, i + 101);
-    }
+    for (int i = 1; i <= 20; ++i)
+        b.Beam(i + 100, i + 100, i + 101);
     double s[GraphicScaleCount];
     std::copy(std::begin(DefaultGraphicScales), std::end(DefaultGraphicScales), s);
     ASSERT_TRUE(FitGraphicScales(doc, s));

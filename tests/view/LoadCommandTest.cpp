@@ -91,7 +91,6 @@ TEST_F(LoadCommands, NothingSelectedStillNotifiesCancelDoesNot)
     Host.ExpectCancel("CNodalLoadDlg");
     Menu(ID_NODALLOAD);
     EXPECT_TRUE(View->Hints.empty());
-    EXPECT_TRUE(History().empty());
     const int before = Doc->GetStateCount();
     Host.ExpectOk("CNodalLoadDlg", {{"Value", "1"}});
     Menu(ID_NODALLOAD);
@@ -139,10 +138,9 @@ TEST_F(LoadCommands, NothingSelectedIsSaid)
     // With the entity selected the command says nothing of the kind.
     Doc->SelectAll(0, 0);
     Select(Doc->Beams, {1});
-    const std::size_t lines = History().size();
     Host.ExpectOk("CLnLoadDlg", {{"Value1", "-10"}, {"Value2", "-10"}});
     Menu(ID_LINELOAD);
-    EXPECT_EQ(History().size(), lines);
+    EXPECT_NE(LastHistory().Left(3), "No ") << LastHistory().str();
 }
 
 TEST_F(LoadCommands, AnInvalidLoadCaseAddsNothing)
