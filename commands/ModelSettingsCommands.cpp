@@ -1,7 +1,9 @@
 #include "commands/ModelSettingsCommands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,19 @@ void ConvertGraphicScales(CMainDoc& document, const double* f)
     convert(document.ViewSetting);
 }
 
+// The shortest text within a billionth of `value`, so that a change of units and its undo
+// give "5" back rather than 4.99999999999.
+std::string ShortestText(double value)
+{
+    char text[32] = "0";
+    for (int digits = 1; digits <= 15; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::fabs(std::atof(text) - value) <= 1e-9 * std::fabs(value))
+            break;
+    }
+    return text;
+}
+
 // A span list ("20@5, 2.5") with every length multiplied by `factor`; counts, separators and
 // anything past the list stay as they were.
 CString ScaledSpanList(const CString& text, double factor)
@@ -101,10 +116,7 @@ CString ScaledSpanList(const CString& text, double factor)
             out += in.substr(i);
             break;
         }
-        char scaled[32];
-        // 15 digits: a change of units and its undo give the text back as it was.
-        std::snprintf(scaled, sizeof scaled, "%.15g", parsed[0] * factor);
-        out += count + scaled;
+        out += count + ShortestText(parsed[0] * factor);
         i = j;
     }
     return CString(out.c_str());

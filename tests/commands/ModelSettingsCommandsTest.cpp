@@ -256,7 +256,7 @@ TEST_F(ModelSettingsCommands, UnitsConvertTheModelAndTheScalesOfEveryView)
     std::vector<double> spans;
     ParseList(spans, Doc.DrawingGridSettings.SpanX.str());
     ASSERT_EQ(spans.size(), 20u);
-    EXPECT_NEAR(spans[0], 5 / 0.3048, 1e-9);
+    EXPECT_NEAR(spans[0], 5 / 0.3048, 1e-7);
     EXPECT_NEAR(Doc.DrawingGridSettings.Origin[0], 10 / 0.3048, 1e-9);
     EXPECT_NE(Doc.DrawingGridSettings.SpanY.Find(", "), -1);
     double farthest = 0;

@@ -78,10 +78,10 @@ AssertionResult Typed(RealScreen& screen, const std::vector<std::string>& lines)
     return AssertionSuccess();
 }
 
-// A dialog opened by a typed command, a field typed into (clicked at its offset from the
-// dialog's top left), then OK (Enter).
+// A dialog opened by a typed command, keys pressed in it ("=text" types the text; Tab into a
+// field selects its text, so that typing replaces it), then OK (Enter).
 AssertionResult DialogWith(RealScreen& screen, const std::string& command, const std::string& title,
-                           const std::vector<std::pair<std::pair<int, int>, std::string>> fields)
+                           const std::vector<std::string>& keys)
 {
     if (auto taken = screen.RunCommand(command); !taken)
         return taken;
@@ -89,11 +89,11 @@ AssertionResult DialogWith(RealScreen& screen, const std::string& command, const
     if (!dialog)
         return screen.Judge(command, AssertionFailure() << "no window \"" << title << "\"");
     screen.Activate(*dialog);
-    for (const auto& [at, text] : fields) {
-        screen.Click(dialog->Rect.X + at.first, dialog->Rect.Y + at.second);
-        screen.Key("ctrl+a");
-        screen.Type(text);
-    }
+    for (const std::string& key : keys)
+        if (key.rfind("=", 0) == 0)
+            screen.Type(key.substr(1));
+        else
+            screen.Key(key);
     screen.Key("Return");
     if (!screen.WaitForNoWindow(title))
         return screen.Judge(command, AssertionFailure() << "\"" << title << "\" did not close at OK");
@@ -160,7 +160,8 @@ TEST(NewModelScreen, APortalInKnAndMetresReadsAndEveryClickCounts)
                .message();
 
     // -10 kN/m on the beam: arrows a part of the frame's height, not longer than the frame.
-    ASSERT_TRUE(DialogWith(screen, "lineload", "Line Loads", {{{340, 136}, "-10"}, {{340, 164}, "-10"}}));
+    // Load case, coordinates, distances and direction, then the loads at the start and the end.
+    ASSERT_TRUE(DialogWith(screen, "lineload", "Line Loads", {"Tab", "Tab", "Tab", "Tab", "=-10", "Tab", "=-10"}));
     EXPECT_TRUE(screen.WaitForView("line-load", [&](const ScreenImage& s, const ScreenRect& v) -> AssertionResult {
         int top = portal->Top;
         for (int y = v.Y; y < portal->Top - 3; ++y)
@@ -175,7 +176,7 @@ TEST(NewModelScreen, APortalInKnAndMetresReadsAndEveryClickCounts)
     }));
 
     // Nodal Loads OK with nothing selected: said in the history, nothing added.
-    ASSERT_TRUE(DialogWith(screen, "nodalload", "Nodal Loads", {{{195, 79}, "8"}}));
+    ASSERT_TRUE(DialogWith(screen, "nodalload", "Nodal Loads", {"Tab", "Tab", "=8"}));
     const std::string said = "No nodes are selected: no nodal loads were added.";
     EXPECT_NE(History(screen, said).find(said), std::string::npos);
     screen.SaveShot("portal");
