@@ -56,8 +56,9 @@ std::optional<Portal> FindPortal(const ScreenImage& s, const ScreenRect& v)
     auto member = [](const Rgb& p) { return p.R < 80 && p.G > 140 && p.B > 140 && std::abs(p.G - p.B) < 40; };
     Portal p {v, v.Right(), v.X, v.Bottom(), v.Y};
     int found = 0;
-    for (int y = v.Y; y < v.Bottom(); ++y)
-        for (int x = v.X; x < v.Right(); ++x)
+    // Inside the view's frame, which the window draws in colours of its own.
+    for (int y = v.Y + 4; y < v.Bottom() - 4; ++y)
+        for (int x = v.X + 4; x < v.Right() - 4; ++x)
             if (member(s.At(x, y))) {
                 ++found;
                 p.Left = std::min(p.Left, x);
@@ -118,8 +119,13 @@ TEST(NewModelScreen, APortalInKnAndMetresReadsAndEveryClickCounts)
     screen.Key("Escape");
     ASSERT_TRUE(screen.RunCommand("ze"));
     std::optional<Portal> portal;
-    ASSERT_TRUE(screen.WaitUntil([&] { return (portal = FindPortal(screen.Grab(), screen.ViewArea())).has_value(); }))
-        << screen.Judge("portal", AssertionFailure() << "no portal drawn").message();
+    // The picture stands: two grabs in a row find the same frame (not one of the zoom on its way).
+    ASSERT_TRUE(screen.WaitUntil([&] {
+        const auto first = FindPortal(screen.Grab(), screen.ViewArea());
+        portal = FindPortal(screen.Grab(), screen.ViewArea());
+        return first && portal && first->Left == portal->Left && first->Right == portal->Right
+               && first->Top == portal->Top && first->Bottom == portal->Bottom;
+    })) << screen.Judge("portal", AssertionFailure() << "no portal drawn").message();
     const int width = portal->Right - portal->Left;
     const ScreenImage unselected = screen.Grab();
     auto beamTurnedRed = [&](const ScreenImage& s) {
