@@ -1,11 +1,11 @@
 #include "app/CommandBar.h"
 
+#include "app/ReportView.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/DocTemplate.h"
 #include "framework/core/View.h"
 #include "framework/core/WinApp.h"
-#include "view/MainView.h"
 
 #include <algorithm>
 #include <vector>
@@ -203,7 +203,7 @@ BOOL CzelResizableDlgBar::OnCommandLineKey(UINT key, CView* view)
     CWnd* frame = GetParent();
     if (key == VK_RETURN || key == VK_SPACE) {
         // A report window runs the program's and the frame's commands; a model's are refused.
-        if (view && !dynamic_cast<CMainView*>(view)) {
+        if (dynamic_cast<CReportView*>(view)) {
             RunLineBesideModels(frame);
             return TRUE;
         }
