@@ -1,5 +1,6 @@
 #include "app/CommandBar.h"
 
+#include "app/ReportView.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/DocTemplate.h"
@@ -167,10 +168,45 @@ CView* CzelResizableDlgBar::ActiveView() const
     return child ? child->GetActiveView() : nullptr;
 }
 
+void CzelResizableDlgBar::RunLineBesideModels(CWnd* frame)
+{
+    const CString text = CommandEdit.GetWindowText();
+    const CString prompt = CommandEdit.Prompt;
+    CString input = text.GetLength() > prompt.GetLength() ? text.Mid(prompt.GetLength()) : CString();
+    input.Trim();
+    // The line is taken whatever becomes of it: the next one starts on an empty prompt.
+    CommandEdit.ShowPrompt(prompt);
+    if (input.IsEmpty())
+        return;
+    const bool atCommand = prompt.CompareNoCase("Command: ") == 0;
+    CommandRecord record;
+    if (atCommand && !FindCommand(record, input)) {
+        AddHistoryLine(text + " (Invalid)");
+        return;
+    }
+    if (!atCommand || (record.OwnerClass != "CMainApp" && record.OwnerClass != "CMainFrame")) {
+        AddHistoryLine(text + " (Refused: a report window is active; click a model window first)");
+        return;
+    }
+    CCmdUI ui(record.CommandId);
+    if (frame)
+        ui.DoUpdate(frame, true);
+    if (!frame || !ui.m_enabled) {
+        AddHistoryLine(text + " (Refused: not available now)");
+        return;
+    }
+    frame->PostMessage(WM_COMMAND, record.CommandId, 0);
+}
+
 BOOL CzelResizableDlgBar::OnCommandLineKey(UINT key, CView* view)
 {
     CWnd* frame = GetParent();
     if (key == VK_RETURN || key == VK_SPACE) {
+        // A report window runs the program's and the frame's commands; a model's are refused.
+        if (dynamic_cast<CReportView*>(view)) {
+            RunLineBesideModels(frame);
+            return TRUE;
+        }
         if (view) {
             if (frame)
                 frame->SendMessage(WM_COMMAND, ID_RUN_COMMAND_LINE, 0);

@@ -59,5 +59,8 @@ private:
     bool HasHistoryList() const { return HistoryList.GetPeer() != nullptr; }
     void ScrollHistoryToEnd();
     BOOL OnCommandLineKey(UINT key, CView* view);
+    // Enter in a window that is not a model's (a report): the line runs when it names a command
+    // of the program or its frame, and is refused with a word otherwise; either way it is taken.
+    void RunLineBesideModels(CWnd* frame);
     CMainDoc* m_closing = nullptr;
 };

@@ -9,10 +9,11 @@
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "document/RecordAssignCopy.h"
-#include "libs/zelTrelvoDlgs/BoundaryDialogs.h"
-#include "libs/zelTools/pqPointMath.h"
-#include "libs/zelTools/pqVectorMath.h"
 #include "framework/core/WinApp.h"
+#include "libs/zelTools/pqPointMath.h"
+#include "libs/zelTools/pqRecordLookups.h"
+#include "libs/zelTools/pqVectorMath.h"
+#include "libs/zelTrelvoDlgs/BoundaryDialogs.h"
 
 namespace {
 
@@ -110,7 +111,8 @@ void MergeMultiDofConstraints(CMainDoc& document, const std::vector<pqMultiDofCo
 
 void OnSupports(CMainDoc& document)
 {
-    RunDialogCommand<CSuptDlg>(
+    const bool none = CountSelectedNodes(document.Nodes) == 0;
+    const bool accepted = RunDialogCommand<CSuptDlg>(
         document, [&](CSuptDlg& d) { d.UnitIds = document.Units.UnitIds; },
         [&](CSuptDlg& d) {
             pqSupt support;
@@ -123,10 +125,13 @@ void OnSupports(CMainDoc& document)
             AssignSupportToSelectedNodes(document.Supports, document.Nodes, support);
         },
         ModelChange::Model, SupportHint);
+    if (accepted && none)
+        SayNothingSelected(document, "No nodes are selected: no supports were assigned.");
 }
 
 void OnSprings(CMainDoc& document)
 {
+    const char* nothing = nullptr;
     RunDialogCommand<CSpringDlg>(
         document, [&](CSpringDlg& d) { d.UnitIds = document.Units.UnitIds; },
         [&](CSpringDlg& d) {
@@ -139,12 +144,18 @@ void OnSprings(CMainDoc& document)
             spring.Nonlinear[6] = '\0';
             switch (d.SpringKind) {
             case SpringKindNodal:
+                if (CountSelectedNodes(document.Nodes) == 0)
+                    nothing = "No nodes are selected: no springs were assigned.";
                 AssignSpringToSelectedNodes(document.NodalSprings, document.Nodes, spring);
                 break;
             case SpringKindLine:
+                if (CountSelectedBeams(document.Beams) == 0)
+                    nothing = "No members are selected: no line springs were assigned.";
                 AssignSpringToSelectedBeams(document.LineSprings, document.Beams, spring);
                 break;
             case SpringKindSurface:
+                if (CountSelectedShell3s(document.Shell3s) == 0 && CountSelectedShell4s(document.Shell4s) == 0)
+                    nothing = "No shells are selected: no surface springs were assigned.";
                 AssignSpringToSelectedShell3s(document.Shell3Springs, document.Shell3s, spring);
                 AssignSpringToSelectedShell4s(document.Shell4Springs, document.Shell4s, spring);
                 break;
@@ -153,11 +164,14 @@ void OnSprings(CMainDoc& document)
             }
         },
         ModelChange::Model, SpringHint);
+    if (nothing)
+        SayNothingSelected(document, nothing);
 }
 
 void OnCoupledSprings(CMainDoc& document)
 {
-    RunDialogCommand<CCoupledSpringDlg>(
+    const bool none = CountSelectedNodes(document.Nodes) == 0;
+    const bool accepted = RunDialogCommand<CCoupledSpringDlg>(
         document, [&](CCoupledSpringDlg& d) { d.UnitIds = document.Units.UnitIds; },
         [&](CCoupledSpringDlg& d) {
             pqCoupledSpring spring;
@@ -166,11 +180,14 @@ void OnCoupledSprings(CMainDoc& document)
             AssignCoupledSpringToSelectedNodes(document.CoupledSprings, document.Nodes, spring);
         },
         ModelChange::Model, SpringHint);
+    if (accepted && none)
+        SayNothingSelected(document, "No nodes are selected: no coupled springs were assigned.");
 }
 
 void OnMomentReleases(CMainDoc& document)
 {
-    RunDialogCommand<CMomentReleasesDlg>(
+    const bool none = CountSelectedBeams(document.Beams) == 0;
+    const bool accepted = RunDialogCommand<CMomentReleasesDlg>(
         document, [](CMomentReleasesDlg&) {},
         [&](CMomentReleasesDlg& d) {
             pqRels release;
@@ -189,8 +206,14 @@ void OnMomentReleases(CMainDoc& document)
             if (d.EndTorsion && !d.StartTorsion)
                 release.EndRelease[TorsionCharacter] = '1';
             AssignReleaseToSelectedBeams(document.Releases, document.Beams, release);
+            // As after Supports: a member left selected would be unselected by the next click
+            // on it, which the user takes for a click that did nothing.
+            for (pqBm& beam : document.Beams)
+                beam.Flags &= ~RECORD_SELECTED;
         },
         ModelChange::Model, ReleaseHint);
+    if (accepted && none)
+        SayNothingSelected(document, "No members are selected: no releases were assigned.");
 }
 
 void OnEqualConstraints(CMainDoc& document)

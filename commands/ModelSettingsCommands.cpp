@@ -1,7 +1,11 @@
 #include "commands/ModelSettingsCommands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "analysis/RunDrivers.h"
 #include "analysis/SolverWindow.h"
@@ -13,9 +17,10 @@
 #include "document/ModelView.h"
 #include "document/SharedTables.h"
 #include "document/ViewSetting.h"
-#include "framework/core/View.h"
 #include "framework/core/Shell.h"
+#include "framework/core/View.h"
 #include "framework/core/WinApp.h"
+#include "libs/zelFEM/GeometryTools.h"
 #include "libs/zelTrelvoDlgs/CUnitsDlg.h"
 #include "libs/zelTrelvoDlgs/ModelSettingsDialogs.h"
 
@@ -73,6 +78,64 @@ void ConvertGraphicScales(CMainDoc& document, const double* f)
     convert(document.ViewSetting);
 }
 
+// The shortest text within a billionth of `value`, so that a change of units and its undo
+// give "5" back rather than 4.99999999999.
+std::string ShortestText(double value)
+{
+    char text[32] = "0";
+    for (int digits = 1; digits <= 15; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::fabs(std::atof(text) - value) <= 1e-9 * std::fabs(value))
+            break;
+    }
+    return text;
+}
+
+// A span list ("20@5, 2.5") with every length multiplied by `factor`; counts, separators and
+// anything past the list stay as they were.
+CString ScaledSpanList(const CString& text, double factor)
+{
+    const std::string in = text.str();
+    std::string out;
+    std::size_t i = 0;
+    auto separator = [](char c) { return c == ' ' || c == '\t' || c == ','; };
+    while (i < in.size()) {
+        if (separator(in[i])) {
+            out += in[i++];
+            continue;
+        }
+        std::size_t j = i;
+        while (j < in.size() && !separator(in[j]))
+            ++j;
+        const std::string item = in.substr(i, j - i);
+        const std::size_t at = item.find('@');
+        const std::string count = at == std::string::npos ? std::string() : item.substr(0, at + 1);
+        const std::string value = at == std::string::npos ? item : item.substr(at + 1);
+        std::vector<double> parsed;
+        if (ParseList(parsed, value) != 1) {
+            out += in.substr(i);
+            break;
+        }
+        out += count + ShortestText(parsed[0] * factor);
+        i = j;
+    }
+    return CString(out.c_str());
+}
+
+// The drawing grid keeps its place and spacing on the model: its lengths follow the unit.
+void ConvertDrawingGrid(CMainDoc& document, double lengthFactor)
+{
+    if (!(lengthFactor > 0) || lengthFactor == 1)
+        return;
+    DrawingGridSettings& grid = document.DrawingGridSettings;
+    grid.SpanX = ScaledSpanList(grid.SpanX, lengthFactor);
+    grid.SpanY = ScaledSpanList(grid.SpanY, lengthFactor);
+    grid.SpanZ = ScaledSpanList(grid.SpanZ, lengthFactor);
+    for (double& c : grid.Origin)
+        c *= lengthFactor;
+    document.BuildDrawingGrid();
+}
+
 }  // namespace
 
 void FollowUnitsInGraphicScales(CMainDoc& document, const pqUnit& before)
@@ -82,7 +145,8 @@ void FollowUnitsInGraphicScales(CMainDoc& document, const pqUnit& before)
     double f[UnitSlotCount];
     GetConversionFactors(f, before, document.Units);
     ConvertGraphicScales(document, f);
-    document.DefaultGridFollowsLengthUnit(before.UnitIds[UNIT_LENGTH]);
+    if (!document.DefaultGridFollowsLengthUnit(before.UnitIds[UNIT_LENGTH]))
+        ConvertDrawingGrid(document, f[UNIT_LENGTH]);
 }
 
 void OnUnits(CMainDoc& document)
@@ -102,7 +166,8 @@ void OnUnits(CMainDoc& document)
     GetConversionFactors(f, current, next);
     document.Units = next;
     ConvertGraphicScales(document, f);
-    document.DefaultGridFollowsLengthUnit(current.UnitIds[UNIT_LENGTH]);
+    if (!document.DefaultGridFollowsLengthUnit(current.UnitIds[UNIT_LENGTH]))
+        ConvertDrawingGrid(document, f[UNIT_LENGTH]);
     document.CheckPoint();
     document.SetModifiedFlag(TRUE);
     if (clearResults)

@@ -10,12 +10,12 @@ class CMainDoc;
 
 // File > General Information: a checkpoint and the modified flag, no view update.
 void OnGeneralInformation(CMainDoc& document);
-// Settings > Units & Precisions: the whole model and every view's graphic scales converted to
-// the new units; the results go unless their quantities convert along. A new model's drawing
-// grid becomes a new model's grid in the new length unit.
+// Settings > Units & Precisions: the whole model, every view's graphic scales and the drawing
+// grid converted to the new units (a new model's grid becomes a new model's grid in the new
+// length unit); the results go unless their quantities convert along.
 void OnUnits(CMainDoc& document);
 // After Undo or Redo: when the model came back in other units than `before`, the graphic
-// scales follow, as they did when the units changed, and so does a new model's drawing grid.
+// scales and the drawing grid follow, as they did when the units changed.
 void FollowUnitsInGraphicScales(CMainDoc& document, const pqUnit& before);
 // Analysis > Analysis Options: accepting always clears the results; "OK and Run" then runs the
 // static analysis unless the model needs the response spectrum run.

@@ -139,8 +139,9 @@ public:
 
     void BuildDrawingGrid();
     // After the length unit changed from `before`: a drawing grid that is still a new model's
-    // grid in that unit becomes a new model's grid in the model's unit now, and is built again.
-    void DefaultGridFollowsLengthUnit(int before);
+    // grid in that unit becomes a new model's grid in the model's unit now, and is built again;
+    // true when it did.
+    bool DefaultGridFollowsLengthUnit(int before);
     // Colour of one load case as red, green, blue, alpha in 0..1; an index past the case
     // colours leaves rgba untouched.
     void GetLoadCaseColor(double* rgba, int index);

@@ -133,11 +133,11 @@ void CMainDoc::DeleteContents()
     CDocument::DeleteContents();
 }
 
-void CMainDoc::DefaultGridFollowsLengthUnit(int before)
+bool CMainDoc::DefaultGridFollowsLengthUnit(int before)
 {
     const int now = Units.UnitIds[UNIT_LENGTH];
     if (now == before)
-        return;
+        return false;
     ::DrawingGridSettings& grid = DrawingGridSettings;
     ::DrawingGridSettings old;
     SetDefaultGridSpans(old, before, VerticalAxis != 0);
@@ -146,9 +146,10 @@ void CMainDoc::DefaultGridFollowsLengthUnit(int before)
                            && grid.Angle == 0.0 && grid.Origin[0] == 0.0 && grid.Origin[1] == 0.0
                            && grid.Origin[2] == 0.0;
     if (!isDefault)
-        return;
+        return false;
     SetDefaultGridSpans(grid, now, VerticalAxis != 0);
     BuildDrawingGrid();
+    return true;
 }
 
 void CMainDoc::BuildDrawingGrid()

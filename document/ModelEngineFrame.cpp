@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "document/ICommandBar.h"
+#include "framework/core/FrameWnd.h"
+#include "framework/core/WinApp.h"
 #include "libs/zelFEM/CpqInputSnapshot.h"
 
 void NotifyChange(CMainDoc& document, ModelChange change, int hint)
@@ -31,6 +33,13 @@ void AddHistoryLine(CMainDoc& document, const CString& line)
         bar->AddHistoryLine(line);
     else
         document.CommandState.History.push_back(line);
+}
+
+void SayNothingSelected(CMainDoc& document, const CString& line)
+{
+    AddHistoryLine(document, line);
+    if (auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()))
+        frame->SetMessageText(line.c_str());
 }
 
 bool RunModelStep(CMainDoc& document, const std::function<void()>& step)

@@ -25,3 +25,8 @@ bool RunModelStep(CMainDoc& document, const std::function<void()>& step);
 // Writes one line to the document's command history (through the command bar when it shows
 // this document).
 void AddHistoryLine(CMainDoc& document, const CString& line);
+
+// An editing dialog accepted with nothing selected to apply it to: `line` ("No members are
+// selected: no line loads were added.") goes to the command history and the status bar, so
+// that the user does not take the dialog's OK for a change.
+void SayNothingSelected(CMainDoc& document, const CString& line);

@@ -11,20 +11,23 @@
 class CMainDoc;
 class CFluidLoadDlg;
 
-// `make(id, list)` appends the records of entity `id`.
+// `make(id, list)` appends the records of entity `id`. The number of selected entities.
 template <class Entity, class Record, class Make>
-void AppendLoadsToSelected(std::vector<Entity>& entities, std::vector<Record>& list, Make make)
+int AppendLoadsToSelected(std::vector<Entity>& entities, std::vector<Record>& list, Make make)
 {
     const auto firstNew = static_cast<std::ptrdiff_t>(list.size());
+    int selected = 0;
     for (Entity& e : entities) {
         if (!IsRecordSelected(e))
             continue;
         make(e.Id, list);
         e.Flags &= ~RECORD_SELECTED;
+        ++selected;
     }
     // Entities come in id order, so the new records are sorted already: one linear merge.
     std::inplace_merge(list.begin(), list.begin() + firstNew, list.end(),
                        [](const Record& a, const Record& b) { return a.Id < b.Id; });
+    return selected;
 }
 
 // True when `index` is one of the model's load cases; otherwise a history line says that no

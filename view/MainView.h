@@ -484,6 +484,9 @@ public:
     unsigned FontGeneration = 0;  // raised with every new pair of fonts
     GLuint ContourTexture = 0;
     ::ViewSetting Settings;
+    // The graphic scales follow the model (GraphicScaleFit.h): a new model's view, until the
+    // user changes a scale; never where scales were saved as defaults or read with the model.
+    bool FitScalesToModel = false;
     int ClientWidth = 0;
     int ClientHeight = 0;
     int MouseMode = 5;

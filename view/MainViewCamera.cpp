@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "document/CMainDoc.h"
+#include "view/GraphicScaleFit.h"
 #include "view/MainView.h"
 
 void CMainView::FitCamera()
@@ -30,10 +31,12 @@ void CMainView::InitCameraFromDocument()
     if (!GetSafeHwnd() || !doc)
         return;
     Settings = doc->ViewSetting;
+    FitScalesToModel = doc->GetPathName().IsEmpty() && !DefaultScalesSaved();
     for (CView* view : doc->GetViews()) {
         auto* other = dynamic_cast<CMainView*>(view);
         if (other && other != this) {
             Settings = other->Settings;
+            FitScalesToModel = other->FitScalesToModel;
             break;
         }
     }

@@ -154,6 +154,9 @@ void CMainView::OnGraphicScales()
     std::copy(std::begin(Settings.GraphicScales), std::end(Settings.GraphicScales), dlg.Scales);
     if (dlg.DoModal() != IDOK)
         return;
+    // Scales fitted to the model and accepted as they were go on following it.
+    if (dlg.SaveAsDefault || !std::equal(std::begin(dlg.Scales), std::end(dlg.Scales), Settings.GraphicScales))
+        FitScalesToModel = false;
     std::copy(std::begin(dlg.Scales), std::end(dlg.Scales), Settings.GraphicScales);
     BuildDisplayLists(LF_ALL);
     OnPaint();

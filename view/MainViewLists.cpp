@@ -12,6 +12,7 @@
 #include "libs/zelShared/pqGL.h"
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqUnitTables.h"
+#include "view/GraphicScaleFit.h"
 #include "view/MainView.h"
 #include "view/MainViewHost.h"
 
@@ -50,6 +51,9 @@ void CMainView::RebuildLists(int mask, RebuildCause cause)
     ResizeLoadCaseFlags();
     if (mask == 0)
         return;
+    // Scales that follow the model redraw everything drawn with them when they move.
+    if (FitScalesToModel && FitGraphicScales(*doc, Settings.GraphicScales))
+        mask |= FamiliesDrawnWithScales();
     // A model without load combinations is drawn all the same: its result lists stay empty.
     try {
         RefreshDeformedNodes();

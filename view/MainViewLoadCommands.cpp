@@ -11,9 +11,10 @@
 namespace {
 
 // Dialog on the stack with the units and load cases, DoModal; on OK and a valid load case the
-// case becomes current, `append` adds the records, one notification.
+// case becomes current, `append` adds the records and gives the number of entities loaded (-1:
+// the command ends there), one notification. With nothing loaded `nothing` is said.
 template <class Dialog, class Append>
-void RunLoadCommand(CMainView& view, Append append, ModelChange change, int hint)
+void RunLoadCommand(CMainView& view, Append append, ModelChange change, int hint, const char* nothing)
 {
     CMainDoc* doc = view.GetDocument();
     if (!doc)
@@ -25,9 +26,12 @@ void RunLoadCommand(CMainView& view, Append append, ModelChange change, int hint
     if (dialog.DoModal() != IDOK || !CheckLoadCase(*doc, dialog.LoadCase))
         return;
     doc->CurrentLoadCase = dialog.LoadCase;
-    if (!append(*doc, doc->CaseLoads[dialog.LoadCase], dialog))
+    const int loaded = append(*doc, doc->CaseLoads[dialog.LoadCase], dialog);
+    if (loaded < 0)
         return;
     NotifyChange(*doc, change, hint);
+    if (loaded == 0)
+        SayNothingSelected(*doc, nothing);
 }
 
 }  // namespace
@@ -37,12 +41,11 @@ void CMainView::OnNodalLoads()
     RunLoadCommand<CNodalLoadDlg>(
         *this,
         [](CMainDoc& doc, pqCaseLoad& loads, const CNodalLoadDlg& d) {
-            AppendLoadsToSelected(doc.Nodes, loads.NodalLoads, [&](int32_t id, auto& list) {
+            return AppendLoadsToSelected(doc.Nodes, loads.NodalLoads, [&](int32_t id, auto& list) {
                 list.push_back(pqNdLoad {id, 0, d.Direction, d.Value});
             });
-            return true;
         },
-        ModelChange::Model, 0x21);
+        ModelChange::Model, 0x21, "No nodes are selected: no nodal loads were added.");
 }
 
 void CMainView::OnAdditionalMasses()
@@ -55,10 +58,12 @@ void CMainView::OnAdditionalMasses()
     dialog.Masses = &doc->Masses;
     if (dialog.DoModal() != IDOK)
         return;
-    AppendLoadsToSelected(doc->Nodes, doc->Masses, [&](int32_t id, auto& list) {
+    const int loaded = AppendLoadsToSelected(doc->Nodes, doc->Masses, [&](int32_t id, auto& list) {
         AppendMasses(list, id, dialog.Directions, dialog.TranslationalMass, dialog.RotationalMass);
     });
     doc->NotifyFrequencyInputChanged(0x21);
+    if (loaded == 0)
+        SayNothingSelected(*doc, "No nodes are selected: no masses were added.");
 }
 
 void CMainView::OnPointLoads()
@@ -66,13 +71,12 @@ void CMainView::OnPointLoads()
     RunLoadCommand<CPtLoadDlg>(
         *this,
         [](CMainDoc& doc, pqCaseLoad& loads, const CPtLoadDlg& d) {
-            AppendLoadsToSelected(doc.Beams, loads.PointLoads, [&](int32_t id, auto& list) {
+            return AppendLoadsToSelected(doc.Beams, loads.PointLoads, [&](int32_t id, auto& list) {
                 for (const PointLoadDistance& at : d.Distances)
                     list.push_back(pqPtLoad {id, 0, d.CoordSystem, d.DistanceType, d.Direction, at.Distance, d.Value});
             });
-            return true;
         },
-        ModelChange::Model, 0x42);
+        ModelChange::Model, 0x42, "No members are selected: no point loads were added.");
 }
 
 void CMainView::OnLineLoads()
@@ -80,7 +84,7 @@ void CMainView::OnLineLoads()
     RunLoadCommand<CLnLoadDlg>(
         *this,
         [](CMainDoc& doc, pqCaseLoad& loads, const CLnLoadDlg& d) {
-            AppendLoadsToSelected(doc.Beams, loads.LineLoads, [&](int32_t id, auto& list) {
+            return AppendLoadsToSelected(doc.Beams, loads.LineLoads, [&](int32_t id, auto& list) {
                 list.push_back(pqLnLoad {id,
                                          0,
                                          d.CoordSystem,
@@ -89,9 +93,8 @@ void CMainView::OnLineLoads()
                                          {d.Distance1, d.Distance2},
                                          {d.Value1, d.Value2}});
             });
-            return true;
         },
-        ModelChange::Model, 0x82);
+        ModelChange::Model, 0x82, "No members are selected: no line loads were added.");
 }
 
 void CMainView::OnThermalLoads()
@@ -100,15 +103,16 @@ void CMainView::OnThermalLoads()
         *this,
         [](CMainDoc& doc, pqCaseLoad& loads, const CThermalLoadDlg& d) {
             auto thermal = [&](int32_t id, auto& list) { list.push_back(pqThermalLoad {id, 0, d.Temperature}); };
+            int loaded = 0;
             if (d.ToMembers)
-                AppendLoadsToSelected(doc.Beams, loads.MemberThermalLoads, thermal);
+                loaded += AppendLoadsToSelected(doc.Beams, loads.MemberThermalLoads, thermal);
             if (d.ToShell4s)
-                AppendLoadsToSelected(doc.Shell4s, loads.Shell4ThermalLoads, thermal);
+                loaded += AppendLoadsToSelected(doc.Shell4s, loads.Shell4ThermalLoads, thermal);
             if (d.ToBricks)
-                AppendLoadsToSelected(doc.Bricks, loads.BrickThermalLoads, thermal);
-            return true;
+                loaded += AppendLoadsToSelected(doc.Bricks, loads.BrickThermalLoads, thermal);
+            return loaded;
         },
-        ModelChange::Model, 0x41A);
+        ModelChange::Model, 0x41A, "No elements of the chosen kinds are selected: no thermal loads were added.");
 }
 
 void CMainView::OnSurfaceLoads()
@@ -116,12 +120,11 @@ void CMainView::OnSurfaceLoads()
     RunLoadCommand<CSurfaceLoadDlg>(
         *this,
         [](CMainDoc& doc, pqCaseLoad& loads, const CSurfaceLoadDlg& d) {
-            AppendLoadsToSelected(doc.Shell4s, loads.Shell4Loads, [&](int32_t id, auto& list) {
+            return AppendLoadsToSelected(doc.Shell4s, loads.Shell4Loads, [&](int32_t id, auto& list) {
                 list.push_back(pqShellLoad {id, 0, d.CoordSystem, d.Direction, d.Value});
             });
-            return true;
         },
-        ModelChange::Model, 0x108);
+        ModelChange::Model, 0x108, "No Shell4s are selected: no surface loads were added.");
 }
 
 void CMainView::OnFluidLoads()
@@ -135,15 +138,14 @@ void CMainView::OnFluidLoads()
                 pressures = FluidPressures(doc, d);
             } catch (const pqException& e) {
                 AfxMessageBox(e.GetText().c_str(), MB_OK);
-                return false;
+                return -1;
             }
             std::size_t next = 0;
-            AppendLoadsToSelected(doc.Shell4s, loads.Shell4Loads, [&](int32_t id, auto& list) {
+            return AppendLoadsToSelected(doc.Shell4s, loads.Shell4Loads, [&](int32_t id, auto& list) {
                 list.push_back(pqShellLoad {id, 0, COORD_LOCAL, DIR_Z, pressures[next++]});
             });
-            return true;
         },
-        ModelChange::Model, 0x108);
+        ModelChange::Model, 0x108, "No Shell4s are selected: no fluid loads were added.");
 }
 
 void CMainView::StoreLoadDiagram(const CLoadDiagramDlg& d)

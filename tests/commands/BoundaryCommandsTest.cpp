@@ -159,7 +159,8 @@ TEST_F(BoundaryCommands, MomentReleasesSetOnlyTheRotationsAndNeverTorsionAtBothE
         EXPECT_EQ(Doc.Releases[0].Id, 1);
         EXPECT_STREQ(Doc.Releases[0].StartRelease, c.start);
         EXPECT_STREQ(Doc.Releases[0].EndRelease, c.end);
-        EXPECT_TRUE(Selected(Doc.Beams[0].Flags));
+        // Deselected, as the nodes are after Supports: the next click on it selects it.
+        EXPECT_FALSE(Selected(Doc.Beams[0].Flags));
     }
 }
 
@@ -396,4 +397,38 @@ TEST_F(BoundaryCommands, InclinedRollersPointAndPickWithoutAView)
     EXPECT_DOUBLE_EQ(Doc.MultiDofConstraints[0].Values[1], -1.0);
     for (double v : Doc.CommandState.PickedPoint)
         EXPECT_EQ(v, 0.0);
+}
+
+// OK with nothing of the dialog's kind selected: the model is notified as ever, and the user is
+// told that nothing was assigned.
+TEST_F(BoundaryCommands, NothingSelectedIsSaid)
+{
+    const struct {
+        UINT id;
+        const char* dialog;
+        Values script;
+        const char* said;
+    } rows[] = {
+        {ID_SUPPORT, "CSuptDlg", {}, "No nodes are selected: no supports were assigned."},
+        {ID_SPRING, "CSpringDlg", {{"SpringKind", "1"}}, "No members are selected: no line springs were assigned."},
+        {ID_CSPRING, "CCoupledSpringDlg", {}, "No nodes are selected: no coupled springs were assigned."},
+        {ID_RELEASE, "CMomentReleasesDlg", {{"StartMz", "1"}}, "No members are selected: no releases were assigned."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.dialog);
+        Doc.SelectAll(0, 0);
+        // Another kind selected does not count.
+        Doc.Shell4s[0].Flags = RECORD_SELECTED;
+        const std::size_t lines = Doc.CommandState.History.size();
+        Host.ExpectOk(row.dialog, row.script);
+        Run(row.id);
+        ASSERT_GT(Doc.CommandState.History.size(), lines);
+        EXPECT_EQ(Doc.CommandState.History.back(), row.said);
+    }
+    // Member 1 selected: the releases are assigned and nothing more is said.
+    Doc.Beams[0].Flags = RECORD_SELECTED;
+    const std::size_t lines = Doc.CommandState.History.size();
+    Host.ExpectOk("CMomentReleasesDlg", {{"StartMz", "1"}});
+    Run(ID_RELEASE);
+    EXPECT_EQ(Doc.CommandState.History.size(), lines);
 }

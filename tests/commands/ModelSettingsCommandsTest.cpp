@@ -15,9 +15,10 @@
 #include "document/ModelView.h"
 #include "document/ViewSetting.h"
 #include "framework/core/DialogHost.h"
-#include "framework/core/View.h"
 #include "framework/core/Shell.h"
+#include "framework/core/View.h"
 #include "framework/core/WinApp.h"
+#include "libs/zelFEM/GeometryTools.h"
 #include "tests/support/Sandbox.h"
 
 namespace {
@@ -231,6 +232,11 @@ TEST_F(ModelSettingsCommands, UnitsConvertTheModelAndTheScalesOfEveryView)
     // Feet and inches: coordinates by the length factor, sections by the dimension factor
     // squared, scales 6 to 8 by the length factor; the results go (no option set).
     States = Doc.GetStateCount();
+    // A grid of 20 points 5 m apart from 10 m along x.
+    Doc.DrawingGridSettings.SpanX = "20@5";
+    Doc.DrawingGridSettings.SpanY = "2, 3";
+    Doc.DrawingGridSettings.Origin[0] = 10;
+    Doc.BuildDrawingGrid();
     const std::string metric = ModelText();
     const double metricScale7 = Doc.ViewSetting.GraphicScales[7];
     Host.ExpectOk("CUnitsDlg", {{"Unit0", "ft"}, {"Unit1", "in"}, {"Unit2", "kip"}, {"SaveAsDefault", "1"}});
@@ -246,6 +252,17 @@ TEST_F(ModelSettingsCommands, UnitsConvertTheModelAndTheScalesOfEveryView)
         for (int i : {5, 9, 13, 14})
             EXPECT_EQ(v.Settings.GraphicScales[i], 2.0) << i;
     }
+    // The grid stays where it was on the model: its lengths in feet now.
+    std::vector<double> spans;
+    ParseList(spans, Doc.DrawingGridSettings.SpanX.str());
+    ASSERT_EQ(spans.size(), 20u);
+    EXPECT_NEAR(spans[0], 5 / 0.3048, 1e-7);
+    EXPECT_NEAR(Doc.DrawingGridSettings.Origin[0], 10 / 0.3048, 1e-9);
+    EXPECT_NE(Doc.DrawingGridSettings.SpanY.Find(", "), -1);
+    double farthest = 0;
+    for (const pqNd& g : Doc.DrawingGridNodes)
+        farthest = std::max(farthest, g.x);
+    EXPECT_NEAR(farthest, (10 + 100) / 0.3048, 1e-6);
     EXPECT_FALSE(Doc.HasStaticSolution());
     EXPECT_EQ(Doc.GetStateCount(), States + 1);
     EXPECT_EQ(App.GetProfileInt("Units", "Unit0", -1), 1);
@@ -260,6 +277,8 @@ TEST_F(ModelSettingsCommands, UnitsConvertTheModelAndTheScalesOfEveryView)
     Run(ID_UNDO);
     EXPECT_EQ(Doc.Units.UnitIds[UNIT_LENGTH], 4);
     EXPECT_EQ(ModelText(), metric);
+    EXPECT_EQ(Doc.DrawingGridSettings.SpanX, "20@5");
+    EXPECT_EQ(Doc.DrawingGridSettings.SpanY, "2, 3");
     for (ScaleView& v : views)
         for (int i = 0; i < 17; ++i)
             EXPECT_NEAR(v.Settings.GraphicScales[i], 2.0, 1e-12) << i;

@@ -313,6 +313,34 @@ TEST_F(DisplayCommands, GraphicScalesGoToTheSettingsOnlyWhenAsked)
     EXPECT_EQ(S().GraphicScales[15], DefaultGraphicScales[15]);
 }
 
+// A new model's scales follow it until the user changes one; accepting them as shown does not.
+TEST_F(DisplayCommands, FittedScalesFollowTheModelUntilTheUserSetsOne)
+{
+    StructBuilder b(*Doc);
+    b.Node(1, 0, 0, 0);
+    b.Node(2, 600, 0, 0);
+    b.Beam(1, 1, 2);
+    View->FitScalesToModel = true;
+    View->BuildDisplayLists(LF_SUPPORTS);
+    const double fitted = S().GraphicScales[SymbolSize];
+    EXPECT_NE(fitted, DefaultGraphicScales[SymbolSize]);
+
+    Dialogs.ExpectOk("CScaleDlg");
+    Command(ID_GRAPHICSCALE);
+    EXPECT_TRUE(View->FitScalesToModel);
+    b.Node(3, 6000, 0, 0);
+    View->BuildDisplayLists(LF_NODES);
+    EXPECT_GT(S().GraphicScales[SymbolSize], fitted);
+
+    Reset();
+    Dialogs.ExpectOk("CScaleDlg", {{"Scale6", "2.5"}});
+    Command(ID_GRAPHICSCALE);
+    EXPECT_FALSE(View->FitScalesToModel);
+    b.Node(4, 60000, 0, 0);
+    View->BuildDisplayLists(-1);
+    EXPECT_EQ(S().GraphicScales[SymbolSize], 2.5);
+}
+
 TEST_F(DisplayCommands, ShearMomentOkClearsTheEnvelopesAndTheMemberEnvelopeSetsThem)
 {
     S().ShowConcreteEnvelopes = true;

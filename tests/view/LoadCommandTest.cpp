@@ -100,6 +100,49 @@ TEST_F(LoadCommands, NothingSelectedStillNotifiesCancelDoesNot)
     EXPECT_EQ(Doc->GetStateCount(), before + 1);
 }
 
+// An OK that loads nothing is not taken for one that did: each command says what was missing.
+TEST_F(LoadCommands, NothingSelectedIsSaid)
+{
+    const struct {
+        UINT Id;
+        const char* Dialog;
+        HeadlessDialogHost::Values Values;
+        const char* Said;
+    } rows[] = {
+        {ID_NODALLOAD, "CNodalLoadDlg", {{"Value", "1"}}, "No nodes are selected: no nodal loads were added."},
+        {ID_POINTLOAD, "CPtLoadDlg", {{"Value", "1"}}, "No members are selected: no point loads were added."},
+        {ID_LINELOAD,
+         "CLnLoadDlg",
+         {{"Value1", "-10"}, {"Value2", "-10"}},
+         "No members are selected: no line loads were added."},
+        {ID_THERMAL,
+         "CThermalLoadDlg",
+         {{"Temperature", "25"}},
+         "No elements of the chosen kinds are selected: no thermal loads were added."},
+        {ID_SURFACELOAD, "CSurfaceLoadDlg", {{"Value", "-2"}}, "No Shell4s are selected: no surface loads were added."},
+        {ID_MASS, "CNodalMassDlg", {}, "No nodes are selected: no masses were added."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Dialog);
+        // Entities of the other kinds selected do not count.
+        Doc->SelectAll(0, 0);
+        if (row.Id != ID_NODALLOAD && row.Id != ID_MASS)
+            Select(Doc->Nodes, {1});
+        else
+            Select(Doc->Beams, {1});
+        Host.ExpectOk(row.Dialog, row.Values);
+        Menu(row.Id);
+        ASSERT_TRUE(Host.ScriptDone());
+        EXPECT_EQ(LastHistory(), row.Said);
+    }
+    // With the entity selected the command says nothing of the kind.
+    Doc->SelectAll(0, 0);
+    Select(Doc->Beams, {1});
+    Host.ExpectOk("CLnLoadDlg", {{"Value1", "-10"}, {"Value2", "-10"}});
+    Menu(ID_LINELOAD);
+    EXPECT_NE(LastHistory().Left(3), "No ") << LastHistory().str();
+}
+
 TEST_F(LoadCommands, AnInvalidLoadCaseAddsNothing)
 {
     Doc->CurrentLoadCase = 5;

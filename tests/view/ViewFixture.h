@@ -183,6 +183,11 @@ protected:
         if (doc) {
             doc->ColorTable[0] = 0x000000;
             doc->ColorTable[1] = 0xFFFFFF;
+            // The lists are judged at the scales each test gives them, as a model read from a
+            // file keeps its own.
+            for (CView* view : doc->GetViews())
+                if (auto* model = dynamic_cast<CMainView*>(view))
+                    model->FitScalesToModel = false;
         }
         return doc;
     }

@@ -1,0 +1,192 @@
+// A new model in kN and m as an engineer builds it on the screen: a portal typed in, supports,
+// moment releases and loads through their dialogs. The first click after a dialog selects,
+// an OK with nothing selected says so, and supports and load arrows are drawn to the frame's
+// size without Graphic Scales.
+#include "tests/screen/screen_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+namespace screentest {
+namespace {
+
+using ::testing::AssertionFailure;
+using ::testing::AssertionResult;
+using ::testing::AssertionSuccess;
+
+// Unit ids of kN and m (and their kin) by unit slot, as the Units dialog saves them.
+const int KnMUnitIds[18] = {4, 2, 18, 46, 30, 62, 78, 2, 101, 104, 78, 94, 7, 73, 46, 114, 78, 94};
+
+// New models in kN and m, as after Settings > Units with "save as default".
+void SaveKnMUnits(RealScreen& screen)
+{
+    const std::filesystem::path folder = screen.Box().SettingsDir() / "Quenmark, Inc.";
+    std::filesystem::create_directories(folder);
+    std::ofstream ini(folder / "Trelvo (64-bit).ini");
+    ini << "[Units]\n";
+    for (int i = 0; i < 18; ++i)
+        ini << "Unit" << i << "=" << KnMUnitIds[i] << "\n";
+}
+
+// The selection's red, as a smoothed line one pixel wide draws it.
+bool IsRed(const Rgb& p)
+{
+    return p.R > 120 && p.G < 70 && p.B < 70;
+}
+bool IsSupportGreen(const Rgb& p)
+{
+    return p.G > 150 && p.R < 80 && p.B < 80;
+}
+
+// Where the portal's corners are drawn: the node labels' dots are not needed, the view is
+// fitted to the frame ("ze") and the frame fills the view's middle.
+struct Portal {
+    ScreenRect View;
+    // The frame spans 6 by 4 in a view fitted to its width: corners found on the screen.
+    int Left = 0, Right = 0, Top = 0, Bottom = 0;
+    int BeamX() const { return (Left + Right) / 2; }
+};
+
+// The cyan member lines: the leftmost and rightmost columns and the top and bottom rows.
+std::optional<Portal> FindPortal(const ScreenImage& s, const ScreenRect& v)
+{
+    auto member = [](const Rgb& p) { return p.R < 80 && p.G > 140 && p.B > 140 && std::abs(p.G - p.B) < 40; };
+    Portal p {v, v.Right(), v.X, v.Bottom(), v.Y};
+    int found = 0;
+    // Inside the view's frame, which the window draws in colours of its own.
+    for (int y = v.Y + 4; y < v.Bottom() - 4; ++y)
+        for (int x = v.X + 4; x < v.Right() - 4; ++x)
+            if (member(s.At(x, y))) {
+                ++found;
+                p.Left = std::min(p.Left, x);
+                p.Right = std::max(p.Right, x);
+                p.Top = std::min(p.Top, y);
+                p.Bottom = std::max(p.Bottom, y);
+            }
+    if (found < 200 || p.Right - p.Left < 100)
+        return std::nullopt;
+    return p;
+}
+
+AssertionResult Typed(RealScreen& screen, const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        if (auto taken = screen.RunCommand(line); !taken)
+            return taken;
+    return AssertionSuccess();
+}
+
+// A dialog opened by a typed command, keys pressed in it ("=text" types the text; Tab into a
+// field selects its text, so that typing replaces it), then OK (Enter).
+AssertionResult DialogWith(RealScreen& screen, const std::string& command, const std::string& title,
+                           const std::vector<std::string>& keys)
+{
+    if (auto taken = screen.RunCommand(command); !taken)
+        return taken;
+    const auto dialog = screen.WaitForWindow(title);
+    if (!dialog)
+        return screen.Judge(command, AssertionFailure() << "no window \"" << title << "\"");
+    screen.Activate(*dialog);
+    for (const std::string& key : keys)
+        if (key.rfind("=", 0) == 0)
+            screen.Type(key.substr(1));
+        else
+            screen.Key(key);
+    screen.Key("Return");
+    if (!screen.WaitForNoWindow(title))
+        return screen.Judge(command, AssertionFailure() << "\"" << title << "\" did not close at OK");
+    return AssertionSuccess();
+}
+
+TEST(NewModelScreen, APortalInKnAndMetresReadsAndEveryClickCounts)
+{
+    RealScreen::Options options;
+    options.WindowManager = true;
+    RealScreen screen(options);
+    ASSERT_TRUE(screen.Ready());
+    SaveKnMUnits(screen);
+    ASSERT_TRUE(screen.StartProgram({}));
+    ASSERT_TRUE(screen.WaitUntil([&] { return screen.MainWindow().has_value(); }));
+    ASSERT_TRUE(screen.WaitForSplashGone());
+    ASSERT_TRUE(screen.LocateView());
+
+    ASSERT_TRUE(Typed(screen, {"node", "0,0,0", "0,4,0", "6,4,0", "6,0,0"}));
+    screen.Key("Escape");
+    ASSERT_TRUE(Typed(screen, {"qmember", "1,2", "2,3", "3,4"}));
+    screen.Key("Escape");
+    ASSERT_TRUE(screen.RunCommand("ze"));
+    std::optional<Portal> portal;
+    // The picture stands: two grabs in a row find the same frame (not one of the zoom on its way).
+    ASSERT_TRUE(screen.WaitUntil([&] {
+        const auto first = FindPortal(screen.Grab(), screen.ViewArea());
+        portal = FindPortal(screen.Grab(), screen.ViewArea());
+        return first && portal && first->Left == portal->Left && first->Right == portal->Right
+               && first->Top == portal->Top && first->Bottom == portal->Bottom;
+    })) << screen.Judge("portal", AssertionFailure() << "no portal drawn").message();
+    const int width = portal->Right - portal->Left;
+    const ScreenImage unselected = screen.Grab();
+    auto beamTurnedRed = [&](const ScreenImage& s) {
+        int red = 0;
+        for (int x = portal->Left + width / 4; x < portal->Right - width / 4; ++x)
+            for (int y = portal->Top - 2; y <= portal->Top + 2; ++y)
+                red += IsRed(s.At(x, y)) && !IsRed(unselected.At(x, y));
+        return red;
+    };
+
+    // Supports on every node.
+    ASSERT_TRUE(screen.RunCommand("selectall"));
+    ASSERT_TRUE(DialogWith(screen, "support", "Supports", {}));
+    screen.Key("Escape");
+    // Each support is a block a few pixels more than a line: a part of the frame, not a dot.
+    EXPECT_TRUE(screen.WaitForView("supports", [&](const ScreenImage& s, const ScreenRect& v) -> AssertionResult {
+        const ScreenRect foot {portal->Left - width / 6, portal->Bottom, width / 3, width / 6};
+        const ScreenRect blob = s.LargestRegion(foot, IsSupportGreen);
+        if (blob.Width >= width / 30 && blob.Width <= width / 4 && blob.Height >= 4)
+            return AssertionSuccess();
+        return AssertionFailure() << "the support under the left foot is " << blob << " for a frame " << width
+                                  << " pixels wide";
+    }));
+
+    // The beam clicked, Moment Releases OK: the next click on the beam selects it.
+    screen.Click(portal->BeamX(), portal->Top);
+    ASSERT_TRUE(screen.WaitUntil([&] { return beamTurnedRed(screen.Grab()) > width / 4; }))
+        << screen
+               .Judge("beam", AssertionFailure() << "the beam of " << portal->Left << ".." << portal->Right << " at "
+                                                 << portal->Top << " did not turn red")
+               .message();
+    ASSERT_TRUE(DialogWith(screen, "release", "Moment Releases", {}));
+    EXPECT_TRUE(screen.WaitUntil([&] { return beamTurnedRed(screen.Grab()) == 0; }))
+        << screen.Judge("released", AssertionFailure() << "the beam stayed selected after the releases").message();
+    screen.Click(portal->BeamX(), portal->Top);
+    EXPECT_TRUE(screen.WaitUntil([&] { return beamTurnedRed(screen.Grab()) > width / 4; }))
+        << screen.Judge("first-click", AssertionFailure() << "the first click after the dialog did not select")
+               .message();
+
+    // -10 kN/m on the beam: arrows a part of the frame's height, not longer than the frame.
+    // Load case, coordinates, distances and direction, then the loads at the start and the end.
+    ASSERT_TRUE(DialogWith(screen, "lineload", "Line Loads", {"Tab", "Tab", "Tab", "Tab", "=-10", "Tab", "=-10"}));
+    EXPECT_TRUE(screen.WaitForView("line-load", [&](const ScreenImage& s, const ScreenRect& v) -> AssertionResult {
+        int top = portal->Top;
+        for (int y = v.Y; y < portal->Top - 3; ++y)
+            for (int x = portal->BeamX() - 20; x < portal->BeamX() + 20; ++x)
+                if (IsRed(s.At(x, y)))
+                    top = std::min(top, y);
+        const int drawn = portal->Top - top;
+        if (drawn >= width / 30 && drawn <= width / 4)
+            return AssertionSuccess();
+        return AssertionFailure() << "the line load is drawn " << drawn << " pixels above a beam " << width
+                                  << " pixels long";
+    }));
+
+    // Nodal Loads OK with nothing selected: said in the history, nothing added.
+    ASSERT_TRUE(DialogWith(screen, "nodalload", "Nodal Loads", {"Tab", "Tab", "=8"}));
+    const std::string said = "No nodes are selected: no nodal loads were added.";
+    EXPECT_NE(History(screen, said).find(said), std::string::npos);
+    screen.SaveShot("portal");
+}
+
+}  // namespace
+}  // namespace screentest
