@@ -776,10 +776,11 @@ void AppendShownNumber(std::string& out, double value, std::chars_format form, i
         value = 0.0;  // no sign on a zero
     } else if (std::isfinite(value) && form == std::chars_format::fixed) {
         const double magnitude = std::fabs(value);
-        // Too small for the decimals, or more whole digits than a result holds: the value's
-        // own significant digits in the compact form.
+        // Too small for the decimals: two significant digits, enough to tell it from zero and
+        // narrow enough for the table's column. More whole digits than a result holds: the
+        // compact form.
         if (magnitude < 0.5 * std::pow(10.0, -digits)) {
-            AppendNumber(out, value, std::chars_format::general, 4);
+            AppendNumber(out, value, std::chars_format::general, 2);
             return;
         }
         if (magnitude >= 1e7) {

@@ -128,8 +128,8 @@ bool ResultTableByCombination(const ResultTableLayout& layout);
 std::string ResultHeading(const pqUnit& units, const ResultColumn& column);
 std::string ResultUnitName(const pqUnit& units, int slot);
 // Every number of the tables and reports is printed by these: a zero never with a sign, a value
-// that is not zero never as zero (too small for its decimals, it shows its own four significant
-// digits: "1.2e-05"), and one of ten million or more in the compact form ("1.6e+08").
+// that is not zero never as zero (too small for its decimals, it shows two significant digits:
+// "1.2e-05"), and one of ten million or more in the compact form ("1.6e+08").
 // `value` with `decimals` decimals by the rule above.
 std::string FixedNumberText(double value, int decimals);
 // A span or drift ratio: one decimal below 1000, four significant digits from there on, "0"
