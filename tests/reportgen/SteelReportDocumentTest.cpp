@@ -232,7 +232,7 @@ TEST(SteelReportDemo, ASampleOfOneConsistentDesign)
     const std::string text = Shell("pdftotext -layout " + out + " -");
     EXPECT_NE(text.find("sample report"), std::string::npos) << text;
     EXPECT_NE(text.find("Sample loading: load combination 1.2D+1.6L at 180 in from node 1"), std::string::npos);
-    EXPECT_NE(text.find("computed (F1-1)"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(text, std::regex(" Cb +Cb = 12.5 Mmax .* computed"))) << "Cb by F1-1, not given";
     std::smatch slenderness, ry, lcy;
     ASSERT_TRUE(std::regex_search(text, slenderness, std::regex("Slenderness about y +Lcy / ry +([0-9.]+)")));
     ASSERT_TRUE(std::regex_search(text, ry, std::regex(" ry +([0-9.]+) +in")));

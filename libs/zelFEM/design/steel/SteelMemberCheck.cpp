@@ -186,7 +186,7 @@ SteelCheckResult CheckSteelMember(const SteelCheckInput& in, SteelTrace* trace)
     TraceWriter major = W(&SteelTrace::majorFlexure);
     const bool cbGiven = in.Cb > 0.0 && !in.cbComputed;
     major.add("Cb", cbGiven ? "given in the steel criteria" : "Cb = 12.5 Mmax / (2.5 Mmax + 3 MA + 4 MB + 3 MC)", "",
-              r.Cb, "", cbGiven ? "given" : "computed (F1-1)");
+              r.Cb, "", cbGiven ? "given" : "computed");
     double sum = 0.0;
     if (angle) {
         if (tr) tr->momentTransformation = true;
