@@ -8,81 +8,26 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/SteelDesignRun.h"
 #include "reportgen/ReportGenerator.h"
-#include "reportgen/SteelEquationScales.h"
+#include "reportgen/steeltrace/SteelTraceReport.h"
 
 namespace {
-
-std::vector<DesignQuantity> Quantities(const std::vector<steel::DesignQuantity>& from)
-{
-    std::vector<DesignQuantity> out;
-    for (const steel::DesignQuantity& q : from)
-        out.push_back({q.name.c_str(), q.value, q.unit.c_str()});
-    return out;
-}
-
-// Pictures that were not drawn beside the program show their equation as text.
-std::vector<CalculationStep> Steps(const std::vector<steel::CalculationStep>& from)
-{
-    const std::filesystem::path pictures = std::filesystem::path(CWinApp::GetExecutableFolder().str()) / "equations";
-    std::vector<CalculationStep> out;
-    for (const steel::CalculationStep& s : from) {
-        CalculationStep step;
-        step.stepText = s.text.c_str();
-        step.equation = s.equation.c_str();
-        std::error_code ec;
-        if (!s.image.empty() && std::filesystem::exists(pictures / s.image, ec)) {
-            step.equation = (pictures / s.image).string().c_str();
-            step.equationIsImage = true;
-        }
-        step.value = s.value;
-        step.unit = s.unit.c_str();
-        step.note = s.note.c_str();
-        step.statusColour = s.status;
-        out.push_back(step);
-    }
-    return out;
-}
 
 SteelDesignData DesignData(const CpqStruct& model, const steel::SteelTrace& t, const CString& section,
                            const CString& check, double ratio)
 {
     const pqSteelDesignOptions& o = model.SteelDesignOptions;
-    SteelDesignData d;
-    d.equationImageTable = EquationPictureTable;  // every picture at one size
-    d.designCode = pqSteelDesignOptions::CodeName(o.DesignCode);
-    d.sectionName = section;
-    d.directAnalysisMethod = o.DirectAnalysis() ? "Yes" : "No";
-    d.multiplierB1 = o.ApplyB1() ? "Yes" : "No";
-    d.sectionProperties = {Quantities(t.sectionProperties)};
-    d.designInputs = {Quantities(t.designInputs)};
-    d.axialSteps = {Steps(t.axial)};
-    d.momentSteps = {Steps(t.moment)};
-    d.momentTransformation = {t.momentTransformation};
-    d.majorFlexureSteps = {Steps(t.majorFlexure)};
-    d.minorFlexureSteps = {Steps(t.minorFlexure)};
-    d.principalWFlexureSteps = {Steps(t.principalW)};
-    d.principalZFlexureSteps = {Steps(t.principalZ)};
-    std::vector<CalculationStep> interaction = Steps(t.interaction);
-    // The design's verdict over every check, station and combination closes the interaction.
-    CalculationStep governing;
-    governing.stepText = "Governing unity ratio (" + check + ")";
-    governing.equation = "max of the ratios";
-    governing.value = ratio;
-    const bool fails = ratio > model.SteelDesignOptions.AllowedRatio();
-    governing.statusColour = fails ? steel::STEP_FAILS : steel::STEP_OK;
-    governing.note = fails ? "Not OK" : "OK";
-    interaction.push_back(governing);
-    d.interactionSteps = {interaction};
-    d.majorShearSteps = {Steps(t.majorShear)};
-    d.minorShearSteps = {Steps(t.minorShear)};
-    d.totalLoadDeflectionSteps = {{}};
-    d.liveLoadDeflectionSteps = {{}};
-    if (!t.notes.empty()) {
-        d.interactionNoteFlag = true;
-        for (const std::string& n : t.notes)
-            d.interactionNote += CString(d.interactionNote.IsEmpty() ? "* " : "\n* ") + n.c_str();
-    }
-    return d;
+    SteelTraceDesign design;
+    design.designCode = pqSteelDesignOptions::CodeName(o.DesignCode);
+    design.sectionName = section;
+    design.directAnalysis = o.DirectAnalysis();
+    design.applyB1 = o.ApplyB1();
+    design.totalLimit = o.TotalDeflectionLimit();
+    design.liveLimit = o.LiveDeflectionLimit();
+    design.allowedRatio = o.AllowedRatio();
+    design.governingCheck = check;
+    design.governingRatio = ratio;
+    design.pictureFolder = std::filesystem::path(CWinApp::GetExecutableFolder().str()) / "equations";
+    return SteelDesignDataOf({t}, design);
 }
 
 }  // namespace

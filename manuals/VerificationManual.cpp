@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "libs/zelFEM/ResultTableSource.h"
 #include "manuals/ManualBook.h"
 
 namespace {
@@ -10,15 +11,13 @@ namespace {
 std::string Number(double v)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.5g", v);
+    std::snprintf(text, sizeof text, "%.5g", v == 0 ? 0.0 : v);  // no "-0"
     return text;
 }
 
 std::string Percent(double v)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f%%", 100 * v);
-    return text;
+    return FixedNumberText(100 * v, 3) + "%";
 }
 
 std::string Result(const CheckOutcome& r)

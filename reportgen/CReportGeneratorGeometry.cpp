@@ -2,6 +2,7 @@
 #include "reportgen/CReportGenerator.h"
 
 #include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelFEM/ResultTableSource.h"
 #include "libs/zelFEM/solver/shell_element.h"
 #include "reportgen/ReportHelpers.h"
 #include "reportgen/ReportLookups.h"
@@ -25,7 +26,7 @@ const char* SelfWeightText(int32_t excluded)
 
 std::string Degrees(double radians)
 {
-    return PrintfText("%.3f", radians * DegreesPerRadian);
+    return FixedNumberText(radians * DegreesPerRadian, 3);
 }
 
 // The stored flag text up to its terminator.
@@ -119,10 +120,10 @@ ReportTable CReportGenerator::BuildMembersTable() const
         // Codes run x, y, z, ox, oy, oz; the report shows oz, oy, ox, each start then end.
         std::string release = PrintfText("%c%c%c%c%c%c", rel.StartRelease[5], rel.EndRelease[5], rel.StartRelease[4],
                                          rel.EndRelease[4], rel.StartRelease[3], rel.EndRelease[3]);
-        AddRow(t, {format_int(b.Id), format_int(b.Nodes[0]), format_int(b.Nodes[1]), format_int(b.Sect),
-                   format_int(b.Mat), Degrees(b.Beta), PrintfText("%.3f", b.CrackingFactor),
-                   Number(length, UNIT_LENGTH), release, PrintfText("%d", b.Nonlinear), ActiveText(b.Inactive),
-                   SelfWeightText(b.SelfWeightExcluded)});
+        AddRow(t,
+               {format_int(b.Id), format_int(b.Nodes[0]), format_int(b.Nodes[1]), format_int(b.Sect), format_int(b.Mat),
+                Degrees(b.Beta), FixedNumberText(b.CrackingFactor, 3), Number(length, UNIT_LENGTH), release,
+                PrintfText("%d", b.Nonlinear), ActiveText(b.Inactive), SelfWeightText(b.SelfWeightExcluded)});
     }
     return t;
 }
@@ -143,7 +144,7 @@ ReportTable BuildShellsTable(const CReportGenerator& generator)
         FindReportElementNodes(nodes, m.Nodes, s);
         AddRow(t, {format_int(s.Id), format_int(s.Nodes[0]), format_int(s.Nodes[1]), format_int(s.Nodes[2]),
                    format_int(s.Nodes[3]), format_int(s.Mat), format_int(s.Thick), Degrees(s.Angle),
-                   PrintfText("%.3f", s.CrackingFactor), generator.Number(Shell4Area(nodes, s.Angle), UNIT_LENGTH),
+                   FixedNumberText(s.CrackingFactor, 3), generator.Number(Shell4Area(nodes, s.Angle), UNIT_LENGTH),
                    ActiveText(s.Inactive), SelfWeightText(s.SelfWeightExcluded)});
     }
     return t;

@@ -47,12 +47,19 @@ const std::vector<pqBmVMD>& MemberForces(const CReportGenerator& g, int combinat
     return g.Model().CombinationResults[static_cast<std::size_t>(combination)].MemberForces;
 }
 
-// Lc / |D| with one decimal, or "-" for a zero deflection and a ratio of a million or more.
+// Lc / |D| as the program's tables print a ratio, or "-" for a zero deflection and a ratio of a
+// million or more.
 std::string SpanRatio(double length, double deflection, bool& printed)
 {
     const double ratio = deflection != 0 ? length / std::fabs(deflection) : NAN;
     printed = std::isfinite(ratio) && ratio < 1000000.0;
-    return printed ? PrintfText("%.1f", ratio) : "-";
+    return printed ? RatioText(ratio) : "-";
+}
+
+// A station's position along the member, in percent of its length as the heading says.
+std::string PercentOfLength(const CReportGenerator& g, const pqVMD& station)
+{
+    return ResultNumberText(g.Model(), station.Values[0], RESULT_PERCENT_L);
 }
 
 }  // namespace
@@ -92,7 +99,7 @@ ReportTable CReportGenerator::BuildMemberSegmentalForcesTable(int combination) c
         get_max_segmental_vmd_info(maxima, minima, atMax, atMin, r.Stations);
         for (std::size_t j = 0; j < r.Stations.size(); ++j) {
             const pqVMD& s = r.Stations[j];
-            std::vector<ReportCell> row{Cell(j == 0 ? PrintfText("%d", r.Id) : ""), Cell(format_fixed(s.Values[0], 3))};
+            std::vector<ReportCell> row {Cell(j == 0 ? PrintfText("%d", r.Id) : ""), Cell(PercentOfLength(*this, s))};
             for (int k = 0; k < 6; ++k) {
                 const int at = static_cast<int>(j);
                 row.push_back(Cell(Force(*this, s, k), at == atMax[k] || at == atMin[k]));
@@ -139,7 +146,7 @@ ReportTable CReportGenerator::BuildMemberSegmentalDeflectionsTable(int combinati
             // A "-" keeps the colour of the cell before it.
             const bool redRatioY = printedY && redY;
             const bool redRatioZ = printedZ ? redZ : redRatioY;
-            t.rows.push_back({Cell(j == 0 ? PrintfText("%d", r.Id) : ""), Cell(format_fixed(s.Values[0], 3)),
+            t.rows.push_back({Cell(j == 0 ? PrintfText("%d", r.Id) : ""), Cell(PercentOfLength(*this, s)),
                               Cell(Number(s.Values[7], UNIT_TRANSLATION), redY),
                               Cell(Number(s.Values[8], UNIT_TRANSLATION), redZ), Cell(lengthText),
                               Cell(std::move(ratioY), redRatioY), Cell(std::move(ratioZ), redRatioZ)});

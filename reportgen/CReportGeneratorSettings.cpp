@@ -3,8 +3,9 @@
 #include "reportgen/CReportGenerator.h"
 
 #include "libs/zelFEM/CpqStruct.h"
-#include "reportgen/ReportHelpers.h"
+#include "libs/zelFEM/ResultTableSource.h"
 #include "libs/zelTools/pqUnitTables.h"
+#include "reportgen/ReportHelpers.h"
 #include "reportgen/ReportNameTables.h"
 #include "reportgen/ReportTableBuilder.h"
 
@@ -29,7 +30,8 @@ template <int N>
 std::vector<std::string> FactorCells(int id, const double (&factors)[N])
 {
     std::vector<std::string> cells{format_int(id)};
-    for (double f : factors) cells.push_back(PrintfText("%10.6f", f));
+    for (double f : factors)
+        cells.push_back(PrintfText("%10.6f", f));
     return cells;
 }
 
@@ -235,9 +237,9 @@ ReportTable BuildDesignLoadCombinationsTable(const CReportGenerator& generator)
     const auto& combs = generator.Model().LoadCombinations;
     for (std::size_t i = 0; i < combs.size(); ++i) {
         const pqLoadComb& c = combs[i];
-        AddRow(t, {PrintfText("%d", static_cast<int>(i + 1)), c.Label, YesNo(c.SteelDesign),
-                   YesNo(c.TotalDeflectionCheck), YesNo(c.LiveDeflectionCheck), YesNo(c.ConcreteDesign),
-                   PrintfText("%.3f", c.SustainedFactor)});
+        AddRow(t,
+               {PrintfText("%d", static_cast<int>(i + 1)), c.Label, YesNo(c.SteelDesign), YesNo(c.TotalDeflectionCheck),
+                YesNo(c.LiveDeflectionCheck), YesNo(c.ConcreteDesign), FixedNumberText(c.SustainedFactor, 3)});
     }
     return t;
 }

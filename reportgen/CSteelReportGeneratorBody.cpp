@@ -116,6 +116,8 @@ void CSteelReportGenerator::WriteLoading(CReportDocumentLayer& layer, std::size_
     layer.WriteHeading1("Design Input");
     layer.WriteTable(input);
     builder_->Writeln("* Lcx = Kx * Lx; Lcy = Ky * Ly; Lcz = Kz * Lz");
+    if (i < d.loadingNotes.size() && !d.loadingNotes[i].IsEmpty())
+        builder_->Writeln(to_system_string(d.loadingNotes[i]));
 
     auto always = [&](const std::string& heading, const StepsPerLoading& steps) {
         WriteCalculationSection(layer, heading, BuildCalculationTable(steps, i));

@@ -84,6 +84,9 @@ struct SteelDesignData {
     std::vector<bool> momentTransformation;  // true: "Moment Transformation", else "Moment Magnification"
     bool interactionNoteFlag = false;
     CString interactionNote;
+    // Per loading, what it is (the load combination and station checked), written under its
+    // design input; a loading without an entry, or with an empty one, gets no line.
+    std::vector<CString> loadingNotes;
 };
 
 struct SteelReportSettings {

@@ -768,6 +768,29 @@ void AppendNumber(std::string& out, double value, std::chars_format form, int di
     out += big.data();
 }
 
+// As AppendNumber, but a zero never shows a sign and a fixed form never rounds a value that is
+// not zero to zero.
+void AppendShownNumber(std::string& out, double value, std::chars_format form, int digits)
+{
+    if (value == 0.0) {
+        value = 0.0;  // no sign on a zero
+    } else if (std::isfinite(value) && form == std::chars_format::fixed) {
+        const double magnitude = std::fabs(value);
+        // Too small for the decimals: two significant digits, enough to tell it from zero and
+        // narrow enough for the table's column. More whole digits than a result holds: the
+        // compact form.
+        if (magnitude < 0.5 * std::pow(10.0, -digits)) {
+            AppendNumber(out, value, std::chars_format::general, 2);
+            return;
+        }
+        if (magnitude >= 1e7) {
+            AppendNumber(out, value, std::chars_format::general, 7);
+            return;
+        }
+    }
+    AppendNumber(out, value, form, digits);
+}
+
 void AppendUnitNumber(std::string& out, const pqUnit& units, double value, int slot)
 {
     const int idx = slot >= 0 && slot < UnitSlotCount ? units.UnitPrecisions[slot] : -1;
@@ -775,16 +798,42 @@ void AppendUnitNumber(std::string& out, const pqUnit& units, double value, int s
         out += '?';
         return;
     }
-    AppendNumber(out, value, idx > 5 ? std::chars_format::scientific : std::chars_format::fixed,
-                 ResultPrecisionDigits[idx]);
+    AppendShownNumber(out, value, idx > 5 ? std::chars_format::scientific : std::chars_format::fixed,
+                      ResultPrecisionDigits[idx]);
+}
+
+// A span or drift ratio: one decimal up to a thousand, beyond that its four significant
+// digits as a whole number (the deflection it divides by holds no more).
+void AppendRatio(std::string& out, double value)
+{
+    if (!std::isfinite(value)) {
+        out += '-';
+        return;
+    }
+    if (std::fabs(value) < 0.05) {  // below the decimal shown
+        out += '0';
+        return;
+    }
+    if (std::fabs(value) < 1000.0) {
+        AppendShownNumber(out, value, std::chars_format::fixed, 1);
+        return;
+    }
+    const double scale = std::pow(10.0, std::floor(std::log10(std::fabs(value))) - 3);
+    AppendNumber(out, std::round(value / scale) * scale, std::chars_format::fixed, 0);
 }
 
 void AppendResultNumber(std::string& out, const CpqStruct& model, double value, int slot, bool rounded)
 {
     switch (slot) {
     case RESULT_DEGREES:
-    case RESULT_PERCENT_L: AppendNumber(out, value, std::chars_format::fixed, 3); return;
-    case RESULT_PLAIN: AppendNumber(out, value, std::chars_format::fixed, 4); return;
+        AppendShownNumber(out, value, std::chars_format::fixed, 3);
+        return;
+    case RESULT_PERCENT_L:
+        AppendShownNumber(out, 100.0 * value, std::chars_format::fixed, 1);
+        return;
+    case RESULT_PLAIN:
+        AppendShownNumber(out, value, std::chars_format::fixed, 4);
+        return;
     case RESULT_SECONDS:
     case RESULT_HERTZ:
     case RESULT_RAD_PER_S:
@@ -794,14 +843,13 @@ void AppendResultNumber(std::string& out, const CpqStruct& model, double value, 
         if (std::isnan(value))
             out += "nan";
         else
-            AppendNumber(out, value, std::chars_format::general, 4);
+            AppendShownNumber(out, value, std::chars_format::general, 4);
         return;
-    case RESULT_DIRECTION: AppendNumber(out, value, std::chars_format::fixed, 3); return;
+    case RESULT_DIRECTION:
+        AppendShownNumber(out, value, std::chars_format::fixed, 3);
+        return;
     case RESULT_RATIO:
-        if (std::isfinite(value))
-            AppendNumber(out, value, std::chars_format::fixed, 1);
-        else
-            out += '-';
+        AppendRatio(out, value);
         return;
     case RESULT_AREA_PER_DIMENSION:
     case RESULT_AREA_PER_LENGTH:
@@ -813,6 +861,20 @@ void AppendResultNumber(std::string& out, const CpqStruct& model, double value, 
 }
 
 }  // namespace
+
+std::string FixedNumberText(double value, int decimals)
+{
+    std::string out;
+    AppendShownNumber(out, value, std::chars_format::fixed, decimals);
+    return out;
+}
+
+std::string RatioText(double value)
+{
+    std::string out;
+    AppendRatio(out, value);
+    return out;
+}
 
 std::string FormatResultNumber(const pqUnit& units, double value, int slot)
 {

@@ -16,7 +16,7 @@ enum ResultColumnUnit : int {
     RESULT_TEXT = -1,       // an id, a name or a combination: no unit, not a number
     RESULT_PLAIN = -2,      // a number without unit, four decimals
     RESULT_DEGREES = -3,    // an angle, three decimals
-    RESULT_PERCENT_L = -4,  // a position along a member, three decimals
+    RESULT_PERCENT_L = -4,  // a position along a member, stored as a fraction, shown in percent
     RESULT_SECONDS = -5,    // these four and the next: four significant digits
     RESULT_HERTZ = -6,
     RESULT_RAD_PER_S = -7,
@@ -127,6 +127,14 @@ bool ResultTableByCombination(const ResultTableLayout& layout);
 // The heading of a column with its unit: "Dx (in)".
 std::string ResultHeading(const pqUnit& units, const ResultColumn& column);
 std::string ResultUnitName(const pqUnit& units, int slot);
+// Every number of the tables and reports is printed by these: a zero never with a sign, a value
+// that is not zero never as zero (too small for its decimals, it shows two significant digits:
+// "1.2e-05"), and one of ten million or more in the compact form ("1.6e+08").
+// `value` with `decimals` decimals by the rule above.
+std::string FixedNumberText(double value, int decimals);
+// A span or drift ratio: one decimal below 1000, four significant digits from there on, "0"
+// below the decimal shown, "-" when not finite.
+std::string RatioText(double value);
 // A value of unit slot `slot` in the slot's precision; "?" for an unknown precision.
 std::string FormatResultNumber(const pqUnit& units, double value, int slot);
 // A value (after the model's round-off when `rounded`) in its slot's precision or the

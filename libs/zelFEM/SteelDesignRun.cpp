@@ -249,6 +249,55 @@ MemberOutcome DesignMember(const RunContext& c, const pqBm& b, const MemberSetup
     return out;
 }
 
+// "<lead><combination> at <x> in from node <n1>", naming the node where the station is one.
+std::string StationText(const CpqStruct& m, const MemberDesignInput& d, int32_t combination, double x, const char* lead)
+{
+    const std::string label = combination >= 0 && combination < static_cast<int32_t>(m.LoadCombinations.size())
+                                  ? m.LoadCombinations[combination].Label
+                                  : pqFormat("%d", combination + 1);
+    std::string text = pqFormat("%s%s at %.4g in from node %d", lead, label.c_str(), x, d.beam->Nodes[0]);
+    const double near = 1e-6 * d.length;
+    if (std::abs(x) <= near)
+        text += pqFormat(" (node %d)", d.beam->Nodes[0]);
+    else if (std::abs(x - d.length) <= near)
+        text += pqFormat(" (node %d)", d.beam->Nodes[1]);
+    return text;
+}
+
+// The deflection check the run made over `list` for section s, as the report shows it: the
+// largest deflection with the combination and station it comes from, the allowed one and the
+// ratio. Empty when no combination is flagged for the check.
+std::vector<CalculationStep> DeflectionSteps(const CpqStruct& m, const MemberDesignInput& d, const pqSect_AISC& s,
+                                             bool own, const std::vector<DeflectionStation>& list, double allowed,
+                                             double limit, const char* what, const char* whatFirst)
+{
+    std::vector<CalculationStep> steps;
+    if (list.empty())
+        return steps;
+    // As the run: another section's deflections scale with its stiffness.
+    const double sy = own || s.Ix <= 0.0 ? 1.0 : d.modelIx / s.Ix;
+    const double sz = own || s.Iy <= 0.0 ? 1.0 : d.modelIy / s.Iy;
+    const DeflectionStation* at = &list.front();
+    double largest = -1.0;
+    for (const DeflectionStation& st : list) {
+        const double v = std::hypot(st.dy * sy, st.dz * sz);
+        if (v > largest) {
+            largest = v;
+            at = &st;
+        }
+    }
+    const double ratio = largest / allowed;
+    const double allowedRatio = d.base.allowedRatio;
+    const std::string limitText = pqFormat("L / %g", limit);
+    steps.push_back({"Member length", "L", "", d.length, "in", "", STEP_INFO});
+    steps.push_back({"Allowed deflection", limitText, "", allowed, "in", "", STEP_INFO});
+    steps.push_back({pqFormat("Largest %s deflection", what), "Δ = √(Δy² + Δz²)", "", largest, "in",
+                     StationText(m, d, at->combination, at->x, ""), STEP_INFO});
+    steps.push_back({pqFormat("%s deflection ratio", whatFirst), "Δ / (" + limitText + ")", "", ratio, "",
+                     RatioVerdict(ratio, allowedRatio), RatioStatus(ratio, allowedRatio)});
+    return steps;
+}
+
 }  // namespace
 
 int CpqStruct::ExecuteSteelDesign()
@@ -389,6 +438,12 @@ steel::SteelTrace TraceSteelCheck(const CpqStruct& model, int32_t memberId, cons
     in.lengthUnit = "in";
     steel::SteelTrace trace;
     CheckSteelMember(in, &trace);
+    trace.loading = StationText(model, d, at->combination, at->x, "Forces of load combination ");
+    const bool own = pqCompareNoCase(checked.Name, s.own.Name) == 0;
+    trace.totalDeflection = DeflectionSteps(model, d, checked, own, d.total, d.totalAllowed, c.settings.totalLimit,
+                                            "total-load", "Total-load");
+    trace.liveDeflection =
+        DeflectionSteps(model, d, checked, own, d.live, d.liveAllowed, c.settings.liveLimit, "live-load", "Live-load");
     return trace;
 }
 

@@ -366,6 +366,7 @@ SteelCheckInput StationInput(const MemberDesignInput& m, const pqSect_AISC& s, c
     in.Vrx = st.Vrx;
     in.Vry = st.Vry;
     in.Cb = st.Cb;
+    in.cbComputed = !m.cbGiven;
     in.Cmx = st.Cmx;
     in.Cmy = st.Cmy;
     return in;

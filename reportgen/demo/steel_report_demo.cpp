@@ -1,9 +1,16 @@
-// steel_report_demo OUT.docx|OUT.pdf: the calculation report of a made-up W-shape beam-column
-// with two loadings, every section of the report, each status colour, a hidden value, a step
-// without a name, a note row and equation pictures of chapters B, E, F, G and H.
+// steel_report_demo OUT.docx|OUT.pdf: a sample steel member report. Its numbers are the
+// program's own steel check (AISC 360-16, LRFD) of a simply supported W14X132 beam-column of
+// 30 ft under a uniform load and an axial force, in two loadings, with the deflections of that
+// load; the report says that it is a sample.
 #include "framework/core/DialogHost.h"
+#include "libs/zelFEM/design/steel/SteelMemberCheck.h"
+#include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqFormat.h"
+#include "libs/zelTools/pqSteelTable.h"
 #include "reportgen/ReportGenerator.h"
+#include "reportgen/steeltrace/SteelTraceReport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -11,102 +18,123 @@
 
 namespace {
 
-std::string PictureFolder()
+namespace fs = std::filesystem;
+
+fs::path ProgramFolder()
 {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "equations/";
+    if (n <= 0)
+        return fs::current_path();
     self[n] = '\0';
-    return (std::filesystem::path(self).parent_path() / "equations").string() + "/";
+    return fs::path(self).parent_path();
 }
 
-CalculationStep Step(const char* text, const std::string& equation, double value, const char* unit, int status = 0,
-                     bool image = false, const char* note = "", bool hide = false)
+constexpr double Span = 360.0;  // in
+constexpr double Allowed = 1.0;
+
+// One loading of the member: a uniform load w (kip/in) and an axial compression P (kip),
+// checked at midspan, where the moment is largest and the shear is zero.
+struct Loading {
+    const char* combination;
+    double w, P, Mry;
+};
+
+// The moments along the unbraced length (the span), for Cb.
+std::vector<double> MomentsAlong(double w)
 {
-    CalculationStep s;
-    s.stepText = text;
-    s.equation = equation.c_str();
-    s.value = value;
-    s.unit = unit;
-    s.statusColour = status;
-    s.equationIsImage = image;
-    s.note = note;
-    s.hideValue = hide;
-    return s;
+    std::vector<double> m;
+    for (int i = 0; i <= 4; ++i) {
+        const double x = Span * i / 4.0;
+        m.push_back(w * x * (Span - x) / 2.0);
+    }
+    return m;
 }
 
-// The ratio's colour and, for a reader in black and white, its verdict in words.
-int Status(double ratio)
+steel::SteelTrace Check(const pqSect_AISC& section, const Loading& l, steel::SteelCheckResult& result)
 {
-    return ratio > 1 ? 3 : ratio > 0.9 ? 2 : 1;
+    steel::SteelCheckInput in;
+    in.section = &section;
+    in.sectionName = section.Name;
+    in.Fy = 50.0;
+    in.Fu = 65.0;
+    in.E = 29000.0;
+    in.G = 11200.0;
+    in.method = steel::METHOD_LRFD;
+    in.Lcx = in.Lcy = in.Lcz = in.Lb = Span;
+    in.momentsAlongLb = MomentsAlong(l.w);  // Cb by F1-1
+    in.Cmx = in.Cmy = 1.0;                  // transverse load between the supports
+    in.applyB1 = true;
+    in.directAnalysis = true;
+    in.Pr = l.P;
+    in.Mrx = l.w * Span * Span / 8.0;
+    in.Mry = l.Mry;
+    in.allowedRatio = Allowed;
+    steel::SteelTrace trace;
+    result = steel::CheckSteelMember(in, &trace);
+    trace.loading = pqFormat("Sample loading: load combination %s at 180 in from node 1 (midspan)", l.combination);
+    return trace;
 }
 
-const char* Verdict(double ratio)
+// 5 w L^4 / (384 E I) at midspan against L / limit, as the design checks a deflection.
+std::vector<steel::CalculationStep> Deflection(const pqSect_AISC& section, double w, double limit, const char* what,
+                                               const char* whatFirst, const char* combination, double& ratio)
 {
-    return ratio > 1 ? "Not OK" : ratio > 0.9 ? "OK, near the limit" : "OK";
+    const double delta = 5.0 * w * Span * Span * Span * Span / (384.0 * 29000.0 * section.Ix);
+    const double allowed = Span / limit;
+    ratio = delta / allowed;
+    const std::string limitText = pqFormat("L / %g", limit);
+    return {{"Member length", "L", "", Span, "in", "", steel::STEP_INFO},
+            {"Allowed deflection", limitText, "", allowed, "in", "", steel::STEP_INFO},
+            {pqFormat("Largest %s deflection", what), "Δ = 5 w L⁴ / (384 E Ix)", "", delta, "in",
+             pqFormat("%s at 180 in from node 1", combination), steel::STEP_INFO},
+            {pqFormat("%s deflection ratio", whatFirst), "Δ / (" + limitText + ")", "", ratio, "",
+             steel::RatioVerdict(ratio, Allowed), steel::RatioStatus(ratio, Allowed)}};
 }
 
-std::vector<CalculationStep> Axial(const std::string& eq, double pu)
+SteelDesignData Sample()
 {
-    return {Step("Slenderness", "Lcy/ry", 58.4, ""),
-            Step("Elastic buckling stress", eq + "Eq.E4-3.png", 83.9, "ksi", 0, true),
-            Step("Critical stress", "Fcr = 0.658^(Fy/Fe) Fy", 38.6, "ksi"),
-            Step("Available strength", "φPn = 0.9 Fcr Ag", 1351.0, "kip", 1),
-            Step("Required strength", "Pu", pu, "kip"),
-            Step("Ratio", "Pu/φPn", pu / 1351.0, "", Status(pu / 1351.0), false, Verdict(pu / 1351.0))};
-}
+    pqSect_AISC section;
+    if (!pqSteelSectionTable::Open(ProgramFolder() / "aisc16.tbl")->Find("W14X132", section))
+        throw pqException("W14X132 is not in the steel section table.");
+    // kip/in: 2.4 kip/ft factored gravity load with 450 kip, a lighter one with a wind moment.
+    const Loading loadings[] = {{"1.2D+1.6L", 0.2, 450.0, 0.0}, {"1.2D+1.0W+L", 0.1, 150.0, 600.0}};
+    std::vector<steel::SteelTrace> traces;
+    double governing = 0.0;
+    std::string governingCheck;
+    for (const Loading& l : loadings) {
+        steel::SteelCheckResult r;
+        traces.push_back(Check(section, l, r));
+        if (r.maxRatio > governing) {
+            governing = r.maxRatio;
+            governingCheck = r.governing;
+        }
+    }
+    // Service loads of the first loading: 1.0D+1.0L of 1.4 kip/ft, and its live part 0.8 kip/ft.
+    double total = 0.0, live = 0.0;
+    traces.front().totalDeflection =
+        Deflection(section, 1.4 / 12.0, 240.0, "total-load", "Total-load", "1.0D+1.0L", total);
+    traces.front().liveDeflection = Deflection(section, 0.8 / 12.0, 360.0, "live-load", "Live-load", "1.0L", live);
+    for (auto [ratio, name] : {std::pair {total, "total-load deflection"}, std::pair {live, "live-load deflection"}})
+        if (ratio > governing) {
+            governing = ratio;
+            governingCheck = name;
+        }
 
-SteelDesignData Demo()
-{
-    const std::string eq = PictureFolder();
-    SteelDesignData d;
-    d.equationImageTable = 1;  // the table the pictures are drawn for
-    d.designCode = "AISC 360-16 LRFD";
-    d.sectionName = "W14X132";
-    d.directAnalysisMethod = "Yes";
-    d.multiplierB1 = "Yes";
-    d.totalLoadDeflectionLimit = "L/240";
-    d.liveLoadDeflectionLimit = "L/360";
-    auto q = [](const char* l, double v, const char* u) { return DesignQuantity{l, v, u}; };
-    d.sectionProperties = {{q("A", 38.8, "in^2"), q("d", 14.7, "in"), q("bf", 14.7, "in"), q("tf", 1.03, "in"),
-                            q("tw", 0.645, "in"), q("Ix", 1530, "in^4"), q("Iy", 548, "in^4"), q("Zx", 234, "in^3"),
-                            q("J", 12.3, "in^4"), q("Cw", 25500, "in^6")},
-                           {}};
-    d.designInputs = {{q("Fy", 50, "ksi"), q("E", 29000, "ksi"), q("Lx", 360, "in"), q("Ly", 360, "in"),
-                       q("Kx", 1, ""), q("Ky", 1, ""), q("Lb", 360, "in"), q("Cb", 1.14, "")},
-                      {q("Fy", 50, "ksi"), q("E", 29000, "ksi"), q("Lx", 360, "in"), q("Ly", 180, "in")}};
-    d.axialSteps = {Axial(eq, 840), Axial(eq, 200)};
-    d.momentSteps = {{Step("Amplifier", "B1 = Cm/(1 − αPr/Pe1) ≥ 1", 1.08, ""),
-                      Step("Magnified moment", "Mr = B1 Mnt", 255.0, "kip-ft")},
-                     {Step("Transformed moment", "Mu", 120.0, "kip-ft")}};
-    d.momentTransformation = {false, true};
-    auto flexure = [&](double ratio) {
-        return std::vector<CalculationStep>{
-            Step("Compact section", eq + "Mp_equal_FyZx_less_than_1.6FySxc.png", 975.0, "kip-ft", 0, true),
-            Step("Web slenderness limit", eq + "TblB4.1b.16pw.png", 90.6, "", 0, true, "chapter B"),
-            Step("Lateral-torsional buckling", eq + "Eq.F2-2.png", 871.0, "kip-ft", 0, true),
-            Step("", eq + "Eq.F2-6_clean.png", 0, "", 0, true, "Lr for F2-2", true),
-            Step("Ratio", "Mu/φMn", ratio, "", Status(ratio), false, Verdict(ratio))};
-    };
-    d.majorFlexureSteps = {flexure(1.02), flexure(0.4)};
-    d.minorFlexureSteps = {{Step("Yielding", "Mn = FyZy ≤ 1.6FySy", 470.0, "kip-ft")}, {}};
-    d.principalWFlexureSteps = {{}, {}};
-    d.principalZFlexureSteps = {{}, {}};
-    d.interactionSteps = {{Step("Interaction", eq + "Eq.H1-1a.png", 0.97, "", Status(0.97), true, Verdict(0.97)),
-                           Step("Governing combination 1.2D + 1.6L; interaction by H1-1a", "", 0, "")},
-                          {Step("Interaction", eq + "Eq.H1-1b_clean.png", 0.47, "", Status(0.47), true, Verdict(0.47))}};
-    d.majorShearSteps = {{Step("Web shear coefficient", eq + "Eq.G2-6-with-notes.png", 1.0, "", 0, true),
-                          Step("Available strength", "φVn = 0.6 Fy Aw Cv1", 284.0, "kip", 1)},
-                         {}};
-    d.minorShearSteps = {{}, {}};
-    d.totalLoadDeflectionSteps = {{Step("Deflection", "δ = 5wL⁴/384EI", 0.9, "in"),
-                                   Step("Ratio", "δ/(L/240)", 0.6, "", Status(0.6), false, Verdict(0.6))},
-                                  {}};
-    d.liveLoadDeflectionSteps = {{Step("Deflection", "δL", 0.5, "in"), Step("Ratio", "δL/(L/360)", 0.5, "", 4, false, "OK")},
-                                 {}};
+    SteelTraceDesign design;
+    design.designCode = "AISC 360-16 LRFD";
+    design.sectionName = section.Name.c_str();
+    design.directAnalysis = true;
+    design.applyB1 = true;
+    design.allowedRatio = Allowed;
+    design.governingCheck = governingCheck.c_str();
+    design.governingRatio = governing;
+    design.pictureFolder = ProgramFolder() / "equations";
+    SteelDesignData d = SteelDesignDataOf(traces, design);
     d.interactionNoteFlag = true;
-    // Pr/Pc is 840/1351 in loading 1 and 200/1351 in loading 2.
-    d.interactionNote = "* Eq. H1-1a governs loading 1 (Pr/Pc ≥ 0.2), Eq. H1-1b loading 2 (Pr/Pc < 0.2).";
+    d.interactionNote = "* This is a sample report: a made-up member and loads, checked by the program's own steel "
+                        "design.\n"
+                        + d.interactionNote;
     return d;
 }
 
@@ -120,17 +148,17 @@ int main(int argc, char** argv)
     }
     // Boxes are answered as in batch mode.
     DialogHost::UseBatchHost();
-    const SteelDesignData data = Demo();
-    SteelReportSettings s;
-    s.titleLine = "Trelvo v26.07";
-    s.subtitle = "Steel Member Design";
-    s.fileName = "demo.trv";
-    s.outputPath = argv[1];
-    s.memberId = "12";
-    s.designData = &data;
-    auto generator = ISteelReportGenerator::CreateSteelReportGenerator();
-    generator->SetReportData(s);
     try {
+        const SteelDesignData data = Sample();
+        SteelReportSettings s;
+        s.titleLine = "Trelvo v26.07";
+        s.subtitle = "Steel Member Design (sample report)";
+        s.fileName = "none: a sample member";
+        s.outputPath = argv[1];
+        s.memberId = "1 (sample)";
+        s.designData = &data;
+        auto generator = ISteelReportGenerator::CreateSteelReportGenerator();
+        generator->SetReportData(s);
         return generator->Generate() ? 0 : 1;
     } catch (const std::exception& e) {
         std::cerr << "steel_report_demo: " << e.what() << "\n";

@@ -396,11 +396,11 @@ TEST_F(ResultTables, ModalAndDesignTablesReadTheirRecords)
     pqBmRcResult beam;
     beam.Id = Doc.Beams[0].Id;
     beam.Stations.resize(3);
-    beam.Stations[1].Values[0] = 50;
+    beam.Stations[1].Values[0] = 0.5;
     Doc.BeamRcResults = {beam};
     auto rc = Table(26);
     ASSERT_EQ(rc->RowCount(), 3u);
-    EXPECT_EQ(rc->Cell(1, 1), CString("50.000"));
+    EXPECT_EQ(rc->Cell(1, 1), CString("50.0"));
 }
 
 // Every field of the concrete design records, each a different number, read back under the
@@ -417,13 +417,13 @@ TEST_F(ResultTables, ConcreteTablesShowEachFieldUnderItsHeadingInItsUnit)
     pqBmRcResult beam;  // x, Mu-, Mu+, As top, As bottom (mm^2)
     beam.Id = id;
     beam.Stations.resize(1);
-    const double b[5] = {50, -110, 180, 210, 1500};
+    const double b[5] = {0.5, -110, 180, 210, 1500};
     std::copy(b, b + 5, beam.Stations[0].Values);
     Doc.BeamRcResults = {beam};
     pqRcShearResult shear;  // x, Av/s (mm^2/mm), Vu max, Vu min, phiVc, spacing, Tu, Al (mm^2)
     shear.Id = id;
     shear.Stations.resize(1);
-    const double v[8] = {25, 0.5, 31, -32, 33, 150, 34, 600};
+    const double v[8] = {0.25, 0.5, 31, -32, 33, 150, 34, 600};
     std::copy(v, v + 8, shear.Stations[0].Values);
     Doc.RcShearResults = {shear};
     pqPlateRcResult plate;  // mm^2 per m of width
@@ -456,16 +456,16 @@ TEST_F(ResultTables, ConcreteTablesShowEachFieldUnderItsHeadingInItsUnit)
     };
     const std::string f = Unit(UNIT_FORCE), m = Unit(UNIT_MOMENT);
     const Expect cases[] = {
-        {26, "Distance (% L)", "50.000"},
+        {26, "Distance (% L)", "50.0"},  // the stored fraction in percent
         {26, ("Mu- (" + m + ")"), Number(-110, UNIT_MOMENT)},
         {26, ("Mu+ (" + m + ")"), Number(180, UNIT_MOMENT)},
         {26, "As Top (cm^2)", Number(2.1, AS)},
         {26, "As Bottom (cm^2)", Number(15, AS)},
-        {28, "Distance (% L)", "25.000"},
+        {28, "Distance (% L)", "25.0"},
         {28, ("Vu Max (" + f + ")"), Number(31, UNIT_FORCE)},
         {28, ("Vu Min (" + f + ")"), Number(-32, UNIT_FORCE)},
         {28, ("phiVc (" + f + ")"), Number(33, UNIT_FORCE)},
-        {28, "Av/s (cm^2/mm)", Number(0.005, AS)},
+        {28, "Av/s (cm^2/mm)", "0.005"},  // too small for the area's one decimal: its own digits
         {28, "Spacing (mm)", Number(150, UNIT_DIMENSION)},
         {28, ("Tu (" + m + ")"), Number(34, UNIT_MOMENT)},
         {28, "Al (cm^2)", Number(6, AS)},
@@ -564,31 +564,47 @@ TEST_F(ResultTables, CopyOfAWholeTableIsItsShownCells)
     EXPECT_GE(tables, 15) << "tables with rows";
 }
 
-// Numbers print as printf prints them, in every precision and for the values that trip printers.
-TEST_F(ResultTables, NumberTextsAreThoseOfPrintf)
+// Every precision keeps a number's digits: ordinary values as printf prints them, a zero
+// without a sign, a value that is not zero never as zero, and ten million or more compactly.
+TEST_F(ResultTables, NumberTextsHoldTheirDigits)
 {
-    const double values[] = {0.0, -0.0, 1.0 / 3, -2.5e-7, 123456789.125, 1e300, -1e-300, 0.05, 2.5, INFINITY};
+    const double values[] = {0.0, -0.0, 1.0 / 3, -2.5e-7, 123456789.125, 1e300, -1e-300, 0.05, 2.5, -1234.5678};
     for (int precision = 0; precision <= 12; ++precision)
         for (double v : values) {
             pqUnit units = Doc.Units;
             units.UnitPrecisions[UNIT_FORCE] = precision;
-            char expected[512];
-            std::snprintf(expected, sizeof expected, precision > 5 ? "%.*e" : "%.*f", ResultPrecisionDigits[precision],
-                          v);
-            EXPECT_EQ(FormatResultNumber(units, v, UNIT_FORCE), expected) << precision << " " << v;
+            const std::string text = FormatResultNumber(units, v, UNIT_FORCE);
+            const double back = std::stod(text);
+            EXPECT_EQ(back == 0.0, v == 0.0) << precision << " " << v << " " << text;
+            EXPECT_NE(text[0] == '-', v >= 0.0) << precision << " " << v << " " << text;
+            const int digits = ResultPrecisionDigits[precision];
+            const double a = std::fabs(v);
+            if (v != 0.0 && (precision > 5 || (a >= 0.5 * std::pow(10.0, -digits) && a < 1e7))) {
+                char expected[512];
+                std::snprintf(expected, sizeof expected, precision > 5 ? "%.*e" : "%.*f", digits, v);
+                EXPECT_EQ(text, expected) << precision << " " << v;
+            }
         }
-    struct Fixed {
+    struct Case {
         int slot;
-        const char* format;
+        int precision;  // code of the force slot (0 is one decimal), for a unit slot
+        double value;
+        const char* text;
     };
-    for (const Fixed& f : {Fixed {RESULT_PERCENT_L, "%.3f"}, Fixed {RESULT_DIRECTION, "%.3f"},
-                           Fixed {RESULT_PLAIN, "%.4f"}, Fixed {RESULT_SECONDS, "%.4g"}, Fixed {RESULT_RATIO, "%.1f"}})
-        for (double v : values) {
-            char expected[512];
-            std::snprintf(expected, sizeof expected, f.format, v);
-            const std::string want = f.slot == RESULT_RATIO && !std::isfinite(v) ? "-" : expected;
-            EXPECT_EQ(ResultNumberText(Doc, v, f.slot, false), want) << f.format << " " << v;
-        }
+    const Case cases[] = {
+        {UNIT_FORCE, 2, -0.0, "0.000"},          {UNIT_FORCE, 2, -1e-13, "-1e-13"},
+        {UNIT_FORCE, 0, 1.2e-5, "1.2e-05"},      {UNIT_FORCE, 2, -0.00041, "-0.00041"},
+        {UNIT_FORCE, 0, 160000000.0, "1.6e+08"}, {UNIT_FORCE, 0, 9999999.0, "9999999.0"},
+        {UNIT_FORCE, 8, -0.0, "0.000e+00"},      {RESULT_PERCENT_L, 0, 0.25, "25.0"},
+        {RESULT_PERCENT_L, 0, 1.0, "100.0"},     {RESULT_PERCENT_L, 0, 1.0 / 3, "33.3"},
+        {RESULT_DIRECTION, 0, -1e-17, "-1e-17"}, {RESULT_RATIO, 0, 240.0, "240.0"},
+        {RESULT_RATIO, 0, 653025.7, "653000"},   {RESULT_RATIO, 0, 2.1385e-21, "0"},
+        {RESULT_RATIO, 0, INFINITY, "-"},        {RESULT_SECONDS, 0, -0.0, "0"},
+    };
+    for (const Case& c : cases) {
+        Doc.Units.UnitPrecisions[UNIT_FORCE] = c.precision;
+        EXPECT_EQ(ResultNumberText(Doc, c.value, c.slot, false), c.text) << c.slot << " " << c.value;
+    }
 }
 
 // In the segmental tables a member's largest and smallest forces and its largest deflections are

@@ -399,5 +399,45 @@ TEST_F(DesignResult, MemberReportWritesThePdf)
             ++verdicts;
     }
     EXPECT_EQ(factors, 5u) << text;
-    EXPECT_EQ(verdicts, 6u) << "five capacities and the governing ratio\n" << text;
+    EXPECT_EQ(verdicts, 8u) << "five capacities, the two deflection checks and the governing ratio\n" << text;
+}
+
+// Member 6 is governed by its total-load deflection: its report carries the deflection check
+// the design ran, names the combination and station of the loading, says that Cb was computed,
+// and prints no ratio of round-off noise (its brace carries a shear of 1e-19 kip).
+TEST_F(DesignResult, MemberReportCarriesTheDeflectionCheckAndTheLoading)
+{
+    Design();
+    Doc.ReportOptions.Words[REPORT_OUTPUT_FORMAT] = 3;
+    Doc.ReportOptions.Words[REPORT_TABLE_OF_CONTENTS] = 0;
+    const pqSteelResult& r = Result(6);
+    ASSERT_EQ(static_cast<int>(r.Sections[0].Values[SV_CHECK]), STEEL_CHECK_TOTAL_DEFLECTION);
+    Host.ExpectResult("CSteelDesignResultDlg", CSteelDesignResultDlg::MemberReportResult, {{"ReportMember", "5"}});
+    Host.ExpectCancel("CSteelDesignResultDlg");
+    Command();
+    const fs::path pdf = Box.Root() / "steel_frame_M6.pdf";
+    ASSERT_TRUE(fs::exists(pdf)) << (Messages(Host).empty() ? "" : Messages(Host)[0].str());
+    const std::string text = CommandOutput("pdftotext -layout '" + pdf.string() + "' -");
+
+    EXPECT_NE(text.find("Total Load Deflection Limit"), std::string::npos) << text;
+    const std::size_t check = text.find("Total Load Deflection Check");
+    ASSERT_NE(check, std::string::npos) << text;
+    // The ratio of the check is the governing one the design stored.
+    char shown[32];
+    std::snprintf(
+        shown, sizeof shown, "%.5g",
+        r.Sections[0].Values[static_cast<int>(SV_RATIO_FIRST) + static_cast<int>(STEEL_CHECK_TOTAL_DEFLECTION) - 1]);
+    EXPECT_TRUE(
+        std::regex_search(text.substr(check), std::regex(std::string("Total-load deflection ratio .* ") + shown)))
+        << shown << "\n"
+        << text;
+    const int combination = static_cast<int>(r.Sections[0].Values[SV_COMBINATION]);
+    const std::string label = Doc.LoadCombinations[static_cast<size_t>(combination)].Label;
+    EXPECT_NE(text.find("Forces of load combination " + label + " at "), std::string::npos) << label << "\n" << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("Cb .*computed"))) << text;
+    EXPECT_EQ(text.find("given"), std::string::npos) << text;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(" ratio ") != std::string::npos)
+            EXPECT_FALSE(std::regex_search(line, std::regex("[0-9]e-[0-9]"))) << line;
 }

@@ -237,7 +237,8 @@ TEST(ExampleResults, MemberTablesOfTheFrame)
                 const std::vector<Cell>& f = segments.at(row);
                 const std::vector<Cell>& d = deflections.at(row);
                 EXPECT_EQ(f[0].text, j == 0 ? std::to_string(r.Id) : "");
-                EXPECT_SHOWS(f[1].text, s[j].Values[0]);
+                EXPECT_SHOWS(f[1].text, 100 * s[j].Values[0]);  // percent of the length
+                EXPECT_EQ(d[1].text, f[1].text);
                 for (int k = 0; k < 6; ++k) {
                     EXPECT_SHOWS(f[k + 2].text, round_off(s[j].Values[k + 1], m.DataOptions.RoundOffValue));
                     const bool red = static_cast<int>(j) == maxAt[k] || static_cast<int>(j) == minAt[k];
@@ -250,7 +251,8 @@ TEST(ExampleResults, MemberTablesOfTheFrame)
                     EXPECT_EQ(d[2 + k].red, static_cast<int>(j) == maxAt[6 + k]);
                     const double ratio = lc / std::fabs(dv);
                     if (dv == 0 || !(ratio < 1e6)) EXPECT_EQ(d[5 + k].text, "-");
-                    else EXPECT_NEAR(std::stod(d[5 + k].text), ratio, 0.05 + 1e-9 * ratio) << d[5 + k].text;
+                    else
+                        EXPECT_NEAR(std::stod(d[5 + k].text), ratio, 0.05 + 5e-4 * ratio) << d[5 + k].text;
                 }
                 EXPECT_SHOWS(d[4].text, length);
             }

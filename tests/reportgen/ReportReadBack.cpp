@@ -102,6 +102,23 @@ std::vector<std::string> NumbersBroken(const std::map<std::string, int>& numbers
     return broken;
 }
 
+std::vector<std::string> SignedZeros(const std::map<std::string, int>& numbers, const std::string& pdf)
+{
+    static const std::regex signedZero("-0*\\.?0*([eE][-+]?[0-9]+)?%?");
+    const auto isSignedZero = [](const std::string& w) {
+        return std::regex_match(w, signedZero) && w.find('0') != std::string::npos;
+    };
+    std::vector<std::string> found;
+    for (const auto& [n, count] : numbers)
+        if (isSignedZero(n))
+            found.push_back(n + " (" + std::to_string(count) + " cells)");
+    if (!pdf.empty())
+        for (const std::string& w : Words(Shell("pdftotext '" + pdf + "' -")))
+            if (isSignedZero(w))
+                found.push_back(w + " (PDF)");
+    return found;
+}
+
 std::vector<std::string> HeadingsAwayFromTheirTables(const std::string& docx, const std::string& pdf)
 {
     const std::vector<Block> blocks = Body(docx_test::DocxReader(docx).Raw("word/document.xml"));

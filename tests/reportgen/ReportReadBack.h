@@ -18,6 +18,10 @@ std::map<std::string, int> DocxNumbers(const std::string& docx);
 // over two lines is two words in the PDF.
 std::vector<std::string> NumbersBroken(const std::map<std::string, int>& numbers, const std::string& pdf);
 
+// The numbers that read as zero but carry a sign ("-0.000", "-0", "-0.0e+00", "-0.000%"): in
+// the .docx's numbers, or among the PDF's words when a PDF is given.
+std::vector<std::string> SignedZeros(const std::map<std::string, int>& numbers, const std::string& pdf = "");
+
 // Headings of the .docx shown on another page than what they head in the PDF: the first row
 // of the table right after them, or the heading right after them.
 std::vector<std::string> HeadingsAwayFromTheirTables(const std::string& docx, const std::string& pdf);

@@ -86,8 +86,9 @@ TEST(NodalResultTables, RoundsDisplacementsAndReactionsButNotSpringReactions)
     EXPECT_EQ(RowTexts(s, 0), (std::vector<std::string>{"1", "0.00", "12.35", "0.00", "0.0000", "-7.5000", "0.0000"}));
     for (ReportTable t : {BuildNodalSpringReactionsTable(*g, 0), BuildCoupledSpringReactionsTable(*g, 0)}) {
         EXPECT_EQ(Headers(t), (std::vector<std::string>{"Node", "SRx", "SRy", "SRz", "SRox", "SRoy", "SRoz"}));
-        EXPECT_EQ(RowTexts(t, 0), (std::vector<std::string>{"1", "-0.00", "12.35", "0.00", "0.0001", "-7.5000", "0.0000"}))
-            << "the same value unrounded";
+        EXPECT_EQ(RowTexts(t, 0),
+                  (std::vector<std::string> {"1", "-0.0001", "12.35", "0.00", "0.0001", "-7.5000", "0.0000"}))
+            << "the same value unrounded, too small for the force's decimals";
     }
 }
 
@@ -234,7 +235,7 @@ TEST(MemberResultTables, ExtremesAreRedExactlyOnceEach)
     f.r.MemberForces = {r};
     ReportTable t = f.Generator()->BuildMemberSegmentalForcesTable(0);
     ASSERT_EQ(t.rows.size(), 4u);
-    EXPECT_EQ(RowTexts(t, 1)[1], "0.250");
+    EXPECT_EQ(RowTexts(t, 1)[1], "25.0") << "percent of the length";
     auto redRows = [&](std::size_t col) {
         std::vector<int> rows;
         for (std::size_t j = 0; j < t.rows.size(); ++j)
@@ -268,8 +269,8 @@ TEST(MemberResultTables, SpanRatiosConvertTheLengthIntoTheDeflectionUnit)
     EXPECT_EQ(t.columns[1].unit, "% L");
     EXPECT_EQ(t.columns[4].unit, "ft");
     EXPECT_EQ(t.columns[2].unit, "in");
-    EXPECT_EQ(RowTexts(t, 0), (std::vector<std::string>{"1", "0.000", "0.500", "0.000", "10.0", "240.0", "-"}));
-    EXPECT_EQ(RowTexts(t, 1), (std::vector<std::string>{"", "0.500", "0.000", "-0.120", "10.0", "-", "1000.0"}));
+    EXPECT_EQ(RowTexts(t, 0), (std::vector<std::string> {"1", "0.0", "0.500", "0.00012", "10.0", "240.0", "-"}));
+    EXPECT_EQ(RowTexts(t, 1), (std::vector<std::string> {"", "50.0", "0.000", "-0.120", "10.0", "-", "1000"}));
     EXPECT_EQ(RowTexts(t, 2)[5], "480.0");
     EXPECT_EQ(RowTexts(t, 2)[4], "10.0") << "the length on every row";
     // Reds: Dy at station 0 with its ratio; Dz at station 1 with its ratio; the "-" after the

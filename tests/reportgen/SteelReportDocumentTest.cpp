@@ -1,5 +1,5 @@
-// The steel member report as a document: the body's sections per loading, and the demo's
-// .docx and PDF read back.
+// The steel member report as a document: the body's sections per loading, the step tables in
+// the .docx, and the sample report read back.
 #include "framework/core/DialogHost.h"
 #include "reportgen/CSteelReportGenerator.h"
 #include "reportgen/SteelEquationScales.h"
@@ -102,6 +102,7 @@ TEST(SteelReportBody, SectionsPerLoading)
         b.data.liveLoadDeflectionSteps[2] = {Step("l")};
         b.data.interactionNoteFlag = true;
         b.data.interactionNote = "* note";
+        b.data.loadingNotes = {"Forces of load combination 1.2D+1.6L at 0 in from node 1 (node 1)", ""};
         std::shared_ptr<CSteelReportGenerator> g;
         std::vector<std::string> h = b.Generate(&g);
         std::vector<std::string> expected = {"General Info", "Section Property - W8X10"};
@@ -117,6 +118,13 @@ TEST(SteelReportBody, SectionsPerLoading)
         std::vector<std::string> texts = report_test::PlainTexts(g->GetDocument());
         EXPECT_EQ(std::count(texts.begin(), texts.end(), "* note"), 3);
         EXPECT_EQ(std::count(texts.begin(), texts.end(), "* Lcx = Kx * Lx; Lcy = Ky * Ly; Lcz = Kz * Lz"), 3);
+        // A loading's note follows its design input's footnote; an empty or missing one adds nothing.
+        const auto lcx = std::find(texts.begin(), texts.end(), "* Lcx = Kx * Lx; Lcy = Ky * Ly; Lcz = Kz * Lz");
+        ASSERT_NE(lcx, texts.end());
+        EXPECT_EQ(*(lcx + 1), "Forces of load combination 1.2D+1.6L at 0 in from node 1 (node 1)");
+        EXPECT_EQ(
+            std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("Forces", 0) == 0; }),
+            1);
     }
 }
 
@@ -135,12 +143,42 @@ TEST(SteelReportBody, AMissingPictureStopsTheReportAndKeepsTheOldFile)
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "old");
 }
 
-TEST(SteelReportDemo, DocxReadBack)
+// The step tables in the .docx: a note row, a step without a name, the status colours, the
+// paddings and the pictures' sizes.
+TEST(SteelReportTables, StepTablesInTheDocx)
 {
-    const fs::path dir = fs::temp_directory_path() / ("steel-demo-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const std::string out = (dir / "demo.docx").string();
-    Shell(std::string(STEEL_REPORT_DEMO) + " " + out);
+    Body b(2);
+    const std::string eq = (fs::path(TRELVO_BIN_DIR) / "equations").string() + "/";
+    auto step = [](const char* text, const std::string& equation, double value, int status, bool image,
+                   const char* note = "", bool hide = false) {
+        CalculationStep s;
+        s.stepText = text;
+        s.equation = equation.c_str();
+        s.value = value;
+        s.statusColour = status;
+        s.equationIsImage = image;
+        s.note = note;
+        s.hideValue = hide;
+        return s;
+    };
+    b.data.equationImageTable = 1;
+    b.data.sectionProperties[0] = {{"A", 38.8, "in^2"}, {"Ix", 1530, "in^4"}};
+    b.data.axialSteps = {{step("Slenderness", "Lcy/ry", 95.7, 0, false),
+                          step("Elastic buckling stress", eq + "Eq.E4-3.png", 31.2, 0, true)},
+                         {}};
+    b.data.majorFlexureSteps = {{step("Compact section", eq + "Mp_equal_FyZx_less_than_1.6FySxc.png", 975.0, 0, true),
+                                 step("Web slenderness limit", eq + "TblB4.1b.16pw.png", 90.6, 0, true, "chapter B"),
+                                 step("Lateral-torsional buckling", eq + "Eq.F2-2.png", 871.0, 0, true),
+                                 step("", eq + "Eq.F2-6_clean.png", 0, 0, true, "Lr for F2-2", true)},
+                                {}};
+    b.data.interactionSteps = {{step("Interaction", eq + "Eq.H1-1a.png", 0.97, 2, true, "OK, near the limit"),
+                                step("Governing combination 1.2D + 1.6L; interaction by H1-1a", "", 0, 0, false)},
+                               {step("Interaction", eq + "Eq.H1-1b_clean.png", 0.47, 1, true, "OK")}};
+    b.data.majorShearSteps = {{step("Web shear coefficient", eq + "Eq.G2-6-with-notes.png", 1.0, 0, true),
+                               step("Shear ratio", "Vr/Vc", 1.2, 3, false, "Not OK")},
+                              {}};
+    b.Generate();
+    const std::string out = (b.dir / "r.docx").string();
     docx_test::DocxReader r(out);
     auto doc = r.Xml("word/document.xml");
     // The note row under the interaction steps: one cell across the four columns.
@@ -160,6 +198,8 @@ TEST(SteelReportDemo, DocxReadBack)
     EXPECT_GE(doc->Count("//w:tc[.//w:t='Slenderness']/w:tcPr/w:tcMar/w:top[@w:w='100']"), 1);
     EXPECT_GE(doc->Count("//w:tc[.//w:t='Slenderness']/../../w:tr[1]/w:tc/w:tcPr/w:tcBorders/w:top[@w:val='dotted']"), 1);
     EXPECT_EQ(doc->Count("//w:tc[.//w:t='Property']/w:tcPr/w:tcMar/w:top[@w:w!='0']"), 0);
+    EXPECT_GE(doc->Count("//w:tr/w:tc[4]//w:r[w:t='Not OK']/w:rPr/w:color[@w:val='FF0000']"), 1);
+    EXPECT_GE(doc->Count("//w:tr/w:tc[4]//w:r[w:t='OK, near the limit']/w:rPr/w:color[@w:val='FFA500']"), 1);
     for (const char* colour : {"006400", "FFA500", "FF0000"})
         EXPECT_GE(doc->Count(std::string("//w:rPr/w:color[@w:val='") + colour + "']"), 1) << colour;
     EXPECT_EQ(doc->Count("//w:p[w:pPr/w:pStyle/@w:val='Heading1']//w:t[starts-with(., 'Section Property - ')]"), 1);
@@ -178,6 +218,44 @@ TEST(SteelReportDemo, DocxReadBack)
     bool found = false;
     for (const std::string& cx : doc->Strings("//wp:extent/@cx")) found |= std::fabs(std::stod(cx) - expectedEmu) < 13;
     EXPECT_TRUE(found);
+}
+
+// The sample report says that it is one, and its numbers come from one design: the
+// slenderness is the effective length over the radius of gyration of its own section
+// properties, and the governing ratio closing the interaction is the largest ratio it shows.
+TEST(SteelReportDemo, ASampleOfOneConsistentDesign)
+{
+    const fs::path dir = fs::temp_directory_path() / ("steel-demo-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string out = (dir / "demo.pdf").string();
+    Shell(std::string(STEEL_REPORT_DEMO) + " " + out);
+    const std::string text = Shell("pdftotext -layout " + out + " -");
+    EXPECT_NE(text.find("sample report"), std::string::npos) << text;
+    EXPECT_NE(text.find("Sample loading: load combination 1.2D+1.6L at 180 in from node 1"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(text, std::regex(" Cb +Cb = 12.5 Mmax .* computed"))) << "Cb by F1-1, not given";
+    std::smatch slenderness, ry, lcy;
+    ASSERT_TRUE(std::regex_search(text, slenderness, std::regex("Slenderness about y +Lcy / ry +([0-9.]+)")));
+    ASSERT_TRUE(std::regex_search(text, ry, std::regex(" ry +([0-9.]+) +in")));
+    ASSERT_TRUE(std::regex_search(text, lcy, std::regex("Lcy\\* +([0-9.]+) +in")));
+    EXPECT_NEAR(std::stod(slenderness[1]), std::stod(lcy[1]) / std::stod(ry[1]), 0.01);
+    // Every ratio the report prints, and the governing one.
+    double largest = 0, governing = -1;
+    std::istringstream lines(text);
+    static const std::regex ratio("^ *(.* ratio |Pr/Pc).* ([0-9.]+) +(OK|Not OK|OK, near the limit)$");
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (!std::regex_search(line, m, ratio))
+            continue;
+        const double v = std::stod(m[2]);
+        if (line.find("Governing unity ratio") != std::string::npos)
+            governing = v;
+        else
+            largest = std::max(largest, v);
+    }
+    EXPECT_GT(largest, 0.1) << text;
+    EXPECT_NEAR(governing, largest, 1e-4) << text;
+    // No flexure ratio above 1 beside an interaction that passes.
+    EXPECT_EQ(text.find("Not OK"), std::string::npos) << text;
     fs::remove_all(dir);
 }
 
@@ -190,13 +268,23 @@ TEST(SteelReportDemo, PdfPicturesHeadingsAndPages)
     const std::string images = Shell("pdfimages -list " + out);
     EXPECT_GE(std::count(images.begin(), images.end(), '\n'), 2 + 8);
     const std::string text = Shell("pdftotext -layout " + out + " -");
-    std::vector<std::string> order = {"General Info", "Section Property - W14X132", "Loading 1", "Design Input",
-                                      "Axial Capacity Calculation", "Moment Magnification Calculation",
-                                      "Major Flexure Capacity Calculation", "Minor Flexure Capacity Calculation",
-                                      "Flexural and Axial Interaction Calculation", "Major Shear Capacity Calculation",
-                                      "Minor Shear Capacity Calculation", "Total Load Deflection Check",
-                                      "Live Load Deflection Check", "Loading 2", "Design Input",
-                                      "Axial Capacity Calculation", "Moment Transformation Calculation"};
+    std::vector<std::string> order = {"General Info",
+                                      "Section Property - W14X132",
+                                      "Loading 1",
+                                      "Design Input",
+                                      "Axial Capacity Calculation",
+                                      "Moment Magnification Calculation",
+                                      "Major Flexure Capacity Calculation",
+                                      "Minor Flexure Capacity Calculation",
+                                      "Flexural and Axial Interaction Calculation",
+                                      "Major Shear Capacity Calculation",
+                                      "Minor Shear Capacity Calculation",
+                                      "Total Load Deflection Check",
+                                      "Live Load Deflection Check",
+                                      "Loading 2",
+                                      "Design Input",
+                                      "Axial Capacity Calculation",
+                                      "Moment Magnification Calculation"};
     // The body starts after the title page and the contents.
     std::size_t at = text.find('\f', text.find('\f') + 1);
     ASSERT_NE(at, std::string::npos);
@@ -282,8 +370,8 @@ std::string MediaOf(const docx_test::DocxReader& r, const std::string& name)
 }  // namespace
 
 // The report a reader can trust on paper: every equation picture at one size (its 40-pixel em
-// shown at 8 points, the table text), the governing interaction equation's picture where the note
-// names it, each equation shown once, and each verdict in words beside its colour.
+// shown at 8 points, the table text), the interaction equation's picture of each loading, each
+// equation shown once, and the verdicts in words beside their colour.
 TEST(SteelReportDemo, OneSizeTheGoverningEquationOnceAndVerdictsInWords)
 {
     const fs::path dir = fs::temp_directory_path() / ("steel-demo-size-" + std::to_string(getpid()));
@@ -308,20 +396,20 @@ TEST(SteelReportDemo, OneSizeTheGoverningEquationOnceAndVerdictsInWords)
         const double em = EquationPictureFontPixels * std::stod(extents[i]) / 12700 / pixels;
         EXPECT_NEAR(em, 8.0, 0.05) << media;
     }
-    // Loading 1's interaction: Pr/Pc >= 0.2, the note names H1-1a, and its picture is shown;
-    // loading 2's is H1-1b. H1-2 (out-of-plane buckling) is not the check made.
-    const std::string h11a = MediaOf(r, "Eq.H1-1a.png"), h11b = MediaOf(r, "Eq.H1-1b_clean.png");
+    // Loading 1's interaction: Pr/Pc >= 0.2 and the picture of H1-1a; loading 2's is H1-1b.
+    // H1-2 (out-of-plane buckling) is not the check made.
+    const std::string h11a = MediaOf(r, "Eq.H1-1a.png"), h11b = MediaOf(r, "Eq.H1-1b.png");
     ASSERT_NE(h11a, "");
     ASSERT_NE(h11b, "");
     EXPECT_EQ(MediaOf(r, "Eq.H1-2.png"), "");
     EXPECT_EQ(MediaOf(r, "Eq.H1-2_clean.png"), "");
     auto rowPicture = [&](int row) {
-        const std::string id = doc->String("(//w:tr[w:tc[1]//w:t='Interaction'])[" + std::to_string(row) + "]//a:blip/@r:embed");
+        const std::string id = doc->String("(//w:tr[w:tc[1]//w:t[starts-with(., 'Pr/Pc')]])[" + std::to_string(row)
+                                           + "]//a:blip/@r:embed");
         return "word/" + rels->String("//rel:Relationship[@Id='" + id + "']/@Target");
     };
     EXPECT_EQ(rowPicture(1), h11a);
     EXPECT_EQ(rowPicture(2), h11b);
-    EXPECT_EQ(doc->Count("//w:t[contains(., 'Eq. H1-1a governs loading 1')]"), 2) << "the note after each loading";
     // F2-2 once in each loading's major flexure table, and in no row of its own.
     const std::string f22 = MediaOf(r, "Eq.F2-2.png");
     ASSERT_NE(f22, "");
@@ -331,9 +419,7 @@ TEST(SteelReportDemo, OneSizeTheGoverningEquationOnceAndVerdictsInWords)
         f22Rows += "word/" + rels->String("//rel:Relationship[@Id='" + id + "']/@Target") == f22;
     EXPECT_EQ(f22Rows, 2);
     // Verdicts in words in the Note column, in the row's colour.
-    for (const char* verdict : {"OK", "OK, near the limit", "Not OK"})
-        EXPECT_GE(doc->Count(std::string("//w:tr/w:tc[4]//w:t[.='") + verdict + "']"), 1) << verdict;
-    EXPECT_GE(doc->Count("//w:tr/w:tc[4]//w:r[w:t='Not OK']/w:rPr/w:color[@w:val='FF0000']"), 1);
+    EXPECT_GE(doc->Count("//w:tr/w:tc[4]//w:r[w:t='OK']/w:rPr/w:color[@w:val='006400']"), 5);
 
     // The PDF: every picture drawn at one density, the em 8 points tall.
     std::istringstream list(Shell("pdfimages -list " + pdf));

@@ -92,7 +92,9 @@ TEST(LibreOffice, ExampleReportsKeepNumbersWholeAndHeadingsWithTheirTables)
         SCOPED_TRACE(e);
         const std::string docx = (dir / (e + ".docx")).string(), pdf = (dir / "pdf" / (e + ".pdf")).string();
         ASSERT_TRUE(fs::exists(pdf));
-        EXPECT_EQ(report_readback::NumbersBroken(report_readback::DocxNumbers(docx), pdf), std::vector<std::string>{});
+        const auto numbers = report_readback::DocxNumbers(docx);
+        EXPECT_EQ(report_readback::NumbersBroken(numbers, pdf), std::vector<std::string> {});
+        EXPECT_EQ(report_readback::SignedZeros(numbers, pdf), std::vector<std::string> {});
         EXPECT_EQ(report_readback::HeadingsAwayFromTheirTables(docx, pdf), std::vector<std::string>{});
     }
     // The steel report's headings stay with their tables, and the page number is in Arial.

@@ -37,14 +37,12 @@ void Validate(const SteelCheckInput& in)
 
 int Status(double ratio, double allowed)
 {
-    return ratio > allowed ? STEP_FAILS : (ratio >= 0.95 * allowed ? STEP_NEAR : STEP_OK);
+    return RatioStatus(ratio, allowed);
 }
 
-// The verdict in words beside its colour: a printed report may be read in black and white.
 const char* Verdict(double ratio, double allowed)
 {
-    const int status = Status(ratio, allowed);
-    return status == STEP_FAILS ? "Not OK" : status == STEP_NEAR ? "OK, near the limit" : "OK";
+    return RatioVerdict(ratio, allowed);
 }
 
 void Finish(Strength& out, const Nominal& n, const Ctx& c, double required, TraceWriter t,
@@ -127,6 +125,18 @@ double B1(const SteelCheckInput& in, const Ctx& c, double I, double Lc1, double 
 
 }  // namespace
 
+int RatioStatus(double ratio, double allowed)
+{
+    return ratio > allowed ? STEP_FAILS : (ratio >= 0.95 * allowed ? STEP_NEAR : STEP_OK);
+}
+
+// The verdict in words beside its colour: a printed report may be read in black and white.
+const char* RatioVerdict(double ratio, double allowed)
+{
+    const int status = RatioStatus(ratio, allowed);
+    return status == STEP_FAILS ? "Not OK" : status == STEP_NEAR ? "OK, near the limit" : "OK";
+}
+
 SteelMaterial SteelMaterialOf(const pqMat& m)
 {
     return {m.fy, m.fys, m.E, m.E / (2.0 * (1.0 + m.Poisson))};
@@ -174,8 +184,9 @@ SteelCheckResult CheckSteelMember(const SteelCheckInput& in, SteelTrace* trace)
         }
     }
     TraceWriter major = W(&SteelTrace::majorFlexure);
-    major.add("Cb", in.Cb > 0.0 ? "given" : "Cb = 12.5 Mmax / (2.5 Mmax + 3 MA + 4 MB + 3 MC)",
-              in.Cb > 0.0 ? "" : "", r.Cb, "");
+    const bool cbGiven = in.Cb > 0.0 && !in.cbComputed;
+    major.add("Cb", cbGiven ? "given in the steel criteria" : "Cb = 12.5 Mmax / (2.5 Mmax + 3 MA + 4 MB + 3 MC)", "",
+              r.Cb, "", cbGiven ? "given" : "computed");
     double sum = 0.0;
     if (angle) {
         if (tr) tr->momentTransformation = true;

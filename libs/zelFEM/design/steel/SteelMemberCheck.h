@@ -22,6 +22,7 @@ struct SteelCheckInput {
     double Lcx = 0.0, Lcy = 0.0, Lcz = 0.0; // effective lengths K·L about x, y and in torsion
     double Lb = 0.0;                        // laterally unbraced length; 0: braced continuously
     double Cb = 0.0;                        // > 0 used as given, else F1-1 from momentsAlongLb
+    bool cbComputed = false;                // Cb > 0 was found by the caller from F1-1, not given
     std::vector<double> momentsAlongLb;     // Mx at equal steps over Lb, ends included
     double Cmx = 1.0, Cmy = 1.0;
     bool applyB1 = false;
@@ -63,6 +64,11 @@ SteelMaterial SteelMaterialOf(const pqMat& m);
 
 // Throws pqException for input that cannot be checked.
 SteelCheckResult CheckSteelMember(const SteelCheckInput& in, SteelTrace* trace = nullptr);
+
+// The colour and the verdict in words of a ratio beside the allowed one: above it fails, from
+// 0.95 of it is near.
+int RatioStatus(double ratio, double allowed);
+const char* RatioVerdict(double ratio, double allowed);
 
 // F1-1 from moments at equal steps along the unbraced length, ends included (at least 2).
 double ComputeCb(const std::vector<double>& moments);

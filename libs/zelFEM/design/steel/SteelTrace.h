@@ -38,7 +38,12 @@ struct SteelTrace {
     std::vector<CalculationStep> interaction;
     std::vector<CalculationStep> majorShear;
     std::vector<CalculationStep> minorShear;
+    // The member's deflection checks (over every combination flagged for them), where the
+    // design ran them; a station check leaves them empty.
+    std::vector<CalculationStep> totalDeflection;
+    std::vector<CalculationStep> liveDeflection;
     std::vector<std::string> notes;               // assumptions the check made
+    std::string loading;                          // the combination and station checked, or empty
 };
 
 // Appends steps when a trace was asked for; every call is free otherwise.
