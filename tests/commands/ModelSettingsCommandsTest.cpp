@@ -302,7 +302,7 @@ TEST_F(ModelSettingsCommands, UnitsConvertTheModelAndTheScalesOfEveryView)
 
 // A new model starts in inches with a grid of 20 spans of 5 inches; made a metre model, the
 // same text would mean 100 m. Its grid becomes a new metre model's (undone with the units),
-// while a grid the user set keeps its spans.
+// while a grid the user set keeps its lengths, converted.
 TEST_F(ModelSettingsCommands, ANewModelsGridFollowsItsLengthUnit)
 {
     CMainDoc fresh;
@@ -332,5 +332,5 @@ TEST_F(ModelSettingsCommands, ANewModelsGridFollowsItsLengthUnit)
     fresh.DrawingGridSettings.SpanX = "10@3";
     Host.ExpectOk("CUnitsDlg", {{"Unit0", "ft"}});
     run(ID_UNIT);
-    EXPECT_EQ(spans(), "10@3|20@0.2|");
+    EXPECT_EQ(spans(), "10@9.84251969|20@0.656167979|");
 }
