@@ -1,6 +1,10 @@
 #include "libs/zelFEM/solver/FeElement.h"
 
 #include <bit>
+#include <cstdio>
+#include <string>
+
+#include "libs/zelFEM/solver/FeError.h"
 
 namespace fe {
 
@@ -35,6 +39,19 @@ void Element::RecoverGeometric(const Model& model, unsigned state, const Eigen::
     Eigen::VectorXd f = kg * u;
     for (int i = 0; i < f.size() && i < static_cast<int>(out.nodalForces.size()); ++i)
         out.nodalForces[i] += f(i);
+}
+
+// The element's own checks say the same without the record the values come from.
+void CheckElasticMaterial(const Element& e, const Material& m)
+{
+    char nu[32];
+    std::snprintf(nu, sizeof nu, "%g", m.nu);
+    const std::string where = std::string(e.KindName()) + " " + std::to_string(e.Id()) + ": ";
+    const std::string material = " of material " + std::to_string(m.id);
+    if (!(m.E > 0))
+        throw Error(where + "the modulus of elasticity" + material + " must be positive");
+    if (!(m.nu > -1 && m.nu < 0.5))
+        throw Error(where + "Poisson's ratio " + std::string(nu) + material + " must lie in (-1, 0.5)");
 }
 
 }  // namespace fe

@@ -74,4 +74,8 @@ public:
     }
 };
 
+// The checks of a shell's or brick's material, naming the element and the material: a positive
+// modulus and a Poisson's ratio in (-1, 0.5). Throws Error.
+void CheckElasticMaterial(const Element& e, const Material& m);
+
 }  // namespace fe

@@ -1,6 +1,5 @@
 #include "libs/zelFEM/solver/shell_fe_element.h"
 
-#include <cstdio>
 #include <string>
 
 #include "libs/zelFEM/solver/brick_fe_element.h"
@@ -11,18 +10,6 @@ namespace {
 
 [[noreturn]] void Fail(const Element& e, const std::string& what) {
     throw Error(std::string(e.KindName()) + " " + std::to_string(e.Id()) + ": " + what);
-}
-
-// The element's own checks say the same without the record the values come from.
-void CheckMaterial(const Element& e, const Material& m)
-{
-    char nu[32];
-    std::snprintf(nu, sizeof nu, "%g", m.nu);
-    const std::string material = " of material " + std::to_string(m.id);
-    if (!(m.E > 0))
-        Fail(e, "the modulus of elasticity" + material + " must be positive");
-    if (!(m.nu > -1 && m.nu < 0.5))
-        Fail(e, "Poisson's ratio " + std::string(nu) + material + " must lie in (-1, 0.5)");
 }
 
 }  // namespace
@@ -36,7 +23,7 @@ void ShellElement::Check(const Model& model) const {
         if (n < 0 || n >= nn) Fail(*this, "refers to a node that does not exist");
     if (data_.material < 0 || data_.material >= static_cast<int>(model.materials.size()))
         Fail(*this, "refers to a material that does not exist");
-    CheckMaterial(*this, model.materials[data_.material]);
+    CheckElasticMaterial(*this, model.materials[data_.material]);
     Geometry(model);
     try {
         checkShellSection(Section(model), data_.thickness);
