@@ -309,8 +309,9 @@ TEST(NewModelScreen, TheFirstClickAfterEveryMenuDialogSelects)
         })) << screen.Judge(command, AssertionFailure() << "the dialog did not close").message();
         screen.Click(portal->BeamX(), portal->Top);
         EXPECT_TRUE(screen.WaitUntil([&] { return beamRed() > width / 4; }))
-            << screen.Judge(std::string("first-click-") + command,
-                            AssertionFailure() << "the first click after \"" << command << "\" did not select")
+            << screen
+                   .Judge(std::string("first-click-") + command,
+                          AssertionFailure() << "the first click after \"" << command << "\" did not select")
                    .message();
         screen.Key("Escape");
         ASSERT_TRUE(screen.WaitUntil([&] { return beamRed() == 0; }))
