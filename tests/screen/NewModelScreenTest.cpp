@@ -200,7 +200,7 @@ TEST(NewModelScreen, APortalInKnAndMetresReadsAndEveryClickCounts)
 // conversions, hardware acceleration, the command history, the bars), the mesh edits, which are
 // greyed without regions, and the mesh file commands, which open the file chooser.
 // The key that closes each: Return (OK), but Rigid Offset's OK makes a section even with
-// nothing selected, so it is cancelled.
+// nothing selected and Generic Constraints' OK ties the two nodes it names, so both are cancelled.
 struct MenuDialog {
     const char* Command;
     const char* CloseKey;
@@ -213,7 +213,7 @@ const MenuDialog OkDialogs[] = {
     {"rigidoffset", "Escape"},
     {"inclinedroller", "Return"},
     {"equalconstraint", "Return"},
-    {"genericconstraint", "Return"},
+    {"genericconstraint", "Escape"},
     {"elementangle", "Return"},
     {"threepointorientation", "Return"},
     {"tensioncompressiononly", "Return"},
