@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,137 @@ TEST(NewModelScreen, APortalInKnAndMetresReadsAndEveryClickCounts)
     const std::string said = "No nodes are selected: no nodal loads were added.";
     EXPECT_NE(History(screen, said).find(said), std::string::npos);
     screen.SaveShot("portal");
+}
+
+// The dialogs of the Geometry, Loads and Settings menus that an unchanged OK with nothing
+// selected leaves as they were, by their typed keywords: the ones that could leave a selection or
+// a mode behind. The dialogs that only Cancel closes harmlessly (grids, levels, generators, mesh
+// regions, materials and sections, groups, load cases and combinations, generated and copied
+// loads, spectra, new origin, the tools) cost a table twice as long for a path that changes
+// nothing. Left out as they open no dialog: the drawing and pick modes (node, member, shell,
+// brick, the quick draws, the snaps, the distance between two nodes), the commands that act at
+// once (nodes from grid, clear/view/annotate mesh, rigid link, story drift nodes, the load
+// conversions, hardware acceleration, the command history, the bars), the mesh edits, which are
+// greyed without regions, and the mesh file commands, which open the file chooser.
+// The key that closes each: Return (OK), but Rigid Offset's OK makes a section even with
+// nothing selected and Generic Constraints' OK ties the two nodes it names, so both are cancelled.
+struct MenuDialog {
+    const char* Command;
+    const char* CloseKey;
+};
+const MenuDialog OkDialogs[] = {
+    {"support", "Return"},
+    {"spring", "Return"},
+    {"cspring", "Return"},
+    {"release", "Return"},
+    {"rigidoffset", "Escape"},
+    {"inclinedroller", "Return"},
+    {"equalconstraint", "Return"},
+    {"genericconstraint", "Escape"},
+    {"elementangle", "Return"},
+    {"threepointorientation", "Return"},
+    {"tensioncompressiononly", "Return"},
+    {"memberstiffnessmodify", "Return"},
+    {"shellstiffnessmodify", "Return"},
+    {"elementactivate", "Return"},
+    {"nodalload", "Return"},
+    {"pointload", "Return"},
+    {"lineload", "Return"},
+    {"surfaceload", "Return"},
+    {"thermal", "Return"},
+    {"mass", "Return"},
+    {"unit", "Return"},
+    {"dataoption", "Return"},
+    {"verticalaxis", "Return"},
+    {"graphicscale", "Return"},
+    {"color", "Return"},
+    {"preference", "Return"},
+};
+
+std::set<unsigned long> WindowIds(const RealScreen& screen)
+{
+    std::set<unsigned long> ids;
+    for (const RealScreen::WindowInfo& w : screen.Windows())
+        ids.insert(w.Id);
+    return ids;
+}
+
+// A window the program opened since `before` was taken, if any.
+std::optional<RealScreen::WindowInfo> NewWindow(const RealScreen& screen, const std::set<unsigned long>& before)
+{
+    for (const RealScreen::WindowInfo& w : screen.Windows())
+        if (!before.count(w.Id))
+            return w;
+    return std::nullopt;
+}
+
+TEST(NewModelScreen, TheFirstClickAfterEveryMenuDialogSelects)
+{
+    RealScreen::Options options;
+    options.WindowManager = true;
+    RealScreen screen(options);
+    ASSERT_TRUE(screen.Ready());
+    SaveKnMUnits(screen);
+    ASSERT_TRUE(screen.StartProgram({}));
+    ASSERT_TRUE(screen.WaitUntil([&] { return screen.MainWindow().has_value(); }));
+    ASSERT_TRUE(screen.WaitForSplashGone());
+    ASSERT_TRUE(screen.LocateView());
+
+    ASSERT_TRUE(Typed(screen, {"node", "0,0,0", "0,4,0", "6,4,0", "6,0,0"}));
+    screen.Key("Escape");
+    ASSERT_TRUE(Typed(screen, {"qmember", "1,2", "2,3", "3,4"}));
+    screen.Key("Escape");
+    ASSERT_TRUE(screen.RunCommand("ze"));
+    std::optional<Portal> portal;
+    ASSERT_TRUE(screen.WaitUntil([&] {
+        const auto first = FindPortal(screen.Grab(), screen.ViewArea());
+        portal = FindPortal(screen.Grab(), screen.ViewArea());
+        return first && portal && first->Left == portal->Left && first->Right == portal->Right
+               && first->Top == portal->Top && first->Bottom == portal->Bottom;
+    })) << screen.Judge("portal", AssertionFailure() << "no portal drawn").message();
+    const int width = portal->Right - portal->Left;
+    const ScreenImage unselected = screen.Grab();
+    auto beamRed = [&] {
+        const ScreenImage s = screen.Grab();
+        int red = 0;
+        for (int x = portal->Left + width / 4; x < portal->Right - width / 4; ++x)
+            for (int y = portal->Top - 2; y <= portal->Top + 2; ++y)
+                red += IsRed(s.At(x, y)) && !IsRed(unselected.At(x, y));
+        return red;
+    };
+    const std::set<unsigned long> alone = WindowIds(screen);
+
+    for (const auto& [command, closeKey] : OkDialogs) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(screen.RunCommand(command));
+        const auto dialog = screen.WaitUntil([&] { return NewWindow(screen, alone).has_value(); })
+                                ? NewWindow(screen, alone)
+                                : std::nullopt;
+        ASSERT_TRUE(dialog) << screen.Judge(command, AssertionFailure() << "no dialog opened").message();
+        screen.Activate(*dialog);
+        screen.Key(closeKey);
+        // An OK with nothing selected may say so in a message box of its own: closed as well.
+        ASSERT_TRUE(screen.WaitUntil([&] {
+            if (const auto left = NewWindow(screen, alone)) {
+                if (left->Id != dialog->Id) {
+                    screen.Activate(*left);
+                    screen.Key("Return");
+                }
+                return false;
+            }
+            return true;
+        })) << screen.Judge(command, AssertionFailure() << "the dialog did not close").message();
+        screen.Click(portal->BeamX(), portal->Top);
+        EXPECT_TRUE(screen.WaitUntil([&] { return beamRed() > width / 4; }))
+            << screen
+                   .Judge(std::string("first-click-") + command,
+                          AssertionFailure() << "the first click after \"" << command << "\" did not select")
+                   .message();
+        screen.Key("Escape");
+        ASSERT_TRUE(screen.WaitUntil([&] { return beamRed() == 0; }))
+            << screen.Judge(command, AssertionFailure() << "Escape left the beam selected").message();
+    }
+    screen.SaveShot("after-every-dialog");
 }
 
 }  // namespace
