@@ -10,6 +10,7 @@
 #include "commands/PickPoint.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
+#include "document/ModelEngineFrame.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/ElementGroups.h"
 #include "libs/zelTools/pqException.h"
@@ -297,6 +298,10 @@ void OnRigidOffset(CMainDoc& document)
     dialog.UnitIds = document.Units.UnitIds;
     if (dialog.DoModal() != IDOK)
         return;
+    if (CountSelectedBeams(document.Beams) == 0) {
+        SayNothingSelected(document, "No members are selected: no rigid offsets were made.");
+        return;
+    }
     const bool done = RunModelStep(document, [&] {
         const int32_t section = RigidLinkSection(document, RigidLinkSectionForOffsets);
         document.CreateBeamRigidOffset(dialog.OffsetI, dialog.OffsetJ, section);

@@ -277,6 +277,17 @@ TEST_F(GeometryCommands, RigidOffsetSplitsTheEndsAndClearsTheSelection)
     Host.ExpectOk("CRigidOffsetDlg", {{"OffsetI", "5"}, {"OffsetJ", "5"}});
     Run(ID_RIGIDOFFSET);
     ExpectNoEdit();
+
+    // Nothing selected: said, and neither the rigid link section nor an edit is made.
+    Doc.SelectAll(0, 0);
+    Settle();
+    const std::size_t sections = Doc.Sections.size();
+    Host.ExpectOk("CRigidOffsetDlg", {{"OffsetI", "0.5"}, {"OffsetJ", "1"}});
+    Run(ID_RIGIDOFFSET);
+    ExpectNoEdit();
+    EXPECT_EQ(Doc.Sections.size(), sections);
+    ASSERT_FALSE(Doc.CommandState.History.empty());
+    EXPECT_EQ(Doc.CommandState.History.back(), "No members are selected: no rigid offsets were made.");
 }
 
 TEST_F(GeometryCommands, NewOriginMovesEveryModelPositionByOneVector)
