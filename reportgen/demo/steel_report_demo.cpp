@@ -110,7 +110,7 @@ SteelDesignData Sample()
             governingCheck = r.governing;
         }
     }
-    // Service loads of the first loading: 1.0D+1.0L of 1.4 kip/ft, and its live part 0.8 kip/ft.
+    // The deflections of the first loading at service: 1.4 kip/ft in all, 0.8 kip/ft of it live.
     double total = 0.0, live = 0.0;
     traces.front().totalDeflection =
         Deflection(section, 1.4 / 12.0, 240.0, "total-load", "Total-load", "1.0D+1.0L", total);

@@ -102,11 +102,10 @@ AssertionResult DialogWith(RealScreen& screen, const std::string& command, const
     return AssertionSuccess();
 }
 
-TEST(NewModelScreen, APortalInKnAndMetresReadsAndEveryClickCounts)
+// The program started in kN and m on a new model, a 6 m x 4 m portal typed and fitted to the
+// view; `portal` is where it is drawn.
+void StartWithPortal(RealScreen& screen, std::optional<Portal>& portal)
 {
-    RealScreen::Options options;
-    options.WindowManager = true;
-    RealScreen screen(options);
     ASSERT_TRUE(screen.Ready());
     SaveKnMUnits(screen);
     ASSERT_TRUE(screen.StartProgram({}));
@@ -119,7 +118,6 @@ TEST(NewModelScreen, APortalInKnAndMetresReadsAndEveryClickCounts)
     ASSERT_TRUE(Typed(screen, {"qmember", "1,2", "2,3", "3,4"}));
     screen.Key("Escape");
     ASSERT_TRUE(screen.RunCommand("ze"));
-    std::optional<Portal> portal;
     // The picture stands: two grabs in a row find the same frame (not one of the zoom on its way).
     ASSERT_TRUE(screen.WaitUntil([&] {
         const auto first = FindPortal(screen.Grab(), screen.ViewArea());
@@ -127,6 +125,15 @@ TEST(NewModelScreen, APortalInKnAndMetresReadsAndEveryClickCounts)
         return first && portal && first->Left == portal->Left && first->Right == portal->Right
                && first->Top == portal->Top && first->Bottom == portal->Bottom;
     })) << screen.Judge("portal", AssertionFailure() << "no portal drawn").message();
+}
+
+TEST(NewModelScreen, APortalInKnAndMetresReadsAndEveryClickCounts)
+{
+    RealScreen::Options options;
+    options.WindowManager = true;
+    RealScreen screen(options);
+    std::optional<Portal> portal;
+    ASSERT_NO_FATAL_FAILURE(StartWithPortal(screen, portal));
     const int width = portal->Right - portal->Left;
     const ScreenImage unselected = screen.Grab();
     auto beamTurnedRed = [&](const ScreenImage& s) {
@@ -256,25 +263,8 @@ TEST(NewModelScreen, TheFirstClickAfterEveryMenuDialogSelects)
     RealScreen::Options options;
     options.WindowManager = true;
     RealScreen screen(options);
-    ASSERT_TRUE(screen.Ready());
-    SaveKnMUnits(screen);
-    ASSERT_TRUE(screen.StartProgram({}));
-    ASSERT_TRUE(screen.WaitUntil([&] { return screen.MainWindow().has_value(); }));
-    ASSERT_TRUE(screen.WaitForSplashGone());
-    ASSERT_TRUE(screen.LocateView());
-
-    ASSERT_TRUE(Typed(screen, {"node", "0,0,0", "0,4,0", "6,4,0", "6,0,0"}));
-    screen.Key("Escape");
-    ASSERT_TRUE(Typed(screen, {"qmember", "1,2", "2,3", "3,4"}));
-    screen.Key("Escape");
-    ASSERT_TRUE(screen.RunCommand("ze"));
     std::optional<Portal> portal;
-    ASSERT_TRUE(screen.WaitUntil([&] {
-        const auto first = FindPortal(screen.Grab(), screen.ViewArea());
-        portal = FindPortal(screen.Grab(), screen.ViewArea());
-        return first && portal && first->Left == portal->Left && first->Right == portal->Right
-               && first->Top == portal->Top && first->Bottom == portal->Bottom;
-    })) << screen.Judge("portal", AssertionFailure() << "no portal drawn").message();
+    ASSERT_NO_FATAL_FAILURE(StartWithPortal(screen, portal));
     const int width = portal->Right - portal->Left;
     const ScreenImage unselected = screen.Grab();
     auto beamRed = [&] {
