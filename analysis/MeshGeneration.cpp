@@ -12,7 +12,6 @@
 #include "framework/core/Dialog.h"
 #include "framework/core/LongJob.h"
 #include "framework/core/WinApp.h"
-#include "libs/zelTools/pqRecordSearch.h"
 #include "libs/zelTools/pqText.h"
 #include "libs/zelTrelvoDlgs/MeshGenerationDialogs.h"
 
@@ -68,11 +67,12 @@ bool GenerateMeshFromSurFile(CMainDoc& document, const std::string& path, bool f
     return RunModelStep(document, [&] {
         MeshIds ids = AppendMeshToModel(document, mesh, nodeOffset, shellOffset);
         const MeshReplacement replaced = ReplaceMesh(document, underneath, ids.Shell4s, ids.Nodes);
-        std::erase_if(ids.Nodes, [&](int32_t id) { return !FindRecordPointer(document.Nodes, id); });
         AddToNamedSelection(document, ids);
         if (!document.Shell4s.empty())
             TurnShellLocalZAxes(document, pqShell4(document.Shell4s.back()), true);
-        // The library's last lines stay readable while the question is up.
+        // The question is about the new mesh: the views show it, and the library's last lines
+        // stay readable, while the question is up.
+        document.UpdateAllViews(nullptr, -1);
         KeepWindowsAlive();
         const std::string question = DescribeMeshReplacement(replaced) + MergeQuestion;
         if (AfxMessageBox(question.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES) {

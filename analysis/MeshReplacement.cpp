@@ -218,7 +218,7 @@ std::vector<int32_t> FindShell4sUnderMesh(const CpqStruct& model, const M3dMesh&
 }
 
 MeshReplacement ReplaceMesh(CpqStruct& model, const std::vector<int32_t>& replaced,
-                            const std::vector<int32_t>& newShell4s, const std::vector<int32_t>& newNodes)
+                            const std::vector<int32_t>& newShell4s, std::vector<int32_t>& newNodes)
 {
     MeshReplacement result;
     result.Shell4s = replaced;
@@ -296,6 +296,9 @@ MeshReplacement ReplaceMesh(CpqStruct& model, const std::vector<int32_t>& replac
     std::erase_if(model.Nodes, [&](const pqNd& n) {
         return Contains(gone, n.Id) || (Contains(newNodes, n.Id) && reuse.count(n.Id));
     });
+    for (int32_t& id : newNodes)
+        if (const auto r = reuse.find(id); r != reuse.end())
+            id = r->second;
     // Loads, springs and selections of what went go with it.
     model.RepaireData();
     return result;

@@ -27,9 +27,11 @@ struct MeshReplacement {
 std::vector<int32_t> FindShell4sUnderMesh(const CpqStruct& model, const M3dMesh& mesh);
 
 // Removes `replaced` and the nodes only they use, and puts what hung on them on the new Shell4s
-// and nodes (`newShell4s`, `newNodes`, already in the model). The model is repaired after.
+// and nodes (`newShell4s`, `newNodes` ascending, already in the model). A new node at the place
+// of a removed one takes its id: `newNodes` then holds the ids the mesh's nodes have. The model
+// is repaired after.
 MeshReplacement ReplaceMesh(CpqStruct& model, const std::vector<int32_t>& replaced,
-                            const std::vector<int32_t>& newShell4s, const std::vector<int32_t>& newNodes);
+                            const std::vector<int32_t>& newShell4s, std::vector<int32_t>& newNodes);
 
 // What a replacement did, in a few lines for the question after the mesh ("" when nothing).
 std::string DescribeMeshReplacement(const MeshReplacement& replacement);
