@@ -203,6 +203,20 @@ ReportTable CReportGenerator::BuildLoadCasesTable() const
     return t;
 }
 
+bool PDeltaLeftOut(const CpqStruct& model, const pqLoadComb& combination)
+{
+    // The analysis treats such a combination linearly and says so in its log.
+    return combination.PDelta != 0 && model.AnalysisOptions.MaximumPDeltaIterations == 0;
+}
+
+bool AnyPDeltaLeftOut(const CpqStruct& model)
+{
+    for (const pqLoadComb& c : model.LoadCombinations)
+        if (PDeltaLeftOut(model, c))
+            return true;
+    return false;
+}
+
 ReportTable BuildLoadCombinationsTable(const CReportGenerator& generator)
 {
     ReportTable t;
@@ -215,10 +229,11 @@ ReportTable BuildLoadCombinationsTable(const CReportGenerator& generator)
     const auto& combs = generator.Model().LoadCombinations;
     for (std::size_t i = 0; i < combs.size(); ++i) {
         const pqLoadComb& c = combs[i];
+        const std::string pDelta = PDeltaLeftOut(generator.Model(), c) ? kPDeltaLeftOutMark : YesNo(c.PDelta);
         for (std::size_t k = 0; k < c.Terms.size(); ++k) {
             bool first = k == 0;
             AddRow(t, {first ? PrintfText("%d", static_cast<int>(i + 1)) : "", first ? c.Label : "",
-                       first ? YesNo(c.PDelta) : "", first ? PrintfText("%g", c.RsFactor) : "", c.Terms[k].Name,
+                       first ? pDelta : "", first ? PrintfText("%g", c.RsFactor) : "", c.Terms[k].Name,
                        PrintfText("%g", c.Terms[k].Factor)});
             // Only the first row names the combination: its rows stay on one page.
             t.keepWithNext.resize(t.rows.size());
