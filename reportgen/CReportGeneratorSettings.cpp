@@ -144,11 +144,13 @@ ReportTable CReportGenerator::BuildSectionsTable() const
     AddColumn(t, "Label", "", 200);
     for (const char* h : {"Iz", "Iy", "J"}) AddColumn(t, h, d4);
     for (const char* h : {"A", "Ay", "Az"}) AddColumn(t, h, d2);
-    // The record's shear areas Ax, Ay are the report's Ay, Az; its Ix, Iy the report's Iz, Iy.
+    // In member local axes, as the analysis takes the record: Ix (major) bends about local z
+    // and Iy about local y; the shear area Ay (the web's for a steel shape) acts along local y
+    // and Ax along local z.
     for (const pqSect& s : Model().Sections)
         AddRow(t, {format_int(s.Id), s.Label, Number(s.Ix, UNIT_DIMENSION), Number(s.Iy, UNIT_DIMENSION),
-                   Number(s.J, UNIT_DIMENSION), Number(s.A, UNIT_DIMENSION), Number(s.Ax, UNIT_DIMENSION),
-                   Number(s.Ay, UNIT_DIMENSION)});
+                   Number(s.J, UNIT_DIMENSION), Number(s.A, UNIT_DIMENSION), Number(s.Ay, UNIT_DIMENSION),
+                   Number(s.Ax, UNIT_DIMENSION)});
     return t;
 }
 

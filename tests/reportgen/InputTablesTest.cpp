@@ -138,7 +138,8 @@ TEST(ReportInputTables, MaterialsSectionsGeneralInfoAndUnits)
 
     ReportTable t = g->BuildSectionsTable();
     EXPECT_EQ(Headers(t), (Row{"Section #", "Label", "Iz", "Iy", "J", "A", "Ay", "Az"}));
-    EXPECT_EQ(RowTexts(t, 0), (Row{"1", "W", "4.000e+00", "5.000e+00", "6.000e+00", "1.000e+00", "2.000e+00", "3.000e+00"}));
+    // The record's Ay (3) is the area the analysis takes along local y, its Ax (2) along z.
+    EXPECT_EQ(RowTexts(t, 0), (Row{"1", "W", "4.000e+00", "5.000e+00", "6.000e+00", "1.000e+00", "3.000e+00", "2.000e+00"}));
 
     ReportKeyValueTable info = g->BuildGeneralInfoRows();
     ASSERT_EQ(info.rows.size(), 5u);

@@ -97,6 +97,26 @@ TEST(ModelStaticAnalysis, CantileverInModelUnits) {
     EXPECT_NEAR(r.MemberEndForces[0].Values[1], P, 1e-7);
 }
 
+// The record's shear areas in file order Ax, Ay: Ay (a steel shape's web) stiffens the shear
+// along member local y, with Ix; Ax along local z, with Iy. The report and the Sections dialog
+// label them so.
+TEST(ModelStaticAnalysis, ShearAreasActAlongTheLocalAxesTheirLabelsName) {
+    Cantilever t;
+    t.m.AnalysisOptions.ConsiderBeamShearDeformation = 1;
+    t.m.Sections[0].Ax = 2000;  // mm2
+    t.m.Sections[0].Ay = 6000;
+    t.m.CaseLoads[0].NodalLoads[0].Value = -10;  // along Z, local y of this member
+    StructBuilder(t.m).NodalLoad("Tip", 2, DIR_Y, 10);  // along local z
+    t.m.ExecuteStatic();
+    ASSERT_TRUE(t.m.HasStaticSolution());
+    const double P = 15, L = 4, G = E / (2 * 1.3), Iz = 8e7 * 1e-12, Iy = 2e7 * 1e-12;
+    const pqResult6Val& tip = t.m.CombinationResults[0].NodalDisplacements[1];
+    const double alongY = P * L * L * L / (3 * E * Iz) + P * L / (G * 6000e-6);
+    const double alongZ = P * L * L * L / (3 * E * Iy) + P * L / (G * 2000e-6);
+    EXPECT_NEAR(tip.Values[2], -alongY, 1e-6 * alongY);
+    EXPECT_NEAR(tip.Values[1], alongZ, 1e-6 * alongZ);
+}
+
 // Distance type 0 takes distances as fractions of the member, any other value as lengths. The
 // codes are written as numbers on purpose: a swapped enum must fail here.
 TEST(ModelStaticAnalysis, MemberLoadDistancesFollowTheirType) {
