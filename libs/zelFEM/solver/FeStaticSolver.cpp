@@ -1042,9 +1042,9 @@ struct StaticSolver::Impl {
 
     // The states of the next iteration. Elements coming back into action always do. When taking
     // every slack element out at once leaves a mechanism, fewer go out at a time, those that
-    // pull hardest first; a state reached so is iterated on like any other. Refused only when
-    // no slack element at all can go out: then every state with the slack elements out is a
-    // mechanism and the structure has no state in which they all stay out of action.
+    // pull hardest first; a state reached so is iterated on like any other. Refused when no
+    // slack element can go out (those pulling hardest tried alone): the structure then has no
+    // state in which the slack elements are out of action and the rest stands.
     std::vector<unsigned> SettleStates(const Iterate& s, std::vector<unsigned> next, const std::string& name) {
         std::vector<int> leaving;
         for (int e = 0; e < static_cast<int>(next.size()); ++e)
@@ -1077,7 +1077,10 @@ struct StaticSolver::Impl {
             std::vector<unsigned> trial = only(std::vector<size_t>(order.begin(), order.begin() + k));
             if (stands(trial)) return trial;
         }
-        for (size_t i = 1; i < order.size(); ++i) {
+        // Then the next few alone: each try is a factorisation, and a refusal should not cost
+        // one per slack element of a large model.
+        constexpr size_t kAloneTries = 8;
+        for (size_t i = 1; i < std::min(order.size(), kAloneTries); ++i) {
             std::vector<unsigned> trial = only({order[i]});
             if (stands(trial)) return trial;
         }
