@@ -1,6 +1,7 @@
 // Runs and outputs on the real program's screen: each run touches only the model it runs on, a
 // refused run leaves every file as it was and its box names the model, and every written report
 // is named in the command history.
+#include "tests/docx_reader/DocxReader.h"
 #include "tests/support/RealScreen.h"
 #include "tests/support/ScreenMenus.h"
 #include "tests/support/ScreenText.h"
@@ -303,6 +304,13 @@ TEST(RunsScreen, ReportsAreNamedAndTheDesignResultKeepsItsSize)
     session.Shots.push_back(screen.SaveShot("member-report-status"));
     const std::string written = "Member report written to " + report.string();
     EXPECT_NE(session.History(written).find(written), std::string::npos) << report;
+    // Each check is shown at the station where it governs, headed by that station.
+    if (report.extension() == ".docx") {
+        const std::string body = docx_test::DocxReader(report.string()).Raw("word/document.xml");
+        for (const char* heading :
+             {"Station of the largest major flexural ratio", "Station of the largest major shear ratio"})
+            EXPECT_NE(body.find(heading), std::string::npos) << heading;
+    }
 
     // File > Text Report..., OK: the report (in the model's chosen format) written beside the
     // model, and named.
