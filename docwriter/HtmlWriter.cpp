@@ -3,6 +3,7 @@
 #include "docwriter/DocError.h"
 #include "docwriter/Document.h"
 #include "docwriter/SaveTarget.h"
+#include "docwriter/TextUtil.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -70,9 +71,7 @@ std::string UrlSegment(const std::string& s)
 
 std::string Num(double v)
 {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.4g", v);
-    return buf;
+    return NumberText(v, 4);
 }
 
 const char* AlignName(Align a)
@@ -107,9 +106,7 @@ constexpr double kMinSidePadding = 3.0;
 // Cell padding in pixels (96 per inch): the program's HTML view reads no other unit there.
 std::string Px(double points)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3gpx", points * 96.0 / 72.0);
-    return text;
+    return NumberText(points * 96.0 / 72.0, 3) + "px";
 }
 
 std::string Padding(const CellFormat& cf)

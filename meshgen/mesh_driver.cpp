@@ -21,6 +21,7 @@
 #include "meshgen/input_checks.h"
 #include "meshgen/input_reader.h"
 #include "meshgen/mesher_registry.h"
+#include "meshgen/output_files.h"
 #include "meshgen/result_writer.h"
 
 namespace tessaline {
@@ -108,20 +109,22 @@ void full_coincidence_check(int n, const Point* nodes)
     print_message(" ... complete.\n");
 }
 
-// The log made afresh; null when it cannot be, or when something other than a regular file
-// has its name (a FIFO would hold the run until someone reads it): the run then logs to
-// standard output only.
+// The log made afresh; null when it cannot be (the reason said), or when something other than
+// a regular file has its name (a FIFO would hold the run until someone reads it): the run then
+// logs to standard output only. A log that would be the input itself ends the run.
 std::FILE* create_log(const char* path)
 {
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return nullptr;
-    struct stat st { };
-    std::FILE* file = nullptr;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0)
-        file = ::fdopen(fd, "w");
-    if (file == nullptr)
-        ::close(fd);
+    std::string reason;
+    std::FILE* file = open_output(path, false, reason);
+    if (file == nullptr && !refuse_input_as_output(path).empty()) {
+        std::printf(" Cannot write the log file %s: %s.\n", path, reason.c_str());
+        std::fflush(stdout);
+        abort_meshing();
+    }
+    if (file == nullptr && !reason.empty() && reason != "it is not a regular file") {
+        std::printf(" Cannot write the log file %s: %s.\n", path, reason.c_str());
+        std::fflush(stdout);
+    }
     return file;
 }
 

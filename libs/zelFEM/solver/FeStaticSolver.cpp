@@ -1,4 +1,5 @@
 #include "libs/zelFEM/solver/FeStaticSolver.h"
+#include "libs/zelFEM/solver/FeFormat.h"
 
 #include <Eigen/Dense>
 #include <algorithm>
@@ -36,9 +37,7 @@ double Since(Clock::time_point t) {
 }
 
 std::string Num(double v) {
-    char b[32];
-    std::snprintf(b, sizeof b, "%.6g", v);
-    return b;
+    return FeFormat("%.6g", v);
 }
 
 // The loads of one load set, grouped per element.
