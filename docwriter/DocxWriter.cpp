@@ -326,7 +326,8 @@ void DocxBuilder::Table_(std::string& x, const Table& t, double textWidth)
             double inner = (b - a) / 20.0 - cf.leftPadding - cf.rightPadding;
             for (std::size_t c = s.first; c < s.first + s.count; ++c)
                 for (const Paragraph& p : row.cells[c].paragraphs)
-                    if (c == s.first || !p.items.empty()) Paragraph_(x, p, inner, rf.keepWithNext);
+                    // A heading row stays with the row after it, as in the PDF.
+                    if (c == s.first || !p.items.empty()) Paragraph_(x, p, inner, rf.keepWithNext || rf.headingFormat);
             if (x.size() == before) x += "<w:p/>";  // every cell ends in a paragraph
             x += "</w:tc>";
         }
