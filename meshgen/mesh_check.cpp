@@ -1,8 +1,8 @@
 #include "meshgen/mesh_check.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,17 +21,41 @@ namespace {
 struct V3 {
     double x, y, z;
 };
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator*(double s, V3 a) { return {s * a.x, s * a.y, s * a.z}; }
-double dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double norm(V3 a) { return std::sqrt(dot(a, a)); }
-V3 at(const Point& p) { return {p.x, p.y, p.z}; }
+V3 operator-(V3 a, V3 b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+V3 operator+(V3 a, V3 b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+V3 operator*(double s, V3 a)
+{
+    return {s * a.x, s * a.y, s * a.z};
+}
+double dot(V3 a, V3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+V3 cross(V3 a, V3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double norm(V3 a)
+{
+    return std::sqrt(dot(a, a));
+}
+V3 at(const Point& p)
+{
+    return {p.x, p.y, p.z};
+}
 
 // Only nodes the generator placed inside a subregion may move; curve and input-point nodes
 // stay on their curves.
-bool movable(const Point& p) { return p.name[0] == 'R'; }
+bool movable(const Point& p)
+{
+    return p.name[0] == 'R';
+}
 
 uint64_t edge_key(int a, int b)
 {
@@ -56,7 +80,7 @@ struct Region {
     std::string name;
     std::vector<int> elements;
     bool planar = false;
-    V3 normal{0, 0, 1};
+    V3 normal {0, 0, 1};
 };
 
 std::vector<Region> group_regions(int num_elements, const Quad4Element* elements)
@@ -67,7 +91,7 @@ std::vector<Region> group_regions(int num_elements, const Quad4Element* elements
         std::string name(elements[e].name, strnlen(elements[e].name, sizeof elements[e].name));
         auto [it, added] = index.emplace(name, regions.size());
         if (added)
-            regions.push_back(Region{name, {}, false, {0, 0, 1}});
+            regions.push_back(Region {name, {}, false, {0, 0, 1}});
         regions[it->second].elements.push_back(e);
     }
     return regions;
@@ -77,7 +101,7 @@ std::vector<Region> group_regions(int num_elements, const Quad4Element* elements
 // turns. It is planar when every node lies within round-off of the plane through their mean.
 void find_plane(Region& r, const Point* nodes, const Quad4Element* elements)
 {
-    V3 sum{0, 0, 0}, mean{0, 0, 0}, lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+    V3 sum {0, 0, 0}, mean {0, 0, 0}, lo {1e300, 1e300, 1e300}, hi {-1e300, -1e300, -1e300};
     int count = 0;
     for (int e : r.elements) {
         const int32_t* q = elements[e].nodes;
@@ -114,7 +138,7 @@ void corner_jacobians(const Region& r, const Point* nodes, const Quad4Element& e
     if (!r.planar) {
         const V3 c = cross(p[2] - p[0], p[3] - p[1]);
         const double l = norm(c);
-        n = l > 0 ? (1.0 / l) * c : V3{0, 0, 0};
+        n = l > 0 ? (1.0 / l) * c : V3 {0, 0, 0};
     }
     for (int k = 0; k < 4; ++k)
         J[k] = dot(cross(p[(k + 1) % 4] - p[k], p[(k + 3) % 4] - p[k]), n);
@@ -163,7 +187,7 @@ std::vector<EdgeUse> edge_uses(const Region& r, const Quad4Element* elements)
 
 V3 element_centre(const Point* nodes, const Quad4Element& e)
 {
-    V3 c{0, 0, 0};
+    V3 c {0, 0, 0};
     for (int k = 0; k < 4; ++k)
         c = c + at(nodes[e.nodes[k]]);
     return 0.25 * c;
@@ -171,7 +195,7 @@ V3 element_centre(const Point* nodes, const Quad4Element& e)
 
 MeshFault fault_at(const Region& r, int element, V3 p, std::string what)
 {
-    return MeshFault{r.name, std::move(what), element, p.x, p.y, p.z};
+    return MeshFault {r.name, std::move(what), element, p.x, p.y, p.z};
 }
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
@@ -211,8 +235,8 @@ void element_faults(const Region& r, const Point* nodes, const Quad4Element* ele
         else if (lo <= 0)
             out.push_back(fault_at(r, e, c, format("element %d is not convex", e)));
         else if (lo <= MIN_CORNER_JACOBIAN_FRACTION * big)
-            out.push_back(fault_at(r, e, c, format("element %d is degenerate (a corner Jacobian %.2g of its largest)",
-                                                   e, lo / big)));
+            out.push_back(fault_at(
+                r, e, c, format("element %d is degenerate (a corner Jacobian %.2g of its largest)", e, lo / big)));
     }
 }
 
@@ -226,8 +250,9 @@ void edge_faults(const Region& r, const Point* nodes, const Quad4Element* elemen
         const EdgeUse& u = uses[i];
         const V3 mid = 0.5 * (at(nodes[u.from]) + at(nodes[u.to]));
         if (j - i > 2)
-            out.push_back(fault_at(r, u.element, mid,
-                                   format("edge %d-%d is shared by %d elements", u.from, u.to, static_cast<int>(j - i))));
+            out.push_back(
+                fault_at(r, u.element, mid,
+                         format("edge %d-%d is shared by %d elements", u.from, u.to, static_cast<int>(j - i))));
         else if (j - i == 2 && uses[i + 1].from == u.from)
             out.push_back(fault_at(r, u.element, mid,
                                    format("elements %d and %d overlap (wound alike across edge %d-%d)", u.element,
@@ -307,14 +332,15 @@ struct Repair {
     Point* nodes;
     int num_elements;
     Quad4Element* elements;
-    std::vector<bool> dropped;       // per element
-    std::vector<int> replaced_by;    // per node: itself, or the node it was merged into
+    std::vector<bool> dropped;     // per element
+    std::vector<int> replaced_by;  // per node: itself, or the node it was merged into
     MeshRepairCounts counts;
 
     int root(int n)
     {
         while (replaced_by[static_cast<size_t>(n)] != n)
-            n = replaced_by[static_cast<size_t>(n)] = replaced_by[static_cast<size_t>(replaced_by[static_cast<size_t>(n)])];
+            n = replaced_by[static_cast<size_t>(n)] =
+                replaced_by[static_cast<size_t>(replaced_by[static_cast<size_t>(n)])];
         return n;
     }
 };
@@ -350,7 +376,7 @@ void merge_near_nodes(Repair& rp, std::vector<Region>& regions)
         const std::vector<EdgeUse> uses = edge_uses(r, rp.elements);
         auto joined = [&](int a, int b) {
             const uint64_t k = edge_key(a, b);
-            return std::binary_search(uses.begin(), uses.end(), EdgeUse{k, 0, 0, 0},
+            return std::binary_search(uses.begin(), uses.end(), EdgeUse {k, 0, 0, 0},
                                       [](const EdgeUse& x, const EdgeUse& y) { return x.key < y.key; });
         };
         bool merged = false;
@@ -385,7 +411,7 @@ void merge_near_nodes(Repair& rp, std::vector<Region>& regions)
 
 double polygon_area(const Region& r, const std::vector<V3>& p)
 {
-    V3 s{0, 0, 0};
+    V3 s {0, 0, 0};
     for (size_t k = 0; k < p.size(); ++k)
         s = s + cross(p[k], p[(k + 1) % p.size()]);
     return 0.5 * (r.planar ? dot(s, r.normal) : norm(s));
@@ -441,7 +467,7 @@ void join_triangles(Repair& rp, std::vector<Region>& regions)
                 }
             }
             if (!done) {
-                std::vector<V3> p{at(rp.nodes[tri[0]]), at(rp.nodes[tri[1]]), at(rp.nodes[tri[2]])};
+                std::vector<V3> p {at(rp.nodes[tri[0]]), at(rp.nodes[tri[1]]), at(rp.nodes[tri[2]])};
                 const double a = std::fabs(polygon_area(r, p));
                 double l = 0;
                 for (int k = 0; k < 3; ++k)
@@ -512,7 +538,7 @@ void smooth_bad_patches(Repair& rp, std::vector<Region>& regions)
                 Point& p = rp.nodes[n];
                 const V3 old = at(p);
                 const double before = worst(n);
-                V3 centres{0, 0, 0}, neighbours{0, 0, 0};
+                V3 centres {0, 0, 0}, neighbours {0, 0, 0};
                 int nc = 0, nn = 0;
                 for (int e : around[n]) {
                     const int32_t* q = rp.elements[e].nodes;
@@ -574,8 +600,8 @@ void compact(Repair& rp, int* num_nodes, int* num_elements)
     std::vector<int> new_number(static_cast<size_t>(rp.num_nodes) + 1, 0);
     int kept = 0;
     for (int n = 1; n <= rp.num_nodes; ++n) {
-        const bool gone = rp.replaced_by[static_cast<size_t>(n)] != n ||
-                          (used_before[static_cast<size_t>(n)] && !used_after[static_cast<size_t>(n)]);
+        const bool gone = rp.replaced_by[static_cast<size_t>(n)] != n
+                          || (used_before[static_cast<size_t>(n)] && !used_after[static_cast<size_t>(n)]);
         if (gone)
             continue;
         new_number[static_cast<size_t>(n)] = ++kept;
@@ -638,8 +664,8 @@ std::vector<MeshFault> find_mesh_faults(int num_nodes, const Point* nodes, int n
     for (int e = 1; e <= num_elements; ++e)
         for (int n : elements[e].nodes)
             if (n < 1 || n > num_nodes) {
-                out.push_back(MeshFault{std::string(elements[e].name, strnlen(elements[e].name, 12)),
-                                        format("element %d names node %d, which does not exist", e, n), e, 0, 0, 0});
+                out.push_back(MeshFault {std::string(elements[e].name, strnlen(elements[e].name, 12)),
+                                         format("element %d names node %d, which does not exist", e, n), e, 0, 0, 0});
                 return out;
             }
     std::vector<Region> regions = group_regions(num_elements, elements);
@@ -657,9 +683,13 @@ int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4
     std::vector<MeshFault> faults = find_mesh_faults(*num_nodes, nodes, *num_elements, elements);
     MeshRepairCounts done;
     if (!faults.empty() && faults.front().what.find("does not exist") == std::string::npos) {
-        Repair rp{*num_nodes, nodes, *num_elements, elements,
-                  std::vector<bool>(static_cast<size_t>(*num_elements) + 1, false),
-                  std::vector<int>(static_cast<size_t>(*num_nodes) + 1, 0), {}};
+        Repair rp {*num_nodes,
+                   nodes,
+                   *num_elements,
+                   elements,
+                   std::vector<bool>(static_cast<size_t>(*num_elements) + 1, false),
+                   std::vector<int>(static_cast<size_t>(*num_nodes) + 1, 0),
+                   {}};
         std::iota(rp.replaced_by.begin(), rp.replaced_by.end(), 0);
         std::vector<Quad4Element> scratch;
         drop_collapsed(rp);
@@ -689,7 +719,7 @@ int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4
     std::string sides;
     for (Region& r : regions)
         if (r.name == f.region)
-            sides = nearest_sides(r, nodes, elements, V3{f.x, f.y, f.z}, num_curves, curves);
+            sides = nearest_sides(r, nodes, elements, V3 {f.x, f.y, f.z}, num_curves, curves);
     print_formatted("\nSubregion %s cannot be meshed soundly with these steps: %s near (%.6g, %.6g, %.6g)%s.\n",
                     f.region.c_str(), f.what.c_str(), f.x, f.y, f.z,
                     faults.size() > 1 ? format(", and %d more fault(s)", static_cast<int>(faults.size() - 1)).c_str()

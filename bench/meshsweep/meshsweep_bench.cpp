@@ -27,14 +27,17 @@
 namespace {
 
 std::string messages;
-void keep_message(const char* text) { messages += text; }
+void keep_message(const char* text)
+{
+    messages += text;
+}
 
 struct Case {
     std::string sur;
     m3dcheck::Region region;
     // A round hole: its centre and radius, the area then taken from the mesh's own nodes.
     bool round_hole = false;
-    m3dcheck::Vec centre{};
+    m3dcheck::Vec centre {};
     double radius = 0;
 };
 
@@ -79,8 +82,8 @@ struct Builder {
     }
     std::string text(const std::string& title) const
     {
-        return title + "\nSTEP LINEAR\nPOINTS\n" + points + "CURVES\n" + curves + "SUBREGIONS\n" + region_line +
-               " REF 0.25\n" + holes + "END\n";
+        return title + "\nSTEP LINEAR\nPOINTS\n" + points + "CURVES\n" + curves + "SUBREGIONS\n" + region_line
+               + " REF 0.25\n" + holes + "END\n";
     }
 };
 
@@ -137,7 +140,8 @@ Case make_case(int kind, std::mt19937& rng)
         const int holes = static_cast<int>(u(rng) * 3);
         std::string hole = "H1";
         if (holes == 0) {  // square
-            std::vector<m3dcheck::Vec> sq = {{x - r, y - r, 0}, {x - r, y + r, 0}, {x + r, y + r, 0}, {x + r, y - r, 0}};
+            std::vector<m3dcheck::Vec> sq = {
+                {x - r, y - r, 0}, {x - r, y + r, 0}, {x + r, y + r, 0}, {x + r, y - r, 0}};
             std::vector<std::string> names;
             for (const auto& p : sq)
                 names.push_back(b.point(p[0], p[1]));
@@ -206,10 +210,11 @@ std::string degenerate(const m3dcheck::Mesh& mesh)
             edge_sum += l;
         }
         if (lo <= 1e-3 * big)
-            return "element " + std::to_string(e + 1) + " has a corner Jacobian of " + num(lo / big) + " of its largest";
+            return "element " + std::to_string(e + 1) + " has a corner Jacobian of " + num(lo / big)
+                   + " of its largest";
         if (edge_min < 1e-2 * edge_sum / 4)
-            return "element " + std::to_string(e + 1) + " has an edge of " + num(edge_min / (edge_sum / 4)) +
-                   " of its mean";
+            return "element " + std::to_string(e + 1) + " has an edge of " + num(edge_min / (edge_sum / 4))
+                   + " of its mean";
     }
     return "";
 }
@@ -230,7 +235,8 @@ int main(int argc, char** argv)
     auto generate = reinterpret_cast<GenerateQuadsFn>(dlsym(lib, "GenerateQuads"));
     set_callback(keep_message);
     const char* keep = std::getenv("MESHSWEEP_KEEP");
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("meshsweep-" + std::to_string(getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("meshsweep-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::mt19937 rng(seed);
     int sound = 0, broken = 0, refused = 0, internal = 0, repaired = 0, check_refused = 0;
@@ -249,8 +255,8 @@ int main(int argc, char** argv)
             ++repaired;
         std::string verdict;
         if (result != 0) {
-            const bool is_internal = messages.find("nternal error") != std::string::npos ||
-                                     messages.find("Press a key") != std::string::npos;
+            const bool is_internal = messages.find("nternal error") != std::string::npos
+                                     || messages.find("Press a key") != std::string::npos;
             if (messages.find("cannot be meshed soundly") != std::string::npos)
                 ++check_refused;
             (is_internal ? internal : refused) += 1;

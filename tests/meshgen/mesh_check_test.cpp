@@ -80,7 +80,11 @@ TEST(MeshCheck, FindsEachKindOfFault)
         {"a node named twice", [](Grid& g) { g.element(2).nodes[3] = 6; }, "element 2 names a node twice"},
         {"an element wound the other way", [](Grid& g) { std::swap(g.element(1).nodes[1], g.element(1).nodes[3]); },
          "element 1 is wound the other way"},
-        {"the interior node pulled past a corner", [](Grid& g) { g.node(5).x = 2.5; g.node(5).y = 0.5; },
+        {"the interior node pulled past a corner",
+         [](Grid& g) {
+             g.node(5).x = 2.5;
+             g.node(5).y = 0.5;
+         },
          "is not convex"},
         {"the interior node almost on a side",
          [](Grid& g) {
@@ -153,7 +157,8 @@ TEST(MeshCheck, RefusesWithTheRegionAndTheSidesToChange)
     g.node(3).x = 0.5;
     g.node(3).y = 0.5;
     EXPECT_EQ(g.repair(nullptr), 0);
-    EXPECT_TRUE(messages.contains("Subregion R1 cannot be meshed soundly with these steps: element ")) << messages.text();
+    EXPECT_TRUE(messages.contains("Subregion R1 cannot be meshed soundly with these steps: element "))
+        << messages.text();
     EXPECT_TRUE(messages.contains("Make the steps of the sides that meet there closer to one another (side QL"))
         << messages.text();
     EXPECT_TRUE(messages.contains("step 0.25")) << messages.text();

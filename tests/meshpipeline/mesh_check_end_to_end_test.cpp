@@ -94,15 +94,19 @@ TEST(MeshCheckEndToEnd, RoundHolesOfTwoArcs)
         // Refused with "Internal error in MULT_CO4": the hole's two arcs were never chained.
         {"two_arc_hole.sur", 4, 4, {2, 2, 0}, 0.3},
         // Gave an element turned inside out by the hole.
-        {"round_hole_unequal_steps.sur", 4.76306875518, 3.91370139019, {1.50833059169, 2.35388670845, 0},
+        {"round_hole_unequal_steps.sur",
+         4.76306875518,
+         3.91370139019,
+         {1.50833059169, 2.35388670845, 0},
          0.90184634628},
     };
     for (const Case& c : cases) {
         MeshRun r = mesh(c.file, fixture(c.file));
-        ASSERT_EQ(r.result, 0) << c.file << "\n" << r.messages.substr(r.messages.size() > 3000 ? r.messages.size() - 3000 : 0);
+        ASSERT_EQ(r.result, 0) << c.file << "\n"
+                               << r.messages.substr(r.messages.size() > 3000 ? r.messages.size() - 3000 : 0);
         m3dcheck::Region region = polygon_region({{0, 0, 0}, {c.width, 0, 0}, {c.width, c.height, 0}, {0, c.height, 0}},
                                                  c.width * c.height - circle_polygon_area(r.mesh, c.centre, c.radius));
-        const Vec a{c.centre[0] + c.radius, c.centre[1], 0}, b{c.centre[0] - c.radius, c.centre[1], 0};
+        const Vec a {c.centre[0] + c.radius, c.centre[1], 0}, b {c.centre[0] - c.radius, c.centre[1], 0};
         region.boundaries.push_back({m3dcheck::arc(a, b, c.centre), m3dcheck::arc(b, a, c.centre)});
         const m3dcheck::Report report = m3dcheck::check(r.mesh, region);
         EXPECT_TRUE(report.ok()) << c.file << "\n" << report.text();
@@ -129,8 +133,8 @@ TEST(MeshCheckEndToEnd, RefusalsSayWhatToChange)
     {  // Refused with "Internal error (A) in loop_46()" and nothing more.
         MeshRun r = mesh("thin_strip", fixture("thin_strip.sur"));
         if (r.result == 0) {
-            const m3dcheck::Report report =
-                m3dcheck::check(r.mesh, polygon_region({{0, 0, 0}, {4.6, 0, 0}, {4.6, 0.55, 0}, {0, 0.55, 0}}, 4.6 * 0.55));
+            const m3dcheck::Report report = m3dcheck::check(
+                r.mesh, polygon_region({{0, 0, 0}, {4.6, 0, 0}, {4.6, 0.55, 0}, {0, 0.55, 0}}, 4.6 * 0.55));
             EXPECT_TRUE(report.ok()) << report.text();
         } else {
             EXPECT_NE(r.messages.find("Subregion R1 cannot be meshed with these steps (they run from 0.1 to 1 on its "
@@ -141,14 +145,15 @@ TEST(MeshCheckEndToEnd, RefusalsSayWhatToChange)
         EXPECT_EQ(r.messages.find("Press a key"), std::string::npos);
     }
     {  // The node limit is a limit, not memory and not the step.
-        std::string sur = "Fine square\nSTEP LINEAR\n" +
-                          points_text({{"P1", {0, 0, 0}}, {"P2", {1, 0, 0}}, {"P3", {1, 1, 0}}, {"P4", {0, 1, 0}}}) +
-                          "CURVES\nQL1 P1 P2 STEP 0.01\nQL2 P2 P3 STEP 0.01\nQL3 P3 P4 STEP 0.01\n"
-                          "QL4 P4 P1 STEP 0.01\nSUBREGIONS\nR1 PLANE QL1 QL2 QL3 QL4 REF 0.25\nEND\n";
+        std::string sur = "Fine square\nSTEP LINEAR\n"
+                          + points_text({{"P1", {0, 0, 0}}, {"P2", {1, 0, 0}}, {"P3", {1, 1, 0}}, {"P4", {0, 1, 0}}})
+                          + "CURVES\nQL1 P1 P2 STEP 0.01\nQL2 P2 P3 STEP 0.01\nQL3 P3 P4 STEP 0.01\n"
+                            "QL4 P4 P1 STEP 0.01\nSUBREGIONS\nR1 PLANE QL1 QL2 QL3 QL4 REF 0.25\nEND\n";
         MeshRun r = mesh("fine_square", sur, 5000);
         EXPECT_EQ(r.result, 1);
-        EXPECT_NE(r.messages.find("The mesh needs more than 5000 nodes or elements, the limit MAX_NODEL_3D of this run"),
-                  std::string::npos)
+        EXPECT_NE(
+            r.messages.find("The mesh needs more than 5000 nodes or elements, the limit MAX_NODEL_3D of this run"),
+            std::string::npos)
             << r.messages.substr(r.messages.size() > 2000 ? r.messages.size() - 2000 : 0);
         EXPECT_EQ(r.messages.find("Not enough memory"), std::string::npos);
         EXPECT_EQ(r.messages.find("too large step size"), std::string::npos);
