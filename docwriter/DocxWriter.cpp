@@ -7,6 +7,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <cmath>
@@ -354,9 +356,13 @@ std::string DocxBuilder::SectionProperties() const
 void DocxBuilder::WriteBody(std::FILE* out)
 {
     std::string x = std::string(kXmlHead) + "<w:document" + kNamespaces + "><w:body>";
+    auto fail = [] {
+        throw DocError(std::string("Cannot write the document body: ")
+                       + (errno != 0 ? std::strerror(errno) : "the temporary folder is full or not writable"));
+    };
     auto flush = [&] {
-        if (!x.empty() && std::fwrite(x.data(), 1, x.size(), out) != x.size())
-            throw DocError("Cannot write the document body: the temporary folder is full or not writable");
+        errno = 0;
+        if (!x.empty() && std::fwrite(x.data(), 1, x.size(), out) != x.size()) fail();
         x.clear();
     };
     double width = doc_.GetPageSetup().TextWidth();
@@ -370,7 +376,8 @@ void DocxBuilder::WriteBody(std::FILE* out)
     x += SectionProperties();
     x += "</w:body></w:document>";
     flush();
-    if (std::fflush(out) != 0) throw DocError("Cannot write the document body: the temporary folder is full or not writable");
+    errno = 0;
+    if (std::fflush(out) != 0) fail();
 }
 
 std::string DocxBuilder::Footer(StoryType type)

@@ -11,6 +11,7 @@
 #include "libs/zelTools/pqSafeFile.h"
 #include "reportgen/ReportGenerator.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -67,6 +68,9 @@ int main(int argc, char** argv)
     if (argc != 3) return Usage();
     std::string modelPath = argv[1], outPath = argv[2];
     if (!HasSuffix(outPath, ".docx") && !HasSuffix(outPath, ".pdf")) return Usage();
+    // Under a file-size limit the save fails with its reason and exit code 1, leaving no
+    // temporary, instead of the signal ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     DialogHost::UseBatchHost();
     try {
         // Asked before opening: opening a FIFO would wait for a writer that never comes.
