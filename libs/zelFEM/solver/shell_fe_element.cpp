@@ -140,6 +140,35 @@ void ShellElement::Recover(const Model& model, unsigned, const Eigen::VectorXd& 
     }
 }
 
+bool ShellElement::GeometricStiffness(const Model& model, const ElementResult& previous,
+                                      Eigen::MatrixXd& kg) const {
+    if (previous.values.size() != 120) return false;
+    const double* n = previous.values.data() + shellstress::Membrane;
+    try {
+        kg = shellGeometricStiffness(Geometry(model), Eigen::Vector3d(n[0], n[1], n[2]));
+    } catch (const ElementError& e) {
+        Fail(*this, e.what());
+    }
+    return true;
+}
+
+void ShellElement::RecoverGeometric(const Model& model, unsigned state, const Eigen::VectorXd& u,
+                                    std::span<const ElementLoad> loads, const ElementResult& previous,
+                                    ElementResult& out) const {
+    Element::RecoverGeometric(model, state, u, loads, previous, out);
+    // The record's nodal resultants, in local axes, with the geometric forces too.
+    const Eigen::Matrix3d R = LocalAxes(model);
+    for (size_t i = 0; i < data_.nodes.size() && 6 * i + 5 < out.nodalForces.size(); ++i) {
+        const Eigen::Vector3d F = R * Eigen::Map<const Eigen::Vector3d>(out.nodalForces.data() + 6 * i);
+        const Eigen::Vector3d M = R * Eigen::Map<const Eigen::Vector3d>(out.nodalForces.data() + 6 * i + 3);
+        out.values[shellstress::NodalFxy + 2 * i] = F(0);
+        out.values[shellstress::NodalFxy + 2 * i + 1] = F(1);
+        out.values[shellstress::NodalFzM + 3 * i] = F(2);
+        out.values[shellstress::NodalFzM + 3 * i + 1] = M(0);
+        out.values[shellstress::NodalFzM + 3 * i + 2] = M(1);
+    }
+}
+
 void AverageElementStresses(const Model& model, std::vector<ElementResult>& results) {
     std::vector<StressCorners> shells, bricks;
     std::vector<const ShellElement*> shellOf;
