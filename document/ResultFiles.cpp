@@ -40,8 +40,12 @@ private:
 
 // Opens the temporary file, lets body write, commits; an empty model deletes the file.
 template <class Body>
-bool WriteResultFile(const std::string& path, bool nothingToStore, std::string* error, Body body)
+bool WriteResultFile(const std::string& path, const std::string& modelFile, bool nothingToStore, std::string* error,
+                     Body body)
 {
+    // A model named like one of its result files (m.rst) is neither removed nor replaced by it.
+    if (pqIsModelItself(path, modelFile, error))
+        return false;
     if (nothingToStore) {
         if (pqRemoveFileIfPresent(path))
             return true;
@@ -50,7 +54,7 @@ bool WriteResultFile(const std::string& path, bool nothingToStore, std::string* 
         return false;
     }
     pqSafeFile file;
-    if (!file.Open(path, true)) {
+    if (!file.Open(path, true, modelFile)) {
         if (error)
             *error = file.Error();
         return false;
@@ -270,8 +274,13 @@ bool ReadCombination(Reader& r, pqCombResult& c, const CpqStruct& m, double vers
 
 bool WriteStaticResults(const CpqStruct& m, const std::string& path, std::string* error)
 {
+    return WriteStaticResults(m, path, error, std::string());
+}
+
+bool WriteStaticResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
+{
     bool nothing = m.CombinationResults.empty() || m.CombinationResults.front().NodalDisplacements.empty();
-    return WriteResultFile(path, nothing, error, [&](Writer& w) {
+    return WriteResultFile(path, modelFile, nothing, error, [&](Writer& w) {
         w.Count(m.CombinationResults.size());
         for (const pqCombResult& c : m.CombinationResults)
             WriteCombination(w, c);
@@ -303,7 +312,12 @@ bool ReadStaticResults(CpqStruct& m, const std::string& path, double version, st
 
 bool WriteFrequencyResults(const CpqStruct& m, const std::string& path, std::string* error)
 {
-    return WriteResultFile(path, m.EigenResults.empty(), error, [&](Writer& w) {
+    return WriteFrequencyResults(m, path, error, std::string());
+}
+
+bool WriteFrequencyResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
+{
+    return WriteResultFile(path, modelFile, m.EigenResults.empty(), error, [&](Writer& w) {
         w.Count(m.EigenResults.size());
         for (const pqEigenResult& e : m.EigenResults) {
             w.Double(e.Eigenvalue);
@@ -436,9 +450,14 @@ bool ReadPMSection(Reader& r, P_M_Sect& s)
 
 bool WriteConcreteResults(const CpqStruct& m, const std::string& path, std::string* error)
 {
+    return WriteConcreteResults(m, path, error, std::string());
+}
+
+bool WriteConcreteResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
+{
     bool nothing = m.BeamRcResults.empty() && m.ConcreteSections.empty() && m.PMSections.empty() &&
                    m.ColumnRcResults.empty() && m.RcShearResults.empty() && m.PlateRcResults.empty();
-    return WriteResultFile(path, nothing, error, [&](Writer& w) {
+    return WriteResultFile(path, modelFile, nothing, error, [&](Writer& w) {
         w.Count(m.BeamRcResults.size());
         for (const pqBmRcResult& b : m.BeamRcResults) {
             w.Int(b.Id);
@@ -537,7 +556,12 @@ bool ReadConcreteResults(CpqStruct& m, const std::string& path, double version, 
 
 bool WriteSteelResults(const CpqStruct& m, const std::string& path, std::string* error)
 {
-    return WriteResultFile(path, m.SteelResults.empty(), error, [&](Writer& w) {
+    return WriteSteelResults(m, path, error, std::string());
+}
+
+bool WriteSteelResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
+{
+    return WriteResultFile(path, modelFile, m.SteelResults.empty(), error, [&](Writer& w) {
         w.Count(m.SteelResults.size());
         for (const pqSteelResult& s : m.SteelResults) {
             w.Int(s.Id);

@@ -3,6 +3,7 @@
 #include "docwriter/DocError.h"
 #include "docwriter/Document.h"
 #include "docwriter/TextShaper.h"
+#include "docwriter/TextUtil.h"
 
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
@@ -85,9 +86,8 @@ private:
     }
     void Paint(const PlacedDest& d)
     {
-        char attrs[256];
-        std::snprintf(attrs, sizeof attrs, "name='%s' x=%g y=%g", d.name.c_str(), d.x, d.y);
-        cairo_tag_begin(cr_, CAIRO_TAG_DEST, attrs);
+        const std::string attrs = "name='" + d.name + "' x=" + NumberText(d.x) + " y=" + NumberText(d.y);
+        cairo_tag_begin(cr_, CAIRO_TAG_DEST, attrs.c_str());
         cairo_tag_end(cr_, CAIRO_TAG_DEST);
     }
     void Paint(const PlacedTocEntry& e)
@@ -125,10 +125,9 @@ private:
         cairo_move_to(cr_, e.right - numberWidth, e.y + last.top);
         pango_cairo_show_layout(cr_, num.get());
         if (!e.dest.empty()) {
-            char attrs[256];
-            std::snprintf(attrs, sizeof attrs, "rect=[%g %g %g %g] dest='%s'", e.x, e.y, e.right - e.x, e.height,
-                          e.dest.c_str());
-            cairo_tag_begin(cr_, CAIRO_TAG_LINK, attrs);
+            const std::string attrs = "rect=[" + NumberText(e.x) + " " + NumberText(e.y) + " " + NumberText(e.right - e.x)
+                                      + " " + NumberText(e.height) + "] dest='" + e.dest + "'";
+            cairo_tag_begin(cr_, CAIRO_TAG_LINK, attrs.c_str());
             cairo_tag_end(cr_, CAIRO_TAG_LINK);
         }
     }
@@ -167,9 +166,8 @@ void AddOutline(cairo_surface_t* surface, const LayoutResult& layout)
         if (h.text.empty()) continue;
         while (!parents.empty() && parents.back().first >= h.level) parents.pop_back();
         int parent = parents.empty() ? CAIRO_PDF_OUTLINE_ROOT : parents.back().second;
-        char attrs[128];
-        std::snprintf(attrs, sizeof attrs, "page=%d pos=[%g %g]", h.page, 0.0, h.y);
-        int id = cairo_pdf_surface_add_outline(surface, parent, h.text.c_str(), attrs, CAIRO_PDF_OUTLINE_FLAG_OPEN);
+        const std::string attrs = "page=" + std::to_string(h.page) + " pos=[0 " + NumberText(h.y) + "]";
+        int id = cairo_pdf_surface_add_outline(surface, parent, h.text.c_str(), attrs.c_str(), CAIRO_PDF_OUTLINE_FLAG_OPEN);
         parents.push_back({h.level, id});
     }
 }

@@ -1,5 +1,7 @@
 #include "docwriter/TextUtil.h"
 
+#include <charconv>
+
 namespace dw {
 
 namespace {
@@ -67,6 +69,13 @@ std::string XmlEscape(std::string_view text)
         }
     }
     return out;
+}
+
+std::string NumberText(double value, int significant)
+{
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, significant);
+    return std::string(buf, r.ec == std::errc() ? r.ptr : buf);
 }
 
 }  // namespace dw

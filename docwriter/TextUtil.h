@@ -9,5 +9,8 @@ namespace dw {
 
 std::string SanitizeText(std::string_view text);
 std::string XmlEscape(std::string_view text);
+// A number as printf's "%.<significant>g" gives it in the "C" locale: the dot whatever the
+// process's locale (the program runs under the user's; files and cairo's attributes need the dot).
+std::string NumberText(double value, int significant = 6);
 
 }  // namespace dw

@@ -25,7 +25,8 @@ struct CaseOutcome {
 };
 
 // Writes each model into workFolder, runs program "/[batch]" (with "/[freq]" for frequency
-// cases, "/[rc]" for concrete design) on it, without a display and with its settings kept in workFolder, and reads its
+// cases, "/[rc]" for concrete design; member design cases are analysed and designed here, on
+// the model read back from its file) on it, without a display and with its settings kept in workFolder, and reads its
 // text results.
 std::vector<CaseOutcome> RunVerifications(const std::vector<VerificationCase>& cases, const std::string& program,
                                           const std::string& workFolder);
@@ -47,3 +48,5 @@ bool ReadBrickStress(const std::string& textPath, int brick, int corner, int com
 // its centre (node 0) or at its corner on the node with that id.
 bool ReadPlateDesign(const std::string& concretePath, int shell, int layer, bool reinforcement, double* value,
                      int node = 0);
+// A member's design result (MemberValue) from a designed model, in the model's units.
+bool ReadMemberDesign(const CpqStruct& model, int member, MemberValue what, double* value);

@@ -1,6 +1,7 @@
 #include "meshgen/input_reader.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -160,7 +161,18 @@ double decimal_prefix(const std::string& w)
             i = j;
         }
     }
-    return std::strtod(w.substr(0, i).c_str(), nullptr);
+    // from_chars reads the dot whatever locale the host program runs under; it takes no '+'.
+    size_t from = w[0] == '+' ? 1 : 0;
+    double value = 0.0;
+    const auto result = std::from_chars(w.data() + from, w.data() + i, value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Beyond the double range as strtod gives it: too small is a zero, too large a HUGE_VAL.
+        const size_t e = w.find_first_of("eE", from);
+        const bool tiny = e < i ? w[e + 1] == '-' : w.find_first_not_of("+-0.", from) >= w.find('.', from);
+        const double sign = w[from] == '-' ? -1.0 : 1.0;
+        return tiny ? sign * 0.0 : sign * HUGE_VAL;
+    }
+    return value;
 }
 
 // The next word that begins like a number, skipping any words before it (labels such as X).

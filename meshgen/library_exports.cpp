@@ -1,5 +1,6 @@
 #include "meshgen/tessaline_api.h"
 
+#include "meshgen/c_numbers.h"
 #include "meshgen/library_state.h"
 #include "meshgen/mesh_driver.h"
 
@@ -23,6 +24,7 @@ TESSALINE_EXPORT void SetMessageCallback(MessageCallback callback)
 
 TESSALINE_EXPORT int GenerateQuads(int argc, char** argv)
 {
+    const tessaline::ScopedCNumbers cNumbers;
     try {
         tessaline::mesher_main(argc, argv);
         return 0;

@@ -1,4 +1,5 @@
 #include "meshgen/library_state.h"
+#include "meshgen/output_files.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -15,6 +16,18 @@ char infile[PATH_CAPACITY] = "";
 char log_path[PATH_CAPACITY] = "";
 
 int singular_elements_repaired = 0;
+int node_limit_reached = 0;
+
+namespace {
+char advice[1024] = "";
+}
+
+void set_failure_advice(const char* text)
+{
+    std::snprintf(advice, sizeof advice, "%s", text);
+}
+
+const char* failure_advice() { return advice; }
 
 MessageCallback message_callback = nullptr;
 
@@ -29,7 +42,8 @@ void print_message(const char* text)
     // Before the first accepted input there is no log; a log that cannot be opened is
     // skipped rather than written through.
     if (log_path[0] != '\0') {
-        if (std::FILE* log = std::fopen(log_path, "a")) {
+        std::string reason;
+        if (std::FILE* log = open_output(log_path, true, reason)) {
             std::fprintf(log, "%s", text);
             std::fclose(log);
         }

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "meshgen/output_files.h"
+
 namespace tessaline {
 
 std::string result_path(const char* input_path)
@@ -21,27 +23,6 @@ std::string result_path(const char* input_path)
 }
 
 namespace {
-
-// The file a result replaces: a symbolic link is followed, so that the link stays and the file
-// it points to gets the mesh. "" when that file exists and is not a regular file.
-std::string resolve_target(const std::string& path)
-{
-    namespace fs = std::filesystem;
-    fs::path at(path);
-    for (int depth = 0; depth < 40; ++depth) {
-        std::error_code error;
-        const fs::file_status status = fs::symlink_status(at, error);
-        if (status.type() == fs::file_type::not_found || fs::is_regular_file(status))
-            return at.string();
-        if (!fs::is_symlink(status))
-            return std::string();
-        const fs::path next = fs::read_symlink(at, error);
-        if (error)
-            return std::string();
-        at = next.is_absolute() ? next : at.parent_path() / next;
-    }
-    return std::string();
-}
 
 constexpr const char* kPartTag = ".part";
 
@@ -75,16 +56,15 @@ void remove_stale_temporaries(const std::string& folder, const std::string& name
     ::closedir(dir);
 }
 
-// The mesh that replaces target gets its owner, group and mode (a new one the umask's); false
+// The mesh that replaces target gets its owner, group and mode (a new one the umask's, no more
+// than the input's); false
 // with the reason when the writer may not keep them: renaming its own file over another user's
 // would take the file over.
 bool keep_owner_and_mode(int fd, const std::string& target, std::string& reason)
 {
     struct stat existing { };
     if (::stat(target.c_str(), &existing) != 0) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+        ::fchmod(fd, new_output_mode());
         return true;
     }
     struct stat mine { };
@@ -136,11 +116,13 @@ std::FILE* create_temporary(const std::string& target, std::string& temporary, s
 // The mesh's bytes on the disk, with the owner, group and mode it is to have in place.
 bool finish_temporary(std::FILE* file, const std::string& target, std::string& reason)
 {
+    errno = 0;
     if (std::fflush(file) != 0 || std::ferror(file) || ::fsync(::fileno(file)) != 0) {
-        reason = std::strerror(errno);
+        reason = errno != 0 ? std::strerror(errno) : "a write failed (disk full or file size limit?)";
         return false;
     }
-    return keep_owner_and_mode(::fileno(file), target, reason);
+    reason = refuse_input_as_output(target);
+    return reason.empty() && keep_owner_and_mode(::fileno(file), target, reason);
 }
 
 }  // namespace
@@ -148,10 +130,12 @@ bool finish_temporary(std::FILE* file, const std::string& target, std::string& r
 int write_result_file(const char* title, int num_nodes, const Point* nodes3D, int num_elements,
                       const Quad4Element* elements)
 {
-    const std::string path = resolve_target(result_path(infile));
     // Written aside and renamed over the target, so that a failed write never leaves half a mesh.
     std::string temporary, reason;
-    std::FILE* file = path.empty() ? nullptr : create_temporary(path, temporary, reason);
+    const std::string path = resolve_output(result_path(infile), reason);
+    if (!path.empty())
+        reason = refuse_input_as_output(path);
+    std::FILE* file = path.empty() || !reason.empty() ? nullptr : create_temporary(path, temporary, reason);
     if (file == nullptr) {
         print_formatted(" Cannot create the output file %s%s%s\n", result_path(infile).c_str(),
                         reason.empty() ? "" : ": ", reason.c_str());

@@ -1,5 +1,7 @@
 #include "framework/core/CString.h"
 
+#include "framework/core/NumberText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -529,7 +531,7 @@ std::string FormatText(const char* format, std::initializer_list<FormatArg> args
         if (a) v = a->kind == FormatArg::Kind::Real ? a->d
                    : a->kind == FormatArg::Kind::UInt ? static_cast<double>(a->u)
                                                       : static_cast<double>(asInt(a));
-        AppendPrintf(out, directive + conv, v);
+        out += FormatRealDirective(directive + conv, v);
         break;
       }
       case 'c': case 'C': {

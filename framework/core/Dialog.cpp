@@ -9,14 +9,11 @@
 #include <typeinfo>
 
 #include "framework/core/DialogHost.h"
+#include "framework/core/NumberText.h"
 
 CString DialogValueText(int v) { return CString(std::to_string(v)); }
 
-CString DialogValueText(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", v);
-  return CString(buf);
-}
+CString DialogValueText(double v) { return CString(NumberText(v, 15)); }
 
 bool DialogParseInt(const CString& text, int& out) {
   CString t = text;
@@ -30,13 +27,7 @@ bool DialogParseInt(const CString& text, int& out) {
 bool DialogParseReal(const CString& text, double& out) {
   CString t = text;
   t.Trim();
-  const std::string& s = t.str();
-  const char* begin = s.data() + (!s.empty() && s[0] == '+' ? 1 : 0);
-  double v = 0;
-  const auto [end, ec] = std::from_chars(begin, s.data() + s.size(), v);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return false;
-  out = v;
-  return true;
+  return ParseNumber(t.str(), out);
 }
 
 bool DialogParseCheck(const CString& text, bool& out) {

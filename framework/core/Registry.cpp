@@ -157,11 +157,38 @@ std::string Serialize(const Tree& tree) {
   return out.str();
 }
 
+// The file a settings write lands in: links are followed, so settings kept in another folder
+// (a dotfiles repository) through a link stay there and the link stays. A link that another
+// user planted in a sticky folder everyone may write to is not followed (the kernel's rule for
+// the links it follows itself): false.
+bool ResolveSettingsTarget(fs::path path, fs::path& resolved) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      resolved = path;
+      return true;
+    }
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    struct stat dir {};
+    if (::stat(folder.c_str(), &dir) == 0 && (dir.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH) &&
+        st.st_uid != ::geteuid() && st.st_uid != dir.st_uid)
+      return false;
+    std::error_code ec;
+    const fs::path link = fs::read_symlink(path, ec);
+    if (ec) return false;
+    path = link.is_absolute() ? link : folder / link;
+  }
+  return false;
+}
+
 // Writes beside the target and renames over it, so a crash never leaves half a file.
-bool WriteAtomically(const fs::path& path, const std::string& text) {
+bool WriteAtomically(const fs::path& asked, const std::string& text) {
+  fs::path path;
+  if (!ResolveSettingsTarget(asked, path)) return false;
   // Settings never replace what is not a settings file (a FIFO, a device, a folder).
   struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return false;
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) return false;
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
   std::string tmpl = (path.parent_path() / (path.filename().string() + ".XXXXXX")).string();
@@ -179,7 +206,9 @@ bool WriteAtomically(const fs::path& path, const std::string& text) {
     p += n;
     left -= static_cast<size_t>(n);
   }
-  ok = ok && ::fchmod(fd, 0600) == 0 && ::fsync(fd) == 0;
+  // Private when new; a file the user gave another mode keeps it.
+  const mode_t mode = exists ? (existing.st_mode & 0666) : 0600;
+  ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (!ok || std::rename(tmpl.c_str(), path.c_str()) != 0) {
     ::unlink(tmpl.c_str());

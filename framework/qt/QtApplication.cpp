@@ -1,8 +1,10 @@
 #include "framework/qt/QtApplication.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QOpenGLContext>
 
+#include <clocale>
 #include <cstdlib>
 
 namespace fwqt {
@@ -61,6 +63,10 @@ std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv, std::str
     // One share group: lists and textures survive a view moving to another top-level window.
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto app = std::make_unique<QApplication>(argc, argv);
+    // QApplication took the C library's locale from the environment; numbers in files,
+    // settings, typed commands and the mesher's input are always written with the dot.
+    std::setlocale(LC_NUMERIC, "C");
+    QLocale::setDefault(QLocale::c());
     QApplication::setApplicationName("Trelvo");
     QApplication::setOrganizationName("Quenmark, Inc.");
     return app;

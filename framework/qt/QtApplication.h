@@ -22,7 +22,9 @@ bool CanCreateGLViews(std::string* why = nullptr);
 // one Qt aborts, so callers check first and say why.
 bool HasDisplay(std::string* why = nullptr);
 
-// Sets the default GL format and application attributes, then creates the QApplication.
+// Sets the default GL format and application attributes, then creates the QApplication; the
+// numeric locale (the C library's and Qt's default) is "C" from then on, whatever the
+// environment says.
 // Returns null (with the reason in *why) when there is no display.
 std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv, std::string* why = nullptr);
 

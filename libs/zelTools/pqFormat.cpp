@@ -1,6 +1,6 @@
 #include "libs/zelTools/pqFormat.h"
 
-#include <cstdio>
+#include "libs/zelFEM/solver/FeFormat.h"
 
 std::string pqFormat(const char* format, ...)
 {
@@ -13,16 +13,6 @@ std::string pqFormat(const char* format, ...)
 
 std::string pqFormatV(const char* format, va_list args)
 {
-    va_list copy;
-    va_copy(copy, args);
-    char small[256];
-    const int n = std::vsnprintf(small, sizeof small, format, copy);
-    va_end(copy);
-    if (n < 0)
-        return {};
-    if (static_cast<std::size_t>(n) < sizeof small)
-        return std::string(small, static_cast<std::size_t>(n));
-    std::string text(static_cast<std::size_t>(n), '\0');
-    std::vsnprintf(text.data(), text.size() + 1, format, args);
-    return text;
+    // The finite-element core's formatter: the same numbers, with the dot, in every locale.
+    return FeFormatV(format, args);
 }

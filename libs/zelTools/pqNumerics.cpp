@@ -1,5 +1,6 @@
 #include "libs/zelTools/pqNumerics.h"
 
+#include "libs/zelTools/pqFormat.h"
 #include "libs/zelFEM/solver/jacobi_sweeps.h"
 #include "libs/zelFEM/solver/shell_principal.h"
 
@@ -100,7 +101,5 @@ void get_max_segmental_deflection_info(double* values, int* indices, const std::
 
 std::string format_number(double value, int digits)
 {
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.*g", digits, value);
-    return text;
+    return pqFormat("%.*g", digits, value);
 }

@@ -1,6 +1,7 @@
 #include "libs/zelTools/pqParse.h"
 
 #include "libs/zelTools/pqPointMath.h"
+#include "libs/zelTools/pqRecordText.h"
 
 #include <cerrno>
 #include <cmath>
@@ -73,7 +74,7 @@ bool ParseId(std::string_view item, int32_t& id)
     return true;
 }
 
-// The decimal grammar is checked here so that strtod never sees "nan", "inf" or "0x".
+// The decimal grammar is checked here so that the conversion never sees "nan", "inf" or "0x".
 bool IsDecimal(std::string_view item)
 {
     std::size_t i = 0;
@@ -106,14 +107,7 @@ bool ParseNumber(std::string_view item, double& value)
 {
     if (!IsDecimal(item))
         return false;
-    const std::string copy(item);
-    errno = 0;
-    char* end = nullptr;
-    const double parsed = std::strtod(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size() || !std::isfinite(parsed))
-        return false;
-    value = parsed;
-    return true;
+    return pqParseDouble(item, value);
 }
 
 }  // namespace

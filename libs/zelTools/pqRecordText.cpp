@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -223,9 +224,9 @@ std::string pqFormatDouble(double value)
 
 std::string pqFormatDouble10(double value)
 {
-    char buffer[64];
-    const int n = std::snprintf(buffer, sizeof buffer, "%.10g", value);
-    return std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    char buffer[400];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 10);
+    return std::string(buffer, ec == std::errc() ? end : buffer);
 }
 
 std::string pqFormatLabel(std::string_view label)
@@ -292,6 +293,22 @@ bool pqParseDouble(std::string_view token, double& value)
         return false;
     value = parsed;
     return true;
+}
+
+double pqLeadingDouble(std::string_view text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        text.remove_prefix(1);
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        return 0.0;
+    double parsed = 0;
+    const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (ec != std::errc() || !std::isfinite(parsed))
+        return 0.0;
+    return negative ? -parsed : parsed;
 }
 
 bool pqSkipBlanks(std::istream& in)

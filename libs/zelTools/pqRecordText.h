@@ -53,6 +53,9 @@ std::string pqFormatLabel(std::string_view label);
 bool pqParseInt(std::string_view token, int32_t& value);
 bool pqParseUnsigned(std::string_view token, uint32_t& value); // negative values wrap, as a stream reads them
 bool pqParseDouble(std::string_view token, double& value);   // finite values only
+// The number a text starts with, as atof reads it but always with the dot: blanks, a sign and
+// the longest decimal prefix ("1.5in" gives 1.5); 0 when the text starts with no finite number.
+double pqLeadingDouble(std::string_view text);
 
 // Skip white space; false at the end of the stream (the line).
 bool pqSkipBlanks(std::istream& in);

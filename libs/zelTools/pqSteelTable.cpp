@@ -1,6 +1,7 @@
 #include "libs/zelTools/pqSteelTable.h"
 
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqRecordText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -49,8 +50,8 @@ std::string ParseLine(const std::string& line, pqSect_AISC& s)
     for (int i = 0; i < ValueCount; ++i) {
         std::string field;
         if (!(in >> field)) return "too few fields";
-        const double v = std::strtod(field.c_str(), &end);
-        if (*end != '\0' || !std::isfinite(v) || v < 0.0) return "value \"" + field + "\" is not a number";
+        double v = 0.0;
+        if (!pqParseDouble(field, v) || v < 0.0) return "value \"" + field + "\" is not a number";
         s.*Fields[i] = v;
     }
     std::string extra;
@@ -75,7 +76,7 @@ bool SplitDoubleAngle(const std::string& upperName, std::string& angle, bool& sh
     std::istringstream in(upperName.substr(2));
     while (std::getline(in, part, 'X')) parts.push_back(part);
     if (parts.size() < 3) return false;
-    const double a = std::atof(parts[0].c_str()), b = std::atof(parts[1].c_str());
+    const double a = pqLeadingDouble(parts[0]), b = pqLeadingDouble(parts[1]);
     shortLegsBack = a < b;
     angle = "L" + (shortLegsBack ? parts[1] + "X" + parts[0] : parts[0] + "X" + parts[1]) + "X" + parts[2];
     return true;
@@ -88,13 +89,13 @@ double ParseLength(const std::string& text)
     std::string frac = text;
     const size_t dash = text.find('-');
     if (dash != std::string::npos) {
-        whole = std::atof(text.substr(0, dash).c_str());
+        whole = pqLeadingDouble(text.substr(0, dash));
         frac = text.substr(dash + 1);
     }
     const size_t slash = frac.find('/');
-    if (slash == std::string::npos) return whole + std::atof(frac.c_str());
-    const double den = std::atof(frac.substr(slash + 1).c_str());
-    return den > 0.0 ? whole + std::atof(frac.substr(0, slash).c_str()) / den : 0.0;
+    if (slash == std::string::npos) return whole + pqLeadingDouble(frac);
+    const double den = pqLeadingDouble(frac.substr(slash + 1));
+    return den > 0.0 ? whole + pqLeadingDouble(frac.substr(0, slash)) / den : 0.0;
 }
 
 }  // namespace

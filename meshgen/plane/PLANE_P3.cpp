@@ -10,6 +10,7 @@
 
 #include "meshgen/geometry_helpers.h"
 #include "meshgen/library_state.h"
+#include "meshgen/output_files.h"
 #include "meshgen/plane/PLANE.h"
 #include "meshgen/plane/plane_geometry.h"
 
@@ -158,7 +159,8 @@ int parameterize_plane_patch(Patch& patch, int num_new_points, Point* new_points
                         angle_sum_ext * 180.0 / PI);
         print_formatted("Patch name: %s\n", patch.name);
         print_message("\nA likely reason: too large STEP size(s). Try to reduce.\n\n");
-        if (std::FILE* f = std::fopen(error_file_path().c_str(), "w")) {
+        std::string reason;
+        if (std::FILE* f = open_output(error_file_path(), false, reason)) {
             for (int i = 1; i <= n; ++i)
                 std::fprintf(f, "Point %i:  name=%s    (u,v)=(%g,%g)  index_global_of_PINT=%7i\n", i, uv[i].name,
                              uv[i].u, uv[i].v, uv[i].index_global_of_PINT);

@@ -138,6 +138,40 @@ TEST(Registry, AFifoInPlaceOfTheFileIsIgnored)
     EXPECT_TRUE(std::filesystem::is_fifo(reg.FilePath()));
 }
 
+// Settings kept elsewhere (a dotfiles repository) through a link: every write goes to the file the
+// link names, the link stays, and a second program sees the new value. A link another user (4242)
+// planted in a shared sticky folder is not written through.
+TEST(Registry, ASettingsFileThatIsALinkIsWrittenThroughIt)
+{
+  TempSettingsDir dir;
+  Registry reg;
+  const auto file = reg.FilePath();
+  std::filesystem::create_directories(file.parent_path());
+  const auto kept = dir.Path() / "dotfiles" / "trelvo.ini";
+  std::filesystem::create_directories(kept.parent_path());
+  std::ofstream(kept) << "[Preferences]\nAutoSave=1\n";
+  std::filesystem::create_symlink("../dotfiles/trelvo.ini", file);
+  EXPECT_EQ(reg.GetInt("Preferences", "AutoSave", 0), 1);
+  for (int minutes : {5, 6}) {
+    ASSERT_TRUE(reg.WriteInt("Preferences", "AutoSave", minutes));
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_NE(ReadAll(kept).find("AutoSave=" + std::to_string(minutes)), std::string::npos);
+    EXPECT_EQ(Registry().GetInt("Preferences", "AutoSave", 0), minutes);
+  }
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(kept.parent_path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
+
+  if (::geteuid() != 0) return;  // only root can make another user's link
+  std::filesystem::remove(file);
+  ASSERT_EQ(::chmod(file.parent_path().c_str(), 01777), 0);
+  std::filesystem::create_symlink(kept, file);
+  ASSERT_EQ(::lchown(file.c_str(), 4242, 4242), 0);
+  EXPECT_FALSE(reg.WriteInt("Preferences", "AutoSave", 9));
+  EXPECT_NE(ReadAll(kept).find("AutoSave=6"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_symlink(file));
+}
+
 TEST(Registry, ApplicationProfileUsesTheCompanyKey) {
   TempSettingsDir dir;
   CWinApp app("Trelvo");

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,6 +145,45 @@ void ChildProcess::Stop(std::chrono::milliseconds grace)
         return;
     kill(m_pid, SIGKILL);
     WaitExit(std::chrono::seconds(30));
+}
+
+ProgramOutput RunToEnd(const std::vector<std::string>& args, long long fileSizeLimit)
+{
+    ProgramOutput output;
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int pipe[2];
+    if (args.empty() || ::pipe2(pipe, O_CLOEXEC) != 0)
+        return output;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipe[1], 1);
+        dup2(pipe[1], 2);
+        const int in = open("/dev/null", O_RDONLY);
+        if (in >= 0)
+            dup2(in, 0);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        if (fileSizeLimit >= 0) {
+            const rlimit limit {static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(126);
+        }
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipe[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipe[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
+        if (n > 0)
+            output.Text.append(buffer, static_cast<std::size_t>(n));
+    close(pipe[0]);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child)
+        output.ExitCode = DecodeStatus(status);
+    return output;
 }
 
 }  // namespace trelvo::test

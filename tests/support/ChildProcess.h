@@ -44,4 +44,16 @@ private:
     std::optional<int> m_status;
 };
 
+// What a program said (standard output and error, through a pipe) and its exit status (128 +
+// signal for a signal; -1 when it could not start).
+struct ProgramOutput {
+    int ExitCode = -1;
+    std::string Text;
+};
+
+// Runs args[0] (a path or a name on PATH) to its end, without DISPLAY or WAYLAND_DISPLAY,
+// under a limit of fileSizeLimit bytes on every file it writes (ulimit -f) when that is not -1.
+// What it says goes through a pipe, which the limit does not cut.
+ProgramOutput RunToEnd(const std::vector<std::string>& args, long long fileSizeLimit = -1);
+
 }  // namespace trelvo::test

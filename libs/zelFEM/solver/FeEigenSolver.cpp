@@ -1,4 +1,5 @@
 #include "libs/zelFEM/solver/FeEigenSolver.h"
+#include "libs/zelFEM/solver/FeFormat.h"
 
 #include <Eigen/Dense>
 #include <Eigen/Sparse>
@@ -40,9 +41,7 @@ using SparseUpper = Eigen::SparseMatrix<double, Eigen::ColMajor, long>;
 
 std::string Fmt(const char* format, double a, double b = 0, double c = 0)
 {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, format, a, b, c);
-    return buf;
+    return FeFormat(format, a, b, c);
 }
 
 bool SelfWeightExcluded(const Model& model, const Element* e)
@@ -903,12 +902,9 @@ EigenResults EigenSolver::Run(const EigenOptions& options)
         const double f = w / (2 * std::numbers::pi);
         for (int d = 0; d < 3; ++d)
             sum[d] += m.massRatio[d];
-        char buf[400];
-        std::snprintf(buf, sizeof buf,
-                      "%4zu  %22.6e  %12.6g  %14.6g  %11.4g  %11.4g  %11.4g  %6.4f  %6.4f  %6.4f  %6.4f  %6.4f  %6.4f",
+        s.Log(FeFormat("%4zu  %22.6e  %12.6g  %14.6g  %11.4g  %11.4g  %11.4g  %6.4f  %6.4f  %6.4f  %6.4f  %6.4f  %6.4f",
                       i + 1, m.eigenvalue, w > 0 ? 1 / f : 0.0, f, m.participation[0], m.participation[1],
-                      m.participation[2], m.massRatio[0], m.massRatio[1], m.massRatio[2], sum[0], sum[1], sum[2]);
-        s.Log(buf);
+                       m.participation[2], m.massRatio[0], m.massRatio[1], m.massRatio[2], sum[0], sum[1], sum[2]));
     }
     static const char* const axis[] = {"X", "Y", "Z"};
     for (int d = 0; d < 3; ++d)

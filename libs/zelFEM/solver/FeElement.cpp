@@ -1,4 +1,5 @@
 #include "libs/zelFEM/solver/FeElement.h"
+#include "libs/zelFEM/solver/FeFormat.h"
 
 #include <bit>
 #include <cstdio>
@@ -44,8 +45,7 @@ void Element::RecoverGeometric(const Model& model, unsigned state, const Eigen::
 // The element's own checks say the same without the record the values come from.
 void CheckElasticMaterial(const Element& e, const Material& m)
 {
-    char nu[32];
-    std::snprintf(nu, sizeof nu, "%g", m.nu);
+    const std::string nu = FeFormat("%g", m.nu);
     const std::string where = std::string(e.KindName()) + " " + std::to_string(e.Id()) + ": ";
     const std::string material = " of material " + std::to_string(m.id);
     if (!(m.E > 0))

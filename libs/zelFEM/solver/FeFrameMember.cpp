@@ -1,4 +1,5 @@
 #include "libs/zelFEM/solver/FeFrameMember.h"
+#include "libs/zelFEM/solver/FeFormat.h"
 
 #include <Eigen/Dense>
 #include <algorithm>
@@ -468,8 +469,7 @@ void FrameMember::Check(const Model& model) const {
     }
     if (!m.truss && !(mat.ShearModulus() > 0)) {
         // E is positive: Poisson's ratio makes E / (2 (1 + nu)) negative, or too small to hold.
-        char nu[32];
-        std::snprintf(nu, sizeof nu, "%g", mat.nu);
+        const std::string nu = FeFormat("%g", mat.nu);
         throw Error(who + ": material " + std::to_string(mat.id) + " has no shear modulus: its Poisson's ratio " + nu
                     + (mat.nu <= -1 ? " is not above -1" : " is not below 0.5"));
     }

@@ -1,4 +1,5 @@
 #include "libs/zelFEM/solver/FeSturmCount.h"
+#include "libs/zelFEM/solver/FeFormat.h"
 
 #include <dmumps_c.h>
 
@@ -78,8 +79,7 @@ SturmCount CountEigenvaluesBelow(const Eigen::SparseMatrix<double, Eigen::ColMaj
 
 std::string MissingModesWarning(long counted, long found, double shiftHz)
 {
-    char where[64];
-    std::snprintf(where, sizeof where, "%.6g Hz", shiftHz);
+    const std::string where = FeFormat("%.6g Hz", shiftHz);
     return "Warning: " + std::to_string(counted) + " eigenvalue(s) lie below " + where + " but " + std::to_string(found)
            + " mode(s) were found there; modes may be missing. Raise the number of iteration vectors.";
 }

@@ -172,9 +172,10 @@ long ThreadRoom()
         return -1;
     long running = 0;
     if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
-        double load[3];
+        // The three load averages are skipped as words: a scanf of a real number takes the
+        // decimal separator from the locale, and the kernel always writes a dot.
         long active = 0;
-        if (std::fscanf(f, "%lf %lf %lf %ld/%ld", &load[0], &load[1], &load[2], &active, &running) != 5)
+        if (std::fscanf(f, "%*s %*s %*s %ld/%ld", &active, &running) != 2)
             running = 0;
         std::fclose(f);
     }
