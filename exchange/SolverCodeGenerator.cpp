@@ -10,6 +10,7 @@
 #include "document/CMainDoc.h"
 #include "exchange/SolverCodeText.h"
 #include "framework/core/WinApp.h"
+#include "libs/zelTools/pqRecordText.h"
 #include "libs/zelTools/pqSafeFile.h"
 
 using solvercode::BlankLine;
@@ -143,9 +144,7 @@ std::string FormatSolverDouble(double value)
         return "double.NaN";
     if (std::isinf(value))
         return value > 0 ? "double.PositiveInfinity" : "double.NegativeInfinity";
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.10g", value);
-    return buf;
+    return pqFormatDouble10(value);
 }
 
 std::string EscapeCSharpString(const std::string& text)

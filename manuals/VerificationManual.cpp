@@ -4,15 +4,14 @@
 #include <ctime>
 
 #include "libs/zelFEM/ResultTableSource.h"
+#include "libs/zelTools/pqFormat.h"
 #include "manuals/ManualBook.h"
 
 namespace {
 
 std::string Number(double v)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.5g", v == 0 ? 0.0 : v);  // no "-0"
-    return text;
+    return pqFormat("%.5g", v == 0 ? 0.0 : v);  // no "-0"
 }
 
 std::string Percent(double v)
