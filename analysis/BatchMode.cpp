@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "analysis/RunDrivers.h"
 #include "analysis/SolverWindow.h"
@@ -11,6 +12,7 @@
 #include "document/CMainDoc.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqSafeFile.h"
 
 namespace {
 
@@ -45,6 +47,20 @@ bool WriteText(const std::string& path, bool report, Write&& write)
     return false;
 }
 
+// A model named like one of its outputs (results.log, whose log is results.log) is refused before
+// anything runs or is written.
+bool OutputIsModel(const std::string& model, const std::vector<std::string>& outputs)
+{
+    for (const std::string& output : outputs) {
+        std::string error;
+        if (pqIsModelItself(output, model, &error)) {
+            AfxMessageBox(("Nothing was run: " + error).c_str());
+            return true;
+        }
+    }
+    return false;
+}
+
 // Reads the model and runs what the command line asks; `stopped` is the exit code of the step
 // under way.
 void RunModel(const std::string& line, std::size_t file, int* exitCode, int& stopped)
@@ -63,31 +79,35 @@ void RunModel(const std::string& line, std::size_t file, int* exitCode, int& sto
         *exitCode = BatchModelNotRead;
         return;
     }
+    const std::string textPath = path.str() + ".txt";
+    if (OutputIsModel(path.str(), {textPath, path.str() + ".con.txt", document->ModelBasePath + ".log"})) {
+        *exitCode = BatchTextNotWritten;
+        return;
+    }
     stopped = BatchRunFailed;
     document->ClearResult();
 
-    const std::string textPath = path.str() + ".txt";
     bool logFailed = false;
     auto noteLogFailure = [&] { logFailed = logFailed || !SolverLogFailure(document.get()).empty(); };
     if (line.find("/[freq]") == std::string::npos) {
         const bool ran = RunStaticAnalysis(document.get(), false);
         noteLogFailure();
         *exitCode = Outcome(ran, WriteText(textPath, ran, [&](std::string* error) {
-                                     return WriteBatchStaticText(*document, textPath, error);
+                                     return WriteBatchStaticText(*document, textPath, error, path.str());
                                  }));
         if (*exitCode == BatchSucceeded && line.find("/[rc]") != std::string::npos) {
             const bool designed = RunConcreteDesign(document.get(), false, false);
             noteLogFailure();
             const std::string concretePath = path.str() + ".con.txt";
             *exitCode = Outcome(designed, WriteText(concretePath, designed, [&](std::string* error) {
-                                              return WriteBatchConcreteText(*document, concretePath, error);
+                                              return WriteBatchConcreteText(*document, concretePath, error, path.str());
                                           }));
         }
     } else {
         const bool ran = RunFrequencyAnalysis(document.get(), false, false, true);
         noteLogFailure();
         *exitCode = Outcome(ran, WriteText(textPath, ran, [&](std::string* error) {
-                                     return WriteBatchEigenText(*document, textPath, error);
+                                     return WriteBatchEigenText(*document, textPath, error, path.str());
                                  }));
     }
     // A run whose results stand but whose log could not be written says so in its exit code.

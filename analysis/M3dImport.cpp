@@ -1,6 +1,7 @@
 #include "analysis/M3dImport.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -58,7 +59,7 @@ bool ParseDouble(std::string_view word, double& value)
 
 class M3dReader {
 public:
-    M3dReader(const std::string& name, M3dMesh& mesh) : m_name(name), m_mesh(mesh) {}
+    M3dReader(const std::string& name, M3dMesh& mesh) : m_name(name), m_mesh(mesh) { }
 
     // False with the reason in `fault` at the first line that fails.
     bool Line(std::string_view line, long number)
@@ -80,11 +81,15 @@ public:
                     return Fail("element " + std::to_string(e.Number) + " names node " + std::to_string(n)
                                 + ", which the file does not hold");
                 }
-        return true;
+        return ElementShapes();
     }
 
     std::string Message() const
     {
+        if (m_broken)
+            return "The mesh file " + m_name + " holds a broken mesh at line " + std::to_string(m_line) + ": " + m_fault
+                   + ". Nothing was imported. Mesh again with the steps of neighbouring sides closer to one "
+                     "another.";
         return "The mesh file " + m_name + " is damaged at line " + std::to_string(m_line) + ": " + m_fault
                + ". Nothing was imported.";
     }
@@ -117,6 +122,73 @@ private:
         return true;
     }
 
+    // Every element a true quadrilateral: four distinct nodes, convex and not degenerate in its
+    // own plane (each corner's Jacobian above 1e-3 of the element's largest); no edge shared by
+    // more than two elements. The analysis would stop on such an element far from its cause.
+    bool ElementShapes()
+    {
+        std::vector<std::pair<int64_t, int32_t>> edges;
+        edges.reserve(m_mesh.Elements.size() * 4);
+        for (const M3dElement& e : m_mesh.Elements) {
+            m_line = m_elementLines[&e - m_mesh.Elements.data()];
+            const std::string which = "element " + std::to_string(e.Number);
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < i; ++j)
+                    if (e.Nodes[i] == e.Nodes[j])
+                        return Broken(which + " names node " + std::to_string(e.Nodes[i]) + " twice");
+            const M3dNode* p[4];
+            for (int i = 0; i < 4; ++i)
+                p[i] = &*FindNode(e.Nodes[i]);
+            auto minus = [](const M3dNode* a, const M3dNode* b) {
+                return std::array<double, 3> {a->x - b->x, a->y - b->y, a->z - b->z};
+            };
+            auto cross = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+                return std::array<double, 3> {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                                              a[0] * b[1] - a[1] * b[0]};
+            };
+            const std::array<double, 3> normal = cross(minus(p[2], p[0]), minus(p[3], p[1]));
+            double J[4], largest = 0, smallest = 0;
+            for (int k = 0; k < 4; ++k) {
+                const std::array<double, 3> c = cross(minus(p[(k + 1) % 4], p[k]), minus(p[(k + 3) % 4], p[k]));
+                J[k] = c[0] * normal[0] + c[1] * normal[1] + c[2] * normal[2];
+                largest = std::max(largest, std::fabs(J[k]));
+                smallest = k == 0 ? J[k] : std::min(smallest, J[k]);
+            }
+            if (!(largest > 0))
+                return Broken(which + " is folded or has no area");
+            if (smallest <= 0)
+                return Broken(which + " is not convex");
+            if (smallest <= 1e-3 * largest)
+                return Broken(which + " is degenerate (nearly a triangle)");
+            for (int k = 0; k < 4; ++k) {
+                const int32_t a = std::min(e.Nodes[k], e.Nodes[(k + 1) % 4]),
+                              b = std::max(e.Nodes[k], e.Nodes[(k + 1) % 4]);
+                edges.push_back({(static_cast<int64_t>(a) << 32) | static_cast<uint32_t>(b), e.Number});
+            }
+        }
+        std::sort(edges.begin(), edges.end());
+        for (std::size_t i = 2; i < edges.size(); ++i)
+            if (edges[i].first == edges[i - 2].first) {
+                const auto it = std::find_if(m_mesh.Elements.begin(), m_mesh.Elements.end(),
+                                             [&](const M3dElement& e) { return e.Number == edges[i].second; });
+                m_line = m_elementLines[static_cast<std::size_t>(it - m_mesh.Elements.begin())];
+                return Broken("element " + std::to_string(edges[i].second) + " shares an edge that two others share");
+            }
+        return true;
+    }
+
+    bool Broken(std::string fault)
+    {
+        m_broken = true;
+        return Fail(std::move(fault));
+    }
+
+    std::vector<M3dNode>::const_iterator FindNode(int32_t number) const
+    {
+        return std::lower_bound(m_mesh.Nodes.begin(), m_mesh.Nodes.end(), number,
+                                [](const M3dNode& n, int32_t v) { return n.Number < v; });
+    }
+
     // Node numbers ascend, so a search finds them.
     bool HasNode(int32_t number) const
     {
@@ -136,6 +208,7 @@ private:
     std::vector<long> m_elementLines;
     long m_line = 0;
     std::string m_fault;
+    bool m_broken = false;
 };
 
 // The stream's text in one read when it tells its length.

@@ -6,6 +6,7 @@
 #include "analysis/MeshSurFile.h"
 #include "analysis/SolverWindow.h"
 #include "document/CMainDoc.h"
+#include "document/ModelFilePath.h"
 #include "document/ModelEngineFrame.h"
 #include "document/ShellLocalAxes.h"
 #include "framework/core/Dialog.h"
@@ -122,6 +123,8 @@ void OnMeshGenerateFromFile(CMainDoc& document)
         AfxMessageBox("File extension must be SUR", MB_OK);
         return;
     }
+    if (!MeshFilesSpareModel(path.substr(0, path.size() - 4), ModelFilePath(document)))
+        return;
     if (GenerateMeshFromSurFile(document, path, true))
         document.NotifyModelChanged(-1);
 }

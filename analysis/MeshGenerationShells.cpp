@@ -10,6 +10,7 @@
 #include "analysis/MeshSurFile.h"
 #include "analysis/SolverWindow.h"
 #include "document/CMainDoc.h"
+#include "document/ModelFilePath.h"
 #include "document/ModelEngineFrame.h"
 #include "document/ShellLocalAxes.h"
 #include "framework/core/WinApp.h"
@@ -122,11 +123,13 @@ void OnGenerateCircularShells(CMainDoc& document)
     if (dialog.DoModal() != IDOK)
         return;
     const std::string base = document.ModelBasePath;
+    if (!MeshFilesSpareModel(base, ModelFilePath(document)))
+        return;
     DeleteMeshSideFiles(base);
     const std::string path = base + ".SUR";
     {
         pqSafeFile file;
-        bool written = file.Open(path, true);
+        bool written = file.Open(path, true, ModelFilePath(document));
         if (written) {
             file.Stream() << MakeCircleSurText(base, dialog.Radius, dialog.Divisions);
             written = file.Commit();

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "document/CMainDoc.h"
+#include "document/ModelFilePath.h"
 #include "document/ModelEngineFrame.h"
 #include "framework/core/Dialog.h"
 #include "framework/core/WinApp.h"
@@ -464,20 +465,46 @@ std::string MakeMeshSurText(const pqMesh& mesh, const std::string& base)
     return out;
 }
 
-void DeleteMeshSideFiles(const std::string& base)
+namespace {
+
+// The files beside base that a mesh run writes or removes: ".SUR", ".m3d" and ".LOG" in any
+// letter case (the library's may come back so), ".ptc" and ".minmax".
+std::vector<std::string> MeshSideFiles(const std::string& base)
 {
     namespace fs = std::filesystem;
-    pqRemoveFileIfPresent(base + ".LOG");
-    // The library's mesh may come back in any letter case.
+    std::vector<std::string> files = {base + ".SUR", base + ".LOG", base + ".ptc", base + ".minmax"};
     const fs::path basePath(base);
     const fs::path folder = basePath.has_parent_path() ? basePath.parent_path() : fs::path(".");
-    const std::string m3d = basePath.filename().string() + ".m3d";
+    const std::string name = basePath.filename().string();
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (EqualsNoCase(it->path().filename().string(), m3d))
-            pqRemoveFileIfPresent(it->path().string());
-    pqRemoveFileIfPresent(base + ".ptc");
-    pqRemoveFileIfPresent(base + ".minmax");
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string found = it->path().filename().string();
+        for (const char* extension : {".m3d", ".LOG", ".SUR"})
+            if (EqualsNoCase(found, name + extension))
+                files.push_back(it->path().string());
+    }
+    return files;
+}
+
+}  // namespace
+
+bool MeshFilesSpareModel(const std::string& base, const std::string& model)
+{
+    for (const std::string& file : MeshSideFiles(base)) {
+        std::string error;
+        if (pqIsModelItself(file, model, &error)) {
+            ShowBox("No mesh was generated: " + error);
+            return false;
+        }
+    }
+    return true;
+}
+
+void DeleteMeshSideFiles(const std::string& base)
+{
+    for (const std::string& file : MeshSideFiles(base))
+        if (!EqualsNoCase(file.substr(base.size()), ".SUR"))
+            pqRemoveFileIfPresent(file);
 }
 
 bool WriteMeshSurFile(CMainDoc& document, const std::string& base)
@@ -498,11 +525,13 @@ bool WriteMeshSurFile(CMainDoc& document, const std::string& base)
         ShowBox(error.what());
         return false;
     }
+    if (!MeshFilesSpareModel(base, ModelFilePath(document)))
+        return false;
     DeleteMeshSideFiles(base);
     const std::string path = base + ".SUR";
     pqSafeFile file;
-    if (!file.Open(path, true)) {
-        ShowBox("Error open file " + path);
+    if (!file.Open(path, true, ModelFilePath(document))) {
+        ShowBox("Error open file " + path + "\n" + file.Error());
         return false;
     }
     file.Stream() << text;

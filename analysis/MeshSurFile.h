@@ -41,6 +41,9 @@ bool WriteMeshSurFile(CMainDoc& document, const std::string& base);
 // Removes base + ".m3d" (any letter case), ".LOG", ".ptc" and ".minmax"; the run's own
 // ".log" stays.
 void DeleteMeshSideFiles(const std::string& base);
+// False, after a box naming both, when a file a mesh run beside base writes or removes is the
+// model file itself (a model named m.SUR or m.m3d); nothing is then removed or written.
+bool MeshFilesSpareModel(const std::string& base, const std::string& model);
 
 // Rewinds and reads up to the line that is the section word (no case); false when none is.
 bool SeekSurSection(std::istream& in, const std::string& word);

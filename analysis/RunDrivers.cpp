@@ -16,6 +16,7 @@
 #include "analysis/ProgressWindow.h"
 #include "analysis/SolverWindow.h"
 #include "document/CMainDoc.h"
+#include "document/ModelFilePath.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/AreaLoadConversion.h"
 #include "libs/zelTools/pqException.h"
@@ -103,7 +104,7 @@ bool OpenLog(CMainDoc& doc)
         doc.SolverLog.close();
     doc.SolverLog.clear();
     std::string error;
-    const std::string temp = pqMakeTempFileBeside(path, &error);
+    const std::string temp = pqMakeTempFileBeside(path, &error, ModelFilePath(doc));
     if (!temp.empty())
         doc.SolverLog.open(temp, std::ios::out | std::ios::trunc);
     if (doc.SolverLog.is_open()) {
@@ -167,11 +168,10 @@ void CloseLog(CMainDoc& doc, const std::string& failure = {}, bool keep = true)
     const std::string path = doc.ModelBasePath + ".log";
     std::string error;
     if (!written) {
+        const std::string why = pqWriteFailureReason(temp, reason);
         pqRemoveFileIfPresent(temp);
-        error = "writing it failed"
-                + (reason != 0 && reason != EINTR ? ": " + std::string(std::strerror(reason))
-                                                  : std::string(" (disk full or file size limit?)"));
-    } else if (pqReplaceFile(temp, path, &error)) {
+        error = "writing it failed" + (!why.empty() ? ": " + why : std::string(" (disk full or file size limit?)"));
+    } else if (pqReplaceFile(temp, path, &error, ModelFilePath(doc))) {
         return;
     }
     LogFailures()[&doc] = error;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <csignal>
 #include <malloc.h>
 
 int main(int argc, char** argv)
@@ -14,6 +15,9 @@ int main(int argc, char** argv)
     // since each step changes the process's memory map, which holds up every thread's first
     // touch of new memory meanwhile.
     mallopt(M_TOP_PAD, 32 << 20);
+    // Under a file-size limit a write fails and says why (a batch run with its exit code),
+    // instead of the signal ending the program without a word and leaving its temporaries.
+    std::signal(SIGXFSZ, SIG_IGN);
     CMainApp app;
     // A batch run shows no window, with or without a display: it never starts the GUI.
     if (CMainApp::IsBatchCommandLine(argc, argv))

@@ -71,9 +71,9 @@ private:
     std::string m_text;
 };
 
-bool Open(pqSafeFile& file, const std::string& path, std::string* error)
+bool Open(pqSafeFile& file, const std::string& path, const std::string& modelFile, std::string* error)
 {
-    if (!file.Open(path, false)) {
+    if (!file.Open(path, false, modelFile)) {
         if (error)
             *error = file.Error();
         return false;
@@ -81,12 +81,13 @@ bool Open(pqSafeFile& file, const std::string& path, std::string* error)
     return true;
 }
 
-bool NoResults(pqSafeFile& file, const std::string& path, std::string* error)
+bool NoResults(pqSafeFile& file, const std::string& path, const std::string& modelFile, std::string* error)
 {
     if (error)
         *error = path + ": the model holds no results of this kind";
     file.Discard();
-    pqRemoveFileIfPresent(path);
+    if (!pqIsSameFile(path, modelFile))
+        pqRemoveFileIfPresent(path);
     return false;
 }
 
@@ -195,16 +196,16 @@ double Shell4Area(const double c[4][3])
     return 0.5 * std::sqrt(x * x + y * y + z * z);
 }
 
-bool WriteBatchStaticText(const CpqStruct& m, const std::string& path, std::string* error)
+bool WriteBatchStaticText(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {
     pqSafeFile file;
-    if (!Open(file, path, error))
+    if (!Open(file, path, modelFile, error))
         return false;
     TextOut out(file.Stream());
     const size_t n = m.CombinationResults.size();
     out << n << ", [Number of load combinations]\n\n";
     if (n >= 1 && m.CombinationResults.front().NodalDisplacements.empty())
-        return NoResults(file, path, error);
+        return NoResults(file, path, modelFile, error);
     for (size_t c = 0; c < n; ++c) {
         const pqCombResult& r = m.CombinationResults[c];
         Block6(out, r.NodalDisplacements, ", [number of nodes for nodal displacements under load combination ", c);
@@ -255,13 +256,13 @@ bool WriteBatchStaticText(const CpqStruct& m, const std::string& path, std::stri
     return Finish(file, out, error);
 }
 
-bool WriteBatchEigenText(const CpqStruct& m, const std::string& path, std::string* error)
+bool WriteBatchEigenText(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {
     pqSafeFile file;
-    if (!Open(file, path, error))
+    if (!Open(file, path, modelFile, error))
         return false;
     if (m.EigenResults.empty())
-        return NoResults(file, path, error);
+        return NoResults(file, path, modelFile, error);
     TextOut out(file.Stream());
     out << m.EigenResults.size() << ", [number of eigen values]\n\n";
     const size_t nodes = m.Nodes.size();
@@ -275,13 +276,13 @@ bool WriteBatchEigenText(const CpqStruct& m, const std::string& path, std::strin
     return Finish(file, out, error);
 }
 
-bool WriteBatchConcreteText(const CpqStruct& m, const std::string& path, std::string* error)
+bool WriteBatchConcreteText(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {
     pqSafeFile file;
-    if (!Open(file, path, error))
+    if (!Open(file, path, modelFile, error))
         return false;
     if (m.WoodArmerMoments.empty() || m.PlateRcResults.empty())
-        return NoResults(file, path, error);
+        return NoResults(file, path, modelFile, error);
     TextOut out(file.Stream());
     auto label = [&](TextOut& o, const pqShell4& shell, int point) -> TextOut& {
         if (point == 0)

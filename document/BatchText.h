@@ -13,9 +13,12 @@
 
 class CpqStruct;
 
-bool WriteBatchStaticText(const CpqStruct& model, const std::string& path, std::string* error = nullptr);
-bool WriteBatchEigenText(const CpqStruct& model, const std::string& path, std::string* error = nullptr);
-bool WriteBatchConcreteText(const CpqStruct& model, const std::string& path, std::string* error = nullptr);
+bool WriteBatchStaticText(const CpqStruct& model, const std::string& path, std::string* error = nullptr,
+                          const std::string& modelFile = std::string());
+bool WriteBatchEigenText(const CpqStruct& model, const std::string& path, std::string* error = nullptr,
+                         const std::string& modelFile = std::string());
+bool WriteBatchConcreteText(const CpqStruct& model, const std::string& path, std::string* error = nullptr,
+                            const std::string& modelFile = std::string());
 
 // The area of a Shell4 in its own plane (four corner points, counter-clockwise or not).
 double Shell4Area(const double corners[4][3]);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "document/ModelFilePath.h"
 #include "document/ModelRegistry.h"
 #include "document/ModelView.h"
 #include "document/SharedTables.h"
@@ -92,6 +93,7 @@ void CMainDoc::ReadUnitsFromRegistry()
 
 CMainDoc::~CMainDoc()
 {
+    ForgetLoadedModelFile(*this);
     if (!BatchMode) {
         const MainDocServices& services = GetMainDocServices();
         if (services.DocumentClosing)

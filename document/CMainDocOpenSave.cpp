@@ -13,6 +13,7 @@
 #include "document/CMainDoc.h"
 #include "document/ModelCommands.h"
 #include "document/CommandIds.h"
+#include "document/ModelFilePath.h"
 #include "document/ModelView.h"
 #include "document/ResultFiles.h"
 #include "framework/core/FrameWnd.h"
@@ -71,16 +72,22 @@ void ChangeDirectory(const CString& folder)
 // Empties the four result files beside a model, so that none of them is read with another
 // model: an empty file is refused by its reader. Emptied in place, each keeps its owner,
 // group and mode for the file that replaces it; one that cannot be written is removed instead.
-// Anything there that is not a file is no result file (the readers pass it over). False with
-// the reasons when one stays as it was.
-bool EmptyResultFiles(const std::string& base, std::string& error)
+// Anything there that is not a file is no result file (the readers pass it over), nor is the
+// model itself (a model named m.rst). A link another user planted in a shared folder is not
+// followed: the save is refused naming it. False with the reasons when one stays as it was.
+bool EmptyResultFiles(const std::string& base, const std::string& model, std::string& error)
 {
     for (const char* extension : {".rst", ".dyn", ".rcd", ".rsd"}) {
         const std::string path = base + extension;
         struct stat st { };
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || pqIsSameFile(path, model))
             continue;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+        std::string resolved, refused;
+        if (!pqResolveWriteTarget(path, &resolved, &refused)) {
+            error += (error.empty() ? "" : "\n") + refused;
+            continue;
+        }
+        const int fd = ::open(resolved.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0) {
             const bool synced = ::fsync(fd) == 0;
             ::close(fd);
@@ -94,12 +101,19 @@ bool EmptyResultFiles(const std::string& base, std::string& error)
     return error.empty();
 }
 
-// Copies a companion file to the new name; an existing target is never overwritten and a
-// missing source is no error.
-void CopyCompanion(const std::string& from, const std::string& to)
+// Copies a companion file to the new name, no more readable than the model saved there; an
+// existing target (or a link there) is never overwritten and a missing source is no error.
+void CopyCompanion(const std::string& from, const std::string& to, const std::string& model)
 {
-    std::error_code ignored;
-    fs::copy_file(from, to, fs::copy_options::skip_existing, ignored);
+    struct stat st { };
+    if (::lstat(to.c_str(), &st) == 0 || !pqIsReadableFile(from, nullptr))
+        return;
+    std::ifstream in(from, std::ios::binary);
+    pqSafeFile file;
+    if (!in || !file.Open(to, true, model))
+        return;
+    file.Stream() << in.rdbuf();
+    file.Commit();
 }
 
 }  // namespace
@@ -135,6 +149,7 @@ CString ModelBasePathOf(const CString& path)
 int CMainDoc::LoadModelForBatch(const char* path)
 {
     ModelBasePath = ModelBasePathOf(path).str();
+    RememberLoadedModelFile(*this, path);
     // A save or run that was killed left its temporary files beside the model; opening it is
     // the moment to clear them (a live process's stay).
     pqRemoveStaleTempFiles(ModelBasePath);
@@ -203,7 +218,7 @@ BOOL CMainDoc::OnSaveDocument(const char* path)
     // The result files of the model as it was are emptied before the new model takes its name,
     // so that a save cut short at any moment leaves a model with its own results or with none.
     std::string outdated;
-    if (!EmptyResultFiles(ModelBasePath, outdated)) {
+    if (!EmptyResultFiles(ModelBasePath, path, outdated)) {
         file.Discard();
         AfxMessageBox(("The model " + std::string(path) + " was not saved: " + outdated).c_str());
         return FALSE;
@@ -218,7 +233,7 @@ BOOL CMainDoc::OnSaveDocument(const char* path)
     bool resultsOk = true;
     const std::string base = ModelBasePath;
     if (DataOptions.SaveResults != 0) {
-        using Writer = bool (*)(const CpqStruct&, const std::string&, std::string*);
+        using Writer = bool (*)(const CpqStruct&, const std::string&, std::string*, const std::string&);
         const std::pair<const char*, Writer> writers[] = {{".rst", WriteStaticResults},
                                                           {".dyn", WriteFrequencyResults},
                                                           {".rcd", WriteConcreteResults},
@@ -226,7 +241,7 @@ BOOL CMainDoc::OnSaveDocument(const char* path)
         std::string errors;
         for (const auto& [extension, write] : writers) {
             std::string error;
-            if (!write(*this, base + extension, &error)) {
+            if (!write(*this, base + extension, &error, path)) {
                 resultsOk = false;
                 errors += "\n" + error;
             }
@@ -236,14 +251,15 @@ BOOL CMainDoc::OnSaveDocument(const char* path)
                 ("The model " + std::string(path) + " was saved, but its results were not:" + errors).c_str());
     } else {
         for (const char* extension : {".rst", ".dyn", ".rcd", ".rsd"})
-            pqRemoveFileIfPresent(base + extension);
+            if (!pqIsSameFile(base + extension, path))
+                pqRemoveFileIfPresent(base + extension);
     }
 
     if (oldBase.CompareNoCase(ModelBasePath.c_str()) != 0 && !oldBase.IsEmpty()) {
         for (const char* suffix : {".htm", ".uni", ".log", "_d.rtf"})
-            CopyCompanion(oldBase.str() + suffix, base + suffix);
+            CopyCompanion(oldBase.str() + suffix, base + suffix, path);
         for (const auto& image : ViewImageList)
-            CopyCompanion(oldBase.str() + image.first.str(), base + image.first.str());
+            CopyCompanion(oldBase.str() + image.first.str(), base + image.first.str(), path);
     }
     return resultsOk ? TRUE : FALSE;
 }

@@ -40,8 +40,12 @@ private:
 
 // Opens the temporary file, lets body write, commits; an empty model deletes the file.
 template <class Body>
-bool WriteResultFile(const std::string& path, bool nothingToStore, std::string* error, Body body)
+bool WriteResultFile(const std::string& path, const std::string& modelFile, bool nothingToStore, std::string* error,
+                     Body body)
 {
+    // A model named like one of its result files (m.rst) is neither removed nor replaced by it.
+    if (pqIsModelItself(path, modelFile, error))
+        return false;
     if (nothingToStore) {
         if (pqRemoveFileIfPresent(path))
             return true;
@@ -50,7 +54,7 @@ bool WriteResultFile(const std::string& path, bool nothingToStore, std::string* 
         return false;
     }
     pqSafeFile file;
-    if (!file.Open(path, true)) {
+    if (!file.Open(path, true, modelFile)) {
         if (error)
             *error = file.Error();
         return false;
@@ -268,10 +272,10 @@ bool ReadCombination(Reader& r, pqCombResult& c, const CpqStruct& m, double vers
 
 // ------------------------------------------------------------------------------------ .rst
 
-bool WriteStaticResults(const CpqStruct& m, const std::string& path, std::string* error)
+bool WriteStaticResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {
     bool nothing = m.CombinationResults.empty() || m.CombinationResults.front().NodalDisplacements.empty();
-    return WriteResultFile(path, nothing, error, [&](Writer& w) {
+    return WriteResultFile(path, modelFile, nothing, error, [&](Writer& w) {
         w.Count(m.CombinationResults.size());
         for (const pqCombResult& c : m.CombinationResults)
             WriteCombination(w, c);
@@ -301,9 +305,9 @@ bool ReadStaticResults(CpqStruct& m, const std::string& path, double version, st
 
 // ------------------------------------------------------------------------------------ .dyn
 
-bool WriteFrequencyResults(const CpqStruct& m, const std::string& path, std::string* error)
+bool WriteFrequencyResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {
-    return WriteResultFile(path, m.EigenResults.empty(), error, [&](Writer& w) {
+    return WriteResultFile(path, modelFile, m.EigenResults.empty(), error, [&](Writer& w) {
         w.Count(m.EigenResults.size());
         for (const pqEigenResult& e : m.EigenResults) {
             w.Double(e.Eigenvalue);
@@ -434,11 +438,11 @@ bool ReadPMSection(Reader& r, P_M_Sect& s)
 
 }  // namespace
 
-bool WriteConcreteResults(const CpqStruct& m, const std::string& path, std::string* error)
+bool WriteConcreteResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {
     bool nothing = m.BeamRcResults.empty() && m.ConcreteSections.empty() && m.PMSections.empty() &&
                    m.ColumnRcResults.empty() && m.RcShearResults.empty() && m.PlateRcResults.empty();
-    return WriteResultFile(path, nothing, error, [&](Writer& w) {
+    return WriteResultFile(path, modelFile, nothing, error, [&](Writer& w) {
         w.Count(m.BeamRcResults.size());
         for (const pqBmRcResult& b : m.BeamRcResults) {
             w.Int(b.Id);
@@ -535,9 +539,9 @@ bool ReadConcreteResults(CpqStruct& m, const std::string& path, double version, 
 
 // ------------------------------------------------------------------------------------ .rsd
 
-bool WriteSteelResults(const CpqStruct& m, const std::string& path, std::string* error)
+bool WriteSteelResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {
-    return WriteResultFile(path, m.SteelResults.empty(), error, [&](Writer& w) {
+    return WriteResultFile(path, modelFile, m.SteelResults.empty(), error, [&](Writer& w) {
         w.Count(m.SteelResults.size());
         for (const pqSteelResult& s : m.SteelResults) {
             w.Int(s.Id);

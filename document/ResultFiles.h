@@ -17,10 +17,14 @@
 
 class CpqStruct;
 
-bool WriteStaticResults(const CpqStruct& model, const std::string& path, std::string* error = nullptr);
-bool WriteFrequencyResults(const CpqStruct& model, const std::string& path, std::string* error = nullptr);
-bool WriteConcreteResults(const CpqStruct& model, const std::string& path, std::string* error = nullptr);
-bool WriteSteelResults(const CpqStruct& model, const std::string& path, std::string* error = nullptr);
+bool WriteStaticResults(const CpqStruct& model, const std::string& path, std::string* error = nullptr,
+                        const std::string& modelFile = std::string());
+bool WriteFrequencyResults(const CpqStruct& model, const std::string& path, std::string* error = nullptr,
+                           const std::string& modelFile = std::string());
+bool WriteConcreteResults(const CpqStruct& model, const std::string& path, std::string* error = nullptr,
+                          const std::string& modelFile = std::string());
+bool WriteSteelResults(const CpqStruct& model, const std::string& path, std::string* error = nullptr,
+                       const std::string& modelFile = std::string());
 
 bool ReadStaticResults(CpqStruct& model, const std::string& path, double version, std::string* error = nullptr);
 bool ReadFrequencyResults(CpqStruct& model, const std::string& path, double version, std::string* error = nullptr);

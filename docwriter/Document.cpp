@@ -209,7 +209,7 @@ void Document::Save(const std::string& path)
     }
     const fs::path target(ResolveSaveTarget(path));
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string tmpl = MakeSaveTemp(folder, target.string(), path);
+    std::string tmpl = MakeSaveTemp(folder, target.string(), path, sourceFile_);
     try {
         if (ext == ".docx") {
             WriteDocx(*this, tmpl);
@@ -219,7 +219,7 @@ void Document::Save(const std::string& path)
         }
         // The old file is replaced only by one whose every byte is on the disk, with its owner
         // and mode.
-        FinishSaveTemp(tmpl, target.string(), path);
+        FinishSaveTemp(tmpl, target.string(), path, sourceFile_);
         if (std::rename(tmpl.c_str(), target.c_str()) != 0)
             throw DocError("Cannot save " + path + ": " + std::strerror(errno) + ".");
     } catch (...) {

@@ -40,6 +40,11 @@ public:
     void UpdateFields();
     bool FieldsUpdated() const { return fieldsUpdated_; }
 
+    // The file the document is made from (a model): a new file it is saved to takes no more
+    // permission than this one, and this file is never replaced by a save. Set before saving.
+    void SetSourceFile(const std::string& path) { sourceFile_ = path; }
+    const std::string& SourceFile() const { return sourceFile_; }
+
     // Format by suffix, ".docx", ".pdf" or ".htm" (any case). Throws DocError; on failure nothing is
     // left behind and an existing target is untouched.
     void Save(const std::string& path);
@@ -75,6 +80,7 @@ private:
     WebPageOptions webPage_;
     std::unique_ptr<BodySink> sink_;
     std::string streamedTo_;  // the web page the body goes to, from StreamWebPage on
+    std::string sourceFile_;
 };
 
 }  // namespace dw

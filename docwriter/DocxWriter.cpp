@@ -7,6 +7,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <cmath>
@@ -326,7 +328,8 @@ void DocxBuilder::Table_(std::string& x, const Table& t, double textWidth)
             double inner = (b - a) / 20.0 - cf.leftPadding - cf.rightPadding;
             for (std::size_t c = s.first; c < s.first + s.count; ++c)
                 for (const Paragraph& p : row.cells[c].paragraphs)
-                    if (c == s.first || !p.items.empty()) Paragraph_(x, p, inner, rf.keepWithNext);
+                    // A heading row stays with the row after it, as in the PDF.
+                    if (c == s.first || !p.items.empty()) Paragraph_(x, p, inner, rf.keepWithNext || rf.headingFormat);
             if (x.size() == before) x += "<w:p/>";  // every cell ends in a paragraph
             x += "</w:tc>";
         }
@@ -353,9 +356,13 @@ std::string DocxBuilder::SectionProperties() const
 void DocxBuilder::WriteBody(std::FILE* out)
 {
     std::string x = std::string(kXmlHead) + "<w:document" + kNamespaces + "><w:body>";
+    auto fail = [] {
+        throw DocError(std::string("Cannot write the document body: ")
+                       + (errno != 0 ? std::strerror(errno) : "the temporary folder is full or not writable"));
+    };
     auto flush = [&] {
-        if (!x.empty() && std::fwrite(x.data(), 1, x.size(), out) != x.size())
-            throw DocError("Cannot write the document body: the temporary folder is full or not writable");
+        errno = 0;
+        if (!x.empty() && std::fwrite(x.data(), 1, x.size(), out) != x.size()) fail();
         x.clear();
     };
     double width = doc_.GetPageSetup().TextWidth();
@@ -369,7 +376,8 @@ void DocxBuilder::WriteBody(std::FILE* out)
     x += SectionProperties();
     x += "</w:body></w:document>";
     flush();
-    if (std::fflush(out) != 0) throw DocError("Cannot write the document body: the temporary folder is full or not writable");
+    errno = 0;
+    if (std::fflush(out) != 0) fail();
 }
 
 std::string DocxBuilder::Footer(StoryType type)

@@ -194,9 +194,9 @@ private:
     std::FILE* file_ = nullptr;
 };
 
-std::string MakeTempFile(const fs::path& folder, const std::string& name)
+std::string MakeTempFile(const fs::path& folder, const std::string& name, const std::string& source)
 {
-    return MakeSaveTemp(folder, (folder / name).string(), (folder / name).string());
+    return MakeSaveTemp(folder, (folder / name).string(), (folder / name).string(), source);
 }
 
 std::string MakeTempFolder(const fs::path& folder, const std::string& name, const char* kind)
@@ -215,12 +215,14 @@ bool IsPageFileName(const std::string& name)
 
 class HtmlBook final : public BodySink {
 public:
-    HtmlBook(const Document& doc, fs::path target, const WebPageOptions& options)
-        : doc_(doc), target_(std::move(target)), options_(options)
+    // The book lands where the path's links lead (a user's own link stays one), its pages
+    // folder beside that file.
+    HtmlBook(const Document& doc, const fs::path& path, const WebPageOptions& options)
+        : doc_(doc), asked_(path), target_(ResolveSaveTarget(path.string())), options_(options)
     {
         folder_ = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
         stem_ = target_.stem().string();
-        mainTemp_ = MakeTempFile(folder_, target_.filename().string());
+        mainTemp_ = MakeTempFile(folder_, target_.filename().string(), doc_.SourceFile());
     }
 
     ~HtmlBook() override
@@ -249,8 +251,8 @@ public:
 
     void Commit(const std::string& path) override
     {
-        if (fs::path(path) != target_)
-            throw DocError("Cannot save " + path + ": the document was written as it was built to " + target_.string() + ".");
+        if (fs::path(path) != asked_)
+            throw DocError("Cannot save " + path + ": the document was written as it was built to " + asked_.string() + ".");
         if (table_) EndTable();
         if (pageNumber_ > 1) EndLaterPage(false);
         WriteFirstPage();
@@ -388,7 +390,7 @@ private:
     {
         std::error_code ec;
         const fs::path pages = folder_ / (stem_ + "_pages");
-        FinishSaveTemp(mainTemp_, target_.string(), target_.string());
+        FinishSaveTemp(mainTemp_, target_.string(), target_.string(), doc_.SourceFile());
         if (pagesTemp_.empty()) {
             Rename(mainTemp_, target_);
             RemoveStalePages(pages);
@@ -676,6 +678,7 @@ private:
     }
 
     const Document& doc_;
+    fs::path asked_;
     fs::path target_;
     WebPageOptions options_;
     fs::path folder_;

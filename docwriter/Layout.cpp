@@ -404,6 +404,22 @@ double LayoutEngine::ParagraphHeight(const Paragraph& p, const Frame& f)
     return h;
 }
 
+double LayoutEngine::LeadInHeight(const std::vector<Block>& blocks, std::size_t k, const Frame& f)
+{
+    // The paragraphs between a heading and the table it heads, when they are short (a quarter
+    // of a page at most): the heading then stays with the table's first rows, not only with
+    // the first line of its text. -1 when no such table follows.
+    double h = 0;
+    for (; k < blocks.size(); ++k) {
+        const Paragraph* p = std::get_if<Paragraph>(&blocks[k]);
+        if (!p) return h + LeadHeight(blocks[k], f);
+        if (HeadingLevel(doc_.paragraphFormats[p->format].style)) return -1;
+        h += ParagraphHeight(*p, f);
+        if (h > (f.bottom - f.top) / 4) return -1;
+    }
+    return -1;
+}
+
 void LayoutEngine::KeepHeadingWithNext(const std::vector<Block>& blocks, std::size_t i, Frame& f)
 {
     // A heading, the headings right after it and the first lines or rows of what they head
@@ -415,7 +431,11 @@ void LayoutEngine::KeepHeadingWithNext(const std::vector<Block>& blocks, std::si
         if (!p || !HeadingLevel(doc_.paragraphFormats[p->format].style)) break;
         need += ParagraphHeight(*p, f);
     }
-    if (k < blocks.size()) need += LeadHeight(blocks[k], f);
+    if (k < blocks.size()) {
+        const double leadIn = LeadInHeight(blocks, k, f);
+        const bool whole = leadIn >= 0 && f.top + need + leadIn <= f.bottom + 1e-6;
+        need += whole ? leadIn : LeadHeight(blocks[k], f);
+    }
     if (!f.AtTop() && f.y + need > f.bottom + 1e-6 && f.top + need <= f.bottom + 1e-6) NewPage(f);
 }
 
@@ -439,6 +459,13 @@ void LayoutEngine::FlowTable(const Table& t, Frame& f)
         RowGeometry g = r < headerRows ? header[r] : Geometry(t, r, scale, x0, f.pageNumber);
         bool atTop = f.y <= pageTopForRows + 1e-6;
         double need = g.height;
+        if (r == 0 && headerRows > 0 && headerRows < t.rows.size()) {
+            // The header rows never stand alone at a page's foot: they go with the first rows.
+            double lead = 0;
+            for (std::size_t k = 0; k < GroupEnd(t, headerRows); ++k)
+                lead += k < headerRows ? header[k].height : Geometry(t, k, scale, x0, f.pageNumber).height;
+            if (f.top + lead <= f.bottom + 1e-6) need = lead;
+        }
         if (r >= headerRows && r >= groupEnd) {
             // Rows kept together move to the next page as one when they fit there.
             groupEnd = GroupEnd(t, r);

@@ -102,6 +102,8 @@ private:
     std::size_t GroupEnd(const Table& t, std::size_t row) const;
     // The height of a block's first line, or of a table's header rows and first row group.
     double LeadHeight(const Block& b, const Frame& f);
+    // The short paragraphs from block k to the table they lead into and its lead; -1 when none.
+    double LeadInHeight(const std::vector<Block>& blocks, std::size_t k, const Frame& f);
     double ParagraphHeight(const Paragraph& p, const Frame& f);
     void KeepHeadingWithNext(const std::vector<Block>& blocks, std::size_t i, Frame& f);
     double PlaceSegments(const std::vector<Segment>& segs, double x, double y, double width,

@@ -20,6 +20,32 @@ namespace dw {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+std::string UserName(uid_t uid)
+{
+    const passwd* user = ::getpwuid(uid);
+    return user ? std::string(user->pw_name) + " (" + std::to_string(uid) + ")" : std::to_string(uid);
+}
+
+// A link in a sticky folder that everyone may write to is followed only when it is the
+// writer's own or the folder owner's: another user may have planted it there to turn the save
+// against the writer's files (the kernel's rule for the links it follows itself).
+void RefusePlantedLink(const std::string& link, const struct stat& linkStat)
+{
+    const fs::path folder = fs::path(link).parent_path().empty() ? fs::path(".") : fs::path(link).parent_path();
+    struct stat st { };
+    if (::stat(folder.c_str(), &st) != 0 || (st.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
+        return;
+    if (linkStat.st_uid == ::geteuid() || linkStat.st_uid == st.st_uid)
+        return;
+    throw DocError("Cannot save through the link " + link + ": it belongs to user " + UserName(linkStat.st_uid)
+                   + " in the shared folder " + folder.string()
+                   + ", where a link of another user is never followed; remove it or save under another name.");
+}
+
+}  // namespace
+
 std::string ResolveSaveTarget(const std::string& path)
 {
     std::string at = path;
@@ -34,6 +60,7 @@ std::string ResolveSaveTarget(const std::string& path)
             return at;
         if (!S_ISLNK(st.st_mode))
             throw DocError("Cannot save over " + path + ": it is not a regular file.");
+        RefusePlantedLink(at, st);
         std::vector<char> link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
         const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
         if (n < 0)
@@ -61,26 +88,25 @@ constexpr const char* kTempTag = ".tmp";
 // The longest tag a temporary's name holds: ".tmp", a process id of up to 10 digits and "-".
 constexpr std::size_t kLongestTag = 4 + 10 + 1;
 
-std::string UserName(uid_t uid)
-{
-    const passwd* user = ::getpwuid(uid);
-    return user ? std::string(user->pw_name) + " (" + std::to_string(uid) + ")" : std::to_string(uid);
-}
-
 std::string GroupName(gid_t gid)
 {
     const group* g = ::getgrgid(gid);
     return g ? std::string(g->gr_name) + " (" + std::to_string(gid) + ")" : std::to_string(gid);
 }
 
-// Gives fd target's owner, group and mode, or the umask's mode when target does not exist.
-void KeepOwnerAndMode(int fd, const std::string& target, const std::string& shown)
+// Gives fd target's owner, group and mode, or when target does not exist the umask's mode, no
+// more than source's (a report of a private model stays private).
+void KeepOwnerAndMode(int fd, const std::string& target, const std::string& shown, const std::string& source)
 {
     struct stat existing { };
     if (::stat(target.c_str(), &existing) != 0) {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+        mode_t mode = 0666 & ~mask;
+        struct stat from { };
+        if (!source.empty() && ::stat(source.c_str(), &from) == 0)
+            mode &= from.st_mode & 0666;
+        ::fchmod(fd, mode);
         return;
     }
     struct stat mine { };
@@ -137,8 +163,20 @@ void RemoveStaleTemps(const fs::path& folder, const std::string& name)
 
 }  // namespace
 
-std::string MakeSaveTemp(const fs::path& folder, const std::string& target, const std::string& shown)
+void RefuseSourceAsTarget(const std::string& target, const std::string& source, const std::string& shown)
 {
+    struct stat a { }, b { };
+    if (source.empty() || ::stat(target.c_str(), &a) != 0 || ::stat(source.c_str(), &b) != 0)
+        return;
+    if (a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        throw DocError("Cannot save " + shown + ": it is the model " + source
+                       + " itself, which its own report never replaces; rename the model or choose another name.");
+}
+
+std::string MakeSaveTemp(const fs::path& folder, const std::string& target, const std::string& shown,
+                         const std::string& source)
+{
+    RefuseSourceAsTarget(target, source, shown);
     const std::string name = fs::path(target).filename().string();
     RemoveStaleTemps(folder, name);
     std::string tmpl = TempPattern(folder, name, kTempTag + std::to_string(::getpid()) + "-");
@@ -148,7 +186,7 @@ std::string MakeSaveTemp(const fs::path& folder, const std::string& target, cons
                        + std::strerror(errno) + ").");
     try {
         // Refused before anything is written when the target's owner cannot be kept.
-        KeepOwnerAndMode(fd, target, shown);
+        KeepOwnerAndMode(fd, target, shown, source);
     } catch (...) {
         ::close(fd);
         ::unlink(tmpl.c_str());
@@ -159,8 +197,10 @@ std::string MakeSaveTemp(const fs::path& folder, const std::string& target, cons
     return tmpl;
 }
 
-void FinishSaveTemp(const std::string& temp, const std::string& target, const std::string& shown)
+void FinishSaveTemp(const std::string& temp, const std::string& target, const std::string& shown,
+                    const std::string& source)
 {
+    RefuseSourceAsTarget(target, source, shown);
     const int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0) {
         const std::string why = std::strerror(errno);
@@ -169,7 +209,7 @@ void FinishSaveTemp(const std::string& temp, const std::string& target, const st
         throw DocError("Cannot save " + shown + ": " + why + ".");
     }
     try {
-        KeepOwnerAndMode(fd, target, shown);
+        KeepOwnerAndMode(fd, target, shown, source);
     } catch (...) {
         ::close(fd);
         throw;

@@ -7,7 +7,8 @@
 namespace dw {
 
 // The file a save replaces: symbolic links are followed, so the link stays and the file it
-// points to gets the new content. Throws DocError when that file exists and is not a regular
+// points to gets the new content. A link that another user planted in a sticky folder everyone
+// may write to (neither the writer's nor the folder owner's) is refused with a DocError naming it. Throws DocError when that file exists and is not a regular
 // file (a FIFO, a device or a folder would block the save or be replaced by it).
 std::string ResolveSaveTarget(const std::string& path);
 
@@ -18,15 +19,18 @@ std::string TempPattern(const std::filesystem::path& folder, const std::string& 
 // A new empty temporary file in folder for a save over target (which need not exist), named
 // TempPattern(folder, target's name, ".tmp<pid>-"), private (0600) while it is written. The
 // temporaries that killed saves of the same name left there (their process gone) are removed
-// first. Throws DocError naming shown when the file cannot be made, or when target exists with
-// an owner and group that a file of this writer cannot be given (see FinishSaveTemp).
-std::string MakeSaveTemp(const std::filesystem::path& folder, const std::string& target, const std::string& shown);
+// first. Throws DocError naming shown when the file cannot be made, when target exists with
+// an owner and group that a file of this writer cannot be given (see FinishSaveTemp), or when
+// target is the file source itself (the model a report is made from; "" for none).
+std::string MakeSaveTemp(const std::filesystem::path& folder, const std::string& target, const std::string& shown,
+                         const std::string& source = std::string());
 
-// Puts temp's bytes on the disk and gives temp the owner, group and mode of target (the
-// umask's mode when target does not exist), ready to be renamed over it. Where the writer may
+// Puts temp's bytes on the disk and gives temp the owner, group and mode of target (when target
+// does not exist, the umask's mode and no more than source's), ready to be renamed over it. Where the writer may
 // not keep them (another user's file, a group it is not in) the save is refused with a
 // DocError naming shown and the owner: renaming the writer's own file over it would take the
 // file over.
-void FinishSaveTemp(const std::string& temp, const std::string& target, const std::string& shown);
+void FinishSaveTemp(const std::string& temp, const std::string& target, const std::string& shown,
+                    const std::string& source = std::string());
 
 }  // namespace dw

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "document/CMainDoc.h"
+#include "document/ModelFilePath.h"
 #include "document/CommandIds.h"
 #include "document/ModelEngineFrame.h"
 #include "exchange/DxfFile.h"
@@ -96,7 +97,7 @@ void ExportDxf(CMainDoc& document)
         return;
     }
     pqSafeFile file;
-    if (!file.Open(path.str(), true)) {
+    if (!file.Open(path.str(), true, ModelFilePath(document))) {
         ShowOpenError(path);
         return;
     }

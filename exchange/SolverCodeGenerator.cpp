@@ -8,6 +8,7 @@
 #include <string>
 
 #include "document/CMainDoc.h"
+#include "document/ModelFilePath.h"
 #include "exchange/SolverCodeText.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelTools/pqRecordText.h"
@@ -217,8 +218,8 @@ void CSolverCodeGenerator::GenerateSolverVornSourceCode()
     }
     const std::string path = Document->ModelBasePath + ".cs";
     pqSafeFile file;
-    if (!file.Open(path, true)) {
-        AfxMessageBox(CString("Error opening file ") + path.c_str() + ".", MB_OK);
+    if (!file.Open(path, true, ModelFilePath(*Document))) {
+        AfxMessageBox(CString("Error opening file ") + path.c_str() + ".\n" + file.Error().c_str(), MB_OK);
         return;
     }
     WriteProgram(file.Stream());

@@ -17,6 +17,8 @@ constexpr double Steel = 78.5;       // kN/m^3
 
 // m, kN, kN-m, kN/m^2 and the like; displacements in m.
 const std::vector<int> KilonewtonMetre = {4, 4, 18, 46, 30, 62, 78, 4, 101, 104, 78, 94, 9, 78, 46, 114, 78, 94};
+// mm, N, N-mm, N/mm^2 and the like; displacements in mm.
+const std::vector<int> NewtonMillimetre = {2, 2, 17, 41, 25, 57, 73, 2, 101, 104, 73, 89, 7, 73, 41, 109, 73, 89};
 // in, lb, lb-in and the like; displacements in in.
 const std::vector<int> PoundInch = {0, 0, 15, 37, 21, 53, 69, 0, 101, 103, 69, 85, 5, 69, 37, 105, 69, 85};
 // ft, lb, lb-ft, lb/ft^2 and the like; displacements in ft.
@@ -174,6 +176,36 @@ void Build(CaseModel& m)
     m.Load(11, DIR_X, H);
 }
 }  // namespace pDelta
+
+namespace lever {
+// In N and mm: L = 3 m, EI = 2e7 N m^2, a lever of 2 m.
+constexpr double L = 3000, E = 200000, I = 1e8, F = 1e4, c = 2000;
+constexpr double a = L * L * L / (3 * E * I), b = L / (E * I);
+constexpr double tip = -F * a * c * c * b / (a + c * c * b);
+void Build(CaseModel& m)
+{
+    m.Material(E, 0.3, 0);
+    m.Section(1e4, I);
+    m.Node(1, 0, 0, 0);
+    m.Node(2, L, 0, 0);
+    m.Node(3, 0, 0, 1000);
+    m.Node(4, L, 0, 1000);
+    m.Member(1, 1, 2);
+    m.Member(2, 3, 4);
+    m.Support(1, "111111");
+    m.Support(3, "111111");
+    pqMultiDofConstraint k;
+    k.Id = 1;
+    k.Nodes[0] = 2;
+    k.Dofs[0] = DIR_Y;
+    k.Nodes[1] = 4;
+    k.Dofs[1] = 5;  // rotation about Z
+    k.Values[0] = 1;
+    k.Values[1] = c;
+    m.Doc().MultiDofConstraints.push_back(k);
+    m.Load(2, DIR_Y, -F);
+}
+}  // namespace lever
 
 // ---- Plates and shells: benchmarks
 
@@ -631,6 +663,13 @@ std::vector<CaseRow> CaseTable()
          {At("Tip sway", "m", pDelta::sway, 0.02, Source::Displacement, 11, 0),
           At("Base moment My", "kN-m", -(pDelta::H * pDelta::h + pDelta::P * pDelta::sway), 0.02, Source::Reaction, 1,
              4)}},
+        {Frames, "lever_constraint", "Constraint with a lever arm",
+         "Two 3 m cantilevers side by side (EI = 2e7 N m^2) in N and mm; a generic constraint ties the tip A of "
+         "the first, along Y, to the rotation about Z of the tip C of the second with a lever of 2 m: u_y(A) = 2000 "
+         "mm theta_z(C). 10 kN acts at A along -Y. With a = L^3/(3EI) and b = L/EI, u_y(A) = -F a c^2 b / (a + c^2 "
+         "b) = -2.5714 mm.",
+         Static, &NewtonMillimetre, lever::Build,
+         {At("Deflection at A", "mm", lever::tip, 1e-4, Source::Displacement, 2, 1)}},
         {Shells, "timoshenko_plate", "Simply supported square plate (Timoshenko)",
          "A 2 m square plate 20 mm thick (E = 200 GPa, nu = 0.3), simply supported on its four edges, carries 10 "
          "kN/m^2; 8 x 8 Shell4s. Centre deflection 0.00406 q a^4/D (Timoshenko and Woinowsky-Krieger, Theory of "

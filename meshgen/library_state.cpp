@@ -16,6 +16,18 @@ char infile[PATH_CAPACITY] = "";
 char log_path[PATH_CAPACITY] = "";
 
 int singular_elements_repaired = 0;
+int node_limit_reached = 0;
+
+namespace {
+char advice[1024] = "";
+}
+
+void set_failure_advice(const char* text)
+{
+    std::snprintf(advice, sizeof advice, "%s", text);
+}
+
+const char* failure_advice() { return advice; }
 
 MessageCallback message_callback = nullptr;
 

@@ -30,6 +30,14 @@ extern char log_path[PATH_CAPACITY];
 // 1 at the start of the pipeline; cleared when singular elements remain unrepaired.
 extern int singular_elements_repaired;
 
+// Set when the mesh outgrows MAX_NODEL_3D (cleared at the start of a run): the failure is the
+// limit, not memory or the steps, and the run's closing message says so.
+extern int node_limit_reached;
+// What the input should change, said once at the end of a failed run (after the chain of
+// "Unsuccessful return" lines); empty when nothing is known.
+void set_failure_advice(const char* text);
+const char* failure_advice();
+
 using MessageCallback = void (*)(const char*);
 extern MessageCallback message_callback;
 

@@ -20,6 +20,7 @@
 #include "meshgen/geometry_helpers.h"
 #include "meshgen/input_checks.h"
 #include "meshgen/input_reader.h"
+#include "meshgen/mesh_check.h"
 #include "meshgen/mesher_registry.h"
 #include "meshgen/output_files.h"
 #include "meshgen/result_writer.h"
@@ -242,6 +243,8 @@ void mesher_main(int argc, char** argv)
 
     // Until this run's input is accepted there is no log: messages go to standard output.
     log_path[0] = '\0';
+    node_limit_reached = 0;
+    set_failure_advice("");
     if (argc != 2 || argv == nullptr || argv[1] == nullptr) {
         to_stdout("\n Usage: ...>tessalin.exe  *.sur\n");
         abort_meshing();
@@ -285,8 +288,8 @@ void mesher_main(int argc, char** argv)
     print_formatted(" MAX_EDGES_PER_SUBREGION = %7i\n\n", MAX_EDGES_PER_SUBREGION);
     if (MAX_NODEL_3D < 10000)
         print_formatted("Warning : MAX_NODEL_3D=%i - can be too low !\n", MAX_NODEL_3D);
-    print_message(RULE.c_str());
-    print_formatted("* Memory required for mesh nodes and elements %lld MB", nodes_memory_estimate_mb(MAX_NODEL_3D));
+    print_message((RULE + "\n").c_str());
+    print_formatted("* Memory required for mesh nodes and elements %lld MB\n", nodes_memory_estimate_mb(MAX_NODEL_3D));
 
     RunArrays run;
     bool failed = false;
@@ -295,8 +298,17 @@ void mesher_main(int argc, char** argv)
         double seconds = static_cast<double>(std::clock() - started) * 1000.0 / CLOCKS_PER_SEC / 1000.0;
         print_formatted("\n Total processing time: %8.2lf seconds.\n", seconds);
         remove_patch_working_file();
-        if (failed)
-            abort_meshing();
+        if (!failed)
+            return;
+        // Last, what to change in the input, when the run knows.
+        if (node_limit_reached)
+            print_formatted("\nThe mesh needs more than %i nodes or elements, the limit MAX_NODEL_3D of this run "
+                            "(the maximum number of nodes and elements of the mesh settings). Make the steps larger, "
+                            "or raise that limit.\n",
+                            MAX_NODEL_3D);
+        else
+            print_message(failure_advice());
+        abort_meshing();
     };
 
     const long long node_slots = static_cast<long long>(MAX_NODEL_3D) + NODEL_3D_MARGIN;
@@ -353,6 +365,13 @@ void mesher_main(int argc, char** argv)
     }
     if (pipeline_result != 1) {
         print_message(" Unsuccessful return from Tessaline().\n");
+        failed = true;
+        clean_up();
+    }
+
+    // Never a broken mesh called a success: repaired where sound, else refused with a message.
+    if (!check_and_repair_mesh(&run.num_nodes, run.nodes3D, &run.num_elements, run.elements, run.num_curves,
+                               run.curves, nullptr)) {
         failed = true;
         clean_up();
     }

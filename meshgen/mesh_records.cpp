@@ -366,9 +366,9 @@ int allocate_patches(int* num_patches, int* capacity, Patch** patches)
     long long count = static_cast<long long>(MAX_SUBREGIONS) + 2;
     if (count < 2)
         count = 2;
-    print_formatted("* Memory required for patches %lld MB",
+    print_formatted("* Memory required for patches %lld MB\n",
                     patches_memory_estimate_mb(MAX_SUBREGIONS, MAX_CURVES_PER_TREE, MAX_POINTS_PER_TREE));
-    print_message(std::string(91, '*').c_str());
+    print_message((std::string(91, '*') + "\n").c_str());
     if (count > (1 << 24))
         throw std::bad_alloc();
     *patches = PatchArray::build(static_cast<size_t>(count));

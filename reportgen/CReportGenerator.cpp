@@ -2,6 +2,7 @@
 
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelTools/pqSafeFile.h"
 #include "reportgen/ReportHelpers.h"
 
 #include <cstdio>
@@ -105,6 +106,14 @@ bool CReportGenerator::StreamWebPage()
 bool CReportGenerator::Generate()
 {
     if (!hasData_ || !settings_.model) return false;
+    // A report of a private model stays private, and never takes the model's place (a model
+    // named m.htm and its web page report).
+    const std::string model = to_system_string(settings_.fileName);
+    document_->SetSourceFile(model);
+    if (std::string why; pqIsModelItself(to_system_string(settings_.outputPath), model, &why)) {
+        SaveFailed(why.c_str());
+        return false;
+    }
     if (!ConfirmOutputFile()) return false;
     sizes_.SetFromOption(settings_.fontSizeOption);
     // A web page is written while it is built: the tables of a large model would not fit in memory.

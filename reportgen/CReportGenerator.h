@@ -135,6 +135,14 @@ private:
 
 ReportTable BuildShellsTable(const CReportGenerator& generator);
 ReportTable BuildLoadCombinationsTable(const CReportGenerator& generator);
+// A combination marked for P-Delta in a model that allows no P-Delta iteration is analysed
+// linearly; the table's P-Delta cell and a note under it say so.
+bool PDeltaLeftOut(const CpqStruct& model, const pqLoadComb& combination);
+bool AnyPDeltaLeftOut(const CpqStruct& model);
+inline constexpr const char* kPDeltaLeftOutMark = "Linear **";
+inline constexpr const char* kPDeltaLeftOutNote =
+    "** Marked for P-Delta but analysed linearly: the analysis options allow no P-Delta iteration "
+    "(Maximum Nonlinear Iterations 0)";
 ReportTable BuildDesignLoadCombinationsTable(const CReportGenerator& generator);
 
 // Nodal results of one load combination.

@@ -74,6 +74,8 @@ void CReportGenerator::WriteInputSections(CReportDocumentLayer& layer)
         layer.WriteHeading1("Load Combinations");
         layer.WriteTable(BuildLoadCombinationsTable(*this));
         WriteNote("* RSL Factor denotes Response Spectrum Load Factor");
+        if (AnyPDeltaLeftOut(Model()))
+            WriteNote(kPDeltaLeftOutNote);
         layer.WriteHeading1("Load Combinations for Design");
         layer.WriteTable(BuildDesignLoadCombinationsTable(*this));
         WriteNote("* TLD denotes Total Load Deflection");

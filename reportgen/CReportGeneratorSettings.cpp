@@ -144,11 +144,13 @@ ReportTable CReportGenerator::BuildSectionsTable() const
     AddColumn(t, "Label", "", 200);
     for (const char* h : {"Iz", "Iy", "J"}) AddColumn(t, h, d4);
     for (const char* h : {"A", "Ay", "Az"}) AddColumn(t, h, d2);
-    // The record's shear areas Ax, Ay are the report's Ay, Az; its Ix, Iy the report's Iz, Iy.
+    // In member local axes, as the analysis takes the record: Ix (major) bends about local z
+    // and Iy about local y; the shear area Ay (the web's for a steel shape) acts along local y
+    // and Ax along local z.
     for (const pqSect& s : Model().Sections)
         AddRow(t, {format_int(s.Id), s.Label, Number(s.Ix, UNIT_DIMENSION), Number(s.Iy, UNIT_DIMENSION),
-                   Number(s.J, UNIT_DIMENSION), Number(s.A, UNIT_DIMENSION), Number(s.Ax, UNIT_DIMENSION),
-                   Number(s.Ay, UNIT_DIMENSION)});
+                   Number(s.J, UNIT_DIMENSION), Number(s.A, UNIT_DIMENSION), Number(s.Ay, UNIT_DIMENSION),
+                   Number(s.Ax, UNIT_DIMENSION)});
     return t;
 }
 
@@ -203,6 +205,20 @@ ReportTable CReportGenerator::BuildLoadCasesTable() const
     return t;
 }
 
+bool PDeltaLeftOut(const CpqStruct& model, const pqLoadComb& combination)
+{
+    // The analysis treats such a combination linearly and says so in its log.
+    return combination.PDelta != 0 && model.AnalysisOptions.MaximumPDeltaIterations == 0;
+}
+
+bool AnyPDeltaLeftOut(const CpqStruct& model)
+{
+    for (const pqLoadComb& c : model.LoadCombinations)
+        if (PDeltaLeftOut(model, c))
+            return true;
+    return false;
+}
+
 ReportTable BuildLoadCombinationsTable(const CReportGenerator& generator)
 {
     ReportTable t;
@@ -215,10 +231,11 @@ ReportTable BuildLoadCombinationsTable(const CReportGenerator& generator)
     const auto& combs = generator.Model().LoadCombinations;
     for (std::size_t i = 0; i < combs.size(); ++i) {
         const pqLoadComb& c = combs[i];
+        const std::string pDelta = PDeltaLeftOut(generator.Model(), c) ? kPDeltaLeftOutMark : YesNo(c.PDelta);
         for (std::size_t k = 0; k < c.Terms.size(); ++k) {
             bool first = k == 0;
             AddRow(t, {first ? PrintfText("%d", static_cast<int>(i + 1)) : "", first ? c.Label : "",
-                       first ? YesNo(c.PDelta) : "", first ? PrintfText("%g", c.RsFactor) : "", c.Terms[k].Name,
+                       first ? pDelta : "", first ? PrintfText("%g", c.RsFactor) : "", c.Terms[k].Name,
                        PrintfText("%g", c.Terms[k].Factor)});
             // Only the first row names the combination: its rows stay on one page.
             t.keepWithNext.resize(t.rows.size());

@@ -1,6 +1,7 @@
 #include "reportgen/CSteelReportGenerator.h"
 
 #include "framework/core/WinApp.h"
+#include "libs/zelTools/pqSafeFile.h"
 #include "reportgen/ReportHelpers.h"
 
 #include <exception>
@@ -66,6 +67,13 @@ bool CSteelReportGenerator::Generate()
     const std::string incomplete = IncompleteDataText();
     if (!incomplete.empty()) {
         AfxMessageBox(("Steel design data is incomplete: " + incomplete).c_str(), 0x1000);
+        return false;
+    }
+    // A report of a private model stays private, and never takes the model's place.
+    const std::string model = to_system_string(settings_.fileName);
+    document_->SetSourceFile(model);
+    if (std::string why; pqIsModelItself(to_system_string(settings_.outputPath), model, &why)) {
+        AfxMessageBox(("Error saving " + to_system_string(settings_.outputPath) + ": " + why).c_str(), 0x1000);
         return false;
     }
     if (!confirm_output_file(settings_.outputPath)) return false;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "document/CMainDoc.h"
+#include "document/ModelFilePath.h"
 #include "framework/core/DocTemplate.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelTools/pqException.h"
@@ -33,7 +34,7 @@ bool CAutoSave::SaveCopy(CMainDoc& document, std::string& error)
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     pqSafeFile file;
-    if (!file.Open(path, false)) {
+    if (!file.Open(path, false, ModelFilePath(document))) {
         CString text;
         text.Format("Error opening file %s.", path.c_str());
         error = text.str();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "document/CMainDoc.h"
+#include "document/ModelFilePath.h"
 #include "framework/core/GdiImage.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelShared/pqImage.h"
@@ -46,7 +47,7 @@ void CMainView::CaptureCurrentImage()
         AfxMessageBox("Error creating image from RGBA buffer", MB_OK);
         return;
     }
-    if (!SaveImageAsJpeg(image, doc->ModelBasePath + suffix)) {
+    if (!SaveImageAsJpeg(image, doc->ModelBasePath + suffix, 90, nullptr, ModelFilePath(*doc))) {
         AfxMessageBox("Error saving JPG file", MB_OK);
         return;
     }

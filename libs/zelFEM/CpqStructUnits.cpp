@@ -36,6 +36,7 @@ void CpqStruct::ConvertUnits(const pqUnit& from, const pqUnit& to)
     ConvertAll(Supports, s);
     ConvertAll(NodalSprings, s, ConvertNodalSpring);
     ConvertAll(CoupledSprings, s);
+    ConvertAll(MultiDofConstraints, s);
     ConvertAll(LineSprings, s, ConvertLineSpring);
     ConvertAll(Shell3Springs, s, ConvertSurfaceSpring);
     ConvertAll(Shell4Springs, s, ConvertSurfaceSpring);

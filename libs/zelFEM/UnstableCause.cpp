@@ -158,11 +158,11 @@ struct Properties {
                 continue;
             // A truss member's bending terms are condensed out, through the same arithmetic.
             term("member", b.Id, 1 / L, {Modulus(m), SectionValue(s, "A", &pqSect::A)});
-            term("member", b.Id, 1 / L, {Modulus(m), SectionValue(s, "Ix", &pqSect::Ix)});
+            term("member", b.Id, 1 / L, {Modulus(m), SectionValue(s, "Iz", &pqSect::Ix)});
             term("member", b.Id, 1 / L, {Modulus(m), SectionValue(s, "Iy", &pqSect::Iy)});
             term("member", b.Id, 1 / L, {Modulus(m), Poisson(m), SectionValue(s, "J", &pqSect::J)});
             if (shear) {
-                term("member", b.Id, 1 / L, {Modulus(m), Poisson(m), SectionValue(s, "Ax", &pqSect::Ax)});
+                term("member", b.Id, 1 / L, {Modulus(m), Poisson(m), SectionValue(s, "Az", &pqSect::Ax)});
                 term("member", b.Id, 1 / L, {Modulus(m), Poisson(m), SectionValue(s, "Ay", &pqSect::Ay)});
             }
         }

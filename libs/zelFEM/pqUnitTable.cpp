@@ -110,6 +110,18 @@ void ConvertSurfaceSpring(pqSpring& r, const pqUnitScale& s)
     }
 }
 
+void ConvertRecord(pqMultiDofConstraint& r, const pqUnitScale& s)
+{
+    // coefficient 1 * DOF 1 = coefficient 2 * DOF 2: the ratio of the second to the first is a
+    // length when a translation is tied to a rotation and its inverse the other way round.
+    const bool translation1 = r.Dofs[0] < 3;
+    const bool translation2 = r.Dofs[1] < 3;
+    if (translation1 && !translation2)
+        r.Values[1] *= s.Length();
+    else if (!translation1 && translation2)
+        r.Values[1] /= s.Length();
+}
+
 void ConvertRecord(pqCoupledSpring& r, const pqUnitScale& s)
 {
     // Upper triangle row by row: translation-translation terms are nodal springs,

@@ -8,8 +8,9 @@
 // Dimension^2, moments of inertia Dimension^4, the warping constant Dimension^6, masses
 // Force/Length, mass moments of inertia Force*Length, thermal expansion 1/Temperature.
 // Angles stored in radians (element local angles) and pure ratios (Poisson's ratio, load
-// factors, release coefficients, constraint coefficients, stiffness modification factors,
-// spectral accelerations in g) do not convert.
+// factors, release coefficients, coefficients of constraints between like DOFs, stiffness
+// modification factors, spectral accelerations in g) do not convert; a constraint between a
+// translation and a rotation has a lever arm, a length or its inverse.
 #include "libs/zelFEM/pqUnit.h"
 #include "libs/zelTools/pqRecords.h"
 
@@ -64,6 +65,7 @@ void ConvertRecord(pqSupt& r, const pqUnitScale& s);
 void ConvertNodalSpring(pqSpring& r, const pqUnitScale& s);
 void ConvertLineSpring(pqSpring& r, const pqUnitScale& s);
 void ConvertSurfaceSpring(pqSpring& r, const pqUnitScale& s);
+void ConvertRecord(pqMultiDofConstraint& r, const pqUnitScale& s);
 void ConvertRecord(pqCoupledSpring& r, const pqUnitScale& s);
 void ConvertRecord(pqNdLoad& r, const pqUnitScale& s);
 void ConvertMass(pqNdLoad& r, const pqUnitScale& s);

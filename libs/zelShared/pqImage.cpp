@@ -98,7 +98,8 @@ bool CreateImageFromARGB(CImage& image, const std::uint8_t* rgba, int width, int
     return image.CreateFromRGBA(rgba, width, height) != FALSE;
 }
 
-bool SaveImageAsJpeg(const CImage& image, const std::string& path, int quality, std::string* error)
+bool SaveImageAsJpeg(const CImage& image, const std::string& path, int quality, std::string* error,
+                     const std::string& model)
 {
     if (image.IsNull()) {
         if (error)
@@ -115,7 +116,7 @@ bool SaveImageAsJpeg(const CImage& image, const std::string& path, int quality, 
     }
 
     std::string reason;
-    const std::string temp = pqMakeTempFileBeside(path, &reason);
+    const std::string temp = pqMakeTempFileBeside(path, &reason, model);
     if (temp.empty()) {
         if (error)
             *error = reason;
@@ -137,7 +138,7 @@ bool SaveImageAsJpeg(const CImage& image, const std::string& path, int quality, 
             *error = reason;
         return false;
     }
-    if (!pqReplaceFile(temp, path, &reason)) {
+    if (!pqReplaceFile(temp, path, &reason, model)) {
         if (error)
             *error = reason;
         return false;

@@ -26,5 +26,7 @@ std::unique_ptr<std::uint8_t[]> ReadRGBAFromScreen(fwgl::GLViewPeer& window, int
 bool CreateImageFromARGB(CImage& image, const std::uint8_t* rgba, int width, int height);
 
 // Writes the image as a baseline JPEG (quality 0 to 100) through a temporary file beside
-// 'path', which takes the name only when the whole file was written.
-bool SaveImageAsJpeg(const CImage& image, const std::string& path, int quality = 90, std::string* error = nullptr);
+// 'path', which takes the name only when the whole file was written; with no more permission
+// than 'model' (the model it shows) when the file is new, and never over the model itself.
+bool SaveImageAsJpeg(const CImage& image, const std::string& path, int quality = 90, std::string* error = nullptr,
+                     const std::string& model = std::string());

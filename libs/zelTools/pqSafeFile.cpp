@@ -13,7 +13,9 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -34,6 +36,36 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string UserName(uid_t uid)
+{
+    const passwd* user = ::getpwuid(uid);
+    return user ? std::string(user->pw_name) + " (" + std::to_string(uid) + ")" : std::to_string(uid);
+}
+
+std::string GroupName(gid_t gid)
+{
+    const group* g = ::getgrgid(gid);
+    return g ? std::string(g->gr_name) + " (" + std::to_string(gid) + ")" : std::to_string(gid);
+}
+
+// A link in a sticky folder that everyone may write to (a shared project folder, the system's
+// temporary folder) is followed only when it is the writer's own or the folder owner's: any
+// user could have planted it there to turn the write against the writer's own files. This is
+// the rule the kernel applies to the links it follows; the links are resolved here, so it
+// must be applied here too.
+bool PlantedLink(const std::string& link, const struct stat& linkStat, std::string& error)
+{
+    struct stat folder {};
+    if (::stat(FolderOf(link).c_str(), &folder) != 0 || (folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
+        return false;
+    if (linkStat.st_uid == ::geteuid() || linkStat.st_uid == folder.st_uid)
+        return false;
+    error = "Cannot write through the link " + link + ": it belongs to user " + UserName(linkStat.st_uid)
+            + " in the shared folder " + FolderOf(link)
+            + ", where a link of another user is never followed; remove it or save under another name";
+    return true;
+}
+
 // Follows symbolic links to the name that holds the data (which need not exist yet).
 bool ResolveLinks(std::string path, std::string& resolved, std::string& error)
 {
@@ -43,6 +75,8 @@ bool ResolveLinks(std::string path, std::string& resolved, std::string& error)
             resolved = path;
             return true;
         }
+        if (PlantedLink(path, st, error))
+            return false;
         std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
         const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size() - 1);
         if (n < 0) {
@@ -54,6 +88,19 @@ bool ResolveLinks(std::string path, std::string& resolved, std::string& error)
     }
     error = "Cannot follow the link " + path + ": too many levels of links";
     return false;
+}
+
+// The mode a new file takes: the umask's, and no more than the model it is made from allows
+// (a copy or the results of a private model stay private).
+mode_t NewFileMode(const std::string& model)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode_t mode = 0666 & ~mask;
+    struct stat st {};
+    if (!model.empty() && ::stat(model.c_str(), &st) == 0)
+        mode &= st.st_mode & 0666;
+    return mode;
 }
 
 // A target that exists must be a regular file: renaming over a device or a folder entry would
@@ -158,28 +205,15 @@ void RemoveStaleTemps(const std::string& target)
     RemoveStaleTempsIn(FolderOf(target), TempPrefix(target));
 }
 
-std::string UserName(uid_t uid)
-{
-    const passwd* user = ::getpwuid(uid);
-    return user ? std::string(user->pw_name) + " (" + std::to_string(uid) + ")" : std::to_string(uid);
-}
-
-std::string GroupName(gid_t gid)
-{
-    const group* g = ::getgrgid(gid);
-    return g ? std::string(g->gr_name) + " (" + std::to_string(gid) + ")" : std::to_string(gid);
-}
-
 // The replacement of an existing file gets its owner, group and mode, or the usual mode of a
-// new file. A writer that may not give the file another user's name (or a group it is not in)
-// is refused: renaming its own file over the target would silently take the file over.
-bool KeepOwnerAndMode(int fd, const std::string& target, std::string& error)
+// new file (no more than the model's). A writer that may not give the file another user's name
+// (or a group it is not in) is refused: renaming its own file over the target would silently
+// take the file over.
+bool KeepOwnerAndMode(int fd, const std::string& target, const std::string& model, std::string& error)
 {
     struct stat existing {};
     if (::stat(target.c_str(), &existing) != 0) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+        ::fchmod(fd, NewFileMode(model));
         return true;
     }
     struct stat mine { };
@@ -200,7 +234,7 @@ bool KeepOwnerAndMode(int fd, const std::string& target, std::string& error)
 }
 
 // The temporary's bytes on the disk, with the owner, group and mode it is to have in place.
-bool Finish(const std::string& temp, const std::string& target, std::string& error)
+bool Finish(const std::string& temp, const std::string& target, const std::string& model, std::string& error)
 {
     const int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -208,15 +242,15 @@ bool Finish(const std::string& temp, const std::string& target, std::string& err
     bool ok = ::fsync(fd) == 0;
     if (!ok)
         error = SystemError("Cannot write", target);
-    ok = ok && KeepOwnerAndMode(fd, target, error);
+    ok = ok && KeepOwnerAndMode(fd, target, model, error);
     ::close(fd);
     return ok;
 }
 
 // Resolves target and creates the temporary file beside it; "" with error on failure.
-std::string CreateTemp(const std::string& target, std::string& resolved, std::string& error)
+std::string CreateTemp(const std::string& target, const std::string& model, std::string& resolved, std::string& error)
 {
-    if (!ResolveLinks(target, resolved, error) || !RegularOrMissing(resolved, error))
+    if (!ResolveLinks(target, resolved, error) || !RegularOrMissing(resolved, error) || pqIsModelItself(resolved, model, &error))
         return std::string();
     RemoveStaleTemps(resolved);
     const std::size_t slash = resolved.rfind('/');
@@ -230,7 +264,7 @@ std::string CreateTemp(const std::string& target, std::string& resolved, std::st
         return std::string();
     }
     // Refused before anything is written when the target's owner cannot be kept.
-    if (!KeepOwnerAndMode(fd, resolved, error)) {
+    if (!KeepOwnerAndMode(fd, resolved, model, error)) {
         ::close(fd);
         ::unlink(name.data());
         return std::string();
@@ -241,10 +275,10 @@ std::string CreateTemp(const std::string& target, std::string& resolved, std::st
     return name.data();
 }
 
-bool RenameOver(const std::string& temp, const std::string& resolved, std::string& error)
+bool RenameOver(const std::string& temp, const std::string& resolved, const std::string& model, std::string& error)
 {
     // The target may have been swapped for a folder or a device since the temporary was made.
-    if (!RegularOrMissing(resolved, error))
+    if (!RegularOrMissing(resolved, error) || pqIsModelItself(resolved, model, &error))
         return false;
     if (std::rename(temp.c_str(), resolved.c_str()) != 0) {
         error = SystemError("Cannot replace", resolved);
@@ -260,12 +294,13 @@ pqSafeFile::~pqSafeFile()
     Discard();
 }
 
-bool pqSafeFile::Open(const std::string& target, bool binary)
+bool pqSafeFile::Open(const std::string& target, bool binary, const std::string& model)
 {
     Discard();
     m_error.clear();
     m_complete = false;
-    m_temp = CreateTemp(target, m_target, m_error);
+    m_model = model;
+    m_temp = CreateTemp(target, model, m_target, m_error);
     if (m_temp.empty())
         return false;
     m_stream.open(m_temp, binary ? std::ios::out | std::ios::binary | std::ios::trunc : std::ios::out | std::ios::trunc);
@@ -292,12 +327,12 @@ bool pqSafeFile::Complete()
     bool written = static_cast<bool>(m_stream);
     m_stream.close();
     if (!written || m_stream.fail()) {
-        const int reason = errno;
-        m_error = "Writing " + m_target + " failed" + (reason != 0 ? ": " + std::string(std::strerror(reason)) : std::string(" (disk full or no permission?)"));
+        const std::string reason = pqWriteFailureReason(m_temp, errno);
+        m_error = "Writing " + m_target + " failed" + (!reason.empty() ? ": " + reason : std::string(" (disk full or no permission?)"));
         Discard();
         return false;
     }
-    if (!Finish(m_temp, m_target, m_error)) {
+    if (!Finish(m_temp, m_target, m_model, m_error)) {
         Discard();
         return false;
     }
@@ -309,7 +344,7 @@ bool pqSafeFile::Commit()
 {
     if (!Complete())
         return false;
-    if (!RenameOver(m_temp, m_target, m_error)) {
+    if (!RenameOver(m_temp, m_target, m_model, m_error)) {
         Discard();
         return false;
     }
@@ -329,24 +364,73 @@ void pqSafeFile::Discard()
     m_complete = false;
 }
 
-std::string pqMakeTempFileBeside(const std::string& target, std::string* error)
+std::string pqMakeTempFileBeside(const std::string& target, std::string* error, const std::string& model)
 {
     std::string resolved, text;
-    std::string temp = CreateTemp(target, resolved, text);
+    std::string temp = CreateTemp(target, model, resolved, text);
     if (temp.empty() && error)
         *error = text;
     return temp;
 }
 
-bool pqReplaceFile(const std::string& temp, const std::string& target, std::string* error)
+bool pqReplaceFile(const std::string& temp, const std::string& target, std::string* error, const std::string& model)
 {
     std::string resolved, text;
-    if (ResolveLinks(target, resolved, text) && Finish(temp, resolved, text) && RenameOver(temp, resolved, text))
+    if (ResolveLinks(target, resolved, text) && Finish(temp, resolved, model, text) && RenameOver(temp, resolved, model, text))
         return true;
     ::unlink(temp.c_str());
     if (error)
         *error = text;
     return false;
+}
+
+bool pqResolveWriteTarget(const std::string& path, std::string* resolved, std::string* error)
+{
+    std::string to, text;
+    if (ResolveLinks(path, to, text)) {
+        if (resolved)
+            *resolved = to;
+        return true;
+    }
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool pqIsSameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool pqIsModelItself(const std::string& output, const std::string& model, std::string* error)
+{
+    if (model.empty() || !pqIsSameFile(output, model))
+        return false;
+    if (error)
+        *error = "Cannot write " + output + ": it is the model " + model
+                 + " itself, which its own output never replaces; rename the model";
+    return true;
+}
+
+mode_t pqNewFileMode(const std::string& model)
+{
+    return NewFileMode(model);
+}
+
+std::string pqWriteFailureReason(const std::string& path, int seen)
+{
+    if (seen != 0 && seen != EINTR)
+        return std::strerror(seen);
+    struct stat st {};
+    rlimit limit {};
+    if (::stat(path.c_str(), &st) == 0 && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && static_cast<rlim_t>(st.st_size) >= limit.rlim_cur)
+        return std::strerror(EFBIG);
+    struct statvfs disk {};
+    if (::statvfs(FolderOf(path).c_str(), &disk) == 0 && disk.f_bavail == 0)
+        return std::strerror(ENOSPC);
+    return std::string();
 }
 
 bool pqSyncFolderOf(const std::string& path)

@@ -4,12 +4,16 @@
 // in the same folder, which takes the target's name only when everything was written.
 //
 // A target that is a symbolic link is followed: the file it points to is replaced, in that
-// file's folder, and the link stays. Anything but a regular file (a folder, a device, a FIFO)
-// is refused. Hard links cannot survive an atomic replace: the target gets a new file and the
+// file's folder, and the link stays. A link that another user planted in a sticky folder that
+// everyone may write to (one neither the writer's nor the folder owner's) is never followed:
+// the save is refused naming it. Anything but a regular file (a folder, a device, a FIFO) is
+// refused. Hard links cannot survive an atomic replace: the target gets a new file and the
 // other names keep the old content.
 //
-// The new file keeps the owner, group and mode of the file it replaces (a new one takes the
-// umask's mode). Where the writer may not keep them (another user's file, a group the writer is
+// The new file keeps the owner, group and mode of the file it replaces. A new one takes the
+// umask's mode, and no more than the model it is made from where the writer names one (the
+// auto-save copy, results and logs of a private model stay private); a file that is that
+// model itself is never replaced by it (a model named like its own log or report). Where the writer may not keep them (another user's file, a group the writer is
 // not in), the save is refused with a message naming the file and its owner: renaming the
 // writer's own file over it would take the file over. The temporary stays private (0600) while
 // it is written.
@@ -21,6 +25,7 @@
 
 #include <fstream>
 #include <string>
+#include <sys/types.h>
 
 class pqSafeFile
 {
@@ -30,8 +35,9 @@ public:
     pqSafeFile(const pqSafeFile&) = delete;
     pqSafeFile& operator=(const pqSafeFile&) = delete;
 
-    // Creates the temporary file beside target; false (with error()) when it cannot.
-    bool Open(const std::string& target, bool binary);
+    // Creates the temporary file beside target; false (with error()) when it cannot. model,
+    // when given, is the file the content is made from (see above).
+    bool Open(const std::string& target, bool binary, const std::string& model = std::string());
     std::ofstream& Stream() { return m_stream; }
     // Flushes to disk and gives the temporary the target's owner, group and mode, without
     // replacing the target yet; false (with error()) on any failure, the temporary then removed.
@@ -45,6 +51,7 @@ public:
 
 private:
     std::string m_target;                 // the target with its symbolic links resolved
+    std::string m_model;
     std::string m_temp;
     std::ofstream m_stream;
     std::string m_error;
@@ -53,11 +60,27 @@ private:
 
 // A new empty temporary file beside target, named as above (stale ones removed first), for a
 // writer that keeps its own stream; its path, or "" with *error set.
-std::string pqMakeTempFileBeside(const std::string& target, std::string* error);
+std::string pqMakeTempFileBeside(const std::string& target, std::string* error,
+                                 const std::string& model = std::string());
 // Flushes temp to disk, gives it target's owner, group and mode (as a pqSafeFile does) and
 // renames it over target (links followed, only over a regular file); false with *error set, and
 // temp is then removed.
-bool pqReplaceFile(const std::string& temp, const std::string& target, std::string* error);
+bool pqReplaceFile(const std::string& temp, const std::string& target, std::string* error,
+                   const std::string& model = std::string());
+
+// The file a write of path lands in: its links followed as a pqSafeFile follows them, a link
+// planted by another user in a shared sticky folder refused (false with *error naming it).
+bool pqResolveWriteTarget(const std::string& path, std::string* resolved, std::string* error);
+
+// True when a and b name the same existing file (links followed): the same device and inode.
+bool pqIsSameFile(const std::string& a, const std::string& b);
+
+// True, with *error naming both, when output is the file model itself (an output of a run that
+// would land on its own input); false when model is "".
+bool pqIsModelItself(const std::string& output, const std::string& model, std::string* error);
+
+// The mode a new file made from model takes (see above); model may be "".
+mode_t pqNewFileMode(const std::string& model);
 
 // Removes the temporary files that killed saves left beside basePath of every file whose name
 // begins with basePath's ("model" takes "model.log.~save-<pid>-XXXXXX" and
@@ -68,6 +91,11 @@ int pqRemoveStaleTempFiles(const std::string& basePath);
 // True when path names a regular file (links followed) that can be opened for reading;
 // otherwise false with the reason ("Is a directory", "not a regular file" ...).
 bool pqIsReadableFile(const std::string& path, std::string* reason);
+
+// Why writing to path failed: the text of seen (an errno) when it tells, else the file-size
+// limit reached (EFBIG's text) or a full file system (ENOSPC's), as far as path shows them now;
+// "" when nothing is known. For streams, whose errno is often gone by the time they report.
+std::string pqWriteFailureReason(const std::string& path, int seen);
 
 // Flushes the folder that holds path, so that the renames and removals made in it so far
 // reach the disk before the ones that follow; false when it cannot.

@@ -24,9 +24,12 @@ void CSectionDlg::DescribeFields(DialogForm& form)
         int Power;
         double pqSect::*Member;
     };
+    // Labelled in member local axes, as the analysis and the report take them: Ix bends about
+    // local z, the shear area Ay (a steel shape's web) acts along local y and Ax along local z.
+    // The columns keep the record's order.
     const Value values[] = {
-        {"A", "A", 2, &pqSect::A},    {"Ax", "Ax", 2, &pqSect::Ax},          {"Ay", "Ay", 2, &pqSect::Ay},
-        {"Ix", "Ix", 4, &pqSect::Ix}, {"Iy", "Iy", 4, &pqSect::Iy},          {"J", "J", 4, &pqSect::J},
+        {"A", "A", 2, &pqSect::A},    {"Ax", "Az", 2, &pqSect::Ax},          {"Ay", "Ay", 2, &pqSect::Ay},
+        {"Ix", "Iz", 4, &pqSect::Ix}, {"Iy", "Iy", 4, &pqSect::Iy},          {"J", "J", 4, &pqSect::J},
         {"Cw", "Cw", 6, &pqSect::Cw}, {"Width", "Width", 1, &pqSect::Width}, {"Depth", "Depth", 1, &pqSect::Depth},
     };
     std::vector<std::pair<std::string, CString>> fresh;

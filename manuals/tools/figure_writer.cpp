@@ -1,5 +1,6 @@
 // figure_writer FOLDER: draws the user manual's figures that are drawings rather than pictures
-// of the program (the sign conventions of member and shell results) as PNG files into FOLDER.
+// of the program (the sign conventions of member and shell results, the local axes that
+// 3-Point Member Orientation gives) as PNG files into FOLDER.
 // Exit code 1 with the reason on standard error when a file cannot be written.
 #include <cairo.h>
 
@@ -245,6 +246,67 @@ void ShellFigure(cairo_t* cr)
     });
 }
 
+void Dashed(cairo_t* cr, Point a, Point b)
+{
+    const double dash[] = {7, 5};
+    cairo_set_dash(cr, dash, 2, 0);
+    Line(cr, a, b, 1.5);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+// A member, the third point P and the plane through them: local y lies in that plane, at
+// right angles to the member, on the side away from P.
+void ThreePointFigure(cairo_t* cr)
+{
+    Colour(cr, 0, 0, 0);
+    Text(cr, {30, 36}, "3-Point Member Orientation: local y turns away from the third point P", 19, true);
+
+    const Point n1 {150, 230}, n2 {560, 230};
+    const Point foot {355, 230};
+    const Point p {355, 380};
+    // The plane of the member and P, drawn as a band through the member.
+    Colour(cr, 0.90, 0.92, 0.96);
+    cairo_move_to(cr, n1.x, 120);
+    cairo_line_to(cr, n2.x, 120);
+    cairo_line_to(cr, n2.x, 405);
+    cairo_line_to(cr, n1.x, 405);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    Colour(cr, 0.45, 0.45, 0.55);
+    Text(cr, {n2.x - 192, 152}, "plane of the member and P", 15);
+
+    Colour(cr, 0.2, 0.2, 0.3);
+    Line(cr, n1, n2, 7);
+    Colour(cr, 0, 0, 0);
+    for (Point n : {n1, n2}) {
+        cairo_arc(cr, n.x, n.y, 7, 0, 2 * Pi);
+        cairo_fill(cr);
+    }
+    Text(cr, n1 + Point {-70, 6}, "node 1");
+    Text(cr, n2 + Point {14, 6}, "node 2");
+
+    Colour(cr, 0.75, 0.1, 0.1);
+    cairo_arc(cr, p.x, p.y, 7, 0, 2 * Pi);
+    cairo_fill(cr);
+    Text(cr, p + Point {14, 6}, "P, picked or typed", 17, true);
+    Dashed(cr, foot, p);
+
+    Colour(cr, 0.1, 0.25, 0.7);
+    Arrow(cr, foot, AxisX, 120, false);
+    Text(cr, foot + Point {126, -8}, "x");
+    Arrow(cr, foot, AxisY, 95, false);
+    Text(cr, foot + Point {-60, -96}, "local y", 17, true);
+    Arrow(cr, foot, AxisZ, 80, false);
+    Text(cr, foot + 80 * AxisZ + Point {6, 14}, "z");
+
+    Notes(cr, {
+        "Local x runs from node 1 to node 2. Local y lies in the plane of the member and P, at right",
+        "angles to the member, and points away from P; z = x \u00d7 y completes the set.",
+        "For local y to face a side (the web, the loads), pick P on the opposite side.",
+        "Member (0,0,0)-(4,0,0), Z vertical, P (2,-3,-3): angle -45 degrees, local y (0, 0.707, 0.707).",
+    });
+}
+
 bool Write(const std::filesystem::path& path, void (*draw)(cairo_t*))
 {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 840, 560);
@@ -271,6 +333,7 @@ int main(int argc, char** argv)
     const std::filesystem::path folder = argv[1];
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    const bool ok = Write(folder / "member-signs.png", MemberFigure) & Write(folder / "shell-signs.png", ShellFigure);
+    const bool ok = Write(folder / "member-signs.png", MemberFigure) & Write(folder / "shell-signs.png", ShellFigure)
+                    & Write(folder / "three-point-orientation.png", ThreePointFigure);
     return ok ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "meshgen/crout_solver.h"
 #include "meshgen/geometry_helpers.h"
@@ -267,7 +268,8 @@ int arc_geometry(const Curve& cv, const Point* points, const ArcTexts& texts, Ar
     for (int k = 1; k <= n; ++k) {
         const Point& p = points[cv.points_id[k]];
         double P[3] = {p.x, p.y, p.z};
-        double dev = std::fabs(dot(g.n, P) - g.d);
+        const double from_a[3] = {P[0] - A[0], P[1] - A[1], P[2] - A[2]};
+        double dev = std::fabs(dot(g.n, from_a));
         double lp = norm(P);
         if (lp >= 1 - 2 * SQRT_EPSILON)
             dev /= lp;
@@ -279,11 +281,14 @@ int arc_geometry(const Curve& cv, const Point* points, const ArcTexts& texts, Ar
         }
     }
 
-    // Centre: equidistant from A, B and E, in the arc's plane.
+    // Centre: equidistant from A, B and E, in the arc's plane. Solved relative to A, so that
+    // an arc far from the origin loses nothing to the cancellation of squared coordinates.
     const double rows[3][3] = {{A[0] - B[0], A[1] - B[1], A[2] - B[2]},
                                {B[0] - E[0], B[1] - E[1], B[2] - E[2]},
                                {g.n[0], g.n[1], g.n[2]}};
-    const double rhs[3] = {(dot(A, A) - dot(B, B)) / 2, (dot(B, B) - dot(E, E)) / 2, g.d};
+    const double b_rel[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
+    const double e_rel[3] = {E[0] - A[0], E[1] - A[1], E[2] - A[2]};
+    const double rhs[3] = {-dot(b_rel, b_rel) / 2, (dot(b_rel, b_rel) - dot(e_rel, e_rel)) / 2, 0.0};
     int ierr = 0;
     w_crout0(3, &ierr);
     if (ierr != 0) {
@@ -308,7 +313,7 @@ int arc_geometry(const Curve& cv, const Point* points, const ArcTexts& texts, Ar
         crout_rhs[i] = rhs[i - 1];
     w_crout3(3);
     for (int i = 0; i < 3; ++i)
-        g.X[i] = crout_rhs[i + 1];
+        g.X[i] = A[i] + crout_rhs[i + 1];
     w_crout_release();
 
     g.R = (dist3(B, g.X) + dist3(A, g.X) + dist3(E, g.X)) / 3;
@@ -883,6 +888,13 @@ int generatePointsAlongCurves(int num_points, Point* points, int num_curves, Cur
         print_formatted("In CURVE.C: two coincident points (dist=%g):\n%s(%25.15lf,%25.10lf,%25.10lf)\n%s(%25.15lf,"
                         "%25.10lf,%25.10lf)\n",
                         point_distance(pa, pb), pa.name, pa.x, pa.y, pa.z, pb.name, pb.x, pb.y, pb.z);
+        auto where = [&](const Point& p) {
+            return p.curve > 0 && p.curve <= num_curves ? std::string(" (on curve ") + curves[p.curve].name + ")"
+                                                        : std::string();
+        };
+        print_formatted("%s%s and %s%s are %g apart: curves touch or cross there. Where curves meet, give them a "
+                        "common point; where holes or lines lie that close, move them apart.\n",
+                        pa.name, where(pa).c_str(), pb.name, where(pb).c_str(), point_distance(pa, pb));
         return 0;
     }
     return 1;

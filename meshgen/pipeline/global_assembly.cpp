@@ -300,6 +300,7 @@ bool append_node(const Point& node, const QuadGenNode* node2d, bool keep_origina
                  const char* where, const char* internal_error)
 {
     if (*num_global + 1 > MAX_NODEL_3D) {
+        node_limit_reached = 1;
         print_formatted("Increase MAX_NODEL_3D(currently=%i)\n", MAX_NODEL_3D);
         print_formatted("(Identified in %s for *globalNumNodes)\n", where);
         return false;
@@ -334,6 +335,7 @@ bool append_elements(const Patch& patch, int num_local_elements, const QuadGenEl
         if (le.nodes[0] < 0)
             continue;  // deleted by the generator
         if (*num_global_elements + 1 > MAX_NODEL_3D) {
+            node_limit_reached = 1;
             print_formatted("Increase MAX_NODEL_3D(currently=%i)\n", MAX_NODEL_3D);
             return false;
         }

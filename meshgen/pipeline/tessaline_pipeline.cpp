@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -378,6 +379,9 @@ bool remove_trees_and_holes(PipelineRun& run)
             if (!planar.MC_planar_processing(&run.st.num_new_points, run.new_points, run.num_curves, run.curves,
                                              run.num_patches, run.patches, &all_holes_processed)) {
                 print_message("Unsuccessful return from MC_planar_processing() into TESSALIN\n");
+                set_failure_advice("\nThe holes could not be joined to the outline of their subregion with these "
+                                   "steps. Make the steps of each hole and of the sides near it closer to one another, "
+                                   "or move holes that lie close together apart.\n");
                 return false;
             }
         } else if (any_patch(*run.num_patches, run.patches, has_holes)) {
@@ -520,6 +524,38 @@ bool mesh_subregion(PipelineRun& run, int p)
     return true;
 }
 
+// What to change when a subregion cannot be meshed: its steps, given with their range.
+void advise_on_steps(const PipelineRun& run, const Patch& pt)
+{
+    double lo = 1e300, hi = 0;
+    auto take = [&](int id) {
+        const int c = std::abs(id);
+        if (c >= 1 && c <= *run.num_curves && run.curves[c].step > 0) {
+            lo = std::min(lo, run.curves[c].step);
+            hi = std::max(hi, run.curves[c].step);
+        }
+    };
+    for (int k = 1; k <= pt.num_curves && k < MAX_CURVES_PER_SUBREGION + 6; ++k)
+        take(pt.curves_id[k]);
+    for (int h = 1; h <= pt.num_holes && h <= MAX_HOLES_PER_SUBREGION; ++h)
+        for (int k = 1; k <= pt.holes[h].num_curves && k <= MAX_CURVES_PER_HOLE; ++k)
+            take(pt.holes[h].curves_id[k]);
+    const char* name = pt.name_original[0] != '\0' ? pt.name_original : pt.name;
+    char text[512];
+    if (hi > 0)
+        std::snprintf(text, sizeof text,
+                      "\nSubregion %s cannot be meshed with these steps (they run from %.3g to %.3g on its sides). Make "
+                      "the steps of neighbouring sides closer to one another, or split the subregion where the step "
+                      "changes.\n",
+                      name, lo, hi);
+    else
+        std::snprintf(text, sizeof text,
+                      "\nSubregion %s cannot be meshed with these steps. Make the steps of neighbouring sides closer "
+                      "to one another, or split the subregion where the step changes.\n",
+                      name);
+    set_failure_advice(text);
+}
+
 // Steps 19-20: every subregion through the mesher of its type.
 bool mesh_subregions(PipelineRun& run)
 {
@@ -528,8 +564,11 @@ bool mesh_subregions(PipelineRun& run)
     *run.num_nodes = 0;
     *run.num_elements = 0;
     for (int p = 1; p <= *run.num_patches; ++p)
-        if (!mesh_subregion(run, p))
+        if (!mesh_subregion(run, p)) {
+            if (!node_limit_reached)
+                advise_on_steps(run, run.patches[p]);
             return false;
+        }
     return true;
 }
 

@@ -36,7 +36,7 @@ int finalize_connector_candidates(int* num_division_candidates, int num_points, 
                                               patches, num_points)) {
             print_message("Unsuccessful return from  transform_segment_to_QL_lin_step()\n into MC_planar_processing().\n");
             print_formatted(" icand=%i\n", icand);
-            print_message("Unsuccessful completion of MULT_C13\nPress a key.\n");
+            print_message("Unsuccessful completion of MULT_C13\n");
             return 0;
         }
         d.num_connector_points = work_points - num_points;

@@ -91,23 +91,30 @@ int restore_correct_order_of_curves_for_all_holes(int patch, Patch* patches, con
             continue;
         w[1] = std::abs(hole.curves_id[1]);
         int end = curves[w[1]].nodes_id[curves[w[1]].num_nodes];
-        int joint = curves[w[1]].nodes_id[1];
+        std::vector<bool> taken(static_cast<size_t>(neih) + 1, false);
+        taken[1] = true;
+        // The next curve is one not yet taken that starts or ends where the chain ends (in a
+        // hole of two curves both ends of the second meet the first).
         for (int kh = 2; kh <= neih; ++kh) {
             for (int m = 1; m <= neih && w[kh] == 0; ++m) {
                 const int c = std::abs(hole.curves_id[m]);
+                if (taken[static_cast<size_t>(m)])
+                    continue;
                 const int first = curves[c].nodes_id[1], last = curves[c].nodes_id[curves[c].num_nodes];
-                if (first == end && last != joint) {
+                if (first == end) {
                     w[kh] = c;
-                    joint = first;
                     end = last;
-                } else if (last == end && first != joint) {
+                } else if (last == end) {
                     w[kh] = -c;
-                    joint = last;
                     end = first;
                 }
+                if (w[kh] != 0)
+                    taken[static_cast<size_t>(m)] = true;
             }
             if (w[kh] == 0) {
-                print_formatted("Internal error in MULT_CO4:\n curves_w[kh=%i]=%i; ( kh<=neih(=%i) )\n", kh, 0, neih);
+                print_formatted("Hole %s: its curves do not join end to end into one closed loop (curve %i of "
+                                "%i has no neighbour).\n",
+                                hole.name, kh, neih);
                 print_message("Check input data CURVES section\n(start,mid.,end points of all curves)\n");
                 return 0;
             }

@@ -143,11 +143,13 @@ int divide_arc_to_2_on_MC_boundary(int patch, int curve, int* num_points, Point*
         *divided = 0;
         return 0;
     }
-    crout_rhs[1] = (A.dot(A) - M.dot(M)) / 2;
-    crout_rhs[2] = (M.dot(M) - B.dot(B)) / 2;
-    crout_rhs[3] = abcd[3];
+    // Solved relative to A: far from the origin the squared coordinates would cancel.
+    const Vec3 m_rel = M - A, b_rel = B - A;
+    crout_rhs[1] = -m_rel.dot(m_rel) / 2;
+    crout_rhs[2] = (m_rel.dot(m_rel) - b_rel.dot(b_rel)) / 2;
+    crout_rhs[3] = 0;
     w_crout3(3);
-    const Vec3 C{crout_rhs[1], crout_rhs[2], crout_rhs[3]};
+    const Vec3 C = A + Vec3{crout_rhs[1], crout_rhs[2], crout_rhs[3]};
     w_crout_release();
 
     const double R = (A - C).length();

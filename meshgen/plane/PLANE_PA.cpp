@@ -205,8 +205,11 @@ int process_plane_patch(MesherCall& call)
     GeneratorOutput out;
     if (!Quad_Gen(points.data(), half, entities.data(), half, subregion, 1, &out.nodes, &out.num_nodes, &out.elements,
                   &out.num_elements)) {
-        print_message("Unsuccessful return from call_Quad_Gen() into PLANE_PA. \nPossible reasons: too acute angle, "
-                      "too large step size\n (or insufficient memory)\n");
+        if (node_limit_reached)
+            print_message("Unsuccessful return from call_Quad_Gen() into PLANE_PA. \n");
+        else
+            print_message("Unsuccessful return from call_Quad_Gen() into PLANE_PA. \nPossible reasons: too acute "
+                          "angle, too large step size\n (or insufficient memory)\n");
         return 0;
     }
     if (!insert_PINT_points_into_plane_mesh(patch, num_pint_points(), call.num_new_points, call.new_points,

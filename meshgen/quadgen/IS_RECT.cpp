@@ -219,7 +219,8 @@ int is_rectangular(int n, const int* loop, QuadGenNode** nodes, int* num_nodes, 
                           g.numbers[g.index(r, c + 1)], g.numbers[g.index(r + 1, c + 1)],
                           g.numbers[g.index(r + 1, c)], name, subregion)) {
                 print_message("Unsuccessful return from add_element into IS_RECT\n");
-                print_message("(Not enough memory.)\n");
+                if (!node_limit_reached)
+                    print_message("(Not enough memory.)\n");
                 *ret_code = 2;
                 return 0;
             }

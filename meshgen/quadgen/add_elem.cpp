@@ -25,6 +25,7 @@ int add_elem(int* num_elements, int* num_elements_allocated, QuadGenElement** el
     if (*num_elements % 5000 == 0)
         print_formatted("In add_elem: num_elements=%6i\n", *num_elements);
     if (*num_elements > static_cast<int>(MAX_NODEL_3D * 0.9)) {
+        node_limit_reached = 1;
         print_formatted("Increase MAX_NODEL_3D (currently=%i)\n", MAX_NODEL_3D);
         return 0;
     }

@@ -24,9 +24,9 @@ const char* const kCodeMessages[] = {
     nullptr,
     nullptr,
     " Quad_Gen error: Not enough memory.\n",
-    " Quad_Gen internal error (QG_ODD_LOOP)\n Report to Varrowen.\n",
-    " Quad_Gen internal error (46)\n Report to Varrowen.\n",
-    " Quad_Gen internal error (3_ANGLES_PI)\n Report to Varrowen.\n",
+    " Quad_Gen internal error (QG_ODD_LOOP)\n The steps of neighbouring sides do not suit this outline.\n",
+    " Quad_Gen internal error (46)\n The steps of neighbouring sides do not suit this outline.\n",
+    " Quad_Gen internal error (3_ANGLES_PI)\n The steps of neighbouring sides do not suit this outline.\n",
     " Quad_Gen error: an entity contains\n references to one and the same point twice or more.\n Please check "
     "input data.\n",
     " Quad_Gen error: coordinates for \n M-type point of an entity are such that \n all three points for that arc "
@@ -36,10 +36,10 @@ const char* const kCodeMessages[] = {
     " Quad_Gen error: it was found that a point is a start/end \n point for  more than two entities in a "
     "subregion's boundary.\n Please check input data.\n",
     " Quad_Gen error: an unclosed sequence of entities is defined\n for a  subregion.\n Please check input data.\n",
-    " Quad_Gen internal error (1)\n Report to Varrowen.\n",
+    " Quad_Gen internal error (1)\n The steps of neighbouring sides do not suit this outline.\n",
     " Quad_Gen: increase SIZE_COORDS_ARRAY in 'quad_gen' and run the program again .\n",
     " Input data error: QUAD-GEN completion unsuccessful:\n   step size too large.\n",
-    " Quad_Gen: internal error (SHIFT)\n Report to Varrowen.\n",
+    " Quad_Gen: internal error (SHIFT)\n The steps of neighbouring sides do not suit this outline.\n",
     " Quad_Gen: for a particular entity, \n its starting point was not found in POINTS structure.\n Check input "
     "data for  consistency.\n",
     " Quad_Gen: for a particular entity, \n its end point was not found in POINTS structure.\n Check input data "
@@ -99,6 +99,8 @@ int Quad_Gen(const QuadGenPoint* points, int num_points, const QuadGenEntity* en
                                            nodes, num_nodes, elements, num_elements);
     if (code == 1)
         return 1;
+    if (code == 2 && node_limit_reached)
+        return 0;  // the limit was reported where it was reached
     if (code >= 2 && code <= 17)
         print_message(kCodeMessages[code]);
     else

@@ -444,9 +444,8 @@ int CylinderRun::run()
         }
         print_formatted("\n ... conversion completed.  Patch name %s\n", patch.name);
         if (out.nn > MAX_NODEL_3D) {
-            print_formatted(" Not enough memory in array nodes_old[] in CYLIN_PA\n  Increase MAX_NODEL_3D(=%i) to at "
-                            "least %i\n",
-                            MAX_NODEL_3D, out.nn);
+            node_limit_reached = 1;
+            print_formatted(" Increase MAX_NODEL_3D(=%i) to at least %i\n", MAX_NODEL_3D, out.nn);
             return 0;
         }
         try {

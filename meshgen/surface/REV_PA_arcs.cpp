@@ -298,13 +298,15 @@ int geometric_parameters_of_arc(const RevolutionTwin& twin, const Curve& curve, 
         print_formatted(" Probable reason: input data error in\n  arc curve %s: points may be inlined.\n", curve.name);
         return 0;
     }
-    crout_rhs[1] = (x1 * x1 + y1 * y1 + z1 * z1 - x2 * x2 - y2 * y2 - z2 * z2) * 0.5;
-    crout_rhs[2] = (x2 * x2 + y2 * y2 + z2 * z2 - x3 * x3 - y3 * y3 - z3 * z3) * 0.5;
-    crout_rhs[3] = D;
+    // Solved relative to the first point: far from the origin the squared coordinates cancel.
+    const double u2 = x2 - x1, v2 = y2 - y1, w2 = z2 - z1, u3 = x3 - x1, v3 = y3 - y1, w3 = z3 - z1;
+    crout_rhs[1] = -(u2 * u2 + v2 * v2 + w2 * w2) * 0.5;
+    crout_rhs[2] = (u2 * u2 + v2 * v2 + w2 * w2 - u3 * u3 - v3 * v3 - w3 * w3) * 0.5;
+    crout_rhs[3] = 0;
     w_crout3(3);
-    out->Xc = crout_rhs[1];
-    out->Yc = crout_rhs[2];
-    out->Zc = crout_rhs[3];
+    out->Xc = x1 + crout_rhs[1];
+    out->Yc = y1 + crout_rhs[2];
+    out->Zc = z1 + crout_rhs[3];
     out->radius = distance3(x1, y1, z1, out->Xc, out->Yc, out->Zc);
     if (out->radius < twin.radius_tolerance) {
         print_formatted(" Arc ('C'-type) curve %s:  radius=%g - too small.\n", curve.name, out->radius);

@@ -430,6 +430,7 @@ int TriangleRun::run()
     if (!layout() || !mesh() || !place_boundary_nodes())
         return 0;
     if (static_cast<long long>(*call.num_nodes) + out.nn > static_cast<long long>(MAX_NODEL_3D) - 1000) {
+        node_limit_reached = 1;
         print_formatted("Increase  MAX_NODEL_3D to at least %i\n", *call.num_nodes + out.nn + 1000);
         return 0;
     }

@@ -1,7 +1,9 @@
 // scrivane_report MODEL.trv OUT.docx|OUT.pdf: the analysis report of a model file, written as
-// the program writes it, with every load case and combination in it, after a static analysis
-// when the model holds no static results. Exit code 0 when the
-// report was saved, 1 when it was not, 2 for bad arguments.
+// the program writes it, with every load case and combination in it. The results saved with
+// the model (the .rst, .dyn, .rcd and .rsd files beside it) are read as the program reads them
+// when it opens the model; a static analysis runs only when no static results were saved.
+// Exit code 0 when the report was saved, 1 when it was not, 2 for bad arguments.
+#include "document/ResultFiles.h"
 #include "framework/core/DialogHost.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/CpqStructFile.h"
@@ -9,6 +11,7 @@
 #include "libs/zelTools/pqSafeFile.h"
 #include "reportgen/ReportGenerator.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -25,6 +28,33 @@ bool HasSuffix(const std::string& path, const std::string& suffix)
     return path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// The result files beside the model, read as the program reads them on opening; a file that
+// cannot be read leaves its results out (the reader then clears that family).
+class SavedResults : public pqModelFileHooks {
+public:
+    explicit SavedResults(std::string basePath) : base_(std::move(basePath)) {}
+    bool ReadResultFile(CpqStruct& model, const std::string& extension, double version) override
+    {
+        using Reader = bool (*)(CpqStruct&, const std::string&, double, std::string*);
+        Reader read = extension == ".rst"   ? ReadStaticResults
+                      : extension == ".dyn" ? ReadFrequencyResults
+                      : extension == ".rcd" ? ReadConcreteResults
+                      : extension == ".rsd" ? ReadSteelResults
+                                            : nullptr;
+        return read && read(model, base_ + extension, version, nullptr);
+    }
+
+private:
+    std::string base_;
+};
+
+// The model's path without its extension, where its result files lie.
+std::string BasePathOf(const std::string& path)
+{
+    const std::filesystem::path p(path);
+    return p.has_extension() ? (p.parent_path() / p.stem()).string() : path;
+}
+
 int Usage()
 {
     std::cerr << "usage: scrivane_report MODEL.trv OUT.docx|OUT.pdf\n";
@@ -38,6 +68,9 @@ int main(int argc, char** argv)
     if (argc != 3) return Usage();
     std::string modelPath = argv[1], outPath = argv[2];
     if (!HasSuffix(outPath, ".docx") && !HasSuffix(outPath, ".pdf")) return Usage();
+    // Under a file-size limit the save fails with its reason and exit code 1, leaving no
+    // temporary, instead of the signal ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     DialogHost::UseBatchHost();
     try {
         // Asked before opening: opening a FIFO would wait for a writer that never comes.
@@ -53,13 +86,14 @@ int main(int argc, char** argv)
         }
         CpqStruct model;
         pqModelFileExtras extras;
-        pqModelFileHooks hooks;
+        model.ModelBasePath = BasePathOf(modelPath);
+        SavedResults hooks(model.ModelBasePath);
         ReadModelFile(in, model, extras, hooks);
         for (pqLoadCase& c : model.LoadCases) c.Flag = 1;
         for (pqLoadComb& c : model.LoadCombinations) c.Option = 1;
         ConsoleMessages messages;
         model.set_solver_wnds(&messages);
-        // A model file keeps no results: the report shows those of a fresh static analysis.
+        // Only what was not saved is analysed: the static results, when the model has none.
         if (!model.HasStaticSolution() && !model.LoadCombinations.empty()) model.ExecuteStatic();
 
         ReportSettings settings;

@@ -97,8 +97,11 @@ SteelDesignData Sample()
     pqSect_AISC section;
     if (!pqSteelSectionTable::Open(ProgramFolder() / "aisc16.tbl")->Find("W14X132", section))
         throw pqException("W14X132 is not in the steel section table.");
-    // kip/in: 2.4 kip/ft factored gravity load with 450 kip, a lighter one with a wind moment.
-    const Loading loadings[] = {{"1.2D+1.6L", 0.2, 450.0, 0.0}, {"1.2D+1.0W+L", 0.1, 150.0, 600.0}};
+    // The service loads, kip/ft: dead D and live L; the wind gives the minor-axis moment. The
+    // factored loads follow from them, as the deflections below do.
+    constexpr double D = 0.6, L = 0.8;
+    const Loading loadings[] = {{"1.2D+1.6L", (1.2 * D + 1.6 * L) / 12.0, 450.0, 0.0},
+                                {"1.2D+1.0W+L", (1.2 * D + 1.0 * L) / 12.0, 150.0, 600.0}};
     std::vector<steel::SteelTrace> traces;
     double governing = 0.0;
     std::string governingCheck;
@@ -110,11 +113,11 @@ SteelDesignData Sample()
             governingCheck = r.governing;
         }
     }
-    // The deflections of the first loading at service: 1.4 kip/ft in all, 0.8 kip/ft of it live.
+    // The deflections of the first loading at service: D + L in all, L of it live.
     double total = 0.0, live = 0.0;
     traces.front().totalDeflection =
-        Deflection(section, 1.4 / 12.0, 240.0, "total-load", "Total-load", "1.0D+1.0L", total);
-    traces.front().liveDeflection = Deflection(section, 0.8 / 12.0, 360.0, "live-load", "Live-load", "1.0L", live);
+        Deflection(section, (D + L) / 12.0, 240.0, "total-load", "Total-load", "1.0D+1.0L", total);
+    traces.front().liveDeflection = Deflection(section, L / 12.0, 360.0, "live-load", "Live-load", "1.0L", live);
     for (auto [ratio, name] : {std::pair {total, "total-load deflection"}, std::pair {live, "live-load deflection"}})
         if (ratio > governing) {
             governing = ratio;

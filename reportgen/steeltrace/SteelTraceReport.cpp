@@ -7,17 +7,20 @@
 
 namespace {
 
+// The report prints five significant digits; as in the result tables, a value below half a
+// unit of the fifth decimal is round-off (a shear of 1e-19 kip at a section where it is zero)
+// and prints 0, never a sign.
+double Shown(double value)
+{
+    return std::fabs(value) < 0.5e-5 ? 0.0 : value;
+}
+
 std::vector<DesignQuantity> Quantities(const std::vector<steel::DesignQuantity>& from)
 {
     std::vector<DesignQuantity> out;
     for (const steel::DesignQuantity& q : from)
-        out.push_back({q.name.c_str(), q.value, q.unit.c_str()});
+        out.push_back({q.name.c_str(), Shown(q.value), q.unit.c_str()});
     return out;
-}
-
-bool IsRatio(const steel::CalculationStep& s)
-{
-    return s.unit.empty() && s.text.size() >= 5 && s.text.compare(s.text.size() - 5, 5, "ratio") == 0;
 }
 
 std::vector<CalculationStep> Steps(const std::vector<steel::CalculationStep>& from,
@@ -33,11 +36,7 @@ std::vector<CalculationStep> Steps(const std::vector<steel::CalculationStep>& fr
             step.equation = (pictures / s.image).string().c_str();
             step.equationIsImage = true;
         }
-        step.value = s.value;
-        // Ratios print with five significant digits; one below their last decimal is a ratio
-        // of round-off in the forces (a shear of 1e-18 kip), and reads 0.
-        if (IsRatio(s) && std::fabs(s.value) < 0.5e-5)
-            step.value = 0.0;
+        step.value = Shown(s.value);
         step.unit = s.unit.c_str();
         step.note = s.note.c_str();
         step.statusColour = s.status;

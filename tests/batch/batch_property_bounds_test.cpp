@@ -37,7 +37,7 @@ TEST(BatchPropertyBounds, AValueThatLeavesTheStructureUnstableIsNamed)
         {"frame3d.trv", column.c_str(), "\n1 Column 1e308 4000 6000 1.6e+08 6e+07 1500000 ", BatchRunFailed,
          "Section 1: A = 1e+308 makes the stiffness of member"},
         {"frame3d.trv", column.c_str(), "\n1 Column 12000 4000 6000 1e308 6e+07 1500000 ", BatchRunFailed,
-         "Section 1: Ix = 1e+308 makes the stiffness of member"},
+         "Section 1: Iz = 1e+308 makes the stiffness of member"},
         {"plate.trv", concrete.c_str(), "\n1 Concrete 1e-308 0.2 ", BatchRunFailed,
          "Material 1: E = 1e-308 makes the stiffness of"},
         {"plate.trv", concrete.c_str(), "\n1 Concrete 2.5e+07 0.5 ", BatchRunFailed,

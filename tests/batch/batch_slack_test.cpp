@@ -15,6 +15,7 @@ namespace {
 
 using trelvo::test::BracedBay;
 using trelvo::test::Footing;
+using trelvo::test::WindBracedBay;
 
 TEST(BatchSlack, CombinationsAreSolvedWhereOneCaseAloneIsAMechanism)
 {
@@ -54,6 +55,30 @@ TEST(BatchSlack, CombinationsAreSolvedWhereOneCaseAloneIsAMechanism)
         const double tolerance = 1e-4 * std::max(std::abs(c.x), std::abs(c.z));
         EXPECT_NEAR(u.at(0), c.x, tolerance);
         EXPECT_NEAR(u.at(2), c.z, tolerance);
+    }
+}
+
+// Gravity shortens both rods of the bay before the light wind stretches one: the run takes them
+// out one at a time and ends with the wind rod in action (it was refused, exit 252). Rod 1-4
+// carries the wind to node 1: R1x = -W, R2x = 0.
+TEST(BatchSlack, ALightWindFindsItsRodUnderGravity)
+{
+    const double W = 20;
+    WindBracedBay bay(W);
+    BatchFolder folder;
+    const fs::path path = folder.Dir / "m" / "light_wind.trv";
+    pqModelFileExtras extras;
+    pqModelFileHooks hooks;
+    SaveModelFile(path.string(), bay.m, extras, hooks);
+    const ProgramRun run = RunProgram(folder, {"/[batch]", "/[file]", path.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const BlockValues reactions = ReadTextBlocks(folder.Dir / "m" / "light_wind.trv.txt", ReactionBlock);
+    ASSERT_EQ(reactions.size(), 2u);
+    // Under P-Delta column 2 leans on node 2 a little (some 0.01 kN here).
+    for (std::size_t c = 0; c < reactions.size(); ++c) {
+        const double tolerance = c == 0 ? 1e-6 * W : 1e-3 * W;
+        EXPECT_NEAR(reactions[c].at(1).at(0), -W, tolerance) << c;
+        EXPECT_NEAR(reactions[c].at(2).at(0), 0, tolerance) << c;
     }
 }
 

@@ -20,7 +20,7 @@ TEST_F(CommandBarTest, IsTheFramesCommandWindow)
     EXPECT_EQ(Bar().GetDlgItem(IDC_COMMAND_EDIT), &Edit());
     EXPECT_EQ(Bar().GetDlgItem(IDC_COMMAND_HISTORY), &Bar().HistoryList);
     EXPECT_EQ(Text(), "Command: ");
-    EXPECT_EQ(Bar().CommandMap.size(), 431u);
+    EXPECT_EQ(Bar().CommandMap.size(), static_cast<std::size_t>(COMMAND_TABLE_SIZE));
     EXPECT_EQ(FindCommandBar(), &Bar());
 
     // The list over the line, as the pane's size places them.

@@ -1,4 +1,4 @@
-// The keyword table's totals, look-ups by word, and the user's aliases from cmds.txt.
+// The keyword table's rows, look-ups by word, and the user's aliases from cmds.txt.
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,31 +14,37 @@
 
 namespace {
 
-TEST(CommandTable, TotalsMatchTheTable)
+// Derived from the table itself, so that a new row needs no edit here: every row is filled
+// in, keywords and ids are unique, owners and groups are the known ones, and an alias never
+// names another command's keyword.
+TEST(CommandTable, EveryRowIsWholeAndUnique)
 {
     std::set<std::string> keywords;
     std::set<std::uint32_t> ids;
-    std::map<std::string, int> owners;
-    int flagged = 0, aliasIsKeyword = 0, mv = 0;
-    std::map<int, int> groups;
+    const std::set<std::string> knownOwners {"CMainApp", "CMainDoc", "CMainView", "CMainFrame"};
+    const std::set<int> knownGroups {COMMAND_GROUP_ORDINARY, COMMAND_GROUP_RUN, COMMAND_GROUP_DRAW,
+                                     COMMAND_GROUP_ASSIGN};
     for (const CommandRecord& r : CommandTable) {
-        keywords.insert(r.Keyword.str());
-        ids.insert(r.CommandId);
-        ++owners[r.OwnerClass.str()];
-        flagged += r.CancelsInteraction;
-        ++groups[r.Group];
-        aliasIsKeyword += r.Alias == r.Keyword;
-        mv += r.Alias == "m&v";
+        EXPECT_FALSE(r.Keyword.IsEmpty()) << "a row of COMMAND_TABLE_SIZE left empty";
+        EXPECT_FALSE(r.Alias.IsEmpty()) << r.Keyword;
+        EXPECT_NE(r.CommandId, 0u) << r.Keyword;
+        EXPECT_TRUE(keywords.insert(r.Keyword.str()).second) << "keyword twice: " << r.Keyword;
+        EXPECT_TRUE(ids.insert(r.CommandId).second) << "id twice: " << r.Keyword;
+        EXPECT_TRUE(knownOwners.count(r.OwnerClass.str())) << r.Keyword << ": " << r.OwnerClass;
+        EXPECT_TRUE(knownGroups.count(r.Group)) << r.Keyword;
         EXPECT_LE(r.CancelsInteraction, 1) << r.Keyword;
     }
-    EXPECT_EQ(keywords.size(), 431u);
-    EXPECT_EQ(ids.size(), 431u);
-    EXPECT_EQ(owners, (std::map<std::string, int> {
-                          {"CMainApp", 12}, {"CMainDoc", 252}, {"CMainView", 148}, {"CMainFrame", 19}}));
-    EXPECT_EQ(flagged, 236);
-    EXPECT_EQ(groups, (std::map<int, int> {{1, 401}, {2, 9}, {3, 14}, {4, 7}}));
-    EXPECT_EQ(aliasIsKeyword, 256);
-    EXPECT_EQ(mv, 2);
+    EXPECT_EQ(keywords.size(), static_cast<std::size_t>(COMMAND_TABLE_SIZE));
+    std::set<std::string> sharedAliases;
+    for (const CommandRecord& r : CommandTable) {
+        if (r.Alias != r.Keyword)
+            EXPECT_FALSE(keywords.count(r.Alias.str())) << r.Keyword << "'s alias is a keyword: " << r.Alias;
+        for (const CommandRecord& other : CommandTable)
+            if (&other != &r && other.Alias == r.Alias)
+                sharedAliases.insert(r.Keyword.str());
+    }
+    // The one alias two commands share: "m&v" finds the first of them.
+    EXPECT_EQ(sharedAliases, (std::set<std::string> {"momentshear", "qm&v"}));
 }
 
 // Records whose fields are easy to swap: owner, flag and group each differ between them.
@@ -92,7 +98,7 @@ TEST(CommandMap, BuildsInKeywordOrderWithoutMessages)
     CommandKeywordMap map;
     map["stale"] = CommandRecord {"stale", "stale", "CMainApp", 1, 0, COMMAND_GROUP_ORDINARY};
     BuildCommandMap(map);
-    EXPECT_EQ(map.size(), 431u);
+    EXPECT_EQ(map.size(), static_cast<std::size_t>(COMMAND_TABLE_SIZE));
     EXPECT_TRUE(host.Records().empty());
     EXPECT_EQ(map.begin()->first, "+x");  // '+' sorts before letters and '-'
 }

@@ -208,6 +208,45 @@ TEST(TableFit, AHeadingStaysOnThePageOfWhatItHeads)
     EXPECT_GT(movedWithText, 0);
 }
 
+// A heading with a few lines of text before its table (a verification case: its title, what
+// it models, its file), and a table with no heading at all: as the filler pushes them past the
+// foot of page 1, neither the heading nor the table's header row stays there alone.
+TEST(TableFit, NoHeadingOrHeaderRowStandsAloneAtAPageFoot)
+{
+    int headingMoved = 0, headerMoved = 0;
+    for (int filler = 40; filler < 64; ++filler) {
+        for (bool heading : {true, false}) {
+            Document doc;
+            {
+                DocumentBuilder b(doc);
+                b.GetFont().name = "Arial";
+                b.GetFont().size = 10;
+                for (int i = 0; i < filler; ++i) b.Writeln("filler " + std::to_string(i));
+                if (heading) {
+                    dwtest::WriteHeading(b, 2, "Strip bent in its plane");
+                    b.Writeln("lead-in: a strip held at one end and bent in its plane by a couple.");
+                    b.Writeln("Model file: verification/inplane_bending.trv.");
+                }
+                dwtest::WriteTable(b, {{"Quantity", "", 100}, {"Computed", "", 100}},
+                                   {{"first-row", "1.0"}, {"second-row", "2.0"}}, 0, true);
+            }
+            LayoutResult r = LayOut(doc);
+            const auto pages = PagesOfTexts(r);
+            const int lead = pages.at("first-row");
+            EXPECT_EQ(pages.at("Quantity"), lead) << filler << ": the header row goes with the first row";
+            if (heading) {
+                ASSERT_EQ(r.headings.size(), 1u);
+                EXPECT_EQ(r.headings[0].page, lead) << filler << ": the heading goes with the first row";
+                EXPECT_EQ(pages.at("Model file: verification/inplane_bending.trv."), lead) << filler;
+            }
+            if (lead == 2 && pages.at("filler " + std::to_string(filler - 1)) == 1)
+                ++(heading ? headingMoved : headerMoved);
+        }
+    }
+    EXPECT_GT(headingMoved, 0) << "some filler left the heading at the foot of page 1";
+    EXPECT_GT(headerMoved, 0) << "some filler left the header row at the foot of page 1";
+}
+
 TEST(TableFit, RowsKeptTogetherMoveToTheNextPageAsOne)
 {
     const std::string folder = dwtest::TempFolder("fit-keep");
@@ -247,7 +286,9 @@ TEST(TableFit, RowsKeptTogetherMoveToTheNextPageAsOne)
 
     doc.Save(folder + "/t.docx");
     auto xml = DocxReader(folder + "/t.docx").Xml("word/document.xml");
-    // Both cells of the first two rows of each group keep with the next row; the last does not.
-    EXPECT_EQ(xml->Count("//w:tr/w:tc/w:p[w:pPr/w:keepNext]"), groups * (rowsPerGroup - 1) * 2);
+    // Both cells of the first two rows of each group keep with the next row, and the heading
+    // row with the first; the last row does not.
+    EXPECT_EQ(xml->Count("//w:tr/w:tc/w:p[w:pPr/w:keepNext]"), groups * (rowsPerGroup - 1) * 2 + 2);
+    EXPECT_EQ(xml->Count("//w:tr[w:trPr/w:tblHeader]/w:tc/w:p[w:pPr/w:keepNext]"), 2);
     EXPECT_EQ(xml->Count("//w:tr[last()]//w:keepNext"), 0);
 }

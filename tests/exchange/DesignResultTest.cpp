@@ -399,12 +399,14 @@ TEST_F(DesignResult, MemberReportWritesThePdf)
             ++verdicts;
     }
     EXPECT_EQ(factors, 5u) << text;
-    EXPECT_EQ(verdicts, 8u) << "five capacities, the two deflection checks and the governing ratio\n" << text;
+    EXPECT_EQ(verdicts, 9u) << "five capacities, the interaction, the two deflection checks and the governing ratio\n"
+                            << text;
 }
 
 // Member 6 is governed by its total-load deflection: its report carries the deflection check
 // the design ran, names the combination and station of the loading, says that Cb was computed,
-// and prints no ratio of round-off noise (its brace carries a shear of 1e-19 kip).
+// prints no value of round-off noise (its brace carries a shear of 1e-19 kip) and names the
+// interaction equation its ratio comes from.
 TEST_F(DesignResult, MemberReportCarriesTheDeflectionCheckAndTheLoading)
 {
     Design();
@@ -438,6 +440,12 @@ TEST_F(DesignResult, MemberReportCarriesTheDeflectionCheckAndTheLoading)
     EXPECT_EQ(text.find("given"), std::string::npos) << text;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
-        if (line.find(" ratio ") != std::string::npos)
-            EXPECT_FALSE(std::regex_search(line, std::regex("[0-9]e-[0-9]"))) << line;
+        EXPECT_FALSE(std::regex_search(line, std::regex("[0-9]e-(0[6-9]|[1-9][0-9])"))) << line;
+    // The axial ratio that chooses the equation, then the interaction ratio named by it.
+    std::smatch axial, interaction;
+    ASSERT_TRUE(std::regex_search(text, axial, std::regex("Axial ratio Pr/Pc +Pr/Pc (≥|<) 0\\.2: (H1-1[ab]) applies +([0-9.]+)")))
+        << text;
+    EXPECT_EQ(axial[1] == "<", std::stod(axial[3]) < 0.2) << axial[0];
+    EXPECT_TRUE(std::regex_search(text, interaction, std::regex("Interaction ratio by " + axial[2].str() + " .* ([0-9.]+) +OK")))
+        << text;
 }

@@ -121,6 +121,39 @@ std::string read_m3d(const std::string& path, Mesh* mesh)
     return "";
 }
 
+double min_corner_jacobian_ratio(const Mesh& mesh, Vec normal)
+{
+    double worst = 1;
+    for (const auto& el : mesh.elements) {
+        double J[4], big = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            const Vec& p = mesh.nodes[static_cast<size_t>(el[k])];
+            const Vec& next = mesh.nodes[static_cast<size_t>(el[(k + 1) % 4])];
+            const Vec& prev = mesh.nodes[static_cast<size_t>(el[(k + 3) % 4])];
+            J[k] = dot(cross(sub(next, p), sub(prev, p)), normal);
+            big = std::max(big, std::fabs(J[k]));
+        }
+        for (double j : J)
+            worst = std::min(worst, big > 0 ? j / big : -1.0);
+    }
+    return worst;
+}
+
+double min_edge_ratio(const Mesh& mesh)
+{
+    double worst = 1;
+    for (const auto& el : mesh.elements) {
+        double l[4], sum = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            l[k] = norm(sub(mesh.nodes[static_cast<size_t>(el[(k + 1) % 4])], mesh.nodes[static_cast<size_t>(el[k])]));
+            sum += l[k];
+        }
+        for (double v : l)
+            worst = std::min(worst, sum > 0 ? v / (sum / 4) : 0.0);
+    }
+    return worst;
+}
+
 int boundary_edges_on(const Mesh& mesh, const Segment& segment, double tolerance)
 {
     std::map<std::pair<int, int>, int> count;

@@ -52,6 +52,11 @@ struct Report {
 // Empty string when the file reads; else what is wrong with its layout.
 std::string read_m3d(const std::string& path, Mesh* mesh);
 Report check(const Mesh& mesh, const Region& region);
+// Over all elements, the smallest corner Jacobian about the normal divided by the element's
+// largest (negative for a corner that turns the wrong way), and the shortest edge divided by
+// the element's mean edge: small values are degenerate elements and near-coincident nodes.
+double min_corner_jacobian_ratio(const Mesh& mesh, Vec normal = {0, 0, 1});
+double min_edge_ratio(const Mesh& mesh);
 // Number of one-element edges lying on a segment.
 int boundary_edges_on(const Mesh& mesh, const Segment& segment, double tolerance);
 

@@ -16,6 +16,7 @@
 #include "document/CommandMap.h"
 #include "document/CommandTable.h"
 #include "libs/zelFEM/pqModelSettings.h"
+#include "libs/zelTools/pqModelRecords.h"
 #include "manuals/CommandChapter.h"
 #include "manuals/ManualIndex.h"
 
@@ -188,12 +189,53 @@ TEST(ManualReference, TheChaptersAgreeWithWhatTheProgramDoes)
     // The RC report is a print preview, not a file.
     EXPECT_NE(all.find("RC Report (`rcreport`) asks"), std::string::npos);
     EXPECT_NE(all.find("print preview"), std::string::npos);
-    // Member Report names its file.
-    EXPECT_NE(all.find("model_M6.pdf"), std::string::npos);
+    // Member Report names its file: a new model reports in Word, so the default is .docx.
+    EXPECT_EQ(pqDefaultReportWords()[REPORT_OUTPUT_FORMAT], 2);
+    EXPECT_NE(all.find("a Word file, model_M6.docx for member 6 of model.trv, with the Word format that a new model"),
+              std::string::npos);
+    EXPECT_EQ(all.find("The report is a PDF"), std::string::npos);
+    // 3-Point Member Orientation turns local y away from the point, with its figure.
+    EXPECT_NE(all.find("and points away from P"), std::string::npos);
+    EXPECT_NE(all.find("! three-point-orientation.png:"), std::string::npos);
+    // Mesh size as the generator behaves: REF below 0.1 counts as 0.1, and a point's square
+    // takes the smaller of STEP and 0.4 RAD / 3.
+    EXPECT_NE(all.find("REF below 0.1 as 0.1"), std::string::npos);
+    EXPECT_NE(all.find("the smaller of STEP and 0.4 RAD / 3"), std::string::npos);
+    EXPECT_EQ(all.find("at the point's STEP"), std::string::npos);
+    EXPECT_EQ(all.find("0 lets them grow at once"), std::string::npos);
     // Chapters every reader needs.
     for (const char* heading : {"## Signs", "## Mesh size", "# Troubleshooting", "## The structure is unstable"})
         EXPECT_NE(Shell("grep -rlx '" + std::string(heading) + "' '" + (TextFolder / "manual").string() + "'"), "")
             << heading;
+}
+
+// Descriptions that once said what their command does not do, held to what it does.
+TEST(ManualReference, DescriptionsSayWhatTheCommandDoes)
+{
+    std::ifstream in(TextFolder / "commands.txt");
+    const std::map<std::string, std::string> d = ReadCommandDescriptions(in);
+    struct Case {
+        const char* keyword;
+        const char* says;      // a phrase the description must hold
+        const char* saysNot;   // one it must not
+    };
+    const Case cases[] = {
+        {"threepointorientation", "pointing away from that point", "towards"},
+        {"aligny", "point away from a reference point", "towards"},
+        {"alignz", "to the side of the point", "(or away from)"},
+        {"switch", "x = z, z = -x", "X and Y"},
+        {"selectorient", "exactly along X, Y or Z", "or sloping)"},
+        {"array", "i times (Dx, Dy, Dz)", "rectangular"},
+        {"statistics", "total weight", "results"},
+        {"zoomobject", "typed in its dialog", "picked"},
+        {"selectbyunitcheckratios", "the larger of the steel unity check ratio and the concrete design ratio", "steel design unity check ratio lies"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        ASSERT_TRUE(d.count(c.keyword));
+        EXPECT_NE(d.at(c.keyword).find(c.says), std::string::npos) << d.at(c.keyword);
+        EXPECT_EQ(d.at(c.keyword).find(c.saysNot), std::string::npos) << d.at(c.keyword);
+    }
 }
 
 // Everything after "/[file]" is the path: every batch command line of the chapters ends with it.

@@ -52,8 +52,8 @@ int one_element_pipeline(const char*, const char*, int num_points, Point* points
         nodes3D[i] = points[i];
         ++*num_nodes;
     }
-    nodes3D[2].x = 0;
-    nodes3D[2].y = 1.5;
+    nodes3D[2].x = 1.5;
+    nodes3D[2].y = 0;
     nodes3D[2].z = -2;
     elements[1] = Quad4Element{{1, 2, 3, 4}, "R1", 1};
     *num_elements = 1;
@@ -187,9 +187,9 @@ TEST(MeshDriver, LimitsArePrintedAsSet)
     EXPECT_TRUE(messages.contains("\n Maximum array sizes:\n\n MAX_CONTROL_POINTS      =   13000\n MAX_POINTS_PER_CURVE  "
                                   "  =    1000\n MAX_CURVES_PER_EDGE     =     500\n MAX_CURVES              =    5000\n"));
     EXPECT_TRUE(messages.contains(" MAX_NEW_POINTS          =   30000\n MAX_EDGES_PER_SUBREGION =       4\n\n"));
-    EXPECT_TRUE(messages.contains(std::string(91, '*') + "* Memory required for mesh nodes and elements 1 MB"
-                                                         "* Memory required for patches 1203 MB" +
-                                  std::string(91, '*')));
+    EXPECT_TRUE(messages.contains(std::string(91, '*') + "\n* Memory required for mesh nodes and elements 1 MB\n"
+                                                         "* Memory required for patches 1203 MB\n" +
+                                  std::string(91, '*') + "\n"));
     MessageCapture::text().clear();
     SetMeshParameters(0, 200, 150, 150, 10000);
     EXPECT_EQ(generate(path), 1);
@@ -251,7 +251,7 @@ TEST(MeshDriver, SuccessfulRunWritesTheResult)
     EXPECT_EQ(read_text(scratch_folder() + "/done.m3d"),
               "Square\nNODES\n"
               "Node :      1                     +0                      +0                      +0    P1\n"
-              "Node :      2                     +0                    +1.5                      -2    P2\n"
+              "Node :      2                   +1.5                      +0                      -2    P2\n"
               "Node :      3                     +1                      +1                      +0    P3\n"
               "Node :      4                     +0                      +1                      +0    P4\n"
               "END_OF_NODES\nELEMENTS\n"

@@ -116,7 +116,7 @@ TEST(MeshRecords, AllocatePatchesBuildsZeroedRecordsAndReportsEstimate)
     EXPECT_EQ(count, 0);
     EXPECT_EQ(capacity, 5);
     EXPECT_EQ(tessaline_test::MessageCapture::text(),
-              "* Memory required for patches 27 MB" + std::string(91, '*'));
+              "* Memory required for patches 27 MB\n" + std::string(91, '*') + "\n");
     for (int p = 0; p <= 6; ++p) {
         EXPECT_EQ(patches[p].num_curves, 0);
         EXPECT_EQ(patches[p].trees[70].num_curves, 0);

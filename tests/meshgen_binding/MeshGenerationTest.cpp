@@ -231,6 +231,10 @@ TEST_F(MeshGeneration, FailuresShowTheirMessageAndLeaveModelAndHistoryAlone)
         {"element node", STANDIN_LIBRARY, damaged(36, ElementLine(2, 1, 2, 99, 7)), "The mesh file "},
         {"element number", STANDIN_LIBRARY, damaged(37, "Element : 2x 2 3 9 8 R1"), "The mesh file "},
         {"short line", STANDIN_LIBRARY, damaged(37, "Element : 2 2 3 9"), "The mesh file "},
+        // A broken mesh is refused before the analysis could meet it.
+        {"node named twice", STANDIN_LIBRARY, damaged(36, ElementLine(2, 2, 3, 9, 9)), "The mesh file "},
+        {"folded element", STANDIN_LIBRARY, damaged(36, ElementLine(2, 2, 9, 3, 8)), "The mesh file "},
+        {"edge of three elements", STANDIN_LIBRARY, damaged(36, ElementLine(2, 1, 2, 8, 7)), "The mesh file "},
     };
     const std::string before = ModelText(Doc);
     const int states = Doc.GetStateCount();
@@ -262,6 +266,14 @@ TEST_F(MeshGeneration, FailuresShowTheirMessageAndLeaveModelAndHistoryAlone)
     GenerateMeshFromSurFile(Doc, sur, false);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("model.m3d is damaged at line 36"), std::string::npos) << Boxes()[0];
+    WriteScript(damaged(36, ElementLine(2, 2, 9, 3, 8)));
+    Host.ClearRecords();
+    GenerateMeshFromSurFile(Doc, sur, false);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("model.m3d holds a broken mesh at line 36: element 2 is folded or has no area. Nothing was "
+                              "imported. Mesh again with the steps of neighbouring sides closer to one another."),
+              std::string::npos)
+        << Boxes()[0];
 }
 
 TEST_F(MeshGeneration, ImportedIdsFollowTheModelsLargestAndOneUndoTakesTheMeshAway)

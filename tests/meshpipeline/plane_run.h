@@ -57,7 +57,7 @@ struct MeshRun {
     bool has_m3d = false;
 };
 
-inline MeshRun mesh(const std::string& name, const std::string& sur)
+inline MeshRun mesh(const std::string& name, const std::string& sur, int max_nodes_and_elements = 1000000)
 {
     static void* library = dlopen((std::string(TRELVO_BIN_DIR) + "/libTessaline.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     MeshRun r;
@@ -71,7 +71,7 @@ inline MeshRun mesh(const std::string& name, const std::string& sur)
     std::string path = write_file(name + ".sur", sur);
     std::string stem = path.substr(0, path.size() - 3);
     std::filesystem::remove(stem + "m3d");
-    set_parameters(0, 200, 150, 150, 1000000);
+    set_parameters(0, 200, 150, 150, max_nodes_and_elements);
     collected().clear();
     set_callback(&collect);
     char* argv[] = {const_cast<char*>("tessaline"), path.data(), nullptr};

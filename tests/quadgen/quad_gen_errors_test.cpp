@@ -180,7 +180,8 @@ TEST(QuadGenErrors, ElementLimitStopsTheRun)
     MAX_NODEL_3D = saved;
     EXPECT_EQ(mesh.ok, 0);
     EXPECT_TRUE(messages.contains("Increase MAX_NODEL_3D (currently=20)\n"));
-    EXPECT_TRUE(messages.contains(" Quad_Gen error: Not enough memory.\n"));
+    // The limit, never memory, is what the run reports.
+    EXPECT_FALSE(messages.contains("Not enough memory"));
 }
 
 TEST(QuadGenErrors, ProgressLineEveryFiveThousandElements)

@@ -68,6 +68,7 @@ TEST(ReportInputTables, LoadCombinationsOneRowPerEntry)
     c.TotalDeflectionCheck = 1;
     c.Terms = {{"Dead", 1}};
     f.m.LoadCombinations = {a, empty, c};
+    f.m.AnalysisOptions.MaximumPDeltaIterations = 30;
     auto g = f.Generator();
     ReportTable t = BuildLoadCombinationsTable(*g);
     ASSERT_EQ(t.rows.size(), 4u);
@@ -75,6 +76,14 @@ TEST(ReportInputTables, LoadCombinationsOneRowPerEntry)
     EXPECT_EQ(RowTexts(t, 1), (Row{"", "", "", "", "Live", "1.6"}));
     EXPECT_EQ(RowTexts(t, 2), (Row{"", "", "", "", "Wind", "0.5"}));
     EXPECT_EQ(RowTexts(t, 3), (Row{"3", "C3", "No", "0", "Dead", "1"}));
+    EXPECT_FALSE(AnyPDeltaLeftOut(f.m));
+
+    // With no P-Delta iteration allowed the analysis is linear, and the table says so.
+    f.m.AnalysisOptions.MaximumPDeltaIterations = 0;
+    t = BuildLoadCombinationsTable(*g);
+    EXPECT_EQ(RowTexts(t, 0), (Row{"1", "C1", "Linear **", "0.5", "Dead", "1.2"}));
+    EXPECT_EQ(RowTexts(t, 3)[2], "No");
+    EXPECT_TRUE(AnyPDeltaLeftOut(f.m));
 
     ReportTable d = BuildDesignLoadCombinationsTable(*g);
     ASSERT_EQ(d.rows.size(), 3u);
@@ -129,7 +138,8 @@ TEST(ReportInputTables, MaterialsSectionsGeneralInfoAndUnits)
 
     ReportTable t = g->BuildSectionsTable();
     EXPECT_EQ(Headers(t), (Row{"Section #", "Label", "Iz", "Iy", "J", "A", "Ay", "Az"}));
-    EXPECT_EQ(RowTexts(t, 0), (Row{"1", "W", "4.000e+00", "5.000e+00", "6.000e+00", "1.000e+00", "2.000e+00", "3.000e+00"}));
+    // The record's Ay (3) is the area the analysis takes along local y, its Ax (2) along z.
+    EXPECT_EQ(RowTexts(t, 0), (Row{"1", "W", "4.000e+00", "5.000e+00", "6.000e+00", "1.000e+00", "3.000e+00", "2.000e+00"}));
 
     ReportKeyValueTable info = g->BuildGeneralInfoRows();
     ASSERT_EQ(info.rows.size(), 5u);

@@ -1,5 +1,7 @@
 // scrivane_report on the examples: the written tables hold the model's records in list order,
-// their numbers read back to the model's values, and their unit lines follow the model's units.
+// their numbers read back to the model's values, and their unit lines follow the model's units;
+// a model saved with its results is reported with them.
+#include "document/ResultFiles.h"
 #include "framework/core/DialogHost.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/CpqStructFile.h"
@@ -133,6 +135,55 @@ TEST(ScrivaneReport, WritesTheExamplesWithTheirRecords)
         EXPECT_EQ(doc->String(Table("Units") + "/w:tr[1]/w:tc[2]"),
                   length);
     }
+    fs::remove_all(dir);
+}
+
+// A model saved with its frequency and static results (.trv, .dyn, .rst): the report holds
+// its modes, which the tool never computes, and the static results as saved, not those of a
+// fresh analysis (the saved displacements are marked so that a new run would show).
+TEST(ScrivaneReport, ReportsTheResultsSavedWithTheModel)
+{
+    const fs::path dir = fs::temp_directory_path() / ("scrivane-saved-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string base = (dir / "modal").string();
+    Example ex("modal_frame");
+    CpqStruct& m = ex.m;
+    m.ModelBasePath = base;
+    m.ExecuteFrequency(false);
+    m.ExecuteStatic();
+    ASSERT_FALSE(m.EigenResults.empty());
+    ASSERT_FALSE(m.CombinationResults.empty());
+    ASSERT_FALSE(m.CombinationResults[0].NodalDisplacements.empty());
+    constexpr double Marked = 7.25;
+    for (pqResult6Val& d : m.CombinationResults[0].NodalDisplacements)
+        d.Values[0] = Marked;
+    {
+        std::ofstream out(base + ".trv");
+        pqModelFileHooks hooks;
+        WriteModelFile(out, m, ex.extras, hooks);
+    }
+    ASSERT_TRUE(WriteFrequencyResults(m, base + ".dyn"));
+    ASSERT_TRUE(WriteStaticResults(m, base + ".rst"));
+
+    const fs::path docx = dir / "modal.docx";
+    ASSERT_EQ(RunTool(base + ".trv", docx), 0);
+    docx_test::DocxReader reader(docx.string());
+    auto doc = reader.Xml("word/document.xml");
+    ASSERT_EQ(doc->Count(Table("Eigenvalues") + "/w:tr") - 1, static_cast<int>(m.EigenResults.size()));
+    for (std::size_t i = 0; i < m.EigenResults.size(); ++i)
+        ExpectNumber(*doc, "Eigenvalues", static_cast<int>(i) + 2, 5, m.EigenResults[i].Eigenvalue);
+    ExpectNumber(*doc, "Nodal Displacements", 2, 2, Marked);
+
+    // Without its result files the same model gets a fresh static analysis and no modes.
+    fs::remove(base + ".dyn");
+    fs::remove(base + ".rst");
+    ASSERT_EQ(RunTool(base + ".trv", docx), 0);
+    docx_test::DocxReader fresh(docx.string());
+    auto again = fresh.Xml("word/document.xml");
+    EXPECT_EQ(again->Count(Table("Eigenvalues")), 0);
+    const std::string shown = again->String(CellXPath("Nodal Displacements", 2, 2));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_GT(std::fabs(std::stod(shown) - Marked), 1.0) << shown;
     fs::remove_all(dir);
 }
 

@@ -238,15 +238,26 @@ TEST(SteelReportDemo, ASampleOfOneConsistentDesign)
     ASSERT_TRUE(std::regex_search(text, ry, std::regex(" ry +([0-9.]+) +in")));
     ASSERT_TRUE(std::regex_search(text, lcy, std::regex("Lcy\\* +([0-9.]+) +in")));
     EXPECT_NEAR(std::stod(slenderness[1]), std::stod(lcy[1]) / std::stod(ry[1]), 0.01);
+    // One set of loads: the deflections give the service loads (D + L in all, L live, as
+    // 5 w L^4 / (384 E Ix)), and the first loading's Mrx is w L^2 / 8 of 1.2D + 1.6L from them.
+    std::smatch ix, mrx, total, live;
+    ASSERT_TRUE(std::regex_search(text, ix, std::regex(" Ix +([0-9.]+) +in\\^4")));
+    ASSERT_TRUE(std::regex_search(text, mrx, std::regex(" Mrx +([0-9.]+) +kip-in")));
+    ASSERT_TRUE(std::regex_search(text, total, std::regex("Largest total-load deflection .* ([0-9.]+) in")));
+    ASSERT_TRUE(std::regex_search(text, live, std::regex("Largest live-load deflection .* ([0-9.]+) in")));
+    const double span = 360, perDeflection = 384 * 29000 * std::stod(ix[1]) / (5 * std::pow(span, 4));
+    const double wTotal = std::stod(total[1]) * perDeflection, wLive = std::stod(live[1]) * perDeflection;
+    const double wFactored = 1.2 * (wTotal - wLive) + 1.6 * wLive;
+    EXPECT_NEAR(std::stod(mrx[1]), wFactored * span * span / 8, 1e-3 * std::stod(mrx[1])) << text;
     // Every ratio the report prints, and the governing one.
     double largest = 0, governing = -1;
     std::istringstream lines(text);
-    static const std::regex ratio("^ *(.* ratio |Pr/Pc).* ([0-9.]+) +(OK|Not OK|OK, near the limit)$");
+    static const std::regex ratio("^ *.* ratio .* ([0-9.]+) +(OK|Not OK|OK, near the limit)$");
     for (std::string line; std::getline(lines, line);) {
         std::smatch m;
         if (!std::regex_search(line, m, ratio))
             continue;
-        const double v = std::stod(m[2]);
+        const double v = std::stod(m[1]);
         if (line.find("Governing unity ratio") != std::string::npos)
             governing = v;
         else
@@ -396,7 +407,7 @@ TEST(SteelReportDemo, OneSizeTheGoverningEquationOnceAndVerdictsInWords)
         const double em = EquationPictureFontPixels * std::stod(extents[i]) / 12700 / pixels;
         EXPECT_NEAR(em, 8.0, 0.05) << media;
     }
-    // Loading 1's interaction: Pr/Pc >= 0.2 and the picture of H1-1a; loading 2's is H1-1b.
+    // Loading 1's interaction: H1-1a (Pr/Pc >= 0.2) with its picture; loading 2's is H1-1b.
     // H1-2 (out-of-plane buckling) is not the check made.
     const std::string h11a = MediaOf(r, "Eq.H1-1a.png"), h11b = MediaOf(r, "Eq.H1-1b.png");
     ASSERT_NE(h11a, "");
@@ -404,7 +415,7 @@ TEST(SteelReportDemo, OneSizeTheGoverningEquationOnceAndVerdictsInWords)
     EXPECT_EQ(MediaOf(r, "Eq.H1-2.png"), "");
     EXPECT_EQ(MediaOf(r, "Eq.H1-2_clean.png"), "");
     auto rowPicture = [&](int row) {
-        const std::string id = doc->String("(//w:tr[w:tc[1]//w:t[starts-with(., 'Pr/Pc')]])[" + std::to_string(row)
+        const std::string id = doc->String("(//w:tr[w:tc[1]//w:t[starts-with(., 'Interaction ratio by H1-1')]])[" + std::to_string(row)
                                            + "]//a:blip/@r:embed");
         return "word/" + rels->String("//rel:Relationship[@Id='" + id + "']/@Target");
     };

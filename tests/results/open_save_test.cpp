@@ -159,6 +159,66 @@ TEST(OpenSave, SaveAsCopiesCompanionsWithoutOverwriting)
     EXPECT_EQ(doc.ModelBasePath, dir + "/new");
 }
 
+// The results of a private model are private; a model named like its own result file is saved
+// and never replaced or removed by the results.
+TEST(OpenSave, ResultFilesAreAsPrivateAsTheModelAndNeverReplaceIt)
+{
+    Boxes boxes;
+    const std::string dir = Sandbox::Folder("private");
+    const mode_t oldMask = ::umask(022);
+    const std::string path = dir + "/p.trv";
+    Put(path, "");
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    CMainDoc doc;
+    Analysed(doc);
+    doc.DataOptions.SaveResults = 1;
+    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    struct stat st { };
+    ASSERT_EQ(::stat((dir + "/p.rst").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ::umask(oldMask);
+
+    for (const int saveResults : {1, 0}) {
+        SCOPED_TRACE(saveResults);
+        const std::string named = dir + "/m.rst";
+        doc.DataOptions.SaveResults = saveResults;
+        EXPECT_EQ(doc.OnSaveDocument(named.c_str()), saveResults == 0);
+        EXPECT_EQ(Text(named).rfind("[VERSION Block]", 0), 0u) << "the results replaced the model";
+        if (saveResults)
+            EXPECT_TRUE(boxes.Saw("it is the model " + named + " itself"));
+    }
+}
+
+// A result file in a shared sticky folder that another user (4242) made a link to one of the
+// saver's files: the save empties nothing through it and says which link.
+TEST(OpenSave, ASaveNeverEmptiesAResultFileThroughAnotherUsersLink)
+{
+    if (!trelvo::test::RunsAsRoot())
+        GTEST_SKIP() << "only root can make links of other users";
+    Boxes boxes;
+    const std::string dir = Sandbox::Folder("sharedlinks");
+    ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+    const std::string notes = Sandbox::Folder("home") + "/notes.txt";
+    Put(notes, "my notes");
+    CMainDoc doc;
+    Analysed(doc);
+    const std::string path = dir + "/s.trv";
+    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    const std::string model = Text(path);
+    for (const char* extension : {".rst", ".dyn"}) {
+        SCOPED_TRACE(extension);
+        const std::string link = dir + "/s" + extension;
+        fs::remove(link);
+        fs::create_symlink(notes, link);
+        ASSERT_EQ(::lchown(link.c_str(), 4242, 4242), 0);
+        EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+        EXPECT_TRUE(boxes.Saw("Cannot write through the link " + link));
+        EXPECT_EQ(Text(notes), "my notes");
+        EXPECT_EQ(Text(path), model);
+        fs::remove(link);
+    }
+}
+
 TEST(OpenSave, AFailedSaveKeepsTheOldFileAndSaysSo)
 {
     Boxes boxes;

@@ -6,7 +6,9 @@
 #include "tests/support/ScreenText.h"
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -228,8 +230,8 @@ TEST(RunsScreen, BatchSteelDesignTouchesOnlyTheModelItRunsOn)
 }
 
 // A designed steel model: Steel Design > Design Result..., the window made larger by its corner,
-// then its Member Report button: the report is written and named in the command history, and
-// the window comes back at the size it was given. File > Text Report names its file too.
+// then its Member Report button: the report is written (a .docx, as the model's options say) and
+// named in the command history, and the window comes back at the size it was given. File > Text Report names its file too.
 TEST(RunsScreen, ReportsAreNamedAndTheDesignResultKeepsItsSize)
 {
     RealScreen screen({.WindowManager = true, .Timers = {}});
@@ -281,6 +283,19 @@ TEST(RunsScreen, ReportsAreNamedAndTheDesignResultKeepsItsSize)
         },
         60s))
         << screen.SaveShot("no-member-report");
+    // The example reports in Word, the format a new model starts with: a .docx, whose
+    // interaction table names the equation its ratio comes from and prints no round-off.
+    EXPECT_EQ(report.extension(), ".docx") << report;
+    std::string body;
+    if (FILE* unzip = popen(("unzip -p '" + report.string() + "' word/document.xml").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, unzip)) > 0;)
+            body.append(buffer, n);
+        pclose(unzip);
+    }
+    EXPECT_NE(body.find("Axial ratio Pr/Pc"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(body, std::regex("Interaction ratio by H1-1[ab]"))) << report;
+    EXPECT_FALSE(std::regex_search(body, std::regex(">-?[0-9.]+e-(0[6-9]|[1-9][0-9])"))) << report;
 
     // The window is shown again at the size the user gave it.
     std::optional<RealScreen::WindowInfo> again;

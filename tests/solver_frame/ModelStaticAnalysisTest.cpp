@@ -97,6 +97,26 @@ TEST(ModelStaticAnalysis, CantileverInModelUnits) {
     EXPECT_NEAR(r.MemberEndForces[0].Values[1], P, 1e-7);
 }
 
+// The record's shear areas in file order Ax, Ay: Ay (a steel shape's web) stiffens the shear
+// along member local y, with Ix; Ax along local z, with Iy. The report and the Sections dialog
+// label them so.
+TEST(ModelStaticAnalysis, ShearAreasActAlongTheLocalAxesTheirLabelsName) {
+    Cantilever t;
+    t.m.AnalysisOptions.ConsiderBeamShearDeformation = 1;
+    t.m.Sections[0].Ax = 2000;  // mm2
+    t.m.Sections[0].Ay = 6000;
+    t.m.CaseLoads[0].NodalLoads[0].Value = -10;  // along Z, local y of this member
+    StructBuilder(t.m).NodalLoad("Tip", 2, DIR_Y, 10);  // along local z
+    t.m.ExecuteStatic();
+    ASSERT_TRUE(t.m.HasStaticSolution());
+    const double P = 15, L = 4, G = E / (2 * 1.3), Iz = 8e7 * 1e-12, Iy = 2e7 * 1e-12;
+    const pqResult6Val& tip = t.m.CombinationResults[0].NodalDisplacements[1];
+    const double alongY = P * L * L * L / (3 * E * Iz) + P * L / (G * 6000e-6);
+    const double alongZ = P * L * L * L / (3 * E * Iy) + P * L / (G * 2000e-6);
+    EXPECT_NEAR(tip.Values[2], -alongY, 1e-6 * alongY);
+    EXPECT_NEAR(tip.Values[1], alongZ, 1e-6 * alongZ);
+}
+
 // Distance type 0 takes distances as fractions of the member, any other value as lengths. The
 // codes are written as numbers on purpose: a swapped enum must fail here.
 TEST(ModelStaticAnalysis, MemberLoadDistancesFollowTheirType) {
@@ -222,6 +242,86 @@ TEST(ModelStaticAnalysis, MultiDofConstraintReadsAsFirstTimesCoefEqualsSecondTim
     EXPECT_EQ(r.ConstraintForces[0].Id, 3);
     // The constraint's two forces are one reaction pair: f1 / f2 = -c1 / c2.
     EXPECT_NEAR(r.ConstraintForces[0].Forces[0] * 0.75, -r.ConstraintForces[0].Forces[1], 1e-9);
+}
+
+// A constraint that ties a translation to a rotation has a lever arm: a length that follows the
+// model's units. Two cantilevers (L = 3 m, EI = 2e7 N m2) side by side, u_y(A) = 2 m theta_z(C),
+// 10 kN down at A: u_y(A) = -F a c^2 b / (a + c^2 b) with a = L^3/(3EI), b = L/EI, -2.5714 mm in
+// whatever units the model stands in.
+TEST(ModelStaticAnalysis, TranslationToRotationConstraintKeepsItsLeverInEveryUnit) {
+    const std::vector<int> newtonMetre = {4, 4, 17, 43, 27, 59, 75, 4, 101, 104, 75, 91, 9, 75, 43, 111, 75, 91};
+    const std::vector<int> newtonMillimetre = {2, 2, 17, 41, 25, 57, 73, 2, 101, 104, 73, 89, 7, 73, 41, 109, 73, 89};
+    auto unitsOf = [](const std::vector<int>& ids) {
+        pqUnit u;
+        std::copy(ids.begin(), ids.end(), u.UnitIds);
+        return u;
+    };
+    const double L = 3, EI = 2e7, F = 1e4, c = 2;
+    const double a = L * L * L / (3 * EI), b = L / EI;
+    const double expected = -F * a * c * c * b / (a + c * c * b) * 1000;  // mm
+    ASSERT_NEAR(expected, -2.5714, 1e-4);
+
+    CpqStruct model;
+    model.Units = unitsOf(newtonMetre);
+    model.VerticalAxis = 1;
+    StructBuilder builder(model);
+    builder.Node(1, 0, 0, 0);
+    builder.Node(2, L, 0, 0);  // A
+    builder.Node(3, 0, 0, 1);
+    builder.Node(4, L, 0, 1);  // C
+    builder.Material(1, 2e11, 0).Poisson = 0.3;
+    builder.Section(1, 0.01, 1e-4, 1e-4, 1e-4);
+    builder.Beam(1, 1, 2);
+    builder.Beam(2, 3, 4);
+    builder.Support(1);
+    builder.Support(3);
+    builder.NodalLoad("F", 2, DIR_Y, -F);
+    builder.Combination("F", {{"F", 1.0}});
+    pqMultiDofConstraint lever;
+    lever.Id = 1;
+    lever.Nodes[0] = 2;
+    lever.Dofs[0] = DIR_Y;
+    lever.Nodes[1] = 4;
+    lever.Dofs[1] = 5;  // rotation about Z
+    lever.Values[0] = 1;
+    lever.Values[1] = c;
+    model.MultiDofConstraints = {lever};
+
+    struct Case {
+        const char* name;
+        pqUnit units;
+        double mmPerLength;
+    };
+    const Case cases[] = {{"m", unitsOf(newtonMetre), 1000}, {"mm", unitsOf(newtonMillimetre), 1},
+                          {"in", pqUnit(), 25.4}};
+    for (const Case& u : cases) {
+        SCOPED_TRACE(u.name);
+        CpqStruct m;
+        m.copy_input(model);
+        m.ConvertUnits(model.Units, u.units);
+        m.Units = u.units;
+        // The lever is a length; the like-DOF term stays a ratio.
+        EXPECT_NEAR(m.MultiDofConstraints[0].Values[1] * u.mmPerLength, c * 1000, 1e-9);
+        EXPECT_EQ(m.MultiDofConstraints[0].Values[0], 1);
+        m.ExecuteStatic();
+        ASSERT_TRUE(m.HasStaticSolution());
+        const pqResult6Val& A = m.CombinationResults[0].NodalDisplacements[1];
+        const pqResult6Val& C = m.CombinationResults[0].NodalDisplacements[3];
+        EXPECT_NEAR(A.Values[1] * u.mmPerLength, expected, 1e-6 * std::abs(expected));
+        EXPECT_NEAR(A.Values[1] / C.Values[5] * u.mmPerLength, c * 1000, 1e-6 * c * 1000);
+        // Back to metres: the lever is 2 again.
+        m.ConvertUnits(u.units, model.Units);
+        EXPECT_NEAR(m.MultiDofConstraints[0].Values[1], c, 1e-12);
+    }
+
+    // Tied the other way, theta_z(C) = A / 2 m: the coefficient is the inverse of a length.
+    CpqStruct inverse;
+    inverse.copy_input(model);
+    std::swap(inverse.MultiDofConstraints[0].Nodes[0], inverse.MultiDofConstraints[0].Nodes[1]);
+    std::swap(inverse.MultiDofConstraints[0].Dofs[0], inverse.MultiDofConstraints[0].Dofs[1]);
+    inverse.MultiDofConstraints[0].Values[1] = 1 / c;
+    inverse.ConvertUnits(inverse.Units, unitsOf(newtonMillimetre));
+    EXPECT_NEAR(inverse.MultiDofConstraints[0].Values[1], 1 / (c * 1000), 1e-15);
 }
 
 // Four cantilever columns whose tops a plane diaphragm (type XY, named by its four corner

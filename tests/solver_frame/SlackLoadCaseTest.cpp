@@ -19,6 +19,7 @@ namespace {
 
 using trelvo::test::BracedBay;
 using trelvo::test::Footing;
+using trelvo::test::WindBracedBay;
 
 // Runs the static analysis with its log; returns the log.
 std::string AnalyseWithLog(CpqStruct& m, const std::string& name)
@@ -112,6 +113,34 @@ TEST(SlackLoadCase, ACombinationThatIsAMechanismIsRefused)
         EXPECT_EQ(e.GetText(), expected);
     }
     EXPECT_FALSE(bay.m.HasStaticSolution());
+}
+
+TEST(SlackLoadCase, GravityCompressedRodsLeaveOneAtATimeUntilTheWindRodCarries)
+{
+    for (double W : {1.0, 5.0, 20.0, 40.0, 100.0}) {
+        SCOPED_TRACE(W);
+        WindBracedBay bay(W);
+        const std::string log = AnalyseWithLog(bay.m, "light_wind_bay");
+        ASSERT_EQ(bay.m.CombinationResults.size(), 2u) << log;
+        const double rod = W * std::hypot(WindBracedBay::L, WindBracedBay::h) / WindBracedBay::L;
+        for (int c = 0; c < 2; ++c) {
+            SCOPED_TRACE(bay.m.LoadCombinations[c].Label);
+            const pqCombResult& r = bay.m.CombinationResults[c];
+            auto axial = [&](int member) { return r.MemberForces[member].Stations[0].Values[1]; };
+            // Under P-Delta the columns lean on the rod: N sway / h each (the gravity alone sways
+            // the bay some 0.3 mm as column 2 shortens); the rod's own geometric stiffness takes
+            // a little of it back (a sixth at W = 100 kN).
+            double lean = 0;
+            if (c == 1)
+                for (int column = 0; column < 2; ++column)
+                    lean -= axial(column) * r.NodalDisplacements[2 + column].Values[0] / WindBracedBay::h;
+            EXPECT_GT(lean, c == 1 ? 0.0 : -1.0);
+            EXPECT_NEAR(axial(3), rod * (W + lean) / W, rod * (0.25 * lean / W + 1e-9));
+            EXPECT_NEAR(axial(4), 0, 1e-9 * rod);
+            EXPECT_NEAR(axial(0), -WindBracedBay::G, 1e-3 * WindBracedBay::G);
+        }
+        EXPECT_NE(log.find("load combination G+W: converged in"), std::string::npos) << log;
+    }
 }
 
 // The solver's own results: the case that cannot stand alone holds nothing and says why; the

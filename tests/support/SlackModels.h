@@ -1,5 +1,5 @@
 #pragma once
-// Two models in kN and m that stand only in their load combinations: one of their load cases
+// Models in kN and m that stand only in their load combinations: one of their load cases
 // alone is a mechanism once its tension/compression-only elements go slack. Each with its hand
 // statics.
 #include <cmath>
@@ -123,6 +123,46 @@ struct Footing {
         return z0 - theta * (x - B / 2);
     }
     static double Pressure(double x) { return -k * Settlement(x); }
+};
+
+// A 3D truss bay 6 m x 4 m in the XZ plane, Y held everywhere: columns 1-3 and 2-4, beam 3-4,
+// tension-only rods 1-4 and 2-3, EA = 4e5 kN. Gravity G (50 kN down at 3 and 4) shortens both
+// rods; wind W along +X at 3. By statics rod 1-4 carries W / cos(theta) and rod 2-3 is slack, for
+// any W: taking both rods out at the first iteration leaves a mechanism, one at a time does not.
+struct WindBracedBay {
+    static constexpr double L = 6, h = 4, G = 50, E = 200e6, A = 2000;  // A in mm2
+    CpqStruct m;
+
+    explicit WindBracedBay(double W)
+    {
+        SetKnM(m);
+        m.VerticalAxis = 1;
+        m.AnalysisOptions.ModelType = MODEL_3D_TRUSS;
+        m.AnalysisOptions.MaximumPDeltaIterations = 30;
+        StructBuilder b(m);
+        b.Node(1, 0, 0, 0);
+        b.Node(2, L, 0, 0);
+        b.Node(3, 0, 0, h);
+        b.Node(4, L, 0, h);
+        b.Material(1, E, 0);
+        b.Section(1, A, 0, 0, 0);
+        const int ends[5][2] = {{1, 3}, {2, 4}, {3, 4}, {1, 4}, {2, 3}};
+        for (int i = 0; i < 5; ++i) {
+            pqBm& member = b.Beam(i + 1, ends[i][0], ends[i][1]);
+            member.Mat = 1;
+            member.Sect = 1;
+            member.Nonlinear = i < 3 ? NONLINEAR_NONE : NONLINEAR_TENSION_ONLY;
+        }
+        b.Support(1, "111000");
+        b.Support(2, "111000");
+        b.Support(3, "010000");
+        b.Support(4, "010000");
+        b.NodalLoad("G", 3, DIR_Z, -G);
+        b.NodalLoad("G", 4, DIR_Z, -G);
+        b.NodalLoad("W", 3, DIR_X, W);
+        b.Combination("G+W", {{"G", 1.0}, {"W", 1.0}});
+        b.Combination("G+W P-Delta", {{"G", 1.0}, {"W", 1.0}}).PDelta = 1;
+    }
 };
 
 }  // namespace trelvo::test

@@ -238,6 +238,138 @@ TEST_F(SafeFileTest, AReplacementKeepsOwnerGroupAndModeOrIsRefused)
     }
 }
 
+// A link in a sticky folder that everyone may write to is followed only when it is the
+// writer's own or the folder owner's (the kernel's rule): a link another user planted there to
+// one of the writer's files is refused by name, through every way of writing, and the file it
+// points to stays as it was.
+TEST_F(SafeFileTest, LinksOtherUsersPlantedInSharedFoldersAreNotFollowed)
+{
+    if (!trelvo::test::RunsAsRoot())
+        GTEST_SKIP() << "only root can make links of other users";
+    const fs::path victim = dir / "notes.txt";
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool followed;
+    } cases[] = {
+        {"another user's link in a shared sticky folder", 01777, 0, 4242, false},
+        {"the writer's own link there", 01777, 0, 0, true},
+        {"the folder owner's link", 01777, 4343, 4343, true},
+        {"another user's link in a folder without the sticky bit", 0777, 0, 4242, true},
+        {"another user's link in a sticky folder only its group may write", 01775, 0, 4242, true},
+    };
+    for (const Case& c : cases) {
+        for (const int way : {0, 1}) {
+            SCOPED_TRACE(std::string(c.what) + (way == 0 ? ", pqSafeFile" : ", renamed over"));
+            const fs::path shared = dir / "shared";
+            fs::remove_all(shared);
+            fs::create_directories(shared);
+            ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+            ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+            std::ofstream(victim) << "mine";
+            const fs::path link = shared / "m.log";
+            fs::create_symlink(victim, link);
+            ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+
+            std::string error;
+            bool saved = false;
+            if (way == 0) {
+                saved = Save(link, "log", &error);
+            } else {
+                const std::string temp = pqMakeTempFileBeside(link.string(), &error);
+                if (!temp.empty()) {
+                    std::ofstream(temp) << "log";
+                    saved = pqReplaceFile(temp, link.string(), &error);
+                }
+            }
+            EXPECT_EQ(saved, c.followed) << error;
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ(Read(victim), c.followed ? "log" : "mine");
+            if (!c.followed) {
+                EXPECT_NE(error.find(link.string()), std::string::npos) << error;
+                EXPECT_NE(error.find("4242"), std::string::npos) << error;
+            }
+            std::size_t temporaries = 0;
+            for (const auto& e : fs::directory_iterator(shared))
+                temporaries += e.path().filename().string().find(".~save-") != std::string::npos;
+            EXPECT_EQ(temporaries, 0u);
+        }
+    }
+}
+
+// A file made from a model takes no more permission than the model (a copy of a private model
+// stays private), whichever way it is written; a file that is there keeps its own mode.
+TEST_F(SafeFileTest, NewFilesAreNoMoreReadableThanTheirModel)
+{
+    const mode_t oldMask = ::umask(022);
+    const fs::path model = dir / "m.trv";
+    std::ofstream(model) << "model";
+    struct Case {
+        mode_t model;
+        mode_t made;
+    } cases[] = {{0600, 0600}, {0640, 0640}, {0664, 0644}, {0444, 0444}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.model));
+        ASSERT_EQ(::chmod(model.c_str(), c.model), 0);
+        for (const char* name : {"m.trv.trv", "m.log"}) {
+            fs::remove(dir / name);
+            std::string error;
+            if (std::string(name) == "m.log") {
+                const std::string temp = pqMakeTempFileBeside((dir / name).string(), &error, model.string());
+                ASSERT_FALSE(temp.empty()) << error;
+                std::ofstream(temp) << "log";
+                ASSERT_TRUE(pqReplaceFile(temp, (dir / name).string(), &error, model.string())) << error;
+            } else {
+                pqSafeFile file;
+                ASSERT_TRUE(file.Open((dir / name).string(), false, model.string())) << file.Error();
+                file.Stream() << "copy";
+                ASSERT_TRUE(file.Commit()) << file.Error();
+            }
+            struct stat st { };
+            ASSERT_EQ(::stat((dir / name).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.made) << name;
+        }
+    }
+    // A file already there keeps its mode, whatever the model's.
+    ASSERT_EQ(::chmod((dir / "m.log").c_str(), 0664), 0);
+    ASSERT_EQ(::chmod(model.c_str(), 0600), 0);
+    pqSafeFile file;
+    ASSERT_TRUE(file.Open((dir / "m.log").string(), false, model.string()));
+    file.Stream() << "again";
+    ASSERT_TRUE(file.Commit());
+    struct stat st { };
+    ASSERT_EQ(::stat((dir / "m.log").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    ::umask(oldMask);
+}
+
+// An output that would land on its own model (a model named like its log, or reached through a
+// link or a second hard link) is refused naming both, and the model stays as it was.
+TEST_F(SafeFileTest, AnOutputNeverReplacesItsModel)
+{
+    const fs::path model = dir / "results.log";
+    std::ofstream(model) << "model";
+    fs::create_symlink("results.log", dir / "link.log");
+    fs::create_hard_link(model, dir / "hard.log");
+    for (const char* name : {"results.log", "link.log", "hard.log"}) {
+        SCOPED_TRACE(name);
+        const fs::path output = dir / name;
+        pqSafeFile file;
+        EXPECT_FALSE(file.Open(output.string(), false, model.string()));
+        EXPECT_NE(file.Error().find(model.string()), std::string::npos) << file.Error();
+        std::string error;
+        EXPECT_TRUE(pqMakeTempFileBeside(output.string(), &error, model.string()).empty());
+        EXPECT_NE(error.find("itself"), std::string::npos) << error;
+        EXPECT_EQ(Read(model), "model");
+    }
+    EXPECT_EQ(Temporaries(), 0u);
+    // Without a model named, the same file is written as before.
+    ASSERT_TRUE(Save(dir / "link.log", "log"));
+    EXPECT_EQ(Read(model), "log");
+}
+
 TEST_F(SafeFileTest, ReadableFileCheckTellsWhy)
 {
     std::ofstream(dir / "model.trv") << "x";

@@ -12,6 +12,7 @@
 #include <future>
 #include <iterator>
 #include <malloc.h>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <utility>
@@ -1019,6 +1020,7 @@ struct StaticSolver::Impl {
             if (statesSame && pdConverged) return true;
             if (s.it >= maxIt) return false;
             if (!statesSame) {
+                next = SettleStates(s, std::move(next), name);
                 int changed = 0;
                 for (int e = 0; e < ne; ++e) changed += next[e] != s.states[e];
                 Progress(name + ": iteration " + std::to_string(s.it) + ", " + std::to_string(changed) +
@@ -1026,6 +1028,65 @@ struct StaticSolver::Impl {
             }
             s.states = next;
         }
+    }
+
+    // How hard an element that goes slack pulls against its state: the largest force it gave
+    // its nodes along the axes while it was in action.
+    double SlackDemand(int e, const Iterate& s) const {
+        const std::vector<double>& f = s.results[e].nodalForces;
+        double demand = 0;
+        for (size_t a = 0; a < f.size() && a < elemDofs[e].size(); ++a)
+            if (elemDofs[e][a] % 6 < 3) demand = std::max(demand, std::abs(f[a]));
+        return demand;
+    }
+
+    // The states of the next iteration. Elements coming back into action always do. When taking
+    // every slack element out at once leaves a mechanism, fewer go out at a time, those that
+    // pull hardest first; a state reached so is iterated on like any other. Refused when no
+    // slack element can go out (those pulling hardest tried alone): the structure then has no
+    // state in which the slack elements are out of action and the rest stands.
+    std::vector<unsigned> SettleStates(const Iterate& s, std::vector<unsigned> next, const std::string& name) {
+        std::vector<int> leaving;
+        for (int e = 0; e < static_cast<int>(next.size()); ++e)
+            if (next[e] & ~s.states[e]) leaving.push_back(e);
+        if (leaving.empty()) return next;
+        std::optional<Error> whole;
+        auto stands = [&](const std::vector<unsigned>& trial) {
+            try {
+                AssembleAndFactor(trial, nullptr);
+                return true;
+            } catch (const Error& e) {
+                if (!whole) whole.emplace(e.what(), e.NodeId(), e.Dof());
+                return false;
+            }
+        };
+        if (stands(next)) return next;
+        std::vector<double> demand(leaving.size());
+        for (size_t i = 0; i < leaving.size(); ++i) demand[i] = SlackDemand(leaving[i], s);
+        std::vector<size_t> order(leaving.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return demand[a] > demand[b]; });
+        // next with only the listed slack elements taken out (those held back keep what returns).
+        auto only = [&](const std::vector<size_t>& out) {
+            std::vector<unsigned> trial = next;
+            for (int e : leaving) trial[e] = next[e] & s.states[e];
+            for (size_t i : out) trial[leaving[i]] = next[leaving[i]];
+            return trial;
+        };
+        for (size_t k = order.size() / 2; k >= 1; k /= 2) {
+            std::vector<unsigned> trial = only(std::vector<size_t>(order.begin(), order.begin() + k));
+            if (stands(trial)) return trial;
+        }
+        // Then the next few alone: each try is a factorisation, and a refusal should not cost
+        // one per slack element of a large model.
+        constexpr size_t kAloneTries = 8;
+        for (size_t i = 1; i < std::min(order.size(), kAloneTries); ++i) {
+            std::vector<unsigned> trial = only({order[i]});
+            if (stands(trial)) return trial;
+        }
+        throw SlackMechanism(std::string(whole->what())
+                                 + " once the tension/compression-only elements that went slack are out",
+                             name, whole->NodeId(), whole->Dof());
     }
 
     // Nodal forces of the elements less the nodal loads: reactions where the structure is

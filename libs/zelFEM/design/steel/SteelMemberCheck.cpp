@@ -214,17 +214,19 @@ SteelCheckResult CheckSteelMember(const SteelCheckInput& in, SteelTrace* trace)
     if (angle) {
         r.interaction = pRatio + sum;   // H2-1 with the terms taken at their worst signs
         r.interactionEquation = "H2-1";
-        inter.add("Combined stress ratio", "fra/Fca + frbw/Fcbw + frbz/Fcbz ≤ 1.0", "Eq.H2-1.png",
+        inter.add("Combined stress ratio by H2-1", "fra/Fca + frbw/Fcbw + frbz/Fcbz ≤ 1.0", "Eq.H2-1.png",
                   r.interaction, "", Verdict(r.interaction, allowed), Status(r.interaction, allowed));
     } else if (pRatio >= 0.2) {
         r.interaction = pRatio + 8.0 / 9.0 * sum;   // H1-1a
         r.interactionEquation = "H1-1a";
-        inter.add("Pr/Pc ≥ 0.2", "Pr/Pc + 8/9 (Mrx/Mcx + Mry/Mcy) ≤ 1.0", "Eq.H1-1a.png", r.interaction,
+        inter.add("Axial ratio Pr/Pc", "Pr/Pc ≥ 0.2: H1-1a applies", "", pRatio, "");
+        inter.add("Interaction ratio by H1-1a", "Pr/Pc + 8/9 (Mrx/Mcx + Mry/Mcy) ≤ 1.0", "Eq.H1-1a.png", r.interaction,
                   "", Verdict(r.interaction, allowed), Status(r.interaction, allowed));
     } else {
         r.interaction = pRatio / 2.0 + sum;   // H1-1b
         r.interactionEquation = "H1-1b";
-        inter.add("Pr/Pc < 0.2", "Pr/(2 Pc) + (Mrx/Mcx + Mry/Mcy) ≤ 1.0", "Eq.H1-1b.png", r.interaction,
+        inter.add("Axial ratio Pr/Pc", "Pr/Pc < 0.2: H1-1b applies", "", pRatio, "");
+        inter.add("Interaction ratio by H1-1b", "Pr/(2 Pc) + (Mrx/Mcx + Mry/Mcy) ≤ 1.0", "Eq.H1-1b.png", r.interaction,
                   "", Verdict(r.interaction, allowed), Status(r.interaction, allowed));
     }
 

@@ -1,0 +1,295 @@
+// A seeded sweep of random plane outlines with unequal steps on their sides (stars with reflex
+// corners, L shapes, triangles, rectangles with a square or round hole of two or four arcs),
+// each meshed through the loaded library as the program does, every written mesh judged by
+// the independent checker. Counts meshes returned as success that are broken, refusals,
+// internal errors, and how often the library's own check had to repair or refuse.
+//   meshsweep_bench [count=300] [seed=108] [library=<bin>/libTessaline.so]
+// MESHSWEEP_KEEP=folder keeps the .sur files of the broken and failed cases there.
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "meshgen/tessaline_api.h"
+#include "tests/m3dcheck/m3d_check.h"
+
+namespace {
+
+std::string messages;
+void keep_message(const char* text)
+{
+    messages += text;
+}
+
+struct Case {
+    std::string sur;
+    m3dcheck::Region region;
+    // A round hole: its centre and radius, the area then taken from the mesh's own nodes.
+    bool round_hole = false;
+    m3dcheck::Vec centre {};
+    double radius = 0;
+};
+
+std::string num(double v)
+{
+    char b[64];
+    std::snprintf(b, sizeof b, "%.12g", v);
+    return b;
+}
+
+double polygon_area(const std::vector<m3dcheck::Vec>& p)
+{
+    double a = 0;
+    for (size_t k = 0; k < p.size(); ++k) {
+        const auto& u = p[k];
+        const auto& v = p[(k + 1) % p.size()];
+        a += u[0] * v[1] - v[0] * u[1];
+    }
+    return 0.5 * a;
+}
+
+struct Builder {
+    std::string points, curves, region_line, holes;
+    int np = 0, nc = 0;
+    std::string point(double x, double y)
+    {
+        const std::string name = "P" + std::to_string(++np);
+        points += name + " " + num(x) + " " + num(y) + " 0\n";
+        return name;
+    }
+    std::string line(const std::string& a, const std::string& b, double step)
+    {
+        const std::string name = "QL" + std::to_string(++nc);
+        curves += name + " " + a + " " + b + " STEP " + num(step) + "\n";
+        return name;
+    }
+    std::string arc(const std::string& a, const std::string& m, const std::string& b, double step)
+    {
+        const std::string name = "C" + std::to_string(++nc);
+        curves += name + " " + a + " " + m + " " + b + " STEP " + num(step) + "\n";
+        return name;
+    }
+    std::string text(const std::string& title) const
+    {
+        return title + "\nSTEP LINEAR\nPOINTS\n" + points + "CURVES\n" + curves + "SUBREGIONS\n" + region_line
+               + " REF 0.25\n" + holes + "END\n";
+    }
+};
+
+double pick_step(std::mt19937& rng, double scale)
+{
+    std::uniform_real_distribution<double> u(std::log(0.08), std::log(0.6));
+    return scale * std::exp(u(rng));
+}
+
+// A closed outline of straight sides, counter-clockwise.
+void outline(Builder& b, Case& c, const std::vector<m3dcheck::Vec>& corners, std::mt19937& rng, double scale)
+{
+    std::vector<std::string> names;
+    for (const auto& p : corners)
+        names.push_back(b.point(p[0], p[1]));
+    b.region_line = "R1 PLANE";
+    for (size_t k = 0; k < corners.size(); ++k)
+        b.region_line += " " + b.line(names[k], names[(k + 1) % names.size()], pick_step(rng, scale));
+    c.region.boundaries.push_back(m3dcheck::polygon(corners));
+    c.region.area = polygon_area(corners);
+}
+
+Case make_case(int kind, std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> u(0, 1);
+    Case c;
+    Builder b;
+    const double scale = 2 + 3 * u(rng);
+    std::vector<m3dcheck::Vec> corners;
+    if (kind == 0) {  // star with reflex corners
+        const int n = 4 + static_cast<int>(u(rng) * 5);
+        std::vector<double> angles;
+        for (int k = 0; k < n; ++k)
+            angles.push_back((k + 0.2 + 0.6 * u(rng)) * 2 * M_PI / n);
+        for (double a : angles) {
+            const double r = scale * (0.3 + 0.7 * u(rng)) / 2;
+            corners.push_back({r * std::cos(a), r * std::sin(a), 0});
+        }
+        outline(b, c, corners, rng, scale);
+    } else if (kind == 1) {  // L shape
+        const double w = scale, h = scale * (0.6 + 0.6 * u(rng));
+        const double cx = w * (0.25 + 0.5 * u(rng)), cy = h * (0.25 + 0.5 * u(rng));
+        corners = {{0, 0, 0}, {w, 0, 0}, {w, cy, 0}, {cx, cy, 0}, {cx, h, 0}, {0, h, 0}};
+        outline(b, c, corners, rng, scale);
+    } else if (kind == 2) {  // triangle
+        corners = {{0, 0, 0}, {scale, 0, 0}, {scale * (0.1 + 0.8 * u(rng)), scale * (0.3 + 0.5 * u(rng)), 0}};
+        outline(b, c, corners, rng, scale);
+    } else {  // rectangle with a hole
+        const double w = scale, h = scale * (0.5 + 0.5 * u(rng));
+        corners = {{0, 0, 0}, {w, 0, 0}, {w, h, 0}, {0, h, 0}};
+        outline(b, c, corners, rng, scale);
+        const double r = std::min(w, h) * (0.1 + 0.15 * u(rng));
+        const double x = r * 1.5 + (w - 3 * r) * u(rng), y = r * 1.5 + (h - 3 * r) * u(rng);
+        const int holes = static_cast<int>(u(rng) * 3);
+        std::string hole = "H1";
+        if (holes == 0) {  // square
+            std::vector<m3dcheck::Vec> sq = {
+                {x - r, y - r, 0}, {x - r, y + r, 0}, {x + r, y + r, 0}, {x + r, y - r, 0}};
+            std::vector<std::string> names;
+            for (const auto& p : sq)
+                names.push_back(b.point(p[0], p[1]));
+            for (size_t k = 0; k < 4; ++k)
+                hole += " " + b.line(names[k], names[(k + 1) % 4], pick_step(rng, scale) / 2);
+            c.region.boundaries.push_back(m3dcheck::polygon(sq));
+            c.region.area -= 4 * r * r;
+        } else {  // round: two or four arcs
+            const int arcs = holes == 1 ? 2 : 4;
+            const int n = 2 * arcs;
+            std::vector<std::string> names;
+            std::vector<m3dcheck::Vec> on;
+            for (int k = 0; k < n; ++k) {
+                const double a = k * 2 * M_PI / n;
+                on.push_back({x + r * std::cos(a), y + r * std::sin(a), 0});
+                names.push_back(b.point(on.back()[0], on.back()[1]));
+            }
+            const double step = pick_step(rng, scale) / 3;
+            std::vector<m3dcheck::Segment> loop;
+            for (int k = 0; k < arcs; ++k) {
+                hole += " " + b.arc(names[2 * k], names[2 * k + 1], names[(2 * k + 2) % n], step);
+                loop.push_back(m3dcheck::arc(on[2 * k], on[(2 * k + 2) % n], {x, y, 0}));
+            }
+            c.region.boundaries.push_back(loop);
+            c.round_hole = true;
+            c.centre = {x, y, 0};
+            c.radius = r;
+        }
+        b.holes = hole + "\n";
+    }
+    c.sur = b.text("sweep case");
+    return c;
+}
+
+// With a round hole the region's area is that of the mesh's own nodes on the circle.
+void hole_area_from_mesh(Case& c, const m3dcheck::Mesh& mesh)
+{
+    std::vector<std::pair<double, m3dcheck::Vec>> on;
+    for (const auto& p : mesh.nodes) {
+        const double d = std::hypot(p[0] - c.centre[0], p[1] - c.centre[1]);
+        if (std::fabs(d - c.radius) < 1e-7 * (1 + c.radius))
+            on.push_back({std::atan2(p[1] - c.centre[1], p[0] - c.centre[0]), p});
+    }
+    std::sort(on.begin(), on.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<m3dcheck::Vec> poly;
+    for (const auto& o : on)
+        poly.push_back(o.second);
+    c.region.area -= polygon_area(poly);
+}
+
+// Near-coincident nodes and degenerate corners, which the checker lets pass.
+std::string degenerate(const m3dcheck::Mesh& mesh)
+{
+    for (size_t e = 0; e < mesh.elements.size(); ++e) {
+        const auto& el = mesh.elements[e];
+        double J[4], big = 0, lo = 1e300, edge_min = 1e300, edge_sum = 0;
+        for (int k = 0; k < 4; ++k) {
+            const auto& p = mesh.nodes[static_cast<size_t>(el[static_cast<size_t>(k)])];
+            const auto& n = mesh.nodes[static_cast<size_t>(el[static_cast<size_t>((k + 1) % 4)])];
+            const auto& q = mesh.nodes[static_cast<size_t>(el[static_cast<size_t>((k + 3) % 4)])];
+            J[k] = (n[0] - p[0]) * (q[1] - p[1]) - (n[1] - p[1]) * (q[0] - p[0]);
+            big = std::max(big, std::fabs(J[k]));
+            lo = std::min(lo, J[k]);
+            const double l = std::hypot(n[0] - p[0], n[1] - p[1]);
+            edge_min = std::min(edge_min, l);
+            edge_sum += l;
+        }
+        if (lo <= 1e-3 * big)
+            return "element " + std::to_string(e + 1) + " has a corner Jacobian of " + num(lo / big)
+                   + " of its largest";
+        if (edge_min < 1e-2 * edge_sum / 4)
+            return "element " + std::to_string(e + 1) + " has an edge of " + num(edge_min / (edge_sum / 4))
+                   + " of its mean";
+    }
+    return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int count = argc > 1 ? std::atoi(argv[1]) : 300;
+    const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 108u;
+    const std::string library = argc > 3 ? argv[3] : std::string(TRELVO_BIN_DIR) + "/libTessaline.so";
+    void* lib = dlopen(library.c_str(), RTLD_NOW);
+    if (lib == nullptr) {
+        std::fprintf(stderr, "cannot load %s: %s\n", library.c_str(), dlerror());
+        return 2;
+    }
+    auto set_callback = reinterpret_cast<SetMessageCallbackFn>(dlsym(lib, "SetMessageCallback"));
+    auto generate = reinterpret_cast<GenerateQuadsFn>(dlsym(lib, "GenerateQuads"));
+    set_callback(keep_message);
+    const char* keep = std::getenv("MESHSWEEP_KEEP");
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("meshsweep-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::mt19937 rng(seed);
+    int sound = 0, broken = 0, refused = 0, internal = 0, repaired = 0, check_refused = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+        Case c = make_case(i % 4, rng);
+        const std::string sur = (dir / ("case" + std::to_string(i) + ".sur")).string();
+        std::ofstream(sur) << c.sur;
+        std::filesystem::remove(dir / ("case" + std::to_string(i) + ".m3d"));
+        messages.clear();
+        std::vector<char> path(sur.begin(), sur.end());
+        path.push_back('\0');
+        char* args[2] = {nullptr, path.data()};
+        const int result = generate(2, args);
+        if (messages.find("Mesh repaired") != std::string::npos)
+            ++repaired;
+        std::string verdict;
+        if (result != 0) {
+            const bool is_internal = messages.find("nternal error") != std::string::npos
+                                     || messages.find("Press a key") != std::string::npos;
+            if (messages.find("cannot be meshed soundly") != std::string::npos)
+                ++check_refused;
+            (is_internal ? internal : refused) += 1;
+            verdict = is_internal ? "internal error" : "refused";
+        } else {
+            m3dcheck::Mesh mesh;
+            std::string err = m3dcheck::read_m3d((dir / ("case" + std::to_string(i) + ".m3d")).string(), &mesh);
+            if (err.empty()) {
+                if (c.round_hole)
+                    hole_area_from_mesh(c, mesh);
+                const m3dcheck::Report r = m3dcheck::check(mesh, c.region);
+                err = r.ok() ? degenerate(mesh) : r.errors.front();
+            }
+            if (err.empty()) {
+                ++sound;
+            } else {
+                ++broken;
+                verdict = "broken: " + err;
+            }
+        }
+        if (!verdict.empty()) {
+            std::printf("case %d (kind %d): %s\n", i, i % 4, verdict.c_str());
+            if (keep != nullptr) {
+                std::filesystem::create_directories(keep);
+                std::filesystem::copy_file(sur, std::filesystem::path(keep) / ("case" + std::to_string(i) + ".sur"),
+                                           std::filesystem::copy_options::overwrite_existing);
+            }
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("\n%d outlines (seed %u): %d sound, %d broken returned as success, %d refused with a message, %d "
+                "internal errors; the library's check repaired %d and refused %d; %.1f s\n",
+                count, seed, sound, broken, refused, internal, repaired, check_refused, seconds);
+    std::filesystem::remove_all(dir);
+    return broken == 0 ? 0 : 1;
+}

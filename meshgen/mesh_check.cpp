@@ -1,0 +1,733 @@
+#include "meshgen/mesh_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "meshgen/library_state.h"
+
+namespace tessaline {
+
+namespace {
+
+struct V3 {
+    double x, y, z;
+};
+V3 operator-(V3 a, V3 b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+V3 operator+(V3 a, V3 b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+V3 operator*(double s, V3 a)
+{
+    return {s * a.x, s * a.y, s * a.z};
+}
+double dot(V3 a, V3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+V3 cross(V3 a, V3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double norm(V3 a)
+{
+    return std::sqrt(dot(a, a));
+}
+V3 at(const Point& p)
+{
+    return {p.x, p.y, p.z};
+}
+
+// Only nodes the generator placed inside a subregion may move; curve and input-point nodes
+// stay on their curves.
+bool movable(const Point& p)
+{
+    return p.name[0] == 'R';
+}
+
+uint64_t edge_key(int a, int b)
+{
+    const auto lo = static_cast<uint64_t>(std::min(a, b)), hi = static_cast<uint64_t>(std::max(a, b));
+    return lo << 32 | hi;
+}
+
+int distinct_nodes(const Quad4Element& e)
+{
+    int n = 0;
+    for (int k = 0; k < 4; ++k) {
+        bool seen = false;
+        for (int j = 0; j < k; ++j)
+            seen = seen || e.nodes[j] == e.nodes[k];
+        n += seen ? 0 : 1;
+    }
+    return n;
+}
+
+// One region's elements and the plane they lie in (when they do).
+struct Region {
+    std::string name;
+    std::vector<int> elements;
+    bool planar = false;
+    V3 normal {0, 0, 1};
+};
+
+std::vector<Region> group_regions(int num_elements, const Quad4Element* elements)
+{
+    std::vector<Region> regions;
+    std::unordered_map<std::string, size_t> index;
+    for (int e = 1; e <= num_elements; ++e) {
+        std::string name(elements[e].name, strnlen(elements[e].name, sizeof elements[e].name));
+        auto [it, added] = index.emplace(name, regions.size());
+        if (added)
+            regions.push_back(Region {name, {}, false, {0, 0, 1}});
+        regions[it->second].elements.push_back(e);
+    }
+    return regions;
+}
+
+// The region's normal is the sum of its elements' area vectors: the way most of its area
+// turns. It is planar when every node lies within round-off of the plane through their mean.
+void find_plane(Region& r, const Point* nodes, const Quad4Element* elements)
+{
+    V3 sum {0, 0, 0}, mean {0, 0, 0}, lo {1e300, 1e300, 1e300}, hi {-1e300, -1e300, -1e300};
+    int count = 0;
+    for (int e : r.elements) {
+        const int32_t* q = elements[e].nodes;
+        sum = sum + cross(at(nodes[q[2]]) - at(nodes[q[0]]), at(nodes[q[3]]) - at(nodes[q[1]]));
+        for (int k = 0; k < 4; ++k) {
+            const V3 p = at(nodes[q[k]]);
+            mean = mean + p;
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+            ++count;
+        }
+    }
+    const double length = norm(sum);
+    r.planar = false;
+    if (count == 0 || !(length > 0))
+        return;
+    r.normal = (1.0 / length) * sum;
+    mean = (1.0 / count) * mean;
+    const double extent = norm(hi - lo);
+    for (int e : r.elements)
+        for (int k = 0; k < 4; ++k)
+            if (std::fabs(dot(at(nodes[elements[e].nodes[k]]) - mean, r.normal)) > 1e-6 * extent)
+                return;
+    r.planar = true;
+}
+
+// Corner Jacobians about the region's normal (planar) or the element's own (curved).
+void corner_jacobians(const Region& r, const Point* nodes, const Quad4Element& e, double J[4])
+{
+    V3 p[4];
+    for (int k = 0; k < 4; ++k)
+        p[k] = at(nodes[e.nodes[k]]);
+    V3 n = r.normal;
+    if (!r.planar) {
+        const V3 c = cross(p[2] - p[0], p[3] - p[1]);
+        const double l = norm(c);
+        n = l > 0 ? (1.0 / l) * c : V3 {0, 0, 0};
+    }
+    for (int k = 0; k < 4; ++k)
+        J[k] = dot(cross(p[(k + 1) % 4] - p[k], p[(k + 3) % 4] - p[k]), n);
+}
+
+// The smallest corner Jacobian over the largest (negative when a corner turns the wrong way).
+double quality(const Region& r, const Point* nodes, const Quad4Element& e)
+{
+    if (distinct_nodes(e) < 4)
+        return -1;
+    double J[4];
+    corner_jacobians(r, nodes, e, J);
+    double lo = J[0], big = std::fabs(J[0]);
+    for (int k = 1; k < 4; ++k) {
+        lo = std::min(lo, J[k]);
+        big = std::max(big, std::fabs(J[k]));
+    }
+    if (!(big > 0))
+        return -1;
+    return lo / big;
+}
+
+struct EdgeUse {
+    uint64_t key;
+    int element;
+    int from, to;
+};
+
+std::vector<EdgeUse> edge_uses(const Region& r, const Quad4Element* elements)
+{
+    std::vector<EdgeUse> uses;
+    uses.reserve(r.elements.size() * 4);
+    for (int e : r.elements) {
+        const int32_t* q = elements[e].nodes;
+        for (int k = 0; k < 4; ++k) {
+            const int a = q[k], b = q[(k + 1) % 4];
+            if (a != b)
+                uses.push_back({edge_key(a, b), e, a, b});
+        }
+    }
+    std::sort(uses.begin(), uses.end(), [](const EdgeUse& a, const EdgeUse& b) {
+        return a.key != b.key ? a.key < b.key : a.element < b.element;
+    });
+    return uses;
+}
+
+V3 element_centre(const Point* nodes, const Quad4Element& e)
+{
+    V3 c {0, 0, 0};
+    for (int k = 0; k < 4; ++k)
+        c = c + at(nodes[e.nodes[k]]);
+    return 0.25 * c;
+}
+
+MeshFault fault_at(const Region& r, int element, V3 p, std::string what)
+{
+    return MeshFault {r.name, std::move(what), element, p.x, p.y, p.z};
+}
+
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* pattern, ...)
+{
+    char buffer[512];
+    va_list args;
+    va_start(args, pattern);
+    std::vsnprintf(buffer, sizeof buffer, pattern, args);
+    va_end(args);
+    return buffer;
+}
+
+void element_faults(const Region& r, const Point* nodes, const Quad4Element* elements, std::vector<MeshFault>& out)
+{
+    for (int e : r.elements) {
+        const Quad4Element& el = elements[e];
+        const V3 c = element_centre(nodes, el);
+        if (distinct_nodes(el) < 4) {
+            out.push_back(fault_at(r, e, c,
+                                   format("element %d names a node twice (%d %d %d %d)", e, el.nodes[0], el.nodes[1],
+                                          el.nodes[2], el.nodes[3])));
+            continue;
+        }
+        double J[4];
+        corner_jacobians(r, nodes, el, J);
+        double lo = J[0], hi = J[0], big = std::fabs(J[0]);
+        for (int k = 1; k < 4; ++k) {
+            lo = std::min(lo, J[k]);
+            hi = std::max(hi, J[k]);
+            big = std::max(big, std::fabs(J[k]));
+        }
+        if (!(big > 0) || !std::isfinite(big))
+            out.push_back(fault_at(r, e, c, format("element %d has no area", e)));
+        else if (hi <= 0)
+            out.push_back(fault_at(r, e, c, format("element %d is wound the other way", e)));
+        else if (lo <= 0)
+            out.push_back(fault_at(r, e, c, format("element %d is not convex", e)));
+        else if (lo <= MIN_CORNER_JACOBIAN_FRACTION * big)
+            out.push_back(fault_at(
+                r, e, c, format("element %d is degenerate (a corner Jacobian %.2g of its largest)", e, lo / big)));
+    }
+}
+
+void edge_faults(const Region& r, const Point* nodes, const Quad4Element* elements, std::vector<MeshFault>& out)
+{
+    const std::vector<EdgeUse> uses = edge_uses(r, elements);
+    for (size_t i = 0; i < uses.size();) {
+        size_t j = i;
+        while (j < uses.size() && uses[j].key == uses[i].key)
+            ++j;
+        const EdgeUse& u = uses[i];
+        const V3 mid = 0.5 * (at(nodes[u.from]) + at(nodes[u.to]));
+        if (j - i > 2)
+            out.push_back(
+                fault_at(r, u.element, mid,
+                         format("edge %d-%d is shared by %d elements", u.from, u.to, static_cast<int>(j - i))));
+        else if (j - i == 2 && uses[i + 1].from == u.from)
+            out.push_back(fault_at(r, u.element, mid,
+                                   format("elements %d and %d overlap (wound alike across edge %d-%d)", u.element,
+                                          uses[i + 1].element, u.from, u.to)));
+        else if (j - i == 1 && (movable(nodes[u.from]) || movable(nodes[u.to])))
+            out.push_back(fault_at(r, u.element, mid, format("a gap in the mesh beside element %d", u.element)));
+        i = j;
+    }
+}
+
+// Mean length of the element edges at each node of the region (0 for nodes not in it).
+std::vector<double> local_steps(const Region& r, int num_nodes, const Point* nodes, const Quad4Element* elements)
+{
+    std::vector<double> sum(static_cast<size_t>(num_nodes) + 1, 0.0);
+    std::vector<int> count(static_cast<size_t>(num_nodes) + 1, 0);
+    const std::vector<EdgeUse> uses = edge_uses(r, elements);
+    for (size_t i = 0; i < uses.size(); ++i) {
+        if (i > 0 && uses[i].key == uses[i - 1].key)
+            continue;
+        const double l = norm(at(nodes[uses[i].from]) - at(nodes[uses[i].to]));
+        for (int n : {uses[i].from, uses[i].to}) {
+            sum[static_cast<size_t>(n)] += l;
+            ++count[static_cast<size_t>(n)];
+        }
+    }
+    for (size_t n = 0; n < sum.size(); ++n)
+        sum[n] = count[n] > 0 ? sum[n] / count[n] : 0.0;
+    return sum;
+}
+
+struct NearPair {
+    int a, b;
+    double distance, step;
+};
+
+// Pairs of the region's nodes closer than the fraction of the finer local step of the two.
+std::vector<NearPair> near_pairs(const Region& r, int num_nodes, const Point* nodes, const Quad4Element* elements)
+{
+    const std::vector<double> h = local_steps(r, num_nodes, nodes, elements);
+    std::vector<int> order;
+    for (int n = 1; n <= num_nodes; ++n)
+        if (h[static_cast<size_t>(n)] > 0)
+            order.push_back(n);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return nodes[a].x < nodes[b].x; });
+    std::vector<NearPair> pairs;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const int a = order[i];
+        const double ta = NEAR_NODE_FRACTION * h[static_cast<size_t>(a)];
+        for (size_t j = i + 1; j < order.size() && nodes[order[j]].x - nodes[a].x <= ta; ++j) {
+            const int b = order[j];
+            const double step = std::min(h[static_cast<size_t>(a)], h[static_cast<size_t>(b)]);
+            const double d = norm(at(nodes[a]) - at(nodes[b]));
+            if (d < NEAR_NODE_FRACTION * step)
+                pairs.push_back({std::min(a, b), std::max(a, b), d, step});
+        }
+    }
+    return pairs;
+}
+
+std::vector<MeshFault> region_faults(Region& r, int num_nodes, const Point* nodes, const Quad4Element* elements)
+{
+    std::vector<MeshFault> out;
+    find_plane(r, nodes, elements);
+    element_faults(r, nodes, elements, out);
+    edge_faults(r, nodes, elements, out);
+    for (const NearPair& p : near_pairs(r, num_nodes, nodes, elements))
+        out.push_back(fault_at(r, 0, at(nodes[p.a]),
+                               format("nodes %d and %d are %.3g apart, %.2g of the local step", p.a, p.b, p.distance,
+                                      p.distance / p.step)));
+    return out;
+}
+
+// ---- repairs ----
+
+struct Repair {
+    int num_nodes;
+    Point* nodes;
+    int num_elements;
+    Quad4Element* elements;
+    std::vector<bool> dropped;     // per element
+    std::vector<int> replaced_by;  // per node: itself, or the node it was merged into
+    MeshRepairCounts counts;
+
+    int root(int n)
+    {
+        while (replaced_by[static_cast<size_t>(n)] != n)
+            n = replaced_by[static_cast<size_t>(n)] =
+                replaced_by[static_cast<size_t>(replaced_by[static_cast<size_t>(n)])];
+        return n;
+    }
+};
+
+void drop_collapsed(Repair& rp)
+{
+    for (int e = 1; e <= rp.num_elements; ++e) {
+        const Quad4Element& el = rp.elements[e];
+        const bool opposite = el.nodes[0] == el.nodes[2] || el.nodes[1] == el.nodes[3];
+        if (!rp.dropped[static_cast<size_t>(e)] && (distinct_nodes(el) <= 2 || opposite)) {
+            rp.dropped[static_cast<size_t>(e)] = true;
+            ++rp.counts.dropped_elements;
+        }
+    }
+}
+
+std::vector<Region> live_regions(Repair& rp, std::vector<Quad4Element>& scratch)
+{
+    (void)scratch;
+    std::vector<Region> regions = group_regions(rp.num_elements, rp.elements);
+    for (Region& r : regions) {
+        std::erase_if(r.elements, [&](int e) { return rp.dropped[static_cast<size_t>(e)]; });
+        find_plane(r, rp.nodes, rp.elements);
+    }
+    return regions;
+}
+
+// Near-coincident nodes that no edge joins are one node: the later is merged into the earlier,
+// unless that would put both into one element.
+void merge_near_nodes(Repair& rp, std::vector<Region>& regions)
+{
+    for (Region& r : regions) {
+        const std::vector<EdgeUse> uses = edge_uses(r, rp.elements);
+        auto joined = [&](int a, int b) {
+            const uint64_t k = edge_key(a, b);
+            return std::binary_search(uses.begin(), uses.end(), EdgeUse {k, 0, 0, 0},
+                                      [](const EdgeUse& x, const EdgeUse& y) { return x.key < y.key; });
+        };
+        bool merged = false;
+        for (const NearPair& p : near_pairs(r, rp.num_nodes, rp.nodes, rp.elements)) {
+            const int a = rp.root(p.a), b = rp.root(p.b);
+            if (a == b || joined(a, b))
+                continue;
+            bool shared = false;
+            for (int e : r.elements) {
+                const int32_t* q = rp.elements[e].nodes;
+                const bool has_a = std::count(q, q + 4, a) > 0, has_b = std::count(q, q + 4, b) > 0;
+                shared = shared || (has_a && has_b);
+            }
+            if (shared)
+                continue;
+            const int keep = movable(rp.nodes[a]) && !movable(rp.nodes[b]) ? b : a;
+            const int gone = keep == a ? b : a;
+            rp.replaced_by[static_cast<size_t>(gone)] = keep;
+            ++rp.counts.merged_nodes;
+            merged = true;
+            for (int e : r.elements)
+                for (int32_t& n : rp.elements[e].nodes)
+                    if (n == gone)
+                        n = keep;
+        }
+        if (merged)
+            for (int e = 1; e <= rp.num_elements; ++e)
+                for (int32_t& n : rp.elements[e].nodes)
+                    n = rp.root(n);
+    }
+}
+
+double polygon_area(const Region& r, const std::vector<V3>& p)
+{
+    V3 s {0, 0, 0};
+    for (size_t k = 0; k < p.size(); ++k)
+        s = s + cross(p[k], p[(k + 1) % p.size()]);
+    return 0.5 * (r.planar ? dot(s, r.normal) : norm(s));
+}
+
+// An element that names a node twice at neighbouring corners is a triangle; the generator
+// leaves the uncovered triangle it should have covered beside it. Both become one element.
+void join_triangles(Repair& rp, std::vector<Region>& regions)
+{
+    for (Region& r : regions) {
+        for (int e : r.elements) {
+            Quad4Element& el = rp.elements[e];
+            if (distinct_nodes(el) != 3)
+                continue;
+            int tri[3], n = 0;
+            for (int k = 0; k < 4; ++k)
+                if (el.nodes[k] != el.nodes[(k + 3) % 4])
+                    tri[n++] = el.nodes[k];
+            if (n != 3)
+                continue;
+            const std::vector<EdgeUse> uses = edge_uses(r, rp.elements);
+            std::unordered_map<uint64_t, int> count;
+            for (const EdgeUse& u : uses)
+                ++count[u.key];
+            auto once_directed = [&](int from, int to) {
+                if (count[edge_key(from, to)] != 1)
+                    return false;
+                for (const EdgeUse& u : uses)
+                    if (u.key == edge_key(from, to))
+                        return u.from == from && u.to == to;
+                return false;
+            };
+            bool done = false;
+            for (int k = 0; k < 3 && !done; ++k) {
+                const int u = tri[k], v = tri[(k + 1) % 3], w = tri[(k + 2) % 3];
+                if (count[edge_key(u, v)] != 1)
+                    continue;
+                for (const EdgeUse& x : uses) {
+                    if (x.from != v || x.element == e)
+                        continue;
+                    const int d = x.to;
+                    if (d == u || d == w || !once_directed(v, d) || !once_directed(d, u))
+                        continue;
+                    const int quad[4] = {u, d, v, w};
+                    Quad4Element trial = el;
+                    std::copy(quad, quad + 4, trial.nodes);
+                    if (quality(r, rp.nodes, trial) <= -1)
+                        continue;
+                    el = trial;
+                    ++rp.counts.joined_elements;
+                    done = true;
+                    break;
+                }
+            }
+            if (!done) {
+                std::vector<V3> p {at(rp.nodes[tri[0]]), at(rp.nodes[tri[1]]), at(rp.nodes[tri[2]])};
+                const double a = std::fabs(polygon_area(r, p));
+                double l = 0;
+                for (int k = 0; k < 3; ++k)
+                    l = std::max(l, norm(p[static_cast<size_t>(k)] - p[static_cast<size_t>((k + 1) % 3)]));
+                if (a <= MIN_CORNER_JACOBIAN_FRACTION * l * l * 0.5) {
+                    rp.dropped[static_cast<size_t>(e)] = true;
+                    ++rp.counts.dropped_elements;
+                }
+            }
+        }
+        std::erase_if(r.elements, [&](int e) { return rp.dropped[static_cast<size_t>(e)]; });
+    }
+}
+
+// Interior nodes of the bad elements and their neighbours move, one at a time, to the mean of
+// the centres of the elements around them, or of their neighbours, whichever makes the worst
+// element around them better; never a move that makes it worse.
+void smooth_bad_patches(Repair& rp, std::vector<Region>& regions)
+{
+    for (Region& r : regions) {
+        if (!r.planar)
+            continue;
+        std::vector<int> bad;
+        for (int e : r.elements)
+            if (quality(r, rp.nodes, rp.elements[e]) <= MIN_CORNER_JACOBIAN_FRACTION)
+                bad.push_back(e);
+        for (const NearPair& p : near_pairs(r, rp.num_nodes, rp.nodes, rp.elements))
+            for (int e : r.elements) {
+                const int32_t* q = rp.elements[e].nodes;
+                if (std::count(q, q + 4, p.a) > 0 || std::count(q, q + 4, p.b) > 0)
+                    bad.push_back(e);
+            }
+        if (bad.empty())
+            continue;
+        std::unordered_map<int, std::vector<int>> around;  // node -> elements
+        for (int e : r.elements)
+            for (int n : rp.elements[e].nodes)
+                around[n].push_back(e);
+        // Two rings of interior nodes about the bad elements.
+        std::vector<int> patch;
+        std::vector<int> ring;
+        for (int e : bad)
+            for (int n : rp.elements[e].nodes)
+                ring.push_back(n);
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<int> next;
+            for (int n : ring) {
+                if (movable(rp.nodes[n]))
+                    patch.push_back(n);
+                for (int e : around[n])
+                    for (int m : rp.elements[e].nodes)
+                        next.push_back(m);
+            }
+            ring = std::move(next);
+        }
+        std::sort(patch.begin(), patch.end());
+        patch.erase(std::unique(patch.begin(), patch.end()), patch.end());
+        auto worst = [&](int n) {
+            double w = 1e300;
+            for (int e : around[n])
+                w = std::min(w, quality(r, rp.nodes, rp.elements[e]));
+            return w;
+        };
+        std::vector<bool> moved(static_cast<size_t>(rp.num_nodes) + 1, false);
+        for (int sweep = 0; sweep < 200; ++sweep) {
+            bool better = false;
+            for (int n : patch) {
+                Point& p = rp.nodes[n];
+                const V3 old = at(p);
+                const double before = worst(n);
+                V3 centres {0, 0, 0}, neighbours {0, 0, 0};
+                int nc = 0, nn = 0;
+                for (int e : around[n]) {
+                    const int32_t* q = rp.elements[e].nodes;
+                    centres = centres + element_centre(rp.nodes, rp.elements[e]);
+                    ++nc;
+                    for (int k = 0; k < 4; ++k)
+                        if (q[k] == n) {
+                            neighbours = neighbours + at(rp.nodes[q[(k + 1) % 4]]) + at(rp.nodes[q[(k + 3) % 4]]);
+                            nn += 2;
+                        }
+                }
+                if (nc == 0)
+                    continue;
+                V3 best = old;
+                double best_q = before;
+                for (V3 target : {(1.0 / nc) * centres, (1.0 / nn) * neighbours}) {
+                    // In the region's plane only.
+                    target = target - dot(target - old, r.normal) * r.normal;
+                    for (double f : {1.0, 0.5}) {
+                        const V3 t = old + f * (target - old);
+                        p.x = t.x;
+                        p.y = t.y;
+                        p.z = t.z;
+                        const double q = worst(n);
+                        if (q > best_q + 1e-12) {
+                            best_q = q;
+                            best = t;
+                        }
+                    }
+                }
+                p.x = best.x;
+                p.y = best.y;
+                p.z = best.z;
+                if (best_q > before + 1e-12) {
+                    better = true;
+                    moved[static_cast<size_t>(n)] = true;
+                }
+            }
+            if (!better)
+                break;
+        }
+        for (int n : patch)
+            if (moved[static_cast<size_t>(n)])
+                ++rp.counts.smoothed_nodes;
+    }
+}
+
+// Dropped elements and merged nodes out; nodes that only dropped elements used go too.
+void compact(Repair& rp, int* num_nodes, int* num_elements)
+{
+    std::vector<bool> used_before(static_cast<size_t>(rp.num_nodes) + 1, false);
+    std::vector<bool> used_after(static_cast<size_t>(rp.num_nodes) + 1, false);
+    for (int e = 1; e <= rp.num_elements; ++e)
+        for (int n : rp.elements[e].nodes) {
+            used_before[static_cast<size_t>(n)] = true;
+            if (!rp.dropped[static_cast<size_t>(e)])
+                used_after[static_cast<size_t>(n)] = true;
+        }
+    std::vector<int> new_number(static_cast<size_t>(rp.num_nodes) + 1, 0);
+    int kept = 0;
+    for (int n = 1; n <= rp.num_nodes; ++n) {
+        const bool gone = rp.replaced_by[static_cast<size_t>(n)] != n
+                          || (used_before[static_cast<size_t>(n)] && !used_after[static_cast<size_t>(n)]);
+        if (gone)
+            continue;
+        new_number[static_cast<size_t>(n)] = ++kept;
+        if (kept != n)
+            rp.nodes[kept] = rp.nodes[n];
+        rp.nodes[kept].index = kept;
+    }
+    int kept_elements = 0;
+    for (int e = 1; e <= rp.num_elements; ++e) {
+        if (rp.dropped[static_cast<size_t>(e)])
+            continue;
+        Quad4Element el = rp.elements[e];
+        for (int32_t& n : el.nodes)
+            n = new_number[static_cast<size_t>(n)];
+        rp.elements[++kept_elements] = el;
+    }
+    *num_nodes = kept;
+    *num_elements = kept_elements;
+}
+
+// The sides nearest a point: the names of the two nearest curves with nodes in the region and
+// their steps.
+std::string nearest_sides(const Region& r, const Point* nodes, const Quad4Element* elements, V3 p, int num_curves,
+                          const Curve* curves)
+{
+    std::vector<std::pair<double, std::string>> found;
+    for (int e : r.elements)
+        for (int n : elements[e].nodes) {
+            const Point& node = nodes[n];
+            if (node.name[0] != 'C' && node.name[0] != 'Q')
+                continue;
+            const std::string name(node.name, strnlen(node.name, sizeof node.name));
+            const double d = norm(at(node) - p);
+            auto it = std::find_if(found.begin(), found.end(), [&](const auto& f) { return f.second == name; });
+            if (it == found.end())
+                found.emplace_back(d, name);
+            else
+                it->first = std::min(it->first, d);
+        }
+    std::sort(found.begin(), found.end());
+    std::string text;
+    for (size_t k = 0; k < found.size() && k < 2; ++k) {
+        double step = 0;
+        for (int c = 1; c <= num_curves && step == 0; ++c)
+            if (found[k].second == curves[c].name || found[k].second == curves[c].name_original)
+                step = curves[c].step;
+        if (!text.empty())
+            text += " and ";
+        text += step > 0 ? format("side %s, step %g", found[k].second.c_str(), step) : "side " + found[k].second;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::vector<MeshFault> find_mesh_faults(int num_nodes, const Point* nodes, int num_elements,
+                                        const Quad4Element* elements)
+{
+    std::vector<MeshFault> out;
+    for (int e = 1; e <= num_elements; ++e)
+        for (int n : elements[e].nodes)
+            if (n < 1 || n > num_nodes) {
+                out.push_back(MeshFault {std::string(elements[e].name, strnlen(elements[e].name, 12)),
+                                         format("element %d names node %d, which does not exist", e, n), e, 0, 0, 0});
+                return out;
+            }
+    std::vector<Region> regions = group_regions(num_elements, elements);
+    for (Region& r : regions) {
+        std::vector<MeshFault> f = region_faults(r, num_nodes, nodes, elements);
+        out.insert(out.end(), f.begin(), f.end());
+    }
+    return out;
+}
+
+int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4Element* elements, int num_curves,
+                          const Curve* curves, MeshRepairCounts* counts)
+{
+    print_message("\n Checking the mesh ...\n");
+    std::vector<MeshFault> faults = find_mesh_faults(*num_nodes, nodes, *num_elements, elements);
+    MeshRepairCounts done;
+    if (!faults.empty() && faults.front().what.find("does not exist") == std::string::npos) {
+        Repair rp {*num_nodes,
+                   nodes,
+                   *num_elements,
+                   elements,
+                   std::vector<bool>(static_cast<size_t>(*num_elements) + 1, false),
+                   std::vector<int>(static_cast<size_t>(*num_nodes) + 1, 0),
+                   {}};
+        std::iota(rp.replaced_by.begin(), rp.replaced_by.end(), 0);
+        std::vector<Quad4Element> scratch;
+        drop_collapsed(rp);
+        std::vector<Region> regions = live_regions(rp, scratch);
+        merge_near_nodes(rp, regions);
+        drop_collapsed(rp);
+        regions = live_regions(rp, scratch);
+        join_triangles(rp, regions);
+        regions = live_regions(rp, scratch);
+        smooth_bad_patches(rp, regions);
+        compact(rp, num_nodes, num_elements);
+        done = rp.counts;
+        faults = find_mesh_faults(*num_nodes, nodes, *num_elements, elements);
+    }
+    if (counts != nullptr)
+        *counts = done;
+    if (done.any())
+        print_formatted(" Mesh repaired: %d near-coincident node(s) merged, %d element(s) joined with the gap beside "
+                        "them, %d collapsed element(s) removed, %d interior node(s) smoothed.\n",
+                        done.merged_nodes, done.joined_elements, done.dropped_elements, done.smoothed_nodes);
+    if (faults.empty()) {
+        print_message(" ... the mesh is sound.\n");
+        return 1;
+    }
+    const MeshFault& f = faults.front();
+    std::vector<Region> regions = group_regions(*num_elements, elements);
+    std::string sides;
+    for (Region& r : regions)
+        if (r.name == f.region)
+            sides = nearest_sides(r, nodes, elements, V3 {f.x, f.y, f.z}, num_curves, curves);
+    print_formatted("\nSubregion %s cannot be meshed soundly with these steps: %s near (%.6g, %.6g, %.6g)%s.\n",
+                    f.region.c_str(), f.what.c_str(), f.x, f.y, f.z,
+                    faults.size() > 1 ? format(", and %d more fault(s)", static_cast<int>(faults.size() - 1)).c_str()
+                                      : "");
+    print_formatted(" Make the steps of the sides that meet there closer to one another%s%s%s, or split the subregion "
+                    "there. No mesh was written.\n",
+                    sides.empty() ? "" : " (", sides.c_str(), sides.empty() ? "" : ")");
+    return 0;
+}
+
+}  // namespace tessaline

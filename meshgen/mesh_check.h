@@ -1,0 +1,55 @@
+#pragma once
+// The check every mesh passes before a run calls it a success, region by region (a region is
+// the set of elements that carry one subregion's name): four distinct nodes per element, every
+// corner turning the region's way with a Jacobian above a small fraction of the element's
+// largest (so convex and not degenerate), every edge used by at most two elements and by two
+// in opposite directions, no gap inside the region (an edge used once has no interior node at
+// its ends), and no two nodes closer than a small fraction of the local step. With the
+// elements all wound alike and edges matched, the elements tile the region bounded by the
+// edges used once, so no node lies outside it or in a hole.
+//
+// Repairs, where sound: near-coincident nodes not joined by an edge are merged; an element
+// that names a node twice is joined with the uncovered triangle beside it into one
+// quadrilateral, or dropped when it has no area; interior nodes of a bad patch are smoothed
+// (planar regions). What still fails ends the run with a message naming the region, the place
+// and the sides whose steps to change.
+
+#include <string>
+#include <vector>
+
+#include "meshgen/mesh_records.h"
+
+namespace tessaline {
+
+// A corner Jacobian at or below this fraction of the element's largest is degenerate.
+constexpr double MIN_CORNER_JACOBIAN_FRACTION = 1e-3;
+// Nodes closer than this fraction of the local step (the mean length of the edges at the
+// node) are one node.
+constexpr double NEAR_NODE_FRACTION = 1e-2;
+
+struct MeshFault {
+    std::string region;
+    std::string what;
+    int element = 0;  // 1-based; 0 when the fault is a pair of nodes or an edge
+    double x = 0, y = 0, z = 0;
+};
+
+struct MeshRepairCounts {
+    int merged_nodes = 0;
+    int joined_elements = 0;
+    int dropped_elements = 0;
+    int smoothed_nodes = 0;
+    bool any() const { return merged_nodes + joined_elements + dropped_elements + smoothed_nodes > 0; }
+};
+
+// Every fault of the mesh, repairs left aside.
+std::vector<MeshFault> find_mesh_faults(int num_nodes, const Point* nodes, int num_elements,
+                                        const Quad4Element* elements);
+
+// Repairs what it soundly can, then checks. 1 when the mesh passes (the counts may have
+// shrunk; nodes and elements stay numbered from 1 without gaps); 0 after a message naming
+// the region and what to change. curves give the steps the message quotes.
+int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4Element* elements, int num_curves,
+                          const Curve* curves, MeshRepairCounts* counts);
+
+}  // namespace tessaline

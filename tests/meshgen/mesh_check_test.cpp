@@ -1,0 +1,165 @@
+// The check every mesh passes before a run calls it a success, on small hand-made meshes:
+// what it finds, what it repairs, and the message when it cannot.
+
+#include "meshgen/mesh_check.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/meshgen/message_capture.h"
+
+using namespace tessaline;
+
+namespace {
+
+// A 2 x 2 square of elements on a 3 x 3 grid of nodes, counter-clockwise: nodes 1..9 row by
+// row from (0,0); the middle node (5) is the only interior one.
+struct Grid {
+    std::vector<Point> nodes = std::vector<Point>(10);
+    std::vector<Quad4Element> elements = std::vector<Quad4Element>(5);
+    int num_nodes = 9, num_elements = 4;
+    std::vector<Curve> curves = std::vector<Curve>(3);
+
+    Grid()
+    {
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                Point& p = nodes[static_cast<size_t>(r * 3 + c + 1)];
+                p.x = c;
+                p.y = r;
+                copy_name(p.name, r == 0 ? "QL1" : "QL2");
+            }
+        copy_name(nodes[5].name, "R1");
+        const int q[4][4] = {{1, 2, 5, 4}, {2, 3, 6, 5}, {4, 5, 8, 7}, {5, 6, 9, 8}};
+        for (int e = 0; e < 4; ++e) {
+            Quad4Element& el = elements[static_cast<size_t>(e + 1)];
+            for (int k = 0; k < 4; ++k)
+                el.nodes[k] = q[e][k];
+            copy_name(el.name, "R1");
+        }
+        copy_name(curves[1].name, "QL1");
+        curves[1].step = 0.25;
+        copy_name(curves[2].name, "QL2");
+        curves[2].step = 1.0;
+    }
+    Point& node(int n) { return nodes[static_cast<size_t>(n)]; }
+    Quad4Element& element(int e) { return elements[static_cast<size_t>(e)]; }
+    std::vector<MeshFault> faults() const
+    {
+        return find_mesh_faults(num_nodes, nodes.data(), num_elements, elements.data());
+    }
+    int repair(MeshRepairCounts* counts)
+    {
+        return check_and_repair_mesh(&num_nodes, nodes.data(), &num_elements, elements.data(), 2, curves.data(),
+                                     counts);
+    }
+};
+
+std::string all(const std::vector<MeshFault>& faults)
+{
+    std::string t;
+    for (const auto& f : faults)
+        t += f.region + ": " + f.what + "\n";
+    return t;
+}
+
+}  // namespace
+
+TEST(MeshCheck, FindsEachKindOfFault)
+{
+    EXPECT_EQ(all(Grid().faults()), "");
+    struct Case {
+        const char* name;
+        std::function<void(Grid&)> spoil;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"a node named twice", [](Grid& g) { g.element(2).nodes[3] = 6; }, "element 2 names a node twice"},
+        {"an element wound the other way", [](Grid& g) { std::swap(g.element(1).nodes[1], g.element(1).nodes[3]); },
+         "element 1 is wound the other way"},
+        {"the interior node pulled past a corner",
+         [](Grid& g) {
+             g.node(5).x = 2.5;
+             g.node(5).y = 0.5;
+         },
+         "is not convex"},
+        {"the interior node almost on a side",
+         [](Grid& g) {
+             g.node(5).x = 1;
+             g.node(5).y = 1e-4;
+         },
+         "nodes 2 and 5 are"},
+        {"a corner flattened",
+         [](Grid& g) {
+             g.node(5).x = 1.9;
+             g.node(5).y = 0.0009;
+         },
+         "element 1 is degenerate"},
+        {"an element missing", [](Grid& g) { g.num_elements = 3; }, "a gap in the mesh"},
+        {"an element covered twice",
+         [](Grid& g) {
+             g.elements.push_back(g.element(4));
+             g.num_elements = 5;
+         },
+         "wound alike across edge"},
+    };
+    for (const Case& c : cases) {
+        Grid g;
+        c.spoil(g);
+        EXPECT_NE(all(g.faults()).find(c.expected), std::string::npos) << c.name << "\n" << all(g.faults());
+    }
+}
+
+TEST(MeshCheck, RepairsWhatItSoundlyCan)
+{
+    tessaline_test::MessageCapture messages;
+    {  // a tangle of the interior node: smoothed back
+        Grid g;
+        g.node(5).x = 2.4;
+        g.node(5).y = 0.3;
+        MeshRepairCounts counts;
+        ASSERT_EQ(g.repair(&counts), 1) << messages.text();
+        EXPECT_GT(counts.smoothed_nodes, 0);
+        EXPECT_EQ(all(g.faults()), "");
+        EXPECT_NEAR(g.node(5).x, 1, 0.2);
+    }
+    {  // an element that names a node twice beside the uncovered triangle it should have covered
+        Grid g;
+        g.element(4).nodes[0] = 6;  // 6 6 9 8: the triangle 6 9 8 leaves 5 6 8 uncovered
+        MeshRepairCounts counts;
+        ASSERT_EQ(g.repair(&counts), 1) << messages.text();
+        EXPECT_EQ(counts.joined_elements, 1);
+        EXPECT_EQ(all(g.faults()), "");
+    }
+    {  // a crack: a copy of a node that no edge joins to it, merged back and the copy dropped
+        Grid g;
+        g.nodes.push_back(g.node(6));
+        g.node(10).x += 1e-6;
+        g.num_nodes = 10;
+        g.element(4).nodes[1] = 10;
+        MeshRepairCounts counts;
+        ASSERT_EQ(g.repair(&counts), 1) << messages.text();
+        EXPECT_EQ(counts.merged_nodes, 1);
+        EXPECT_EQ(g.num_nodes, 9);
+        EXPECT_EQ(all(g.faults()), "");
+    }
+    EXPECT_TRUE(messages.contains(" Mesh repaired: "));
+}
+
+TEST(MeshCheck, RefusesWithTheRegionAndTheSidesToChange)
+{
+    tessaline_test::MessageCapture messages;
+    Grid g;
+    // A corner node of the outline pulled inside: no interior node can mend that.
+    g.node(3).x = 0.5;
+    g.node(3).y = 0.5;
+    EXPECT_EQ(g.repair(nullptr), 0);
+    EXPECT_TRUE(messages.contains("Subregion R1 cannot be meshed soundly with these steps: element "))
+        << messages.text();
+    EXPECT_TRUE(messages.contains("Make the steps of the sides that meet there closer to one another (side QL"))
+        << messages.text();
+    EXPECT_TRUE(messages.contains("step 0.25")) << messages.text();
+}

@@ -1,0 +1,161 @@
+// The outlines that used to give broken meshes as successes, or refusals that named no cause:
+// each now meshes soundly (repaired where the generator left a fault) or is refused with a
+// message saying what to change. Judged by the independent checker.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/m3dcheck/m3d_check.h"
+#include "tests/meshpipeline/plane_run.h"
+
+using namespace plane_run;
+
+namespace {
+
+std::string fixture(const std::string& name)
+{
+    std::ifstream in(std::string(TRELVO_TEST_DATA_DIR) + "/fixtures/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+m3dcheck::Region polygon_region(const std::vector<Vec>& corners, double area)
+{
+    m3dcheck::Region region;
+    region.boundaries = {m3dcheck::polygon(corners)};
+    region.area = area;
+    return region;
+}
+
+// Area of the polygon of the mesh's nodes that lie on a circle, in angle order.
+double circle_polygon_area(const m3dcheck::Mesh& mesh, Vec centre, double radius)
+{
+    std::vector<std::pair<double, Vec>> on;
+    for (const Vec& p : mesh.nodes)
+        if (std::fabs(std::hypot(p[0] - centre[0], p[1] - centre[1]) - radius) < 1e-7 * (1 + radius))
+            on.push_back({std::atan2(p[1] - centre[1], p[0] - centre[0]), p});
+    std::sort(on.begin(), on.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    double a = 0;
+    for (size_t k = 0; k < on.size(); ++k) {
+        const Vec& u = on[k].second;
+        const Vec& v = on[(k + 1) % on.size()].second;
+        a += (u[0] - centre[0]) * (v[1] - centre[1]) - (v[0] - centre[0]) * (u[1] - centre[1]);
+    }
+    return 0.5 * a;
+}
+
+void expect_no_degenerate_elements(const std::string& name, const m3dcheck::Mesh& mesh)
+{
+    EXPECT_GT(m3dcheck::min_corner_jacobian_ratio(mesh), 1e-3) << name;
+    EXPECT_GT(m3dcheck::min_edge_ratio(mesh), 1e-2) << name;
+}
+
+}  // namespace
+
+TEST(MeshCheckEndToEnd, OutlinesWithUnequalStepsMeshSoundly)
+{
+    struct Case {
+        const char* file;
+        m3dcheck::Region region;
+    };
+    const double L_w = 3.23762268429, L_h = 2.2999917503, L_x = 1.81104003685, L_y = 0.666396194949;
+    const std::vector<Case> cases = {
+        // Gave an element naming node 7 twice beside an uncovered triangle.
+        {"unequal_steps_triangle.sur", polygon_region({{0, 0, 0}, {1.45, 0, 0}, {0.5, 0.75, 0}}, 1.45 * 0.75 / 2)},
+        // Gave interior nodes 7e-5 from boundary nodes, joined to them by an edge.
+        {"near_nodes_rectangle.sur", polygon_region({{0, 0, 0}, {3, 0, 0}, {3, 1, 0}, {0, 1, 0}}, 3)},
+        // Gave elements folded over the reflex corner.
+        {"reflex_l_shape.sur",
+         polygon_region({{0, 0, 0}, {L_w, 0, 0}, {L_w, L_y, 0}, {L_x, L_y, 0}, {L_x, L_h, 0}, {0, L_h, 0}},
+                        L_w * L_y + L_x * (L_h - L_y))},
+    };
+    for (const Case& c : cases) {
+        MeshRun r;
+        mesh_and_check(c.file, fixture(c.file), c.region, &r);
+        expect_no_degenerate_elements(c.file, r.mesh);
+    }
+}
+
+TEST(MeshCheckEndToEnd, RoundHolesOfTwoArcs)
+{
+    struct Case {
+        const char* file;
+        double width, height;
+        Vec centre;
+        double radius;
+    };
+    const std::vector<Case> cases = {
+        // Refused with "Internal error in MULT_CO4": the hole's two arcs were never chained.
+        {"two_arc_hole.sur", 4, 4, {2, 2, 0}, 0.3},
+        // Gave an element turned inside out by the hole.
+        {"round_hole_unequal_steps.sur",
+         4.76306875518,
+         3.91370139019,
+         {1.50833059169, 2.35388670845, 0},
+         0.90184634628},
+    };
+    for (const Case& c : cases) {
+        MeshRun r = mesh(c.file, fixture(c.file));
+        ASSERT_EQ(r.result, 0) << c.file << "\n"
+                               << r.messages.substr(r.messages.size() > 3000 ? r.messages.size() - 3000 : 0);
+        m3dcheck::Region region = polygon_region({{0, 0, 0}, {c.width, 0, 0}, {c.width, c.height, 0}, {0, c.height, 0}},
+                                                 c.width * c.height - circle_polygon_area(r.mesh, c.centre, c.radius));
+        const Vec a {c.centre[0] + c.radius, c.centre[1], 0}, b {c.centre[0] - c.radius, c.centre[1], 0};
+        region.boundaries.push_back({m3dcheck::arc(a, b, c.centre), m3dcheck::arc(b, a, c.centre)});
+        const m3dcheck::Report report = m3dcheck::check(r.mesh, region);
+        EXPECT_TRUE(report.ok()) << c.file << "\n" << report.text();
+        expect_no_degenerate_elements(c.file, r.mesh);
+    }
+}
+
+TEST(MeshCheckEndToEnd, ArcFarFromTheOriginMeshesAsTheSameArcMoved)
+{
+    MeshRun near = mesh("origin_circle", fixture("origin_circle.sur"));
+    MeshRun far = mesh("far_circle", fixture("far_circle.sur"));
+    ASSERT_EQ(far.result, 0) << far.messages.substr(far.messages.size() > 2000 ? far.messages.size() - 2000 : 0);
+    ASSERT_EQ(near.result, 0);
+    ASSERT_EQ(far.mesh.nodes.size(), near.mesh.nodes.size());
+    EXPECT_EQ(far.mesh.elements, near.mesh.elements);
+    for (size_t i = 0; i < near.mesh.nodes.size(); ++i) {
+        EXPECT_NEAR(far.mesh.nodes[i][0] - 1e6, near.mesh.nodes[i][0], 1e-8) << i;
+        EXPECT_NEAR(far.mesh.nodes[i][1] + 1e6, near.mesh.nodes[i][1], 1e-8) << i;
+    }
+}
+
+TEST(MeshCheckEndToEnd, RefusalsSayWhatToChange)
+{
+    {  // Refused with "Internal error (A) in loop_46()" and nothing more.
+        MeshRun r = mesh("thin_strip", fixture("thin_strip.sur"));
+        if (r.result == 0) {
+            const m3dcheck::Report report = m3dcheck::check(
+                r.mesh, polygon_region({{0, 0, 0}, {4.6, 0, 0}, {4.6, 0.55, 0}, {0, 0.55, 0}}, 4.6 * 0.55));
+            EXPECT_TRUE(report.ok()) << report.text();
+        } else {
+            EXPECT_NE(r.messages.find("Subregion R1 cannot be meshed with these steps (they run from 0.1 to 1 on its "
+                                      "sides). Make the steps of neighbouring sides closer to one another"),
+                      std::string::npos)
+                << r.messages;
+        }
+        EXPECT_EQ(r.messages.find("Press a key"), std::string::npos);
+    }
+    {  // The node limit is a limit, not memory and not the step.
+        std::string sur = "Fine square\nSTEP LINEAR\n"
+                          + points_text({{"P1", {0, 0, 0}}, {"P2", {1, 0, 0}}, {"P3", {1, 1, 0}}, {"P4", {0, 1, 0}}})
+                          + "CURVES\nQL1 P1 P2 STEP 0.01\nQL2 P2 P3 STEP 0.01\nQL3 P3 P4 STEP 0.01\n"
+                            "QL4 P4 P1 STEP 0.01\nSUBREGIONS\nR1 PLANE QL1 QL2 QL3 QL4 REF 0.25\nEND\n";
+        MeshRun r = mesh("fine_square", sur, 5000);
+        EXPECT_EQ(r.result, 1);
+        EXPECT_NE(
+            r.messages.find("The mesh needs more than 5000 nodes or elements, the limit MAX_NODEL_3D of this run"),
+            std::string::npos)
+            << r.messages.substr(r.messages.size() > 2000 ? r.messages.size() - 2000 : 0);
+        EXPECT_EQ(r.messages.find("Not enough memory"), std::string::npos);
+        EXPECT_EQ(r.messages.find("too large step size"), std::string::npos);
+    }
+}

@@ -1,0 +1,140 @@
+// Files the window program writes beside a model, seen as a person meets them: the auto-save copy
+// of a private model (0600) is private too, and File > Text Report in HTML of a model named m.htm
+// is refused with a message naming both, leaving the model as it was.
+#include "tests/screen/screen_fixture.h"
+#include "tests/support/ScreenText.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace screentest {
+namespace {
+
+using ::testing::AssertionFailure;
+namespace fs = std::filesystem;
+
+std::string Bytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+mode_t ModeOf(const fs::path& path)
+{
+    struct stat st { };
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// frame3d.trv at `name`, its text report set to HTML (the fifth line of [REPORT] holds the
+// output format as its eighth value, 0 for HTML).
+fs::path HtmlReportModel(RealScreen& screen, const std::string& name)
+{
+    const fs::path example = screen.CopyExample("frame3d.trv");
+    std::ifstream in(example);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    for (std::size_t i = 0; i + 5 < lines.size(); ++i)
+        if (lines[i] == "[REPORT]") {
+            std::istringstream values(lines[i + 5]);
+            std::vector<std::string> v;
+            for (std::string w; values >> w;)
+                v.push_back(w);
+            v.at(7) = "0";
+            std::string joined;
+            for (const std::string& w : v)
+                joined += w + " ";
+            lines[i + 5] = joined;
+        }
+    const fs::path model = example.parent_path() / name;
+    std::ofstream out(model);
+    for (const std::string& line : lines)
+        out << line << "\n";
+    return model;
+}
+
+TEST(PrivateFilesScreen, TheAutoSaveCopyOfAPrivateModelIsPrivate)
+{
+    RealScreen::Options options;
+    options.Timers = "autosave=hold";
+    RealScreen screen(options);
+    ASSERT_TRUE(screen.Ready());
+    // Auto-save every minute, as Preferences stores it; the timer held and driven here.
+    const fs::path folder = screen.Box().SettingsDir() / "Quenmark, Inc.";
+    fs::create_directories(folder);
+    std::ofstream(folder / "Trelvo (64-bit).ini") << "[Preferences]\nAutoSave=1\n";
+    const fs::path model = screen.CopyExample("frame3d.trv");
+    ASSERT_EQ(::chmod(model.c_str(), 0600), 0);
+    const fs::path copy = model.string() + ".trv";
+    const mode_t oldMask = ::umask(022);
+    ASSERT_TRUE(screen.OpenModel(model));
+    ::umask(oldMask);
+    ASSERT_TRUE(screen.DriveHeldTimers());
+    EXPECT_TRUE(screen.WaitUntil([&] { return fs::is_regular_file(copy) && fs::file_size(copy) > 0; }))
+        << screen.Judge("auto-save", AssertionFailure() << "no copy " << copy).message();
+    EXPECT_EQ(ModeOf(copy), 0600u);
+    EXPECT_EQ(Bytes(copy).rfind("[VERSION Block]", 0), 0u);
+    EXPECT_TRUE(screen.WaitForView("after-auto-save", RealScreen::ModelShown()));
+    screen.SaveShot("after-auto-save");
+}
+
+TEST(PrivateFilesScreen, AnHtmlReportOntoTheModelItselfIsRefusedNamingIt)
+{
+    RealScreen::Options options;
+    options.WindowManager = true;
+    RealScreen screen(options);
+    ASSERT_TRUE(screen.Ready());
+    const fs::path model = HtmlReportModel(screen, "m.htm");
+    const std::string original = Bytes(model);
+    ASSERT_TRUE(screen.OpenModel(model));
+    const auto main = screen.MainWindow();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(screen.RunCommand("report"));
+    const auto reportOptions = screen.WaitForWindow("Text Report");
+    ASSERT_TRUE(reportOptions) << screen.Judge("report", AssertionFailure() << "no Text Report window").message();
+    screen.Activate(*reportOptions);
+    screen.Key("Return");
+    ASSERT_TRUE(screen.WaitForNoWindow("Text Report"));
+
+    // The message: a window of its own, smaller than the main one, read off the screen.
+    std::optional<RealScreen::WindowInfo> box;
+    ASSERT_TRUE(screen.WaitUntil([&] {
+        for (const auto& w : screen.Windows())
+            if (w.Id != main->Id && w.Rect.Width > 0 && w.Rect.Width < main->Rect.Width / 2)
+                box = w;
+        return box.has_value();
+    })) << screen.Judge("refused", AssertionFailure() << "no message").message();
+    std::string said;
+    const auto picture = screen.OutputDir() / "message-read.png";
+    EXPECT_TRUE(screen.WaitUntil([&] {
+        said = trelvo::test::ReadScreenText(screen.Grab(), box->Rect, picture).value_or("");
+        return trelvo::test::TextHas(said, "it is the model");
+    })) << screen.Judge("message", AssertionFailure() << "read \"" << said << "\"").message();
+    EXPECT_TRUE(trelvo::test::TextHas(said, "Error saving")) << said;
+    EXPECT_TRUE(trelvo::test::TextHas(said, "m.htm itself")) << said;
+    screen.SaveShot("refused");
+    screen.Activate(*box);
+    screen.Key("Return");
+    EXPECT_TRUE(screen.WaitUntil([&] {
+        for (const auto& w : screen.Windows())
+            if (w.Id == box->Id)
+                return false;
+        return true;
+    })) << screen.Judge("message-closed", AssertionFailure() << "the message stayed").message();
+    EXPECT_EQ(Bytes(model), original) << "the report replaced the model";
+    EXPECT_FALSE(fs::exists(model.parent_path() / "m_pages"));
+    EXPECT_TRUE(screen.WaitForView("after-refusal", RealScreen::ModelShown()));
+}
+
+}  // namespace
+}  // namespace screentest
