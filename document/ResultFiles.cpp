@@ -272,6 +272,11 @@ bool ReadCombination(Reader& r, pqCombResult& c, const CpqStruct& m, double vers
 
 // ------------------------------------------------------------------------------------ .rst
 
+bool WriteStaticResults(const CpqStruct& m, const std::string& path, std::string* error)
+{
+    return WriteStaticResults(m, path, error, std::string());
+}
+
 bool WriteStaticResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {
     bool nothing = m.CombinationResults.empty() || m.CombinationResults.front().NodalDisplacements.empty();
@@ -304,6 +309,11 @@ bool ReadStaticResults(CpqStruct& m, const std::string& path, double version, st
 }
 
 // ------------------------------------------------------------------------------------ .dyn
+
+bool WriteFrequencyResults(const CpqStruct& m, const std::string& path, std::string* error)
+{
+    return WriteFrequencyResults(m, path, error, std::string());
+}
 
 bool WriteFrequencyResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {
@@ -438,6 +448,11 @@ bool ReadPMSection(Reader& r, P_M_Sect& s)
 
 }  // namespace
 
+bool WriteConcreteResults(const CpqStruct& m, const std::string& path, std::string* error)
+{
+    return WriteConcreteResults(m, path, error, std::string());
+}
+
 bool WriteConcreteResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {
     bool nothing = m.BeamRcResults.empty() && m.ConcreteSections.empty() && m.PMSections.empty() &&
@@ -538,6 +553,11 @@ bool ReadConcreteResults(CpqStruct& m, const std::string& path, double version, 
 }
 
 // ------------------------------------------------------------------------------------ .rsd
+
+bool WriteSteelResults(const CpqStruct& m, const std::string& path, std::string* error)
+{
+    return WriteSteelResults(m, path, error, std::string());
+}
 
 bool WriteSteelResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {

@@ -17,14 +17,21 @@
 
 class CpqStruct;
 
-bool WriteStaticResults(const CpqStruct& model, const std::string& path, std::string* error = nullptr,
-                        const std::string& modelFile = std::string());
-bool WriteFrequencyResults(const CpqStruct& model, const std::string& path, std::string* error = nullptr,
-                           const std::string& modelFile = std::string());
-bool WriteConcreteResults(const CpqStruct& model, const std::string& path, std::string* error = nullptr,
-                          const std::string& modelFile = std::string());
-bool WriteSteelResults(const CpqStruct& model, const std::string& path, std::string* error = nullptr,
-                       const std::string& modelFile = std::string());
+bool WriteStaticResults(const CpqStruct& model, const std::string& path, std::string* error = nullptr);
+bool WriteFrequencyResults(const CpqStruct& model, const std::string& path, std::string* error = nullptr);
+bool WriteConcreteResults(const CpqStruct& model, const std::string& path, std::string* error = nullptr);
+bool WriteSteelResults(const CpqStruct& model, const std::string& path, std::string* error = nullptr);
+
+// The same, for the model file modelFile: a new result file takes no more permission than it,
+// and a result file that is the model itself is neither replaced nor removed (false, saying so).
+bool WriteStaticResults(const CpqStruct& model, const std::string& path, std::string* error,
+                        const std::string& modelFile);
+bool WriteFrequencyResults(const CpqStruct& model, const std::string& path, std::string* error,
+                           const std::string& modelFile);
+bool WriteConcreteResults(const CpqStruct& model, const std::string& path, std::string* error,
+                          const std::string& modelFile);
+bool WriteSteelResults(const CpqStruct& model, const std::string& path, std::string* error,
+                       const std::string& modelFile);
 
 bool ReadStaticResults(CpqStruct& model, const std::string& path, double version, std::string* error = nullptr);
 bool ReadFrequencyResults(CpqStruct& model, const std::string& path, double version, std::string* error = nullptr);

@@ -1,14 +1,19 @@
 #include "manuals/VerificationCase.h"
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <string>
 
 #include "document/CMainDoc.h"
+#include "framework/core/WinApp.h"
 #include "libs/zelFEM/StructBuilder.h"
+#include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqSteelTable.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using Source = VerificationCheck::Source;
 constexpr double Pi = std::numbers::pi;
 constexpr double Gravity = 9.80665;  // m/s^2
@@ -576,6 +581,142 @@ void Build(CaseModel& m)
 }
 }  // namespace oneWaySlab
 
+// ---- Member design: concrete columns and beams, steel members, in pounds and inches. Member 1
+// runs along X from node 1 to node 2, with Y vertical.
+
+// The concrete material of the design models: f'c = 4000 psi, fy = 60000 psi, Ec = 3605000 psi.
+void ConcreteMember(CaseModel& m, double b, double h, double L, char type)
+{
+    m.Doc().VerticalAxis = 0;
+    m.Material(3605000, 0.2, 0);
+    m.Doc().Materials.front().fc = 4000;
+    m.Doc().Materials.front().fy = 60000;
+    pqSect& s = m.Doc().Sections.front();
+    s.Label = type == 'C' ? "C16x16" : "B12x24";
+    s.Width = b;
+    s.Depth = h;
+    m.Node(1, 0, 0, 0);
+    m.Node(2, L, 0, 0);
+    m.Beam(1, 1, 2).RcDesignType = type;
+}
+
+// A steel member of a table section (A992: Fy = 50 ksi, Fu = 65 ksi, E = 29000 ksi).
+void SteelMember(CaseModel& m, const char* section, double L)
+{
+    m.Doc().VerticalAxis = 0;
+    m.Material(29.0e6, 0.3, 0);
+    pqMat& mat = m.Doc().Materials.front();
+    mat.fy = 50000;
+    mat.fys = 65000;
+    pqSect& s = m.Doc().Sections.front();
+    try {
+        const auto table = pqSteelSectionTable::Open(fs::path(CWinApp::GetExecutableFolder().str()) / "aisc16.tbl");
+        pqSect_AISC shape;
+        if (table->Find(section, shape))
+            transform_aisc_to_trelvo_section(s, shape);
+    } catch (const pqException&) {
+        // the design then finds no table section: a failed row says so
+    }
+    s.Label = section;
+    m.Node(1, 0, 0, 0);
+    m.Node(2, L, 0, 0);
+    m.Beam(1, 1, 2);
+}
+
+namespace slenderColumn {
+// 16 x 16 in, 240 in between pins, 200 kips, no end moments: slender about both axes (kLu/r =
+// 240 / 4.8 = 50 > 34).
+constexpr double b = 16, L = 240, Pu = 200000, Ec = 3605000;
+const double Ig = b * b * b * b / 12;
+const double Pc = Pi * Pi * 0.4 * Ec * Ig / (L * L);  // 6.6.4.4.2, EI = 0.4 Ec Ig (6.6.4.4.4(b))
+const double delta = 1 / (1 - Pu / (0.75 * Pc));     // 6.6.4.5.2 with Cm = 1.0
+const double M2min = Pu * (0.6 + 0.03 * b);          // 6.6.4.5.4
+void Build(CaseModel& m)
+{
+    ConcreteMember(m, b, b, L, 'C');
+    pqColRcCrit& c = m.Doc().ColumnRcCriteria.front();
+    c.Cm[0] = c.Cm[1] = 0;  // left to the program
+    m.Support(1, "111100");
+    m.Support(2, "011000");
+    m.Load(2, DIR_X, -Pu);
+}
+}  // namespace slenderColumn
+
+namespace tensionBeam {
+// 12 x 24 in, d = 21.5 in, 240 in between supports, 40 kips at mid-span (Mu = PL/4 = 2400
+// kip-in) and 50 kips of axial tension.
+constexpr double b = 12, h = 24, d = 21.5, L = 240, P = 40000, Tu = 50000, fc = 4000, fy = 60000, phi = 0.9;
+constexpr double Mn = P * L / 4 / phi, Tn = Tu / phi;
+const double Ms = Mn - Tn * (d - h / 2);  // about the tension steel
+const double a = d - std::sqrt(d * d - 2 * Ms / (0.85 * fc * b));
+const double As = (0.85 * fc * b * a + Tn) / fy;
+void Build(CaseModel& m)
+{
+    ConcreteMember(m, b, h, L, 'B');
+    pqPtLoad p;
+    p.Id = 1;
+    p.Direction = DIR_Y;
+    p.Distance = 0.5;
+    p.Value = -P;
+    m.Doc().CaseLoads.front().PointLoads.push_back(p);
+    m.Support(1, "111100");
+    m.Support(2, "011000");
+    m.Load(2, DIR_X, Tu);
+}
+}  // namespace tensionBeam
+
+namespace cantileverCb {
+// W18X50, 120 in, fixed at node 1, 20 kips at the free tip: Mu = 2400 kip-in; Cb = 1.0 (F1),
+// Lp = 1.76 ry sqrt(E/Fy), Lr (F2-6), phi Mn by F2-2.
+constexpr double L = 120, P = 20000, E = 29.0e6, Fy = 50000;
+constexpr double Zx = 101, Sx = 88.9, ry = 1.65, rts = 1.98, J = 1.24, ho = 17.4;
+const double Lp = 1.76 * ry * std::sqrt(E / Fy);
+const double jc = J / (Sx * ho);
+const double Lr = 1.95 * rts * E / (0.7 * Fy) * std::sqrt(jc + std::sqrt(jc * jc + 6.76 * std::pow(0.7 * Fy / E, 2)));
+const double Mp = Fy * Zx;
+const double phiMn = 0.9 * (Mp - (Mp - 0.7 * Fy * Sx) * (L - Lp) / (Lr - Lp));
+void Build(CaseModel& m)
+{
+    SteelMember(m, "W18X50", L);
+    m.Doc().SteelCriteria.front().Cb = 0;  // left to the program
+    m.Support(1, "111111");
+    m.Load(2, DIR_Y, -P);
+}
+}  // namespace cantileverCb
+
+namespace transverseB1 {
+// W14X68, 240 in, fixed at node 1, pinned at node 2, braced about y and in torsion at 96 in;
+// 600 kips and 20 kips across at mid-length; B1 on, EI* = EI. Cm = 1.0 (A-8-4(b)), Pe1 = pi^2 E
+// Ix / L^2 (A-8-5), B1 = Cm / (1 - Pr / Pe1) (A-8-3); Pc by E3 (strong axis, KL/r = L / rx),
+// Mc = phi Mp (Cb = 1.70 lifts F2-2 above Mp); base moment 3PL/16; H1-1a.
+constexpr double L = 240, Pr = 600, H = 20, E = 29000, Fy = 50;  // kips, in
+constexpr double A = 20.0, Ix = 722, Zx = 115, rx = 6.01;
+const double Pe1 = Pi * Pi * E * Ix / (L * L);
+const double B1 = 1 / (1 - Pr / Pe1);
+const double Fe = Pi * Pi * E / std::pow(L / rx, 2);
+const double Pc = 0.9 * std::pow(0.658, Fy / Fe) * Fy * A;
+const double Mc = 0.9 * Fy * Zx;
+const double ratio = Pr / Pc + 8.0 / 9.0 * B1 * (3 * H * L / 16) / Mc;
+void Build(CaseModel& m)
+{
+    SteelMember(m, "W14X68", L);
+    pqSteelCrit& c = m.Doc().SteelCriteria.front();
+    c.Cm[0] = c.Cm[1] = 0;  // left to the program
+    c.Cb = 0;
+    c.Lu[1] = c.Lu[2] = 96;
+    m.Doc().SteelDesignOptions.Setting3 = 1;  // B1
+    m.Support(1, "111111");
+    m.Support(2, "011100");
+    m.Load(2, DIR_X, -Pr * 1000);
+    pqPtLoad p;
+    p.Id = 1;
+    p.Direction = DIR_Y;
+    p.Distance = 0.5;
+    p.Value = -H * 1000;
+    m.Doc().CaseLoads.front().PointLoads.push_back(p);
+}
+}  // namespace transverseB1
+
 // A check of a node's static result or reaction (component 0 to 5, global axes, with its sign),
 // of a mode's frequency, or of a stress at an element's corner.
 VerificationCheck At(const char* quantity, const char* unit, double reference, double tolerance, Source source,
@@ -589,6 +730,14 @@ VerificationCheck At(const char* quantity, const char* unit, double reference, d
 VerificationCheck InMegapascal(VerificationCheck c)
 {
     c.toUnit = 1e-3;
+    return c;
+}
+// A value of member 1's design result.
+VerificationCheck Design(const char* quantity, const char* unit, double reference, double tolerance,
+                         MemberValue what, double toUnit = 1)
+{
+    VerificationCheck c {quantity, unit, reference, tolerance, Source::MemberDesign, 1, static_cast<int>(what)};
+    c.toUnit = toUnit;
     return c;
 }
 VerificationCheck Mode(const char* quantity, double reference, double tolerance, int mode)
@@ -611,6 +760,7 @@ constexpr const char* Frames = "Frames: closed-form solutions";
 constexpr const char* Shells = "Plates and shells: benchmarks";
 constexpr const char* Frequencies = "Frequencies: closed-form solutions";
 constexpr const char* Concrete = "Concrete design: ACI 318-19 by hand";
+constexpr const char* SteelGroup = "Steel design: AISC 360-16 by hand";
 constexpr auto Static = VerificationAnalysis::Static;
 constexpr auto Frequency = VerificationAnalysis::Frequency;
 
@@ -748,6 +898,42 @@ std::vector<CaseRow> CaseTable()
              0),
           At("Reinforcement As (bottom x)", "in^2/in", oneWaySlab::As, 0.01, Source::PlateSteel, oneWaySlab::Middle,
              0)}},
+        {Concrete, "slender_column_minimum_moment", "Slender column at its minimum moment",
+         "A 16 x 16 in column (f'c = 4000 psi, Ec = 3605 ksi) between pins 240 in apart carries 200 kips and no "
+         "end moment: kLu/r = 240 / 4.8 = 50, slender about both axes. It is designed for M2,min = Pu (0.6 + 0.03 "
+         "h) = 216 kip-in (ACI 318-19, 6.6.4.5.4) with Cm = 1.0, as that section asks where M2,min exceeds the end "
+         "moments; Pc = pi^2 (0.4 Ec Ig) / (k Lu)^2 (6.6.4.4.2, 6.6.4.4.4(b), beta_dns = 0) and delta = Cm / (1 - "
+         "Pu / 0.75 Pc) (6.6.4.5.2): Mc = delta M2,min (6.6.4.5.1).",
+         VerificationAnalysis::ConcreteMemberDesign, &PoundInch, slenderColumn::Build,
+         {Design("Magnifier delta about x", "-", slenderColumn::delta, 1e-4, MemberValue::ColumnDeltaX),
+          Design("Design moment Mc about x", "kip-in", slenderColumn::delta * slenderColumn::M2min / 1000, 1e-4,
+                 MemberValue::ColumnMux, 1e-3)}},
+        {Concrete, "beam_in_tension", "Beam in flexure and axial tension",
+         "A 12 x 24 in beam (d = 21.5 in, f'c = 4000 psi, fy = 60000 psi) spans 240 in between supports, carries "
+         "40 kips at mid-span (Mu = 2400 kip-in) and 50 kips of axial tension. Designed for both together by "
+         "strain compatibility with phi = 0.9 (ACI 318-19, 22.2, 21.2.2; tension at mid-depth): about the tension "
+         "steel the concrete takes Mn - Tn (d - h/2), Mn = Mu / phi, Tn = Tu / phi, so a = d - sqrt(d^2 - 2 (Mn - Tn "
+         "(d - h/2)) / (0.85 f'c b)) and As = (0.85 f'c b a + Tn) / fy (2.2386 in^2 without the tension).",
+         VerificationAnalysis::ConcreteMemberDesign, &PoundInch, tensionBeam::Build,
+         {Design("Bottom steel As at mid-span", "in^2", tensionBeam::As, 1e-3, MemberValue::BeamSteelBottom)}},
+        {SteelGroup, "cantilever_cb", "Cantilever: Cb with an unbraced free end",
+         "A W18X50 (Fy = 50 ksi) cantilever 120 in long, fixed at one end, carries 20 kips at its free tip "
+         "(Mu = 2400 kip-in), Lb = 120 in, Cb left to the program. The free end is unbraced: Cb = 1.0 (AISC "
+         "360-16, F1); Lp = 1.76 ry sqrt(E/Fy) (F2-5) < Lb < Lr (F2-6), so phi Mn = 0.9 [Mp - (Mp - 0.7 Fy Sx) "
+         "(Lb - Lp) / (Lr - Lp)] (F2-2), and the unity ratio is Mu / phi Mn.",
+         VerificationAnalysis::SteelDesign, &PoundInch, cantileverCb::Build,
+         {Design("Cb", "-", 1.0, 1e-4, MemberValue::SteelCb),
+          Design("Design strength phi Mn", "kip-in", cantileverCb::phiMn / 1000, 1e-4, MemberValue::SteelMcx, 1e-3),
+          Design("Unity ratio", "-", 2400e3 / cantileverCb::phiMn, 1e-4, MemberValue::SteelUnity)}},
+        {SteelGroup, "b1_transverse_load", "B1 of a member loaded between its ends",
+         "A W14X68 (Fy = 50 ksi) 240 in long, fixed at one end and pinned at the other (braced about its minor "
+         "axis and in torsion at 96 in), carries 600 kips and 20 kips across at mid-length; B1 on, Cm left to the "
+         "program, and so is Cb (F1-1). With a load between its ends Cm = 1.0 (AISC 360-16, A-8-4(b)); Pe1 = pi^2 EI / L^2 (A-8-5, EI* = "
+         "EI) and B1 = Cm / (1 - Pr / Pe1) (A-8-3). Pc = 0.9 Fcr Ag (E3-2, strong axis), Mc = 0.9 Mp (Cb 1.70), "
+         "the fixed end's moment 3PL/16 = 900 kip-in, and Pr/Pc + 8/9 (B1 Mr / Mc) (H1-1a).",
+         VerificationAnalysis::SteelDesign, &PoundInch, transverseB1::Build,
+         {Design("B1 about x", "-", transverseB1::B1, 1e-4, MemberValue::SteelB1x),
+          Design("Unity ratio (H1-1a)", "-", transverseB1::ratio, 5e-3, MemberValue::SteelUnity)}},
     };
 }
 

@@ -9,17 +9,30 @@
 
 class CMainDoc;
 
-enum class VerificationAnalysis { Static, Frequency, ConcreteDesign };
+// ConcreteMemberDesign and SteelDesign: the static analysis and the design of the members
+// (concrete beams and columns, steel members), whose results the batch program does not write
+// as text, run on the model read back from its file by the analysis and design library that
+// Perform Design runs.
+enum class VerificationAnalysis { Static, Frequency, ConcreteDesign, ConcreteMemberDesign, SteelDesign };
+
+// A value of a member's design result (VerificationCheck::component with Source::MemberDesign).
+enum class MemberValue {
+    SteelCb, SteelB1x, SteelMcx, SteelUnity,  // the member's steel result
+    ColumnDeltaX, ColumnMux,                  // its concrete column result
+    BeamSteelBottom,                          // its beam flexure at mid-length
+};
 
 struct VerificationCheck {
-    enum class Source { Displacement, Reaction, Frequency, PlateMoment, PlateSteel, MembraneStress, BrickStress };
+    enum class Source {
+        Displacement, Reaction, Frequency, PlateMoment, PlateSteel, MembraneStress, BrickStress, MemberDesign
+    };
     std::string quantity;  // what is compared, as the manual names it
     std::string unit;
     double reference = 0;
     double tolerance = 0;  // relative
     Source source = Source::Displacement;
-    int node = 0;            // static results: node id and component 0 to 5
-    int component = 0;       // frequency: the mode, from 0 (the value is in Hz)
+    int node = 0;            // static results: node id and component 0 to 5; member design: member id
+    int component = 0;       // frequency: the mode, from 0 (the value is in Hz); member design: a MemberValue
     int point = 0;           // membrane stress: the Shell4 (node) corner 1 to 4, component 0 xx, 1 yy, 2 xy, global
     double toUnit = 1;       // the model's value times this is in `unit` (kN/m^2 to MPa: 1e-3)
 };

@@ -243,6 +243,73 @@ bool ReadPlateDesign(const std::string& concretePath, int shell, int layer, bool
     return false;
 }
 
+bool ReadMemberDesign(const CpqStruct& model, int member, MemberValue what, double* value)
+{
+    auto byId = [&](const auto& list) {
+        return std::find_if(list.begin(), list.end(), [&](const auto& r) { return r.Id == member; });
+    };
+    switch (what) {
+    case MemberValue::SteelCb:
+    case MemberValue::SteelB1x:
+    case MemberValue::SteelMcx:
+    case MemberValue::SteelUnity: {
+        const auto r = byId(model.SteelResults);
+        if (r == model.SteelResults.end() || r->Sections.empty())
+            return false;
+        const pqSteelSectionResult& s = r->Sections.front();
+        *value = what == MemberValue::SteelCb    ? r->Cb
+                 : what == MemberValue::SteelB1x ? s.Values[SV_B1X]
+                 : what == MemberValue::SteelMcx ? s.Values[SV_MCX]
+                                                 : r->UnityRatio;
+        return true;
+    }
+    case MemberValue::ColumnDeltaX:
+    case MemberValue::ColumnMux: {
+        const auto r = byId(model.ColumnRcResults);
+        if (r == model.ColumnRcResults.end())
+            return false;
+        *value = what == MemberValue::ColumnDeltaX ? r->DeltaX : r->Mux;
+        return true;
+    }
+    case MemberValue::BeamSteelBottom: {
+        const auto r = byId(model.BeamRcResults);
+        if (r == model.BeamRcResults.end() || r->Stations.empty())
+            return false;
+        const auto mid = std::min_element(r->Stations.begin(), r->Stations.end(), [](const auto& a, const auto& b) {
+            return std::fabs(a.Values[0] - 0.5) < std::fabs(b.Values[0] - 0.5);
+        });
+        *value = mid->Values[4];
+        return true;
+    }
+    }
+    return false;
+}
+
+namespace {
+
+// The static analysis and the member design of the model read back from its file; the reason
+// when either fails.
+std::string DesignMembers(const fs::path& model, bool steel, CMainDoc& doc)
+{
+    doc.BatchMode = 1;
+    if (!doc.LoadModelForBatch(model.string().c_str()))
+        return "the model could not be read back";
+    try {
+        doc.ExecuteStatic();
+        if (!doc.HasStaticSolution())
+            return "the static analysis failed";
+        if (steel)
+            doc.ExecuteSteelDesign();
+        else
+            doc.ExecuteConcreteDesign();
+    } catch (const std::exception& e) {
+        return std::string("the design failed: ") + e.what();
+    }
+    return "";
+}
+
+}  // namespace
+
 std::vector<CaseOutcome> RunVerifications(const std::vector<VerificationCase>& cases, const std::string& program,
                                           const std::string& workFolder)
 {
@@ -264,7 +331,12 @@ std::vector<CaseOutcome> RunVerifications(const std::vector<VerificationCase>& c
         fs::remove(model.string() + ".con.txt", ec);
         std::string failure;
         CMainDoc doc;
-        if (WriteModel(c, model, doc, &failure)) {
+        CMainDoc designed;
+        const bool steel = c.analysis == VerificationAnalysis::SteelDesign;
+        if (steel || c.analysis == VerificationAnalysis::ConcreteMemberDesign) {
+            if (WriteModel(c, model, doc, &failure))
+                failure = DesignMembers(model, steel, designed);
+        } else if (WriteModel(c, model, doc, &failure)) {
             std::vector<std::string> args = {"/[batch]"};
             if (c.analysis == VerificationAnalysis::Frequency)
                 args.push_back("/[freq]");
@@ -292,6 +364,10 @@ std::vector<CaseOutcome> RunVerifications(const std::vector<VerificationCase>& c
                     break;
                 case Source::MembraneStress:
                     o.computed = ReadGlobalShellStress(text, doc, check.node, check.point, check.component, &o.value);
+                    break;
+                case Source::MemberDesign:
+                    o.computed = ReadMemberDesign(designed, check.node, static_cast<MemberValue>(check.component),
+                                                  &o.value);
                     break;
                 case Source::PlateMoment:
                 case Source::PlateSteel:

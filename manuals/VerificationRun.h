@@ -25,7 +25,8 @@ struct CaseOutcome {
 };
 
 // Writes each model into workFolder, runs program "/[batch]" (with "/[freq]" for frequency
-// cases, "/[rc]" for concrete design) on it, without a display and with its settings kept in workFolder, and reads its
+// cases, "/[rc]" for concrete design; member design cases are analysed and designed here, on
+// the model read back from its file) on it, without a display and with its settings kept in workFolder, and reads its
 // text results.
 std::vector<CaseOutcome> RunVerifications(const std::vector<VerificationCase>& cases, const std::string& program,
                                           const std::string& workFolder);
@@ -44,3 +45,5 @@ bool ReadGlobalShellStress(const std::string& textPath, const CpqStruct& model, 
 // A brick's stress (global axes) at a corner 1 to 8: component 0 xx, 1 yy, 2 zz, 3 xy, 4 yz, 5 xz.
 bool ReadBrickStress(const std::string& textPath, int brick, int corner, int component, double* value);
 bool ReadPlateDesign(const std::string& concretePath, int shell, int layer, bool reinforcement, double* value);
+// A member's design result (MemberValue) from a designed model, in the model's units.
+bool ReadMemberDesign(const CpqStruct& model, int member, MemberValue what, double* value);

@@ -208,28 +208,47 @@ pqBmRcResult DesignBeamFlexure(const DesignContext& c, const MemberInput& in, co
         pqBmRcStation& st = r.Stations[k];
         const double x = first[k].Values[0];
         st.Values[BM_X] = x;
+        // Inside a support the forces at the face are designed for.
+        auto at = [&](const std::vector<pqVMD>& list, int value) {
+            return x < x1 ? ValueAt(list, x1, value) : x > x2 ? ValueAt(list, x2, value) : list[k].Values[value];
+        };
         double lo = 0.0;
         double hi = 0.0;
         for (size_t ci : c.combinations) {
             const std::vector<pqVMD>& list = c.m.CombinationResults[ci].MemberForces[in.index].Stations;
             if (k >= list.size()) continue;
-            // Inside a support the moment at the face is designed for.
-            const double Mz = x < x1 ? ValueAt(list, x1, kMz) : x > x2 ? ValueAt(list, x2, kMz) : list[k].Values[kMz];
+            const double Mz = at(list, kMz);
             lo = std::min(lo, Mz);
             hi = std::max(hi, Mz);
         }
         st.Values[BM_MU_NEG] = lo;
         st.Values[BM_MU_POS] = hi;
         // Positive Mz stretches the bottom (local -y) face.
-        aci::FlexureInput neg{-lo * toMoment, in.shape.h - top, bottom, c.excludeDisplaced};
-        aci::FlexureInput pos{hi * toMoment, in.shape.h - bottom, top, c.excludeDisplaced};
-        const aci::FlexureResult rt = aci::DesignFlexure(c.edition, in.mat, in.shape, neg);
-        const aci::FlexureResult rb = aci::DesignFlexure(c.edition, in.mat, in.shape, pos);
+        auto face = [&](double Mz, double tension) {
+            return Mz < 0 ? aci::FlexureInput{-Mz * toMoment, in.shape.h - top, bottom, c.excludeDisplaced, tension}
+                          : aci::FlexureInput{Mz * toMoment, in.shape.h - bottom, top, c.excludeDisplaced, tension};
+        };
+        double asTop = 0.0;
+        double asBottom = 0.0;
         // Compression steel of one face adds to the tension steel needed there.
+        auto add = [&](double Mz, double tension) {
+            const aci::FlexureResult f = aci::DesignFlexure(c.edition, in.mat, in.shape, face(Mz, tension));
+            (Mz < 0 ? asTop : asBottom) = std::max(Mz < 0 ? asTop : asBottom, f.As);
+            (Mz < 0 ? asBottom : asTop) = std::max(Mz < 0 ? asBottom : asTop, f.AsComp);
+            r.Status |= f.status;
+        };
+        add(lo, 0.0);
+        add(hi, 0.0);
+        // A combination in axial tension is designed for its moment and tension together.
+        for (size_t ci : c.combinations) {
+            const std::vector<pqVMD>& list = c.m.CombinationResults[ci].MemberForces[in.index].Stations;
+            if (k >= list.size()) continue;
+            const double N = at(list, kN);
+            if (N > 0) add(at(list, kMz), N * s.Force());
+        }
         const double d2 = s.Dimension() * s.Dimension();
-        st.Values[BM_AS_TOP] = std::max(rt.As, rb.AsComp) / d2;
-        st.Values[BM_AS_BOTTOM] = std::max(rb.As, rt.AsComp) / d2;
-        r.Status |= rt.status | rb.status;
+        st.Values[BM_AS_TOP] = asTop / d2;
+        st.Values[BM_AS_BOTTOM] = asBottom / d2;
     }
     return r;
 }

@@ -92,6 +92,7 @@ RunContext Prepare(const CpqStruct& m)
                   pqUnitScale(m.Units, work),
                   pqUnitScale(work, m.Units),
                   pqSteelSectionTable::Open(TablePath(m))};
+    c.settings.freeEnds = UnbracedFreeEnds(m);
     return c;
 }
 
@@ -298,6 +299,75 @@ std::vector<CalculationStep> DeflectionSteps(const CpqStruct& m, const MemberDes
     return steps;
 }
 
+// The ratios of one station in the order of the checks below; false where the check refuses it.
+bool CheckRatios(const SteelCheckInput& in, double out[6])
+{
+    try {
+        const SteelCheckResult r = CheckSteelMember(in);
+        const bool angle = in.section->Shape == AISC_L;
+        out[0] = in.Pr >= 0.0 ? r.compression.ratio : r.tension.ratio;
+        out[1] = angle ? r.flexureW.ratio : r.flexureX.ratio;
+        out[2] = angle ? r.flexureZ.ratio : r.flexureY.ratio;
+        out[3] = r.interaction;
+        out[4] = r.shearX.ratio;
+        out[5] = r.shearY.ratio;
+        return true;
+    } catch (const pqException&) {
+        return false;
+    }
+}
+
+// Each check of the trace is shown at the station of its own largest ratio (the governing
+// station where it ties), headed by that station: the shear of a beam governed by flexure at
+// midspan is shown at its support.
+template <class InputAt>
+void ShowEachCheckWhereItGoverns(const CpqStruct& m, const MemberDesignInput& d, const DesignStation& governing,
+                                 const InputAt& inputAt, SteelTrace& trace)
+{
+    const bool angle = inputAt(governing).section->Shape == AISC_L;
+    struct Part {
+        std::vector<CalculationStep> SteelTrace::*steps;
+        const char* what;
+    };
+    const Part parts[6] = {
+        {&SteelTrace::axial, "axial"},
+        {angle ? &SteelTrace::principalW : &SteelTrace::majorFlexure, angle ? "w-w flexural" : "major flexural"},
+        {angle ? &SteelTrace::principalZ : &SteelTrace::minorFlexure, angle ? "z-z flexural" : "minor flexural"},
+        {&SteelTrace::interaction, "interaction"},
+        {&SteelTrace::majorShear, "major shear"},
+        {&SteelTrace::minorShear, "minor shear"},
+    };
+    double best[6];
+    if (!CheckRatios(inputAt(governing), best))
+        return;
+    const DesignStation* where[6];
+    std::fill(std::begin(where), std::end(where), &governing);
+    for (const DesignStation& st : d.stations) {
+        double ratios[6];
+        if (!CheckRatios(inputAt(st), ratios))
+            continue;
+        for (int k = 0; k < 6; ++k)
+            if (ratios[k] > best[k] * (1.0 + 1e-9)) {
+                best[k] = ratios[k];
+                where[k] = &st;
+            }
+    }
+    for (int k = 0; k < 6; ++k) {
+        std::vector<CalculationStep>& steps = trace.*parts[k].steps;
+        if (where[k] != &governing) {
+            SteelTrace other;
+            CheckSteelMember(inputAt(*where[k]), &other);
+            steps = other.*parts[k].steps;
+        }
+        if (steps.empty())
+            continue;
+        const std::string text = pqFormat("Station of the largest %s ratio", parts[k].what);
+        steps.insert(steps.begin(), CalculationStep {text, "x", "", where[k]->x, "in",
+                                                     StationText(m, d, where[k]->combination, where[k]->x, ""),
+                                                     STEP_INFO});
+    }
+}
+
 }  // namespace
 
 int CpqStruct::ExecuteSteelDesign()
@@ -433,12 +503,16 @@ steel::SteelTrace TraceSteelCheck(const CpqStruct& model, int32_t memberId, cons
     if (!at)
         throw notFound();
 
-    SteelCheckInput in = StationInput(d, checked, *at);
-    in.forceUnit = "kip";
-    in.lengthUnit = "in";
+    auto inputAt = [&](const DesignStation& st) {
+        SteelCheckInput in = StationInput(d, checked, st);
+        in.forceUnit = "kip";
+        in.lengthUnit = "in";
+        return in;
+    };
     steel::SteelTrace trace;
-    CheckSteelMember(in, &trace);
+    CheckSteelMember(inputAt(*at), &trace);
     trace.loading = StationText(model, d, at->combination, at->x, "Forces of load combination ");
+    ShowEachCheckWhereItGoverns(model, d, *at, inputAt, trace);
     const bool own = pqCompareNoCase(checked.Name, s.own.Name) == 0;
     trace.totalDeflection = DeflectionSteps(model, d, checked, own, d.total, d.totalAllowed, c.settings.totalLimit,
                                             "total-load", "Total-load");

@@ -5,7 +5,11 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "libs/zelFEM/StaticAnalysisAdapter.h"
 #include "libs/zelFEM/design/steel/SteelLimits.h"
 #include "libs/zelTools/pqException.h"
 
@@ -61,15 +65,23 @@ double SegmentCb(const std::vector<pqVMD>& st, double a, double b)
     return ComputeCb(m);
 }
 
-// Appendix 8: Cm = 0.6 - 0.4 M1/M2, M1/M2 negative in single curvature. The station values
-// are internal moments, so equal signs at both ends mean single curvature. End moments that
-// are round-off against the member's largest moment mean a member loaded between its ends
-// only, and Cm = 1.0.
-double EndMomentCm(const std::vector<pqVMD>& st, int k)
+// Appendix 8: a member loaded between its ends takes Cm = 1.0 (A-8-4(b)); without such a load
+// Cm = 0.6 - 0.4 M1/M2 (A-8-4(a)), M1/M2 negative in single curvature. A transverse load in
+// the plane of bending shows as a change of the shear that goes with the moment (the shear is
+// taken first-order even where P-Delta bends the moment diagram). The station values are
+// internal moments, so equal signs at both ends mean single curvature. End moments that are
+// round-off against the member's largest moment mean Cm = 1.0 as well.
+double MemberCm(const std::vector<pqVMD>& st, int moment, int shear, double shearTimesLength)
 {
-    const double mStart = st.front().Values[k], mEnd = st.back().Values[k];
-    double largest = 0.0;
-    for (const pqVMD& v : st) largest = std::max(largest, std::abs(v.Values[k]));
+    const double mStart = st.front().Values[moment], mEnd = st.back().Values[moment];
+    double largest = 0.0, vLow = st.front().Values[shear], vHigh = vLow;
+    for (const pqVMD& v : st) {
+        largest = std::max(largest, std::abs(v.Values[moment]));
+        vLow = std::min(vLow, v.Values[shear]);
+        vHigh = std::max(vHigh, v.Values[shear]);
+    }
+    if ((vHigh - vLow) * shearTimesLength > 1e-6 * largest)
+        return 1.0;
     const bool startLarger = std::abs(mStart) >= std::abs(mEnd);
     const double m2 = startLarger ? mStart : mEnd, m1 = startLarger ? mEnd : mStart;
     if (m2 == 0.0 || std::abs(m2) <= 1e-6 * largest) return 1.0;
@@ -299,22 +311,29 @@ MemberDesignInput ReadMemberDesign(const CpqStruct& m, const pqBm& beam, const p
 
     const size_t index = static_cast<size_t>(&beam - m.Beams.data());
     const double ff = toWork.Force(), fm = toWork.Moment();
+    const bool freeEnd[2] = {std::binary_search(settings.freeEnds.begin(), settings.freeEnds.end(), beam.Nodes[0]),
+                          std::binary_search(settings.freeEnds.begin(), settings.freeEnds.end(), beam.Nodes[1])};
     for (int32_t c : combinations) {
         const std::vector<pqVMD>& st = m.CombinationResults[c].MemberForces[index].Stations;
         if (st.empty())
             continue;
+        // Shear (model units) times length (in) against moment (model units), as kip-in.
+        const double vl = ff * d.length / fm;
         const double cmx = crit.Cm[0] > 0.0 ? crit.Cm[0]
                            : crit.Sway[0]   ? 1.0
-                                            : EndMomentCm(st, kMz);
+                                            : MemberCm(st, kMz, kVy, vl);
         const double cmy = crit.Cm[1] > 0.0 ? crit.Cm[1]
                            : crit.Sway[1]   ? 1.0
-                                            : EndMomentCm(st, kMy);
+                                            : MemberCm(st, kMy, kVz, vl);
         const double segment = std::min(1.0, d.Lb / d.length);
         const int segments = std::max(1, static_cast<int>(std::ceil(1.0 / segment - 1e-9)));
         std::vector<double> cbOf(segments, crit.Cb);
         if (!d.cbGiven)
             for (int k = 0; k < segments; ++k)
-                cbOf[k] = SegmentCb(st, k * segment, std::min(1.0, (k + 1) * segment));
+                // F1: Cb = 1.0 for a cantilever or overhang whose free end is unbraced.
+                cbOf[k] = (k == 0 && freeEnd[0]) || (k == segments - 1 && freeEnd[1])
+                              ? 1.0
+                              : SegmentCb(st, k * segment, std::min(1.0, (k + 1) * segment));
         for (size_t i = 0; i < st.size(); ++i) {
             const double* v = st[i].Values;
             DesignStation s;
@@ -353,6 +372,47 @@ MemberDesignInput ReadMemberDesign(const CpqStruct& m, const pqBm& beam, const p
     d.totalAllowed = d.length / settings.totalLimit;
     d.liveAllowed = d.length / settings.liveLimit;
     return d;
+}
+
+std::vector<int32_t> UnbracedFreeEnds(const CpqStruct& m)
+{
+    std::unordered_map<int32_t, int> members;
+    std::unordered_set<int32_t> held;
+    for (const pqBm& b : m.Beams)
+        if (!b.Inactive)
+            for (int32_t n : b.Nodes)
+                ++members[n];
+    auto hold = [&](const auto& list) {
+        for (const auto& e : list)
+            if (!e.Inactive)
+                held.insert(std::begin(e.Nodes), std::end(e.Nodes));
+    };
+    hold(m.Shell3s);
+    hold(m.Shell4s);
+    hold(m.Bricks);
+    for (const pqSupt& s : m.Supports)
+        if (std::string_view(s.Restraint, 6).find('1') != std::string_view::npos)
+            held.insert(s.Id);
+    for (const pqSpring& s : m.NodalSprings)
+        held.insert(s.Id);
+    for (const pqCoupledSpring& s : m.CoupledSprings)
+        held.insert(s.Id);
+    for (const pqMultiDofConstraint& c : m.MultiDofConstraints)
+        held.insert(std::begin(c.Nodes), std::end(c.Nodes));
+    for (const pqDiaphragm& d : m.Diaphragms) {
+        std::vector<int> nodes;
+        int reference = -1, axis = 0;
+        GetDiaphragmNodeIndices(m, d, nodes, reference, axis);
+        for (int i : nodes)
+            if (i >= 0 && static_cast<size_t>(i) < m.Nodes.size())
+                held.insert(m.Nodes[static_cast<size_t>(i)].Id);
+    }
+    std::vector<int32_t> ends;
+    for (const auto& [node, count] : members)
+        if (count == 1 && !held.count(node))
+            ends.push_back(node);
+    std::sort(ends.begin(), ends.end());
+    return ends;
 }
 
 SteelCheckInput StationInput(const MemberDesignInput& m, const pqSect_AISC& s, const DesignStation& st)

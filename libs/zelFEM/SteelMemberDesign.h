@@ -24,7 +24,7 @@ struct DesignStation {
     size_t index = 0;         // position in that combination's station list
     double x = 0.0;           // from node 1
     double Pr = 0.0, Mrx = 0.0, Mry = 0.0, Vrx = 0.0, Vry = 0.0;
-    double Cb = 1.0;  // the criteria's, or F1-1 over the unbraced segment
+    double Cb = 1.0;  // the criteria's, F1-1 over the unbraced segment, or 1.0 at a free end
     double Cmx = 1.0, Cmy = 1.0;
 };
 
@@ -61,7 +61,14 @@ struct DesignSettings {
     bool applyB1 = false;
     bool directAnalysis = false;
     double totalLimit = 240.0, liveLimit = 360.0;
+    // Sorted ids of the nodes where a member ends free (UnbracedFreeEnds): the unbraced segment
+    // reaching one takes Cb = 1.0 unless the criteria give Cb.
+    std::vector<int32_t> freeEnds;
 };
+
+// The nodes that hold one active member and nothing else: no other element, support,
+// spring, constraint or diaphragm. Sorted by id.
+std::vector<int32_t> UnbracedFreeEnds(const CpqStruct& m);
 
 // Reads one member's criteria and forces. `combinations` are the steel design combinations;
 // every combination with a deflection flag is read for deflections.

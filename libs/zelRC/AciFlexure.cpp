@@ -66,9 +66,29 @@ FlexureResult DesignFlexure(Edition e, const Materials& m, const Shape& s, const
         r.status = FLEXURE_INVALID_INPUT;
         return r;
     }
-    if (in.Mu <= 0)
+    const double Tn = std::max(in.Tu, 0.0) / kPhiFlexure;
+    if (in.Mu <= 0 && Tn <= 0)
         return r;
-    const double Mn = in.Mu / kPhiFlexure;
+    const double Mn = std::max(in.Mu, 0.0) / kPhiFlexure;
+    // The tension acts at the centroid, yc below the compression face: about the tension steel
+    // the concrete and compression steel take Mn - Tn (d - yc), and the tension steel Tn more.
+    double gross = 0.0;
+    double yc = 0.0;
+    s.Compressed(s.h, gross, yc);
+    const double Ms = Mn - Tn * (in.d - yc);
+    if (Tn > 0 && Ms <= 0) {
+        // No compression zone: both faces in tension, by moments about each of them.
+        const double arm = in.d - in.dComp;
+        if (arm <= 0) {
+            r.status |= FLEXURE_NOT_DESIGNABLE;
+            return r;
+        }
+        // A tie without moment is no flexural member: no minimum flexural steel.
+        const double As = (Mn + Tn * (yc - in.dComp)) / (m.fy * arm);
+        r.As = Mn > 0 ? ApplyMinimum(m, s, in.d, As, r.status) : As;
+        r.AsComp = -Ms / (m.fy * arm);
+        return r;
+    }
     const double beta1 = Beta1(m.fc);
     const double epsLimit = TensionControlledStrain(e, m.fy);
     const double cMax = EpsCu * in.d / (EpsCu + epsLimit);
@@ -76,14 +96,14 @@ FlexureResult DesignFlexure(Edition e, const Materials& m, const Shape& s, const
 
     double cc = 0.0;
     const double mMax = BlockMoment(m, s, in.d, aMax, &cc);
-    if (Mn <= mMax) {
-        const double a = SolveBlockDepth(m, s, in.d, Mn, aMax);
+    if (Ms <= mMax) {
+        const double a = SolveBlockDepth(m, s, in.d, Ms, aMax);
         double area = 0.0;
         double depth = 0.0;
         s.Compressed(a, area, depth);
         r.c = a / beta1;
         r.epsT = EpsCu * (in.d - r.c) / r.c;
-        r.As = ApplyMinimum(m, s, in.d, 0.85 * m.fc * area / m.fy, r.status);
+        r.As = ApplyMinimum(m, s, in.d, (0.85 * m.fc * area + Tn) / m.fy, r.status);
         return r;
     }
 
@@ -99,9 +119,9 @@ FlexureResult DesignFlexure(Edition e, const Materials& m, const Shape& s, const
         r.status |= FLEXURE_NOT_DESIGNABLE;
         return r;
     }
-    const double couple = (Mn - mMax) / arm;
+    const double couple = (Ms - mMax) / arm;
     r.AsComp = couple / stress;
-    r.As = (cc + couple) / m.fy;
+    r.As = (cc + couple + Tn) / m.fy;
     if (r.AsComp > MaxCompressionSteelRatio * s.Width() * in.d)
         r.status |= FLEXURE_NOT_DESIGNABLE;
     return r;

@@ -1,8 +1,9 @@
 #pragma once
-// Required longitudinal steel of a beam section under one bending moment (ACI 318: rectangular
-// stress block, 22.2; strength reduction, 21.2; minimum steel, 9.6.1). The section stays
-// tension-controlled: where the concrete alone would need a strain below the limit,
-// compression steel is added.
+// Required longitudinal steel of a beam section under one bending moment and an axial tension
+// (ACI 318: rectangular stress block and strain compatibility, 22.2; strength reduction,
+// 21.2; minimum steel, 9.6.1). The section stays tension-controlled: where the concrete alone
+// would need a strain below the limit, compression steel is added. A tension too large for a
+// compression zone to remain puts steel in tension at both faces.
 #include "libs/zelRC/AciSection.h"
 
 namespace aci {
@@ -21,11 +22,12 @@ struct FlexureInput {
     double d = 0.0;         // compression face to the tension steel
     double dComp = 0.0;     // compression face to the compression steel
     bool excludeDisplacedConcrete = true;
+    double Tu = 0.0;        // lb, factored axial tension at the section's centroid; 0 or less: none
 };
 
 struct FlexureResult {
     double As = 0.0;        // required tension steel
-    double AsComp = 0.0;    // required compression steel
+    double AsComp = 0.0;    // required steel at the compression face (in tension when c is 0)
     double c = 0.0;         // neutral axis depth
     double epsT = 0.0;      // net tensile strain
     int status = 0;

@@ -55,13 +55,16 @@ SlendernessResult Magnification(const SlendernessInput& in)
     }
     r.limit = std::min(34.0 + 12.0 * r.M1overM2, 40.0);  // 6.2.5.1(b)
     r.slender = r.ratio > r.limit;
-    r.Cm = in.CmGiven > 0 ? in.CmGiven : 0.6 - 0.4 * r.M1overM2;  // 6.6.4.5.3(a)
+    const double M2min = std::max(in.Pu, 0.0) * (0.6 + 0.03 * in.h);  // 6.6.4.5.4
+    // A column designed for M2,min (or with no end moments to take a ratio of) takes Cm = 1.0
+    // (6.6.4.5.4); otherwise 6.6.4.5.3(a).
+    const bool minimumGoverns = large == 0.0 || M2min > large;
+    r.Cm = in.CmGiven > 0 ? in.CmGiven : minimumGoverns ? 1.0 : 0.6 - 0.4 * r.M1overM2;
     if (!r.slender)
         return r;
     r.Pc = CriticalLoad(in, std::clamp(in.betaDns, 0.0, 1.0));
     const double amp = Amplifier(in, r.Pc, r.unstable);
     r.delta = r.unstable ? amp : std::max(r.Cm * amp, 1.0);
-    const double M2min = std::max(in.Pu, 0.0) * (0.6 + 0.03 * in.h);  // 6.6.4.5.4
     r.M2 = std::max(large, M2min);
     return r;
 }

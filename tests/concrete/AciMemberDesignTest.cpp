@@ -95,6 +95,51 @@ TEST(AciFlexure, LimitsAndInvalidInput)
               aci::FLEXURE_INVALID_INPUT);
 }
 
+// Flexure with axial tension at mid-depth, phi 0.9 on both (tension-controlled): Mn = Mu / 0.9,
+// Tn = Tu / 0.9. 12 x 24 in, d = 21.5 in, Mu = 2400 kip-in, Tu = 50 kips: about the tension steel
+// the block takes Mn - Tn (d - h/2) = 2.6667e6 - 55556 (9.5) = 2.1389e6 lb-in, a = 21.5 -
+// sqrt(462.25 - 2 (2.1389e6) / 40800) = 2.5949 in, As = (40800 a + Tn) / fy = 2.6905 in^2 (2.2386
+// without the tension). No moment: each face takes Tn (9.5 / 19) / fy = 0.4630 in^2.
+// Every result is checked by its own equilibrium at the returned neutral axis as well.
+TEST(AciFlexure, AxialTensionByStrainCompatibility)
+{
+    const aci::Shape deep{false, 12.0, 24.0};
+    struct Case {
+        aci::Shape shape;
+        aci::FlexureInput in;
+        double As, AsComp;  // negative: not checked by hand
+    } cases[] = {
+        {deep, {2.4e6, 21.5, 2.5, true, 0.0}, 2.2386, 0.0},
+        {deep, {2.4e6, 21.5, 2.5, true, 50000.0}, 2.6905, 0.0},
+        {deep, {0.0, 21.5, 2.5, true, 50000.0}, 0.4630, 0.4630},
+        {deep, {0.3e6, 21.5, 2.5, true, 100000.0}, -1, -1},  // no compression zone left
+        {kRect, {4.8e6, 17.5, 2.5, true, 20000.0}, -1, -1},  // doubly reinforced
+        {kRect, {2.0e6, 17.5, 2.5, true, -50000.0}, -1, 0.0},  // compression is not taken
+    };
+    for (const Case& k : cases) {
+        const aci::FlexureResult r = aci::DesignFlexure(Edition::Aci318_19, kMat, k.shape, k.in);
+        EXPECT_EQ(r.status & (aci::FLEXURE_NOT_DESIGNABLE | aci::FLEXURE_MINIMUM_GOVERNS), 0) << k.in.Mu;
+        if (k.As >= 0) ExpectWithin(r.As, k.As, 2e-4);
+        if (k.AsComp >= 0) EXPECT_NEAR(r.AsComp, k.AsComp, 1e-4) << k.in.Mu;
+        // Equilibrium: steel and concrete forces against Tn, their moment about mid-depth against Mn.
+        const double Tn = std::max(k.in.Tu, 0.0) / 0.9, Mn = k.in.Mu / 0.9;
+        const double yc = k.shape.h / 2;
+        double force = r.As * kMat.fy, moment = r.As * kMat.fy * (k.in.d - yc);
+        if (r.c > 0) {
+            const double Cc = 0.85 * kMat.fc * k.shape.b * 0.85 * r.c;
+            const double fsComp = std::min(aci::Es * 0.003 * (r.c - k.in.dComp) / r.c, kMat.fy) - 0.85 * kMat.fc;
+            EXPECT_GE(0.003 * (k.in.d - r.c) / r.c, aci::TensionControlledStrain(Edition::Aci318_19, kMat.fy) - 1e-9);
+            force -= Cc + r.AsComp * fsComp;
+            moment += Cc * (yc - 0.85 * r.c / 2) + r.AsComp * fsComp * (yc - k.in.dComp);
+        } else {
+            force += r.AsComp * kMat.fy;
+            moment -= r.AsComp * kMat.fy * (yc - k.in.dComp);
+        }
+        EXPECT_NEAR(force, Tn, 1e-6 * (Tn + 1e5)) << k.in.Mu;
+        EXPECT_NEAR(moment, Mn, 1e-6 * (Mn + 1e6)) << k.in.Mu;
+    }
+}
+
 TEST(AciFlexure, RoundSectionBlockIsACircularSegment)
 {
     // A circle of diameter 20 in with a block to its centre: half the area, centroid 4r/(3 pi) above it.

@@ -227,6 +227,25 @@ TEST(ColumnDesignRun, SlendernessByCombination)
     EXPECT_NEAR(s.m.ColumnRcResults[0].DeltaX, 1.0 / (1.0 - 150e3 / (0.75 * Pcs)), 1e-9);
 }
 
+// A 16 x 16 in column, Pu 200 kips, no end moments, slender about both axes (kLu/r = 50): both
+// axes are designed for M2,min = 216 kip-in magnified with Cm = 1.0, delta 1.2463, 269.2 kip-in.
+TEST(ColumnDesignRun, MinimumMomentMagnifiedAboutBothAxes)
+{
+    ColumnModel t;
+    t.Crit().Lu[0] = t.Crit().Lu[1] = 240;
+    t.Crit().Cm[0] = t.Crit().Cm[1] = 0;  // left to the program
+    t.Set(0, kN, {-200e3, -200e3, -200e3});
+    t.m.ExecuteConcreteDesign();
+    ASSERT_EQ(t.m.ColumnRcResults.size(), 1u);
+    const pqColRcResult& r = t.m.ColumnRcResults[0];
+    EXPECT_DOUBLE_EQ(r.Cmx, 1.0);
+    EXPECT_DOUBLE_EQ(r.Cmy, 1.0);
+    EXPECT_NEAR(r.DeltaX, 1.2463, 5e-5);
+    EXPECT_NEAR(r.DeltaY, 1.2463, 5e-5);
+    EXPECT_NEAR(std::abs(r.Mux), 269.2e3, 0.05e3);
+    EXPECT_NEAR(std::abs(r.Muy), 269.2e3, 0.05e3);
+}
+
 TEST(ColumnDesignRun, ContourOfAStoredSectionAndItsFile)
 {
     namespace fs = std::filesystem;

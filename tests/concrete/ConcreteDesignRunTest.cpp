@@ -450,6 +450,36 @@ TEST(ConcreteDesignRun, AxialForceSignAndColumnDirections)
     ExpectWithin(c.m.RcShearResults[0].Stations[0].Values[4], 0.75 * vcz);
 }
 
+// A beam in axial tension is designed for flexure and tension together: 12 x 24 in, d = 21.5 in,
+// Mu = 2400 kip-in at mid-span with 50 kips of tension needs 2.6905 in^2 at the bottom (the
+// library's test works it by hand), 2.2386 without the tension; a combination in compression
+// keeps the flexure-only steel; with no moment the tension is shared by both faces.
+TEST(ConcreteDesignRun, BeamInAxialTensionTakesItInFlexure)
+{
+    struct Case {
+        double N, Mz;  // at every station; N > 0 tension
+        double top, bottom;
+    } cases[] = {
+        {0, 2.4e6, 0.0, 2.2386},
+        {50000, 2.4e6, 0.0, 2.6905},
+        {-50000, 2.4e6, 0.0, 2.2386},
+        {50000, 0.0, 0.4630, 0.4630},
+        {50000, -2.4e6, 2.6905, 0.0},
+    };
+    for (const Case& c : cases) {
+        BeamModel t(1);
+        t.m.Sections.push_back(Rect(3, "B12x24", 12, 24));
+        t.m.Beams[0].Sect = 3;
+        t.Set(0, kN, {c.N, c.N, c.N, c.N, c.N});
+        t.Set(0, kMz, {c.Mz, c.Mz, c.Mz, c.Mz, c.Mz});
+        t.m.ExecuteConcreteDesign();
+        ASSERT_EQ(t.m.BeamRcResults.size(), 1u);
+        const double* v = t.m.BeamRcResults[0].Stations[2].Values;
+        EXPECT_NEAR(v[3], c.top, 1e-4) << c.N << " " << c.Mz;
+        EXPECT_NEAR(v[4], c.bottom, 1e-4) << c.N << " " << c.Mz;
+    }
+}
+
 TEST(ConcreteDesignRun, StaticSolverSignPutsSaggingSteelAtTheBottom)
 {
     // A simply supported 240 in beam with 20 kips down at mid-span (Y up): M = PL/4 = 1.2e6 lb-in

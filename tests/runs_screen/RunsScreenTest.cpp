@@ -294,6 +294,10 @@ TEST(RunsScreen, ReportsAreNamedAndTheDesignResultKeepsItsSize)
         pclose(unzip);
     }
     EXPECT_NE(body.find("Axial ratio Pr/Pc"), std::string::npos);
+    // Each check is shown at the station where it governs, headed by that station.
+    for (const char* heading :
+         {"Station of the largest major flexural ratio", "Station of the largest major shear ratio"})
+        EXPECT_NE(body.find(heading), std::string::npos) << heading;
     EXPECT_TRUE(std::regex_search(body, std::regex("Interaction ratio by H1-1[ab]"))) << report;
     EXPECT_FALSE(std::regex_search(body, std::regex(">-?[0-9.]+e-(0[6-9]|[1-9][0-9])"))) << report;
 

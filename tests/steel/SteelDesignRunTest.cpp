@@ -520,6 +520,136 @@ TEST(SteelDesignRun, CmFromTheEndMomentsAndB1)
     }
 }
 
+// Cb = 1.0 where an unbraced segment reaches a free end (F1), unless the criteria give Cb.
+// W18X50, 120 in, fixed at one end, 20 kips at the free tip: Mu = 2400 kip-in; Lp = 69.94 <
+// Lb = 120 < Lr = 203.35 (F2-2): phi Mn = 0.9 Cb (5050 - 1938.5 (50.06 / 133.41)) = 3890.3 Cb
+// kip-in, capped at phi Mp = 4545: ratio 2400 / 3890.3 = 0.6169. F1-1 would give 1.6667 and
+// phi Mp (0.5281). Members: 1 free at node 2, 2 free at node 1 (an overhang drawn from its tip),
+// 3 with its tip braced sideways (a support in z): F1-1.
+TEST(SteelDesignRun, CantileverWithAnUnbracedFreeEndTakesCbOne)
+{
+    SteelModel t;
+    const int w = t.Section("W18X50");
+    const struct {
+        int member, fixed, tip;
+    } members[] = {{1, 11, 12}, {2, 22, 21}, {3, 31, 32}};
+    for (const auto& c : members) {
+        // Node ids ascending: the tip of member 2 at x = 0 first.
+        const double y = 100.0 * c.member;
+        const int first = std::min(c.fixed, c.tip), second = std::max(c.fixed, c.tip);
+        t.b.Node(first, 0, y, 0);
+        t.b.Node(second, 120, y, 0);
+        t.b.Beam(c.member, c.member == 2 ? c.tip : c.fixed, c.member == 2 ? c.fixed : c.tip).Sect = w;
+        t.b.Support(c.fixed, "111111");
+        t.b.NodalLoad("P", c.tip, DIR_Y, -20000.0);
+    }
+    t.b.Support(32, "001000");
+    t.Combination("P", {{"P", 1.0}});
+    t.m.SteelCriteria[0].Cb = 0.0;  // left to the program
+    t.Solve();
+    t.Design();
+    const double phiMn = 0.9 * InelasticLtb(Shape("W18X50"), 120.0, 1.0);
+    ExpectWithin(phiMn, 3890.3, 2e-5);
+    for (int id : {1, 2}) {
+        const pqSteelResult& r = t.Result(id);
+        EXPECT_DOUBLE_EQ(r.Cb, 1.0) << id;
+        ExpectWithin(r.Sections[0].Values[SV_MCX], phiMn * 1000.0, 1e-6);
+        ExpectWithin(r.UnityRatio, 2400.0 / phiMn, 1e-6);
+        EXPECT_NEAR(r.UnityRatio, 0.6169, 5e-5);
+    }
+    EXPECT_NEAR(t.Result(3).Cb, 12.5 / 7.5, 1e-3);
+    ExpectWithin(t.Result(3).Sections[0].Values[SV_MCX], 0.9 * 50000.0 * 101.0, 1e-6);
+
+    // A Cb in the criteria holds at a free end too: 1.1 (3890.3) = 4279.3 kip-in.
+    t.m.SteelCriteria[0].Cb = 1.1;
+    t.Design();
+    EXPECT_DOUBLE_EQ(t.Result(1).Cb, 1.1);
+    ExpectWithin(t.Result(1).UnityRatio, 2400.0 / (1.1 * phiMn), 1e-6);
+}
+
+// Appendix 8: a member loaded between its ends takes Cm = 1.0 (A-8-4(b)) unless the criteria
+// give one. W14X68, 240 in, fixed at node 11, pinned at node 12 (braced about y and in torsion
+// at 96 in), 600 kips and 20 kips across at mid-length, B1 on (EI* = EI): base moment 3PL/16 =
+// 900 kip-in; Pe1 = pi^2 (29000) 722 / 240^2 = 3587.6 kips, B1 = 1 / (1 - 600 / 3587.6) =
+// 1.2008; Pc = 0.9 (44.49) 20.0 = 800.9 kips (strong-axis buckling, KL/r 39.93), Mc = phi Mp =
+// 5175 kip-in (Cb by F1-1, 1.70); H1-1a = 600 / 800.9 + 8/9 (1.2008 (900) / 5175) = 0.9347. With the end
+// moments alone (M1/M2 = 0) Cm would be 0.6 and B1 1.0: 0.9037.
+TEST(SteelDesignRun, MemberLoadedBetweenItsEndsTakesCmOne)
+{
+    for (const double given : {0.0, 0.85}) {
+        SteelModel t;
+        t.b.Node(11, 0, 0, 0);
+        t.b.Node(12, 240, 0, 0);
+        t.b.Beam(1, 11, 12).Sect = t.Section("W14X68");
+        t.b.Support(11, "111111");
+        t.b.Support(12, "011100");
+        t.b.NodalLoad("P", 12, DIR_X, -600000.0);
+        pqPtLoad p;
+        p.Id = 1;
+        p.Direction = DIR_Y;
+        p.Distance = 0.5;
+        p.Value = -20000.0;
+        t.m.CaseLoads[t.b.LoadCase("P")].PointLoads.push_back(p);
+        t.Combination("P", {{"P", 1.0}});
+        t.m.SteelCriteria[0].Cm[0] = given;
+        t.m.SteelCriteria[0].Cb = 0.0;  // F1-1: 1.70, which lifts F2-2 above Mp
+        t.m.SteelCriteria[0].Lu[1] = t.m.SteelCriteria[0].Lu[2] = 96.0;
+        t.m.SteelDesignOptions.Setting3 = 1;  // B1
+        t.Solve();
+        t.Design();
+        const pqSteelResult& r = t.Result(1);
+        const pqSteelSectionResult& s = r.Sections[0];
+        const double cm = given > 0 ? given : 1.0;
+        EXPECT_DOUBLE_EQ(r.Cmx, cm);
+        const double b1 = std::max(1.0, cm / (1.0 - 600.0 / 3587.6));
+        EXPECT_NEAR(s.Values[SV_B1X], b1, 1e-4);
+        EXPECT_NEAR(s.Values[SV_STATION], 0.0, 1e-9);
+        ExpectWithin(std::abs(s.Values[SV_MRX]), 900e3, 2e-3);
+        ExpectWithin(s.Values[SV_PC], 800.9e3, 2e-4);
+        ExpectWithin(s.Values[SV_MCX], 5175e3, 1e-6);
+        // H1-1a from the record's own figures, then against the hand value.
+        const double h11a = 600e3 / s.Values[SV_PC] + 8.0 / 9.0 * b1 * std::abs(s.Values[SV_MRX]) / s.Values[SV_MCX];
+        ExpectWithin(r.UnityRatio, h11a, 1e-6);
+        if (given == 0.0) {
+            EXPECT_NEAR(b1, 1.2008, 5e-5);
+            EXPECT_NEAR(r.UnityRatio, 0.9347, 2e-3);
+        }
+    }
+}
+
+// The member report shows each check at the station of its own largest ratio: a uniformly
+// loaded W18X50 governed by flexure at mid-span shows its shear at the support, where wL/2 =
+// 0.6656 (144) / 2 = 47.93 kips against phi Vn = 0.6 (50) 18 (0.355) = 191.7 kips: 0.25.
+TEST(SteelDesignRun, ReportShowsEachCheckWhereItGoverns)
+{
+    SteelModel t;
+    t.Beam(1, 0, 144.0, t.Section("W18X50"), {{"D", 0.25 * 191.7e3 * 2 / 144.0}});
+    t.Combination("D", {{"D", 1.0}});
+    t.Solve();
+    t.Design();
+    const pqSteelSectionResult& s = t.Result(1).Sections[0];
+    EXPECT_EQ(s.Values[SV_CHECK], STEEL_CHECK_MAJOR_FLEXURE);
+    EXPECT_NEAR(s.Values[SV_STATION], 72.0, 1e-6);
+    const steel::SteelTrace trace = TraceSteelCheck(t.m, 1, "W18X50");
+    auto step = [](const std::vector<steel::CalculationStep>& list, const std::string& text) {
+        for (const steel::CalculationStep& st : list)
+            if (st.text == text)
+                return st;
+        ADD_FAILURE() << "no step " << text;
+        return steel::CalculationStep {};
+    };
+    ASSERT_FALSE(trace.majorShear.empty());
+    const steel::CalculationStep& where = trace.majorShear.front();
+    EXPECT_EQ(where.text, "Station of the largest major shear ratio");
+    EXPECT_EQ(where.value, 0.0);
+    EXPECT_EQ(where.note, "D at 0 in from node 11 (node 11)");
+    EXPECT_NEAR(step(trace.majorShear, "major shear ratio").value, 0.25, 1e-4);
+    EXPECT_EQ(trace.majorFlexure.front().text, "Station of the largest major flexural ratio");
+    EXPECT_NEAR(trace.majorFlexure.front().value, 72.0, 1e-9);
+    EXPECT_EQ(trace.interaction.front().note, "D at 72 in from node 11");
+    EXPECT_NE(trace.loading.find("at 72 in"), std::string::npos);
+}
+
 // A model in kN, m and mm designs as the same model in lb and in, its results in its units.
 TEST(SteelDesignRun, ResultsInTheModelsUnits)
 {

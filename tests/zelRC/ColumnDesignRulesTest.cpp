@@ -146,6 +146,39 @@ TEST(ColumnSlenderness, NonswayMagnifierByHand)
     EXPECT_DOUBLE_EQ(r.delta, 999.9);
 }
 
+// Where the minimum moment Pu (0.6 + 0.03 h) governs, or no end moment is computed, Cm is 1.0
+// (ACI 318-19 6.6.4.5.4) unless the criteria give one. 16 x 16 in, kLu/r = 50, beta_dns 0,
+// Pu 200 kips: Pc = pi^2 0.4 Ec Ig / 240^2 = 1349.4 kips, delta = 1 / (1 - 200 / (0.75 Pc))
+// = 1.2463, M2,min = 200 (0.6 + 0.48) = 216 kip-in, Mc = 269.2 kip-in.
+TEST(ColumnSlenderness, MinimumMomentIsMagnifiedWithCmOne)
+{
+    struct Case {
+        double m1, m2, given, cm, delta, M2;
+    } cases[] = {
+        {0, 0, 0, 1.0, 1.2463, 216e3},               // no end moments
+        {-50e3, 100e3, 0, 1.0, 1.2463, 216e3},       // both below M2,min, reverse curvature
+        {0, 0, 0.7, 0.7, 1.0, 216e3},                // the criteria's Cm holds
+        {-400e3, 800e3, 0, 0.4, 1.0, 800e3},         // the end moments govern: 0.6 - 0.4 (0.5)
+    };
+    for (const Case& c : cases) {
+        SlendernessInput in = NonswayCase();
+        in.betaDns = 0.0;
+        in.Mend1 = c.m1;
+        in.Mend2 = c.m2;
+        in.CmGiven = c.given;
+        const SlendernessResult r = Magnification(in);
+        EXPECT_TRUE(r.slender);
+        EXPECT_DOUBLE_EQ(r.Cm, c.cm) << c.m1 << " " << c.m2;
+        EXPECT_NEAR(r.delta, c.delta, 5e-5) << c.m1 << " " << c.m2;
+        EXPECT_NEAR(r.M2, c.M2, 1e-6);
+        EXPECT_NEAR(MagnifiedMoment(in, r, 0.0), c.delta * c.M2, 2e-4 * c.M2);
+    }
+    SlendernessInput in = NonswayCase();
+    in.betaDns = 0.0;
+    in.Mend1 = in.Mend2 = 0.0;
+    EXPECT_NEAR(MagnifiedMoment(in, Magnification(in), 0.0), 269.2e3, 0.05e3);
+}
+
 TEST(ColumnSlenderness, SwayMagnifierAndPDelta)
 {
     SlendernessInput in = NonswayCase();
