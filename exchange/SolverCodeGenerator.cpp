@@ -12,6 +12,7 @@
 #include "exchange/SolverCodeText.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/pqUnitSystems.h"
+#include "libs/zelTools/pqRecordText.h"
 #include "libs/zelTools/pqUnitTables.h"
 #include "libs/zelTools/pqSafeFile.h"
 
@@ -173,9 +174,7 @@ std::string FormatSolverDouble(double value)
         return "double.NaN";
     if (std::isinf(value))
         return value > 0 ? "double.PositiveInfinity" : "double.NegativeInfinity";
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.10g", value);
-    return buf;
+    return pqFormatDouble10(value);
 }
 
 std::string EscapeCSharpString(const std::string& text)

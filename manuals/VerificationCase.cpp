@@ -983,9 +983,9 @@ std::vector<CaseRow> CaseTable()
          "Theory of Plates and Shells, table 8) and Mxy = 0, so the Wood-Armer moment is M: on the bottom of the "
          "plain shell 28, and on the top (the slab's bottom) of the reversed shell 29, whose axes turn with it.",
          VerificationAnalysis::ConcreteDesign, &KilonewtonMetre, reversedSlab::Build,
-         {At("Centre moment, shell 28 (bottom x)", "kN-m/m", reversedSlab::M, 0.03, Source::PlateMoment,
+         {At("Centre M, shell 28 bottom x", "kN-m/m", reversedSlab::M, 0.03, Source::PlateMoment,
              reversedSlab::plain, 0, reversedSlab::centre),
-          At("Centre moment, shell 29 (top x)", "kN-m/m", -reversedSlab::M, 0.03, Source::PlateMoment,
+          At("Centre M, shell 29 top x", "kN-m/m", -reversedSlab::M, 0.03, Source::PlateMoment,
              reversedSlab::reversed, 2, reversedSlab::centre)}},
         {Concrete, "slender_column_minimum_moment", "Slender column at its minimum moment",
          "A 16 x 16 in column (f'c = 4000 psi, Ec = 3605 ksi) between pins 240 in apart carries 200 kips and no "

@@ -13,6 +13,7 @@
 
 #include "document/CMainDoc.h"
 #include "libs/zelFEM/ElementGroups.h"
+#include "libs/zelTools/pqRecordText.h"
 
 extern char** environ;
 
@@ -90,7 +91,7 @@ std::vector<double> Numbers(const std::string& line)
     std::string field;
     while (std::getline(s, field, ','))
         if (field.find_first_not_of(' ') != std::string::npos)
-            v.push_back(std::stod(field));
+            v.push_back(pqLeadingDouble(field));
     return v;
 }
 
@@ -237,7 +238,7 @@ bool ReadPlateDesign(const std::string& concretePath, int shell, int layer, bool
         const std::string& field = fields[(reinforcement ? 9 : 5) + layer];
         if (field == "Error")
             return false;
-        *value = std::stod(field);
+        *value = pqLeadingDouble(field);
         return true;
     }
     return false;
