@@ -53,6 +53,8 @@ TEST(PrintedViewScreen, ACaptureKeepsTheLabelsDarkOnWhiteAndThePreviewsShowIt)
     }
     screen.Activate(*screen.MainWindow());
     ASSERT_TRUE(screen.WaitForView("contours-standing", RealScreen::ModelShown()));
+    // The view's area found again on the picture that stands (the solver window covered part).
+    ASSERT_TRUE(screen.LocateView());
     const ScreenImage shown = screen.Grab();
     const ScreenRect view = screen.ViewArea();
 
