@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/MeshGenerationLibrary.h"
+#include "analysis/MeshReplacement.h"
 #include "analysis/MeshSurFile.h"
 #include "analysis/SolverWindow.h"
 #include "document/CMainDoc.h"
@@ -63,14 +64,19 @@ bool GenerateMeshFromSurFile(CMainDoc& document, const std::string& path, bool f
     if (!MeshOffsets(document, mesh, nodeOffset, shellOffset))
         return false;
 
+    const std::vector<int32_t> underneath = FindShell4sUnderMesh(document, mesh);
     return RunModelStep(document, [&] {
-        const MeshIds ids = AppendMeshToModel(document, mesh, nodeOffset, shellOffset);
+        MeshIds ids = AppendMeshToModel(document, mesh, nodeOffset, shellOffset);
+        const MeshReplacement replaced = ReplaceMesh(document, underneath, ids.Shell4s, ids.Nodes);
         AddToNamedSelection(document, ids);
         if (!document.Shell4s.empty())
             TurnShellLocalZAxes(document, pqShell4(document.Shell4s.back()), true);
-        // The library's last lines stay readable while the question is up.
+        // The question is about the new mesh: the views show it, and the library's last lines
+        // stay readable, while the question is up.
+        document.UpdateAllViews(nullptr, -1);
         KeepWindowsAlive();
-        if (AfxMessageBox(MergeQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        const std::string question = DescribeMeshReplacement(replaced) + MergeQuestion;
+        if (AfxMessageBox(question.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES) {
             document.Merge(0);
             document.SelectAll(1, 0);
             document.ExplodeSelectedBeamsAtNodes();

@@ -236,6 +236,11 @@ void RunMeshDialog(CMainDoc& document, Apply apply)
     dialog.Mesh = document.MeshModel;
     if (dialog.DoModal() != IDOK)
         return;
+    // An OK that changes nothing keeps the results and takes no checkpoint.
+    pqMesh edited = document.MeshModel;
+    apply(dialog, edited);
+    if (edited == document.MeshModel)
+        return;
     RunModelEngine(document, [&] { apply(dialog, document.MeshModel); }, ModelChange::Model, MeshHint);
 }
 

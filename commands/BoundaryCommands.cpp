@@ -111,10 +111,11 @@ void MergeMultiDofConstraints(CMainDoc& document, const std::vector<pqMultiDofCo
 
 void OnSupports(CMainDoc& document)
 {
-    const bool none = CountSelectedNodes(document.Nodes) == 0;
-    const bool accepted = RunDialogCommand<CSuptDlg>(
+    RunAssignCommand<CSuptDlg>(
         document, [&](CSuptDlg& d) { d.UnitIds = document.Units.UnitIds; },
         [&](CSuptDlg& d) {
+            if (CountSelectedNodes(document.Nodes) == 0)
+                return AssignOutcome::NothingSelected;
             pqSupt support;
             support.Id = -1;
             for (int i = 0; i < 6; ++i) {
@@ -123,16 +124,15 @@ void OnSupports(CMainDoc& document)
             }
             support.Restraint[6] = '\0';
             AssignSupportToSelectedNodes(document.Supports, document.Nodes, support);
+            return AssignOutcome::Changed;
         },
-        ModelChange::Model, SupportHint);
-    if (accepted && none)
-        SayNothingSelected(document, "No nodes are selected: no supports were assigned.");
+        ModelChange::Model, SupportHint, "No nodes are selected: no supports were assigned.");
 }
 
 void OnSprings(CMainDoc& document)
 {
-    const char* nothing = nullptr;
-    RunDialogCommand<CSpringDlg>(
+    CString nothing;
+    RunAssignCommand<CSpringDlg>(
         document, [&](CSpringDlg& d) { d.UnitIds = document.Units.UnitIds; },
         [&](CSpringDlg& d) {
             pqSpring spring;
@@ -144,52 +144,58 @@ void OnSprings(CMainDoc& document)
             spring.Nonlinear[6] = '\0';
             switch (d.SpringKind) {
             case SpringKindNodal:
-                if (CountSelectedNodes(document.Nodes) == 0)
+                if (CountSelectedNodes(document.Nodes) == 0) {
                     nothing = "No nodes are selected: no springs were assigned.";
+                    return AssignOutcome::NothingSelected;
+                }
                 AssignSpringToSelectedNodes(document.NodalSprings, document.Nodes, spring);
                 break;
             case SpringKindLine:
-                if (CountSelectedBeams(document.Beams) == 0)
+                if (CountSelectedBeams(document.Beams) == 0) {
                     nothing = "No members are selected: no line springs were assigned.";
+                    return AssignOutcome::NothingSelected;
+                }
                 AssignSpringToSelectedBeams(document.LineSprings, document.Beams, spring);
                 break;
             case SpringKindSurface:
-                if (CountSelectedShell3s(document.Shell3s) == 0 && CountSelectedShell4s(document.Shell4s) == 0)
+                if (CountSelectedShell3s(document.Shell3s) == 0 && CountSelectedShell4s(document.Shell4s) == 0) {
                     nothing = "No shells are selected: no surface springs were assigned.";
+                    return AssignOutcome::NothingSelected;
+                }
                 AssignSpringToSelectedShell3s(document.Shell3Springs, document.Shell3s, spring);
                 AssignSpringToSelectedShell4s(document.Shell4Springs, document.Shell4s, spring);
                 break;
             default:
-                break;
+                return AssignOutcome::Unchanged;
             }
+            return AssignOutcome::Changed;
         },
-        ModelChange::Model, SpringHint);
-    if (nothing)
-        SayNothingSelected(document, nothing);
+        ModelChange::Model, SpringHint, nothing);
 }
 
 void OnCoupledSprings(CMainDoc& document)
 {
-    const bool none = CountSelectedNodes(document.Nodes) == 0;
-    const bool accepted = RunDialogCommand<CCoupledSpringDlg>(
+    RunAssignCommand<CCoupledSpringDlg>(
         document, [&](CCoupledSpringDlg& d) { d.UnitIds = document.Units.UnitIds; },
         [&](CCoupledSpringDlg& d) {
+            if (CountSelectedNodes(document.Nodes) == 0)
+                return AssignOutcome::NothingSelected;
             pqCoupledSpring spring;
             spring.Id = -1;
             std::copy(std::begin(d.K), std::end(d.K), std::begin(spring.K));
             AssignCoupledSpringToSelectedNodes(document.CoupledSprings, document.Nodes, spring);
+            return AssignOutcome::Changed;
         },
-        ModelChange::Model, SpringHint);
-    if (accepted && none)
-        SayNothingSelected(document, "No nodes are selected: no coupled springs were assigned.");
+        ModelChange::Model, SpringHint, "No nodes are selected: no coupled springs were assigned.");
 }
 
 void OnMomentReleases(CMainDoc& document)
 {
-    const bool none = CountSelectedBeams(document.Beams) == 0;
-    const bool accepted = RunDialogCommand<CMomentReleasesDlg>(
+    RunAssignCommand<CMomentReleasesDlg>(
         document, [](CMomentReleasesDlg&) {},
         [&](CMomentReleasesDlg& d) {
+            if (CountSelectedBeams(document.Beams) == 0)
+                return AssignOutcome::NothingSelected;
             pqRels release;
             release.Id = -1;
             if (d.StartMz)
@@ -210,10 +216,9 @@ void OnMomentReleases(CMainDoc& document)
             // on it, which the user takes for a click that did nothing.
             for (pqBm& beam : document.Beams)
                 beam.Flags &= ~RECORD_SELECTED;
+            return AssignOutcome::Changed;
         },
-        ModelChange::Model, ReleaseHint);
-    if (accepted && none)
-        SayNothingSelected(document, "No members are selected: no releases were assigned.");
+        ModelChange::Model, ReleaseHint, "No members are selected: no releases were assigned.");
 }
 
 void OnEqualConstraints(CMainDoc& document)

@@ -8,6 +8,7 @@
 #include "commands/CommandEntries.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
+#include "document/ModelEngineFrame.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/pqUnitTable.h"
 #include "libs/zelTrelvoDlgs/CRcSectionsDlg.h"
@@ -42,6 +43,19 @@ COLORREF AlternateRowColor(const CMainDoc& document)
 bool IsSelected(uint32_t flags)
 {
     return (flags & RECORD_SELECTED) != 0;
+}
+
+// An exclusion that met no selected element says so and keeps the design results; one that
+// changed nothing only redraws the cleared selection.
+template <class Notify>
+void EndExclusion(CMainDoc& document, int selected, int changed, const char* nothing, Notify notify)
+{
+    if (selected == 0)
+        SayNothingSelected(document, nothing);
+    else if (changed == 0)
+        document.UpdateAllViews(nullptr, -1);
+    else
+        notify();
 }
 
 bool HasDesignType(const pqBm& m, char type)
@@ -240,19 +254,23 @@ void OnConcreteExclude(CMainDoc& document)
     CElementExcludeDlg dialog;
     if (dialog.DoModal() != IDOK)
         return;
+    int selected = 0, changed = 0;
+    auto write = [&](auto& element) {
+        ++selected;
+        changed += element.RcExcluded != dialog.Exclude ? 1 : 0;
+        element.RcExcluded = dialog.Exclude;
+        element.Flags &= ~RECORD_SELECTED;
+    };
     if (dialog.Members)
         for (pqBm& m : document.Beams)
-            if (IsSelected(m.Flags)) {
-                m.RcExcluded = dialog.Exclude;
-                m.Flags &= ~RECORD_SELECTED;
-            }
+            if (IsSelected(m.Flags))
+                write(m);
     if (dialog.Shells)
         for (pqShell4& s : document.Shell4s)
-            if (IsSelected(s.Flags)) {
-                s.RcExcluded = dialog.Exclude;
-                s.Flags &= ~RECORD_SELECTED;
-            }
-    document.NotifyConcreteInputChanged(ConcreteExcludeHint);
+            if (IsSelected(s.Flags))
+                write(s);
+    EndExclusion(document, selected, changed, "No members or Shell4s are selected: no design exclusions were assigned.",
+                 [&] { document.NotifyConcreteInputChanged(ConcreteExcludeHint); });
 }
 
 void OnConcretePlateInput(CMainDoc& document)
@@ -422,12 +440,16 @@ void OnSteelExclude(CMainDoc& document)
     CElementExcludeSteelDesignDlg dialog;
     if (dialog.DoModal() != IDOK)
         return;
+    int selected = 0, changed = 0;
     for (pqBm& m : document.Beams)
         if (IsSelected(m.Flags)) {
+            ++selected;
+            changed += m.SteelExcluded != dialog.Exclude ? 1 : 0;
             m.SteelExcluded = dialog.Exclude;
             m.Flags &= ~RECORD_SELECTED;
         }
-    document.NotifySteelInputChanged(SteelCriteriaHint);
+    EndExclusion(document, selected, changed, "No members are selected: no steel design exclusions were assigned.",
+                 [&] { document.NotifySteelInputChanged(SteelCriteriaHint); });
 }
 
 std::string SectionPoolText(const CMainDoc& document)

@@ -25,33 +25,50 @@ constexpr int32_t CommentStartsAtPoint = 1;
 constexpr int32_t CommentEndsAtPoint = 4;
 constexpr int32_t CommentCentred = 2;
 
+// What an assignment met: selected records, and how many of them took a new value.
+struct Tally {
+    int Selected = 0;
+    int Changed = 0;
+    AssignOutcome Outcome() const
+    {
+        return Selected == 0 ? AssignOutcome::NothingSelected
+                             : Changed == 0 ? AssignOutcome::Unchanged : AssignOutcome::Changed;
+    }
+};
+
 // Every selected record of the list gets the value and loses its selection, frozen or not.
-template <class T, class Write>
-void WriteSelected(std::vector<T>& list, Write write)
+template <class T, class Field>
+void WriteSelected(std::vector<T>& list, Field T::*field, Field value, Tally& tally)
 {
     for (T& r : list)
         if (IsRecordSelected(r)) {
-            write(r);
+            ++tally.Selected;
+            if (!(r.*field == value)) {
+                r.*field = value;
+                ++tally.Changed;
+            }
             r.Flags &= ~RECORD_SELECTED;
         }
 }
 
 template <class Dialog>
 void RunKindsCommand(CMainDoc& document, int32_t pqBm::*memberField, int32_t pqShell4::*shellField,
-                     int32_t pqBrick::*brickField)
+                     int32_t pqBrick::*brickField, const CString& nothing)
 {
-    RunDialogCommand<Dialog>(
+    RunAssignCommand<Dialog>(
         document, [](Dialog&) {},
         [&](Dialog& d) {
             const int32_t value = d.Value;
+            Tally tally;
             if (d.Members)
-                WriteSelected(document.Beams, [&](pqBm& b) { b.*memberField = value; });
+                WriteSelected(document.Beams, memberField, value, tally);
             if (d.Shell4s)
-                WriteSelected(document.Shell4s, [&](pqShell4& s) { s.*shellField = value; });
+                WriteSelected(document.Shell4s, shellField, value, tally);
             if (d.Bricks)
-                WriteSelected(document.Bricks, [&](pqBrick& b) { b.*brickField = value; });
+                WriteSelected(document.Bricks, brickField, value, tally);
+            return tally.Outcome();
         },
-        ModelChange::Model, -1);
+        ModelChange::Model, -1, nothing);
 }
 
 bool SameSuppressedDofs(const bool a[6], const bool b[6])
@@ -63,52 +80,61 @@ bool SameSuppressedDofs(const bool a[6], const bool b[6])
 
 void OnElementLocalAngles(CMainDoc& document)
 {
-    RunDialogCommand<CLocalAngleDlg>(
+    RunAssignCommand<CLocalAngleDlg>(
         document, [](CLocalAngleDlg&) {},
         [&](CLocalAngleDlg& d) {
             const double radians = d.Angle * RadiansPerDegree;
+            Tally tally;
             if (d.Members)
-                WriteSelected(document.Beams, [&](pqBm& b) { b.Beta = radians; });
+                WriteSelected(document.Beams, &pqBm::Beta, radians, tally);
             if (d.Shells) {
-                WriteSelected(document.Shell3s, [&](pqShell3& s) { s.Angle = radians; });
-                WriteSelected(document.Shell4s, [&](pqShell4& s) { s.Angle = radians; });
+                WriteSelected(document.Shell3s, &pqShell3::Angle, radians, tally);
+                WriteSelected(document.Shell4s, &pqShell4::Angle, radians, tally);
             }
+            return tally.Outcome();
         },
-        ModelChange::Model, -1);
+        ModelChange::Model, -1, "No members or shells are selected: no local angles were assigned.");
 }
 
 void OnTensionCompressionOnly(CMainDoc& document)
 {
-    RunDialogCommand<CTensionCompressionOnlyDlg>(
+    RunAssignCommand<CTensionCompressionOnlyDlg>(
         document, [](CTensionCompressionOnlyDlg&) {},
         [&](CTensionCompressionOnlyDlg& d) {
-            WriteSelected(document.Beams, [&](pqBm& b) { b.Nonlinear = d.NonlinearType; });
+            Tally tally;
+            WriteSelected(document.Beams, &pqBm::Nonlinear, static_cast<int32_t>(d.NonlinearType), tally);
+            return tally.Outcome();
         },
-        ModelChange::Model, TensionCompressionHint);
+        ModelChange::Model, TensionCompressionHint,
+        "No members are selected: no tension or compression-only members were assigned.");
 }
 
 void OnCrackingFactors(CMainDoc& document)
 {
-    RunDialogCommand<CElementCrackingFactorDlg>(
+    RunAssignCommand<CElementCrackingFactorDlg>(
         document, [](CElementCrackingFactorDlg&) {},
         [&](CElementCrackingFactorDlg& d) {
+            Tally tally;
             if (d.Members)
-                WriteSelected(document.Beams, [&](pqBm& b) { b.CrackingFactor = d.Factor; });
+                WriteSelected(document.Beams, &pqBm::CrackingFactor, static_cast<double>(d.Factor), tally);
             if (d.Shells)
-                WriteSelected(document.Shell4s, [&](pqShell4& s) { s.CrackingFactor = d.Factor; });
+                WriteSelected(document.Shell4s, &pqShell4::CrackingFactor, static_cast<double>(d.Factor), tally);
+            return tally.Outcome();
         },
-        ModelChange::Model, -1);
+        ModelChange::Model, -1, "No members or Shell4s are selected: no cracking factors were assigned.");
 }
 
 void OnSelfWeightExclusion(CMainDoc& document)
 {
     RunKindsCommand<CElementSelfWeightDlg>(document, &pqBm::SelfWeightExcluded, &pqShell4::SelfWeightExcluded,
-                                           &pqBrick::SelfWeightExcluded);
+                                           &pqBrick::SelfWeightExcluded,
+                                           "No elements are selected: no self-weight exclusions were assigned.");
 }
 
 void OnElementActivation(CMainDoc& document)
 {
-    RunKindsCommand<CElementActivationDlg>(document, &pqBm::Inactive, &pqShell4::Inactive, &pqBrick::Inactive);
+    RunKindsCommand<CElementActivationDlg>(document, &pqBm::Inactive, &pqShell4::Inactive, &pqBrick::Inactive,
+                                           "No elements are selected: no element was activated or deactivated.");
 }
 
 void OnAddComment(CMainDoc& document)

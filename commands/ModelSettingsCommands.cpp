@@ -21,6 +21,8 @@
 #include "framework/core/View.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/GeometryTools.h"
+#include "libs/zelTools/pqFormat.h"
+#include "libs/zelTools/pqRecordText.h"
 #include "libs/zelTrelvoDlgs/CUnitsDlg.h"
 #include "libs/zelTrelvoDlgs/ModelSettingsDialogs.h"
 
@@ -82,10 +84,10 @@ void ConvertGraphicScales(CMainDoc& document, const double* f)
 // give "5" back rather than 4.99999999999.
 std::string ShortestText(double value)
 {
-    char text[32] = "0";
+    std::string text = "0";
     for (int digits = 1; digits <= 15; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
-        if (std::fabs(std::atof(text) - value) <= 1e-9 * std::fabs(value))
+        text = pqFormat("%.*g", digits, value);
+        if (std::fabs(pqLeadingDouble(text) - value) <= 1e-9 * std::fabs(value))
             break;
     }
     return text;

@@ -8,6 +8,7 @@
 #include "framework/core/FrameWnd.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/ResultTableSource.h"
+#include "libs/zelTools/pqFormat.h"
 #include "libs/zelTools/pqUnitTables.h"
 #include "libs/zelTrelvoDlgs/CEnvelopeDlg.h"
 #include "libs/zelTrelvoDlgs/CResultsDlg.h"
@@ -186,11 +187,10 @@ void OnBaseShears(CMainDoc& document)
     const int unit = document.Units.UnitIds[2];
     const char* u = unit >= 0 && unit < UNIT_COUNT ? UnitNameTable[unit] : "";
     const double* f = document.ResponseSpectrumBaseShear;
-    char text[512];
-    std::snprintf(text, sizeof text,
-                  "Base Shears - Response Spectrum Modal Combinations\nFx = %g %s\nFy = %g %s\nFz = %g %s", f[0], u,
-                  f[1], u, f[2], u);
-    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+    const std::string text =
+        pqFormat("Base Shears - Response Spectrum Modal Combinations\nFx = %g %s\nFy = %g %s\nFz = %g %s", f[0], u, f[1],
+                 u, f[2], u);
+    AfxMessageBox(text.c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 std::vector<CommandMap::Entry> ResultTableCommandEntries()

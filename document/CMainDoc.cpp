@@ -12,6 +12,7 @@
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/CpqInputSnapshot.h"
 #include "libs/zelFEM/GeometryTools.h"
+#include "libs/zelTools/pqRecordText.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ CMainDoc::CMainDoc() : CUndo(DataOptions.UndoLevels, 0x8000)
 
     for (int i = 0; i < GraphicScaleCount; ++i) {
         const CString text = ReadProfileString("Scales", std::to_string(i).c_str(), "");
-        const double value = std::atof(text.c_str());
+        const double value = pqLeadingDouble(text.str());
         if (value != 0.0 && std::isfinite(value))
             ViewSetting.GraphicScales[i] = value;
     }

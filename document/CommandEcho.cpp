@@ -3,7 +3,9 @@
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "document/ICommandBar.h"
+#include "framework/core/FrameWnd.h"
 #include "framework/core/View.h"
+#include "framework/core/WinApp.h"
 
 bool IsCancellableMouseMode(int mode)
 {
@@ -40,6 +42,11 @@ void CommandEcho(ICommandBar* bar, const char* ownClass, UINT id, int code, cons
         return;
     const CommandRecord record = *found;
     bar->AddHistoryLine(id == ID_CANCEL_COMMAND ? CString() : record.Keyword);
+    // A message a command left in the status bar ("No members are selected ...") ends with it.
+    // The cancel a command posts to the views comes after that command's own message: not then.
+    if (id != ID_CANCEL_COMMAND)
+        if (auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()))
+            frame->SetMessageText("Ready");
     CMainDoc* document = bar->GetAttachedDocument();
     if (record.CancelsInteraction)
         bar->SetPrompt("Command: ");

@@ -11,6 +11,9 @@
 #include "document/ModelFilePath.h"
 #include "exchange/SolverCodeText.h"
 #include "framework/core/WinApp.h"
+#include "libs/zelFEM/pqUnitSystems.h"
+#include "libs/zelTools/pqRecordText.h"
+#include "libs/zelTools/pqUnitTables.h"
 #include "libs/zelTools/pqSafeFile.h"
 
 using solvercode::BlankLine;
@@ -57,6 +60,33 @@ const char* const UnsupportedUnits =
     "The current model unit system is not standard (default) english, standard (default) metric, consistent "
     "english or consistent metric.  You must convert the unit system to one of these four unit systems before "
     "generating code.";
+
+const char* const UnitSystemNames[UnitSystemCount] = {"standard (default) english", "standard (default) metric",
+                                                      "consistent english", "consistent metric"};
+
+std::string UnitName(int32_t id)
+{
+    return id >= 0 && id < UNIT_COUNT ? UnitNameTable[id] : "unit " + std::to_string(id);
+}
+
+// The refusal names the system nearest the model's units and each slot that is off from it.
+std::string UnitsMessage(const pqUnit& units)
+{
+    int nearest = 0;
+    std::vector<pqUnitSlotOff> off = UnitSlotsOffSystem(units, UNIT_SYSTEM_ENGLISH);
+    for (int s = 1; s < UnitSystemCount; ++s) {
+        std::vector<pqUnitSlotOff> o = UnitSlotsOffSystem(units, static_cast<pqUnitSystem>(s));
+        if (o.size() < off.size()) {
+            nearest = s;
+            off = std::move(o);
+        }
+    }
+    std::string text = std::string(UnsupportedUnits) + "\n\nNearest is " + UnitSystemNames[nearest] + ", which differs in:";
+    for (const pqUnitSlotOff& o : off)
+        text += std::string("\n") + QuantityNameTable[o.Slot].Name + ": " + UnitName(units.UnitIds[o.Slot]) + " here, "
+                + UnitName(o.Wanted) + " there";
+    return text;
+}
 
 std::string D(double v)
 {
@@ -144,9 +174,7 @@ std::string FormatSolverDouble(double value)
         return "double.NaN";
     if (std::isinf(value))
         return value > 0 ? "double.PositiveInfinity" : "double.NegativeInfinity";
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.10g", value);
-    return buf;
+    return pqFormatDouble10(value);
 }
 
 std::string EscapeCSharpString(const std::string& text)
@@ -214,7 +242,7 @@ void CSolverCodeGenerator::GenerateSolverVornSourceCode()
 {
     const pqUnit& units = Model().Units;
     if (!units.IsEnglish() && !units.IsMetric() && !units.IsConsistentEnglish() && !units.IsConsistentMetric()) {
-        AfxMessageBox(UnsupportedUnits, MB_OK);
+        AfxMessageBox(UnitsMessage(units).c_str(), MB_OK);
         return;
     }
     const std::string path = Document->ModelBasePath + ".cs";

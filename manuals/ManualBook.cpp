@@ -146,7 +146,7 @@ void ManualBook::Code(const std::string& text)
 }
 
 void ManualBook::Table(const std::vector<std::string>& headings, const std::vector<double>& widths,
-                       const std::vector<std::vector<std::string>>& rows)
+                       const std::vector<std::vector<std::string>>& rows, double padding)
 {
     BodyFont();
     builder_.StartTable();
@@ -157,7 +157,7 @@ void ManualBook::Table(const std::vector<std::string>& headings, const std::vect
             CellFormat& cf = builder_.GetCellFormat();
             cf = CellFormat {};
             cf.width = widths[i];
-            cf.topPadding = cf.bottomPadding = 2;
+            cf.topPadding = cf.bottomPadding = padding;
             cf.borders.bottom.width = 0.5;
             cf.borders.bottom.color = Colors::DarkGray;
             if (heading)

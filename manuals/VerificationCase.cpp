@@ -182,6 +182,38 @@ void Build(CaseModel& m)
 }
 }  // namespace pDelta
 
+// A column of Shell4s in the XZ plane, 2 across its width and 20 up, swaying out of its plane.
+namespace shellColumn {
+constexpr double width = 0.4, t = 0.2, h = 4, E = 30e6, H = 1;  // m, kN/m^2, kN
+constexpr int nx = 2, nz = 20;
+constexpr double I = width * t * t * t / 12;
+const double Pcr = Pi * Pi * E * I / (4 * h * h);
+const double P = 0.5 * Pcr;
+const double k = std::sqrt(P / (E * I));
+const double sway = H / (P * k) * (std::tan(k * h) - k * h);
+const int top = CaseModel::GridNode(nx / 2, nz, nx);
+void Build(CaseModel& m)
+{
+    m.Material(E, 0.2, 0);
+    m.Thickness(t);
+    m.Doc().AnalysisOptions.MaximumPDeltaIterations = 100;
+    m.Doc().AnalysisOptions.PDeltaToleranceInPercentage = 0.01;
+    m.Doc().LoadCombinations.front().PDelta = 1;
+    for (int j = 0; j <= nz; ++j)
+        for (int i = 0; i <= nx; ++i) {
+            const int id = CaseModel::GridNode(i, j, nx);
+            m.Node(id, width * i / nx, 0, h * j / nz);
+            if (j == 0)
+                m.Support(id, "111111");
+        }
+    m.GridShells(nx, nz);
+    for (int i = 0; i <= nx; ++i) {
+        const double share = i == nx / 2 ? 0.5 : 0.25;
+        m.Load(CaseModel::GridNode(i, nz, nx), DIR_Z, -P * share);
+        m.Load(CaseModel::GridNode(i, nz, nx), DIR_Y, H * share);
+    }
+}
+}  // namespace shellColumn
 namespace lever {
 // In N and mm: L = 3 m, EI = 2e7 N m^2, a lever of 2 m.
 constexpr double L = 3000, E = 200000, I = 1e8, F = 1e4, c = 2000;
@@ -581,6 +613,45 @@ void Build(CaseModel& m)
 }
 }  // namespace oneWaySlab
 
+// A simply supported square slab of 8 x 8 Shell4s in which every other shell is numbered the
+// other way round (its normal points down, its local x along Y), designed by /[rc]. Shell 28 is
+// the plain one whose third corner is the centre node; shell 29, reversed, has the centre node
+// as its second corner, and there its bottom is the slab's top.
+namespace reversedSlab {
+constexpr double a = 4, t = 0.2, q = 10, nu = 0.3;  // m, kN/m^2
+constexpr int n = 8;
+constexpr double M = 0.0479 * q * a * a;  // centre moment, nu = 0.3
+constexpr int plain = 3 * n + 3 + 1, reversed = 3 * n + 4 + 1;
+const int centre = CaseModel::GridNode(n / 2, n / 2, n);
+void Build(CaseModel& m)
+{
+    m.Material(30e6, nu, 0);
+    m.Doc().Materials.front().fc = 30e3;
+    m.Doc().Materials.front().fy = 420e3;
+    m.Thickness(t);
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            const int id = CaseModel::GridNode(i, j, n);
+            m.Node(id, a * i / n, a * j / n, 0);
+            if (i == 0 && j == 0)
+                m.Support(id, "111000");
+            else if (i == n && j == 0)
+                m.Support(id, "011000");
+            else if (i == 0 || j == 0 || i == n || j == n)
+                m.Support(id, "001000");
+        }
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const int e = j * n + i + 1, n1 = CaseModel::GridNode(i, j, n), n2 = CaseModel::GridNode(i + 1, j, n),
+                      n3 = CaseModel::GridNode(i + 1, j + 1, n), n4 = CaseModel::GridNode(i, j + 1, n);
+            if ((i + j) % 2)
+                m.Shell4(e, n1, n4, n3, n2);
+            else
+                m.Shell4(e, n1, n2, n3, n4);
+            m.Pressure(e, DIR_Z, -q);
+        }
+}
+}  // namespace reversedSlab
 // ---- Member design: concrete columns and beams, steel members, in pounds and inches. Member 1
 // runs along X from node 1 to node 2, with Y vertical.
 
@@ -813,6 +884,13 @@ std::vector<CaseRow> CaseTable()
          {At("Tip sway", "m", pDelta::sway, 0.02, Source::Displacement, 11, 0),
           At("Base moment My", "kN-m", -(pDelta::H * pDelta::h + pDelta::P * pDelta::sway), 0.02, Source::Reaction, 1,
              4)}},
+        {Shells, "p_delta_shell_column", "P-Delta: column of shells",
+         "A column 0.4 m wide, 0.2 m thick and 4 m high (E = 30 GPa, nu = 0.2) in 2 x 20 Shell4s, held at its "
+         "base, carries half its buckling load about its weak axis, P = pi^2 EI/(8 h^2) = 616.9 kN, and 1 kN "
+         "across its thickness at its top, with P-Delta. Top sway H/(Pk) (tan kh - kh), k = sqrt(P/EI): 1.99 "
+         "times the first-order sway.",
+         Static, &KilonewtonMetre, shellColumn::Build,
+         {At("Top sway", "m", shellColumn::sway, 0.02, Source::Displacement, shellColumn::top, 1)}},
         {Frames, "lever_constraint", "Constraint with a lever arm",
          "Two 3 m cantilevers side by side (EI = 2e7 N m^2) in N and mm; a generic constraint ties the tip A of "
          "the first, along Y, to the rotation about Z of the tip C of the second with a lever of 2 m: u_y(A) = 2000 "
@@ -898,6 +976,17 @@ std::vector<CaseRow> CaseTable()
              0),
           At("Reinforcement As (bottom x)", "in^2/in", oneWaySlab::As, 0.01, Source::PlateSteel, oneWaySlab::Middle,
              0)}},
+        {Concrete, "reversed_slab", "Slab with shells numbered both ways, design moments at its centre",
+         "A 4 m square slab 0.2 m thick (E = 30 GPa, nu = 0.3), simply supported on its four edges, carries 10 "
+         "kN/m^2; 8 x 8 Shell4s, every other one numbered the other way round (its normal down), stresses "
+         "averaged at the nodes. At the centre node M = 0.0479 q a^2 both ways (Timoshenko and Woinowsky-Krieger, "
+         "Theory of Plates and Shells, table 8) and Mxy = 0, so the Wood-Armer moment is M: on the bottom of the "
+         "plain shell 28, and on the top (the slab's bottom) of the reversed shell 29, whose axes turn with it.",
+         VerificationAnalysis::ConcreteDesign, &KilonewtonMetre, reversedSlab::Build,
+         {At("Centre M, shell 28 bottom x", "kN-m/m", reversedSlab::M, 0.03, Source::PlateMoment,
+             reversedSlab::plain, 0, reversedSlab::centre),
+          At("Centre M, shell 29 top x", "kN-m/m", -reversedSlab::M, 0.03, Source::PlateMoment,
+             reversedSlab::reversed, 2, reversedSlab::centre)}},
         {Concrete, "slender_column_minimum_moment", "Slender column at its minimum moment",
          "A 16 x 16 in column (f'c = 4000 psi, Ec = 3605 ksi) between pins 240 in apart carries 200 kips and no "
          "end moment: kLu/r = 240 / 4.8 = 50, slender about both axes. It is designed for M2,min = Pu (0.6 + 0.03 "

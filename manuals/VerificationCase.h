@@ -33,7 +33,8 @@ struct VerificationCheck {
     Source source = Source::Displacement;
     int node = 0;            // static results: node id and component 0 to 5; member design: member id
     int component = 0;       // frequency: the mode, from 0 (the value is in Hz); member design: a MemberValue
-    int point = 0;           // membrane stress: the Shell4 (node) corner 1 to 4, component 0 xx, 1 yy, 2 xy, global
+    int point = 0;           // membrane stress: the Shell4 (node) corner 1 to 4, component 0 xx, 1 yy, 2 xy, global;
+                             // plate design: the id of the corner's node, 0 the centre (component: the layer)
     double toUnit = 1;       // the model's value times this is in `unit` (kN/m^2 to MPa: 1e-3)
 };
 

@@ -13,6 +13,7 @@
 
 #include "document/CMainDoc.h"
 #include "libs/zelFEM/ElementGroups.h"
+#include "libs/zelTools/pqRecordText.h"
 
 extern char** environ;
 
@@ -90,7 +91,7 @@ std::vector<double> Numbers(const std::string& line)
     std::string field;
     while (std::getline(s, field, ','))
         if (field.find_first_not_of(' ') != std::string::npos)
-            v.push_back(std::stod(field));
+            v.push_back(pqLeadingDouble(field));
     return v;
 }
 
@@ -218,8 +219,9 @@ bool ReadBrickStress(const std::string& textPath, int brick, int corner, int com
     return false;
 }
 
-bool ReadPlateDesign(const std::string& concretePath, int shell, int layer, bool reinforcement, double* value)
+bool ReadPlateDesign(const std::string& concretePath, int shell, int layer, bool reinforcement, double* value, int node)
 {
+    const std::string point = node == 0 ? "Center" : std::to_string(node);
     std::ifstream in(concretePath);
     std::string line;
     while (std::getline(in, line))
@@ -231,12 +233,12 @@ bool ReadPlateDesign(const std::string& concretePath, int shell, int layer, bool
         std::stringstream s(line);
         for (std::string f; std::getline(s, f, ',');)
             fields.push_back(f);
-        if (fields.size() < 13 || fields[1] != "Center" || std::stoi(fields[0]) != shell || layer < 0 || layer > 3)
+        if (fields.size() < 13 || fields[1] != point || std::stoi(fields[0]) != shell || layer < 0 || layer > 3)
             continue;
         const std::string& field = fields[(reinforcement ? 9 : 5) + layer];
         if (field == "Error")
             return false;
-        *value = std::stod(field);
+        *value = pqLeadingDouble(field);
         return true;
     }
     return false;
@@ -371,7 +373,7 @@ std::vector<CaseOutcome> RunVerifications(const std::vector<VerificationCase>& c
                 case Source::PlateMoment:
                 case Source::PlateSteel:
                     o.computed = ReadPlateDesign(model.string() + ".con.txt", check.node, check.component,
-                                                 check.source == Source::PlateSteel, &o.value);
+                                                 check.source == Source::PlateSteel, &o.value, check.point);
                     break;
                 default:
                     o.computed =

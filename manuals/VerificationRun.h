@@ -44,6 +44,9 @@ bool ReadGlobalShellStress(const std::string& textPath, const CpqStruct& model, 
                            double* value);
 // A brick's stress (global axes) at a corner 1 to 8: component 0 xx, 1 yy, 2 zz, 3 xy, 4 yz, 5 xz.
 bool ReadBrickStress(const std::string& textPath, int brick, int corner, int component, double* value);
-bool ReadPlateDesign(const std::string& concretePath, int shell, int layer, bool reinforcement, double* value);
+// A shell's design moment or reinforcement (layer 0 bottom x, 1 bottom y, 2 top x, 3 top y) at
+// its centre (node 0) or at its corner on the node with that id.
+bool ReadPlateDesign(const std::string& concretePath, int shell, int layer, bool reinforcement, double* value,
+                     int node = 0);
 // A member's design result (MemberValue) from a designed model, in the model's units.
 bool ReadMemberDesign(const CpqStruct& model, int member, MemberValue what, double* value);

@@ -309,6 +309,22 @@ std::vector<NearPair> near_pairs(const Region& r, int num_nodes, const Point* no
                 pairs.push_back({std::min(a, b), std::max(a, b), d, step});
         }
     }
+    // An edge short beside the element's own mean edge is a near pair too, wherever it lies.
+    for (int e : r.elements) {
+        const int32_t* q = elements[e].nodes;
+        double l[4], mean = 0;
+        for (int k = 0; k < 4; ++k) {
+            l[k] = norm(at(nodes[q[(k + 1) % 4]]) - at(nodes[q[k]]));
+            mean += l[k] / 4;
+        }
+        for (int k = 0; k < 4; ++k) {
+            const int a = q[k], b = q[(k + 1) % 4];
+            if (a != b && l[k] < NEAR_NODE_FRACTION * mean &&
+                std::none_of(pairs.begin(), pairs.end(),
+                             [&](const NearPair& p) { return p.a == std::min(a, b) && p.b == std::max(a, b); }))
+                pairs.push_back({std::min(a, b), std::max(a, b), l[k], mean});
+        }
+    }
     return pairs;
 }
 

@@ -24,7 +24,7 @@ namespace tessaline {
 // A corner Jacobian at or below this fraction of the element's largest is degenerate.
 constexpr double MIN_CORNER_JACOBIAN_FRACTION = 1e-3;
 // Nodes closer than this fraction of the local step (the mean length of the edges at the
-// node) are one node.
+// node, or of the element's edges for two nodes an edge joins) are one node.
 constexpr double NEAR_NODE_FRACTION = 1e-2;
 
 struct MeshFault {

@@ -24,9 +24,7 @@ CString to_cstring(const std::string& text)
 
 std::string format_g(double value)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%g", value);
-    return buf;
+    return pqFormat("%g", value);
 }
 
 std::string format_double(double value)

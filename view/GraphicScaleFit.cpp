@@ -9,6 +9,7 @@
 #include "document/CMainDoc.h"
 #include "document/ModelRegistry.h"
 #include "libs/zelTools/pqRecordLookups.h"
+#include "libs/zelTools/pqRecordText.h"
 #include "view/DisplayLists.h"
 
 namespace {
@@ -186,7 +187,7 @@ int FamiliesDrawnWithScales()
 bool DefaultScalesSaved()
 {
     for (int i = 0; i < GraphicScaleCount; ++i) {
-        const double value = std::atof(ReadProfileString("Scales", std::to_string(i).c_str(), "").c_str());
+        const double value = pqLeadingDouble(ReadProfileString("Scales", std::to_string(i).c_str(), "").str());
         if (value != 0.0 && std::isfinite(value))
             return true;
     }

@@ -413,6 +413,8 @@ public:
     // cannot be read leaves the page blank.
     void DrawImagePage(CDC* dc);
     void OnPrintCurrentView();
+    // File > Print: the job last set up; a view not yet pictured says how to picture it.
+    void OnFilePrintJob();
     void OnPrintCapturedImages();
     // The print commands, chained after the command-line handlers.
     const CommandMap& PrintCommandMap() const;

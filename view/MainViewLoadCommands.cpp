@@ -29,9 +29,13 @@ void RunLoadCommand(CMainView& view, Append append, ModelChange change, int hint
     const int loaded = append(*doc, doc->CaseLoads[dialog.LoadCase], dialog);
     if (loaded < 0)
         return;
-    NotifyChange(*doc, change, hint);
-    if (loaded == 0)
+    if (loaded == 0) {
+        // The model and its results stay; the views show the chosen load case.
         SayNothingSelected(*doc, nothing);
+        doc->UpdateAllViews(nullptr, hint);
+        return;
+    }
+    NotifyChange(*doc, change, hint);
 }
 
 }  // namespace
@@ -61,9 +65,11 @@ void CMainView::OnAdditionalMasses()
     const int loaded = AppendLoadsToSelected(doc->Nodes, doc->Masses, [&](int32_t id, auto& list) {
         AppendMasses(list, id, dialog.Directions, dialog.TranslationalMass, dialog.RotationalMass);
     });
-    doc->NotifyFrequencyInputChanged(0x21);
-    if (loaded == 0)
+    if (loaded == 0) {
         SayNothingSelected(*doc, "No nodes are selected: no masses were added.");
+        return;
+    }
+    doc->NotifyFrequencyInputChanged(0x21);
 }
 
 void CMainView::OnPointLoads()

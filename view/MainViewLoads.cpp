@@ -19,6 +19,7 @@
 #include "libs/zelShared/pqglElements.h"
 #include "libs/zelShared/pqglLoads.h"
 #include "libs/zelTools/pqArc.h"
+#include "libs/zelTools/pqFormat.h"
 #include "libs/zelTools/pqPointMath.h"
 #include "libs/zelTools/pqUnitTables.h"
 #include "view/LoadLabelNames.h"
@@ -75,9 +76,7 @@ public:
     {
         if (!S.ShowLoadValues)
             return {};
-        char text[64];
-        std::snprintf(text, sizeof text, "%g", value);
-        std::string out = text;
+        std::string out = pqFormat("%g", value);
         if (S.ShowLoadUnits)
             out += " " + unit;
         return out;
@@ -407,10 +406,8 @@ void CMainView::DrawThermalLoads(GLuint name)
     const std::string unit = d.UnitText(UnitTemperature);
     auto text = [&](double value) {
         std::string t = "T";
-        char v[64];
-        std::snprintf(v, sizeof v, "%g", value);
         if (Settings.ShowLoadValues)
-            t += std::string(" ") + v;
+            t += " " + pqFormat("%g", value);
         if (Settings.ShowLoadUnits)
             t += " " + unit;
         return t;
@@ -503,8 +500,7 @@ void CMainView::DrawAreaLoads(GLuint name)
                 const pqAreaload& a = *q.Load;
                 double p[3];
                 PointCentroid(q.Corners, 4, p);
-                char value[64];
-                std::snprintf(value, sizeof value, "%g", a.Value);
+                const std::string value = pqFormat("%g", a.Value);
                 std::string first = std::string("F") + NameAt(DofNames, DofNameCount, a.Direction) + " = " + value;
                 if (Settings.ShowLoadUnits)
                     first += " " + unit;

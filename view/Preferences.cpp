@@ -9,6 +9,7 @@
 #include "framework/core/Registry.h"
 #include "framework/core/TimerPeriods.h"
 #include "framework/core/WinApp.h"
+#include "libs/zelTools/pqRecordText.h"
 #include "libs/zelTrelvoDlgs/CPreferencesDlg.h"
 #include "view/MainView.h"
 
@@ -35,7 +36,7 @@ unsigned AutoSavePeriodMs(int minutes)
 double ReadRealPreference(const Registry& registry, const char* value, const char* defaultText)
 {
     const CString text = registry.GetString(Section, value, defaultText);
-    return std::strtod(text.c_str(), nullptr);
+    return pqLeadingDouble(text.str());
 }
 
 void LoadPreferences(CPreferencesDlg& d, const Registry& r, const CString& currentFolder, int processorCount)

@@ -26,7 +26,8 @@ void LoadPreferences(CPreferencesDlg& dialog, const Registry& registry, const CS
                      int processorCount);
 // Step 3's writes, in the table's order (the two real numbers with "%g").
 void StorePreferences(const CPreferencesDlg& dialog, Registry& registry);
-// A real number as the settings store keeps it: text read with strtod (0 when it does not parse).
+// A real number as the settings store keeps it: the number the text starts with, always with
+// the dot (0 when it starts with none).
 double ReadRealPreference(const Registry& registry, const char* value, const char* defaultText);
 
 // The whole command; the dialog is shown through the dialog host. True on OK.

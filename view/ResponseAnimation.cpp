@@ -8,6 +8,7 @@
 
 #include "framework/core/Registry.h"
 #include "framework/core/TimerPeriods.h"
+#include "framework/core/WinApp.h"
 #include "view/MainView.h"
 
 int AnimationFramesPerHalfSwing(int frames)
@@ -49,6 +50,13 @@ void StepAnimationFactor(double& factor, int& rising, int framesPerHalfSwing, bo
 void CMainView::OnResponseAnimation()
 {
     if (AnimationOn == 0) {
+        // Nothing would move: say what it needs instead of starting a timer that shows nothing.
+        if (!IsDeformed()) {
+            AfxMessageBox("Response Animation needs a deflected shape.\nShow one first: View > Result Diagrams > "
+                          "Deflection Diagram after Static Analysis, or Mode Shape after Frequency Analysis.",
+                          MB_OK | MB_ICONINFORMATION);
+            return;
+        }
         AnimationOn = 1;
         const CString duration = Registry().GetString("Preferences", "AnimationDuration", "0.2");
         SetTimer(AnimationTimerId, TimerPeriodMs("animation", AnimationTimerPeriodMs(duration)));

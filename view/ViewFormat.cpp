@@ -1,5 +1,7 @@
 #include "view/ViewFormat.h"
 
+#include "libs/zelTools/pqFormat.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -24,9 +26,5 @@ double SliderFactor(int slider)
 std::string FormatValueText(double value, int precision)
 {
     const ValueFormat& row = ValueFormatTable[std::clamp(precision, 0, ValueFormatCount - 1)];
-    char format[8];
-    std::snprintf(format, sizeof format, "%%.*%c", row.Letter);
-    char text[64];
-    std::snprintf(text, sizeof text, format, row.Digits, value);
-    return text;
+    return row.Letter == 'e' ? pqFormat("%.*e", row.Digits, value) : pqFormat("%.*f", row.Digits, value);
 }

@@ -331,6 +331,18 @@ void CMainView::OnPrintCurrentView()
     AFXPrintPreview(this);
 }
 
+void CMainView::OnFilePrintJob()
+{
+    if (PrintJobKind == PRINT_CURRENT_VIEW && CurrentViewImage.IsNull()) {
+        AfxMessageBox("There is no picture of this view to print yet.\n"
+                      "Use File > Print Current View to print what the view shows, or capture it with "
+                      "Capture Current Image (F2) and use File > Captures > Print Captured Images.",
+                      MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    OnFilePrint();
+}
+
 void CMainView::OnPrintCapturedImages()
 {
     CMainDoc* doc = GetDocument();
@@ -419,7 +431,7 @@ const CommandMap& CMainView::PrintCommandMap() const
 {
     static const CommandMap map(SelectionCommandMap(),
                                 {
-                                    HandleCommand(ID_FILE_PRINT, &CMainView::OnFilePrint),
+                                    HandleCommand(ID_FILE_PRINT, &CMainView::OnFilePrintJob),
                                     HandleCommand(ID_PRINTVIEW, &CMainView::OnPrintCurrentView),
                                     HandleCommand(ID_PRINTCAPTURE, &CMainView::OnPrintCapturedImages),
                                     HandleCommand(ID_INTERACTIONDIAGRAM, &CMainView::OnPrintInteractionDiagrams),

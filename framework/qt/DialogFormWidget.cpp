@@ -502,10 +502,19 @@ void CQtDialogForm::ConnectOnChange(const Editor& editor)
         for (const Editor& e : Editors)
             if (e.Field == field)
                 field->SetText(ToCString(EditorText(e)));
-        field->onChange();
+        // A field the hook filled anew (the values of the item a choice picks) shows them; the
+        // others keep what was typed in them.
+        std::vector<CString> before;
         for (const Editor& e : Editors)
+            before.push_back(e.Table ? CString() : e.Field->GetText());
+        field->onChange();
+        for (std::size_t i = 0; i < Editors.size(); ++i) {
+            const Editor& e = Editors[i];
             if (e.Table)
                 e.Table->Reload();
+            else if (e.Field != field && !e.Field->readOnly && e.Field->GetText() != before[i])
+                LoadField(e);
+        }
         RefreshShownFields();
         (void)widget;
     };

@@ -1,4 +1,5 @@
 #include "libs/zelFEM/GeometryTools.h"
+#include "libs/zelTools/pqRecordText.h"
 
 #include <cerrno>
 #include <cmath>
@@ -15,10 +16,7 @@ bool ParseDouble(const std::string& s, double& v)
 {
     if (s.empty())
         return false;
-    char* end = nullptr;
-    errno = 0;
-    v = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && errno != ERANGE && std::isfinite(v);
+    return pqParseDouble(s, v);
 }
 
 bool ParseCount(const std::string& s, long& n)

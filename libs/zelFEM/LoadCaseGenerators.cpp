@@ -9,6 +9,7 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/MemberChains.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqFormat.h"
 
 namespace {
 
@@ -332,15 +333,13 @@ GeneratedLoadCases GenerateMovingLoads(const CpqStruct& model, const MovingLoadR
             std::stable_sort(loads.PointLoads.begin(), loads.PointLoads.end(),
                              [](const pqPtLoad& x, const pqPtLoad& y) { return x.Id < y.Id; });
             const std::string label = NumberedLabel(request.Prefix, g.Cases.size() + 1);
-            char where[160];
-            std::snprintf(where, sizeof where, "first axle at %g from node %d%s", front,
-                          pass == 0 ? run.Chain.Nodes.front() : run.Chain.Nodes.back(), pass == 0 ? "" : ", back");
+            const std::string where =
+                pqFormat("first axle at %g from node %d%s", front,
+                         pass == 0 ? run.Chain.Nodes.front() : run.Chain.Nodes.back(), pass == 0 ? "" : ", back");
             const std::size_t axles = loads.PointLoads.size();
             AddCase(model, g, label, where, std::move(loads));
-            char line[256];
-            std::snprintf(line, sizeof line, "%s: %s (%zu %s, %g)", label.c_str(), where, axles,
-                          axles == 1 ? "axle" : "axles", weight);
-            g.Summary.push_back(line);
+            g.Summary.push_back(pqFormat("%s: %s (%zu %s, %g)", label.c_str(), where.c_str(), axles,
+                                         axles == 1 ? "axle" : "axles", weight));
             if (combination) {
                 pqLoadComb copy = *combination;
                 copy.Label = combination->Label + "_" + label;

@@ -10,6 +10,7 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/ElementGroups.h"
 #include "libs/zelFEM/solver/shell_principal.h"
+#include "libs/zelTools/pqFormat.h"
 #include "libs/zelTools/pqNumerics.h"
 #include "libs/zelTools/pqUnitTables.h"
 
@@ -760,12 +761,9 @@ void AppendNumber(std::string& out, double value, std::chars_format form, int di
         out.append(buf, static_cast<size_t>(r.ptr - buf));
         return;
     }
-    std::vector<char> big(4096);
-    const char* format = form == std::chars_format::scientific ? "%.*e"
-                         : form == std::chars_format::fixed    ? "%.*f"
-                                                               : "%.*g";
-    std::snprintf(big.data(), big.size(), format, digits, value);
-    out += big.data();
+    out += form == std::chars_format::scientific ? pqFormat("%.*e", digits, value)
+           : form == std::chars_format::fixed    ? pqFormat("%.*f", digits, value)
+                                                 : pqFormat("%.*g", digits, value);
 }
 
 // As AppendNumber, but a zero never shows a sign and a fixed form never rounds a value that is

@@ -1,4 +1,5 @@
 #include "libs/zelFEM/RsaCurve.h"
+#include "libs/zelTools/pqRecordText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,9 +46,9 @@ namespace {
 // As the model file and the library file keep it.
 double TenDigits(double v)
 {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return std::strtod(buf, nullptr);
+    double rounded = v;
+    pqParseDouble(pqFormatDouble10(v), rounded);
+    return rounded;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "libs/zelFEM/UnstableCause.h"
+#include "libs/zelTools/pqFormat.h"
 
 #include <algorithm>
 #include <array>
@@ -39,9 +40,7 @@ struct Term {
 
 std::string Number(double v)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", v);
-    return text;
+    return pqFormat("%g", v);
 }
 
 // The power of ten of a part of a term: an infinite part counts as beyond every bound.

@@ -1,5 +1,7 @@
 #include "libs/zelFEM/pqUnit.h"
 
+#include "libs/zelFEM/pqUnitSystems.h"
+
 #include "libs/zelTools/pqUnitTables.h"
 
 const int32_t EnglishUnitIds[UnitSlotCount] = {
@@ -94,4 +96,16 @@ bool pqUnit::IsConsistentEnglish() const
 bool pqUnit::IsConsistentMetric() const
 {
     return Matches(UnitIds, ConsistentMetricIds);
+}
+
+std::vector<pqUnitSlotOff> UnitSlotsOffSystem(const pqUnit& units, pqUnitSystem system)
+{
+    static const int32_t* const systems[UnitSystemCount] = {StandardEnglishIds, StandardMetricIds, ConsistentEnglishIds,
+                                                            ConsistentMetricIds};
+    const int32_t* wanted = systems[system];
+    std::vector<pqUnitSlotOff> off;
+    for (int i = 0; i < UnitSlotCount; ++i)
+        if (wanted[i] != NotCompared && units.UnitIds[i] != wanted[i])
+            off.push_back({i, wanted[i]});
+    return off;
 }

@@ -1,4 +1,5 @@
 #include "libs/zelShared/CPqChart.h"
+#include "libs/zelTools/pqFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,9 +75,7 @@ std::string CPqChart::TickText(double value, double step)
 {
     if (std::abs(value) < step * 1e-6)
         value = 0.0;
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
+    return pqFormat("%g", value);
 }
 
 bool CPqChart::Calculate()

@@ -1,4 +1,5 @@
 #include "libs/zelShared/pqFont.h"
+#include "libs/zelTools/pqFormat.h"
 
 #include <GL/gl.h>
 #include <fontconfig/fontconfig.h>
@@ -235,10 +236,9 @@ int TextLineSlot(int code)
 
 void Font2dPrintf(pqFont2d* font, int code, const double p[3], const char* format, ...)
 {
-    char buffer[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    const std::string buffer = pqFormatV(format, args);
     va_end(args);
 
     if (Recorder()) {

@@ -1,5 +1,6 @@
 #include "libs/zelShared/pqImage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -76,19 +77,40 @@ std::unique_ptr<std::uint8_t[]> ReadRGBAFromScreen(fwgl::GLViewPeer& window, int
     const std::size_t bytes = static_cast<std::size_t>(frame.Width) * frame.Height * 4;
     auto rgba = std::make_unique<std::uint8_t[]>(bytes);
     std::memcpy(rgba.get(), frame.Rgba.data(), bytes);
-    if (printBackground == 0) {
-        const std::uint8_t r = background & 0xFF, g = (background >> 8) & 0xFF, b = (background >> 16) & 0xFF;
-        for (std::size_t i = 0; i < bytes; i += 4)
-            if (rgba[i] == r && rgba[i + 1] == g && rgba[i + 2] == b) {
-                rgba[i] = rgba[i + 1] = rgba[i + 2] = 0xFF;
-            }
-    }
+    if (printBackground == 0)
+        PrepareForWhitePaper(rgba.get(), bytes, background);
     // The window's alpha channel says nothing about the picture.
     for (std::size_t i = 3; i < bytes; i += 4)
         rgba[i] = 0xFF;
     *width = frame.Width;
     *height = frame.Height;
     return rgba;
+}
+
+void PrepareForWhitePaper(std::uint8_t* rgba, std::size_t bytes, COLORREF background)
+{
+    const int r0 = background & 0xFF, g0 = (background >> 8) & 0xFF, b0 = (background >> 16) & 0xFF;
+    auto lightness = [](int r, int g, int b) { return (2126 * r + 7152 * g + 722 * b) / 10000; };
+    const bool darkBackground = lightness(r0, g0, b0) < 128;
+    // Lighter than this a colour is hard to see on white.
+    constexpr int TooLight = 178;
+    for (std::size_t i = 0; i + 3 < bytes; i += 4) {
+        const int r = rgba[i], g = rgba[i + 1], b = rgba[i + 2];
+        if (r == r0 && g == g0 && b == b0) {
+            rgba[i] = rgba[i + 1] = rgba[i + 2] = 0xFF;
+            continue;
+        }
+        const bool grey = std::max({r, g, b}) - std::min({r, g, b}) <= 24;
+        if (grey && darkBackground) {
+            rgba[i] = static_cast<std::uint8_t>(255 - r);
+            rgba[i + 1] = static_cast<std::uint8_t>(255 - g);
+            rgba[i + 2] = static_cast<std::uint8_t>(255 - b);
+        } else if (lightness(r, g, b) > TooLight) {
+            rgba[i] = static_cast<std::uint8_t>(r * 3 / 5);
+            rgba[i + 1] = static_cast<std::uint8_t>(g * 3 / 5);
+            rgba[i + 2] = static_cast<std::uint8_t>(b * 3 / 5);
+        }
+    }
 }
 
 bool CreateImageFromARGB(CImage& image, const std::uint8_t* rgba, int width, int height)

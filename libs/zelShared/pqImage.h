@@ -16,10 +16,16 @@ class GLViewPeer;
 }
 
 // The window's picture as RGBA bytes, rows top down, with its size; null when it has none.
-// With printBackground 0 every pixel of the background colour (0x00BBGGRR) turns white, as on
-// paper; otherwise the background is kept.
+// With printBackground 0 the picture is made for white paper (PrepareForWhitePaper);
+// otherwise it is kept as the screen shows it.
 std::unique_ptr<std::uint8_t[]> ReadRGBAFromScreen(fwgl::GLViewPeer& window, int printBackground, COLORREF background,
                                                    int* width, int* height);
+
+// Every pixel of the background colour (0x00BBGGRR) turns white. What would vanish on white
+// is drawn dark: on a dark background the greys mirror (white labels black, their edges
+// blended the other way), and any other colour too light for white paper (yellow nodes,
+// light annotation colours) is darkened in its own hue. `bytes` counts RGBA bytes.
+void PrepareForWhitePaper(std::uint8_t* rgba, std::size_t bytes, COLORREF background);
 
 // Fills 'image' with a copy of the width x height RGBA buffer; false for a null buffer or a
 // size the image cannot take.

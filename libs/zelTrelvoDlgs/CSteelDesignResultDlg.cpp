@@ -8,6 +8,7 @@
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelTools/pqText.h"
+#include "libs/zelTools/pqFormat.h"
 #include "libs/zelTrelvoDlgs/CDataTableDlg.h"
 
 namespace {
@@ -28,9 +29,7 @@ CString PoolName(int outcome)
 
 CString RatioText(double r)
 {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.3f", r);
-    return buf;
+    return CString(pqFormat("%.3f", r));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "libs/zelTools/pqUnitTables.h"
+#include "libs/zelTools/pqRecordText.h"
 
 namespace {
 
@@ -58,9 +59,7 @@ bool CUnitConversionDlg::Convert()
                        : CString("Choose two units.");
         return false;
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "%.10g", out);
-    Result = CString(text) + " " + UnitNameTable[ToUnit];
+    Result = CString(pqFormatDouble10(out)) + " " + UnitNameTable[ToUnit];
     return true;
 }
 

@@ -102,22 +102,90 @@ bool CMeshAddInternalPointsDlg::OnAccept(CString* reason)
            && CheckRad(RAD, reason);
 }
 
+std::size_t CMeshEditDlg::ItemCount() const
+{
+    const pqMeshRegion* region = RegionAt(Mesh, RegionIndex);
+    if (!region)
+        return 0;
+    switch (m_part) {
+    case Part::Region:
+        return 0;
+    case Part::Hole:
+        return region->Holes.size();
+    case Part::Tree:
+        return region->Trees.size();
+    case Part::InternalPoint:
+        return region->InternalPoints.size();
+    }
+    return 0;
+}
+
+void CMeshEditDlg::ShowChosenValues()
+{
+    const pqMeshRegion* region = RegionAt(Mesh, RegionIndex);
+    if (!region)
+        return;
+    // The STEP of an outline is that of its first curve.
+    auto stepOf = [&](const std::vector<std::string>& curves) {
+        if (!curves.empty())
+            if (const auto c = Mesh.CurveMap.find(curves.front()); c != Mesh.CurveMap.end())
+                STEP = c->second.STEP;
+    };
+    const bool item = InRange(ItemIndex, ItemCount());
+    switch (m_part) {
+    case Part::Region:
+        REF = region->REF;
+        stepOf(region->BoundaryCurves);
+        break;
+    case Part::Hole:
+        if (item)
+            stepOf(std::next(region->Holes.begin(), ItemIndex)->second.CurveNames);
+        break;
+    case Part::Tree:
+        if (item)
+            stepOf(std::next(region->Trees.begin(), ItemIndex)->second.CurveNames);
+        break;
+    case Part::InternalPoint:
+        if (item) {
+            STEP = region->InternalPoints[ItemIndex].STEP;
+            RAD = region->InternalPoints[ItemIndex].RAD;
+        }
+        break;
+    }
+}
+
+BOOL CMeshEditDlg::OnInitDialog()
+{
+    if (!InRange(ItemIndex, ItemCount()) && ItemCount() > 0)
+        ItemIndex = 0;
+    ShowChosenValues();
+    return TRUE;
+}
+
 void CMeshEditDlg::DescribeFields(DialogForm& form)
 {
-    form.AddChoice("RegionIndex", "Region", RegionIndex, RegionChoices(Mesh));
+    form.AddChoice("RegionIndex", "Region", RegionIndex, RegionChoices(Mesh)).onChange = [this] {
+        ItemIndex = ItemCount() > 0 ? 0 : -1;
+        ShowChosenValues();
+    };
+    auto itemField = [&](CString label) -> DialogField& {
+        DialogField& field = form.AddInteger("ItemIndex", label, ItemIndex);
+        field.onChange = [this] { ShowChosenValues(); };
+        return field;
+    };
     switch (m_part) {
     case Part::Region:
         form.AddReal("REF", "Refinement coefficient (REF, 0 to 0.35)", REF);
         break;
     case Part::Hole:
-        form.AddInteger("ItemIndex", "Hole (position in the region's list, from 0)", ItemIndex);
+        itemField("Hole (position in the region's list, from 0)");
         break;
     case Part::Tree:
-        form.AddInteger("ItemIndex", "Tree (position in the region's list, from 0)", ItemIndex);
+        itemField("Tree (position in the region's list, from 0)");
         form.AddCheck("All", "All trees of the region", All);
         break;
     case Part::InternalPoint:
-        form.AddInteger("ItemIndex", "Internal point (position in the region's list, from 0)", ItemIndex);
+        itemField("Internal point (position in the region's list, from 0)");
         form.AddCheck("All", "All internal points of the region", All);
         form.AddReal("RAD", "Radius of influence (RAD)", RAD);
         break;

@@ -84,10 +84,15 @@ public:
     double STEP = 1.0;
     double REF = 0.0;
     double RAD = 0.0;
+    // Shows the first item of the chosen region with its own STEP, REF and RAD; the fields
+    // follow when another region or item is chosen.
+    BOOL OnInitDialog() override;
     void DescribeFields(DialogForm& form) override;
     bool OnAccept(CString* reason) override;
 
 private:
+    std::size_t ItemCount() const;
+    void ShowChosenValues();
     Part m_part;
 };
 

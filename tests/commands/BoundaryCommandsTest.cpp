@@ -399,8 +399,8 @@ TEST_F(BoundaryCommands, InclinedRollersPointAndPickWithoutAView)
         EXPECT_EQ(v, 0.0);
 }
 
-// OK with nothing of the dialog's kind selected: the model is notified as ever, and the user is
-// told that nothing was assigned.
+// OK with nothing of the dialog's kind selected: the user is told that nothing was assigned, and
+// the model stays as it was, with no checkpoint.
 TEST_F(BoundaryCommands, NothingSelectedIsSaid)
 {
     const struct {
@@ -420,10 +420,12 @@ TEST_F(BoundaryCommands, NothingSelectedIsSaid)
         // Another kind selected does not count.
         Doc.Shell4s[0].Flags = RECORD_SELECTED;
         const std::size_t lines = Doc.CommandState.History.size();
+        const int states = Doc.GetStateCount();
         Host.ExpectOk(row.dialog, row.script);
         Run(row.id);
         ASSERT_GT(Doc.CommandState.History.size(), lines);
         EXPECT_EQ(Doc.CommandState.History.back(), row.said);
+        EXPECT_EQ(Doc.GetStateCount(), states);
     }
     // Member 1 selected: the releases are assigned and nothing more is said.
     Doc.Beams[0].Flags = RECORD_SELECTED;

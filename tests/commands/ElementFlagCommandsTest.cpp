@@ -113,6 +113,47 @@ TEST_F(ElementFlags, SelectedElementsOfTheTickedKindsAreWrittenAndDeselected)
     }
 }
 
+// With nothing selected an OK says so in the command history and changes nothing; with the
+// selection already holding the values only the selection goes. The results stay both times.
+TEST_F(ElementFlags, AnOkThatChangesNothingSaysSoAndKeepsTheResults)
+{
+    const struct {
+        UINT id;
+        const char* dialog;
+        Values script;
+        const char* said;
+    } cases[] = {
+        {ID_ELEMENTANGLE, "CLocalAngleDlg", {{"Angle", "0"}}, "No members or shells are selected"},
+        {ID_TENSIONCOMPRESSIONONLY, "CTensionCompressionOnlyDlg", {{"NonlinearType", "0"}}, "No members are selected"},
+        {ID_CRACKINGFACTOR, "CElementCrackingFactorDlg", {{"Factor", "1"}}, "No members or Shell4s are selected"},
+        {ID_SELFWEIGHTEXCLUDE, "CElementSelfWeightDlg", {{"Value", "0"}}, "No elements are selected"},
+        {ID_ELEMENTACTIVATE, "CElementActivationDlg", {{"Value", "0"}}, "No elements are selected"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        Reset();
+        Doc.SelectAll(0, 0);
+        PutResults();
+        const std::string before = ModelText();
+        Host.ExpectOk(c.dialog, c.script);
+        Run(c.id);
+        ExpectNoEdit(before);
+        EXPECT_TRUE(Doc.HasStaticSolution());
+        ASSERT_FALSE(Doc.CommandState.History.empty());
+        EXPECT_EQ(Doc.CommandState.History.back().str().rfind(c.said, 0), 0u) << Doc.CommandState.History.back().str();
+
+        // Selected, the values already there: deselected and redrawn, nothing else.
+        Reset();
+        SelectMore();
+        PutResults();
+        Host.ExpectOk(c.dialog, c.script);
+        Run(c.id);
+        EXPECT_TRUE(Doc.HasStaticSolution());
+        EXPECT_EQ(Doc.GetStateCount(), States);
+        EXPECT_FALSE(IsRecordSelected(Doc.Beams[1]) && IsRecordSelected(Doc.Shell4s[0]));
+    }
+}
+
 TEST_F(ElementFlags, CancelLeavesSelectionAndModelAndTakesNoCheckpoint)
 {
     SelectMore();

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "libs/zelTools/pqUnitTables.h"
+
 #include "document/CommandIds.h"
 #include "document/ModelCommands.h"
 #include "exchange/Sap2000Commands.h"
@@ -418,10 +420,13 @@ TEST_F(SolverCodeExport, RefusalsWriteNothing)
     Host.ExpectOk("CGenerateSolverVornSourceCodeDlg");
     Run(ID_GENERATESOLVERVORNSOURCECODE);
     ASSERT_EQ(Messages().size(), 1u);
+    // The nearest system is named with the one slot that is off from it.
     EXPECT_EQ(Messages()[0],
               "The current model unit system is not standard (default) english, standard (default) metric, consistent "
               "english or consistent metric.  You must convert the unit system to one of these four unit systems "
-              "before generating code.");
+              "before generating code.\n\nNearest is consistent english, which differs in:\n"
+              + std::string(QuantityNameTable[UNIT_TEMPERATURE].Name) + ": " + UnitNameTable[104] + " here, "
+              + UnitNameTable[103] + " there");
     EXPECT_FALSE(fs::exists(Doc.ModelBasePath + ".cs"));
 
     Host.ClearRecords();

@@ -12,6 +12,7 @@
 
 #include "meshgen/tessaline_api.h"
 #include "tests/meshgen/sur_model.h"
+#include "tests/support/DecimalComma.h"
 
 TEST(LibraryExports, OnlyTheThreeFunctions)
 {
@@ -81,4 +82,37 @@ TEST(LibraryExports, CommandLineRunner)
     EXPECT_TRUE(std::filesystem::exists(path.substr(0, path.size() - 3) + "m3d"));
     status = std::system((std::string(TRELVO_BIN_DIR) + "/tessaline > /dev/null").c_str());
     EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+TEST(LibraryExports, AHostUnderADecimalCommaLocaleGetsTheSameMesh)
+{
+    // The program may run under the user's locale: the library reads "0.5" and writes its mesh
+    // with the dot all the same, and leaves the host's locale as it found it.
+    void* library = dlopen((std::string(TRELVO_BIN_DIR) + "/libTessaline.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto generate = reinterpret_cast<GenerateQuadsFn>(dlsym(library, "GenerateQuads"));
+    auto set_callback = reinterpret_cast<SetMessageCallbackFn>(dlsym(library, "SetMessageCallback"));
+    ASSERT_TRUE(generate && set_callback);
+    set_callback(&collect);
+    const std::string text =
+        tessaline_test::read_text(std::string(TRELVO_TEST_DATA_DIR) + "/fixtures/plate_hole_tree.sur");
+    auto mesh = [&](const std::string& name) {
+        std::string path = tessaline_test::write_file(name + ".sur", text);
+        char* argv[] = {const_cast<char*>("tessaline"), path.data(), nullptr};
+        const int status = generate(2, argv);
+        return std::make_pair(status, tessaline_test::read_text(path.substr(0, path.size() - 3) + "m3d"));
+    };
+    const auto inC = mesh("locale_c");
+    ASSERT_EQ(inC.first, 0);
+    trelvo::test::ScopedDecimalComma comma;
+    ASSERT_TRUE(comma.Ok()) << "the tests' decimal-comma locale could not be had";
+    const auto inComma = mesh("locale_comma");
+    char host[16];
+    std::snprintf(host, sizeof host, "%.1f", 0.5);
+    EXPECT_STREQ(host, "0,5") << "the library changed the host's locale";
+    set_callback(nullptr);
+    dlclose(library);
+    EXPECT_EQ(inComma.first, 0);
+    EXPECT_TRUE(inComma.second == inC.second) << "the mesh differs under the decimal-comma locale";
+    EXPECT_NE(inC.second.find("Node :"), std::string::npos);
 }

@@ -379,12 +379,18 @@ TEST_F(MeshGeneration, TheNamedSelectionIsFoundWithoutRegardToCaseOrMade)
     EXPECT_EQ(Doc.GroupList[0].Nodes[1], 1);
     EXPECT_EQ(Doc.GroupList[0].Shell4s.size(), 20u);
 
+    // The same mesh again over the same place replaces the first: its Shell4s take new ids, its
+    // nodes the ids of the old ones at their places, and the selection gets both.
     Doc.MeshSelectionName = "second";
     RunFromFile((Box.Root() / "model.SUR").string());
     ASSERT_EQ(Doc.GroupList.size(), 2u);
     EXPECT_EQ(Doc.GroupList[1].Name, "second");
-    EXPECT_EQ(Doc.GroupList[1].Nodes.front(), 31);
+    ASSERT_EQ(Doc.GroupList[1].Nodes.size(), 30u);
+    EXPECT_EQ(Doc.GroupList[1].Nodes.front(), 1);
+    ASSERT_EQ(Doc.GroupList[1].Shell4s.size(), 20u);
     EXPECT_EQ(Doc.GroupList[1].Shell4s.front(), 21);
+    EXPECT_EQ(Doc.Shell4s.size(), 20u);
+    EXPECT_TRUE(Doc.GroupList[0].Shell4s.empty());
 }
 
 TEST_F(MeshGeneration, GenerateMeshStoresOnOkAndGeneratesOnlyThroughItsThirdButton)

@@ -134,3 +134,102 @@ TEST(SlabOutlineMesh, GenerateMeshThenMergeGivesASlabThatCarriesItsWeight)
     EXPECT_NEAR(sum, weight, weight * 1e-6);
     StopSolverWindow(&doc);
 }
+
+namespace {
+
+double ShellArea(const CMainDoc& doc)
+{
+    double area = 0;
+    for (const pqShell4& s : doc.Shell4s) {
+        const pqNd &a = NodeOf(doc, s.Nodes[0]), &b = NodeOf(doc, s.Nodes[1]), &c = NodeOf(doc, s.Nodes[2]),
+                   &d = NodeOf(doc, s.Nodes[3]);
+        area += std::abs((c.x - a.x) * (d.y - b.y) - (c.y - a.y) * (d.x - b.x)) / 2;
+    }
+    return area;
+}
+
+double VerticalReactions(CMainDoc& doc)
+{
+    EXPECT_TRUE(RunStaticAnalysis(&doc, false));
+    double sum = 0;
+    for (const auto& r : doc.CombinationResults.at(0).SupportReactions)
+        sum += r.Values[2];
+    return sum;
+}
+
+}  // namespace
+
+// Meshing the region again, at another STEP each time, replaces its mesh: the slab keeps one
+// mesh, its weight and the pressure put on the first mesh, through Undo and Redo too, and the
+// question says what was replaced.
+TEST(SlabOutlineMesh, MeshingTheRegionAgainReplacesItsMesh)
+{
+    RegisterDocumentCommands();
+    trelvo::test::Sandbox box {"slab_outline_remesh", trelvo::test::Sandbox::SettingsAndData};
+    HeadlessDialogHost host;
+    ScopedDialogHost use(host);
+    const fs::path model = box.Root() / "slab_outline.trv";
+    fs::copy_file(fs::path(TRELVO_SOURCE_DIR) / "examples/slab_outline.trv", model);
+    SetMeshLibraryPath(std::string(TRELVO_BIN_DIR) + "/libTessaline.so");
+    SetSolverLineReceiver([](const std::string&) {});
+
+    CMainDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(model.string().c_str()));
+    auto generate = [&] {
+        host.ClearRecords();
+        host.ExpectResult("CMeshGenerationDlg", CMeshGenerationDlg::GenerateResult);
+        host.ExpectMessageBox(IDYES);
+        ASSERT_TRUE(doc.OnCmdMsg(ID_MESHGENERATE, CN_COMMAND, nullptr, nullptr));
+    };
+    auto question = [&] {
+        for (const auto& r : host.Records())
+            if (r.kind == HeadlessDialogHost::Record::Kind::MessageBox)
+                return std::string(r.name);
+        return std::string();
+    };
+    generate();
+    EXPECT_EQ(question().find("replaces"), std::string::npos) << question();
+    const size_t firstMesh = doc.Shell4s.size();
+    const double weight = 24 * (0.2 * 23 + 0.15 * 26);
+    EXPECT_NEAR(VerticalReactions(doc), weight, weight * 1e-6);
+
+    // 2 kN/m2 downwards on every Shell4 of the first mesh.
+    doc.CaseLoads.at(0).Shell4Loads.clear();
+    for (const pqShell4& s : doc.Shell4s)
+        doc.CaseLoads.at(0).Shell4Loads.push_back(pqShellLoad {s.Id, 0, COORD_GLOBAL, DIR_Z, -2.0});
+    doc.NotifyModelChanged(-1);
+    const double loaded = weight + 2 * 23;
+
+    for (const char* step : {"1", "0.3", "0.5"}) {
+        SCOPED_TRACE(step);
+        host.ExpectOk("CMeshEditRegionDlg", {{"STEP", step}});
+        ASSERT_TRUE(doc.OnCmdMsg(ID_MESHADDREGION, CN_COMMAND, nullptr, nullptr));
+        const size_t before = doc.Shell4s.size();
+        generate();
+        EXPECT_NE(question().find("The new mesh replaces the " + std::to_string(before) + " Shell4s"),
+                  std::string::npos)
+            << question();
+        EXPECT_NE(question().find("and the 1 load or spring each of them carried"), std::string::npos) << question();
+        EXPECT_NEAR(ShellArea(doc), 23, 1e-9);
+        EXPECT_EQ(doc.CaseLoads.at(0).Shell4Loads.size(), doc.Shell4s.size());
+        EXPECT_NEAR(VerticalReactions(doc), loaded, loaded * 1e-6);
+    }
+    // STEP 0.5 again gives the first mesh's count.
+    EXPECT_EQ(doc.Shell4s.size(), firstMesh);
+
+    // Undo back to the mesh of STEP 0.3 gives it whole and alone; Redo the last one again.
+    int undone = 0;
+    while (doc.Shell4s.size() == firstMesh && doc.CanUndo() && undone < 8) {
+        doc.Undo();
+        ++undone;
+    }
+    EXPECT_GT(doc.Shell4s.size(), firstMesh);
+    EXPECT_NEAR(ShellArea(doc), 23, 1e-9);
+    for (int i = 0; i < undone; ++i)
+        doc.Redo();
+    EXPECT_EQ(doc.Shell4s.size(), firstMesh);
+    EXPECT_NEAR(ShellArea(doc), 23, 1e-9);
+    EXPECT_NEAR(VerticalReactions(doc), loaded, loaded * 1e-6);
+    SetSolverLineReceiver(nullptr);
+    StopSolverWindow(&doc);
+}

@@ -242,11 +242,14 @@ TEST_F(MeshModelEdits, EditDeleteActivateAndClearChangeTheSurTextAsChosen)
         Run(c.id);
         EXPECT_TRUE(Host.ScriptDone());
         EXPECT_EQ(Sur(), c.expected);
-        EXPECT_EQ(Doc.GetStateCount(), states + 1);
+        // An OK that changes nothing takes no checkpoint.
+        const bool changed = c.expected != golden;
+        EXPECT_EQ(Doc.GetStateCount(), states + (changed ? 1 : 0));
         // Deleting leaves every point and curve in the maps.
         EXPECT_EQ(Doc.MeshModel.PointMap.size(), before.PointMap.size());
         EXPECT_EQ(Doc.MeshModel.CurveMap.size(), before.CurveMap.size());
-        Run(ID_UNDO);
+        if (changed)
+            Run(ID_UNDO);
         EXPECT_EQ(Doc.MeshModel, before);
     }
 }

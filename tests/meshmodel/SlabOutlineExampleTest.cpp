@@ -1,6 +1,7 @@
 // examples/slab_outline.trv: the mesh model it stores is the one the add commands build on its
 // own members, it keeps the limits, and the mesh library reads and prepares its .SUR text.
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "commands/DocumentCommands.h"
 #include "document/CMainDoc.h"
 #include "framework/core/DialogHost.h"
+#include "libs/zelTrelvoDlgs/MeshModelDialogs.h"
 #include "tests/meshgen/sur_model.h"
 #include "tests/meshmodel/SlabOutlineMesh.h"
 #include "tests/support/Sandbox.h"
@@ -78,4 +80,48 @@ TEST_F(SlabOutlineExample, StandsOnCornerSupportsWithSelfWeightOn)
     EXPECT_EQ(Doc.VerticalAxis, 1);
     EXPECT_EQ(Doc.GravitySettings, (pqGravitySettings{0, DIR_Z, -1.0}));
     EXPECT_EQ(Doc.LoadCases.at(0).Label, "Dead");
+}
+
+// Each edit dialog opens on the first item of the region with that item's own values, and an
+// OK that keeps them leaves the model untouched.
+TEST_F(SlabOutlineExample, EditDialogsShowTheItemsOwnValues)
+{
+    struct Case {
+        CMeshEditDlg* Dialog;
+        double Step, Ref, Rad;
+    };
+    CMeshEditRegionDlg region;
+    CMeshEditHoleDlg hole;
+    CMeshEditTreeDlg tree;
+    CMeshEditInternalPointsDlg points;
+    const Case cases[] = {{&region, 0.5, 0.1, 0}, {&hole, 0.25, 0, 0}, {&tree, 0.25, 0, 0}, {&points, 0.5, 0, 0.25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Dialog->GetDialogClassName().c_str());
+        c.Dialog->Mesh = Doc.MeshModel;
+        c.Dialog->OnInitDialog();
+        EXPECT_EQ(c.Dialog->RegionIndex, 0);
+        EXPECT_EQ(c.Dialog->ItemIndex, c.Dialog == &region ? -1 : 0);
+        EXPECT_EQ(c.Dialog->STEP, c.Step);
+        EXPECT_EQ(c.Dialog->REF, c.Ref);
+        EXPECT_EQ(c.Dialog->RAD, c.Rad);
+    }
+
+    const std::string before = [&] {
+        std::ostringstream out;
+        Doc.WriteModelFile(out);
+        return out.str();
+    }();
+    for (UINT id : {ID_MESHADDREGION, ID_MESHADDHOLE, ID_MESHADDTREE, ID_MESHADDINTERNALPOINTS}) {
+        const CString name = id == ID_MESHADDREGION ? "CMeshEditRegionDlg"
+                             : id == ID_MESHADDHOLE ? "CMeshEditHoleDlg"
+                             : id == ID_MESHADDTREE ? "CMeshEditTreeDlg"
+                                                    : "CMeshEditInternalPointsDlg";
+        Host.ExpectOk(name);
+        Doc.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
+    }
+    EXPECT_TRUE(Host.ScriptDone());
+    EXPECT_FALSE(Doc.IsModified());
+    std::ostringstream after;
+    Doc.WriteModelFile(after);
+    EXPECT_EQ(after.str(), before);
 }

@@ -50,11 +50,14 @@ struct ShellMesh {
     std::vector<fe::ShellStressValues> stresses(const Eigen::VectorXd& u, bool averaged = true) const {
         std::vector<fe::ShellStressValues> s(elems.size());
         std::vector<std::vector<int32_t>> ids(elems.size());
+        std::vector<Eigen::Matrix<double, 3, 3, Eigen::RowMajor>> axes(elems.size());
         std::vector<fe::StressCorners> refs;
         for (size_t e = 0; e < elems.size(); ++e) {
-            s[e] = fe::shellStresses(geometry(e), mat, t, opt, model.gather(elems[e], u), loads[e], 0);
+            const fe::ShellGeometry g = geometry(e);
+            s[e] = fe::shellStresses(g, mat, t, opt, model.gather(elems[e], u), loads[e], 0);
             ids[e].assign(elems[e].begin(), elems[e].end());
-            refs.push_back({ids[e].data(), int(ids[e].size()), s[e].data()});
+            axes[e] = g.R;
+            refs.push_back({ids[e].data(), int(ids[e].size()), s[e].data(), axes[e].data()});
         }
         if (averaged) fe::averageShellStresses(refs);
         return s;

@@ -184,6 +184,8 @@ fs::path RealScreen::ProgramPath()
         launch.Unset.push_back("TRELVO_TIMERS");
     else
         launch.Env["TRELVO_TIMERS"] = m_options.Timers;
+    for (const auto& [name, value] : m_options.Environment)
+        launch.Env[name] = value;
     std::string why;
     if (!m_program.Start(launch, &why))
         return ::testing::AssertionFailure() << "the program did not start: " << why;

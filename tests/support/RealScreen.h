@@ -28,6 +28,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ public:
         int Height = 1024;
         // TRELVO_TIMERS for the program: its timers' periods, or "hold" ("splash=hold").
         std::string Timers;
+        // More of the program's environment ("LC_ALL": the locale a user runs it under).
+        std::map<std::string, std::string> Environment = {};
     };
 
     struct WindowInfo {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <tuple>
 
+#include <jpeglib.h>
 #include <png.h>
 
 namespace trelvo::test {
@@ -92,6 +93,31 @@ ScreenImage ScreenImage::LoadPng(const std::filesystem::path& path)
         png_image_free(&image);
         return {};
     }
+    return loaded;
+}
+
+ScreenImage ScreenImage::LoadJpeg(const std::filesystem::path& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return {};
+    jpeg_decompress_struct info {};
+    jpeg_error_mgr errors {};
+    info.err = jpeg_std_error(&errors);
+    // A damaged file ends the program through libjpeg's default handler: fine for a test.
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file);
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    ScreenImage loaded(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(&loaded.m_pixels[std::size_t(info.output_scanline) * loaded.m_width]);
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    std::fclose(file);
     return loaded;
 }
 

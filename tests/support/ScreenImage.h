@@ -47,6 +47,8 @@ public:
     ScreenImage Crop(const ScreenRect& rect) const;
     bool SavePng(const std::filesystem::path& path) const;
     static ScreenImage LoadPng(const std::filesystem::path& path);
+    // A JPEG the program wrote (a captured image); empty when it cannot be opened.
+    static ScreenImage LoadJpeg(const std::filesystem::path& path);
     // Paints rect (clipped) in one colour: a window over the part judged, left out.
     void Fill(const ScreenRect& rect, Rgb colour = {});
 

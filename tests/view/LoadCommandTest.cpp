@@ -86,18 +86,21 @@ TEST_F(LoadCommands, EachCommandOnItsKindsOfEntity)
     }
 }
 
-TEST_F(LoadCommands, NothingSelectedStillNotifiesCancelDoesNot)
+// Nothing selected, OK: the views show the chosen case, the model is untouched (no checkpoint,
+// not modified, the results kept); Cancel does nothing at all.
+TEST_F(LoadCommands, NothingSelectedChangesNothingCancelDoesNothing)
 {
     Host.ExpectCancel("CNodalLoadDlg");
     Menu(ID_NODALLOAD);
     EXPECT_TRUE(View->Hints.empty());
     const int before = Doc->GetStateCount();
+    const bool modified = Doc->IsModified();
     Host.ExpectOk("CNodalLoadDlg", {{"Value", "1"}});
     Menu(ID_NODALLOAD);
     EXPECT_TRUE(Doc->CaseLoads[0].NodalLoads.empty());
     EXPECT_EQ(View->Hints, std::vector<int> {0x21});
-    EXPECT_TRUE(Doc->IsModified());
-    EXPECT_EQ(Doc->GetStateCount(), before + 1);
+    EXPECT_EQ(Doc->IsModified(), modified);
+    EXPECT_EQ(Doc->GetStateCount(), before);
 }
 
 // An OK that loads nothing is not taken for one that did: each command says what was missing.

@@ -123,16 +123,16 @@ TEST_F(Printing, PrintCurrentViewPreviewsOneFramedPageWithTheViewCentred)
     EXPECT_EQ(Matching(LastJob().pages[0]->m_ops, "image ").size(), 1u);
 }
 
-TEST_F(Printing, FilePrintOnANewViewPrintsTheFrameAndAnEmptyImageArea)
+// An empty frame is no print: File Print before any picture of the view says how to take one.
+TEST_F(Printing, FilePrintOnANewViewSaysHowToTakeAPictureAndPrintsNothing)
 {
     LoggingView* view = Framed("new");
     Command(view, ID_FILE_PRINT);
-    ASSERT_EQ(Printer.m_jobs.size(), 1u);
-    ASSERT_EQ(LastJob().pages.size(), 1u);
-    const Ops& ops = LastJob().pages[0]->m_ops;
-    EXPECT_EQ(Matching(ops, "rect 144,144 4656,6456").size(), 1u);
-    EXPECT_EQ(Matching(ops, "'Page 1'").size(), 1u);
-    EXPECT_TRUE(Matching(ops, "image ").empty());
+    EXPECT_TRUE(Printer.m_jobs.empty());
+    ASSERT_EQ(MessageBoxes(), 1);
+    const std::string said = Host.Records().back().name.str();
+    EXPECT_EQ(said.rfind("There is no picture of this view to print yet.", 0), 0u) << said;
+    EXPECT_NE(said.find("File > Print Current View"), std::string::npos) << said;
 }
 
 TEST_F(Printing, CapturedImagesOnePageEachAndAMissingFileGivesABlankPage)

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <future>
 #include <iterator>
+#include <map>
 #include <malloc.h>
 #include <optional>
 #include <ostream>
@@ -820,6 +821,10 @@ struct StaticSolver::Impl {
         std::vector<double> u, uPrev;
         std::array<double, 6> pdMoment{};  // moment of the P-Delta forces
         int it = 0;
+        // Under P-Delta: the elements that formed a geometric stiffness, and by kind those that
+        // could not (slack and grounded elements aside).
+        int geometric = 0;
+        std::map<std::string, int> withoutGeometric;
     };
 
     bool AnyNonlinear() const {
@@ -935,10 +940,10 @@ struct StaticSolver::Impl {
 
     // Moment of the P-Delta forces of one element: they balance the moment of the loads about
     // the displaced structure.
-    void AddPDeltaMoment(int e, const Eigen::VectorXd& ue, const ElementResult& previous,
+    bool AddPDeltaMoment(int e, const Eigen::VectorXd& ue, const ElementResult& previous,
                          std::array<double, 6>& pdMoment) {
         Eigen::MatrixXd kg;
-        if (!all[e]->GeometricStiffness(model, previous, kg)) return;
+        if (!all[e]->GeometricStiffness(model, previous, kg)) return false;
         const auto& ed = elemDofs[e];
         Eigen::VectorXd f = kg * ue;
         for (size_t a = 0; a < ed.size(); ++a) {
@@ -953,6 +958,7 @@ struct StaticSolver::Impl {
                 for (int c = 0; c < 3; ++c) pdMoment[3 + c] += m(c);
             }
         }
+        return true;
     }
 
     // Element forces from the displacements; returns the states the elements ask for next.
@@ -969,10 +975,15 @@ struct StaticSolver::Impl {
             // One thread: the P-Delta moment is summed in element order.
             std::vector<ElementResult> previous = s.results;
             Eigen::VectorXd ue;
+            s.geometric = 0;
+            s.withoutGeometric.clear();
             for (int e = 0; e < ne; ++e) {
                 elementDisplacements(e, ue);
                 all[e]->RecoverGeometric(model, s.states[e], ue, ls.perElement[e], previous[e], s.results[e]);
-                AddPDeltaMoment(e, ue, previous[e], s.pdMoment);
+                if (AddPDeltaMoment(e, ue, previous[e], s.pdMoment))
+                    ++s.geometric;
+                else if (!all[e]->Grounded() && !s.states[e] && !previous[e].state)
+                    ++s.withoutGeometric[all[e]->KindName()];
                 if (all[e]->Nonlinear()) next[e] = all[e]->NextState(model, ue, ls.perElement[e]);
             }
             return next;
@@ -1256,6 +1267,29 @@ struct StaticSolver::Impl {
         }
     }
 
+    // Elements whose forces the P-Delta iteration could not take, in the log and the Solver
+    // window: a P-Delta result is never shown as complete without them. Returns whether any
+    // element took part.
+    bool SayWhatPDeltaLeftOut(const std::string& name, const Iterate& s) {
+        std::string kinds;
+        int count = 0;
+        for (const auto& [kind, n] : s.withoutGeometric) {
+            kinds += (kinds.empty() ? "" : ", ") + std::to_string(n) + " " + kind + (n > 1 ? "s" : "");
+            count += n;
+        }
+        std::string line;
+        if (s.geometric == 0)
+            line = "P-Delta is not taken for " + name + ": no element of the model has a geometric stiffness"
+                   + (kinds.empty() ? std::string() : " (" + kinds + ")") + "; it is analysed linearly.";
+        else if (count > 0)
+            line = "P-Delta for " + name + " leaves out " + kinds + " without a geometric stiffness.";
+        if (!line.empty()) {
+            Log(line);
+            Progress("Warning: " + line);
+        }
+        return s.geometric > 0;
+    }
+
     LoadSetResult Solve(const LoadSet& ls, const std::string& name, bool pDelta) {
         const int nFull = dofs.FullCount();
         const int ne = static_cast<int>(all.size());
@@ -1271,12 +1305,13 @@ struct StaticSolver::Impl {
             throw Error(what + " iteration did not converge in " +
                         std::to_string(std::max(1, model.options.maxIterations)) + " iterations for " + name);
         }
-        if (nonlinear || pDelta) Log(name + ": converged in " + std::to_string(s.it) + " iteration(s)");
+        const bool pDeltaTaken = pDelta && SayWhatPDeltaLeftOut(name, s);
+        if (nonlinear || pDeltaTaken) Log(name + ": converged in " + std::to_string(s.it) + " iteration(s)");
 
         LoadSetResult out;
         out.name = name;
         out.iterations = s.it;
-        ReactionsAndEquilibrium(name, pDelta, f, s, out);
+        ReactionsAndEquilibrium(name, pDeltaTaken, f, s, out);
         if (iterative && !(out.equilibriumError <= kIterativeEquilibrium)) {
             // The direct path is judged by its factorisation; an iteration by its answer.
             Log("The iterative solver's answer for " + name + " is not in equilibrium (relative error "

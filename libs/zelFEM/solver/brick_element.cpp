@@ -184,6 +184,23 @@ MatrixXd brickStiffness(const Vector3d* nodes, const BrickMaterial& m) {
     return condensed(nodes, m).K;
 }
 
+MatrixXd brickGeometricStiffness(const Vector3d* nodes, const Matrix3d& S) {
+    Eigen::Matrix<double, 8, 8> k = Eigen::Matrix<double, 8, 8>::Zero();
+    for (const Gauss& q : gaussPoints()) {
+        const Shape s = shape(q.xi, q.eta, q.zeta);
+        const Matrix3d J = jacobian(nodes, s);
+        const Matrix3d Ji = J.inverse();
+        Eigen::Matrix<double, 3, 8> d;
+        for (int i = 0; i < 8; ++i) d.col(i) = Ji * Vector3d(s.d[i][0], s.d[i][1], s.d[i][2]);
+        k.noalias() += std::abs(J.determinant()) * d.transpose() * S * d;
+    }
+    MatrixXd K = MatrixXd::Zero(24, 24);
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j)
+            for (int c = 0; c < 3; ++c) K(3 * i + c, 3 * j + c) = 0.5 * (k(i, j) + k(j, i));
+    return K;
+}
+
 VectorXd brickLumpedMass(const Vector3d* nodes, double rho) {
     const auto v = nodalVolumes(nodes);
     VectorXd M(24);

@@ -35,6 +35,10 @@ Eigen::VectorXd brickBodyLoad(const Eigen::Vector3d* nodes, const Eigen::Vector3
 // Uniform temperature increase.
 Eigen::VectorXd brickThermalLoad(const Eigen::Vector3d* nodes, const BrickMaterial& m, double dT);
 
+// Geometric stiffness (24 x 24) of the stress S (global axes, tension positive), taken as
+// constant over the element: the work of S on the gradients of the three translations.
+Eigen::MatrixXd brickGeometricStiffness(const Eigen::Vector3d* nodes, const Eigen::Matrix3d& S);
+
 // The 78 values of one brick stress record: Sxx Syy Szz Sxy Syz Sxz at the centre and at
 // nodes 1..8, then the nodal forces Fx Fy Fz of nodes 1..8 (K u - f, global axes).
 using BrickStressValues = std::array<double, 78>;

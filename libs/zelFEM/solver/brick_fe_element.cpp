@@ -1,5 +1,6 @@
 #include "libs/zelFEM/solver/brick_fe_element.h"
 
+#include <algorithm>
 #include <string>
 
 namespace fe {
@@ -97,6 +98,24 @@ void BrickElement::Recover(const Model& model, unsigned, const Eigen::VectorXd& 
     } catch (const ElementError& e) {
         Fail(*this, e.what());
     }
+}
+
+bool BrickElement::GeometricStiffness(const Model& model, const ElementResult& previous,
+                                      Eigen::MatrixXd& kg) const {
+    if (previous.values.size() != 78) return false;
+    const double* v = previous.values.data();  // Sxx Syy Szz Sxy Syz Sxz at the centre
+    Eigen::Matrix3d S;
+    S << v[0], v[3], v[5], v[3], v[1], v[4], v[5], v[4], v[2];
+    kg = brickGeometricStiffness(Coordinates(model).data(), S);
+    return true;
+}
+
+void BrickElement::RecoverGeometric(const Model& model, unsigned state, const Eigen::VectorXd& u,
+                                    std::span<const ElementLoad> loads, const ElementResult& previous,
+                                    ElementResult& out) const {
+    Element::RecoverGeometric(model, state, u, loads, previous, out);
+    // The record's nodal forces with the geometric ones too.
+    std::copy(out.nodalForces.begin(), out.nodalForces.end(), out.values.begin() + 54);
 }
 
 }  // namespace fe

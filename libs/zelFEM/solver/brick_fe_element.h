@@ -36,6 +36,12 @@ public:
                     Eigen::VectorXd& f) const override;
     void Recover(const Model& model, unsigned state, const Eigen::VectorXd& u,
                  std::span<const ElementLoad> loads, ElementResult& out) const override;
+    // From the centre stress of an earlier solution.
+    bool GeometricStiffness(const Model& model, const ElementResult& previous,
+                            Eigen::MatrixXd& kg) const override;
+    void RecoverGeometric(const Model& model, unsigned state, const Eigen::VectorXd& u,
+                          std::span<const ElementLoad> loads, const ElementResult& previous,
+                          ElementResult& out) const override;
 
 private:
     std::array<Eigen::Vector3d, 8> Coordinates(const Model& model) const;

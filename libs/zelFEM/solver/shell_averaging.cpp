@@ -1,8 +1,12 @@
 #include "libs/zelFEM/solver/shell_averaging.h"
 
 #include "libs/zelFEM/solver/FeThreadPolicy.h"
+#include "libs/zelFEM/solver/shell_element.h"
+
+#include <Eigen/Dense>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 
@@ -43,66 +47,251 @@ std::vector<int> cornerSlots(const std::vector<StressCorners>& elems, int& slots
     return slot;
 }
 
-// offsets[point - 1] lists the value indices of one corner point that take part. Each node's
-// sum is taken over its corners in element order, whichever thread forms it, so the means are
-// those of one thread; then every element writes its own corners.
-void average(const std::vector<StressCorners>& elems, const std::vector<std::vector<int>>& offsets) {
-    const size_t width = offsets.front().size();
+// Where the corners of each node are: corner k (in element order) is at node slot[k]; the
+// corners of node s are cornersOf[nodeStart[s] .. nodeStart[s + 1]), in element order.
+struct NodeCorners {
     int slots = 0;
-    const std::vector<int> slot = cornerSlots(elems, slots);
-    // Where each corner k sits: element and corner, and the corners of each node in order.
-    std::vector<size_t> firstCorner(elems.size() + 1, 0);
-    for (size_t e = 0; e < elems.size(); ++e)
-        firstCorner[e + 1] = firstCorner[e] + static_cast<size_t>(elems[e].count);
-    std::vector<size_t> nodeStart(static_cast<size_t>(slots) + 1, 0);
-    for (int s : slot)
-        ++nodeStart[static_cast<size_t>(s) + 1];
-    for (size_t s = 0; s < static_cast<size_t>(slots); ++s)
-        nodeStart[s + 1] += nodeStart[s];
-    std::vector<std::pair<int, int>> cornersOf(slot.size());  // (element, corner)
-    {
+    std::vector<int> slot;
+    std::vector<size_t> firstCorner;  // of each element, and the total at the end
+    std::vector<size_t> nodeStart;
+    std::vector<std::pair<int, int>> cornersOf;  // (element, corner)
+
+    explicit NodeCorners(const std::vector<StressCorners>& elems) {
+        slot = cornerSlots(elems, slots);
+        firstCorner.assign(elems.size() + 1, 0);
+        for (size_t e = 0; e < elems.size(); ++e)
+            firstCorner[e + 1] = firstCorner[e] + static_cast<size_t>(elems[e].count);
+        nodeStart.assign(static_cast<size_t>(slots) + 1, 0);
+        for (int s : slot)
+            ++nodeStart[static_cast<size_t>(s) + 1];
+        for (size_t s = 0; s < static_cast<size_t>(slots); ++s)
+            nodeStart[s + 1] += nodeStart[s];
+        cornersOf.resize(slot.size());
         std::vector<size_t> next(nodeStart.begin(), nodeStart.end() - 1);
         for (size_t e = 0; e < elems.size(); ++e)
             for (int c = 0; c < elems[e].count; ++c)
                 cornersOf[next[slot[firstCorner[e] + c]]++] = {static_cast<int>(e), c};
     }
-    std::vector<double> sum(width * static_cast<size_t>(slots), 0.0);
+};
+
+// offsets[point - 1] lists the value indices of one corner point that take part. Each node's
+// sum is taken over its corners in element order, whichever thread forms it, so the means are
+// those of one thread; then every element writes its own corners.
+void average(const std::vector<StressCorners>& elems, const std::vector<std::vector<int>>& offsets) {
+    const size_t width = offsets.front().size();
+    const NodeCorners at(elems);
+    std::vector<double> sum(width * static_cast<size_t>(at.slots), 0.0);
     const int threads = ElementLoopThreads(static_cast<long>(elems.size()), 0);
-    ParallelFor(slots, threads, [&](long s) {
+    ParallelFor(at.slots, threads, [&](long s) {
         double* total = sum.data() + width * static_cast<size_t>(s);
-        for (size_t j = nodeStart[s]; j < nodeStart[s + 1]; ++j) {
-            const auto [e, c] = cornersOf[j];
+        for (size_t j = at.nodeStart[s]; j < at.nodeStart[s + 1]; ++j) {
+            const auto [e, c] = at.cornersOf[j];
             for (size_t i = 0; i < width; ++i)
                 total[i] += elems[e].values[offsets[c][i]];
         }
     });
     ParallelFor(static_cast<long>(elems.size()), threads, [&](long e) {
         for (int c = 0; c < elems[e].count; ++c) {
-            const size_t s = static_cast<size_t>(slot[firstCorner[e] + c]);
+            const size_t s = static_cast<size_t>(at.slot[at.firstCorner[e] + c]);
             const double* total = sum.data() + width * s;
-            const double count = static_cast<double>(nodeStart[s + 1] - nodeStart[s]);
+            const double count = static_cast<double>(at.nodeStart[s + 1] - at.nodeStart[s]);
             for (size_t i = 0; i < width; ++i)
                 elems[e].values[offsets[c][i]] = total[i] / count;
         }
     });
 }
 
+// The values of one shell corner: membrane forces, moments and shears, top and bottom stresses.
+struct ShellCorner {
+    Eigen::Matrix2d F, M;
+    Eigen::Vector2d V;
+    Eigen::Matrix3d top, bottom;
+};
+
+Eigen::Matrix2d PlaneTensor(const double* v) {
+    Eigen::Matrix2d t;
+    t << v[0], v[2], v[2], v[1];
+    return t;
+}
+
+// Sxx Syy Szz Sxy Syz Sxz
+Eigen::Matrix3d SolidTensor(const double* v) {
+    Eigen::Matrix3d t;
+    t << v[0], v[3], v[5], v[3], v[1], v[4], v[5], v[4], v[2];
+    return t;
+}
+
+void StorePlane(const Eigen::Matrix2d& t, double* v) {
+    v[0] = t(0, 0);
+    v[1] = t(1, 1);
+    v[2] = 0.5 * (t(0, 1) + t(1, 0));
+}
+
+void StoreSolid(const Eigen::Matrix3d& t, double* v) {
+    v[0] = t(0, 0);
+    v[1] = t(1, 1);
+    v[2] = t(2, 2);
+    v[3] = 0.5 * (t(0, 1) + t(1, 0));
+    v[4] = 0.5 * (t(1, 2) + t(2, 1));
+    v[5] = 0.5 * (t(0, 2) + t(2, 0));
+}
+
+ShellCorner ReadCorner(const double* values, int point) {
+    using namespace shellstress;
+    ShellCorner k;
+    k.F = PlaneTensor(values + Membrane + 3 * point);
+    const double* b = values + Bending + 5 * point;
+    k.M = PlaneTensor(b);
+    k.V = Eigen::Vector2d(b[3], b[4]);
+    k.top = SolidTensor(values + Top + 6 * point);
+    k.bottom = SolidTensor(values + Bottom + 6 * point);
+    return k;
+}
+
+void WriteCorner(const ShellCorner& k, double* values, int point) {
+    using namespace shellstress;
+    StorePlane(k.F, values + Membrane + 3 * point);
+    double* b = values + Bending + 5 * point;
+    StorePlane(k.M, b);
+    b[3] = k.V(0);
+    b[4] = k.V(1);
+    StoreSolid(k.top, values + Top + 6 * point);
+    StoreSolid(k.bottom, values + Bottom + 6 * point);
+}
+
+// How an element's axes sit in the node's frame: in-plane components turn by T (element to
+// node), and s is -1 where the element's normal points the other way. Moments and shears
+// change sign with the normal, and the element's top is then the node's bottom.
+struct CornerFrame {
+    Eigen::Matrix2d T;
+    double s = 1;
+
+    ShellCorner ToNode(const ShellCorner& k) const {
+        Eigen::Matrix3d Q = Eigen::Matrix3d::Zero();
+        Q.topLeftCorner<2, 2>() = T;
+        Q(2, 2) = s;
+        ShellCorner n;
+        n.F = T * k.F * T.transpose();
+        n.M = s * (T * k.M * T.transpose());
+        n.V = s * (T * k.V);
+        const Eigen::Matrix3d top = Q * k.top * Q.transpose(), bottom = Q * k.bottom * Q.transpose();
+        n.top = s > 0 ? top : bottom;
+        n.bottom = s > 0 ? bottom : top;
+        return n;
+    }
+
+    ShellCorner FromNode(const ShellCorner& n) const {
+        Eigen::Matrix3d Q = Eigen::Matrix3d::Zero();
+        Q.topLeftCorner<2, 2>() = T;
+        Q(2, 2) = s;
+        ShellCorner k;
+        k.F = T.transpose() * n.F * T;
+        k.M = s * (T.transpose() * n.M * T);
+        k.V = s * (T.transpose() * n.V);
+        const Eigen::Matrix3d top = Q.transpose() * n.top * Q, bottom = Q.transpose() * n.bottom * Q;
+        k.top = s > 0 ? top : bottom;
+        k.bottom = s > 0 ? bottom : top;
+        return k;
+    }
+};
+
+Eigen::Matrix3d AxesOf(const StressCorners& e) {
+    Eigen::Matrix3d R;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) R(i, j) = e.axes ? e.axes[3 * i + j] : double(i == j);
+    return R;
+}
+
+// The element's frame turned about the line where its plane meets the node's (the least turn
+// that brings its normal, or the reverse of it, onto the node's normal n), in the node's
+// in-plane axes a, b.
+CornerFrame FrameAtNode(const Eigen::Matrix3d& R, const Eigen::Vector3d& n, const Eigen::Vector3d& a,
+                        const Eigen::Vector3d& b) {
+    CornerFrame f;
+    Eigen::Vector3d z = R.row(2).transpose();
+    f.s = z.dot(n) < 0 ? -1.0 : 1.0;
+    z *= f.s;
+    const Eigen::Vector3d v = z.cross(n);
+    const double c = z.dot(n);
+    Eigen::Matrix3d K;
+    K << 0, -v(2), v(1), v(2), 0, -v(0), -v(1), v(0), 0;
+    const Eigen::Matrix3d turn = Eigen::Matrix3d::Identity() + K + K * K / (1 + c);
+    const Eigen::Vector3d x = turn * R.row(0).transpose(), y = turn * R.row(1).transpose();
+    f.T << a.dot(x), a.dot(y), b.dot(x), b.dot(y);
+    return f;
+}
+
+// Averages the shell corners at one node: the corners are split into groups of elements in one
+// plane (within kFoldDegrees of the group's first normal), each group averaged in its own frame.
+void AverageShellNode(const std::vector<StressCorners>& elems, const NodeCorners& at, size_t node,
+                      std::vector<ShellCorner>& out) {
+    const size_t first = at.nodeStart[node], count = at.nodeStart[node + 1] - first;
+    static const double cosFold = std::cos(kFoldDegrees * 3.14159265358979323846 / 180.0);
+    std::vector<Eigen::Matrix3d> axes(count);
+    std::vector<int> group(count);
+    std::vector<Eigen::Vector3d> firstNormal, normal;
+    for (size_t j = 0; j < count; ++j) {
+        axes[j] = AxesOf(elems[at.cornersOf[first + j].first]);
+        const Eigen::Vector3d z = axes[j].row(2).transpose();
+        size_t g = 0;
+        while (g < firstNormal.size() && std::abs(z.dot(firstNormal[g])) < cosFold) ++g;
+        if (g == firstNormal.size()) {
+            firstNormal.push_back(z);
+            normal.push_back(Eigen::Vector3d::Zero());
+        }
+        normal[g] += z.dot(firstNormal[g]) < 0 ? -z : z;
+        group[j] = static_cast<int>(g);
+    }
+    for (size_t g = 0; g < normal.size(); ++g) {
+        const Eigen::Vector3d n = normal[g].normalized();
+        // The node's in-plane axes: the group's first element's x laid into the node's plane.
+        size_t lead = 0;
+        while (group[lead] != static_cast<int>(g)) ++lead;
+        const Eigen::Vector3d x = axes[lead].row(0).transpose();
+        const Eigen::Vector3d a = (x - x.dot(n) * n).normalized(), b = n.cross(a);
+        std::vector<CornerFrame> frames;
+        std::vector<size_t> members;
+        ShellCorner mean{Eigen::Matrix2d::Zero(), Eigen::Matrix2d::Zero(), Eigen::Vector2d::Zero(),
+                         Eigen::Matrix3d::Zero(), Eigen::Matrix3d::Zero()};
+        for (size_t j = 0; j < count; ++j) {
+            if (group[j] != static_cast<int>(g)) continue;
+            const auto [e, c] = at.cornersOf[first + j];
+            frames.push_back(FrameAtNode(axes[j], n, a, b));
+            members.push_back(j);
+            const ShellCorner k = frames.back().ToNode(ReadCorner(elems[e].values, c + 1));
+            mean.F += k.F;
+            mean.M += k.M;
+            mean.V += k.V;
+            mean.top += k.top;
+            mean.bottom += k.bottom;
+        }
+        const double m = static_cast<double>(members.size());
+        mean.F /= m;
+        mean.M /= m;
+        mean.V /= m;
+        mean.top /= m;
+        mean.bottom /= m;
+        for (size_t i = 0; i < members.size(); ++i) out[first + members[i]] = frames[i].FromNode(mean);
+    }
+}
+
 }  // namespace
 
 void averageShellStresses(const std::vector<StressCorners>& shells) {
-    static const std::vector<std::vector<int>> offsets = [] {
-        std::vector<std::vector<int>> all;
-        for (int p = 1; p <= 4; ++p) {
-            std::vector<int> idx;
-            for (int k = 0; k < 3; ++k) idx.push_back(3 * p + k);
-            for (int k = 0; k < 5; ++k) idx.push_back(15 + 5 * p + k);
-            for (int k = 0; k < 6; ++k) idx.push_back(40 + 6 * p + k);
-            for (int k = 0; k < 6; ++k) idx.push_back(70 + 6 * p + k);
-            all.push_back(idx);
-        }
-        return all;
-    }();
-    if (!shells.empty()) average(shells, offsets);
+    if (shells.empty()) return;
+    const NodeCorners at(shells);
+    // The means of each node's corners, in the order of at.cornersOf; then each element
+    // writes its own corners.
+    std::vector<ShellCorner> mean(at.cornersOf.size());
+    std::vector<size_t> place(at.cornersOf.size());
+    for (size_t j = 0; j < at.cornersOf.size(); ++j)
+        place[at.firstCorner[at.cornersOf[j].first] + at.cornersOf[j].second] = j;
+    const int threads = ElementLoopThreads(static_cast<long>(shells.size()), 0);
+    ParallelFor(at.slots, threads, [&](long s) { AverageShellNode(shells, at, static_cast<size_t>(s), mean); });
+    ParallelFor(static_cast<long>(shells.size()), threads, [&](long e) {
+        for (int c = 0; c < shells[e].count; ++c)
+            WriteCorner(mean[place[at.firstCorner[e] + c]], shells[e].values, c + 1);
+    });
 }
 
 void averageBrickStresses(const std::vector<StressCorners>& bricks) {

@@ -906,4 +906,24 @@ ShellStressValues shellStresses(const ShellGeometry& g, const ShellMaterial& m, 
     return byNodeCount(g, [&](auto n) { return stresses<decltype(n)::value>(g, m, t, o, ue, fe, dT, nodalForces); });
 }
 
+MatrixXd shellGeometricStiffness(const ShellGeometry& g, const Vector3d& N) {
+    const Eigen::Matrix2d S = (Eigen::Matrix2d() << N(0), N(2), N(2), N(1)).finished();
+    Eigen::Matrix4d k = Eigen::Matrix4d::Zero();
+    for (const Point& p : areaRule(g.n)) {
+        const Shape s = cornerShape(g.n, p.xi, p.eta);
+        const Matrix2d J = jacobian(g, s);
+        const double detJ = J.determinant();
+        const Matrix2d Ji = J.inverse();
+        Eigen::Matrix<double, 2, 4> d = Eigen::Matrix<double, 2, 4>::Zero();
+        for (int i = 0; i < g.n; ++i) d.col(i) = Ji * Eigen::Vector2d(s.dxi[i], s.deta[i]);
+        k.noalias() += (p.w * detJ) * d.transpose() * S * d;
+    }
+    // The same for each global translation: the three local ones turn into them together.
+    MatrixXd K = MatrixXd::Zero(6 * g.n, 6 * g.n);
+    for (int i = 0; i < g.n; ++i)
+        for (int j = 0; j < g.n; ++j)
+            for (int c = 0; c < 3; ++c) K(6 * i + c, 6 * j + c) = 0.5 * (k(i, j) + k(j, i));
+    return K;
+}
+
 }  // namespace fe

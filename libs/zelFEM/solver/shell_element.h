@@ -97,6 +97,12 @@ ShellStressValues shellStresses(const ShellGeometry& g, const ShellMaterial& m, 
                                 const Eigen::VectorXd& fe, double dT,
                                 Eigen::VectorXd* nodalForces = nullptr);
 
+// Geometric stiffness (6n x 6n, global DOFs) of the membrane forces N = (Fxx, Fyy, Fxy) in local
+// axes, tension positive, taken as constant over the element: the work of N on the gradients
+// of all three translations (the in-plane ones too), none on the rotations. A compressed shell
+// loses lateral stiffness by it.
+Eigen::MatrixXd shellGeometricStiffness(const ShellGeometry& g, const Eigen::Vector3d& N);
+
 // Throws ElementError for a non-positive thickness or modulus, a Poisson's ratio outside
 // (-1, 0.5) or a non-positive stiffness factor.
 void checkShellSection(const ShellMaterial& m, double t);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "libs/zelFEM/solver/FeThreadPolicy.h"
 #include "libs/zelFEM/solver/brick_fe_element.h"
 #include "libs/zelFEM/solver/shell_averaging.h"
 
@@ -27,6 +28,19 @@ void ShellElement::Check(const Model& model) const {
     Geometry(model);
     try {
         checkShellSection(Section(model), data_.thickness);
+    } catch (const ElementError& e) {
+        Fail(*this, e.what());
+    }
+}
+
+Eigen::Matrix3d ShellElement::LocalAxes(const Model& model) const {
+    Eigen::Vector3d x[4];
+    for (size_t i = 0; i < data_.nodes.size(); ++i) {
+        const Vec3& p = model.nodes[data_.nodes[i]].x;
+        x[i] = Eigen::Vector3d(p[0], p[1], p[2]);
+    }
+    try {
+        return shellLocalAxes(x, static_cast<int>(data_.nodes.size()), data_.angle);
     } catch (const ElementError& e) {
         Fail(*this, e.what());
     }
@@ -126,17 +140,58 @@ void ShellElement::Recover(const Model& model, unsigned, const Eigen::VectorXd& 
     }
 }
 
+bool ShellElement::GeometricStiffness(const Model& model, const ElementResult& previous,
+                                      Eigen::MatrixXd& kg) const {
+    if (previous.values.size() != 120) return false;
+    const double* n = previous.values.data() + shellstress::Membrane;
+    try {
+        kg = shellGeometricStiffness(Geometry(model), Eigen::Vector3d(n[0], n[1], n[2]));
+    } catch (const ElementError& e) {
+        Fail(*this, e.what());
+    }
+    return true;
+}
+
+void ShellElement::RecoverGeometric(const Model& model, unsigned state, const Eigen::VectorXd& u,
+                                    std::span<const ElementLoad> loads, const ElementResult& previous,
+                                    ElementResult& out) const {
+    Element::RecoverGeometric(model, state, u, loads, previous, out);
+    // The record's nodal resultants, in local axes, with the geometric forces too.
+    const Eigen::Matrix3d R = LocalAxes(model);
+    for (size_t i = 0; i < data_.nodes.size() && 6 * i + 5 < out.nodalForces.size(); ++i) {
+        const Eigen::Vector3d F = R * Eigen::Map<const Eigen::Vector3d>(out.nodalForces.data() + 6 * i);
+        const Eigen::Vector3d M = R * Eigen::Map<const Eigen::Vector3d>(out.nodalForces.data() + 6 * i + 3);
+        out.values[shellstress::NodalFxy + 2 * i] = F(0);
+        out.values[shellstress::NodalFxy + 2 * i + 1] = F(1);
+        out.values[shellstress::NodalFzM + 3 * i] = F(2);
+        out.values[shellstress::NodalFzM + 3 * i + 1] = M(0);
+        out.values[shellstress::NodalFzM + 3 * i + 2] = M(1);
+    }
+}
+
 void AverageElementStresses(const Model& model, std::vector<ElementResult>& results) {
     std::vector<StressCorners> shells, bricks;
+    std::vector<const ShellElement*> shellOf;
     const size_t n = std::min(results.size(), model.elements.size());
     for (size_t i = 0; i < n; ++i) {
         const Element* e = model.elements[i].get();
         ElementResult& r = results[i];
-        if (auto* s = dynamic_cast<const ShellElement*>(e); s && r.values.size() == 120)
+        if (auto* s = dynamic_cast<const ShellElement*>(e); s && r.values.size() == 120) {
             shells.push_back({s->Nodes().data(), static_cast<int>(s->Nodes().size()), r.values.data()});
-        else if (auto* b = dynamic_cast<const BrickElement*>(e); b && r.values.size() == 78)
+            shellOf.push_back(s);
+        } else if (auto* b = dynamic_cast<const BrickElement*>(e); b && r.values.size() == 78) {
             bricks.push_back({b->Nodes().data(), 8, r.values.data()});
+        }
     }
+    // Each shell's axes, for the turn into the frame of each of its nodes.
+    std::vector<std::array<double, 9>> axes(shells.size());
+    ParallelFor(static_cast<long>(shells.size()), ElementLoopThreads(static_cast<long>(shells.size()), 0),
+                [&](long i) {
+                    const Eigen::Matrix3d R = shellOf[i]->LocalAxes(model);
+                    for (int r = 0; r < 3; ++r)
+                        for (int c = 0; c < 3; ++c) axes[i][3 * r + c] = R(r, c);
+                });
+    for (size_t i = 0; i < shells.size(); ++i) shells[i].axes = axes[i].data();
     averageShellStresses(shells);
     averageBrickStresses(bricks);
 }

@@ -44,9 +44,17 @@ public:
                     Eigen::VectorXd& f) const override;
     void Recover(const Model& model, unsigned state, const Eigen::VectorXd& u,
                  std::span<const ElementLoad> loads, ElementResult& out) const override;
+    // From the centre membrane forces of an earlier solution.
+    bool GeometricStiffness(const Model& model, const ElementResult& previous,
+                            Eigen::MatrixXd& kg) const override;
+    void RecoverGeometric(const Model& model, unsigned state, const Eigen::VectorXd& u,
+                          std::span<const ElementLoad> loads, const ElementResult& previous,
+                          ElementResult& out) const override;
 
     // Flat geometry and effective section of this element in the model.
     ShellGeometry Geometry(const Model& model) const;
+    // Its local axes (rows x, y, z in global axes), also where the flat geometry is refused.
+    Eigen::Matrix3d LocalAxes(const Model& model) const;
     ShellMaterial Section(const Model& model) const;
 
 private:
@@ -55,7 +63,8 @@ private:
 };
 
 // Nodal averaging of the element results of one load set: every ShellElement's and
-// BrickElement's corner values become the mean over the elements of its family at that node.
+// BrickElement's corner values become the mean over the elements of its family at that node
+// (shells in a frame common to the node, and only with the shells in their plane there).
 // results[i] belongs to model.elements[i].
 void AverageElementStresses(const Model& model, std::vector<ElementResult>& results);
 

@@ -1,0 +1,80 @@
+#pragma once
+// Message boxes and the view behind them, as a person meets them: a box's text copied as a
+// person copies it (Ctrl+C), the model still drawn beside the window that is up, the status bar
+// read.
+#include "tests/screen/screen_fixture.h"
+#include "tests/support/ScreenText.h"
+
+#include <string>
+
+namespace screentest {
+
+// The model is drawn in the part of the view that `cover` (a window over it) leaves free.
+inline RealScreen::ViewJudge ShownBeside(const ScreenRect& cover, int minColoured = 150)
+{
+    return [cover, minColoured](const ScreenImage& s, const ScreenRect& v) -> ::testing::AssertionResult {
+        ScreenImage free = s;
+        free.Fill(cover);
+        const int coloured = free.Coloured(v);
+        if (coloured >= minColoured)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "only " << coloured << " coloured pixels of the view beside " << cover;
+    };
+}
+
+// The box titled `title` up now: its text copied, the view beside it judged (shot as `step`),
+// then `key` pressed on it and its closing waited for. Empty text when there was no box.
+inline std::string AnswerBox(RealScreen& screen, const std::string& step, const std::string& key = "Return",
+                             const std::string& title = "Trelvo")
+{
+    const auto box = WindowTitled(screen, title);
+    if (!box) {
+        ADD_FAILURE() << "no box \"" << title << "\" at " << step << "; shot " << screen.SaveShot(step + "-none");
+        return {};
+    }
+    EXPECT_TRUE(screen.WaitForView(step, ShownBeside(box->Rect)));
+    screen.SaveShot(step);
+    screen.Activate(*box);
+    // The clipboard may still hold what was copied before (the history, the last box).
+    const std::string before = screen.ClipboardText(2s).value_or("");
+    std::string text;
+    screen.WaitUntil(
+        [&] {
+            screen.Key("ctrl+c");
+            text = screen.ClipboardText(2s).value_or("");
+            return !text.empty() && text != before;
+        },
+        20s);
+    screen.Key(key);
+    EXPECT_TRUE(screen.WaitUntil([&] {
+        for (const auto& w : screen.Windows())
+            if (w.Id == box->Id)
+                return false;
+        return true;
+    })) << step << ": the box stayed";
+    return text;
+}
+
+// The main window's status bar, read.
+inline std::string StatusBar(RealScreen& screen, const std::string& picture)
+{
+    const auto main = screen.MainWindow();
+    if (!main)
+        return {};
+    const ScreenRect status {main->Rect.X, main->Rect.Bottom() - 22, main->Rect.Width, 22};
+    return trelvo::test::ReadScreenText(screen.Grab(), status, screen.OutputDir() / (picture + ".png")).value_or("");
+}
+
+// Waits until the status bar reads as `holds` says; what it read last.
+template <class Holds>
+std::string WaitForStatus(RealScreen& screen, const std::string& picture, Holds holds)
+{
+    std::string read;
+    screen.WaitUntil([&] {
+        read = StatusBar(screen, picture);
+        return holds(read);
+    });
+    return read;
+}
+
+}  // namespace screentest
