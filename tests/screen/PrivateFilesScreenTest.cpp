@@ -106,20 +106,19 @@ TEST(PrivateFilesScreen, AnHtmlReportOntoTheModelItselfIsRefusedNamingIt)
     screen.Key("Return");
     ASSERT_TRUE(screen.WaitForNoWindow("Text Report"));
 
-    // The message: a window of its own, smaller than the main one, read off the screen.
+    // The message: a window captioned with the product's name, read off the screen.
     std::optional<RealScreen::WindowInfo> box;
-    ASSERT_TRUE(screen.WaitUntil([&] {
-        for (const auto& w : screen.Windows())
-            if (w.Id != main->Id && w.Rect.Width > 0 && w.Rect.Width < main->Rect.Width / 2)
-                box = w;
-        return box.has_value();
-    })) << screen.Judge("refused", AssertionFailure() << "no message").message();
     std::string said;
     const auto picture = screen.OutputDir() / "message-read.png";
     EXPECT_TRUE(screen.WaitUntil([&] {
-        said = trelvo::test::ReadScreenText(screen.Grab(), box->Rect, picture).value_or("");
+        box.reset();
+        for (const auto& w : screen.Windows())
+            if (w.Id != main->Id && w.Title == "Trelvo")
+                box = w;
+        said = box ? trelvo::test::ReadScreenText(screen.Grab(), box->Rect, picture).value_or("") : "";
         return trelvo::test::TextHas(said, "it is the model");
     })) << screen.Judge("message", AssertionFailure() << "read \"" << said << "\"").message();
+    ASSERT_TRUE(box);
     EXPECT_TRUE(trelvo::test::TextHas(said, "Error saving")) << said;
     EXPECT_TRUE(trelvo::test::TextHas(said, "m.htm itself")) << said;
     screen.SaveShot("refused");
