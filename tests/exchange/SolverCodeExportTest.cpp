@@ -435,7 +435,10 @@ TEST_F(SolverCodeExport, RefusalsWriteNothing)
     Host.ExpectOk("CGenerateSolverVornSourceCodeDlg");
     Run(ID_GENERATESOLVERVORNSOURCECODE);
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], "Error opening file " + Doc.ModelBasePath + ".cs.");
+    // The system's reason follows on a line of its own.
+    const std::string opening = "Error opening file " + Doc.ModelBasePath + ".cs.\n";
+    EXPECT_EQ(Messages()[0].rfind(opening, 0), 0u) << Messages()[0];
+    EXPECT_GT(Messages()[0].size(), opening.size());
 
     Host.ClearRecords();
     Host.ExpectCancel("CGenerateSolverVornSourceCodeDlg");
