@@ -303,14 +303,7 @@ std::vector<CalculationStep> DeflectionSteps(const CpqStruct& m, const MemberDes
 bool CheckRatios(const SteelCheckInput& in, double out[6])
 {
     try {
-        const SteelCheckResult r = CheckSteelMember(in);
-        const bool angle = in.section->Shape == AISC_L;
-        out[0] = in.Pr >= 0.0 ? r.compression.ratio : r.tension.ratio;
-        out[1] = angle ? r.flexureW.ratio : r.flexureX.ratio;
-        out[2] = angle ? r.flexureZ.ratio : r.flexureY.ratio;
-        out[3] = r.interaction;
-        out[4] = r.shearX.ratio;
-        out[5] = r.shearY.ratio;
+        StrengthRatios(*in.section, in, CheckSteelMember(in), out);
         return true;
     } catch (const pqException&) {
         return false;

@@ -151,18 +151,6 @@ int ClassBits(const pqSect_AISC& s, double E, double Fy)
     return bits;
 }
 
-// The six strength ratios of one station in SteelCheckKind order (1 to 6).
-void StrengthRatios(const pqSect_AISC& s, const SteelCheckInput& in, const SteelCheckResult& r, double out[6])
-{
-    const bool angle = s.Shape == AISC_L;
-    out[0] = in.Pr >= 0.0 ? r.compression.ratio : r.tension.ratio;
-    out[1] = angle ? r.flexureW.ratio : r.flexureX.ratio;
-    out[2] = angle ? r.flexureZ.ratio : r.flexureY.ratio;
-    out[3] = r.interaction;
-    out[4] = r.shearX.ratio;
-    out[5] = r.shearY.ratio;
-}
-
 double Largest(const double* v, int n)
 {
     return *std::max_element(v, v + n);
@@ -574,6 +562,17 @@ pqSteelSectionResult MakeSectionResult(const MemberDesignInput& m, const pqSect_
         // the station's own check already carries the refusal
     }
     return out;
+}
+
+void StrengthRatios(const pqSect_AISC& s, const SteelCheckInput& in, const SteelCheckResult& r, double out[6])
+{
+    const bool angle = s.Shape == AISC_L;
+    out[0] = in.Pr >= 0.0 ? r.compression.ratio : r.tension.ratio;
+    out[1] = angle ? r.flexureW.ratio : r.flexureX.ratio;
+    out[2] = angle ? r.flexureZ.ratio : r.flexureY.ratio;
+    out[3] = r.interaction;
+    out[4] = r.shearX.ratio;
+    out[5] = r.shearY.ratio;
 }
 
 }  // namespace steel

@@ -97,6 +97,9 @@ SectionCheck CheckSection(const MemberDesignInput& m, const pqSect_AISC& s, bool
 // The check input of one station for section s.
 SteelCheckInput StationInput(const MemberDesignInput& m, const pqSect_AISC& s, const DesignStation& st);
 
+// The six strength ratios of one station in SteelCheckKind order (1 to 6).
+void StrengthRatios(const pqSect_AISC& s, const SteelCheckInput& in, const SteelCheckResult& r, double out[6]);
+
 // The record of a checked section, in the model's units.
 pqSteelSectionResult MakeSectionResult(const MemberDesignInput& m, const pqSect_AISC& s, const SectionCheck& c,
                                        const pqUnitScale& toModel);
