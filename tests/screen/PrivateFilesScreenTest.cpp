@@ -35,31 +35,14 @@ mode_t ModeOf(const fs::path& path)
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-// frame3d.trv at `name`, its text report set to HTML (the fifth line of [REPORT] holds the
-// output format as its eighth value, 0 for HTML).
+// frame3d.trv at `name`, its text report set to HTML.
 fs::path HtmlReportModel(RealScreen& screen, const std::string& name)
 {
     const fs::path example = screen.CopyExample("frame3d.trv");
-    std::ifstream in(example);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    for (std::size_t i = 0; i + 5 < lines.size(); ++i)
-        if (lines[i] == "[REPORT]") {
-            std::istringstream values(lines[i + 5]);
-            std::vector<std::string> v;
-            for (std::string w; values >> w;)
-                v.push_back(w);
-            v.at(7) = "0";
-            std::string joined;
-            for (const std::string& w : v)
-                joined += w + " ";
-            lines[i + 5] = joined;
-        }
+    std::vector<std::string> lines = ModelLines(example);
+    SetReportToHtml(lines);
     const fs::path model = example.parent_path() / name;
-    std::ofstream out(model);
-    for (const std::string& line : lines)
-        out << line << "\n";
+    WriteModelLines(model, lines);
     return model;
 }
 

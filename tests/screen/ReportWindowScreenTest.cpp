@@ -15,27 +15,9 @@ namespace {
 std::filesystem::path HtmlReportModel(RealScreen& screen)
 {
     const std::filesystem::path model = screen.CopyExample("frame3d.trv");
-    std::ifstream in(model);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    in.close();
-    // The report's fifth line holds the output format as its eighth value (0: HTML).
-    for (std::size_t i = 0; i + 5 < lines.size(); ++i)
-        if (lines[i] == "[REPORT]") {
-            std::istringstream values(lines[i + 5]);
-            std::vector<std::string> v;
-            for (std::string w; values >> w;)
-                v.push_back(w);
-            v.at(7) = "0";
-            std::string joined;
-            for (const std::string& w : v)
-                joined += w + " ";
-            lines[i + 5] = joined;
-        }
-    std::ofstream out(model);
-    for (const std::string& line : lines)
-        out << line << "\n";
+    std::vector<std::string> lines = ModelLines(model);
+    SetReportToHtml(lines);
+    WriteModelLines(model, lines);
     return model;
 }
 

@@ -21,44 +21,23 @@ using ::testing::AssertionFailure;
 std::filesystem::path PDeltaReportModel(RealScreen& screen)
 {
     const std::filesystem::path model = screen.CopyExample("frame3d.trv");
-    std::ifstream in(model);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    in.close();
-    auto values = [](const std::string& line) {
-        std::istringstream in(line);
-        std::vector<std::string> v;
-        for (std::string w; in >> w;)
-            v.push_back(w);
-        return v;
-    };
-    auto join = [](const std::vector<std::string>& v) {
-        std::string joined;
-        for (const std::string& w : v)
-            joined += w + " ";
-        return joined;
-    };
+    std::vector<std::string> lines = ModelLines(model);
     for (std::size_t i = 0; i + 5 < lines.size(); ++i) {
         if (lines[i].rfind("1.4D 0 ", 0) == 0)
             lines[i].replace(0, 7, "1.4D 1 ");
         if (lines[i] != "[REPORT]")
             continue;
         // Line 1: the input sections, of which the seventh is the load combinations; lines 2 to 4
-        // the result sections; line 5's eighth value the output format (0: HTML).
+        // the result sections.
         for (std::size_t k = 1; k <= 4; ++k) {
-            std::vector<std::string> v = values(lines[i + k]);
+            std::vector<std::string> v = LineWords(lines[i + k]);
             for (std::size_t j = 0; j < v.size(); ++j)
                 v[j] = k == 1 && j == 6 ? "1" : "0";
-            lines[i + k] = join(v);
+            lines[i + k] = JoinWords(v);
         }
-        std::vector<std::string> v = values(lines[i + 5]);
-        v.at(7) = "0";
-        lines[i + 5] = join(v);
     }
-    std::ofstream out(model);
-    for (const std::string& line : lines)
-        out << line << "\n";
+    SetReportToHtml(lines);
+    WriteModelLines(model, lines);
     return model;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // Steps the screen tests of this folder share: the command history as the program copies it
-// (F4) and a window other than the main one.
+// (F4), a window other than the main one, and model texts edited line by line.
 #include "tests/support/RealScreen.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,52 @@ inline std::optional<RealScreen::WindowInfo> WindowTitled(RealScreen& screen, co
         return found.has_value();
     });
     return found;
+}
+
+// A model file's lines, and the words of one line joined back as the model writer spaces them.
+inline std::vector<std::string> ModelLines(const std::filesystem::path& model)
+{
+    std::ifstream in(model);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+inline void WriteModelLines(const std::filesystem::path& model, const std::vector<std::string>& lines)
+{
+    std::ofstream out(model);
+    for (const std::string& line : lines)
+        out << line << "\n";
+}
+
+inline std::vector<std::string> LineWords(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+inline std::string JoinWords(const std::vector<std::string>& words)
+{
+    std::string joined;
+    for (const std::string& w : words)
+        joined += w + " ";
+    return joined;
+}
+
+// The text report written as HTML, which the program shows in a window: the fifth line after
+// [REPORT] holds the output format as its eighth value (0 for HTML).
+inline void SetReportToHtml(std::vector<std::string>& lines)
+{
+    for (std::size_t i = 0; i + 5 < lines.size(); ++i)
+        if (lines[i] == "[REPORT]") {
+            std::vector<std::string> v = LineWords(lines[i + 5]);
+            v.at(7) = "0";
+            lines[i + 5] = JoinWords(v);
+        }
 }
 
 }  // namespace screentest
