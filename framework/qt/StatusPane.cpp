@@ -13,13 +13,18 @@ CStatusPane::CStatusPane(int nominalWidth, QWidget* parent) : QLabel(parent), No
 
 void CStatusPane::SetFullText(const QString& text)
 {
+    if (text == Full)
+        return;
     Full = text;
+    updateGeometry();
     ShowFitted();
 }
 
 QSize CStatusPane::sizeHint() const
 {
-    return {NominalWidth, QLabel::sizeHint().height()};
+    // Wide enough for the whole text where there is room.
+    const int whole = fontMetrics().horizontalAdvance(Full) + 2 * frameWidth() + 2 * margin() + 4;
+    return {std::max(NominalWidth, whole), QLabel::sizeHint().height()};
 }
 
 QSize CStatusPane::minimumSizeHint() const

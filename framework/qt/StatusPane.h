@@ -1,6 +1,6 @@
 #pragma once
-// A pane of the status bar. It asks for its nominal width but gives way when the window is
-// narrower than all panes together, showing its text cut with an ellipsis (the whole text as
+// A pane of the status bar. It asks for its nominal width, or its text's where that is wider,
+// but gives way when the window is narrower than all panes together, showing its text cut with an ellipsis (the whole text as
 // its tip), so that no pane ever draws over its neighbour.
 
 #include <QLabel>
