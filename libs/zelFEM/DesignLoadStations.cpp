@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "libs/zelFEM/StaticAnalysisAdapter.h"
 #include "libs/zelFEM/pqUnitTable.h"
 #include "libs/zelFEM/solver/FeFrameMember.h"
-#include "libs/zelTools/pqException.h"
 
 namespace {
 
@@ -64,8 +64,8 @@ DesignLoadStations::DesignLoadStations(const CpqStruct& m) : m_model(m), m_membe
     fe::Model fm;
     try {
         fm = BuildStaticModel(work, map);
-    } catch (const pqException&) {
-        return;
+    } catch (const std::exception&) {
+        return;  // the output stations alone
     }
     pqUnit all = m.Units;
     for (int& o : all.UnitOptions)
