@@ -156,8 +156,9 @@ TEST(SteelSpanDesign, SimpleSpanOfTwoMembersTakesCbOfTheWholeSpan)
                                              : 0.9 * InelasticLtb(Shape("W18X50"), 120.0, cb);
             ExpectWithin(r.UnityRatio, 2160.0 / phiMn, 2e-4);
         }
-        if (Lb == 240.0)
+        if (Lb == 240.0) {
             EXPECT_NEAR(t.Result(1).UnityRatio, 0.8804, 5e-4);
+        }
     }
 }
 
@@ -268,6 +269,11 @@ TEST(SteelSpanDesign, PointLoadBetweenStationsIsDesignedFor)
         EXPECT_NEAR(kn.Values[SV_STATION], 60.0 * 0.0254, 1e-9);
         ExpectWithin(kn.Values[SV_MRX], 1800.0 * 0.1129848290276167, 1e-6);
         EXPECT_NEAR(kn.UnityRatio, 1800.0 / 4545.0, 1e-6);
+        DesignIn(t, Metric(true));
+        const pqSteelSectionResult& nmm = t.Result(1).Sections.at(0);
+        EXPECT_NEAR(nmm.Values[SV_STATION], 60.0 * 25.4, 1e-6);
+        ExpectWithin(nmm.Values[SV_MRX], 1800.0 * 0.1129848290276167e6, 1e-6);
+        EXPECT_NEAR(nmm.UnityRatio, 1800.0 / 4545.0, 1e-6);
     }
 }
 
@@ -299,6 +305,12 @@ TEST(SteelSpanDesign, SingleAngleTakesCbAtMostOneAndAHalf)
     const steel::CalculationStep* mcr = Step(trace.principalW, "Elastic LTB moment");
     ASSERT_TRUE(mcr);
     EXPECT_NEAR(mcr->value, 296.68, 0.01);
+
+    // In kN and m: the same ratio, phi Mnw in kN-m.
+    const double ratio = r.UnityRatio;
+    DesignIn(t, Metric(false));
+    EXPECT_NEAR(t.Result(1).UnityRatio, ratio, 1e-9);
+    EXPECT_NEAR(t.Result(1).Sections[0].Values[SV_MCX], 155.96 * 0.1129848290276167, 2e-3);
 }
 
 }  // namespace
