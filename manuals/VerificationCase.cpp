@@ -755,6 +755,61 @@ void Build(CaseModel& m)
 }
 }  // namespace cantileverCb
 
+namespace twoMemberCantilever {
+// W18X50, a cantilever of two members 120 + 120 in, fixed at node 1, 10 kips at the tip (node
+// 3), Lb = 240 in, Cb left to the program: one unbraced segment from the support to the free
+// tip through node 2, Cb = 1.0 (F1); Lb > Lr, phi Mn = 0.9 Fcr Sx by F2-3 and F2-4.
+constexpr double L = 240, P = 10000, E = 29000, Fy = 50;  // in, lb; ksi
+constexpr double Sx = 88.9, rts = 1.98, J = 1.24, ho = 17.4, Zx = 101;
+const double slender = L / rts;
+const double Fcr = Pi * Pi * E / (slender * slender) * std::sqrt(1 + 0.078 * J / (Sx * ho) * slender * slender);
+const double phiMn = 0.9 * std::min(Fcr * Sx, Fy * Zx);  // kip-in
+void Build(CaseModel& m)
+{
+    SteelMember(m, "W18X50", L / 2);
+    m.Node(3, L, 0, 0);
+    m.Member(2, 2, 3);
+    pqSteelCrit& c = m.Doc().SteelCriteria.front();
+    c.Cb = 0;  // left to the program
+    c.Lb = L;
+    m.Support(1, "111111");
+    m.Load(3, DIR_Y, -P);
+}
+}  // namespace twoMemberCantilever
+
+namespace cantileverDeflection {
+// W18X50 (Ix = 800 in^4), 120 in, fixed at node 1, 20 kips at the free tip, the combination
+// checked for total-load deflection: the tip moves P L^3 / (3 E I) relative to the support,
+// against L / 240 of the cantilever's length.
+constexpr double L = 120, P = 20000, E = 29.0e6, Ix = 800;
+constexpr double deflection = P * L * L * L / (3 * E * Ix);
+void Build(CaseModel& m)
+{
+    SteelMember(m, "W18X50", L);
+    m.Support(1, "111111");
+    m.Load(2, DIR_Y, -P);
+    m.Doc().LoadCombinations.front().TotalDeflectionCheck = 1;
+}
+}  // namespace cantileverDeflection
+
+namespace offStationLoad {
+// W18X50 simple beam of 240 in, 40 kips at 0.25 L, between the output stations at 0.2 L and 0.3
+// L; Lb = 60 in (< Lp: phi Mn = 0.9 Fy Zx), Cb = 1: M = P a b / L under the load.
+constexpr double L = 240, P = 40000, a = 0.25 * L;
+constexpr double M = P * a * (L - a) / L;  // lb-in
+constexpr double phiMn = 0.9 * 50000 * 101;
+void Build(CaseModel& m)
+{
+    SteelMember(m, "W18X50", L);
+    pqSteelCrit& c = m.Doc().SteelCriteria.front();
+    c.Cb = 1;
+    c.Lb = 60;
+    m.Support(1, "111100");
+    m.Support(2, "011000");
+    m.PointLoad(m.Doc().LoadCases.front().Label, 1, DIR_Y, 0.25, -P);
+}
+}  // namespace offStationLoad
+
 namespace transverseB1 {
 // W14X68, 240 in, fixed at node 1, pinned at node 2, braced about y and in torsion at 96 in;
 // 600 kips and 20 kips across at mid-length; B1 on, EI* = EI. Cm = 1.0 (A-8-4(b)), Pe1 = pi^2 E
@@ -1014,6 +1069,33 @@ std::vector<CaseRow> CaseTable()
          {Design("Cb", "-", 1.0, 1e-4, MemberValue::SteelCb),
           Design("Design strength phi Mn", "kip-in", cantileverCb::phiMn / 1000, 1e-4, MemberValue::SteelMcx, 1e-3),
           Design("Unity ratio", "-", 2400e3 / cantileverCb::phiMn, 1e-4, MemberValue::SteelUnity)}},
+        {SteelGroup, "two_member_cantilever", "Cantilever of two members: Cb over the unbraced segment",
+         "A W18X50 (Fy = 50 ksi) cantilever of two members 120 + 120 in, fixed at one end, carries 10 kips at "
+         "its free tip (Mu = 2400 kip-in at the support); Lb = 240 in, Cb left to the program. Nothing braces "
+         "the joint of the two members: the unbraced segment runs from the support to the free tip, so Cb = "
+         "1.0 (AISC 360-16, F1) for both members; Lb > Lr, so phi Mn = 0.9 Fcr Sx with Fcr = Cb pi^2 E / "
+         "(Lb/rts)^2 sqrt(1 + 0.078 J c / (Sx ho) (Lb/rts)^2) (F2-3, F2-4). The member at the support fails.",
+         VerificationAnalysis::SteelDesign, &PoundInch, twoMemberCantilever::Build,
+         {Design("Cb", "-", 1.0, 1e-4, MemberValue::SteelCb),
+          Design("Design strength phi Mn", "kip-in", twoMemberCantilever::phiMn, 1e-3, MemberValue::SteelMcx,
+                 1e-3),
+          Design("Unity ratio", "-", 2400 / twoMemberCantilever::phiMn, 1e-3, MemberValue::SteelUnity)}},
+        {SteelGroup, "cantilever_deflection", "Cantilever: deflection relative to its support",
+         "A W18X50 (Ix = 800 in^4) cantilever 120 in long, fixed at one end, carries 20 kips at its free tip in "
+         "a combination checked for total-load deflection. A cantilever's deflection is its free end's "
+         "displacement relative to its support, P L^3 / (3 E I), against L / 240 of the cantilever's length.",
+         VerificationAnalysis::SteelDesign, &PoundInch, cantileverDeflection::Build,
+         {Design("Tip deflection", "in", cantileverDeflection::deflection, 1e-4,
+                 MemberValue::SteelTotalDeflection),
+          Design("Deflection ratio", "-", cantileverDeflection::deflection / (cantileverDeflection::L / 240), 1e-4,
+                 MemberValue::SteelTotalDeflectionRatio)}},
+        {SteelGroup, "off_station_point_load", "Point load between output stations",
+         "A W18X50 (Fy = 50 ksi) simple beam of 240 in carries 40 kips at 0.25 L, between the output stations "
+         "at 0.2 L and 0.3 L of the default 10 segments; Lb = 60 in, Cb = 1. The design adds a station under "
+         "the load: M = P a b / L; Lb < Lp, so phi Mn = 0.9 Fy Zx (F2-1) and the ratio is M / phi Mn.",
+         VerificationAnalysis::SteelDesign, &PoundInch, offStationLoad::Build,
+         {Design("Moment under the load", "kip-in", offStationLoad::M / 1000, 1e-4, MemberValue::SteelMrx, 1e-3),
+          Design("Unity ratio", "-", offStationLoad::M / offStationLoad::phiMn, 1e-4, MemberValue::SteelUnity)}},
         {SteelGroup, "b1_transverse_load", "B1 of a member loaded between its ends",
          "A W14X68 (Fy = 50 ksi) 240 in long, fixed at one end and pinned at the other (braced about its minor "
          "axis and in torsion at 96 in), carries 600 kips and 20 kips across at mid-length; B1 on, Cm left to the "

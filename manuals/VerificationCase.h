@@ -18,6 +18,7 @@ enum class VerificationAnalysis { Static, Frequency, ConcreteDesign, ConcreteMem
 // A value of a member's design result (VerificationCheck::component with Source::MemberDesign).
 enum class MemberValue {
     SteelCb, SteelB1x, SteelMcx, SteelUnity,  // the member's steel result
+    SteelMrx, SteelTotalDeflection, SteelTotalDeflectionRatio,
     ColumnDeltaX, ColumnMux,                  // its concrete column result
     BeamSteelBottom,                          // its beam flexure at mid-length
 };

@@ -253,15 +253,21 @@ bool ReadMemberDesign(const CpqStruct& model, int member, MemberValue what, doub
     case MemberValue::SteelCb:
     case MemberValue::SteelB1x:
     case MemberValue::SteelMcx:
-    case MemberValue::SteelUnity: {
+    case MemberValue::SteelUnity:
+    case MemberValue::SteelMrx:
+    case MemberValue::SteelTotalDeflection:
+    case MemberValue::SteelTotalDeflectionRatio: {
         const auto r = byId(model.SteelResults);
         if (r == model.SteelResults.end() || r->Sections.empty())
             return false;
         const pqSteelSectionResult& s = r->Sections.front();
-        *value = what == MemberValue::SteelCb    ? r->Cb
-                 : what == MemberValue::SteelB1x ? s.Values[SV_B1X]
-                 : what == MemberValue::SteelMcx ? s.Values[SV_MCX]
-                                                 : r->UnityRatio;
+        *value = what == MemberValue::SteelCb                     ? r->Cb
+                 : what == MemberValue::SteelB1x                  ? s.Values[SV_B1X]
+                 : what == MemberValue::SteelMcx                  ? s.Values[SV_MCX]
+                 : what == MemberValue::SteelMrx                  ? std::fabs(s.Values[SV_MRX])
+                 : what == MemberValue::SteelTotalDeflection      ? s.Values[SV_TOTAL_DEFLECTION]
+                 : what == MemberValue::SteelTotalDeflectionRatio ? s.Values[SV_RATIO_FIRST + 6]
+                                                                  : r->UnityRatio;
         return true;
     }
     case MemberValue::ColumnDeltaX:

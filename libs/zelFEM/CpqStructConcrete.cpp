@@ -15,6 +15,7 @@
 #include "libs/zelFEM/ConcreteColumnDesign.h"
 #include "libs/zelFEM/ConcretePlateDesign.h"
 #include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelFEM/DesignLoadStations.h"
 #include "libs/zelFEM/pqUnitTable.h"
 #include "libs/zelRC/AciFlexure.h"
 #include "libs/zelRC/AciShearTorsion.h"
@@ -69,6 +70,7 @@ struct DesignContext {
     bool torsion;
     double lambda;
     std::map<int32_t, double> columnDepthAtNode;   // in
+    const DesignLoadStations* loadStations = nullptr;
 };
 
 // A member's concrete section, when it has one.
@@ -141,6 +143,9 @@ struct MemberInput {
     double length = 0.0;        // in
     double E = 0.0;             // psi
     std::string error;          // invalid input, reported by member
+    // Per design combination, in the order of DesignContext::combinations: the stations, those
+    // at the member's loads added, the same positions in each.
+    std::vector<std::vector<pqVMD>> stations;
 };
 
 MemberInput ReadMember(const DesignContext& c, size_t index, const aci::Shape& modelShape)
@@ -153,6 +158,9 @@ MemberInput ReadMember(const DesignContext& c, size_t index, const aci::Shape& m
     in.shape.h *= c.toWork.Dimension();
     in.length = MemberLength(c.m, *in.beam) * c.toWork.Length();
     in.mat.lambda = c.lambda;
+    for (size_t ci : c.combinations)
+        in.stations.push_back(c.loadStations ? c.loadStations->Stations(index, ci)
+                                             : c.m.CombinationResults[ci].MemberForces[index].Stations);
     const pqMat* mat = ByPosition(c.m.Materials, in.beam->Mat);
     if (!mat) {
         in.error = pqFormat("material %d does not exist", in.beam->Mat);
@@ -199,7 +207,7 @@ pqBmRcResult DesignBeamFlexure(const DesignContext& c, const MemberInput& in, co
         return r;
     }
 
-    const std::vector<pqVMD>& first = c.m.CombinationResults[c.combinations.front()].MemberForces[in.index].Stations;
+    const std::vector<pqVMD>& first = in.stations.front();
     r.Stations.resize(first.size());
     const double x1 = in.length > 0 ? f1 / in.length : 0.0;
     const double x2 = in.length > 0 ? 1.0 - f2 / in.length : 1.0;
@@ -214,8 +222,7 @@ pqBmRcResult DesignBeamFlexure(const DesignContext& c, const MemberInput& in, co
         };
         double lo = 0.0;
         double hi = 0.0;
-        for (size_t ci : c.combinations) {
-            const std::vector<pqVMD>& list = c.m.CombinationResults[ci].MemberForces[in.index].Stations;
+        for (const std::vector<pqVMD>& list : in.stations) {
             if (k >= list.size()) continue;
             const double Mz = at(list, kMz);
             lo = std::min(lo, Mz);
@@ -237,14 +244,11 @@ pqBmRcResult DesignBeamFlexure(const DesignContext& c, const MemberInput& in, co
             (Mz < 0 ? asBottom : asTop) = std::max(Mz < 0 ? asBottom : asTop, f.AsComp);
             r.Status |= f.status;
         };
-        add(lo, 0.0);
-        add(hi, 0.0);
-        // A combination in axial tension is designed for its moment and tension together.
-        for (size_t ci : c.combinations) {
-            const std::vector<pqVMD>& list = c.m.CombinationResults[ci].MemberForces[in.index].Stations;
+        // Each combination with its own axial tension: the tension adds tension steel and
+        // relieves the compression zone, so the moment alone would overstate compression steel.
+        for (const std::vector<pqVMD>& list : in.stations) {
             if (k >= list.size()) continue;
-            const double N = at(list, kN);
-            if (N > 0) add(at(list, kMz), N * s.Force());
+            add(at(list, kMz), std::max(0.0, at(list, kN)) * s.Force());
         }
         const double d2 = s.Dimension() * s.Dimension();
         st.Values[BM_AS_TOP] = asTop / d2;
@@ -281,7 +285,7 @@ pqRcShearResult DesignShear(const DesignContext& c, const MemberInput& in, int l
     if (!beam)
         dirs.push_back(direction(kVz, in.shape.h, in.shape.b));
 
-    const std::vector<pqVMD>& first = c.m.CombinationResults[c.combinations.front()].MemberForces[in.index].Stations;
+    const std::vector<pqVMD>& first = in.stations.front();
     r.Stations.resize(first.size());
     const double d1 = s.Dimension();
     for (size_t k = 0; k < first.size(); ++k) {
@@ -292,8 +296,7 @@ pqRcShearResult DesignShear(const DesignContext& c, const MemberInput& in, int l
             double need = 0.0, al = 0.0, phiVc = std::numeric_limits<double>::max(), spacing = 0.0;
             double vmax = -std::numeric_limits<double>::max(), vmin = std::numeric_limits<double>::max();
             double tmax = 0.0;
-            for (size_t ci : c.combinations) {
-                const std::vector<pqVMD>& list = c.m.CombinationResults[ci].MemberForces[in.index].Stations;
+            for (const std::vector<pqVMD>& list : in.stations) {
                 if (k >= list.size()) continue;
                 const double* v = list[k].Values;
                 const double V = v[dir.force] * s.Force();
@@ -437,6 +440,8 @@ int CpqStruct::ExecuteConcreteDesign()
                     ConcreteDesignOptions.LightweightFactorOrDefault(),
                     {}};
     c.columnDepthAtNode = ColumnDepths(c);
+    const DesignLoadStations loadStations(*this);
+    c.loadStations = &loadStations;
 
     std::vector<pqBmRcResult> beams;
     std::vector<pqRcShearResult> shear;

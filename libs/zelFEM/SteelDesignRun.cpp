@@ -92,7 +92,7 @@ RunContext Prepare(const CpqStruct& m)
                   pqUnitScale(m.Units, work),
                   pqUnitScale(work, m.Units),
                   pqSteelSectionTable::Open(TablePath(m))};
-    c.settings.freeEnds = UnbracedFreeEnds(m);
+    ReadModelForDesign(m, c.settings);
     return c;
 }
 
@@ -290,7 +290,12 @@ std::vector<CalculationStep> DeflectionSteps(const CpqStruct& m, const MemberDes
     const double ratio = largest / allowed;
     const double allowedRatio = d.base.allowedRatio;
     const std::string limitText = pqFormat("L / %g", limit);
-    steps.push_back({"Member length", "L", "", d.length, "in", "", STEP_INFO});
+    // The rule the deflections were measured by, on the line of the length it goes with.
+    const bool fromSupport = d.deflectionRule == DEFLECTION_FROM_SUPPORT;
+    steps.push_back({fromSupport ? "Cantilever length" : "Span length", "L", "", d.deflectionLength, "in",
+                     fromSupport ? "deflection relative to the support (cantilever or overhang)"
+                                 : "deflection from the line through the supports",
+                     STEP_INFO});
     steps.push_back({"Allowed deflection", limitText, "", allowed, "in", "", STEP_INFO});
     steps.push_back({pqFormat("Largest %s deflection", what), "Δ = √(Δy² + Δz²)", "", largest, "in",
                      StationText(m, d, at->combination, at->x, ""), STEP_INFO});

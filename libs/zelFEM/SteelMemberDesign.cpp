@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "libs/zelFEM/StaticAnalysisAdapter.h"
+#include "libs/zelFEM/ElementGroups.h"
 #include "libs/zelFEM/design/steel/SteelLimits.h"
 #include "libs/zelTools/pqException.h"
 
@@ -54,15 +54,6 @@ double Interpolate(const std::vector<pqVMD>& st, double fraction, int k)
         v += l * y[p];
     }
     return v;
-}
-
-// F1-1 over the unbraced segment [a, b] (fractions of the length) from the station moments.
-double SegmentCb(const std::vector<pqVMD>& st, double a, double b)
-{
-    std::vector<double> m(kCbSteps + 1);
-    for (int i = 0; i <= kCbSteps; ++i)
-        m[i] = Interpolate(st, a + (b - a) * i / kCbSteps, kMz);
-    return ComputeCb(m);
 }
 
 // Appendix 8: a member loaded between its ends takes Cm = 1.0 (A-8-4(b)); without such a load
@@ -231,6 +222,61 @@ void SetForces(SteelCheckInput& in, const DesignStation& st)
     in.Cmy = st.Cmy;
 }
 
+// The member's deflections in the combinations checked for them, relative to its span's
+// supports. The stations hold them from the chord between the member's ends: the ends' own
+// displacements (along the member's local axes) are added back first. `u0` and `u1` are the
+// span coordinates of the member's node 1 and node 2.
+void ReadDeflections(const CpqStruct& m, const pqBm& beam, size_t index, const DesignSpan& span, double spanLength,
+                     double u0, double u1, double ft, MemberDesignInput& d)
+{
+    const bool fromSupport = span.free[0] != span.free[1];
+    d.deflectionRule = fromSupport ? DEFLECTION_FROM_SUPPORT : DEFLECTION_BETWEEN_SUPPORTS;
+    d.deflectionLength = spanLength;
+    pqBmEx ex;
+    CpqBmGroup::GetBeamEx(ex, beam, m, 0);
+    auto along = [&](const pqCombResult& r, int32_t node, int axis) {
+        const auto it = std::lower_bound(m.Nodes.begin(), m.Nodes.end(), node,
+                                         [](const pqNd& n, int32_t v) { return n.Id < v; });
+        const size_t i = static_cast<size_t>(it - m.Nodes.begin());
+        if (it == m.Nodes.end() || it->Id != node || i >= r.NodalDisplacements.size())
+            return 0.0;
+        const double* g = r.NodalDisplacements[i].Values;
+        return ex.Axes[axis][0] * g[0] + ex.Axes[axis][1] * g[1] + ex.Axes[axis][2] * g[2];
+    };
+    for (size_t c = 0; c < m.LoadCombinations.size() && c < m.CombinationResults.size(); ++c) {
+        const pqLoadComb& lc = m.LoadCombinations[c];
+        if (!lc.TotalDeflectionCheck && !lc.LiveDeflectionCheck)
+            continue;
+        const pqCombResult& r = m.CombinationResults[c];
+        if (index >= r.MemberForces.size())
+            continue;
+        double own[2][2], ends[2][2];  // [node][local y, z]
+        for (int k = 0; k < 2; ++k) {
+            own[0][k] = along(r, beam.Nodes[0], k + 1);
+            own[1][k] = along(r, beam.Nodes[1], k + 1);
+            ends[0][k] = along(r, span.ends[0], k + 1);
+            ends[1][k] = along(r, span.ends[1], k + 1);
+        }
+        for (const pqVMD& st : r.MemberForces[index].Stations) {
+            const double x = st.Values[kX];
+            const double u = spanLength > 0.0 ? std::clamp((u0 + x * (u1 - u0)) / spanLength, 0.0, 1.0) : 0.0;
+            double rel[2];
+            for (int k = 0; k < 2; ++k) {
+                const double absolute = st.Values[kDy + k] + (1.0 - x) * own[0][k] + x * own[1][k];
+                const double support = !fromSupport ? (1.0 - u) * ends[0][k] + u * ends[1][k]
+                                       : span.free[1] ? ends[0][k]
+                                                      : ends[1][k];
+                rel[k] = absolute - support;
+            }
+            const DeflectionStation s {static_cast<int32_t>(c), x * d.length, rel[0] * ft, rel[1] * ft};
+            if (lc.TotalDeflectionCheck)
+                d.total.push_back(s);
+            if (lc.LiveDeflectionCheck)
+                d.live.push_back(s);
+        }
+    }
+}
+
 }  // namespace
 
 pqUnit SteelWorkingUnits()
@@ -299,29 +345,98 @@ MemberDesignInput ReadMemberDesign(const CpqStruct& m, const pqBm& beam, const p
 
     const size_t index = static_cast<size_t>(&beam - m.Beams.data());
     const double ff = toWork.Force(), fm = toWork.Moment();
-    const bool freeEnd[2] = {std::binary_search(settings.freeEnds.begin(), settings.freeEnds.end(), beam.Nodes[0]),
-                          std::binary_search(settings.freeEnds.begin(), settings.freeEnds.end(), beam.Nodes[1])};
+    auto stationsOf = [&](size_t member, int32_t c) {
+        return settings.loadStations ? settings.loadStations->Stations(member, static_cast<size_t>(c))
+                                     : m.CombinationResults[c].MemberForces[member].Stations;
+    };
+
+    // The member on its span, in working lengths; alone on a span of its own without spans.
+    DesignSpan alone;
+    alone.members = {index};
+    alone.reversed = {false};
+    alone.starts = {0.0};
+    alone.length = d.length / fl;
+    alone.ends[0] = beam.Nodes[0];
+    alone.ends[1] = beam.Nodes[1];
+    const DesignSpan* found = settings.spans ? settings.spans->Of(index) : nullptr;
+    const DesignSpan& span = found ? *found : alone;
+    const size_t place = found ? static_cast<size_t>(settings.spans->placeOf[index]) : 0;
+    const double spanLength = span.length * fl;
+    auto memberLength = [&](size_t k) {
+        return (k + 1 < span.members.size() ? span.starts[k + 1] : span.length) * fl - span.starts[k] * fl;
+    };
+    // Span coordinate of the point x from node 1 of span member k.
+    auto along = [&](size_t k, double x) {
+        return span.starts[k] * fl + (span.reversed[k] ? memberLength(k) - x : x);
+    };
+
+    // Unbraced segments: with Lb given, steps of Lb along the span from its start; without, the
+    // member itself.
+    const bool lbGiven = crit.Lb > 0.0;
+    const double origin = lbGiven ? 0.0 : span.starts[place] * fl;
+    const double step = lbGiven ? d.Lb : d.length;
+    const int lastSegment = std::max(0, static_cast<int>(std::ceil((spanLength - origin) / step - 1e-9)) - 1);
+    auto segmentOf = [&](double x) {
+        // a station on a segment boundary belongs to the segment inside this member
+        const double u = along(place, x), middle = along(place, d.length / 2.0);
+        const double inside = u + (middle - u) * 1e-9;
+        return std::clamp(static_cast<int>(std::floor((inside - origin) / step)), 0, lastSegment);
+    };
+    const double near = 1e-9 * spanLength;
+    const int firstOwn = std::min(segmentOf(0.0), segmentOf(d.length));
+    const int lastOwn = std::max(segmentOf(0.0), segmentOf(d.length));
+
     for (int32_t c : combinations) {
-        const std::vector<pqVMD>& st = m.CombinationResults[c].MemberForces[index].Stations;
+        std::vector<pqVMD> st = stationsOf(index, c);
         if (st.empty())
             continue;
         // Shear (model units) times length (in) against moment (model units), as kip-in.
         const double vl = ff * d.length / fm;
+        // A point load exactly at an end is no load between the ends: the end station's shear
+        // taken on the inner side.
+        std::vector<pqVMD> inner = st;
+        if (settings.loadStations) {
+            const DesignLoadStations::EndForces e = settings.loadStations->EndPointForces(index, c);
+            for (int k : {1, 2}) {
+                inner.front().Values[kN + k] -= e.start[k];
+                inner.back().Values[kN + k] += e.end[k];
+            }
+        }
         const double cmx = crit.Cm[0] > 0.0 ? crit.Cm[0]
                            : crit.Sway[0]   ? 1.0
-                                            : MemberCm(st, kMz, kVy, vl);
+                                            : MemberCm(inner, kMz, kVy, vl);
         const double cmy = crit.Cm[1] > 0.0 ? crit.Cm[1]
                            : crit.Sway[1]   ? 1.0
-                                            : MemberCm(st, kMy, kVz, vl);
-        const double segment = std::min(1.0, d.Lb / d.length);
-        const int segments = std::max(1, static_cast<int>(std::ceil(1.0 / segment - 1e-9)));
-        std::vector<double> cbOf(segments, crit.Cb);
+                                            : MemberCm(inner, kMy, kVz, vl);
+
+        // F1-1 over a segment of the span from the moments of every member it covers.
+        std::vector<std::vector<pqVMD>> lists(span.members.size());
+        auto momentAt = [&](double u) {
+            size_t k = 0;
+            while (k + 1 < span.members.size() && u > span.starts[k + 1] * fl)
+                ++k;
+            if (lists[k].empty())
+                lists[k] = k == place ? st : stationsOf(span.members[k], c);
+            const double len = memberLength(k);
+            double t = len > 0.0 ? std::clamp((u - span.starts[k] * fl) / len, 0.0, 1.0) : 0.0;
+            if (span.reversed[k])
+                t = 1.0 - t;
+            return Interpolate(lists[k], t, kMz);
+        };
+        std::vector<double> cbOf(lastSegment + 1, crit.Cb);
         if (!d.cbGiven)
-            for (int k = 0; k < segments; ++k)
+            for (int k = firstOwn; k <= lastOwn; ++k) {
+                const double a = std::max(0.0, origin + k * step), b = std::min(spanLength, origin + (k + 1) * step);
                 // F1: Cb = 1.0 for a cantilever or overhang whose free end is unbraced.
-                cbOf[k] = (k == 0 && freeEnd[0]) || (k == segments - 1 && freeEnd[1])
-                              ? 1.0
-                              : SegmentCb(st, k * segment, std::min(1.0, (k + 1) * segment));
+                if ((span.free[0] && a <= near) || (span.free[1] && b >= spanLength - near)) {
+                    cbOf[k] = 1.0;
+                    continue;
+                }
+                std::vector<double> moments(kCbSteps + 1);
+                for (int i = 0; i <= kCbSteps; ++i)
+                    moments[i] = momentAt(a + (b - a) * i / kCbSteps);
+                cbOf[k] = ComputeCb(moments);
+            }
         for (size_t i = 0; i < st.size(); ++i) {
             const double* v = st[i].Values;
             DesignStation s;
@@ -333,76 +448,24 @@ MemberDesignInput ReadMemberDesign(const CpqStruct& m, const pqBm& beam, const p
             s.Mry = v[kMy] * fm;
             s.Vrx = v[kVy] * ff;
             s.Vry = v[kVz] * ff;
-            s.Cb = cbOf[std::min(segments - 1, static_cast<int>(v[kX] / segment * (1.0 - 1e-12)))];
+            s.Cb = cbOf[segmentOf(s.x)];
             s.Cmx = cmx;
             s.Cmy = cmy;
             d.stations.push_back(s);
         }
     }
 
-    const double ft = toWork[UNIT_TRANSLATION];
-    for (size_t c = 0; c < m.LoadCombinations.size() && c < m.CombinationResults.size(); ++c) {
-        const pqLoadComb& lc = m.LoadCombinations[c];
-        if (!lc.TotalDeflectionCheck && !lc.LiveDeflectionCheck)
-            continue;
-        const auto& forces = m.CombinationResults[c].MemberForces;
-        if (index >= forces.size())
-            continue;
-        for (const pqVMD& st : forces[index].Stations) {
-            const DeflectionStation s {static_cast<int32_t>(c), st.Values[kX] * d.length, st.Values[kDy] * ft,
-                                       st.Values[kDz] * ft};
-            if (lc.TotalDeflectionCheck)
-                d.total.push_back(s);
-            if (lc.LiveDeflectionCheck)
-                d.live.push_back(s);
-        }
-    }
-    d.totalAllowed = d.length / settings.totalLimit;
-    d.liveAllowed = d.length / settings.liveLimit;
+    ReadDeflections(m, beam, index, span, spanLength, along(place, 0.0), along(place, d.length), toWork[UNIT_TRANSLATION], d);
+    d.totalAllowed = d.deflectionLength / settings.totalLimit;
+    d.liveAllowed = d.deflectionLength / settings.liveLimit;
     return d;
 }
 
-std::vector<int32_t> UnbracedFreeEnds(const CpqStruct& m)
+void ReadModelForDesign(const CpqStruct& m, DesignSettings& settings)
 {
-    std::unordered_map<int32_t, int> members;
-    std::unordered_set<int32_t> held;
-    for (const pqBm& b : m.Beams)
-        if (!b.Inactive)
-            for (int32_t n : b.Nodes)
-                ++members[n];
-    auto hold = [&](const auto& list) {
-        for (const auto& e : list)
-            if (!e.Inactive)
-                held.insert(std::begin(e.Nodes), std::end(e.Nodes));
-    };
-    hold(m.Shell3s);
-    hold(m.Shell4s);
-    hold(m.Bricks);
-    for (const pqSupt& s : m.Supports)
-        if (std::string_view(s.Restraint, 6).find('1') != std::string_view::npos)
-            held.insert(s.Id);
-    for (const pqSpring& s : m.NodalSprings)
-        held.insert(s.Id);
-    for (const pqCoupledSpring& s : m.CoupledSprings)
-        held.insert(s.Id);
-    for (const pqMultiDofConstraint& c : m.MultiDofConstraints)
-        held.insert(std::begin(c.Nodes), std::end(c.Nodes));
-    for (const pqDiaphragm& d : m.Diaphragms) {
-        std::vector<int> nodes;
-        int reference = -1, axis = 0;
-        GetDiaphragmNodeIndices(m, d, nodes, reference, axis);
-        for (int i : nodes)
-            if (i >= 0 && static_cast<size_t>(i) < m.Nodes.size())
-                held.insert(m.Nodes[static_cast<size_t>(i)].Id);
-    }
-    std::vector<int32_t> ends;
-    for (const auto& [node, count] : members)
-        if (count == 1 && !held.count(node))
-            ends.push_back(node);
-    std::sort(ends.begin(), ends.end());
-    return ends;
+    settings.spans = std::make_shared<const DesignSpans>(FindDesignSpans(m));
+    settings.loadStations = std::make_shared<const DesignLoadStations>(m);
 }
-
 SteelCheckInput StationInput(const MemberDesignInput& m, const pqSect_AISC& s, const DesignStation& st)
 {
     SteelCheckInput in = m.base;

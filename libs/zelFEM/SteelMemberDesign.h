@@ -5,10 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelFEM/DesignLoadStations.h"
+#include "libs/zelFEM/DesignSpans.h"
 #include "libs/zelFEM/design/steel/SteelMemberCheck.h"
 #include "libs/zelFEM/pqUnitTable.h"
 #include "libs/zelTools/pqResultRecords.h"
@@ -28,12 +31,18 @@ struct DesignStation {
     double Cmx = 1.0, Cmy = 1.0;
 };
 
-// Local deflections from the chord at one station of a combination checked for deflection.
+// Local deflections at one station of a combination checked for deflection, relative to the
+// member's supports (DeflectionRule).
 struct DeflectionStation {
     int32_t combination = 0;
     double x = 0.0;
     double dy = 0.0, dz = 0.0;  // along local y (bending about z) and local z
 };
+
+// How deflections are measured: from the line through the supported ends of the member's span
+// (a span of members in line, DesignSpans.h), or, where one end of the span is free, as the
+// displacement relative to the supported end (a cantilever or an overhang).
+enum DeflectionRule { DEFLECTION_BETWEEN_SUPPORTS = 0, DEFLECTION_FROM_SUPPORT = 1 };
 
 struct MemberDesignInput {
     const pqBm* beam = nullptr;
@@ -48,7 +57,9 @@ struct MemberDesignInput {
     double modelIx = 0.0, modelIy = 0.0;  // in^4 of the analysed section
     std::vector<DesignStation> stations;
     std::vector<DeflectionStation> total, live;
-    double totalAllowed = 0.0, liveAllowed = 0.0;  // L / limit
+    int deflectionRule = DEFLECTION_BETWEEN_SUPPORTS;
+    double deflectionLength = 0.0;                 // the span's length, which the limits divide
+    double totalAllowed = 0.0, liveAllowed = 0.0;  // deflectionLength / limit
     // Stations that share Cb and the signs of Pr and Mrx share their strengths (without B1 and
     // for all but single angles); false checks every station from the start.
     bool reuseStrengths = true;
@@ -61,14 +72,16 @@ struct DesignSettings {
     bool applyB1 = false;
     bool directAnalysis = false;
     double totalLimit = 240.0, liveLimit = 360.0;
-    // Sorted ids of the nodes where a member ends free (UnbracedFreeEnds): the unbraced segment
-    // reaching one takes Cb = 1.0 unless the criteria give Cb.
-    std::vector<int32_t> freeEnds;
+    // The members in line that share unbraced segments and deflection supports; an unbraced
+    // segment reaching a free end takes Cb = 1.0 unless the criteria give Cb. Without them each
+    // member stands alone with held ends.
+    std::shared_ptr<const DesignSpans> spans;
+    // The stations at the member loads; without them the output stations alone.
+    std::shared_ptr<const DesignLoadStations> loadStations;
 };
 
-// The nodes that hold one active member and nothing else: no other element, support,
-// spring, constraint or diaphragm. Sorted by id.
-std::vector<int32_t> UnbracedFreeEnds(const CpqStruct& m);
+// The spans and load stations of the model, for the settings above.
+void ReadModelForDesign(const CpqStruct& m, DesignSettings& settings);
 
 // Reads one member's criteria and forces. `combinations` are the steel design combinations;
 // every combination with a deflection flag is read for deflections.

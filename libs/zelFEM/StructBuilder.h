@@ -163,6 +163,21 @@ public:
         return loads.back();
     }
 
+    // A force along a global axis at a fraction of the member's length from its node 1.
+    pqPtLoad& PointLoad(const std::string& loadCase, int member, int direction, double fraction, double value)
+    {
+        pqPtLoad p;
+        p.Id = member;
+        p.CoordSystem = COORD_GLOBAL;
+        p.DistanceType = DISTANCE_RELATIVE;
+        p.Direction = direction;
+        p.Distance = fraction;
+        p.Value = value;
+        auto& loads = m_model.CaseLoads[LoadCase(loadCase)].PointLoads;
+        loads.push_back(p);
+        return loads.back();
+    }
+
     // An additional mass at a node along a direction.
     pqNdLoad& Mass(int node, int direction, double value)
     {

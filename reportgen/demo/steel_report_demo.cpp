@@ -84,7 +84,7 @@ std::vector<steel::CalculationStep> Deflection(const pqSect_AISC& section, doubl
     const double allowed = Span / limit;
     ratio = delta / allowed;
     const std::string limitText = pqFormat("L / %g", limit);
-    return {{"Member length", "L", "", Span, "in", "", steel::STEP_INFO},
+    return {{"Span length", "L", "", Span, "in", "deflection from the line through the supports", steel::STEP_INFO},
             {"Allowed deflection", limitText, "", allowed, "in", "", steel::STEP_INFO},
             {pqFormat("Largest %s deflection", what), "Δ = 5 w L⁴ / (384 E Ix)", "", delta, "in",
              pqFormat("%s at 180 in from node 1", combination), steel::STEP_INFO},

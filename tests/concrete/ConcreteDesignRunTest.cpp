@@ -453,7 +453,12 @@ TEST(ConcreteDesignRun, AxialForceSignAndColumnDirections)
 // A beam in axial tension is designed for flexure and tension together: 12 x 24 in, d = 21.5 in,
 // Mu = 2400 kip-in at mid-span with 50 kips of tension needs 2.6905 in^2 at the bottom (the
 // library's test works it by hand), 2.2386 without the tension; a combination in compression
-// keeps the flexure-only steel; with no moment the tension is shared by both faces.
+// keeps the flexure-only steel; with no moment the tension is shared by both faces. Mu = 5280
+// kip-in needs compression steel: at the strain limit (c = 7.9936 in, a = 6.7946 in) the
+// concrete takes Mn = 5018.4 kip-in and fs' = 59.79 ksi less 0.85 f'c, so As' = (5866.7 -
+// 5018.4) / (56.39 (19)) = 0.7917 in^2 and As = 5.3644; the 50 kips of tension take Tn (21.5 -
+// 12) = 527.8 kip-in off the compression zone: As' = 0.2991 (not the moment's own 0.7917), As =
+// 5.8274.
 TEST(ConcreteDesignRun, BeamInAxialTensionTakesItInFlexure)
 {
     struct Case {
@@ -465,6 +470,8 @@ TEST(ConcreteDesignRun, BeamInAxialTensionTakesItInFlexure)
         {-50000, 2.4e6, 0.0, 2.2386},
         {50000, 0.0, 0.4630, 0.4630},
         {50000, -2.4e6, 2.6905, 0.0},
+        {0, 5.28e6, 0.7917, 5.3644},
+        {50000, 5.28e6, 0.2991, 5.8274},
     };
     for (const Case& c : cases) {
         BeamModel t(1);
@@ -543,6 +550,80 @@ pqUnit KnM()
     u.UnitIds[UNIT_STRESS] = 73;
     for (int& o : u.UnitOptions) o = 1;
     return u;
+}
+
+// A point load between the output stations is designed for: a 240 in beam, 12 x 24 in (d = 21.5
+// in), 24 kips at 0.25 L, 10 output segments (stations at 48 and 72 in see 1008 kip-in): under
+// the load Mu+ = P a b / L = 1080 kip-in, a = 21.5 - sqrt(21.5^2 - 2 (1.2e6) / 40800) = 1.41452
+// in, As = 40800 (1.41452) / 60000 = 0.96187 in^2 (above the minimum 200 b d / fy = 0.86).
+// The same in kN and m: 122.02 kN-m and 620.6 mm^2.
+TEST(ConcreteDesignRun, PointLoadBetweenStationsIsDesignedFor)
+{
+    CpqStruct m;
+    m.Nodes = {Nd(1, 0, 0, 0), Nd(2, 240, 0, 0)};
+    m.Materials.resize(1);
+    m.Materials[0].Id = 1;
+    pqSect s = Rect(1, "B12x24", 12, 24);
+    s.A = 288;
+    s.Ix = 13824;
+    s.Iy = 3456;
+    s.J = 8000;
+    m.Sections = {s};
+    m.BeamRcCriteria.resize(1);
+    m.BeamRcCriteria[0].Id = 1;
+    m.Beams = {Bm(1, 1, 2, 1)};
+    pqSupt a;
+    a.Id = 1;
+    for (int i = 0; i < 6; ++i) a.Restraint[i] = "111100"[i];
+    pqSupt b = a;
+    b.Id = 2;
+    for (int i = 0; i < 6; ++i) b.Restraint[i] = "011000"[i];
+    m.Supports = {a, b};
+    pqLoadCase lc;
+    lc.Id = 1;
+    lc.Label = "P";
+    m.LoadCases = {lc};
+    m.CaseLoads.resize(1);
+    pqPtLoad p;
+    p.Id = 1;
+    p.Direction = DIR_Y;
+    p.Distance = 0.25;
+    p.Value = -24000;
+    m.CaseLoads[0].PointLoads = {p};
+    pqLoadComb c = Comb("P", 1);
+    c.Terms = {{"P", 1.0}};
+    m.LoadCombinations = {c};
+    m.OnLoadCombinationsChanged();
+    m.ExecuteStatic();
+    m.ExecuteConcreteDesign();
+    ASSERT_EQ(m.BeamRcResults.size(), 1u);
+    auto under = [](const pqBmRcResult& r) -> const pqBmRcStation* {
+        for (const pqBmRcStation& st : r.Stations)
+            if (std::abs(st.Values[0] - 0.25) < 1e-12)
+                return &st;
+        return nullptr;
+    };
+    const pqBmRcStation* at = under(m.BeamRcResults[0]);
+    ASSERT_TRUE(at);
+    EXPECT_EQ(m.BeamRcResults[0].Stations.size(), 12u);
+    ExpectWithin(at->Values[2], 1.08e6, 1e-9);
+    ExpectWithin(at->Values[4], 0.96187, 2e-5);
+    double largest = 0.0;
+    for (const pqBmRcStation& st : m.BeamRcResults[0].Stations)
+        largest = std::max(largest, st.Values[4]);
+    EXPECT_EQ(largest, at->Values[4]);
+    // The shear stations have the load's position too.
+    ASSERT_EQ(m.RcShearResults.size(), 1u);
+    EXPECT_EQ(m.RcShearResults[0].Stations.size(), 12u);
+
+    const pqUnit to = KnM();
+    m.ConvertUnits(pqUnit(), to);
+    m.Units = to;
+    m.ExecuteConcreteDesign();
+    const pqBmRcStation* si = under(m.BeamRcResults[0]);
+    ASSERT_TRUE(si);
+    ExpectWithin(si->Values[2], 1080.0 * 0.1129848290276167, 1e-6);
+    ExpectWithin(si->Values[4], 0.96187 * 645.16, 2e-5);
 }
 
 TEST(ConcreteDesignRun, SameDesignInKilonewtonsAndMetres)

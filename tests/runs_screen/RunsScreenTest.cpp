@@ -295,6 +295,8 @@ TEST(RunsScreen, ReportsAreNamedAndTheDesignResultKeepsItsSize)
         pclose(unzip);
     }
     EXPECT_NE(body.find("Axial ratio Pr/Pc"), std::string::npos);
+    // The deflection check names the rule it measured by: a member held at both ends.
+    EXPECT_NE(body.find("deflection from the line through the supports"), std::string::npos) << report;
     // Each check is shown at the station where it governs, headed by that station.
     for (const char* heading :
          {"Station of the largest major flexural ratio", "Station of the largest major shear ratio"})

@@ -17,126 +17,9 @@
 #include "libs/zelFEM/SteelMemberDesign.h"
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqSteelTable.h"
-#include "tests/support/Sandbox.h"
-#include "libs/zelFEM/StructBuilder.h"
+#include "tests/steel/steel_run_fixture.h"
 
 namespace {
-
-
-const char* const TablePath = TRELVO_STEEL_TABLE;
-
-pqSect_AISC Shape(const std::string& name)
-{
-    pqSect_AISC s;
-    EXPECT_TRUE(pqSteelSectionTable::Open(TablePath)->Find(name, s)) << name;
-    return s;
-}
-
-void ExpectWithin(double actual, double expected, double relative = 0.005)
-{
-    EXPECT_NEAR(actual, expected, std::abs(expected) * relative) << "expected " << expected;
-}
-
-// A steel model in lb and in: A992 steel, sections from the table, one criteria record.
-struct SteelModel {
-    CpqStruct m;
-    StructBuilder b {m};
-    trelvo::test::Sandbox box {"steel-run"};
-
-    SteelModel()
-    {
-        pqMat& steel = b.Material(1, 29.0e6, 0.2836);
-        steel.Label = "A992";
-        steel.Poisson = 0.3;
-        steel.fy = 50000.0;
-        steel.fys = 65000.0;
-        m.SteelCriteria.resize(1);
-        m.SteelCriteria[0].Id = 1;
-        m.SteelSectionTablePath = TablePath;
-    }
-
-    int Section(const std::string& name)
-    {
-        pqSect s;
-        s.Id = static_cast<int>(m.Sections.size()) + 1;
-        transform_aisc_to_trelvo_section(s, Shape(name));
-        m.Sections.push_back(s);
-        return s.Id;
-    }
-
-    // A simply supported beam along x, span in inches, a uniform load per case (lb/in, down).
-    void Beam(int id, double x0, double span, int sect, std::vector<std::pair<std::string, double>> loads)
-    {
-        const int n1 = id * 10 + 1, n2 = id * 10 + 2;
-        b.Node(n1, x0, 0, 0);
-        b.Node(n2, x0 + span, 0, 0);
-        b.Beam(id, n1, n2).Sect = sect;
-        b.Support(n1, "111100");
-        b.Support(n2, "011000");
-        for (const auto& [lc, w] : loads) {
-            pqLnLoad l;
-            l.Id = id;
-            l.Direction = DIR_Y;
-            l.Value[0] = l.Value[1] = -w;
-            m.CaseLoads[b.LoadCase(lc)].LineLoads.push_back(l);
-        }
-    }
-
-    pqLoadComb& Combination(const std::string& label, std::vector<pqLoadCombTerm> terms, int steel = 1)
-    {
-        pqLoadComb& c = b.Combination(label, std::move(terms));
-        c.SteelDesign = steel;
-        return c;
-    }
-
-    void Solve()
-    {
-        m.ExecuteStatic();
-        ASSERT_TRUE(m.HasStaticSolution());
-    }
-
-    // Designs with the log written to a file; returns the log.
-    std::string Design()
-    {
-        const auto path = box.Root() / "steel.log";
-        m.SolverLog.open(path);
-        m.ExecuteSteelDesign();
-        m.SolverLog.close();
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    const pqSteelResult& Result(int id)
-    {
-        for (const pqSteelResult& r : m.SteelResults)
-            if (r.Id == id)
-                return r;
-        ADD_FAILURE() << "no result for member " << id;
-        static pqSteelResult none;
-        return none;
-    }
-};
-
-std::string Name(const pqSteelSectionResult& s)
-{
-    return pqGetFixedText(s.Section);
-}
-
-// F2-2 by hand with the table's properties, kip and in.
-double InelasticLtb(const pqSect_AISC& s, double Lb, double Cb)
-{
-    const double E = 29000.0, Fy = 50.0;
-    const double Mp = Fy * s.Zx;
-    const double Lp = 1.76 * s.ry * std::sqrt(E / Fy);
-    const double jc = s.J / (s.Sx * s.ho);
-    const double Lr =
-        1.95 * s.rts * E / (0.7 * Fy) * std::sqrt(jc + std::sqrt(jc * jc + 6.76 * std::pow(0.7 * Fy / E, 2)));
-    EXPECT_GT(Lb, Lp);
-    EXPECT_LT(Lb, Lr);
-    return std::min(Mp, Cb * (Mp - (Mp - 0.7 * Fy * s.Sx) * (Lb - Lp) / (Lr - Lp)));
-}
 
 // 12 ft W18X50 under 0.5 kip/ft dead and 1.0 kip/ft live, Lb = L, Cb from F1-1.
 TEST(SteelDesignRun, BeamFlexureByHandGovernsAtMidSpanInTheRightCombination)
@@ -483,20 +366,25 @@ TEST(SteelDesignRun, SharedStrengthsGiveTheRatiosOfAFullCheck)
 }
 
 // Cm by Appendix 8 from the end moments of each combination: single curvature 1.0, one end
-// 0.6, reverse curvature 0.2; a sway axis or a given Cm wins. B1 then magnifies the moment.
+// 0.6, reverse curvature 0.2; a sway axis or a given Cm wins; a point load exactly at an end is
+// no load between the ends. B1 then magnifies the moment.
 TEST(SteelDesignRun, CmFromTheEndMomentsAndB1)
 {
     struct Case {
         double m1, m2;  // applied at node 1 and node 2, lb-in about z
         int sway;
         double given, cm;
+        double endLoad = -1.0;  // a member point load across at this end (0 or 1): no load between the ends
     } cases[] = {
         {200000, -200000, 0, 0.0, 1.0}, {200000, 0, 0, 0.0, 0.6},        {200000, 200000, 0, 0.0, 0.2},
-        {200000, 200000, 1, 0.0, 1.0},  {200000, 200000, 0, 0.85, 0.85},
+        {200000, 200000, 1, 0.0, 1.0},  {200000, 200000, 0, 0.85, 0.85}, {200000, 200000, 0, 0.0, 0.2, 0.0},
+        {200000, 200000, 0, 0.0, 0.2, 1.0},
     };
     for (const Case& c : cases) {
         SteelModel t;
         t.Beam(1, 0, 240.0, t.Section("W14X132"), {});
+        if (c.endLoad >= 0.0)
+            t.b.PointLoad("M", 1, DIR_Y, c.endLoad, -50000.0);
         t.b.NodalLoad("M", 11, DIR_OZ, c.m1);
         if (c.m2 != 0.0)
             t.b.NodalLoad("M", 12, DIR_OZ, c.m2);

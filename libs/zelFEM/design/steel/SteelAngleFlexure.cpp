@@ -89,7 +89,11 @@ Nominal AngleFlexureW(const Ctx& c, double Lb, double Cb, TraceWriter t)
     if (Lb > 0.0) {
         const double beta = -std::abs(std::max(s.d, s.b) - std::min(s.d, s.b) < 1e-9 ? 0.0 : p.betaW);
         const double q = 4.4 * beta * s.rz / (Lb * s.t);
-        const double Mcr = 9.0 * c.E * s.A * s.rz * s.t * Cb / (8.0 * Lb) * (std::sqrt(1.0 + q * q) + q);   // F10-4
+        // F10.2: single angles take Cb at most 1.5
+        const double cb = std::min(Cb, 1.5);
+        if (cb < Cb)
+            t.add("Cb of a single angle", "Cb ≤ 1.5", "", cb, "");
+        const double Mcr = 9.0 * c.E * s.A * s.rz * s.t * cb / (8.0 * Lb) * (std::sqrt(1.0 + q * q) + q);   // F10-4
         const double Mltb = My / Mcr <= 1.0 ? std::min(Mp, (1.92 - 1.17 * std::sqrt(My / Mcr)) * My)   // F10-2
                                             : (0.92 - 0.17 * Mcr / My) * Mcr;                          // F10-3
         t.add("Elastic LTB moment", "Mcr = 9 E A rz t Cb/(8 Lb) [√(1 + (4.4 βw rz/(Lb t))²) + 4.4 βw rz/(Lb t)]",

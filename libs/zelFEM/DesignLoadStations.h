@@ -1,0 +1,63 @@
+#pragma once
+// The stations the member designs read: each member's output stations of a combination and one
+// more at every point load and at both ends of every partial line load that falls between
+// them, whatever the number of output segments. An added station's forces come from its two
+// neighbours and the loads between them by statics (the moment the straight line between the
+// neighbours' moments plus that of a simple span carrying those loads; forces and torsion the
+// left neighbour's less the loads up to the station); its deflections are interpolated. The
+// part of a P-Delta moment that the displacements add is interpolated too.
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "libs/zelFEM/CpqStruct.h"
+
+class DesignLoadStations {
+public:
+    // Reads the model's member loads as the static analysis takes them. A model whose input the
+    // analysis would refuse (changed since its run) gives the output stations alone.
+    explicit DesignLoadStations(const CpqStruct& m);
+
+    // The stations of member `beam` (its position in Beams) under load combination
+    // `combination`, in the model's units; empty where the combination has no stations for it.
+    // Every combination of a member gets the same added positions.
+    std::vector<pqVMD> Stations(size_t beam, size_t combination) const;
+
+    // The factored point forces (local x, y, z, model units) exactly at the member's start and
+    // end, which the end stations hold on their outer side.
+    struct EndForces {
+        std::array<double, 3> start {0, 0, 0}, end {0, 0, 0};
+    };
+    EndForces EndPointForces(size_t beam, size_t combination) const;
+
+    // The positions added to the member (fractions of its length, ascending).
+    const std::vector<double>& AddedPositions(size_t beam) const;
+
+private:
+    struct PointLoad {
+        double a = 0.0;  // along the flexible length
+        std::array<double, 3> force {0, 0, 0}, moment {0, 0, 0};
+    };
+    struct LineLoad {
+        double a = 0.0, b = 0.0;
+        std::array<double, 3> q1 {0, 0, 0}, q2 {0, 0, 0}, m1 {0, 0, 0}, m2 {0, 0, 0};
+    };
+    struct CaseLoads {
+        std::vector<PointLoad> points;
+        std::vector<LineLoad> lines;
+    };
+    struct Member {
+        double offset1 = 0.0, flexible = 0.0, total = 0.0;  // working units
+        std::vector<CaseLoads> cases;                       // per load set of the analysis
+        std::vector<double> added;                          // fractions
+    };
+
+    CaseLoads Combined(const Member& mb, size_t combination) const;
+
+    const CpqStruct& m_model;
+    std::vector<Member> m_members;                                  // per Beams entry
+    std::vector<std::vector<std::pair<int, double>>> m_terms;       // per combination: load set, factor
+    double m_force = 1.0, m_moment = 1.0;                           // working to model units
+    bool m_loaded = false;
+};

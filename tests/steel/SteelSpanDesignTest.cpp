@@ -1,0 +1,316 @@
+// The steel design over spans of several members and at the member loads: Cb and the free-end
+// rule per unbraced segment, deflections relative to the supports, stations at point loads,
+// single angles' Cb, each by hand from the code's equations, through the design run and the
+// member report.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelFEM/SteelDesignRun.h"
+#include "libs/zelFEM/SteelMemberDesign.h"
+#include "tests/steel/steel_run_fixture.h"
+
+namespace {
+
+// F2-3 by hand (Lb beyond Lr), kip and in.
+double ElasticLtb(const pqSect_AISC& s, double Lb, double Cb)
+{
+    const double E = 29000.0, Fy = 50.0;
+    const double r = Lb / s.rts;
+    const double Fcr = Cb * std::numbers::pi * std::numbers::pi * E / (r * r)
+                       * std::sqrt(1.0 + 0.078 * s.J / (s.Sx * s.ho) * r * r);
+    return std::min(Fy * s.Zx, Fcr * s.Sx);
+}
+
+// kN, m, mm and N, mm: the two metric unit sets the results are compared in.
+pqUnit Metric(bool newtonMillimetre)
+{
+    pqUnit u;
+    u.UnitIds[UNIT_LENGTH] = newtonMillimetre ? 2 : 4;
+    u.UnitIds[UNIT_DIMENSION] = 2;
+    u.UnitIds[UNIT_FORCE] = newtonMillimetre ? 17 : 18;
+    u.UnitIds[UNIT_LINEAR_FORCE] = newtonMillimetre ? 41 : 46;
+    u.UnitIds[UNIT_MOMENT] = newtonMillimetre ? 25 : 30;
+    u.UnitIds[UNIT_TRANSLATION] = 2;
+    u.UnitIds[UNIT_MODULUS] = 73;
+    u.UnitIds[UNIT_STRESS] = 73;
+    for (int& o : u.UnitOptions)
+        o = 1;
+    return u;
+}
+
+// Converts a designed model in lb and in to a metric unit set and designs it again.
+void DesignIn(SteelModel& t, const pqUnit& to)
+{
+    t.m.ConvertUnits(t.m.Units, to);
+    t.m.Units = to;
+    t.Design();
+}
+
+const steel::CalculationStep* Step(const std::vector<steel::CalculationStep>& steps, const std::string& text)
+{
+    for (const steel::CalculationStep& s : steps)
+        if (s.text == text)
+            return &s;
+    ADD_FAILURE() << "no step " << text;
+    return nullptr;
+}
+
+// W18X50 cantilever of two members 120 + 120 in, fixed at node 1, 10 kips down at the tip, Lb
+// 240 in, Cb computed. The unbraced segment runs from the support through node 2, where
+// nothing braces it, to the free tip: Cb = 1.0 (F1) for both members, and F2-3 at Lb = 240 (>
+// Lr = 203.35) gives phi Mn = 0.9 Fcr Sx = 2159.0 kip-in: the root member's ratio is 2400 /
+// 2159.0 = 1.112, it fails (F1-1 over its own moments, 2400 to 1200, gave 1.25 and 0.889); the
+// tip member's 1200 / 2159.0 = 0.556. The span's direction does not matter: the tip member
+// drawn from the tip, or first in the list.
+TEST(SteelSpanDesign, TwoMemberCantileverTakesCbOneOverItsWholeSegment)
+{
+    const struct {
+        bool tipReversed, tipFirst;
+    } cases[] = {{false, false}, {true, false}, {false, true}};
+    const double phiMn = 0.9 * ElasticLtb(Shape("W18X50"), 240.0, 1.0);
+    EXPECT_NEAR(phiMn, 2159.0, 0.05);
+    for (const auto& c : cases) {
+        SteelModel t;
+        const int w = t.Section("W18X50");
+        t.b.Node(1, 0, 0, 0);
+        t.b.Node(2, 120, 0, 0);
+        t.b.Node(3, 240, 0, 0);
+        const int root = c.tipFirst ? 2 : 1, tip = c.tipFirst ? 1 : 2;
+        if (c.tipFirst)
+            t.b.Beam(tip, 2, 3).Sect = w;
+        t.b.Beam(root, 1, 2).Sect = w;
+        if (!c.tipFirst)
+            t.b.Beam(tip, c.tipReversed ? 3 : 2, c.tipReversed ? 2 : 3).Sect = w;
+        t.b.Support(1, "111111");
+        t.b.NodalLoad("P", 3, DIR_Y, -10000.0);
+        t.Combination("P", {{"P", 1.0}});
+        t.m.SteelCriteria[0].Lb = 240.0;
+        t.m.SteelCriteria[0].Cb = 0.0;
+        t.Solve();
+        t.Design();
+        const std::string which = std::to_string(c.tipReversed) + std::to_string(c.tipFirst);
+        const pqSteelResult& r = t.Result(root);
+        EXPECT_DOUBLE_EQ(r.Cb, 1.0) << which;
+        EXPECT_EQ(r.Lb, 240.0);
+        ExpectWithin(r.Sections[0].Values[SV_MCX], phiMn * 1000.0, 1e-6);
+        ExpectWithin(r.UnityRatio, 2400.0 / phiMn, 1e-6);
+        EXPECT_NEAR(r.UnityRatio, 1.112, 5e-4) << which;
+        EXPECT_EQ(r.Passes, 0);
+        EXPECT_DOUBLE_EQ(t.Result(tip).Cb, 1.0) << which;
+        ExpectWithin(t.Result(tip).UnityRatio, 1200.0 / phiMn, 1e-6);
+
+        // The member report says the same.
+        const steel::SteelTrace trace = TraceSteelCheck(t.m, root, "W18X50");
+        const steel::CalculationStep* cb = Step(trace.majorFlexure, "Cb");
+        ASSERT_TRUE(cb);
+        EXPECT_EQ(cb->value, 1.0);
+        EXPECT_EQ(cb->note, "computed");
+        if (c.tipReversed || c.tipFirst)
+            continue;
+
+        // In kN and m, and in N and mm: the same ratio, phi Mn in the model's moment unit.
+        const double kipIn = 0.1129848290276167;  // kN-m
+        DesignIn(t, Metric(false));
+        EXPECT_NEAR(t.Result(root).UnityRatio, 2400.0 / phiMn, 1e-6);
+        ExpectWithin(t.Result(root).Sections[0].Values[SV_MCX], phiMn * kipIn, 1e-6);
+        DesignIn(t, Metric(true));
+        EXPECT_NEAR(t.Result(root).UnityRatio, 2400.0 / phiMn, 1e-6);
+        ExpectWithin(t.Result(root).Sections[0].Values[SV_MCX], phiMn * kipIn * 1e6, 1e-6);
+        EXPECT_DOUBLE_EQ(t.Result(root).Cb, 1.0);
+    }
+}
+
+// A simple span of two W18X50 members 120 + 120 in under 0.3 kip/in, Lb 240 in, Cb computed:
+// F1-1 over the whole span, 12.5 / (2.5 + 3 (0.75) + 4 + 3 (0.75)) = 1.1364 (over a half span,
+// 1.2987, the member alone). phi Mn = 1.1364 (2159.0) = 2453.4 kip-in against wL^2/8 = 2160:
+// 0.8804. With Lb 120 in the criteria brace the mid-span: each half takes its own 1.2987.
+TEST(SteelSpanDesign, SimpleSpanOfTwoMembersTakesCbOfTheWholeSpan)
+{
+    for (const double Lb : {240.0, 120.0}) {
+        SteelModel t;
+        const int w = t.Section("W18X50");
+        t.b.Node(1, 0, 0, 0);
+        t.b.Node(2, 120, 0, 0);
+        t.b.Node(3, 240, 0, 0);
+        t.b.Beam(1, 1, 2).Sect = w;
+        t.b.Beam(2, 2, 3).Sect = w;
+        t.b.Support(1, "111100");
+        t.b.Support(3, "011000");
+        t.b.LineLoad("W", 1, DIR_Y, -300.0);
+        t.b.LineLoad("W", 2, DIR_Y, -300.0);
+        t.Combination("W", {{"W", 1.0}});
+        t.m.SteelCriteria[0].Lb = Lb;
+        t.m.SteelCriteria[0].Cb = 0.0;
+        t.Solve();
+        t.Design();
+        const double cb = Lb == 240.0 ? 12.5 / 11.0 : 27000.0 / 20790.0;
+        for (int id : {1, 2}) {
+            const pqSteelResult& r = t.Result(id);
+            EXPECT_NEAR(r.Cb, cb, 2e-4) << Lb << " " << id;
+            const double phiMn = Lb == 240.0 ? 0.9 * ElasticLtb(Shape("W18X50"), 240.0, cb)
+                                             : 0.9 * InelasticLtb(Shape("W18X50"), 120.0, cb);
+            ExpectWithin(r.UnityRatio, 2160.0 / phiMn, 2e-4);
+        }
+        if (Lb == 240.0) {
+            EXPECT_NEAR(t.Result(1).UnityRatio, 0.8804, 5e-4);
+        }
+    }
+}
+
+// Deflections relative to the supports, W18X50 (Ix 800 in^4), L/240 of the span or the
+// cantilever:
+// - a cantilever of 120 in, 20 kips at the tip: P L^3 / (3 E I) = 0.4966 in against 0.5, 0.993;
+// - an overhang of 120 in beside a span of 240 in, 10 kips at its tip: P a^2 (L + a) / (3 E I)
+//   = 0.7448 in against 0.5: 1.490, it fails;
+// - a simple span of two members 120 + 120 in under 0.3 kip/in: 5 w L^4 / (384 E I) = 0.5586 in
+//   at mid-span against 240 / 240 = 1.0.
+// The member report names the rule and its length.
+TEST(SteelSpanDesign, DeflectionsAreMeasuredFromTheSupports)
+{
+    enum Kind { Cantilever, Overhang, SplitSpan };
+    const struct {
+        Kind kind;
+        int member;
+        double deflection, length;
+        const char* lengthText;
+    } cases[] = {{Cantilever, 1, 0.49655, 120.0, "Cantilever length"},
+                 {Overhang, 2, 0.74483, 120.0, "Cantilever length"},
+                 {SplitSpan, 1, 0.55862, 240.0, "Span length"}};
+    for (const auto& c : cases) {
+        SteelModel t;
+        const int w = t.Section("W18X50");
+        t.b.Node(1, 0, 0, 0);
+        t.b.Node(2, c.kind == Cantilever ? 120 : c.kind == Overhang ? 240 : 120, 0, 0);
+        if (c.kind != Cantilever)
+            t.b.Node(3, c.kind == Overhang ? 360 : 240, 0, 0);
+        t.b.Beam(1, 1, 2).Sect = w;
+        if (c.kind != Cantilever)
+            t.b.Beam(2, 2, 3).Sect = w;
+        switch (c.kind) {
+        case Cantilever:
+            t.b.Support(1, "111111");
+            t.b.NodalLoad("P", 2, DIR_Y, -20000.0);
+            break;
+        case Overhang:
+            t.b.Support(1, "111100");
+            t.b.Support(2, "011000");
+            t.b.NodalLoad("P", 3, DIR_Y, -10000.0);
+            break;
+        case SplitSpan:
+            t.b.Support(1, "111100");
+            t.b.Support(3, "011000");
+            t.b.LineLoad("P", 1, DIR_Y, -300.0);
+            t.b.LineLoad("P", 2, DIR_Y, -300.0);
+            break;
+        }
+        t.Combination("P", {{"P", 1.0}}).TotalDeflectionCheck = 1;
+        t.Solve();
+        t.Design();
+        const pqSteelSectionResult& s = t.Result(c.member).Sections.at(0);
+        const double allowed = c.length / 240.0;
+        ExpectWithin(s.Values[SV_TOTAL_DEFLECTION], c.deflection, 1e-4);
+        ExpectWithin(s.Values[SV_RATIO_FIRST + 6], c.deflection / allowed, 1e-4);
+        const steel::SteelTrace trace = TraceSteelCheck(t.m, c.member, "W18X50");
+        ASSERT_FALSE(trace.totalDeflection.empty());
+        const steel::CalculationStep& rule = trace.totalDeflection.front();
+        EXPECT_EQ(rule.text, c.lengthText);
+        EXPECT_EQ(rule.value, c.length);
+        EXPECT_EQ(rule.note, c.kind == SplitSpan ? "deflection from the line through the supports"
+                                                 : "deflection relative to the support (cantilever or overhang)");
+        ExpectWithin(Step(trace.totalDeflection, "Allowed deflection")->value, allowed, 1e-12);
+        if (c.kind == Cantilever) {
+            EXPECT_NEAR(s.UnityRatio, 0.993, 5e-4);
+            EXPECT_EQ(s.Values[SV_CHECK], STEEL_CHECK_TOTAL_DEFLECTION);
+        }
+        if (c.kind == Overhang) {
+            const double ratio = s.UnityRatio;
+            EXPECT_NEAR(ratio, 1.490, 5e-4);
+            EXPECT_EQ(t.Result(2).Passes, 0);
+            // In N and mm: the deflection in mm, the same ratio.
+            DesignIn(t, Metric(true));
+            const pqSteelSectionResult& mm = t.Result(2).Sections.at(0);
+            ExpectWithin(mm.Values[SV_TOTAL_DEFLECTION], c.deflection * 25.4, 1e-4);
+            EXPECT_NEAR(mm.UnityRatio, ratio, 1e-9);
+        }
+    }
+}
+
+// A W18X50 simple beam of 240 in, 40 kips at 0.25 L, Lb 60 in (below Lp = 69.94: phi Mp = 4545
+// kip-in), Cb 1: the moment under the load is P a b / L = 1800 kip-in, ratio 0.3960, at x = 60
+// in, whatever the number of output segments (10: stations at 48 and 72 in saw 1680).
+TEST(SteelSpanDesign, PointLoadBetweenStationsIsDesignedFor)
+{
+    for (const unsigned segments : {10u, 7u, 4u}) {
+        SteelModel t;
+        t.Beam(1, 0, 240.0, t.Section("W18X50"), {});
+        t.b.PointLoad("P", 1, DIR_Y, 0.25, -40000.0);
+        t.Combination("P", {{"P", 1.0}});
+        t.m.SteelCriteria[0].Lb = 60.0;
+        t.m.SteelCriteria[0].Cb = 1.0;
+        t.m.AnalysisOptions.NumberOfSegmentsForBeamOutput = segments;
+        t.Solve();
+        t.Design();
+        const pqSteelSectionResult& s = t.Result(1).Sections.at(0);
+        EXPECT_NEAR(s.Values[SV_STATION], 60.0, 1e-9) << segments;
+        ExpectWithin(s.Values[SV_MRX], 1.8e6, 1e-9);
+        ExpectWithin(std::abs(s.Values[SV_VRX]), 30000.0, 1e-9);  // the larger side of the load
+        EXPECT_NEAR(s.UnityRatio, 1800.0 / 4545.0, 1e-6) << segments;
+        const steel::SteelTrace trace = TraceSteelCheck(t.m, 1, "W18X50");
+        EXPECT_NE(trace.loading.find("at 60 in from node 11"), std::string::npos) << trace.loading;
+        if (segments != 10u)
+            continue;
+        DesignIn(t, Metric(false));
+        const pqSteelSectionResult& kn = t.Result(1).Sections.at(0);
+        EXPECT_NEAR(kn.Values[SV_STATION], 60.0 * 0.0254, 1e-9);
+        ExpectWithin(kn.Values[SV_MRX], 1800.0 * 0.1129848290276167, 1e-6);
+        EXPECT_NEAR(kn.UnityRatio, 1800.0 / 4545.0, 1e-6);
+        DesignIn(t, Metric(true));
+        const pqSteelSectionResult& nmm = t.Result(1).Sections.at(0);
+        EXPECT_NEAR(nmm.Values[SV_STATION], 60.0 * 25.4, 1e-6);
+        ExpectWithin(nmm.Values[SV_MRX], 1800.0 * 0.1129848290276167e6, 1e-6);
+        EXPECT_NEAR(nmm.UnityRatio, 1800.0 / 4545.0, 1e-6);
+    }
+}
+
+// F10.2: a single angle takes Cb at most 1.5 in F10-4. L4X4X1/2, a simple beam of 240 in with
+// 60 kip-in at one end only: F1-1 gives 12.5 (60) / (2.5 (60) + 3 (45) + 4 (30) + 3 (15)) =
+// 1.667; with 1.5, Mcr = 296.68 kip-in, phi Mnw = 155.96 and H2-1 = 0.7376 (with 1.667:
+// 329.65, 162.65 and 0.7264).
+TEST(SteelSpanDesign, SingleAngleTakesCbAtMostOneAndAHalf)
+{
+    SteelModel t;
+    t.b.Node(1, 0, 0, 0);
+    t.b.Node(2, 240, 0, 0);
+    t.b.Beam(1, 1, 2).Sect = t.Section("L4X4X1/2");
+    t.b.Support(1, "111100");
+    t.b.Support(2, "011100");
+    t.b.NodalLoad("M", 1, DIR_OZ, 60000.0);
+    t.Combination("M", {{"M", 1.0}});
+    t.m.SteelCriteria[0].Cb = 0.0;
+    t.Solve();
+    t.Design();
+    const pqSteelResult& r = t.Result(1);
+    EXPECT_NEAR(r.Cb, 12.5 / 7.5, 1e-3);
+    EXPECT_NEAR(r.UnityRatio, 0.7376, 5e-4);
+    EXPECT_NEAR(r.Sections[0].Values[SV_MCX], 155.96e3, 10.0);
+    const steel::SteelTrace trace = TraceSteelCheck(t.m, 1, "L4X4X1/2");
+    const steel::CalculationStep* cb = Step(trace.principalW, "Cb of a single angle");
+    ASSERT_TRUE(cb);
+    EXPECT_EQ(cb->value, 1.5);
+    const steel::CalculationStep* mcr = Step(trace.principalW, "Elastic LTB moment");
+    ASSERT_TRUE(mcr);
+    EXPECT_NEAR(mcr->value, 296.68, 0.01);
+
+    // In kN and m: the same ratio, phi Mnw in kN-m.
+    const double ratio = r.UnityRatio;
+    DesignIn(t, Metric(false));
+    EXPECT_NEAR(t.Result(1).UnityRatio, ratio, 1e-9);
+    EXPECT_NEAR(t.Result(1).Sections[0].Values[SV_MCX], 155.96 * 0.1129848290276167, 2e-3);
+}
+
+}  // namespace
