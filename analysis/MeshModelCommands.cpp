@@ -361,14 +361,16 @@ void OnMeshEditRegion(CMainDoc& document)
     RunMeshDialog<CMeshEditRegionDlg>(document, [](const CMeshEditRegionDlg& dialog, pqMesh& mesh) {
         pqMeshRegion& region = ChosenRegion(mesh, dialog);
         region.REF = dialog.REF;
-        SetCurveSteps(mesh, region.BoundaryCurves, dialog.STEP);
+        if (dialog.StepTyped())
+            SetCurveSteps(mesh, region.BoundaryCurves, dialog.STEP);
     });
 }
 
 void OnMeshEditHole(CMainDoc& document)
 {
     RunMeshDialog<CMeshEditHoleDlg>(document, [](const CMeshEditHoleDlg& dialog, pqMesh& mesh) {
-        SetCurveSteps(mesh, ItemAt(ChosenRegion(mesh, dialog).Holes, dialog.ItemIndex).CurveNames, dialog.STEP);
+        if (dialog.StepTyped())
+            SetCurveSteps(mesh, ItemAt(ChosenRegion(mesh, dialog).Holes, dialog.ItemIndex).CurveNames, dialog.STEP);
     });
 }
 
@@ -376,8 +378,11 @@ void OnMeshEditTree(CMainDoc& document)
 {
     RunMeshDialog<CMeshEditTreeDlg>(document, [](const CMeshEditTreeDlg& dialog, pqMesh& mesh) {
         pqMeshRegion& region = ChosenRegion(mesh, dialog);
-        if (!dialog.All)
-            return SetCurveSteps(mesh, ItemAt(region.Trees, dialog.ItemIndex).CurveNames, dialog.STEP);
+        if (!dialog.All) {
+            if (dialog.StepTyped())
+                SetCurveSteps(mesh, ItemAt(region.Trees, dialog.ItemIndex).CurveNames, dialog.STEP);
+            return;
+        }
         for (const auto& [id, tree] : region.Trees)
             SetCurveSteps(mesh, tree.CurveNames, dialog.STEP);
     });

@@ -1,7 +1,9 @@
 #include "analysis/MeshReplacement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <tuple>
@@ -9,6 +11,7 @@
 #include <unordered_set>
 
 #include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelFEM/ElementGroups.h"
 
 namespace {
 
@@ -48,21 +51,20 @@ bool OnTriangle(const Point& p, const Point& a, const Point& b, const Point& c, 
     return true;
 }
 
-// The mesh's elements in cubic cells, so that a point meets only the elements near it.
-class ElementGrid {
+using Quad = std::array<Point, 4>;
+
+// Quadrilaterals in cubic cells, so that a point meets only the quadrilaterals near it.
+class QuadGrid {
 public:
-    ElementGrid(const M3dMesh& mesh) : Mesh(mesh)
+    explicit QuadGrid(std::vector<Quad> quads) : Quads(std::move(quads))
     {
-        for (const M3dNode& n : mesh.Nodes)
-            Where[n.Number] = {n.x, n.y, n.z};
         double sum = 0;
-        for (const M3dElement& e : mesh.Elements)
-            sum += Length(Corner(e, 2) - Corner(e, 0));
-        Cell = mesh.Elements.empty() ? 1 : std::max(sum / mesh.Elements.size(), 1e-9);
-        for (std::size_t i = 0; i < mesh.Elements.size(); ++i) {
-            Point low = Corner(mesh.Elements[i], 0), high = low;
-            for (int k = 1; k < 4; ++k) {
-                const Point c = Corner(mesh.Elements[i], k);
+        for (const Quad& q : Quads)
+            sum += Length(q[2] - q[0]);
+        Cell = Quads.empty() ? 1 : std::max(sum / Quads.size(), 1e-9);
+        for (std::size_t i = 0; i < Quads.size(); ++i) {
+            Point low = Quads[i][0], high = low;
+            for (const Point& c : Quads[i]) {
                 low = {std::min(low.x, c.x), std::min(low.y, c.y), std::min(low.z, c.z)};
                 high = {std::max(high.x, c.x), std::max(high.y, c.y), std::max(high.z, c.z)};
             }
@@ -74,48 +76,112 @@ public:
         }
     }
 
-    // Whether `p` lies on one of the elements, within a thousandth of an element's size.
-    bool Covers(const Point& p) const
+    // The first quadrilateral that `p` lies on, within a thousandth of its size; -1 when none.
+    long Find(const Point& p) const
     {
         const auto found = Cells.find(KeyOf(p));
         if (found == Cells.end())
-            return false;
+            return -1;
         for (std::size_t i : found->second) {
-            const M3dElement& e = Mesh.Elements[i];
-            const Point a = Corner(e, 0), b = Corner(e, 1), c = Corner(e, 2), d = Corner(e, 3);
-            const double tolerance = 1e-3 * Length(c - a);
-            if (OnTriangle(p, a, b, c, tolerance) || OnTriangle(p, a, c, d, tolerance))
-                return true;
+            const Quad& q = Quads[i];
+            const double tolerance = 1e-3 * Length(q[2] - q[0]);
+            if (OnTriangle(p, q[0], q[1], q[2], tolerance) || OnTriangle(p, q[0], q[2], q[3], tolerance))
+                return static_cast<long>(i);
         }
-        return false;
+        return -1;
     }
 
 private:
     using Key = std::tuple<long, long, long>;
 
-    Point Corner(const M3dElement& e, int k) const { return Where.at(e.Nodes[k]); }
     Key KeyOf(const Point& p) const
     {
         return {std::lround(std::floor(p.x / Cell)), std::lround(std::floor(p.y / Cell)),
                 std::lround(std::floor(p.z / Cell))};
     }
 
-    const M3dMesh& Mesh;
-    std::unordered_map<int32_t, Point> Where;
+    std::vector<Quad> Quads;
     double Cell = 1;
     std::map<Key, std::vector<std::size_t>> Cells;
 };
+
+Point Centre(const Quad& q)
+{
+    return {(q[0].x + q[1].x + q[2].x + q[3].x) / 4, (q[0].y + q[1].y + q[2].y + q[3].y) / 4,
+            (q[0].z + q[1].z + q[2].z + q[3].z) / 4};
+}
+
+using NodePlaces = std::unordered_map<int32_t, Point>;
+
+NodePlaces PlacesOf(const CpqStruct& model)
+{
+    NodePlaces where;
+    where.reserve(model.Nodes.size());
+    for (const pqNd& n : model.Nodes)
+        where[n.Id] = {n.x, n.y, n.z};
+    return where;
+}
+
+// The corners of a Shell4; false when a node is missing.
+bool CornersOf(const pqShell4& s, const NodePlaces& where, Quad& quad)
+{
+    for (int k = 0; k < 4; ++k) {
+        const auto p = where.find(s.Nodes[k]);
+        if (p == where.end())
+            return false;
+        quad[k] = p->second;
+    }
+    return true;
+}
 
 bool Contains(const std::vector<int32_t>& sorted, int32_t id)
 {
     return std::binary_search(sorted.begin(), sorted.end(), id);
 }
 
+std::string Plural(std::size_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// A number as the user typed it: "10", "-2.5", "0.001".
+std::string Figure(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string Place(const pqNd& n)
+{
+    return "node " + std::to_string(n.Id) + " (" + Figure(n.x) + ", " + Figure(n.y) + ", " + Figure(n.z) + ")";
+}
+
+const char* const DirectionNames[] = {"X", "Y", "Z", "OX", "OY", "OZ"};
+
+std::string DirectionName(int32_t direction)
+{
+    return direction >= 0 && direction < 6 ? DirectionNames[direction] : "?";
+}
+
+// What a record on a Shell4 is, for the question: "the surface load of -5 in global Z (Live)".
+std::string Describe(const pqShellLoad& r, const std::string& loadCase)
+{
+    return "the surface load of " + Figure(r.Value) + " in " + (r.CoordSystem == COORD_LOCAL ? "local " : "global ")
+           + DirectionName(r.Direction) + " (" + loadCase + ")";
+}
+std::string Describe(const pqThermalLoad& r, const std::string& loadCase)
+{
+    return "the thermal load of " + Figure(r.Temperature) + " (" + loadCase + ")";
+}
+std::string Describe(const pqSpring&, const std::string&) { return "the surface spring"; }
+
 // The records a list holds for each replaced Shell4, without their ids and marks. When every
-// replaced Shell4 holds the same, every new one receives a copy; otherwise they go with the old.
+// replaced Shell4 holds the same, every new one receives a copy; otherwise they go with the old,
+// each kind of record named with the number of Shell4s that held it.
 template <class Record>
 void PassShellRecords(std::vector<Record>& list, const std::vector<int32_t>& replaced,
-                      const std::vector<int32_t>& newShell4s, MeshReplacement& result)
+                      const std::vector<int32_t>& newShell4s, const std::string& loadCase, MeshReplacement& result)
 {
     std::map<int32_t, std::vector<Record>> held;
     for (const Record& r : list)
@@ -131,8 +197,19 @@ void PassShellRecords(std::vector<Record>& list, const std::vector<int32_t>& rep
     const bool alike = held.size() == replaced.size()
                        && std::all_of(held.begin(), held.end(), [&](const auto& h) { return h.second == first; });
     if (!alike) {
+        std::vector<std::pair<Record, std::size_t>> kinds;
         for (const auto& h : held)
-            result.LoadsDropped += static_cast<int>(h.second.size());
+            for (const Record& r : h.second) {
+                result.LoadsDropped += 1;
+                auto k = std::find_if(kinds.begin(), kinds.end(), [&](const auto& kind) { return kind.first == r; });
+                if (k == kinds.end())
+                    kinds.push_back({r, 1});
+                else
+                    ++k->second;
+            }
+        for (const auto& [r, count] : kinds)
+            result.Dropped.push_back(Describe(r, loadCase) + " on " + std::to_string(count) + " of the "
+                                     + Plural(replaced.size(), "Shell4", "Shell4s"));
         return;
     }
     result.LoadsPassed += static_cast<int>(first.size());
@@ -144,13 +221,16 @@ void PassShellRecords(std::vector<Record>& list, const std::vector<int32_t>& rep
     std::stable_sort(list.begin(), list.end(), [](const Record& a, const Record& b) { return a.Id < b.Id; });
 }
 
-// The properties every replaced Shell4 shares, given to the new ones.
+// The properties every replaced Shell4 shares, given to the new ones. The local-axis angle is
+// each shell's own (Match Local x-Axes writes a slightly different one to each): it does not
+// count, and FollowOldAxes gives each new Shell4 its own.
 bool PassProperties(CpqStruct& model, const std::vector<int32_t>& replaced, const std::vector<int32_t>& newShell4s)
 {
     auto bare = [](pqShell4 s) {
         s.Id = -1;
         s.RenumberTarget = 0;
         s.Flags = 0;
+        s.Angle = 0;
         std::fill(std::begin(s.Nodes), std::end(s.Nodes), 0);
         return s;
     };
@@ -171,21 +251,107 @@ bool PassProperties(CpqStruct& model, const std::vector<int32_t>& replaced, cons
             given.Id = s.Id;
             given.RenumberTarget = s.RenumberTarget;
             given.Flags = s.Flags;
+            given.Angle = s.Angle;
             std::copy(std::begin(s.Nodes), std::end(s.Nodes), std::begin(given.Nodes));
             s = given;
         }
     return true;
 }
 
-template <class Record>
-int CountOn(const std::vector<Record>& list, const std::vector<int32_t>& nodes)
+struct Axes {
+    Point X, Z;
+};
+
+bool AxesOf(const Quad& q, double angle, Axes& axes)
 {
-    return static_cast<int>(std::count_if(list.begin(), list.end(), [&](const Record& r) { return Contains(nodes, r.Id); }));
+    pqNd c[4];
+    for (int k = 0; k < 4; ++k) {
+        c[k].x = q[k].x;
+        c[k].y = q[k].y;
+        c[k].z = q[k].z;
+    }
+    pqLocalAxes local;
+    if (!CpqShell4Group::GetLocalAxis(local, c[0], c[1], c[2], c[3], angle))
+        return false;
+    axes.X = {local[0][0], local[0][1], local[0][2]};
+    axes.Z = {local[2][0], local[2][1], local[2][2]};
+    return true;
 }
 
-std::string Plural(int count, const char* one, const char* many)
+// The angle that turns a shell's local x axis at angle 0 onto `wanted` (projected on its plane).
+double AngleTowards(const Axes& atZero, const Point& wanted)
 {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
+    const double a = std::atan2(Dot(Cross(atZero.X, wanted), atZero.Z), Dot(atZero.X, wanted));
+    return a < 0 ? a + 2 * 3.141592653589793 : a;
+}
+
+// Each new Shell4 faces as the old Shell4 at its centre did, so that loads in local z keep
+// their sense; and when the old ones were turned by angles, its local x axis follows the old
+// one's there. True when an angle was given.
+bool FollowOldAxes(CpqStruct& model, const std::vector<int32_t>& old, const std::vector<int32_t>& newShell4s)
+{
+    const NodePlaces where = PlacesOf(model);
+    std::vector<Quad> oldQuads;
+    std::vector<double> oldAngles;
+    bool turned = false;
+    for (const pqShell4& s : model.Shell4s)
+        if (Contains(old, s.Id)) {
+            Quad q;
+            if (!CornersOf(s, where, q))
+                continue;
+            oldQuads.push_back(q);
+            oldAngles.push_back(s.Angle);
+            turned = turned || s.Angle != 0;
+        }
+    const QuadGrid grid(oldQuads);
+    for (pqShell4& s : model.Shell4s) {
+        if (!Contains(newShell4s, s.Id))
+            continue;
+        Quad q;
+        if (!CornersOf(s, where, q))
+            continue;
+        const long at = grid.Find(Centre(q));
+        Axes before, mine;
+        if (at < 0 || !AxesOf(oldQuads[at], oldAngles[at], before) || !AxesOf(q, 0, mine))
+            continue;
+        if (Dot(mine.Z, before.Z) < 0) {
+            std::reverse(std::begin(s.Nodes), std::end(s.Nodes));
+            std::reverse(q.begin(), q.end());
+            AxesOf(q, 0, mine);
+        }
+        if (turned)
+            s.Angle = AngleTowards(mine, before.X);
+    }
+    return turned;
+}
+
+template <class Record>
+void NameOn(const std::vector<Record>& list, const std::vector<const pqNd*>& gone, const std::string& what,
+            MeshReplacement& result)
+{
+    for (const pqNd* n : gone)
+        for (auto r = std::lower_bound(list.begin(), list.end(), n->Id,
+                                       [](const Record& a, int32_t id) { return a.Id < id; });
+             r != list.end() && r->Id == n->Id; ++r) {
+            result.NodeItemsDropped += 1;
+            result.Dropped.push_back(what + " at " + Place(*n));
+        }
+}
+
+void NameNodalLoads(const CpqStruct& model, const std::vector<const pqNd*>& gone, MeshReplacement& result)
+{
+    for (std::size_t c = 0; c < model.CaseLoads.size(); ++c) {
+        const std::string loadCase = c < model.LoadCases.size() ? model.LoadCases[c].Label : std::to_string(c + 1);
+        const auto& loads = model.CaseLoads[c].NodalLoads;
+        for (const pqNd* n : gone)
+            for (auto r = std::lower_bound(loads.begin(), loads.end(), n->Id,
+                                           [](const pqNdLoad& a, int32_t id) { return a.Id < id; });
+                 r != loads.end() && r->Id == n->Id; ++r) {
+                result.NodeItemsDropped += 1;
+                result.Dropped.push_back("the nodal load of " + Figure(r->Value) + " in " + DirectionName(r->Direction)
+                                         + " (" + loadCase + ") at " + Place(*n));
+            }
+    }
 }
 
 }  // namespace
@@ -195,23 +361,19 @@ std::vector<int32_t> FindShell4sUnderMesh(const CpqStruct& model, const M3dMesh&
     std::vector<int32_t> found;
     if (mesh.Elements.empty() || model.Shell4s.empty())
         return found;
-    const ElementGrid grid(mesh);
-    std::unordered_map<int32_t, Point> where;
-    where.reserve(model.Nodes.size());
-    for (const pqNd& n : model.Nodes)
-        where[n.Id] = {n.x, n.y, n.z};
+    std::unordered_map<int32_t, Point> meshPlaces;
+    for (const M3dNode& n : mesh.Nodes)
+        meshPlaces[n.Number] = {n.x, n.y, n.z};
+    std::vector<Quad> quads;
+    quads.reserve(mesh.Elements.size());
+    for (const M3dElement& e : mesh.Elements)
+        quads.push_back({meshPlaces.at(e.Nodes[0]), meshPlaces.at(e.Nodes[1]), meshPlaces.at(e.Nodes[2]),
+                         meshPlaces.at(e.Nodes[3])});
+    const QuadGrid grid(std::move(quads));
+    const NodePlaces where = PlacesOf(model);
     for (const pqShell4& s : model.Shell4s) {
-        Point centre;
-        bool complete = true;
-        for (int32_t id : s.Nodes) {
-            const auto p = where.find(id);
-            if (p == where.end()) {
-                complete = false;
-                break;
-            }
-            centre = {centre.x + p->second.x / 4, centre.y + p->second.y / 4, centre.z + p->second.z / 4};
-        }
-        if (complete && grid.Covers(centre))
+        Quad q;
+        if (CornersOf(s, where, q) && grid.Find(Centre(q)) >= 0)
             found.push_back(s.Id);
     }
     return found;
@@ -247,11 +409,13 @@ MeshReplacement ReplaceMesh(CpqStruct& model, const std::vector<int32_t>& replac
     std::sort(only.begin(), only.end());
 
     result.PropertiesPassed = PassProperties(model, old, newShell4s);
-    for (pqCaseLoad& c : model.CaseLoads) {
-        PassShellRecords(c.Shell4Loads, old, newShell4s, result);
-        PassShellRecords(c.Shell4ThermalLoads, old, newShell4s, result);
+    result.AnglesFollowed = FollowOldAxes(model, old, newShell4s);
+    for (std::size_t c = 0; c < model.CaseLoads.size(); ++c) {
+        const std::string loadCase = c < model.LoadCases.size() ? model.LoadCases[c].Label : std::to_string(c + 1);
+        PassShellRecords(model.CaseLoads[c].Shell4Loads, old, newShell4s, loadCase, result);
+        PassShellRecords(model.CaseLoads[c].Shell4ThermalLoads, old, newShell4s, loadCase, result);
     }
-    PassShellRecords(model.Shell4Springs, old, newShell4s, result);
+    PassShellRecords(model.Shell4Springs, old, newShell4s, std::string(), result);
 
     // A new node at the place of an old one takes its id, so that the supports, springs, loads
     // and masses there stay where the user put them.
@@ -287,10 +451,15 @@ MeshReplacement ReplaceMesh(CpqStruct& model, const std::vector<int32_t>& replac
             result.Nodes.push_back(id);
 
     const std::vector<int32_t>& gone = result.Nodes;
-    result.NodeItemsDropped = CountOn(model.Supports, gone) + CountOn(model.NodalSprings, gone)
-                              + CountOn(model.CoupledSprings, gone) + CountOn(model.Masses, gone);
-    for (const pqCaseLoad& c : model.CaseLoads)
-        result.NodeItemsDropped += CountOn(c.NodalLoads, gone);
+    std::vector<const pqNd*> goneNodes;
+    for (const pqNd& n : model.Nodes)
+        if (Contains(gone, n.Id))
+            goneNodes.push_back(&n);
+    NameOn(model.Supports, goneNodes, "the support", result);
+    NameOn(model.NodalSprings, goneNodes, "the nodal spring", result);
+    NameOn(model.CoupledSprings, goneNodes, "the coupled spring", result);
+    NameOn(model.Masses, goneNodes, "the mass", result);
+    NameNodalLoads(model, goneNodes, result);
 
     std::erase_if(model.Shell4s, [&](const pqShell4& s) { return Contains(old, s.Id); });
     std::erase_if(model.Nodes, [&](const pqNd& n) {
@@ -308,23 +477,28 @@ std::string DescribeMeshReplacement(const MeshReplacement& r)
 {
     if (r.Shell4s.empty())
         return "";
-    std::string text = "The new mesh replaces the " + Plural(static_cast<int>(r.Shell4s.size()), "Shell4", "Shell4s")
-                       + " meshed there before";
+    std::string text = "The new mesh replaces the " + Plural(r.Shell4s.size(), "Shell4", "Shell4s") + " meshed there before";
     if (!r.Nodes.empty())
-        text += " and the " + Plural(static_cast<int>(r.Nodes.size()), "node", "nodes") + " only they used";
+        text += " and the " + Plural(r.Nodes.size(), "node", "nodes") + " only they used";
     text += ".\n";
     text += r.PropertiesPassed ? "The new Shell4s take their thickness, material and other properties"
                                : "Their properties differed: the new Shell4s have the default ones";
     if (r.LoadsPassed > 0)
-        text += ", and the " + Plural(r.LoadsPassed, "load or spring", "loads and springs") + " each of them carried";
+        text += ", and the " + Plural(static_cast<std::size_t>(r.LoadsPassed), "load or spring", "loads and springs")
+                + " each of them carried";
     text += ".\n";
-    if (r.LoadsDropped > 0)
-        text += Plural(r.LoadsDropped, "shell load or spring that differed from shell to shell was",
-                       "shell loads and springs that differed from shell to shell were")
-                + " removed with them.\n";
-    if (r.NodeItemsDropped > 0)
-        text += Plural(r.NodeItemsDropped, "support, spring, load or mass on the removed nodes was",
-                       "supports, springs, loads and masses on the removed nodes were")
-                + " removed with them.\n";
+    text += "Each new Shell4 faces as the old one at its place did";
+    if (r.AnglesFollowed)
+        text += ", and its local x-axis follows the old one's there (after Align Local y-Axes with a reference "
+                "point, align them again)";
+    text += ".\n";
+    if (!r.Dropped.empty()) {
+        text += "Removed with them, as the new mesh has no place for them:\n";
+        constexpr std::size_t Shown = 12;
+        for (std::size_t i = 0; i < r.Dropped.size() && i < Shown; ++i)
+            text += "- " + r.Dropped[i] + "\n";
+        if (r.Dropped.size() > Shown)
+            text += "- and " + std::to_string(r.Dropped.size() - Shown) + " more\n";
+    }
     return text + "\n";
 }

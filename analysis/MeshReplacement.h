@@ -3,8 +3,10 @@
 // meshes on one slab. The Shell4s whose centres lie on the new mesh go, with the nodes only they
 // used. What the user gave the old mesh as a whole (its thickness, material and other shell
 // properties, its surface, thermal and spring loads on every shell alike) passes to the new
-// Shell4s; supports, nodal springs, loads and masses of a removed node pass to the new node at
-// its place. What cannot pass is counted, so that the question after the mesh can say so.
+// Shell4s; each new Shell4 faces as the old one at its place did, and takes its local x-axis
+// when the old ones were turned by angles, so that loads in local axes keep their sense;
+// supports, nodal springs, loads and masses of a removed node pass to the new node at its
+// place. What cannot pass is named, so that the question after the mesh can say so.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,10 +19,11 @@ struct MeshReplacement {
     std::vector<int32_t> Shell4s;  // the Shell4s replaced, ascending
     std::vector<int32_t> Nodes;    // the nodes only they used, ascending
     bool PropertiesPassed = false; // their shared properties went to the new Shell4s
+    bool AnglesFollowed = false;   // their local x-axes were turned: each new one follows the old one at its place
     int LoadsPassed = 0;           // shell loads, thermal loads and springs given to every new Shell4
     int LoadsDropped = 0;          // those that differed from shell to shell
-    int NodeItemsMoved = 0;        // supports, springs, loads, masses moved to a new node
-    int NodeItemsDropped = 0;      // those with no new node at their place
+    int NodeItemsDropped = 0;      // supports, springs, loads, masses with no new node at their place
+    std::vector<std::string> Dropped;  // what did not pass, named for the question
 };
 
 // The Shell4s of `model` that the mesh (not yet in the model) lies over.

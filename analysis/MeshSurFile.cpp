@@ -509,7 +509,12 @@ void DeleteMeshSideFiles(const std::string& base)
 
 bool WriteMeshSurFile(CMainDoc& document, const std::string& base)
 {
-    if (document.MeshModel.RegionMap.empty()) {
+    return WriteMeshSurFile(document, base, document.MeshModel);
+}
+
+bool WriteMeshSurFile(CMainDoc& document, const std::string& base, const pqMesh& mesh)
+{
+    if (mesh.RegionMap.empty()) {
         ShowBox("There is no mesh region defined.");
         return false;
     }
@@ -517,10 +522,10 @@ bool WriteMeshSurFile(CMainDoc& document, const std::string& base)
     try {
         MeshPointMap points;
         MeshCurveMap curves;
-        CollectActiveMeshEntities(document.MeshModel, points, curves);
+        CollectActiveMeshEntities(mesh, points, curves);
         if (!CheckMeshLimits(document))
             return false;
-        text = MakeMeshSurText(document.MeshModel, base);
+        text = MakeMeshSurText(mesh, base);
     } catch (const MeshModelError& error) {
         ShowBox(error.what());
         return false;

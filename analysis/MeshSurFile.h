@@ -38,6 +38,8 @@ std::string MakeMeshSurText(const pqMesh& mesh, const std::string& base);
 // limits passed and the mesh library's old side files were removed. Every refusal shows its
 // box; true when the file was written.
 bool WriteMeshSurFile(CMainDoc& document, const std::string& base);
+// The same for a mesh model other than the document's own (its steps changed for one run).
+bool WriteMeshSurFile(CMainDoc& document, const std::string& base, const pqMesh& mesh);
 // Removes base + ".m3d" (any letter case), ".LOG", ".ptc" and ".minmax"; the run's own
 // ".log" stays.
 void DeleteMeshSideFiles(const std::string& base);

@@ -152,6 +152,7 @@ void CMeshEditDlg::ShowChosenValues()
         }
         break;
     }
+    ShownSTEP = STEP;
 }
 
 BOOL CMeshEditDlg::OnInitDialog()

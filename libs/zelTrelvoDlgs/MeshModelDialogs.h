@@ -84,6 +84,10 @@ public:
     double STEP = 1.0;
     double REF = 0.0;
     double RAD = 0.0;
+    // The STEP the dialog showed for the chosen outline: its first curve's. A region's or an
+    // outline's curves may differ, so an OK that leaves it as shown must not give it to all.
+    double ShownSTEP = 1.0;
+    bool StepTyped() const { return STEP != ShownSTEP; }
     // Shows the first item of the chosen region with its own STEP, REF and RAD; the fields
     // follow when another region or item is chosen.
     BOOL OnInitDialog() override;

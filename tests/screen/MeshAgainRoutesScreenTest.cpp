@@ -1,0 +1,303 @@
+// Meshing a region again as a user does it, with the mouse through the menus and the dialogs'
+// buttons: the same steps at once, and a slab whose Shell4s face down with loads in their local
+// axes. Each saved model is judged by the batch program's analysis of it, as the user would
+// check it: the reactions it gives before and after.
+#include "tests/screen/screen_boxes.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/RemeshModels.h"
+#include "tests/support/ScreenMenus.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace screentest {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::AssertionFailure;
+using ::testing::AssertionResult;
+using ::testing::AssertionSuccess;
+using trelvo::test::ReadScreenText;
+using trelvo::test::ScreenMenus;
+using trelvo::test::TextHas;
+
+const std::string GenerateMeshItem = "Geometry > Auto-Mesh Shell4s > Generate Mesh...";
+
+// What the batch program's static analysis of a saved model gives, per load combination.
+struct Analysed {
+    int ExitCode = -1;
+    std::string Said;
+    std::vector<double> Reactions;   // the sum of the vertical reactions
+    std::vector<double> Deflections; // the largest vertical displacement, in the model's unit
+};
+
+Analysed Analyse(const fs::path& model)
+{
+    Analysed a;
+    const auto run = trelvo::test::RunToEnd({RealScreen::ProgramPath().string(), "/[batch]", "/[file]", model.string()});
+    a.ExitCode = run.ExitCode;
+    a.Said = run.Text;
+    std::ifstream text(model.string() + ".txt");
+    const std::string reactions = "[number of nodes for support reactions under load combination ";
+    const std::string displacements = "[number of nodes for nodal displacements under load combination ";
+    for (std::string line; std::getline(text, line);) {
+        const bool reaction = line.find(reactions) != std::string::npos;
+        if (!reaction && line.find(displacements) == std::string::npos)
+            continue;
+        const int count = std::stoi(line.substr(0, line.find(',')));
+        double sum = 0, largest = 0;
+        for (int i = 0; i < count && std::getline(text, line); ++i) {
+            std::replace(line.begin(), line.end(), ',', ' ');
+            std::istringstream fields(line);
+            double id = 0, x = 0, y = 0, z = 0;
+            fields >> id >> x >> y >> z;
+            sum += z;
+            largest = std::max(largest, std::abs(z));
+        }
+        (reaction ? a.Reactions : a.Deflections).push_back(reaction ? sum : largest);
+    }
+    return a;
+}
+
+// The saved model's nodes and Shell4s, as the file lists them.
+struct Saved {
+    int Shell4s = 0;
+    int SharedPlaces = 0;  // places that more than one node takes
+};
+
+Saved ReadSaved(const fs::path& model)
+{
+    Saved s;
+    std::ifstream in(model);
+    std::string block;
+    std::map<std::tuple<long, long, long>, int> places;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("[", 0) == 0) {
+            block = line;
+            continue;
+        }
+        if (line.empty() || line.rfind("//", 0) == 0 || line.rfind("End", 0) == 0)
+            continue;
+        std::istringstream fields(line);
+        if (block == "[Node Block]") {
+            double id = 0, x = 0, y = 0, z = 0;
+            if (fields >> id >> x >> y >> z)
+                ++places[{std::lround(x * 1e6), std::lround(y * 1e6), std::lround(z * 1e6)}];
+        } else if (block == "[Shell4 Block]") {
+            ++s.Shell4s;
+        }
+    }
+    for (const auto& [place, count] : places)
+        s.SharedPlaces += count > 1 ? 1 : 0;
+    return s;
+}
+
+// The buttons in the bottom row of a window, left to right, with the pointer away from them (a
+// button under it is drawn lit and may merge with its neighbour).
+std::vector<ScreenRect> BottomButtons(RealScreen& screen, const RealScreen::WindowInfo& window, std::size_t count)
+{
+    screen.MoveTo(window.Rect.X + 4, window.Rect.Y + 4);
+    std::vector<ScreenRect> buttons;
+    screen.WaitUntil([&] {
+        buttons = screen.Grab().ItemsInRow({window.Rect.X, window.Rect.Bottom() - 40, window.Rect.Width, 38}, 20);
+        return buttons.size() == count;
+    });
+    return buttons;
+}
+
+// Clicks button `click` of the `count` in the bottom row, once button `read` reads `label` (the
+// icons on OK, Yes and No spoil their own reading, so a neighbour without one is read).
+AssertionResult ClickButton(RealScreen& screen, const RealScreen::WindowInfo& window, std::size_t count,
+                            std::size_t click, std::size_t read, const std::string& label, const std::string& step)
+{
+    screen.Activate(window);
+    std::vector<ScreenRect> buttons;
+    std::string text;
+    const bool found = screen.WaitUntil(
+        [&] {
+            buttons = BottomButtons(screen, window, count);
+            if (buttons.size() != count)
+                return false;
+            text = ReadScreenText(screen.Grab(), buttons[read], screen.OutputDir() / (step + "-button.png")).value_or("");
+            return TextHas(text, label);
+        },
+        20s);
+    if (!found)
+        return screen.Judge(step, AssertionFailure() << buttons.size() << " buttons; button " << read << " reads \""
+                                                     << text << "\", not \"" << label << "\"");
+    screen.Click(buttons[click].CentreX(), buttons[click].CentreY());
+    return AssertionSuccess();
+}
+
+// The dialogs' and boxes' buttons, as the user clicks them.
+AssertionResult ClickGenerate(RealScreen& screen, const RealScreen::WindowInfo& dialog, const std::string& step)
+{
+    return ClickButton(screen, dialog, 3, 1, 1, "Generate", step);  // OK, Generate, Cancel
+}
+AssertionResult ClickYes(RealScreen& screen, const RealScreen::WindowInfo& box, const std::string& step)
+{
+    return ClickButton(screen, box, 2, 0, 1, "No", step);  // Yes, No
+}
+
+// A user's session of meshing: menus chosen and buttons clicked with the mouse.
+class MeshSession {
+public:
+    explicit MeshSession(RealScreen& screen) : Screen(screen), Menus(screen) { }
+
+    // Geometry > Auto-Mesh Shell4s > Generate Mesh..., Generate, then Yes to the question, all
+    // clicked; the question's text. The Solver window stays open, as a user leaves it.
+    std::string Generate(const std::string& step)
+    {
+        EXPECT_TRUE(Menus.Choose(GenerateMeshItem));
+        const auto dialog = Screen.WaitForWindow("Generate Mesh");
+        if (!dialog) {
+            ADD_FAILURE() << Screen.Judge(step, AssertionFailure() << "no Generate Mesh dialog").message();
+            return {};
+        }
+        EXPECT_TRUE(ClickGenerate(Screen, *dialog, step + "-generate"));
+        const auto box = WindowTitled(Screen, "Trelvo");
+        if (!box) {
+            ADD_FAILURE() << Screen.Judge(step, AssertionFailure() << "no question").message();
+            return {};
+        }
+        Screen.Activate(*box);
+        std::string text;
+        Screen.WaitUntil(
+            [&] {
+                Screen.Key("ctrl+c");
+                text = Screen.ClipboardText(2s).value_or("");
+                return !text.empty() && text != Last;
+            },
+            20s);
+        Last = text;
+        Screen.SaveShot(step);
+        EXPECT_TRUE(ClickYes(Screen, *box, step + "-yes"));
+        EXPECT_TRUE(Screen.WaitUntil([&] {
+            for (const auto& w : Screen.Windows())
+                if (w.Id == box->Id)
+                    return false;
+            return true;
+        })) << step << ": the question stayed";
+        return text;
+    }
+
+    // File > Save, clicked (the keyboard may still be the Solver window's); waits until the
+    // file changed.
+    void Save(const fs::path& model)
+    {
+        const std::string text = ReadText(model);
+        EXPECT_TRUE(Menus.Choose("File > Save"));
+        EXPECT_TRUE(Screen.WaitUntil([&] { return ReadText(model) != text; })) << Screen.SaveShot("not-saved");
+    }
+
+    static std::string ReadText(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    RealScreen& Screen;
+    ScreenMenus Menus;
+    std::string Last;
+};
+
+// The program on a model the test wrote (or an example's copy), with a window manager.
+::testing::AssertionResult Start(RealScreen& screen, fs::path& model, const std::string& name,
+                                 void (*make)(CpqStruct&))
+{
+    if (!make) {
+        model = screen.CopyExample(name);
+    } else {
+        CpqStruct m;
+        trelvo::test::ReadExampleModel("slab_outline.trv", m);
+        make(m);
+        model = screen.Box().Root() / name;
+        trelvo::test::WriteModel(m, model);
+    }
+    return screen.OpenModel(model);
+}
+
+RealScreen::Options WithWindowManager()
+{
+    RealScreen::Options options;
+    options.WindowManager = true;
+    return options;
+}
+
+constexpr double SlabWeight = 24 * (0.2 * 23 + 0.15 * 26);  // 204.0 kN: the slab and its members
+
+// The example meshed, then at once again with its steps unchanged, all by mouse: one mesh of
+// the first one's size, joined to the members and supports, and the slab weighs 204.0 kN.
+TEST(MeshAgainRoutesScreen, TheSameStepsAgainByMouseKeepOneJoinedSlab)
+{
+    RealScreen screen(WithWindowManager());
+    ASSERT_TRUE(screen.Ready());
+    fs::path model;
+    ASSERT_TRUE(Start(screen, model, "slab_outline.trv", nullptr));
+    MeshSession session(screen);
+    const std::string first = session.Generate("first-question");
+    EXPECT_TRUE(TextHas(first, "Do you want to merge nodes and elements now")) << first;
+    const std::string second = session.Generate("second-question");
+    EXPECT_NE(second.find("The new mesh replaces the 577 Shell4s meshed there before"), std::string::npos) << second;
+    EXPECT_TRUE(screen.WaitForView("meshed-again", RealScreen::ModelShown()));
+    session.Save(model);
+
+    const Saved saved = ReadSaved(model);
+    EXPECT_EQ(saved.Shell4s, 577);
+    EXPECT_EQ(saved.SharedPlaces, 0);
+    const Analysed a = Analyse(model);
+    ASSERT_EQ(a.ExitCode, 0) << a.Said;
+    ASSERT_EQ(a.Reactions.size(), 1u);
+    EXPECT_NEAR(a.Reactions[0], SlabWeight, 0.05);
+}
+
+// Six "Slab 300" Shell4s facing down (local loads of 5 kN/m2 in +z: 120.0 kN down) with the small
+// angles Match Local x-Axes leaves, meshed by F9 and Yes: the same reactions after, and the
+// question names the column support and the point load the new mesh has no node for.
+TEST(MeshAgainRoutesScreen, ATurnedSlabKeepsItsLoadsSenseAndThickness)
+{
+    RealScreen screen(WithWindowManager());
+    ASSERT_TRUE(screen.Ready());
+    fs::path model;
+    ASSERT_TRUE(Start(screen, model, "turned.trv", trelvo::test::MakeTurnedSlab));
+    const Analysed before = Analyse(model);
+    ASSERT_EQ(before.ExitCode, 0) << before.Said;
+    ASSERT_EQ(before.Reactions.size(), 3u);
+    EXPECT_NEAR(before.Reactions[0], 172.8, 0.05);
+    EXPECT_NEAR(before.Reactions[1], 120.0, 0.05);
+
+    // F9, the dialog's Generate clicked, Return for Yes.
+    screen.Activate(*screen.MainWindow());
+    screen.Key("F9");
+    const auto dialog = screen.WaitForWindow("Generate Mesh");
+    ASSERT_TRUE(dialog) << screen.SaveShot("no-dialog");
+    ASSERT_TRUE(ClickGenerate(screen, *dialog, "generate"));
+    const std::string question = AnswerBox(screen, "question");
+    EXPECT_NE(question.find("take their thickness"), std::string::npos) << question;
+    EXPECT_NE(question.find("the support at node 6 (2, 2, 0)"), std::string::npos) << question;
+    EXPECT_NE(question.find("the nodal load of -10 in Z (Point) at node 6 (2, 2, 0)"), std::string::npos) << question;
+    MeshSession session(screen);
+    session.Save(model);
+
+    const Analysed after = Analyse(model);
+    ASSERT_EQ(after.ExitCode, 0) << after.Said;
+    ASSERT_EQ(after.Reactions.size(), 3u);
+    EXPECT_NEAR(after.Reactions[0], before.Reactions[0], 0.05);
+    EXPECT_NEAR(after.Reactions[1], before.Reactions[1], 0.05);
+}
+
+}  // namespace
+}  // namespace screentest
+
