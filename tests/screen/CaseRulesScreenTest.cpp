@@ -101,7 +101,7 @@ AssertionResult RunSession(const std::string& name, const std::map<std::string, 
     const fs::path picture = screen.OutputDir() / (name + "-section-check-read.png");
     screen.WaitUntil([&] {
         out.SteelResult = ReadScreenText(screen.Grab(), check->Rect, picture).value_or("");
-        return TextHas(out.SteelResult, "lb/ft") || TextHas(out.SteelResult, "not in the steel section table");
+        return TextHas(out.SteelResult, "lb/ft");
     });
     screen.SaveShot(name + "-section-check");
     screen.Activate(*check);
@@ -120,12 +120,21 @@ AssertionResult RunSession(const std::string& name, const std::map<std::string, 
         return screen.Judge(name + "-import-question", AssertionFailure() << "no question before the import");
     screen.Activate(*question);
     screen.Key("Return");
-    const auto files = WindowTitled(screen, "Import SAP2000 s2k File");
+    const std::string title = "Import SAP2000 s2k File";
+    const auto files = WindowTitled(screen, title);
     if (!files)
         return screen.Judge(name + "-import-dialog", AssertionFailure() << "no file dialog");
-    screen.Activate(*files);
-    screen.Type(std::string(TRELVO_SOURCE_DIR) + "/tests/exchange/Sap2000Data/Sap2000Import.s2k");
-    screen.Key("Return");
+    // The path again when the first keys came before the dialog had the focus.
+    bool chosen = false;
+    for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
+        screen.Activate(*files);
+        screen.Key("ctrl+a");
+        screen.Type(std::string(TRELVO_SOURCE_DIR) + "/tests/exchange/Sap2000Data/Sap2000Import.s2k");
+        screen.Key("Return");
+        chosen = screen.WaitForNoWindow(title, 10s);
+    }
+    if (!chosen)
+        return screen.Judge(name + "-import-dialog", AssertionFailure() << "the file dialog did not take the path");
     if (auto drawn = screen.WaitForView(name + "-imported", RealScreen::ChangedFrom(before)); !drawn)
         return drawn << " (" << name << ": the imported model was not drawn)";
     for (const auto& w : screen.Windows())
