@@ -1,7 +1,6 @@
 #include "commands/DataCommands.h"
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <map>
 #include <string>
@@ -17,6 +16,7 @@
 #include "framework/core/View.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/pqUnitTable.h"
+#include "libs/zelTools/pqText.h"
 #include "libs/zelTrelvoDlgs/CBeamDataDlg.h"
 #include "libs/zelTrelvoDlgs/CBrickDataDlg.h"
 #include "libs/zelTrelvoDlgs/CLoadCaseDlg.h"
@@ -103,10 +103,7 @@ CString NodesStillInUse(const CMainDoc& document, const std::vector<int32_t>& de
 
 std::string UpperCased(const std::string& text)
 {
-    std::string upper = text;
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
+    return pqAsciiUpper(text);
 }
 
 bool IsInertiaCase(const pqLoadCase& c)

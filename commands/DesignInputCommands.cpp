@@ -1,7 +1,6 @@
 #include "commands/DesignInputCommands.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <memory>
 
@@ -15,6 +14,7 @@
 #include "libs/zelTrelvoDlgs/DesignInputDialogs.h"
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqSteelTable.h"
+#include "libs/zelTools/pqText.h"
 #include "libs/zelTrelvoDlgs/SelectionDialogs.h"
 
 namespace {
@@ -60,7 +60,7 @@ void EndExclusion(CMainDoc& document, int selected, int changed, const char* not
 
 bool HasDesignType(const pqBm& m, char type)
 {
-    return std::toupper(static_cast<unsigned char>(m.RcDesignType)) == type;
+    return pqAsciiUpper(m.RcDesignType) == type;
 }
 
 bool ValidCriteriaId(int32_t id, std::size_t count)

@@ -1,7 +1,6 @@
 #include "commands/GroupCommands.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -14,6 +13,7 @@
 #include "framework/core/WinApp.h"
 #include "libs/zelTools/pqGroupGeometry.h"
 #include "libs/zelTools/pqRecordLookups.h"
+#include "libs/zelTools/pqText.h"
 #include "libs/zelTrelvoDlgs/GroupDialogs.h"
 
 namespace {
@@ -64,9 +64,7 @@ bool NameTaken(const std::vector<pqNamedSelection>& groups, const std::set<std::
     for (const pqNamedSelection& g : groups)
         if (n.CompareNoCase(g.Name.c_str()) == 0)
             return true;
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return generated.count(lower) != 0;
+    return generated.count(pqAsciiLower(name)) != 0;
 }
 
 enum class StripOutcome { Done, PrefixTaken, NoShells, NotInPlane };
@@ -129,9 +127,7 @@ StripOutcome GenerateStrips(CMainDoc& document, const std::string& prefix, int p
             g.Name = name.Left(static_cast<int>(GroupNameMaxLength)).str();
             if (NameTaken(document.GroupList, generated, g.Name))
                 return StripOutcome::PrefixTaken;
-            std::string lower = g.Name;
-            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
-            generated.insert(lower);
+            generated.insert(pqAsciiLower(g.Name));
             g.Nodes = nodeIds;
             pqResultantGroup r;
             r.Id = ++nextId;

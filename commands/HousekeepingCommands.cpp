@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <string>
-#include <strings.h>
 
 #include "commands/CommandEntries.h"
 #include "document/CMainDoc.h"
@@ -12,6 +11,7 @@
 #include "document/SharedTables.h"
 #include "framework/core/Shell.h"
 #include "framework/core/WinApp.h"
+#include "libs/zelTools/pqText.h"
 #include "libs/zelTrelvoDlgs/CColorDataDlg.h"
 #include "libs/zelTrelvoDlgs/CUnitConversionDlg.h"
 
@@ -29,7 +29,7 @@ void WriteColor(const char* entry, COLORREF color)
 std::string ConfiguredProgram(const char* entry, const char* windowsDefault)
 {
     const std::string path = AfxGetApp()->GetProfileString("Preferences", entry, windowsDefault).str();
-    if (path.empty() || strcasecmp(path.c_str(), windowsDefault) == 0)
+    if (path.empty() || pqCompareNoCase(path, windowsDefault) == 0)
         return {};
     return path;
 }

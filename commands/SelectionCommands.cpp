@@ -1,7 +1,6 @@
 #include "commands/SelectionCommands.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cfloat>
 
 #include "commands/CommandEntries.h"
@@ -12,6 +11,7 @@
 #include "framework/core/WinApp.h"
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqRecordLookups.h"
+#include "libs/zelTools/pqText.h"
 #include "libs/zelTrelvoDlgs/SelectionDialogs.h"
 
 namespace {
@@ -117,7 +117,7 @@ const auto Always = [](const auto&) { return true; };
 
 bool DesignTypeIs(const pqBm& m, char type)
 {
-    return std::toupper(static_cast<unsigned char>(m.RcDesignType)) == type;
+    return pqAsciiUpper(m.RcDesignType) == type;
 }
 
 void SelectMembersByCriteria(CMainDoc& document, int kind, std::vector<std::pair<int32_t, CString>> items, char type)

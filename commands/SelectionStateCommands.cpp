@@ -1,7 +1,6 @@
 #include "commands/SelectionStateCommands.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "commands/CommandEntries.h"
@@ -14,6 +13,7 @@
 #include "libs/zelFEM/ElementGroups.h"
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqRecordLookups.h"
+#include "libs/zelTools/pqText.h"
 #include "libs/zelTrelvoDlgs/SelectionDialogs.h"
 
 namespace {
@@ -78,7 +78,7 @@ std::optional<double> ConcreteRatio(const CMainDoc& document, const pqBm& m)
 {
     if (m.Inactive || IsRecordFrozen(m) || m.RcExcluded)
         return std::nullopt;
-    const bool beam = std::toupper(static_cast<unsigned char>(m.RcDesignType)) == 'B';
+    const bool beam = pqAsciiUpper(m.RcDesignType) == 'B';
     const pqBmRcResult* beamResult = beam ? FindResult(document.BeamRcResults, m.Id) : nullptr;
     const pqColRcResult* columnResult = beam ? nullptr : FindResult(document.ColumnRcResults, m.Id);
     if (beam ? !beamResult : !columnResult)

@@ -1,12 +1,12 @@
 #include "document/ViewSetting.h"
 
-#include <cctype>
 #include <cmath>
 #include <sstream>
 #include <string>
 
 #include "document/ModelRegistry.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqText.h"
 
 const double DefaultGraphicScales[GraphicScaleCount] = {
     60.0,                 // AreaLoadScale
@@ -70,13 +70,7 @@ const char* const Filler = " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 ";
 
 bool IsSectionEnd(const std::string& line)
 {
-    const std::string end = "end [view_setting]";
-    if (line.size() != end.size())
-        return false;
-    for (size_t i = 0; i < end.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(line[i])) != end[i])
-            return false;
-    return true;
+    return pqCompareNoCase(line, "end [view_setting]") == 0;
 }
 
 // Line-wise reader: the values of a line are checked when the next line is fetched and once

@@ -178,9 +178,11 @@ int Document::PageCount()
 
 namespace {
 
+// ASCII only: the C library's tolower follows the user's locale (under Turkish rules 'I' stays).
 std::string Lower(std::string s)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
 }
 

@@ -1,7 +1,6 @@
 #include "exchange/AppendFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 #include <fstream>
 #include <map>
@@ -18,6 +17,7 @@
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqRecordLookups.h"
 #include "libs/zelTools/pqSafeFile.h"
+#include "libs/zelTools/pqText.h"
 #include "libs/zelTrelvoDlgs/AppendFileDialogs.h"
 
 namespace {
@@ -174,7 +174,7 @@ void MapReferences(const CpqStruct& file, TemporaryLists& t, PropertyMatch (&m)[
         MapReference(b.Mat, m[Materials], file.Materials);
         MapReference(b.Sect, m[Sections], file.Sections);
         // The model library's own reading of the member's design type: 'B' beam, else column.
-        if (std::toupper(static_cast<unsigned char>(b.RcDesignType)) == 'B')
+        if (pqAsciiUpper(b.RcDesignType) == 'B')
             MapReference(b.RcCrit, m[BeamCriteria], file.BeamRcCriteria);
         else
             MapReference(b.RcCrit, m[ColumnCriteria], file.ColumnRcCriteria);

@@ -8,6 +8,7 @@
 
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqRecordLookups.h"
+#include "libs/zelTools/pqText.h"
 #include "libs/zelTools/pqUnitTables.h"
 
 namespace {
@@ -56,7 +57,7 @@ bool SameNoCase(const CString& a, const char* b)
     if (s.size() != n)
         return false;
     for (std::size_t i = 0; i < n; ++i)
-        if (std::toupper(static_cast<unsigned char>(s[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+        if (pqAsciiUpper(s[i]) != pqAsciiUpper(b[i]))
             return false;
     return true;
 }
@@ -65,7 +66,7 @@ std::string Upper(const std::string& s)
 {
     std::string u = s;
     for (char& c : u)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = pqAsciiUpper(c);
     return u;
 }
 

@@ -1,8 +1,7 @@
 #include "exchange/RecordMatching.h"
 
-#include <cctype>
-
 #include "libs/zelTools/pqPropertyEquality.h"
+#include "libs/zelTools/pqText.h"
 
 namespace {
 
@@ -38,12 +37,7 @@ std::set<int32_t> MatchRecordsByLabel(const IdSortedRecordVector<Record>& file, 
 
 bool SameLabel(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return pqCompareNoCase(a, b) == 0;
 }
 
 std::set<int32_t> MatchMaterialsByLabel(const IdSortedRecordVector<pqMat>& file, IdSortedRecordVector<pqMat>& open,

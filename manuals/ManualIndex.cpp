@@ -1,16 +1,15 @@
 #include "manuals/ManualIndex.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "libs/zelTools/pqText.h"
 #include "manuals/ManualText.h"
 
 namespace {
 
-std::string Lower(std::string s)
+std::string Lower(const std::string& s)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
+    return pqAsciiLower(s);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include "meshgen/pipeline/tessaline_pipeline.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "meshgen/ascii_case.h"
 #include "meshgen/geometry_helpers.h"
 #include "meshgen/input_checks.h"
 #include "meshgen/input_reader.h"
@@ -42,9 +42,7 @@ bool accepted_extension(const char* path)
     const char* dot = std::strrchr(path, '.');
     if (dot == nullptr || std::strlen(dot + 1) != 3)
         return false;
-    return std::tolower(static_cast<unsigned char>(dot[1])) == 's' &&
-           std::tolower(static_cast<unsigned char>(dot[2])) == 'u' &&
-           std::tolower(static_cast<unsigned char>(dot[3])) == 'r';
+    return ascii_lower(dot[1]) == 's' && ascii_lower(dot[2]) == 'u' && ascii_lower(dot[3]) == 'r';
 }
 
 // The arrays of one run; freed on every way out.

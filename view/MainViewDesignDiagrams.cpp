@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cfloat>
 #include <string>
 #include <unordered_map>
@@ -15,6 +14,7 @@
 #include "libs/zelShared/pqFont.h"
 #include "libs/zelShared/pqGL.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqText.h"
 #include "view/DiagramLabels.h"
 #include "view/MainView.h"
 #include "view/ViewFormat.h"
@@ -44,7 +44,7 @@ bool HasMemberForces(const CMainDoc& doc)
 
 bool IsDesignType(const pqBm& beam, char type)
 {
-    return std::toupper(static_cast<unsigned char>(beam.RcDesignType)) == type;
+    return pqAsciiUpper(beam.RcDesignType) == type;
 }
 
 // The station values one envelope pass draws, with their relative positions.

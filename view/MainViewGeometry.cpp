@@ -2,10 +2,7 @@
 // brick lines.
 #include <GL/gl.h>
 
-#include <strings.h>
-
 #include <algorithm>
-
 #include <unordered_map>
 #include <vector>
 
@@ -13,6 +10,7 @@
 #include "document/RecordLookups.h"
 #include "libs/zelShared/pqGL.h"
 #include "libs/zelShared/pqglElements.h"
+#include "libs/zelTools/pqText.h"
 #include "view/ColorItems.h"
 #include "view/MainView.h"
 
@@ -84,7 +82,7 @@ void CMainView::DrawMemberLineSet(const std::vector<pqNd>& nodes, int normal, in
         if (it == rigid.end()) {
             pqSect s;
             FindSectionById(s, doc->Sections, sect, true);
-            it = rigid.emplace(sect, strcasecmp(s.Label.c_str(), "RIGID_LINK") == 0).first;
+            it = rigid.emplace(sect, pqCompareNoCase(s.Label, "RIGID_LINK") == 0).first;
         }
         return it->second;
     };

@@ -2,10 +2,7 @@
 // plain lines.
 #include <GL/gl.h>
 
-#include <strings.h>
-
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -22,6 +19,7 @@
 #include "libs/zelShared/pqglElements.h"
 #include "libs/zelTools/SectionPropertyCalculator.h"
 #include "libs/zelTools/pqSteelTable.h"
+#include "libs/zelTools/pqText.h"
 #include "libs/zelTools/pqUnitTables.h"
 #include "view/ColorItems.h"
 #include "view/MainView.h"
@@ -33,11 +31,9 @@ double UnitFactor(int32_t id)
     return id >= 0 && id < UNIT_COUNT ? UnitConversionFactors[id] : 1.0;
 }
 
-std::string Upper(std::string s)
+std::string Upper(const std::string& s)
 {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+    return pqAsciiUpper(s);
 }
 
 // How one section is drawn, decided once per section and build.
@@ -128,9 +124,9 @@ SectionSolid ChooseSolid(const pqSect& sect, const std::vector<pqSect_AISC>& tab
         return {};
 
     auto it = std::lower_bound(table.begin(), table.end(), n, [](const pqSect_AISC& r, const std::string& key) {
-        return strcasecmp(r.Name.c_str(), key.c_str()) < 0;
+        return pqCompareNoCase(r.Name, key) < 0;
     });
-    if (it != table.end() && strcasecmp(it->Name.c_str(), n.c_str()) == 0)
+    if (it != table.end() && pqCompareNoCase(it->Name, n) == 0)
         return FromTable(*it, n, fLen);
     if (sect.A > 0) {
         const double he = std::sqrt(12 * sect.Ix / sect.A);
@@ -201,7 +197,7 @@ std::vector<pqSect_AISC> ReadSteelSections(const CMainDoc& doc, double fLen)
 void SortSectionsByName(std::vector<pqSect_AISC>::iterator first, std::vector<pqSect_AISC>::iterator last)
 {
     std::sort(first, last,
-              [](const pqSect_AISC& a, const pqSect_AISC& b) { return strcasecmp(a.Name.c_str(), b.Name.c_str()) < 0; });
+              [](const pqSect_AISC& a, const pqSect_AISC& b) { return pqCompareNoCase(a.Name, b.Name) < 0; });
 }
 
 void CMainView::DrawMembersRendered(GLuint name)

@@ -3,11 +3,9 @@
 #include "view/ReportPages.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "document/CMainDoc.h"
@@ -52,8 +50,7 @@ const Record* FindOptional(const std::vector<Record>& list, int32_t id)
 
 bool StartsWithNoCase(const std::string& text, const char* prefix)
 {
-    const size_t n = std::char_traits<char>::length(prefix);
-    return text.size() >= n && strncasecmp(text.c_str(), prefix, n) == 0;
+    return pqStartsWithNoCase(text, prefix);
 }
 
 // Rows of three columns in the 8-point font, one text line apart, drawn when the rows are
@@ -205,7 +202,7 @@ void CMainView::DrawMemberReportPage(CDC* dc)
     pqSect section;
     FindSectionById(section, model.Sections, member.Sect, true);
     const double length = MemberLength(model, member);
-    const bool beam = std::toupper(static_cast<unsigned char>(member.RcDesignType)) == 'B';
+    const bool beam = pqAsciiUpper(member.RcDesignType) == 'B';
     pqBmRcCrit beamCrit;
     pqColRcCrit columnCrit;
     if (beam)

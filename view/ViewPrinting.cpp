@@ -7,7 +7,6 @@
 #include <iomanip>
 #include <locale>
 #include <sstream>
-#include <strings.h>
 
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
@@ -18,6 +17,7 @@
 #include "libs/zelTrelvoDlgs/CEnvelopeReportDlg.h"
 #include "libs/zelTrelvoDlgs/CRcReportDlg.h"
 #include "libs/zelTools/pqRecord.h"
+#include "libs/zelTools/pqText.h"
 #include "view/MainView.h"
 #include "view/ViewCapture.h"
 
@@ -114,7 +114,7 @@ std::vector<bool> ChosenCombinations(const std::vector<pqLoadComb>& combinations
     for (size_t i = 0; i < combinations.size(); ++i) {
         const std::string& label = combinations[i].Label;
         chosen[i] = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
-            return n.size() == label.size() && strncasecmp(n.c_str(), label.c_str(), n.size()) == 0;
+            return pqCompareNoCase(n, label) == 0;
         });
     }
     return chosen;

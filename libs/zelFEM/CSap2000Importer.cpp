@@ -16,6 +16,7 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/CpqStructFile.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqText.h"
 #include "libs/zelTools/pqUnitTables.h"
 
 namespace {
@@ -38,11 +39,9 @@ struct Table {
     std::vector<Record> records;
 };
 
-std::string Upper(std::string s)
+std::string Upper(const std::string& s)
 {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+    return pqAsciiUpper(s);
 }
 
 std::string Trim(const std::string& s)

@@ -1,7 +1,8 @@
 #include "libs/zelFEM/ConcreteChecks.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "libs/zelTools/pqText.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ std::optional<double> ConcreteUnityRatio(const CpqStruct& model, const pqBm& mem
 {
     if (member.Inactive || IsRecordFrozen(member) || member.RcExcluded)
         return std::nullopt;
-    const bool beam = std::toupper(static_cast<unsigned char>(member.RcDesignType)) == 'B';
+    const bool beam = pqAsciiUpper(member.RcDesignType) == 'B';
     pqBmRcResult beamResult;
     pqColRcResult columnResult;
     if (beam) {

@@ -3,7 +3,6 @@
 // The design works in lb and in (ACI's sqrt(f'c) is in psi) on copies of the records it
 // reads; the model itself is never converted, and results are stored in the model's units.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -22,6 +21,7 @@
 #include "libs/zelRC/ConcreteCodes.h"
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqFormat.h"
+#include "libs/zelTools/pqText.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ std::vector<size_t> DesignCombinations(const CpqStruct& m, bool fallBackToAll)
 
 bool IsBeamType(const pqBm& b)
 {
-    return std::toupper(static_cast<unsigned char>(b.RcDesignType)) == 'B';
+    return pqAsciiUpper(b.RcDesignType) == 'B';
 }
 
 template <class Record>

@@ -40,10 +40,9 @@ bool ContainsNoCase(std::string_view text, std::string_view part)
     if (part.empty())
         return true;
     // Every line of a section is searched: the first letter is compared here before the rest.
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    const char head = lower(part[0]);
+    const char head = pqAsciiLower(part[0]);
     for (std::size_t i = 0; i + part.size() <= text.size(); ++i)
-        if (lower(text[i]) == head && EqualNoCase(text.substr(i, part.size()), part))
+        if (pqAsciiLower(text[i]) == head && EqualNoCase(text.substr(i, part.size()), part))
             return true;
     return false;
 }

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <strings.h>
 
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/ElementGroups.h"
 #include "libs/zelFEM/solver/shell_principal.h"
 #include "libs/zelTools/pqFormat.h"
 #include "libs/zelTools/pqNumerics.h"
+#include "libs/zelTools/pqText.h"
 #include "libs/zelTools/pqUnitTables.h"
 
 const int ResultPrecisionDigits[13] = {1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6, 15};
@@ -415,7 +415,7 @@ std::vector<int> EnvelopeCombinations(const CpqStruct& m)
     std::vector<int> out;
     for (size_t k = 0; k < m.LoadCombinations.size() && k < m.CombinationResults.size(); ++k)
         for (const std::string& name : m.EnvelopeReportSettings.Texts)
-            if (strcasecmp(m.LoadCombinations[k].Label.c_str(), name.c_str()) == 0) {
+            if (pqCompareNoCase(m.LoadCombinations[k].Label, name) == 0) {
                 out.push_back(static_cast<int>(k));
                 break;
             }

@@ -1,6 +1,5 @@
 // Rigid member offsets: the stiff "RIGID_LINK" section and the split of members into a flexible
 // middle and rigid end pieces.
-#include <strings.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "libs/zelFEM/pqUnitTable.h"
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqRecordLookups.h"
+#include "libs/zelTools/pqText.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr const char* RigidLinkLabel = "RIGID_LINK";
 
 bool IsRigidLink(const pqSect& s)
 {
-    return strcasecmp(s.Label.c_str(), RigidLinkLabel) == 0;
+    return pqCompareNoCase(s.Label, RigidLinkLabel) == 0;
 }
 
 using member_pieces::Piece;

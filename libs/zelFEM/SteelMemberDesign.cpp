@@ -2,7 +2,6 @@
 #include "libs/zelFEM/SteelMemberDesign.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "libs/zelFEM/ElementGroups.h"
 #include "libs/zelFEM/design/steel/SteelLimits.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqText.h"
 
 namespace steel {
 
@@ -81,8 +81,7 @@ double MemberCm(const std::vector<pqVMD>& st, int moment, int shear, double shea
 
 int FlexureStateCode(const std::string& state)
 {
-    std::string s = state;
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string s = pqAsciiLower(state);
     if (s.find("lateral-torsional") != std::string::npos)
         return STEEL_FLEX_LTB;
     if (s.find("web local") != std::string::npos || s.find("stem local") != std::string::npos)

@@ -1,17 +1,13 @@
 #include "libs/zelTools/SectionPropertyCalculator.h"
 
+#include "libs/zelTools/pqText.h"
+
 #include <cctype>
 #include <initializer_list>
 
 namespace {
 
-std::string Upper(const std::string& s)
-{
-    std::string u(s);
-    for (char& c : u)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
+std::string Upper(const std::string& s) { return pqAsciiUpper(s); }
 
 bool StartsWithKeyword(const std::string& name, std::initializer_list<const char*> keywords, bool digitEnds = true)
 {

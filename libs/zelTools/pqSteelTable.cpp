@@ -2,6 +2,7 @@
 
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqRecordText.h"
+#include "libs/zelTools/pqText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,11 +15,7 @@
 
 namespace {
 
-std::string Upper(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+std::string Upper(const std::string& s) { return pqAsciiUpper(s); }
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 

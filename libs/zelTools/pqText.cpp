@@ -119,18 +119,37 @@ std::string pqTruncateText(std::string_view utf8, std::size_t maxChars)
     return std::string(utf8.substr(0, i));
 }
 
+std::string pqAsciiUpper(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = pqAsciiUpper(c);
+    return out;
+}
+
+std::string pqAsciiLower(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = pqAsciiLower(c);
+    return out;
+}
+
 int pqCompareNoCase(std::string_view a, std::string_view b)
 {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        unsigned char ca = static_cast<unsigned char>(a[i]);
-        unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
-        if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
+        const auto ca = static_cast<unsigned char>(pqAsciiLower(a[i]));
+        const auto cb = static_cast<unsigned char>(pqAsciiLower(b[i]));
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }
     if (a.size() == b.size())
         return 0;
     return a.size() < b.size() ? -1 : 1;
+}
+
+bool pqStartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && pqCompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
 }

@@ -31,8 +31,17 @@ std::string pqGetFixedText(const char16_t (&field)[N])
 // Keep at most maxChars characters (code points) of a UTF-8 text, never cutting one in two.
 std::string pqTruncateText(std::string_view utf8, std::size_t maxChars);
 
+// Case rules for every keyword, name, unit and extension the program reads or matches: ASCII
+// letters only, whatever the user's locale. The C library's toupper/tolower follow LC_CTYPE,
+// and under Turkish rules 'i' and 'I' are no pair. Other bytes (UTF-8 included) stay as they are.
+constexpr char pqAsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char pqAsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+std::string pqAsciiUpper(std::string_view s);
+std::string pqAsciiLower(std::string_view s);
+
 // Case-insensitive (ASCII letters) three-way comparison, as the model's name-keyed maps use.
 int pqCompareNoCase(std::string_view a, std::string_view b);
+bool pqStartsWithNoCase(std::string_view text, std::string_view prefix);
 
 struct pqLessNoCase
 {

@@ -1,13 +1,14 @@
 #include "libs/zelTrelvoDlgs/CEnvelopeReportDlg.h"
 
 #include <algorithm>
-#include <strings.h>
+
+#include "libs/zelTools/pqText.h"
 
 namespace {
 
 bool SameName(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+    return pqCompareNoCase(a, b) == 0;
 }
 
 int Component(int value)

@@ -1,7 +1,8 @@
 #include "libs/zelTrelvoDlgs/CLoadCaseDlg.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "libs/zelTools/pqText.h"
 
 int CLoadCaseDlg::DoModal()
 {
@@ -15,9 +16,7 @@ namespace {
 
 bool SameName(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
+    return pqCompareNoCase(a, b) == 0;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "libs/zelTrelvoDlgs/DesignInputDialogs.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
+#include "libs/zelTools/pqText.h"
 #include "libs/zelTrelvoDlgs/KeyedTable.h"
 
 const char* const ConcreteDesignCodeNames[6] = {"ACI 318-19", "ACI 318-14", "Code 3 (not available)",
@@ -323,7 +323,7 @@ void CRcBeamColumnDataDlg::DescribeFields(DialogForm& form)
     b.Column("CrackingFactor", "Cracking factor", &pqBm::CrackingFactor);
     AddColumn<pqBm>(
         LastTable(form), *Members, "DesignType", "Design as", DialogField::Kind::Choice,
-        [](const pqBm& m) { return DialogValueText(std::toupper(static_cast<unsigned char>(m.RcDesignType)) == 'B' ? 0 : 1); },
+        [](const pqBm& m) { return DialogValueText(pqAsciiUpper(m.RcDesignType) == 'B' ? 0 : 1); },
         [](pqBm& m, const CString& text, CString* error) {
             int v = 0;
             if (!DialogParseInt(text, v) || v < 0 || v > 1) {
@@ -348,7 +348,7 @@ bool CRcBeamColumnDataDlg::OnAccept(CString* reason)
     if (!CrackingFactorsValid(*Members, reason))
         return false;
     for (const pqBm& m : *Members) {
-        const bool beam = std::toupper(static_cast<unsigned char>(m.RcDesignType)) == 'B';
+        const bool beam = pqAsciiUpper(m.RcDesignType) == 'B';
         const std::size_t count = beam ? (BeamCriteria ? BeamCriteria->size() : 0)
                                        : (ColumnCriteria ? ColumnCriteria->size() : 0);
         if (m.RcCrit < 1 || static_cast<std::size_t>(m.RcCrit) > count) {
@@ -423,15 +423,10 @@ void CRebarDatabaseDlg::DescribeFields(DialogForm& form)
 
 std::vector<std::string> CSteelSectionPoolDlg::Matching() const
 {
-    auto upper = [](std::string t) {
-        for (char& c : t)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return t;
-    };
-    const std::string filter = upper(Filter.str());
+    const std::string filter = pqAsciiUpper(Filter.str());
     std::vector<std::string> names;
     for (const std::string& n : TableNames)
-        if (upper(n).find(filter) != std::string::npos)
+        if (pqAsciiUpper(n).find(filter) != std::string::npos)
             names.push_back(n);
     return names;
 }

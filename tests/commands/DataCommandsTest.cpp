@@ -3,6 +3,8 @@
 // cancel, the property references after a shortened list, and the lock.
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "framework/core/View.h"
 #include "libs/zelTrelvoDlgs/CColorDataDlg.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/TurkishLocale.h"
 #include "libs/zelFEM/StructBuilder.h"
 
 namespace {
@@ -475,8 +478,17 @@ TEST_F(DataCommands, LoadsStayWithTheirCase)
          2},
         {"every case deleted", nullptr, {{"LoadCases.rows", "0"}}, {}, {}, {}, {}, 2},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    // Names compared by the ASCII rules also where the user's locale does not pair 'I' with 'i'.
+    const std::size_t count = std::size(cases);
+    for (std::size_t pass = 0; pass < 2 * count; ++pass) {
+        const Case& c = cases[pass % count];
+        const bool turkish = pass >= count;
+        SCOPED_TRACE(std::string(c.what) + (turkish ? " (Turkish)" : ""));
+        std::optional<trelvo::test::ScopedTurkishLocale> locale;
+        if (turkish) {
+            locale.emplace();
+            ASSERT_TRUE(locale->Ok()) << "the tests' Turkish locale could not be had";
+        }
         TearDown();
         SetUp();
         if (c.prepare)

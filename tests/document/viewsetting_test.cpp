@@ -1,10 +1,12 @@
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "document/ViewSetting.h"
 #include "libs/zelTools/pqException.h"
 #include "maindoc_fixture.h"
+#include "tests/support/TurkishLocale.h"
 
 namespace {
 
@@ -345,11 +347,20 @@ TEST(ViewSettingRecord, AnEmptySectionKeepsTheSettings)
     vs.ContourColourCount = 16;
     vs.Scale = 2.5;
     int lines = 0;
-    for (const char* end : {"End [View_Setting]\n", "end [VIEW_SETTING]\r\n"}) {
-        Read(end, vs, 2026.07, &lines);
-        EXPECT_EQ(vs.ContourColourCount, 16);
-        EXPECT_EQ(vs.Scale, 2.5);
-        EXPECT_EQ(lines, 1);
+    // Its end line in any letter case, also where the user's locale does not pair 'I' with 'i'.
+    for (const bool turkish : {false, true}) {
+        std::optional<trelvo::test::ScopedTurkishLocale> locale;
+        if (turkish) {
+            locale.emplace();
+            ASSERT_TRUE(locale->Ok()) << "the tests' Turkish locale could not be had";
+        }
+        for (const char* end : {"End [View_Setting]\n", "end [VIEW_SETTING]\r\n", "END [VIEW_SETTING]\n"}) {
+            SCOPED_TRACE(std::string(end) + (turkish ? " (Turkish)" : ""));
+            Read(end, vs, 2026.07, &lines);
+            EXPECT_EQ(vs.ContourColourCount, 16);
+            EXPECT_EQ(vs.Scale, 2.5);
+            EXPECT_EQ(lines, 1);
+        }
     }
     EXPECT_THROW(Read("", vs), pqException);
 }

@@ -4,6 +4,7 @@
 #include "libs/zelFEM/pqUnit.h"
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTrelvoDlgs/CEnvelopeReportDlg.h"
+#include "tests/support/TurkishLocale.h"
 #include "tests/view/PrintPagesFixture.h"
 #include "view/DesignPages.h"
 #include "view/ReportPages.h"
@@ -319,6 +320,9 @@ TEST_F(ReportPages, EnvelopePageForAxialForceAndMajorMoment)
     // One bit per combination, names compared without case.
     EXPECT_EQ(ChosenCombinations(doc->LoadCombinations, {"WIND"}), (std::vector<bool> {false, true}));
     EXPECT_EQ(ChosenCombinations(doc->LoadCombinations, {"dl+ll", "x"}), (std::vector<bool> {true, false}));
+    trelvo::test::ScopedTurkishLocale turkish;  // where 'I' and 'i' are no pair
+    ASSERT_TRUE(turkish.Ok()) << "the tests' Turkish locale could not be had";
+    EXPECT_EQ(ChosenCombinations(doc->LoadCombinations, {"WIND"}), (std::vector<bool> {false, true}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelTools/pqException.h"
 #include "tests/support/KnMUnits.h"
+#include "tests/support/TurkishLocale.h"
 #include "libs/zelFEM/StructBuilder.h"
 
 namespace {
@@ -78,6 +79,13 @@ TEST(RigidLink, TheSectionIsAThousandTimesTheStiffestAndMadeOnce)
     m.Sections[2].Label = "rigid_link";  // any case
     EXPECT_FALSE(m.SafeCreateRigidLinkSection());
     EXPECT_EQ(m.GetRigidLinkSection().Id, 3);
+    {
+        // Also where the user's locale does not pair 'I' with 'i'.
+        trelvo::test::ScopedTurkishLocale turkish;
+        ASSERT_TRUE(turkish.Ok()) << "the tests' Turkish locale could not be had";
+        EXPECT_FALSE(m.SafeCreateRigidLinkSection());
+        EXPECT_EQ(m.GetRigidLinkSection().Id, 3);
+    }
 
     CpqStruct empty;
     EXPECT_THROW(empty.GetRigidLinkSection(), pqException);
