@@ -343,6 +343,47 @@ void Deformation(const Setup& s, const LocalLoads& ll, const Vec6& fi, double x,
     u = strain + curvX.cross(V3(1, 0, 0));
 }
 
+// Green's function of w'' - lambda w = q on [0, L] with w(0) = w(L) = 0, for a <= b (the
+// nearer and the farther of the two points): w(x) = integral of G q. Written with expm1 so
+// that a long member in strong tension (k L of hundreds) neither overflows nor cancels.
+double BeamColumnGreen(double lambda, double L, double a, double b) {
+    if (lambda > 0) {
+        const double k = std::sqrt(lambda);
+        auto p = [](double z) { return -std::expm1(-2 * z); };
+        return -std::exp(k * (a - b)) * p(k * a) * p(k * (L - b)) / (2 * k * p(k * L));
+    }
+    if (lambda < 0) {
+        const double k = std::sqrt(-lambda);
+        return -std::sin(k * a) * std::sin(k * (L - b)) / (k * std::sin(k * L));
+    }
+    return -a * (L - b) / L;
+}
+
+// Integral over [lo, hi] of f(t), piece by piece between the breakpoints, each piece cut into
+// parts no longer than h (6-point Gauss on each).
+template <class F>
+double IntegratePieces(std::vector<double> bp, double lo, double hi, double h, F&& f) {
+    static const double gp[6] = {-0.9324695142031521, -0.6612093864662645, -0.2386191860831969,
+                                 0.2386191860831969, 0.6612093864662645, 0.9324695142031521};
+    static const double gw[6] = {0.1713244923791704, 0.3607615730481386, 0.4679139345726910,
+                                 0.4679139345726910, 0.3607615730481386, 0.1713244923791704};
+    bp.push_back(lo);
+    bp.push_back(hi);
+    std::sort(bp.begin(), bp.end());
+    double sum = 0;
+    for (size_t i = 0; i + 1 < bp.size(); ++i) {
+        const double t0 = std::max(lo, bp[i]), t1 = std::min(hi, bp[i + 1]);
+        if (!(t1 > t0)) continue;
+        const int parts = std::max(1, static_cast<int>(std::ceil((t1 - t0) / h)));
+        const double step = (t1 - t0) / parts;
+        for (int p = 0; p < parts; ++p) {
+            const double mid = t0 + (p + 0.5) * step, half = step / 2;
+            for (int g = 0; g < 6; ++g) sum += gw[g] * half * f(mid + half * gp[g]);
+        }
+    }
+    return sum;
+}
+
 // Forces on the member at its start when its far end is free and its start clamped.
 Vec6 CantileverReaction(const LocalLoads& ll) {
     const V3 e1(1, 0, 0);
@@ -403,6 +444,95 @@ Vec12 ToVec12(const Eigen::VectorXd& v) {
     Vec12 r;
     for (int i = 0; i < 12; ++i) r(i) = v(i);
     return r;
+}
+
+// Stations under P-Delta: the member's own bending, as the beam-column has it. The end forces
+// are turned onto the chord (the share N psi of the end shears that the axial force takes as
+// the member turns is not bending); the first-order moments of those forces and of the loads
+// along the member act with the axial force on the deflection w from the chord:
+// EI w'' = M0 + N w, w = 0 at both ends. A bar hinged at both ends with nothing along it thus
+// reads no moment and no deflection, however it turns.
+void OwnBendingStations(const Setup& s, const LocalLoads& ll, const Vec6& fi, const Vec12& ul, double N,
+                        ElementResult& out) {
+    const double L = s.L;
+    const V3 ui = ul.segment<3>(0), uj = ul.segment<3>(6);
+    const V3 chord = (uj - ui) / L;
+    Vec6 fc = fi;
+    fc(1) += N * chord.y();
+    fc(2) += N * chord.z();
+    auto first = [&](double t, V3& F, V3& M) { SectionForces(ll, fc, t, L, F, M); };
+
+    std::vector<double> bp;
+    for (const auto& p : ll.points) bp.push_back(p.a);
+    for (const auto& l : ll.lines) {
+        bp.push_back(l.a);
+        bp.push_back(l.b);
+    }
+    // w_y'' - lamY w_y = M0z / EIz and w_z'' - lamZ w_z = -M0y / EIy.
+    const double lamY = N / s.EIz, lamZ = N / s.EIy;
+    const bool bends = !s.truss;
+    // The deflection from the chord at x: pieces short beside the kernel's length (1 / k); in
+    // tension the kernel dies away beyond 40 / k, which keeps a long taut member's pieces few.
+    auto deflection = [&](double x, double lambda, auto&& load) {
+        const double k = std::sqrt(std::abs(lambda));
+        const double h = std::min(L / 4, k > 0 ? 1 / k : L);
+        double lo = 0, hi = L;
+        if (lambda > 0 && k > 0) {
+            lo = std::max(0.0, x - 40 / k);
+            hi = std::min(L, x + 40 / k);
+        }
+        std::vector<double> cuts = bp;
+        cuts.push_back(x);
+        return IntegratePieces(cuts, lo, hi, h, [&](double t) {
+            return BeamColumnGreen(lambda, L, std::min(x, t), std::max(x, t)) * load(t);
+        });
+    };
+    for (size_t i = 0; i < out.stations.size(); ++i) {
+        const double x = (i + 1 == out.stations.size()) ? L : L * i / (out.stations.size() - 1);
+        Station& st = out.stations[i];
+        st.x = x;
+        V3 F, M0;
+        first(x, F, M0);
+        V3 w = V3::Zero();
+        if (bends && x > 0 && x < L) {
+            w.y() = deflection(x, lamY, [&](double t) {
+                V3 Ft, Mt;
+                first(t, Ft, Mt);
+                return Mt.z() / s.EIz;
+            });
+            w.z() = deflection(x, lamZ, [&](double t) {
+                V3 Ft, Mt;
+                first(t, Ft, Mt);
+                return -Mt.y() / s.EIy;
+            });
+            if (!std::isfinite(w.y()) || !std::isfinite(w.z())) w.setZero();
+        }
+        // Shear deformation and the axial strain, from the forces on the chord.
+        V3 strainTo = V3::Zero(), strainAll = V3::Zero();
+        if (x > 0) {
+            auto strain = [&](double t) {
+                V3 Ft, Mt;
+                first(t, Ft, Mt);
+                return V3(Ft.x() / s.EA + ll.thermalStrain, s.GAy > 0 ? Ft.y() / s.GAy : 0,
+                          s.GAz > 0 ? Ft.z() / s.GAz : 0);
+            };
+            for (int c = 0; c < 3; ++c)
+                strainTo(c) = IntegratePieces(bp, 0, x, L, [&](double t) { return strain(t)(c); });
+            if (bends && (s.GAy > 0 || s.GAz > 0))
+                for (int c = 1; c < 3; ++c)
+                    strainAll(c) = IntegratePieces(bp, 0, L, L, [&](double t) { return strain(t)(c); });
+        }
+        const V3 M(M0.x(), M0.y() - N * w.z(), M0.z() + N * w.y());
+        V3 d = ui + x * chord + w;
+        d.x() = ui.x() + strainTo.x();
+        if (bends)
+            for (int c = 1; c < 3; ++c) d(c) += strainTo(c) - x / L * strainAll(c);
+        for (int c = 0; c < 3; ++c) {
+            st.force[c] = F(c);
+            st.force[3 + c] = M(c);
+            st.disp[c] = d(c);
+        }
+    }
 }
 
 }  // namespace
@@ -608,6 +738,10 @@ void FrameMember::RecoverImpl(const Model& model, unsigned state, const Eigen::V
     const int nseg = std::max(1, model.options.segments);
     out.stations.resize(nseg + 1);
     Vec6 fi = f.head<6>();
+    if (pDeltaN && !state) {
+        OwnBendingStations(s, ll, fi, ul, *pDeltaN, out);
+        return;
+    }
     const V3 e1(1, 0, 0);
     V3 ui = ul.segment<3>(0), thi = ul.segment<3>(3), uj = ul.segment<3>(6);
     for (int i = 0; i <= nseg; ++i) {
@@ -631,11 +765,6 @@ void FrameMember::RecoverImpl(const Model& model, unsigned state, const Eigen::V
             d = ui + thi.cross(x * e1) + du;
         }
         for (int c = 0; c < 3; ++c) st.disp[c] = d(c);
-        if (pDeltaN && !state) {
-            // Moments taken about the displaced section.
-            V3 M2 = M - (ui - d).cross(V3(fi.head<3>()));
-            for (int c = 0; c < 3; ++c) st.force[3 + c] = M2(c);
-        }
     }
 }
 
