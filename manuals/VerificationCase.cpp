@@ -1,5 +1,6 @@
 #include "manuals/VerificationCase.h"
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -181,6 +182,72 @@ void Build(CaseModel& m)
     m.Load(11, DIR_X, H);
 }
 }  // namespace pDelta
+
+// A strut between pins, one member along X, bent in single curvature by equal end moments
+// about Y and compressed to half its buckling load, with P-Delta.
+namespace hingedStrut {
+constexpr double L = 4, I = 1e-5, M = 10;
+const double P = 0.5 * Pi * Pi * E * I / (L * L);
+const double secant = 1 / std::cos(std::sqrt(P / (E * I)) * L / 2);
+void Build(CaseModel& m)
+{
+    m.Material(E, 0.3, 0);
+    m.Doc().AnalysisOptions.MaximumPDeltaIterations = 50;
+    m.Doc().AnalysisOptions.PDeltaToleranceInPercentage = 0.01;
+    m.Doc().LoadCombinations.front().PDelta = 1;
+    m.Section(0.01, I);
+    m.StraightMembers(1, L, 0, 0);
+    m.Support(1, "111100");
+    m.Support(2, "011100");
+    m.Load(2, DIR_X, -P);
+    m.Load(1, DIR_OY, M);
+    m.Load(2, DIR_OY, -M);
+}
+}  // namespace hingedStrut
+
+// A plate 3 x 1.5 m in 6 x 3 cells, the third column of cells cut into Shell3s, its boundary
+// nodes given the uniform twist w = c x y (rotations rx = c x, ry = -c y).
+namespace mixedPatch {
+constexpr double E = 2e8, nu = 0.3, t = 0.05, c = 3e-4, cell = 0.5;  // kN/m^2, m
+constexpr int nx = 6, ny = 3, split = 2;
+const double Mxy = E * t * t * t / (12 * (1 - nu * nu)) * (1 - nu) * c;
+// The Shell4 of a cell not split (cells numbered row by row, the split ones skipped).
+constexpr int Shell4Of(int i, int j) { return j * (nx - 1) + i - (i > split ? 1 : 0) + 1; }
+void Build(CaseModel& m)
+{
+    m.Material(E, nu, 0);
+    m.Thickness(t);
+    for (int j = 0; j <= ny; ++j)
+        for (int i = 0; i <= nx; ++i) {
+            const int id = CaseModel::GridNode(i, j, nx);
+            const double x = cell * i, y = cell * j;
+            m.Node(id, x, y, 0);
+            if (i == 0 || j == 0 || i == nx || j == ny) {
+                pqSupt& s = m.Support(id, "111111");
+                s.Displacement[2] = c * x * y;
+                s.Displacement[3] = c * x;
+                s.Displacement[4] = -c * y;
+            }
+        }
+    int shell3 = 0;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const int a = CaseModel::GridNode(i, j, nx), b = CaseModel::GridNode(i + 1, j, nx),
+                      cc = CaseModel::GridNode(i + 1, j + 1, nx), d = CaseModel::GridNode(i, j + 1, nx);
+            if (i != split) {
+                m.Shell4(Shell4Of(i, j), a, b, cc, d);
+                continue;
+            }
+            for (const auto& nodes : {std::array<int, 3> {a, b, cc}, std::array<int, 3> {a, cc, d}}) {
+                pqShell3 s;
+                s.Id = ++shell3;
+                for (int k = 0; k < 3; ++k)
+                    s.Nodes[k] = nodes[k];
+                m.Doc().Shell3s.push_back(s);
+            }
+        }
+}
+}  // namespace mixedPatch
 
 // A column of Shell4s in the XZ plane, 2 across its width and 20 up, swaying out of its plane.
 namespace shellColumn {
@@ -939,6 +1006,31 @@ std::vector<CaseRow> CaseTable()
          {At("Tip sway", "m", pDelta::sway, 0.02, Source::Displacement, 11, 0),
           At("Base moment My", "kN-m", -(pDelta::H * pDelta::h + pDelta::P * pDelta::sway), 0.02, Source::Reaction, 1,
              4)}},
+        {Frames, "p_delta_hinged_strut", "P-Delta: strut between pins with end moments",
+         "A 4 m strut (E = 200 GPa, I = 1e-5 m^4) between pins, one member, is bent in single curvature by end "
+         "moments of 10 kN-m and compressed to half its buckling load, P = pi^2 EI/(2 L^2) = 616.9 kN, with "
+         "P-Delta. The member's own moments and deflections are the beam-column's: M(x) = M cos(k (x - L/2)) / "
+         "cos(kL/2), k = sqrt(P/EI), so M sec(kL/2) at mid-length, and the deflection from the chord there M/P "
+         "(sec(kL/2) - 1), read at the member's middle station (local z along Z: the member bows towards -z, and "
+         "My, positive where it stretches the +z side, is negative).",
+         Static, &KilonewtonMetre, hingedStrut::Build,
+         {At("Mid-length moment My", "kN-m", -hingedStrut::M * hingedStrut::secant, 1e-6, Source::MemberStation, 1, 5,
+             5),
+          At("Mid-length deflection", "m", -hingedStrut::M / hingedStrut::P * (hingedStrut::secant - 1), 1e-6,
+             Source::MemberStation, 1, 8, 5)}},
+        {Shells, "mixed_shell_patch", "Patch of Shell3s among Shell4s: uniform twist",
+         "A plate 3 x 1.5 m, 50 mm thick (E = 200 GPa, nu = 0.3), in 6 x 3 cells of which the third column is cut "
+         "into Shell3s, its boundary nodes given the uniform twist w = c x y (c = 3e-4 /m). Both kinds of shell "
+         "are one plate: everywhere Mxy = D (1 - nu) c = 0.4808 kN-m/m, D = E t^3 / (12 (1 - nu^2)), and no "
+         "transverse shear. Read on the Shell4s left and right of the Shell3s (shells 7 and 8), at the centre of "
+         "the left one and at the right one's first corner, which it shares with a Shell3.",
+         Static, &KilonewtonMetre, mixedPatch::Build,
+         {At("Mxy, left Shell4, centre", "kN-m/m", mixedPatch::Mxy, 1e-6, Source::ShellBending,
+             mixedPatch::Shell4Of(1, 1), 2, 0),
+          At("Mxy, right Shell4, corner", "kN-m/m", mixedPatch::Mxy, 1e-6, Source::ShellBending,
+             mixedPatch::Shell4Of(3, 1), 2, 1),
+          At("Vyy, right Shell4, corner", "kN/m", 0, 1e-6, Source::ShellBending,
+             mixedPatch::Shell4Of(3, 1), 4, 1)}},
         {Shells, "p_delta_shell_column", "P-Delta: column of shells",
          "A column 0.4 m wide, 0.2 m thick and 4 m high (E = 30 GPa, nu = 0.2) in 2 x 20 Shell4s, held at its "
          "base, carries half its buckling load about its weak axis, P = pi^2 EI/(8 h^2) = 616.9 kN, and 1 kN "

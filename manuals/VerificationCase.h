@@ -25,7 +25,8 @@ enum class MemberValue {
 
 struct VerificationCheck {
     enum class Source {
-        Displacement, Reaction, Frequency, PlateMoment, PlateSteel, MembraneStress, BrickStress, MemberDesign
+        Displacement, Reaction, Frequency, PlateMoment, PlateSteel, MembraneStress, BrickStress, MemberDesign,
+        MemberStation, ShellBending
     };
     std::string quantity;  // what is compared, as the manual names it
     std::string unit;
@@ -35,7 +36,10 @@ struct VerificationCheck {
     int node = 0;            // static results: node id and component 0 to 5; member design: member id
     int component = 0;       // frequency: the mode, from 0 (the value is in Hz); member design: a MemberValue
     int point = 0;           // membrane stress: the Shell4 (node) corner 1 to 4, component 0 xx, 1 yy, 2 xy, global;
-                             // plate design: the id of the corner's node, 0 the centre (component: the layer)
+                             // plate design: the id of the corner's node, 0 the centre (component: the layer);
+                             // member station: the station from 0 (node: the member, component: the value of
+                             // its line, 0 position to 8 deflection z); shell bending: the Shell4's point, 0
+                             // the centre, 1 to 4 its corners (component: Mxx Myy Mxy Vxx Vyy, local axes)
     double toUnit = 1;       // the model's value times this is in `unit` (kN/m^2 to MPa: 1e-3)
 };
 

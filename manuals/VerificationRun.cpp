@@ -190,6 +190,70 @@ bool ReadGlobalShellStress(const std::string& textPath, const CpqStruct& model, 
     return false;
 }
 
+bool ReadMemberStation(const std::string& textPath, int member, int station, int value, double* result)
+{
+    if (station < 0 || value < 0 || value > 8)
+        return false;
+    std::ifstream in(textPath);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find("member segmental forces, moments and local deflection under load combination 0]")
+            != std::string::npos)
+            break;
+    // Per member: its id and station count, then one line per station.
+    while (std::getline(in, line)) {
+        if (line.find("[member id, number of segmental points]") == std::string::npos)
+            return false;
+        const std::vector<double> head = Numbers(line);
+        if (head.size() < 2)
+            return false;
+        const int count = static_cast<int>(head[1]);
+        const bool wanted = static_cast<int>(head[0]) == member;
+        for (int i = 0; i < count && std::getline(in, line); ++i) {
+            if (!wanted || i != station)
+                continue;
+            const std::vector<double> v = Numbers(line);
+            if (static_cast<int>(v.size()) <= value)
+                return false;
+            *result = v[value];
+            return true;
+        }
+        if (wanted)
+            return false;
+    }
+    return false;
+}
+
+bool ReadShellBending(const std::string& textPath, int shell, int point, int component, double* value)
+{
+    if (point < 0 || point > 4 || component < 0 || component > 4)
+        return false;
+    std::ifstream in(textPath);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find("[number of shells for shell stress under load combination 0]") != std::string::npos)
+            break;
+    // Per shell: its id line, 5 membrane lines, 5 bending lines (Mxx Myy Mxy Vxx Vyy at the
+    // centre and the corners) and 14 more.
+    while (std::getline(in, line)) {
+        if (line.find("[shell id]") == std::string::npos)
+            return false;
+        const bool wanted = std::stoi(line) == shell;
+        std::vector<std::string> lines(24);
+        for (std::string& l : lines)
+            if (!std::getline(in, l))
+                return false;
+        if (!wanted)
+            continue;
+        const std::vector<double> b = Numbers(lines[5 + point]);
+        if (b.size() < 5)
+            return false;
+        *value = b[component];
+        return true;
+    }
+    return false;
+}
+
 bool ReadBrickStress(const std::string& textPath, int brick, int corner, int component, double* value)
 {
     if (corner < 1 || corner > 8 || component < 0 || component > 5)
@@ -375,6 +439,12 @@ std::vector<CaseOutcome> RunVerifications(const std::vector<VerificationCase>& c
                 case Source::MemberDesign:
                     o.computed = ReadMemberDesign(designed, check.node, static_cast<MemberValue>(check.component),
                                                   &o.value);
+                    break;
+                case Source::MemberStation:
+                    o.computed = ReadMemberStation(text, check.node, check.point, check.component, &o.value);
+                    break;
+                case Source::ShellBending:
+                    o.computed = ReadShellBending(text, check.node, check.point, check.component, &o.value);
                     break;
                 case Source::PlateMoment:
                 case Source::PlateSteel:

@@ -48,5 +48,11 @@ bool ReadBrickStress(const std::string& textPath, int brick, int corner, int com
 // its centre (node 0) or at its corner on the node with that id.
 bool ReadPlateDesign(const std::string& concretePath, int shell, int layer, bool reinforcement, double* value,
                      int node = 0);
+// A member's station value in the first load combination: station from 0, value 0 to 8 of its
+// line (position, Fx Fy Fz Mx My Mz, local deflections y and z).
+bool ReadMemberStation(const std::string& textPath, int member, int station, int value, double* result);
+// A Shell4's bending resultant in local axes at its centre (point 0) or a corner (1 to 4):
+// component 0 Mxx, 1 Myy, 2 Mxy, 3 Vxx, 4 Vyy.
+bool ReadShellBending(const std::string& textPath, int shell, int point, int component, double* value);
 // A member's design result (MemberValue) from a designed model, in the model's units.
 bool ReadMemberDesign(const CpqStruct& model, int member, MemberValue what, double* value);

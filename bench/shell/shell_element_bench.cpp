@@ -1,5 +1,5 @@
 // The shell element alone: stiffness and stress recovery of a set of warped, skewed Shell4
-// elements (MITC4 and DKQ bending) and of Shell3 elements (DKT) on three of their corners,
+// elements (MITC4 and DKQ bending) and of Shell3 elements (MITC3 and DKT) on three of their corners,
 // timed by the thread's CPU clock so that a busy machine disturbs the figure less than wall
 // time would; prints microseconds per element and a checksum of the values, which must not
 // change with the speed of the code.
@@ -42,10 +42,10 @@ int main(int argc, char** argv) {
     m.E = 1e7;
     m.nu = 0.3;
     m.alpha = 1e-5;
-    for (int kind = 0; kind < 3; ++kind) {
-        const bool thin = kind == 1;
-        const std::vector<fe::ShellGeometry>& set = kind == 2 ? triangles : shells;
-        const int dofs = kind == 2 ? 18 : 24;
+    for (int kind = 0; kind < 4; ++kind) {
+        const bool thin = kind == 1 || kind == 3;
+        const std::vector<fe::ShellGeometry>& set = kind >= 2 ? triangles : shells;
+        const int dofs = kind >= 2 ? 18 : 24;
         fe::ShellOptions o;
         o.thinPlate = thin;
         double sum = 0;
@@ -65,9 +65,10 @@ int main(int argc, char** argv) {
         }
         const double t2 = CpuSeconds();
         std::printf("%s: stiffness %.2f us, recovery %.2f us per element; checksum %.17g\n",
-                    kind == 2 ? "Shell3"
-                    : thin    ? "DKQ"
-                              : "MITC4",
+                    kind == 2   ? "Shell3 MITC3"
+                    : kind == 3 ? "Shell3 DKT"
+                    : thin      ? "DKQ"
+                                : "MITC4",
                     1e6 * (t1 - t0) / count, 1e6 * (t2 - t1) / count, sum);
     }
     return 0;

@@ -133,6 +133,40 @@ TEST(VerificationResults, BrickStressesAreReadAtTheirCorners)
     EXPECT_FALSE(ReadBrickStress(text.string(), 2, 9, 1, &v));
 }
 
+// Member stations by member, station and value; shell bending resultants by shell, point and
+// component.
+TEST(VerificationResults, MemberStationsAndShellBendingAreReadByPlace)
+{
+    Folder folder;
+    const fs::path text = folder.path / "s.trv.txt";
+    std::ofstream out(text);
+    out << "1, [number of shells for shell stress under load combination 0]\n";
+    out << "7,[shell id]\n";
+    for (int line = 0; line < 24; ++line)
+        out << (line == 6 ? "1,2,0.4808,4,5" : "0,0,0,0,0") << "\n";
+    out << "2,[number of members for member segmental forces, moments and local deflection under load "
+           "combination 0]\n";
+    for (int member : {3, 4}) {
+        out << member << ",3, [member id, number of segmental points]\n";
+        for (int k = 0; k < 3; ++k)
+            out << 0.5 * k << ", 1,2,3,4,5," << member * 10 + k << ",-0.02,0\n";
+    }
+    out.close();
+    double v = 0;
+    ASSERT_TRUE(ReadMemberStation(text.string(), 4, 1, 6, &v));
+    EXPECT_EQ(v, 41);
+    ASSERT_TRUE(ReadMemberStation(text.string(), 3, 2, 0, &v));
+    EXPECT_EQ(v, 1);
+    ASSERT_TRUE(ReadMemberStation(text.string(), 4, 2, 7, &v));
+    EXPECT_EQ(v, -0.02);
+    EXPECT_FALSE(ReadMemberStation(text.string(), 5, 0, 6, &v)) << "no such member";
+    EXPECT_FALSE(ReadMemberStation(text.string(), 3, 3, 6, &v)) << "no such station";
+    ASSERT_TRUE(ReadShellBending(text.string(), 7, 1, 2, &v));
+    EXPECT_EQ(v, 0.4808);
+    EXPECT_FALSE(ReadShellBending(text.string(), 8, 1, 2, &v)) << "no such shell";
+    EXPECT_FALSE(ReadShellBending(text.string(), 7, 5, 2, &v)) << "no such point";
+}
+
 TEST(VerificationRuns, AWrongReferenceAndAFailedRunShowAsFailed)
 {
     Folder folder;

@@ -8,6 +8,7 @@
 #include "libs/zelTools/pqNumerics.h"
 #include "reportgen/ReportGenerator.h"
 #include "tests/docx_reader/DocxReader.h"
+#include "tests/support/PortalWithDiaphragm.h"
 
 #include <Eigen/Eigenvalues>
 #include <gtest/gtest.h>
@@ -322,4 +323,36 @@ TEST(ExampleResults, BrickPrincipalStressesMatchAnIndependentSolve)
                 }
             }
     }
+}
+
+// The plane portal in 3D with its roof nodes tied by a diaphragm, reported by the tool: the
+// support reactions show nothing along X at the roof nodes, which nothing holds along X, and
+// the table sums to the load in each combination.
+TEST(ExampleResults, ReactionTableHoldsOnlyHeldDofs)
+{
+    trelvo::test::PortalWithDiaphragm portal;
+    const fs::path dir = fs::temp_directory_path() / ("scrivane-portal-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path model = dir / "portal.trv";
+    pqModelFileExtras extras;
+    pqModelFileHooks hooks;
+    SaveModelFile(model.string(), portal.m, extras, hooks);
+    ASSERT_EQ(RunTool(model.string(), dir / "portal.docx"), 0);
+    const std::vector<Block> body = ReadBody((dir / "portal.docx").string());
+    for (std::size_t c = 0; c < portal.m.LoadCombinations.size(); ++c) {
+        const std::string heading = "Load Combination " + std::to_string(c + 1) + ": " + portal.m.LoadCombinations[c].Label;
+        SCOPED_TRACE(heading);
+        Rows rows;
+        ASSERT_NE(FindTable(body, "Support Reactions", heading, rows), nullptr);
+        ASSERT_EQ(rows.size(), 4u);
+        double sumX = 0;
+        for (const auto& row : rows) {
+            const double fx = std::stod(row.at(1).text);
+            sumX += fx;
+            if (row.at(0).text == "3" || row.at(0).text == "4")
+                EXPECT_EQ(fx, 0) << "node " << row.at(0).text << ": " << row.at(1).text;
+        }
+        EXPECT_NEAR(sumX, -trelvo::test::PortalWithDiaphragm::H, 0.01);
+    }
+    fs::remove_all(dir);
 }

@@ -75,7 +75,8 @@ TEST(ShellElement, RigidBodyModesAndZeroEnergyCounts) {
     plain.incompatibleModes = false;
     const Case cases[] = {
         {"flat MITC4", flat, {}},     {"flat DKQ", flat, thin},     {"flat Q4", flat, plain},
-        {"warped MITC4", warped, {}}, {"warped DKQ", warped, thin}, {"Shell3", tri, {}},
+        {"warped MITC4", warped, {}}, {"warped DKQ", warped, thin}, {"Shell3 MITC3", tri, {}},
+        {"Shell3 DKT", tri, thin},
         {"30:1 MITC4", strip, {}},    {"30:1 Q4", strip, plain},    {"warped 30:1 MITC4", warpedStrip, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,7 +106,8 @@ TEST(ShellElement, NodalForcesAreTheStiffnessTimesTheDisplacements)
         const std::vector<Vector3d>& x;
         fe::ShellOptions o;
     };
-    const Case cases[] = {{"MITC4", warped, {}}, {"DKQ", warped, thin}, {"Q4", warped, plain}, {"Shell3", tri, {}}};
+    const Case cases[] = {{"MITC4", warped, {}}, {"DKQ", warped, thin}, {"Q4", warped, plain},
+                          {"Shell3 MITC3", tri, {}}, {"Shell3 DKT", tri, thin}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int n = int(c.x.size());
@@ -179,7 +181,10 @@ struct ExactShell {
     }
 };
 
-void runShellPatch(bool triangles, const fe::ShellOptions& o) {
+// Which quadrilaterals of the patch are split into two triangles.
+enum class Split { None, All, Some };
+
+void runShellPatch(Split split, const fe::ShellOptions& o) {
     const Matrix3d Q = planeRotation();
     const Vector3d origin(1, -2, 0.5);
     const fe::ShellMaterial m{1.0e6, 0.25, 0};
@@ -189,8 +194,9 @@ void runShellPatch(bool triangles, const fe::ShellOptions& o) {
     shelltest::SmallModel model(6);
     for (auto& p : patch.p) model.addNode(Q * Vector3d(p.x(), p.y(), 0) + origin);
     std::vector<std::vector<int>> elems;
-    for (auto& q : patch.quads) {
-        if (triangles) {
+    for (size_t k = 0; k < patch.quads.size(); ++k) {
+        const auto& q = patch.quads[k];
+        if (split == Split::All || (split == Split::Some && k % 2 == 0)) {
             elems.push_back({q[0], q[1], q[2]});
             elems.push_back({q[0], q[2], q[3]});
         } else {
@@ -259,24 +265,25 @@ void runShellPatch(bool triangles, const fe::ShellOptions& o) {
 }  // namespace
 
 TEST(ShellPatchTest, MembraneAndBendingStatesAreExactOnDistortedMeshes) {
-    fe::ShellOptions mitc, dkq, q4;
-    dkq.thinPlate = true;
+    fe::ShellOptions mitc, thin, q4;
+    thin.thinPlate = true;
     q4.incompatibleModes = false;
-    {
-        SCOPED_TRACE("Shell4 MITC4, incompatible modes");
-        runShellPatch(false, mitc);
-    }
-    {
-        SCOPED_TRACE("Shell4 DKQ, incompatible modes");
-        runShellPatch(false, dkq);
-    }
-    {
-        SCOPED_TRACE("Shell4 MITC4, plain bilinear membrane");
-        runShellPatch(false, q4);
-    }
-    {
-        SCOPED_TRACE("Shell3");
-        runShellPatch(true, mitc);
+    // Shell3s and Shell4s are one plate in either option: alone and side by side.
+    struct Case {
+        const char* name;
+        Split split;
+        fe::ShellOptions o;
+    };
+    const Case cases[] = {{"Shell4 MITC4, incompatible modes", Split::None, mitc},
+                          {"Shell4 DKQ, incompatible modes", Split::None, thin},
+                          {"Shell4 MITC4, plain bilinear membrane", Split::None, q4},
+                          {"Shell3 MITC3", Split::All, mitc},
+                          {"Shell3 DKT", Split::All, thin},
+                          {"Shell3 MITC3 beside Shell4 MITC4", Split::Some, mitc},
+                          {"Shell3 DKT beside Shell4 DKQ", Split::Some, thin}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runShellPatch(c.split, c.o);
     }
 }
 

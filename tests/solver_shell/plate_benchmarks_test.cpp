@@ -11,7 +11,7 @@ using Eigen::Vector3d;
 
 namespace {
 
-enum class Kind { Mitc4, Dkq, Dkt };
+enum class Kind { Mitc4, Dkq, Mitc3, Dkt };
 
 struct PlateResult {
     double w, mCentre, mEdge;
@@ -24,12 +24,13 @@ PlateResult squarePlate(Kind kind, bool clamped, double t = 0.01, bool hardSuppo
     shelltest::ShellMesh m;
     m.mat = {1.0e7, 0.3, 0};
     m.t = t;
-    m.opt.thinPlate = kind == Kind::Dkq;
+    m.opt.thinPlate = kind == Kind::Dkq || kind == Kind::Dkt;
     for (int j = 0; j <= n; ++j)
         for (int i = 0; i <= n; ++i) m.model.addNode(Vector3d(a * i / n, a * j / n, 0));
     auto id = [&](int i, int j) { return j * (n + 1) + i; };
     for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) m.addQuad(id(i, j), id(i + 1, j), id(i + 1, j + 1), id(i, j + 1), kind == Kind::Dkt);
+        for (int i = 0; i < n; ++i) m.addQuad(id(i, j), id(i + 1, j), id(i + 1, j + 1), id(i, j + 1),
+                      kind == Kind::Mitc3 || kind == Kind::Dkt);
     m.assemble();
     m.addSurfaceLoad(1, 2, -q);
     for (int j = 0; j <= n; ++j)
@@ -67,14 +68,14 @@ PlateResult squarePlate(Kind kind, bool clamped, double t = 0.01, bool hardSuppo
 
 TEST(PlateBenchmarks, SimplySupportedSquarePlate) {
     // Errors reached on 16 x 16 (measured): MITC4 w 0.1 %, M 0.1 %; DKQ 0.05 %, 0.2 %;
-    // DKT 0.2 %, 0.4 %.
+    // MITC3 0.0 %, 0.9 %; DKT 0.2 %, 0.4 %.
     struct Case {
         const char* name;
         Kind kind;
         double wTol, mTol;
     };
     for (const Case& c : {Case{"MITC4", Kind::Mitc4, 0.005, 0.005}, Case{"DKQ", Kind::Dkq, 0.005, 0.005},
-                          Case{"DKT", Kind::Dkt, 0.005, 0.01}}) {
+                          Case{"MITC3", Kind::Mitc3, 0.005, 0.01}, Case{"DKT", Kind::Dkt, 0.005, 0.01}}) {
         SCOPED_TRACE(c.name);
         PlateResult r = squarePlate(c.kind, false);
         EXPECT_NEAR(r.w, 0.00406, c.wTol * 0.00406);
@@ -84,7 +85,7 @@ TEST(PlateBenchmarks, SimplySupportedSquarePlate) {
 
 TEST(PlateBenchmarks, NoShearLockingWhenVeryThin) {
     // a/t = 10,000: a locking element would come out orders of magnitude too stiff.
-    for (Kind k : {Kind::Mitc4, Kind::Dkq, Kind::Dkt}) {
+    for (Kind k : {Kind::Mitc4, Kind::Dkq, Kind::Mitc3, Kind::Dkt}) {
         SCOPED_TRACE(int(k));
         PlateResult r = squarePlate(k, false, 1e-4);
         EXPECT_NEAR(r.w, 0.00406, 0.005 * 0.00406);
@@ -102,9 +103,10 @@ TEST(PlateBenchmarks, ThickPlateShearDeformation) {
 
 TEST(PlateBenchmarks, ClampedSquarePlate) {
     // Errors reached on 16 x 16 (measured): MITC4 w 0.3 %, Mc 0.4 %; DKQ w 1.5 %, Mc 0.7 %,
-    // edge moment 0.3 %; DKT w 1.2 %, Mc 0.8 %. The edge moment of MITC4 and DKT taken from the
-    // stresses lies half an element inside the edge (MITC4 -0.0396, DKT -0.0400); their clamped
-    // edge's nodal resultant over its tributary length gives it: MITC4 0.4 %, DKT 10 %.
+    // edge moment 0.3 %; MITC3 w 0.8 %, Mc 3.1 %; DKT w 1.2 %, Mc 0.8 %. The edge moment of
+    // MITC4, MITC3 and DKT taken from the stresses lies half an element inside the edge (MITC4
+    // -0.0396, DKT -0.0400); their clamped edge's nodal resultant over its tributary length gives
+    // it: MITC4 0.4 %, MITC3 17 %, DKT 10 %.
     struct Case {
         const char* name;
         Kind kind;
@@ -114,6 +116,7 @@ TEST(PlateBenchmarks, ClampedSquarePlate) {
     };
     for (const Case& c : {Case{"MITC4", Kind::Mitc4, 0.01, 0.01, 0, 0.01},
                           Case{"DKQ", Kind::Dkq, 0.02, 0.01, 0.01, 0.02},
+                          Case{"MITC3", Kind::Mitc3, 0.02, 0.04, 0, 0.2},
                           Case{"DKT", Kind::Dkt, 0.02, 0.01, 0, 0.11}}) {
         SCOPED_TRACE(c.name);
         PlateResult r = squarePlate(c.kind, true);

@@ -18,6 +18,7 @@
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqSteelTable.h"
 #include "tests/steel/steel_run_fixture.h"
+#include "tests/support/HingedBracedFrame.h"
 
 namespace {
 
@@ -595,4 +596,37 @@ TEST(SteelDesignRun, ResultsInTheModelsUnits)
                     1e-6 * std::abs(a.Values[slot.value] * slot.factor) + 1e-12)
             << slot.value;
     EXPECT_NEAR(b.Values[SV_WEIGHT], 0.7297, 1e-4);  // 50 lb/ft
+}
+
+// The braced bay under 1.2D + 1.6W with P-Delta, its braces HSS2X2X1/8 hinged at both ends:
+// the design reads the braces' own moments, none, so brace 4 is checked in tension alone
+// (T / phi Pn with phi Pn = 0.9 Fy Ag, D2-1) and brace 5, slack, carries nothing.
+TEST(SteelDesignRun, HingedBraceUnderPDeltaIsCheckedInTensionAlone)
+{
+    trelvo::test::HingedBracedFrame frame(TablePath, "HSS2X2X1/8");
+    CpqStruct& m = frame.m;
+    trelvo::test::Sandbox box {"steel-braced"};
+    m.ExecuteStatic();
+    ASSERT_TRUE(m.HasStaticSolution());
+    m.ExecuteSteelDesign();
+    auto result = [&](int id) -> const pqSteelResult& {
+        for (const pqSteelResult& r : m.SteelResults)
+            if (r.Id == id)
+                return r;
+        ADD_FAILURE() << "no result for member " << id;
+        static pqSteelResult none;
+        return none;
+    };
+    const pqSteelResult& brace = result(4);
+    ASSERT_FALSE(brace.Sections.empty());
+    const pqSteelSectionResult& s = brace.Sections.front();
+    const pqSect_AISC hss = Shape("HSS2X2X1/8");
+    const double area = hss.A * 0.0254 * 0.0254;  // m^2
+    const double phiPn = 0.9 * 50000.0 * 6.894757293168 * area;  // kN: Fy 50 ksi in kN/m^2
+    const double tension = std::abs(s.Values[SV_PR]);
+    EXPECT_NEAR(tension, 1.6 * 30 * std::hypot(6.0, 4.0) / 6, 0.05 * tension);
+    EXPECT_NEAR(brace.UnityRatio, tension / phiPn, 0.01 * tension / phiPn);
+    EXPECT_NEAR(brace.UnityRatio, 0.36, 0.02);
+    EXPECT_NE(s.Values[SV_CHECK], STEEL_CHECK_INTERACTION);
+    EXPECT_NEAR(s.Values[SV_MRX], 0, 1e-6);
 }

@@ -343,6 +343,82 @@ void Deformation(const Setup& s, const LocalLoads& ll, const Vec6& fi, double x,
     u = strain + curvX.cross(V3(1, 0, 0));
 }
 
+// Points of a Gauss rule over [0, L] whose pieces end at the stations and at the loads' ends
+// and are no longer than h; each point knows the station interval it lies in (the stations
+// are ascending, the first at 0).
+struct RulePoint {
+    double t, w;
+    int interval;  // the point lies between stations interval - 1 and interval
+};
+
+std::vector<RulePoint> StationRule(const std::vector<double>& stations, std::vector<double> breaks, double h) {
+    static const double gp[6] = {-0.9324695142031521, -0.6612093864662645, -0.2386191860831969,
+                                 0.2386191860831969, 0.6612093864662645, 0.9324695142031521};
+    static const double gw[6] = {0.1713244923791704, 0.3607615730481386, 0.4679139345726910,
+                                 0.4679139345726910, 0.3607615730481386, 0.1713244923791704};
+    std::vector<RulePoint> rule;
+    for (size_t i = 1; i < stations.size(); ++i) {
+        const double a = stations[i - 1], b = stations[i];
+        std::vector<double> cuts{a, b};
+        for (double c : breaks)
+            if (c > a && c < b) cuts.push_back(c);
+        std::sort(cuts.begin(), cuts.end());
+        for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+            const double t0 = cuts[k], t1 = cuts[k + 1];
+            if (!(t1 > t0)) continue;
+            const int parts = std::max(1, static_cast<int>(std::ceil((t1 - t0) / h)));
+            const double step = (t1 - t0) / parts;
+            for (int p = 0; p < parts; ++p) {
+                const double mid = t0 + (p + 0.5) * step, half = step / 2;
+                for (int g = 0; g < 6; ++g) rule.push_back({mid + half * gp[g], gw[g] * half, static_cast<int>(i)});
+            }
+        }
+    }
+    return rule;
+}
+
+// w at the stations of w'' - lambda w = q on [0, L] with w(0) = w(L) = 0, q given at the
+// rule's points. The Green's function is separable, -phi1(min) phi2(max) / D, so two running
+// integrals give every station in one pass each way. In tension phi1 and phi2 are sinh: they
+// are carried as e^-kt sinh kt (through expm1) with the exponentials applied step by step, so
+// that a long member in strong tension (k L of hundreds) neither overflows nor cancels.
+std::vector<double> BeamColumnDeflections(double lambda, double L, const std::vector<double>& stations,
+                                          const std::vector<RulePoint>& rule, const std::vector<double>& q) {
+    const size_t ns = stations.size();
+    const double k = std::sqrt(std::abs(lambda));
+    const bool taut = lambda > 0 && k > 0, bowed = lambda < 0 && k > 0;
+    auto phi1 = [&](double x) {
+        return taut ? -std::expm1(-2 * k * x) / 2 : bowed ? std::sin(k * x) : x;
+    };
+    auto phi2 = [&](double x) { return phi1(L - x); };
+    const double D = taut ? k * phi1(L) : bowed ? k * std::sin(k * L) : L;
+    // F(x) = integral over [0, x] of e^(k (t - x)) phi1(t) q(t); B(x) over [x, L] with phi2.
+    std::vector<double> F(ns, 0.0), B(ns, 0.0);
+    size_t p = 0;
+    for (size_t i = 1; i < ns; ++i) {
+        F[i] = taut ? std::exp(-k * (stations[i] - stations[i - 1])) * F[i - 1] : F[i - 1];
+        for (; p < rule.size() && rule[p].interval == static_cast<int>(i); ++p) {
+            const double decay = taut ? std::exp(k * (rule[p].t - stations[i])) : 1;
+            F[i] += rule[p].w * decay * phi1(rule[p].t) * q[p];
+        }
+    }
+    p = rule.size();
+    for (size_t i = ns - 1; i-- > 0;) {
+        B[i] = taut ? std::exp(-k * (stations[i + 1] - stations[i])) * B[i + 1] : B[i + 1];
+        for (; p > 0 && rule[p - 1].interval == static_cast<int>(i + 1); --p) {
+            const double decay = taut ? std::exp(k * (stations[i] - rule[p - 1].t)) : 1;
+            B[i] += rule[p - 1].w * decay * phi2(rule[p - 1].t) * q[p - 1];
+        }
+    }
+    std::vector<double> w(ns, 0.0);
+    for (size_t i = 1; i + 1 < ns; ++i) {
+        const double x = stations[i];
+        w[i] = -(phi2(x) * F[i] + phi1(x) * B[i]) / D;
+        if (!std::isfinite(w[i])) w[i] = 0;
+    }
+    return w;
+}
+
 // Forces on the member at its start when its far end is free and its start clamped.
 Vec6 CantileverReaction(const LocalLoads& ll) {
     const V3 e1(1, 0, 0);
@@ -403,6 +479,77 @@ Vec12 ToVec12(const Eigen::VectorXd& v) {
     Vec12 r;
     for (int i = 0; i < 12; ++i) r(i) = v(i);
     return r;
+}
+
+// Stations under P-Delta: the member's own bending, as the beam-column has it. The end forces
+// are turned onto the chord (the share N psi of the end shears that the axial force takes as
+// the member turns is not bending); the first-order moments of those forces and of the loads
+// along the member act with the axial force on the deflection w from the chord:
+// EI w'' = M0 + N w, w = 0 at both ends. A bar hinged at both ends with nothing along it thus
+// reads no moment and no deflection, however it turns.
+void OwnBendingStations(const Setup& s, const LocalLoads& ll, const Vec6& fi, const Vec12& ul, double N,
+                        ElementResult& out) {
+    const double L = s.L;
+    const V3 ui = ul.segment<3>(0), uj = ul.segment<3>(6);
+    const V3 chord = (uj - ui) / L;
+    Vec6 fc = fi;
+    fc(1) += N * chord.y();
+    fc(2) += N * chord.z();
+
+    const size_t ns = out.stations.size();
+    std::vector<double> xs(ns);
+    for (size_t i = 0; i < ns; ++i) xs[i] = (i + 1 == ns) ? L : L * i / (ns - 1);
+    std::vector<double> breaks;
+    for (const auto& p : ll.points) breaks.push_back(p.a);
+    for (const auto& l : ll.lines) {
+        breaks.push_back(l.a);
+        breaks.push_back(l.b);
+    }
+    // w_y'' - lamY w_y = M0z / EIz and w_z'' - lamZ w_z = -M0y / EIy; pieces short beside the
+    // kernel's length 1 / k.
+    const double lamY = N / s.EIz, lamZ = N / s.EIy;
+    const double kMax = std::sqrt(std::max(std::abs(lamY), std::abs(lamZ)));
+    const std::vector<RulePoint> rule = StationRule(xs, breaks, std::min(L / 4, kMax > 0 ? 1 / kMax : L));
+    std::vector<double> qy(rule.size()), qz(rule.size());
+    std::vector<V3> strain(rule.size());
+    for (size_t p = 0; p < rule.size(); ++p) {
+        V3 F, M;
+        SectionForces(ll, fc, rule[p].t, L, F, M);
+        qy[p] = M.z() / s.EIz;
+        qz[p] = -M.y() / s.EIy;
+        strain[p] = V3(F.x() / s.EA + ll.thermalStrain, s.GAy > 0 ? F.y() / s.GAy : 0, s.GAz > 0 ? F.z() / s.GAz : 0);
+    }
+    const bool bends = !s.truss;
+    std::vector<double> wy(ns, 0.0), wz(ns, 0.0);
+    if (bends) {
+        wy = BeamColumnDeflections(lamY, L, xs, rule, qy);
+        wz = BeamColumnDeflections(lamZ, L, xs, rule, qz);
+    }
+    // Axial strain and shear deformation, from the forces on the chord, to each station.
+    std::vector<V3> strainTo(ns, V3::Zero());
+    for (size_t i = 1, p = 0; i < ns; ++i) {
+        strainTo[i] = strainTo[i - 1];
+        for (; p < rule.size() && rule[p].interval == static_cast<int>(i); ++p) strainTo[i] += rule[p].w * strain[p];
+    }
+    const V3 strainAll = strainTo.back();
+    for (size_t i = 0; i < ns; ++i) {
+        const double x = xs[i];
+        Station& st = out.stations[i];
+        st.x = x;
+        V3 F, M0;
+        SectionForces(ll, fc, x, L, F, M0);
+        const V3 w(0, wy[i], wz[i]);
+        const V3 M(M0.x(), M0.y() - N * w.z(), M0.z() + N * w.y());
+        V3 d = ui + x * chord + w;
+        d.x() = ui.x() + strainTo[i].x();
+        if (bends)
+            for (int c = 1; c < 3; ++c) d(c) += strainTo[i](c) - x / L * strainAll(c);
+        for (int c = 0; c < 3; ++c) {
+            st.force[c] = F(c);
+            st.force[3 + c] = M(c);
+            st.disp[c] = d(c);
+        }
+    }
 }
 
 }  // namespace
@@ -608,6 +755,10 @@ void FrameMember::RecoverImpl(const Model& model, unsigned state, const Eigen::V
     const int nseg = std::max(1, model.options.segments);
     out.stations.resize(nseg + 1);
     Vec6 fi = f.head<6>();
+    if (pDeltaN && !state) {
+        OwnBendingStations(s, ll, fi, ul, *pDeltaN, out);
+        return;
+    }
     const V3 e1(1, 0, 0);
     V3 ui = ul.segment<3>(0), thi = ul.segment<3>(3), uj = ul.segment<3>(6);
     for (int i = 0; i <= nseg; ++i) {
@@ -631,11 +782,6 @@ void FrameMember::RecoverImpl(const Model& model, unsigned state, const Eigen::V
             d = ui + thi.cross(x * e1) + du;
         }
         for (int c = 0; c < 3; ++c) st.disp[c] = d(c);
-        if (pDeltaN && !state) {
-            // Moments taken about the displaced section.
-            V3 M2 = M - (ui - d).cross(V3(fi.head<3>()));
-            for (int c = 0; c < 3; ++c) st.force[3 + c] = M2(c);
-        }
     }
 }
 

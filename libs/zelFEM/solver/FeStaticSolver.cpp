@@ -1115,15 +1115,60 @@ struct StaticSolver::Impl {
         return r;
     }
 
+    // Forces of the grounded elements (springs) on the nodes, 6 per node.
+    std::vector<double> SpringForces(const Iterate& s) const {
+        std::vector<double> g(dofs.FullCount(), 0.0);
+        for (size_t e = 0; e < all.size(); ++e) {
+            if (!all[e]->Grounded()) continue;
+            const auto& ed = elemDofs[e];
+            const auto& nf = s.results[e].nodalForces;
+            for (size_t a = 0; a < ed.size() && a < nf.size(); ++a) g[ed[a]] -= nf[a];
+        }
+        return g;
+    }
+
+    // The part of a supported node's residual that its support takes: the components it
+    // holds, in its own axes when inclined. What else the node's residual holds beyond its
+    // springs is the pull of a diaphragm or constraint (suppressed DOFs are neither).
+    std::array<double, 6> HeldPart(const Support& sp, const double* r) const {
+        std::array<double, 6> held{};
+        if (!sp.inclined) {
+            for (int d = 0; d < 6; ++d)
+                if (sp.fixed[d]) held[d] = r[d];
+        } else {
+            // The projection on the span of the held axes (made orthonormal).
+            for (int base : {0, 3}) {
+                std::vector<Eigen::Vector3d> basis;
+                for (int c = 0; c < 3; ++c) {
+                    if (!sp.fixed[base + c]) continue;
+                    Eigen::Vector3d a(sp.axes[c][0], sp.axes[c][1], sp.axes[c][2]);
+                    for (const Eigen::Vector3d& b : basis) a -= a.dot(b) * b;
+                    if (a.norm() > 1e-9) basis.push_back(a.normalized());
+                }
+                const Eigen::Vector3d rv(r[base], r[base + 1], r[base + 2]);
+                Eigen::Vector3d h = Eigen::Vector3d::Zero();
+                for (const Eigen::Vector3d& b : basis) h += rv.dot(b) * b;
+                for (int k = 0; k < 3; ++k) held[base + k] = h(k);
+            }
+        }
+        return held;
+    }
+
     // Splits the residual forces into reactions and constraint forces and checks that the
-    // reactions balance the loads; logs the sums.
+    // reactions balance the loads; logs the sums. A reaction exists only on a held DOF: at a
+    // supported node the residual of its free DOFs (beyond its springs) is a constraint force.
     void ReactionsAndEquilibrium(const std::string& name, bool pDelta, const LoadVectors& f, const Iterate& s,
                                  LoadSetResult& out) {
         const int nFull = dofs.FullCount();
         const std::vector<double> r = ResidualForces(f, s);
+        const std::vector<double> springs = SpringForces(s);
         const int nn = static_cast<int>(model.nodes.size());
         std::vector<char> supported(nn, 0), constrained(nn, 0);
-        for (const Support& sp : model.supports) supported[sp.node] = 1;
+        std::vector<int> supportOf(nn, -1);
+        for (size_t i = 0; i < model.supports.size(); ++i) {
+            supported[model.supports[i].node] = 1;
+            supportOf[model.supports[i].node] = static_cast<int>(i);
+        }
         for (const Element* e : all)
             if (e->Grounded())
                 for (int n : e->Nodes()) supported[n] = 1;
@@ -1159,12 +1204,22 @@ struct StaticSolver::Impl {
             // Suppressed DOFs hold the structure too.
             double rs[6];
             bool held = supported[n] || constrained[n];
-            for (int d = 0; d < 6; ++d) {
+            for (int d = 0; d < 6; ++d)
                 rs[d] = held || dofs.KindOf(6 * n + d) == DofMap::Suppressed ? r[6 * n + d] : 0;
-                if (supported[n])
-                    out.reactions[6 * n + d] = r[6 * n + d];
-                else if (constrained[n])
-                    out.constraintForces[6 * n + d] = r[6 * n + d];
+            if (supported[n]) {
+                const double* rn = &r[6 * n];
+                const double* sn = &springs[6 * n];
+                std::array<double, 6> beyond{}, support{};
+                for (int d = 0; d < 6; ++d) beyond[d] = rn[d] - sn[d];
+                if (supportOf[n] >= 0) support = HeldPart(model.supports[supportOf[n]], beyond.data());
+                for (int d = 0; d < 6; ++d) {
+                    out.reactions[6 * n + d] = sn[d] + support[d];
+                    // Unconstrained, a free DOF's residual is round-off.
+                    if (constrained[n] && !model.suppressedDofs[d])
+                        out.constraintForces[6 * n + d] = beyond[d] - support[d];
+                }
+            } else if (constrained[n]) {
+                for (int d = 0; d < 6; ++d) out.constraintForces[6 * n + d] = r[6 * n + d];
             }
             addMoment(n, rs, sumR, absR);
         }

@@ -38,6 +38,8 @@ const double kGaussEta[4] = {-kGauss, -kGauss, kGauss, kGauss};
 // Triangle: interior three-point rule, exact for quadratics (weights 1/6 each in (xi, eta)).
 const double kTriXi[3] = {1.0 / 6, 2.0 / 3, 1.0 / 6};
 const double kTriEta[3] = {1.0 / 6, 1.0 / 6, 2.0 / 3};
+// Shear stabilisation of the Mindlin triangle (see elementShearRigidity).
+constexpr double kTriangleShearAlpha = 0.1;
 
 // Local DOF order per node: u v w rx ry rz (in local axes, at the projected node).
 enum { LU = 0, LV = 1, LW = 2, LRX = 3, LRY = 4, LRZ = 5 };
@@ -367,7 +369,7 @@ MembraneParts<N> membraneStiffness(const ShellGeometry& g, const ShellMaterial& 
     return r;
 }
 
-// ---- bending: MITC4 -------------------------------------------------------------------
+// ---- bending: MITC4 and MITC3 (Mindlin) --------------------------------------------------
 
 // Bending DOFs in local order are w, rx, ry; the plate rotations beta_x = ry, beta_y = -rx
 // give u = z beta_x, v = z beta_y.
@@ -375,15 +377,17 @@ Matrix3d bendingRigidity(const ShellMaterial& m, double t) {
     return scaled(planeStress(m) * (t * t * t / 12), &m.factors[3]);
 }
 
-// Curvature rows (kx, ky, kxy) of bilinear rotations at a point, on the bending DOFs.
-HalfRows<3, 4> mitcCurvature(const ShellGeometry& g, double xi, double eta, double* detJ)
+// Curvature rows (kx, ky, kxy) of the rotations interpolated like w (bilinear, linear) at a
+// point, on the bending DOFs.
+template <int N>
+HalfRows<3, N> mitcCurvature(const ShellGeometry& g, double xi, double eta, double* detJ)
 {
-    const Shape s = cornerShape(4, xi, eta);
+    const Shape s = cornerShape(N, xi, eta);
     const Matrix2d J = jacobian(g, s);
     if (detJ) *detJ = J.determinant();
     const Matrix2d Jinv = J.inverse();
-    HalfRows<3, 4> B = HalfRows<3, 4>::Zero();
-    for (int i = 0; i < 4; ++i) {
+    HalfRows<3, N> B = HalfRows<3, N>::Zero();
+    for (int i = 0; i < N; ++i) {
         const double dx = Jinv(0, 0) * s.dxi[i] + Jinv(0, 1) * s.deta[i];
         const double dy = Jinv(1, 0) * s.dxi[i] + Jinv(1, 1) * s.deta[i];
         B(0, 3 * i + BRY) = dx;   // beta_x,x
@@ -396,14 +400,15 @@ HalfRows<3, 4> mitcCurvature(const ShellGeometry& g, double xi, double eta, doub
 
 // Covariant transverse shear strain along xi (dir 0) or eta (dir 1) of the displacement
 // interpolation at a point: w,dir + beta . x,dir.
-HalfRows<1, 4> covariantShear(const ShellGeometry& g, double xi, double eta, int dir)
+template <int N>
+HalfRows<1, N> covariantShear(const ShellGeometry& g, double xi, double eta, int dir)
 {
-    const Shape s = cornerShape(4, xi, eta);
+    const Shape s = cornerShape(N, xi, eta);
     const Matrix2d J = jacobian(g, s);
     const double* d = dir == 0 ? s.dxi : s.deta;
     const double xd = J(dir, 0), yd = J(dir, 1);
-    HalfRows<1, 4> r;
-    for (int i = 0; i < 4; ++i) {
+    HalfRows<1, N> r;
+    for (int i = 0; i < N; ++i) {
         r(3 * i + BW) = d[i];
         r(3 * i + BRY) = s.N[i] * xd;   // beta_x
         r(3 * i + BRX) = -s.N[i] * yd;  // beta_y
@@ -411,22 +416,43 @@ HalfRows<1, 4> covariantShear(const ShellGeometry& g, double xi, double eta, int
     return r;
 }
 
-// Assumed transverse shear strains (gamma_xz, gamma_yz) at a point.
-// The covariant shear strains at the four tying points (mid-sides), the same for every point
-// of the element.
-struct MitcTying {
+// The covariant shear strains at the tying points, the same for every point of the element.
+// MITC4: the mid-sides. MITC3: the mid-sides of the two edges along the natural axes and the
+// third edge's tangential strain at its mid-side; the assumed field is then constant along each
+// edge, so that a triangle beside a quadrilateral sees the same transverse shear on their
+// common edge and both plates are one Mindlin plate.
+template <int N>
+struct MitcTying;
+
+template <>
+struct MitcTying<4> {
     HalfRows<1, 4> eA, eB, eC, eD;
     explicit MitcTying(const ShellGeometry& g)
-        : eA(covariantShear(g, 0, 1, 0)), eB(covariantShear(g, 1, 0, 1)),
-          eC(covariantShear(g, 0, -1, 0)), eD(covariantShear(g, -1, 0, 1)) {}
+        : eA(covariantShear<4>(g, 0, 1, 0)), eB(covariantShear<4>(g, 1, 0, 1)),
+          eC(covariantShear<4>(g, 0, -1, 0)), eD(covariantShear<4>(g, -1, 0, 1)) {}
 };
 
-HalfRows<2, 4> mitcShear(const ShellGeometry& g, const MitcTying& t, double xi, double eta)
+template <>
+struct MitcTying<3> {
+    HalfRows<1, 3> e1, e2, c;
+    explicit MitcTying(const ShellGeometry& g)
+        : e1(covariantShear<3>(g, 0.5, 0, 0)), e2(covariantShear<3>(g, 0, 0.5, 1)),
+          c(covariantShear<3>(g, 0.5, 0.5, 0) - covariantShear<3>(g, 0.5, 0.5, 1) + e2 - e1) {}
+};
+
+// Assumed transverse shear strains (gamma_xz, gamma_yz) at a point.
+template <int N>
+HalfRows<2, N> mitcShear(const ShellGeometry& g, const MitcTying<N>& t, double xi, double eta)
 {
-    HalfRows<2, 4> e;
-    e.row(0) = 0.5 * (1 + eta) * t.eA + 0.5 * (1 - eta) * t.eC;
-    e.row(1) = 0.5 * (1 + xi) * t.eB + 0.5 * (1 - xi) * t.eD;
-    const Matrix2d J = jacobian(g, cornerShape(4, xi, eta));
+    HalfRows<2, N> e;
+    if constexpr (N == 4) {
+        e.row(0) = 0.5 * (1 + eta) * t.eA + 0.5 * (1 - eta) * t.eC;
+        e.row(1) = 0.5 * (1 + xi) * t.eB + 0.5 * (1 - xi) * t.eD;
+    } else {
+        e.row(0) = t.e1 + eta * t.c;
+        e.row(1) = t.e2 - xi * t.c;
+    }
+    const Matrix2d J = jacobian(g, cornerShape(N, xi, eta));
     return J.inverse().lazyProduct(e);
 }
 
@@ -435,19 +461,40 @@ Eigen::Matrix2d shearRigidity(const ShellMaterial& m, double t) {
     return Eigen::Vector2d(k * m.factors[6], k * m.factors[7]).asDiagonal();
 }
 
-HalfMatrix<4> mitc4Stiffness(const ShellGeometry& g, const ShellMaterial& m, double t)
+// The triangle's linear rotations leave it stiff in shear where it is thin beside its size; its
+// shear rigidity is taken as t^2 / (t^2 + alpha h^2) of the plate's (h its longest edge), which
+// keeps the element free of locking and tends to the plate's as the mesh is refined. The
+// quadrilateral needs none.
+template <int N>
+Eigen::Matrix2d elementShearRigidity(const ShellGeometry& g, const ShellMaterial& m, double t)
 {
-    HalfMatrix<4> K = HalfMatrix<4>::Zero();
+    Eigen::Matrix2d Ds = shearRigidity(m, t);
+    if constexpr (N == 3) {
+        double h2 = 0;
+        for (int i = 0; i < 3; ++i) {
+            const int j = (i + 1) % 3;
+            h2 = std::max(h2, (g.x[j] - g.x[i]) * (g.x[j] - g.x[i]) + (g.y[j] - g.y[i]) * (g.y[j] - g.y[i]));
+        }
+        Ds *= t * t / (t * t + kTriangleShearAlpha * h2);
+    }
+    return Ds;
+}
+
+// The triangle's rule is exact for the quadratic product of its linear assumed shears.
+template <int N>
+HalfMatrix<N> mitcStiffness(const ShellGeometry& g, const ShellMaterial& m, double t)
+{
+    HalfMatrix<N> K = HalfMatrix<N>::Zero();
     const Matrix3d Db = bendingRigidity(m, t);
-    const Eigen::Matrix2d Ds = shearRigidity(m, t);
-    const MitcTying tying(g);
-    for (const Point& p : areaRule(4)) {
+    const Eigen::Matrix2d Ds = elementShearRigidity<N>(g, m, t);
+    const MitcTying<N> tying(g);
+    for (const Point& p : areaRule(N)) {
         double detJ = 0;
-        const HalfRows<3, 4> Bk = mitcCurvature(g, p.xi, p.eta, &detJ);
-        const HalfRows<2, 4> Bs = mitcShear(g, tying, p.xi, p.eta);
+        const HalfRows<3, N> Bk = mitcCurvature<N>(g, p.xi, p.eta, &detJ);
+        const HalfRows<2, N> Bs = mitcShear<N>(g, tying, p.xi, p.eta);
         const double w = p.w * detJ;
-        addPoint<3, 12>(K, Bk, Matrix3d(w * Db));
-        addPoint<2, 12>(K, Bs, Matrix2d(w * Ds));
+        addPoint<3, 3 * N>(K, Bk, Matrix3d(w * Db));
+        addPoint<2, 3 * N>(K, Bs, Matrix2d(w * Ds));
     }
     return K;
 }
@@ -620,17 +667,17 @@ HalfMatrix<N> dkStiffness(const ShellGeometry& g, const ShellMaterial& m, double
     return K;
 }
 
-bool usesDiscreteKirchhoff(int n, const ShellOptions& o)
+// One plate theory for both node counts, so that a mesh of Shell3s and Shell4s is one plate.
+bool usesDiscreteKirchhoff(const ShellOptions& o)
 {
-    return n == 3 || o.thinPlate;
+    return o.thinPlate;
 }
 
 template <int N>
 HalfMatrix<N> bendingStiffness(const ShellGeometry& g, const ShellMaterial& m, double t, const ShellOptions& o)
 {
-    if constexpr (N == 4)
-        if (!usesDiscreteKirchhoff(N, o))
-            return mitc4Stiffness(g, m, t);
+    if (!usesDiscreteKirchhoff(o))
+        return mitcStiffness<N>(g, m, t);
     return dkStiffness<N>(g, m, t);
 }
 
@@ -683,18 +730,17 @@ ShellStressValues stresses(const ShellGeometry& g, const ShellMaterial& m, doubl
 
     const Matrix3d Dm = membraneRigidity(m, t);
     const Matrix3d Db = bendingRigidity(m, t);
-    const Eigen::Matrix2d Ds = shearRigidity(m, t);
+    const Eigen::Matrix2d Ds = elementShearRigidity<N>(g, m, t);
     const Vector3d eps0 = Vector3d(1, 1, 0) * (m.alpha * dT);
     const CentreJacobian c0 = centreJacobian(g);
-    const bool dk = usesDiscreteKirchhoff(N, o);
+    const bool dk = usesDiscreteKirchhoff(o);
     // Rotations at the 2n nodes of the discrete Kirchhoff field, once per element.
     Eigen::Matrix<double, 4 * N, 1> beta = Eigen::Matrix<double, 4 * N, 1>::Zero();
     if (dk)
         beta.noalias() = dkRotationMap<N>(g) * ub;
-    std::optional<MitcTying> tying;
-    if constexpr (N == 4)
-        if (!dk)
-            tying.emplace(g);
+    std::optional<MitcTying<N>> tying;
+    if (!dk)
+        tying.emplace(g);
 
     for (int pnt = 0; pnt <= N; ++pnt) {
         double xi, eta;
@@ -718,9 +764,9 @@ ShellStressValues stresses(const ShellGeometry& g, const ShellMaterial& m, doubl
             const Vector3d My = -Db * Vector3d(dk6(1), dk6(3), dk6(5));
             Vx = -(Mx(0) + My(2));
             Vy = -(Mx(2) + My(1));
-        } else if constexpr (N == 4) {
-            M = -Db * (mitcCurvature(g, xi, eta, nullptr) * ub);
-            const Eigen::Vector2d Vq = Ds * (mitcShear(g, *tying, xi, eta) * ub);
+        } else {
+            M = -Db * (mitcCurvature<N>(g, xi, eta, nullptr) * ub);
+            const Eigen::Vector2d Vq = Ds * (mitcShear<N>(g, *tying, xi, eta) * ub);
             Vx = Vq(0);
             Vy = Vq(1);
         }

@@ -1,7 +1,8 @@
 #pragma once
-// Flat shell elements: Shell4 (bilinear membrane, optionally with incompatible modes; MITC4
-// bending, or discrete-Kirchhoff DKQ for thin plates) and Shell3 (constant-strain membrane with
-// DKT bending). Both carry a drilling penalty that ties the rotation about the normal to the
+// Flat shell elements: Shell4 (bilinear membrane, optionally with incompatible modes) and Shell3
+// (constant-strain membrane), both of one plate theory: Mindlin plates (MITC4, MITC3 with its
+// shear rigidity stabilised against locking) by default, discrete-Kirchhoff plates (DKQ, DKT)
+// with the thin-plate option. Both carry a drilling penalty that ties the rotation about the normal to the
 // in-plane rotation of the membrane (with the incompatible modes' share, so that in-plane
 // bending is not resisted): for a Shell4 a true stiffness (a tenth of the shear modulus), for a
 // Shell3 the fictitious oz factor times E t.
@@ -39,7 +40,7 @@ struct ShellMaterial {
 };
 
 struct ShellOptions {
-    bool thinPlate = false;          // Shell4 bending by DKQ instead of MITC4
+    bool thinPlate = false;          // bending by DKQ/DKT instead of MITC4/MITC3
     bool incompatibleModes = true;   // Shell4 membrane with the two incompatible modes
     double ozFactor = 1e-7;          // fictitious drilling stiffness factor (Shell3)
 };
