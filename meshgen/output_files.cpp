@@ -58,8 +58,7 @@ bool is_unique_part(const std::string& rest)
 }
 
 // Removes path when no process holds it locked (the process id in its name may belong to
-// another PID namespace or machine, so it proves nothing). A file with no permissions at all
-// is one whose writer has made it and not locked it yet. False when the file system takes no
+// another PID namespace or machine, so it proves nothing). False when the file system takes no
 // locks.
 bool remove_if_unlocked(const std::string& path)
 {
@@ -71,7 +70,7 @@ bool remove_if_unlocked(const std::string& path)
     }, named {};
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         locks = errno == EWOULDBLOCK || errno == EINTR;
-    else if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && (held.st_mode & 07777) != 0
+    else if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode)
              && ::lstat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev)
         ::unlink(path.c_str());
     ::close(fd);
@@ -98,25 +97,44 @@ void remove_stale_temporaries(const std::string& folder, const std::string& name
                         folder.c_str(), file.c_str());
 }
 
-// A new file named after pattern (its last six characters replaced), locked before it may be
-// taken for a leftover: it has no permissions until then. Without locks on the file system the
-// run goes on unprotected. -1 with errno on failure.
+// A new file named after pattern (its last six characters replaced), locked before any other
+// process can see it: made without a name, locked, then named, so that a writer killed on the
+// way leaves nothing. Where the file system makes no nameless files it is named at once and
+// locked right after; without locks the write goes on unprotected. -1 with errno on failure.
 int create_locked(std::string& pattern)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937_64 random(std::random_device {}() ^ static_cast<std::uint64_t>(::getpid()));
-    for (int attempt = 0; attempt < 1000; ++attempt) {
+    static std::mt19937_64 random(std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()));
+    const auto pick = [&] {
         for (std::size_t i = pattern.size() - 6; i < pattern.size(); ++i)
             pattern[i] = letters[random() % (sizeof letters - 1)];
-        const int fd = ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return -1;
+    };
+    const std::size_t slash = pattern.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash == 0 ? 1 : slash);
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
         }
-        // Waits only for a clean-up that locked the new file, which lets go at once.
-        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) { }
-        return fd;
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            pick();
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, pattern.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                return fd;
+            if (errno != EEXIST)
+                break;
+        }
+        ::close(fd);
+    }
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        pick();
+        fd = ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
     }
     errno = EEXIST;
     return -1;
