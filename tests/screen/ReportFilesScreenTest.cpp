@@ -49,8 +49,9 @@ fs::path ReportModel(RealScreen& screen, int format, int extraNodes = 0)
     return model;
 }
 
-// Text Report..., accepted as it stands.
-::testing::AssertionResult RunReport(RealScreen& screen)
+// Text Report..., accepted as it stands; the screen with the dialog on it, and where it was.
+::testing::AssertionResult RunReport(RealScreen& screen, std::optional<ScreenImage>* withDialog = nullptr,
+                                     ScreenRect* where = nullptr)
 {
     if (auto typed = screen.RunCommand("report"); !typed)
         return typed;
@@ -58,6 +59,10 @@ fs::path ReportModel(RealScreen& screen, int format, int extraNodes = 0)
     if (!dialog)
         return screen.Judge("report", AssertionFailure() << "no Text Report window");
     screen.Activate(*dialog);
+    if (withDialog)
+        withDialog->emplace(screen.Grab());
+    if (where)
+        *where = dialog->Rect;
     screen.Key("Return");
     if (!screen.WaitForNoWindow("Text Report"))
         return AssertionFailure() << "the Text Report window stayed";
