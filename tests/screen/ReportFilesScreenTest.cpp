@@ -90,14 +90,24 @@ TEST(ReportFilesScreen, ALongHtmlReportLeavesTheUsersFilesInItsPagesFolder)
     std::ofstream(pages / "photos" / "site.jpg") << "a photo";
     std::ofstream(pages / "page2.htm") << "an earlier report's page";
     ASSERT_TRUE(screen.OpenModel(model));
-    ASSERT_TRUE(RunReport(screen));
+    ScreenRect dialog;
+    ASSERT_TRUE(RunReport(screen, nullptr, &dialog));
 
-    // The report window shows the first page once the book is in place.
+    // The book in place, then its first page in a report window: the program draws nothing
+    // while it writes, so the dialog's picture stays until then; drawn again, the model's black
+    // view shows where the dialog was, and the page is white.
+    ASSERT_TRUE(screen.WaitUntil([&] { return Bytes(pages / "page2.htm").find("m - page 2") != std::string::npos; },
+                                 std::chrono::seconds(120)));
     const auto main = screen.MainWindow();
     ASSERT_TRUE(main);
     auto white = [](const Rgb& p) { return p.Min() > 245; };
-    ASSERT_TRUE(
-        screen.WaitUntil([&] { return screen.Grab().Count(main->Rect, white) > 60000; }, std::chrono::seconds(120)))
+    auto black = [](const Rgb& p) { return p.Max() < 30; };
+    ASSERT_TRUE(screen.WaitUntil(
+        [&] {
+            const ScreenImage now = screen.Grab();
+            return now.Count(dialog, black) > dialog.Width * dialog.Height / 10 && now.Count(main->Rect, white) > 60000;
+        },
+        std::chrono::seconds(60)))
         << screen.Judge("report", AssertionFailure() << "no report page").message();
     screen.SaveShot("report-shown");
     EXPECT_NE(Bytes(pages / "page2.htm").find("m - page 2"), std::string::npos);
