@@ -49,9 +49,8 @@ fs::path ReportModel(RealScreen& screen, int format, int extraNodes = 0)
     return model;
 }
 
-// Text Report..., accepted as it stands; the screen with the dialog on it, and where it was.
-::testing::AssertionResult RunReport(RealScreen& screen, std::optional<ScreenImage>* withDialog = nullptr,
-                                     ScreenRect* where = nullptr)
+// Text Report..., accepted as it stands; where its dialog was, in *where.
+::testing::AssertionResult RunReport(RealScreen& screen, ScreenRect* where = nullptr)
 {
     if (auto typed = screen.RunCommand("report"); !typed)
         return typed;
@@ -59,8 +58,6 @@ fs::path ReportModel(RealScreen& screen, int format, int extraNodes = 0)
     if (!dialog)
         return screen.Judge("report", AssertionFailure() << "no Text Report window");
     screen.Activate(*dialog);
-    if (withDialog)
-        withDialog->emplace(screen.Grab());
     if (where)
         *where = dialog->Rect;
     screen.Key("Return");
@@ -91,7 +88,7 @@ TEST(ReportFilesScreen, ALongHtmlReportLeavesTheUsersFilesInItsPagesFolder)
     std::ofstream(pages / "page2.htm") << "an earlier report's page";
     ASSERT_TRUE(screen.OpenModel(model));
     ScreenRect dialog;
-    ASSERT_TRUE(RunReport(screen, nullptr, &dialog));
+    ASSERT_TRUE(RunReport(screen, &dialog));
 
     // The book in place, then its first page in a report window: the program draws nothing
     // while it writes, so the dialog's picture stays until then; drawn again, the model's black
