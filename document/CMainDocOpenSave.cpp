@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 #include "document/CMainDoc.h"
 #include "document/ModelCommands.h"
@@ -70,8 +71,9 @@ void ChangeDirectory(const CString& folder)
 }
 
 // Empties the four result files beside a model, so that none of them is read with another
-// model: an empty file is refused by its reader. Emptied in place, each keeps its owner,
-// group and mode for the file that replaces it; one that cannot be written is removed instead.
+// model: an empty file is refused by its reader. Each is replaced by a new empty file with its
+// owner, group and mode, never emptied in place: another hard link to it (a snapshot of the
+// project folder) keeps its content. One that cannot be replaced so is removed instead.
 // Anything there that is not a file is no result file (the readers pass it over), nor is the
 // model itself (a model named m.rst). A link another user planted in a shared folder is not
 // followed: the save is refused naming it. False with the reasons when one stays as it was.
@@ -87,13 +89,9 @@ bool EmptyResultFiles(const std::string& base, const std::string& model, std::st
             error += (error.empty() ? "" : "\n") + refused;
             continue;
         }
-        const int fd = ::open(resolved.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0) {
-            const bool synced = ::fsync(fd) == 0;
-            ::close(fd);
-            if (synced)
-                continue;
-        }
+        pqSafeFile empty;
+        if (empty.Open(resolved, true, model) && empty.Commit())
+            continue;
         if (::unlink(path.c_str()) != 0 && errno != ENOENT)
             error += (error.empty() ? "" : "\n") + ("the outdated result file " + path + " cannot be removed: ")
                      + std::strerror(errno);
@@ -114,6 +112,16 @@ void CopyCompanion(const std::string& from, const std::string& to, const std::st
         return;
     file.Stream() << in.rdbuf();
     file.Commit();
+}
+
+// The files a model's saves and runs write beside it through temporaries: the model, its auto-save
+// copy, results, log and batch texts.
+std::vector<std::string> ModelCompanionFiles(const std::string& base, const std::string& model)
+{
+    std::vector<std::string> files = {model, model + ".txt", model + ".con.txt", base + ".trv.trv", base + ".log"};
+    for (const char* extension : {".rst", ".dyn", ".rcd", ".rsd"})
+        files.push_back(base + extension);
+    return files;
 }
 
 }  // namespace
@@ -152,7 +160,7 @@ int CMainDoc::LoadModelForBatch(const char* path)
     RememberLoadedModelFile(*this, path);
     // A save or run that was killed left its temporary files beside the model; opening it is
     // the moment to clear them (a live process's stay).
-    pqRemoveStaleTempFiles(ModelBasePath);
+    pqRemoveStaleTempFiles(ModelCompanionFiles(ModelBasePath, path));
     std::string reason;
     if (!pqIsReadableFile(path, &reason)) {
         ErrorOpening(CString(std::string(path) + ": " + reason));

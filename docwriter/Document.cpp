@@ -211,21 +211,27 @@ void Document::Save(const std::string& path)
     }
     const fs::path target(ResolveSaveTarget(path));
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string tmpl = MakeSaveTemp(folder, target.string(), path, sourceFile_);
+    SaveTemp temp(folder, target.string(), path, sourceFile_);
+    // libzip writes an archive to a file of its own beside the path and renames that over it,
+    // which would take the lock away: the archive goes to the temporary's companion.
+    const std::string out = ext == ".docx" ? temp.Companion() : temp.Path();
     try {
         if (ext == ".docx") {
-            WriteDocx(*this, tmpl);
+            WriteDocx(*this, out);
         } else {
             TextShaper shaper(*this);
-            LayOutAndWritePdf(*this, shaper, tmpl);
+            LayOutAndWritePdf(*this, shaper, out);
         }
         // The old file is replaced only by one whose every byte is on the disk, with its owner
         // and mode.
-        FinishSaveTemp(tmpl, target.string(), path, sourceFile_);
-        if (std::rename(tmpl.c_str(), target.c_str()) != 0)
+        FinishSaveTemp(out, target.string(), path, sourceFile_);
+        if (std::rename(out.c_str(), target.c_str()) != 0)
             throw DocError("Cannot save " + path + ": " + std::strerror(errno) + ".");
+        if (out == temp.Path())
+            temp.Placed();
     } catch (...) {
-        std::remove(tmpl.c_str());
+        if (out != temp.Path())
+            std::remove(out.c_str());
         throw;
     }
 }

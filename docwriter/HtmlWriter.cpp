@@ -165,11 +165,13 @@ public:
 
     void Write(const std::string& bytes)
     {
+        errno = 0;
         if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) Fail();
     }
     // Closes the file; Sync waits for its bytes to reach the disk.
     void Close()
     {
+        errno = 0;
         if (std::fflush(file_) != 0) Fail();
         const int rc = std::fclose(file_);
         file_ = nullptr;
@@ -189,15 +191,14 @@ public:
     }
 
 private:
-    [[noreturn]] void Fail() const { throw DocError("Cannot write " + path_ + ": the disk may be full."); }
+    [[noreturn]] void Fail() const
+    {
+        const int why = errno;
+        throw DocError("Cannot write " + path_ + ": " + (why != 0 ? std::strerror(why) : "the disk may be full") + ".");
+    }
     std::string path_;
     std::FILE* file_ = nullptr;
 };
-
-std::string MakeTempFile(const fs::path& folder, const std::string& name, const std::string& source)
-{
-    return MakeSaveTemp(folder, (folder / name).string(), (folder / name).string(), source);
-}
 
 std::string MakeTempFolder(const fs::path& folder, const std::string& name, const char* kind)
 {
@@ -222,7 +223,7 @@ public:
     {
         folder_ = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
         stem_ = target_.stem().string();
-        mainTemp_ = MakeTempFile(folder_, target_.filename().string(), doc_.SourceFile());
+        mainTemp_ = std::make_unique<SaveTemp>(folder_, target_.string(), target_.string(), doc_.SourceFile());
     }
 
     ~HtmlBook() override
@@ -230,7 +231,6 @@ public:
         if (committed_) return;
         page_.reset();
         std::error_code ec;
-        fs::remove(mainTemp_, ec);
         if (!pagesTemp_.empty()) fs::remove_all(pagesTemp_, ec);
     }
 
@@ -351,13 +351,13 @@ private:
         page.append(body, at, std::string::npos);
         if (pageNumber_ > 1) page += PageList();
         page += "</body>\n</html>\n";
-        PageFile file(mainTemp_);
+        PageFile file(mainTemp_->Path());
         file.Write(page);
         file.Close();
         // The first page replaces the report at its path: it is on the disk before it moves.
         // Later pages are left to the system's writing back: a report is made again from its
         // model, and waiting for 350 MB of pages took longer than writing them.
-        PageFile::Sync(mainTemp_);
+        PageFile::Sync(mainTemp_->Path());
     }
 
     std::string ContentsList() const
@@ -388,34 +388,75 @@ private:
 
     void MoveIntoPlace()
     {
-        std::error_code ec;
+        FinishSaveTemp(mainTemp_->Path(), target_.string(), target_.string(), doc_.SourceFile());
         const fs::path pages = folder_ / (stem_ + "_pages");
-        FinishSaveTemp(mainTemp_, target_.string(), target_.string(), doc_.SourceFile());
         if (pagesTemp_.empty()) {
-            Rename(mainTemp_, target_);
+            Rename(mainTemp_->Path(), target_);
+            mainTemp_->Placed();
             RemoveStalePages(pages);
             return;
         }
-        std::string old;
-        if (fs::is_directory(pages, ec)) {
-            old = MakeTempFolder(folder_, stem_ + "_pages", "old");
-            Rename(pages, old);
-        }
-        try {
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(pages, ec))) {
             Rename(pagesTemp_, pages);
-        } catch (...) {
-            if (!old.empty()) std::rename(old.c_str(), pages.c_str());
-            throw;
+            try {
+                Rename(mainTemp_->Path(), target_);
+            } catch (...) {
+                std::rename(pages.c_str(), pagesTemp_.c_str());
+                throw;
+            }
+            mainTemp_->Placed();
+            pagesTemp_.clear();
+            return;
         }
+        if (!fs::is_directory(pages, ec))
+            throw DocError("Cannot save the pages of " + target_.string() + ": " + pages.string()
+                           + " is there and is no folder of pages; it is left as it is (move it away or save the "
+                             "report under another name).");
+        ReplacePagesIn(pages);
+    }
+
+    // The pages folder may hold the user's own files beside the pages: only the page files of
+    // the earlier book are replaced or removed, and they come back when the save fails.
+    void ReplacePagesIn(const fs::path& pages)
+    {
+        const std::string old = MakeTempFolder(folder_, stem_ + "_pages", "old");
+        std::vector<std::pair<fs::path, fs::path>> moved;  // done so far, to be undone on failure
         try {
-            Rename(mainTemp_, target_);
+            std::error_code ec;
+            std::vector<fs::path> earlier;
+            for (const auto& e : fs::directory_iterator(pages, ec))
+                if (e.is_regular_file(ec) && IsPageFileName(e.path().filename().string()))
+                    earlier.push_back(e.path());
+            if (ec)
+                throw DocError("Cannot save the pages of " + target_.string() + ": " + pages.string() + ": "
+                               + ec.message() + ".");
+            for (const fs::path& page : earlier)
+                MoveFile(page, fs::path(old) / page.filename(), moved);
+            for (const std::string& page : pageFiles_)
+                MoveFile(page, pages / fs::path(page).filename(), moved);
+            Rename(mainTemp_->Path(), target_);
         } catch (...) {
-            std::rename(pages.c_str(), pagesTemp_.c_str());
-            if (!old.empty()) std::rename(old.c_str(), pages.c_str());
+            for (auto m = moved.rbegin(); m != moved.rend(); ++m)
+                std::rename(m->second.c_str(), m->first.c_str());
+            std::error_code ec;
+            fs::remove(old, ec);
             throw;
         }
+        mainTemp_->Placed();
+        std::error_code ec;
+        for (const auto& m : moved)
+            if (m.second.parent_path() == fs::path(old))
+                fs::remove(m.second, ec);
+        fs::remove(old, ec);
+        fs::remove(pagesTemp_, ec);
         pagesTemp_.clear();
-        if (!old.empty()) fs::remove_all(old, ec);
+    }
+
+    static void MoveFile(const fs::path& from, const fs::path& to, std::vector<std::pair<fs::path, fs::path>>& moved)
+    {
+        Rename(from, to);
+        moved.emplace_back(from, to);
     }
 
     static void Rename(const fs::path& from, const fs::path& to)
@@ -683,7 +724,7 @@ private:
     WebPageOptions options_;
     fs::path folder_;
     std::string stem_;
-    std::string mainTemp_;
+    std::unique_ptr<SaveTemp> mainTemp_;
     std::string pagesTemp_;
     bool committed_ = false;
 

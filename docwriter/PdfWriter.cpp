@@ -209,6 +209,7 @@ public:
     {
         for (const PlacedItem& item : page.items) painter_->Draw(item);
         cairo_show_page(cr_);
+        StopAtFailedWrite();
     }
     void Finish(const LayoutResult& layout)
     {
@@ -233,15 +234,30 @@ public:
     }
 
 private:
+    // The first write that failed ends the document: drawing on would only be thrown away.
+    void StopAtFailedWrite()
+    {
+        if (writeError_ != 0)
+            throw DocError("Cannot write " + path_ + ": " + std::strerror(writeError_) + ".");
+        cairo_status_t status = cairo_status(cr_);
+        if (status == CAIRO_STATUS_SUCCESS)
+            status = cairo_surface_status(surface_);
+        if (status != CAIRO_STATUS_SUCCESS)
+            throw DocError("Cannot write " + path_ + ": " + cairo_status_to_string(status));
+    }
+
+    // cairo is never told of a failed write: a PDF surface whose stream fails in the middle of
+    // a page is left in a state that finishing it, which destroying it always does, trips over
+    // (an assertion). The failure is kept here instead, nothing more goes to the file, and the
+    // document stops at the end of that page.
     static cairo_status_t WriteBytes(void* closure, const unsigned char* data, unsigned int length)
     {
         auto* self = static_cast<PdfPages*>(closure);
         if (self->writeError_ != 0)
-            return CAIRO_STATUS_WRITE_ERROR;
-        if (std::fwrite(data, 1, length, self->file_) != length) {
+            return CAIRO_STATUS_SUCCESS;
+        errno = 0;
+        if (std::fwrite(data, 1, length, self->file_) != length)
             self->writeError_ = errno != 0 ? errno : EIO;
-            return CAIRO_STATUS_WRITE_ERROR;
-        }
         return CAIRO_STATUS_SUCCESS;
     }
 

@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <iostream>
 #include <pwd.h>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -73,8 +76,9 @@ std::string ResolveSaveTarget(const std::string& path)
 
 std::string TempPattern(const fs::path& folder, const std::string& name, const std::string& tag)
 {
-    // libzip writes the archive beside its path under a name 7 bytes longer still.
-    const std::size_t room = NAME_MAX - 1 - tag.size() - 6 - 8;
+    // An archive is written to the temporary's companion (".zip", 4 bytes longer), and libzip
+    // writes it beside that under a name 7 bytes longer still.
+    const std::size_t room = NAME_MAX - 1 - tag.size() - 6 - 4 - 8;
     std::string kept = name.substr(0, std::min(name.size(), room));
     // Never cut a UTF-8 character in two.
     while (kept.size() < name.size() && !kept.empty() && (static_cast<unsigned char>(name[kept.size()]) & 0xC0) == 0x80)
@@ -124,41 +128,141 @@ void KeepOwnerAndMode(int fd, const std::string& target, const std::string& show
         throw DocError("Cannot save " + shown + ": " + std::strerror(errno) + ".");
 }
 
-// A temporary of a save whose process has ended ("<prefix><pid>-XXXXXX", or libzip's own
-// temporary beside it, "<prefix><pid>-XXXXXX.XXXXXX").
-bool IsStaleTemp(const std::string& rest)
+bool IsNameLetter(char c)
 {
-    char* end = nullptr;
-    const long pid = std::strtol(rest.c_str(), &end, 10);
-    if (pid <= 0 || end == rest.c_str() || *end != '-')
-        return false;
-    const std::size_t tail = std::strlen(end + 1);
-    if (tail != 6 && !(tail == 13 && end[7] == '.'))
-        return false;
-    return pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-// Removes the temporaries that killed saves of name left in folder.
+// The length of "<pid>-XXXXXX" at the start of rest (what follows a temporary's tag), or 0.
+std::size_t UniquePartLength(const std::string& rest)
+{
+    std::size_t digits = 0;
+    while (digits < rest.size() && digits <= 10 && rest[digits] >= '0' && rest[digits] <= '9')
+        ++digits;
+    if (digits == 0 || digits > 10 || rest.size() < digits + 7 || rest[digits] != '-')
+        return 0;
+    for (std::size_t i = digits + 1; i < digits + 7; ++i)
+        if (!IsNameLetter(rest[i]))
+            return 0;
+    return digits + 7;
+}
+
+// What follows a temporary's name in the name of one of its companions: ".zip", and libzip's
+// own temporaries beside the companion (".zip.XXXXXX") or, from earlier saves, beside the
+// temporary itself (".XXXXXX").
+bool IsCompanionTail(const std::string& tail)
+{
+    auto isRandom = [](const std::string& s) {
+        return s.size() == 7 && s[0] == '.' && std::all_of(s.begin() + 1, s.end(), IsNameLetter);
+    };
+    return tail == ".zip" || (tail.size() == 11 && tail.compare(0, 4, ".zip") == 0 && isRandom(tail.substr(4)))
+           || isRandom(tail);
+}
+
+enum class Leftover { Live, Removed, Unknown };
+
+// Removes path when it is a leftover: a regular file that no process holds locked. The lock is
+// the test, not the process id in its name, which may belong to another PID namespace or
+// machine.
+Leftover RemoveIfUnlocked(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Leftover::Live;
+    Leftover result = Leftover::Live;
+    struct stat held {
+    }, named {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            result = Leftover::Unknown;
+    } else if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode)
+               && ::lstat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev
+               && ::unlink(path.c_str()) == 0) {
+        result = Leftover::Removed;
+    }
+    ::close(fd);
+    return result;
+}
+
+// Removes the temporaries that killed saves of name left in folder, and their companions.
 void RemoveStaleTemps(const fs::path& folder, const std::string& name)
 {
     const std::string cut = fs::path(TempPattern(folder, name, std::string(kLongestTag, '-'))).filename().string();
-    const std::string prefix = cut.substr(0, cut.size() - kLongestTag - 6);
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string found = entry->d_name;
-        if (found.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const std::size_t tag = found.find(kTempTag, prefix.size());
-        if (tag == std::string::npos || !IsStaleTemp(found.substr(tag + std::strlen(kTempTag))))
-            continue;
-        const fs::path path = folder / found;
+    const std::string prefix = cut.substr(0, cut.size() - kLongestTag - 6) + kTempTag;
+    std::vector<std::string> temps, companions;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string found = entry->d_name;
+            if (found.compare(0, prefix.size(), prefix) != 0)
+                continue;
+            const std::size_t unique = UniquePartLength(found.substr(prefix.size()));
+            if (unique == 0)
+                continue;
+            const std::string tail = found.substr(prefix.size() + unique);
+            if (tail.empty())
+                temps.push_back(found);
+            else if (IsCompanionTail(tail))
+                companions.push_back(found);
+        }
+        ::closedir(dir);
+    }
+    for (const std::string& temp : temps)
+        if (RemoveIfUnlocked((folder / temp).string()) == Leftover::Unknown)
+            std::cerr << "The leftover " << (folder / temp).string()
+                      << " of an earlier save is kept: its folder takes no file locks, so it cannot be told"
+                         " from the file of a save still running.\n";
+    // A companion lives only while its temporary does (made after it, gone before it).
+    for (const std::string& companion : companions) {
+        const std::size_t temp = prefix.size() + UniquePartLength(companion.substr(prefix.size()));
         struct stat st { };
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        const fs::path path = folder / companion;
+        if (::lstat((folder / companion.substr(0, temp)).c_str(), &st) != 0 && errno == ENOENT
+            && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             ::unlink(path.c_str());
     }
-    ::closedir(dir);
+}
+
+// A new file named after pattern (its last six characters replaced), locked before any other
+// process can see it: made without a name, locked, then named, so that a writer killed on the
+// way leaves nothing. Where the file system makes no nameless files it is named at once and
+// locked right after; without locks the write goes on unprotected. -1 with errno on failure.
+int CreateLocked(std::string& pattern)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random(std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()));
+    const auto pick = [&] {
+        for (std::size_t i = pattern.size() - 6; i < pattern.size(); ++i)
+            pattern[i] = letters[random() % (sizeof letters - 1)];
+    };
+    const std::size_t slash = pattern.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash == 0 ? 1 : slash);
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            pick();
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, pattern.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                return fd;
+            if (errno != EEXIST)
+                break;
+        }
+        ::close(fd);
+    }
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        pick();
+        fd = ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 }  // namespace
@@ -173,28 +277,37 @@ void RefuseSourceAsTarget(const std::string& target, const std::string& source, 
                        + " itself, which its own report never replaces; rename the model or choose another name.");
 }
 
-std::string MakeSaveTemp(const fs::path& folder, const std::string& target, const std::string& shown,
-                         const std::string& source)
+SaveTemp::SaveTemp(const fs::path& folder, const std::string& target, const std::string& shown,
+                   const std::string& source)
 {
     RefuseSourceAsTarget(target, source, shown);
     const std::string name = fs::path(target).filename().string();
     RemoveStaleTemps(folder, name);
-    std::string tmpl = TempPattern(folder, name, kTempTag + std::to_string(::getpid()) + "-");
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0)
+    // The name cut as for the longest process id, so that the clean-up knows it exactly.
+    const std::string tag = kTempTag + std::to_string(::getpid()) + "-";
+    path_ = TempPattern(folder, name, std::string(kLongestTag, '-'));
+    path_.replace(path_.size() - 6 - kLongestTag, kLongestTag, tag);
+    lock_ = CreateLocked(path_);
+    if (lock_ < 0)
         throw DocError("Cannot save " + shown + ": the folder " + folder.string() + " cannot be written ("
                        + std::strerror(errno) + ").");
     try {
         // Refused before anything is written when the target's owner cannot be kept.
-        KeepOwnerAndMode(fd, target, shown, source);
+        KeepOwnerAndMode(lock_, target, shown, source);
     } catch (...) {
-        ::close(fd);
-        ::unlink(tmpl.c_str());
+        ::unlink(path_.c_str());
+        ::close(lock_);
         throw;
     }
-    ::fchmod(fd, 0600);
-    ::close(fd);
-    return tmpl;
+    ::fchmod(lock_, 0600);
+}
+
+SaveTemp::~SaveTemp()
+{
+    // Removed before the lock goes, so that no other writer finds it unlocked.
+    if (!placed_)
+        ::unlink(path_.c_str());
+    ::close(lock_);
 }
 
 void FinishSaveTemp(const std::string& temp, const std::string& target, const std::string& shown,

@@ -17,13 +17,38 @@ std::string ResolveSaveTarget(const std::string& path);
 std::string TempPattern(const std::filesystem::path& folder, const std::string& name, const std::string& tag);
 
 // A new empty temporary file in folder for a save over target (which need not exist), named
-// TempPattern(folder, target's name, ".tmp<pid>-"), private (0600) while it is written. The
-// temporaries that killed saves of the same name left there (their process gone) are removed
-// first. Throws DocError naming shown when the file cannot be made, when target exists with
+// ".<name>.tmp<pid>-XXXXXX" (name cut as TempPattern cuts it for the longest process id),
+// private (0600) while it is written, and locked (an advisory lock that the kernel drops when
+// the process ends) for as long as this object lives: a clean-up in another process, even one
+// in another PID namespace or on another machine sharing the folder, takes only a temporary it
+// can lock, so never a running save's. The leftovers of killed saves of the same name are
+// removed first, a leftover only when it can be locked and its name is exactly one this writer
+// makes; where the file system takes no locks, leftovers stay and a line on standard error
+// says so. Throws DocError naming shown when the file cannot be made, when target exists with
 // an owner and group that a file of this writer cannot be given (see FinishSaveTemp), or when
-// target is the file source itself (the model a report is made from; "" for none).
-std::string MakeSaveTemp(const std::filesystem::path& folder, const std::string& target, const std::string& shown,
-                         const std::string& source = std::string());
+// target is the file source itself (the model a report is made from; "" for none). The file
+// is removed when this object ends unless it was moved into place (Placed()).
+class SaveTemp {
+public:
+    SaveTemp(const std::filesystem::path& folder, const std::string& target, const std::string& shown,
+             const std::string& source = std::string());
+    ~SaveTemp();
+    SaveTemp(const SaveTemp&) = delete;
+    SaveTemp& operator=(const SaveTemp&) = delete;
+
+    const std::string& Path() const { return path_; }
+    // A file of this save written by a library that makes its own temporary beside the file it
+    // writes and renames that over it (which would take the lock away): removed with a
+    // leftover of this temporary, kept while this one is locked.
+    std::string Companion() const { return path_ + ".zip"; }
+    // The file was renamed into place: nothing is left to remove.
+    void Placed() { placed_ = true; }
+
+private:
+    std::string path_;
+    int lock_ = -1;
+    bool placed_ = false;
+};
 
 // Puts temp's bytes on the disk and gives temp the owner, group and mode of target (when target
 // does not exist, the umask's mode and no more than source's), ready to be renamed over it. Where the writer may

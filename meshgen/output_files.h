@@ -25,8 +25,24 @@ mode_t new_output_mode();
 std::string refuse_input_as_output(const std::string& path);
 
 // Opens path (links resolved as above) to be written afresh, or to be added to when append is
-// set: a new file takes new_output_mode(), an existing one is emptied in place and keeps its
-// owner and mode. Null with the reason when refused or when it cannot be opened.
+// set: a new file takes new_output_mode(); an existing one written afresh is replaced by a new
+// file with its owner, group and mode (so that another hard link to it keeps its content), or
+// refused where they cannot be kept. Null with the reason when refused or when it cannot be
+// opened.
 std::FILE* open_output(const std::string& path, bool append, std::string& reason);
+
+// Gives fd the owner, group and mode of target (a new one new_output_mode()); false with the
+// reason when the writer may not keep them: renaming its own file over another user's would
+// take the file over.
+bool keep_owner_and_mode(int fd, const std::string& target, std::string& reason);
+
+// A new file beside target, "<name>.part<pid>-XXXXXX" (the name cut to fit a file name),
+// private, to be renamed over target. It is locked (an advisory lock the kernel drops when the
+// process ends) while *lock stays open, so that the clean-up of another run, even in another
+// PID namespace or on another machine sharing the folder, never takes it for a killed run's
+// leftover: the leftovers of target removed first are only those it can lock. Where the file
+// system takes no locks they stay, and a line on standard output says so. Null with the
+// reason when it cannot be made or the target's owner cannot be kept.
+std::FILE* create_temporary(const std::string& target, std::string& temporary, int& lock, std::string& reason);
 
 }  // namespace tessaline

@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
-#include <iterator>
+#include <iostream>
+#include <map>
+#include <mutex>
 #include <pwd.h>
-#include <signal.h>
-#include <sstream>
+#include <random>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -130,73 +133,139 @@ std::string TempPrefix(const std::string& path)
     return kept + kTempMark;
 }
 
-// Start of a process in seconds since the epoch, or -1.
-double ProcessStart(long pid)
+bool IsNameLetter(char c)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long long ticks = 0;
-    for (int i = 3; i <= 22 && fields >> field; ++i)
-        if (i == 22)
-            ticks = std::strtoull(field.c_str(), nullptr, 10);
-    std::ifstream boot("/proc/stat");
-    std::string key;
-    long long bootTime = -1;
-    while (boot >> key)
-        if (key == "btime") {
-            boot >> bootTime;
-            break;
-        }
-    const long hz = ::sysconf(_SC_CLK_TCK);
-    if (bootTime < 0 || ticks == 0 || hz <= 0)
-        return -1;
-    return static_cast<double>(bootTime) + static_cast<double>(ticks) / static_cast<double>(hz);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-bool IsStale(const std::string& path, long pid)
+// "<pid>-XXXXXX", exactly: what follows the prefix in the name of a temporary.
+bool IsUniquePart(const std::string& rest)
 {
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-        return true;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    std::size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9')
+        ++digits;
+    if (digits == 0 || digits > 10 || rest.size() != digits + 7 || rest[digits] != '-')
         return false;
-    const double start = ProcessStart(pid);
-    return start > 0 && static_cast<double>(st.st_mtime) + 1 < start;
+    return std::all_of(rest.begin() + static_cast<std::ptrdiff_t>(digits) + 1, rest.end(), IsNameLetter);
 }
 
-// Removes the temporary files in folder that killed saves left, of the targets whose names
-// begin with namePrefix (a whole temporary prefix: of one target only). Those of a live
-// process stay.
-int RemoveStaleTempsIn(const std::string& folder, const std::string& namePrefix)
+enum class Leftover { Live, Removed, Unknown };
+
+// Removes path when no process holds it locked. The process id in its name proves nothing: it
+// may belong to another PID namespace or machine sharing the folder.
+Leftover RemoveIfUnlocked(const std::string& path)
 {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return 0;
-    int removed = 0;
-    const std::size_t markLength = std::strlen(kTempMark);
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.compare(0, namePrefix.size(), namePrefix) != 0)
-            continue;
-        const std::size_t mark = name.rfind(kTempMark);
-        if (mark == std::string::npos || mark + markLength < namePrefix.size())
-            continue;
-        char* end = nullptr;
-        const long pid = std::strtol(name.c_str() + mark + markLength, &end, 10);
-        if (pid <= 0 || !end || *end != '-' || std::strlen(end + 1) != 6)
-            continue;
-        const std::string path = folder + "/" + name;
-        struct stat st { };
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && IsStale(path, pid) && ::unlink(path.c_str()) == 0)
-            ++removed;
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Leftover::Live;
+    Leftover result = Leftover::Live;
+    struct stat held {
+    }, named {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            result = Leftover::Unknown;
+    } else if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode)
+               && ::lstat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev
+               && ::unlink(path.c_str()) == 0) {
+        result = Leftover::Removed;
     }
-    ::closedir(dir);
+    ::close(fd);
+    return result;
+}
+
+// Removes the temporary files in folder that killed saves left of the target whose temporary
+// prefix is given; those a live process holds stay, and so do all where the file system takes
+// no locks (a line on standard error says so).
+int RemoveStaleTempsIn(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.compare(0, prefix.size(), prefix) == 0 && IsUniquePart(name.substr(prefix.size())))
+                found.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    int removed = 0;
+    for (const std::string& name : found) {
+        const std::string path = folder + "/" + name;
+        const Leftover left = RemoveIfUnlocked(path);
+        removed += left == Leftover::Removed;
+        if (left == Leftover::Unknown)
+            std::cerr << "The leftover " << path
+                      << " of an earlier save is kept: its folder takes no file locks, so it cannot be told from the"
+                         " file of a save still running.\n";
+    }
     return removed;
+}
+
+// A new file named after pattern (its last six characters replaced), locked before any other
+// process can see it: made without a name, locked, then named, so that a writer killed on the
+// way leaves nothing. Where the file system makes no nameless files it is named at once and
+// locked right after; without locks the write goes on unprotected. -1 with errno on failure.
+int CreateLocked(std::string& pattern)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random(std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()));
+    const auto pick = [&] {
+        for (std::size_t i = pattern.size() - 6; i < pattern.size(); ++i)
+            pattern[i] = letters[random() % (sizeof letters - 1)];
+    };
+    const std::size_t slash = pattern.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash == 0 ? 1 : slash);
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            pick();
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, pattern.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                return fd;
+            if (errno != EEXIST)
+                break;
+        }
+        ::close(fd);
+    }
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        pick();
+        fd = ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The locks of the temporaries made by pqMakeTempFileBeside, held until pqReplaceFile or
+// pqRemoveFileIfPresent ends them.
+std::mutex g_heldLocksMutex;
+std::map<std::string, int>& HeldLocks()
+{
+    static std::map<std::string, int> locks;
+    return locks;
+}
+
+void HoldLock(const std::string& temp, int fd)
+{
+    std::lock_guard<std::mutex> guard(g_heldLocksMutex);
+    HeldLocks()[temp] = fd;
+}
+
+void ReleaseLock(const std::string& temp)
+{
+    std::lock_guard<std::mutex> guard(g_heldLocksMutex);
+    auto held = HeldLocks().find(temp);
+    if (held == HeldLocks().end())
+        return;
+    ::close(held->second);
+    HeldLocks().erase(held);
 }
 
 // Removes the temporary files that killed saves of target left.
@@ -247,32 +316,32 @@ bool Finish(const std::string& temp, const std::string& target, const std::strin
     return ok;
 }
 
-// Resolves target and creates the temporary file beside it; "" with error on failure.
-std::string CreateTemp(const std::string& target, const std::string& model, std::string& resolved, std::string& error)
+// Resolves target and creates the temporary file beside it, locked while *lock stays open;
+// "" with error on failure.
+std::string CreateTemp(const std::string& target, const std::string& model, std::string& resolved, int& lock,
+                       std::string& error)
 {
     if (!ResolveLinks(target, resolved, error) || !RegularOrMissing(resolved, error) || pqIsModelItself(resolved, model, &error))
         return std::string();
     RemoveStaleTemps(resolved);
     const std::size_t slash = resolved.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : resolved.substr(0, slash + 1);
-    std::string pattern = folder + TempPrefix(resolved) + std::to_string(::getpid()) + "-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) {
+    std::string name = folder + TempPrefix(resolved) + std::to_string(::getpid()) + "-XXXXXX";
+    lock = CreateLocked(name);
+    if (lock < 0) {
         error = SystemError("Cannot create a file beside", resolved);
         return std::string();
     }
     // Refused before anything is written when the target's owner cannot be kept.
-    if (!KeepOwnerAndMode(fd, resolved, model, error)) {
-        ::close(fd);
-        ::unlink(name.data());
+    if (!KeepOwnerAndMode(lock, resolved, model, error)) {
+        ::unlink(name.c_str());
+        ::close(lock);
+        lock = -1;
         return std::string();
     }
     // Private while it is written: the mode is the target's only once it is complete.
-    ::fchmod(fd, 0600);
-    ::close(fd);
-    return name.data();
+    ::fchmod(lock, 0600);
+    return name;
 }
 
 bool RenameOver(const std::string& temp, const std::string& resolved, const std::string& model, std::string& error)
@@ -300,14 +369,13 @@ bool pqSafeFile::Open(const std::string& target, bool binary, const std::string&
     m_error.clear();
     m_complete = false;
     m_model = model;
-    m_temp = CreateTemp(target, model, m_target, m_error);
+    m_temp = CreateTemp(target, model, m_target, m_lock, m_error);
     if (m_temp.empty())
         return false;
     m_stream.open(m_temp, binary ? std::ios::out | std::ios::binary | std::ios::trunc : std::ios::out | std::ios::trunc);
     if (!m_stream) {
         m_error = SystemError("Cannot write", m_target);
-        ::unlink(m_temp.c_str());
-        m_temp.clear();
+        Discard();
         return false;
     }
     return true;
@@ -349,6 +417,7 @@ bool pqSafeFile::Commit()
         return false;
     }
     m_temp.clear();
+    Unlock();
     m_complete = false;
     return true;
 }
@@ -357,28 +426,44 @@ void pqSafeFile::Discard()
 {
     if (m_stream.is_open())
         m_stream.close();
+    // Removed before the lock goes, so that no other writer finds it unlocked.
     if (!m_temp.empty()) {
         ::unlink(m_temp.c_str());
         m_temp.clear();
     }
+    Unlock();
     m_complete = false;
+}
+
+void pqSafeFile::Unlock()
+{
+    if (m_lock >= 0)
+        ::close(m_lock);
+    m_lock = -1;
 }
 
 std::string pqMakeTempFileBeside(const std::string& target, std::string* error, const std::string& model)
 {
     std::string resolved, text;
-    std::string temp = CreateTemp(target, model, resolved, text);
+    int lock = -1;
+    std::string temp = CreateTemp(target, model, resolved, lock, text);
     if (temp.empty() && error)
         *error = text;
+    if (!temp.empty())
+        HoldLock(temp, lock);
     return temp;
 }
 
 bool pqReplaceFile(const std::string& temp, const std::string& target, std::string* error, const std::string& model)
 {
     std::string resolved, text;
-    if (ResolveLinks(target, resolved, text) && Finish(temp, resolved, model, text) && RenameOver(temp, resolved, model, text))
+    if (ResolveLinks(target, resolved, text) && Finish(temp, resolved, model, text)
+        && RenameOver(temp, resolved, model, text)) {
+        ReleaseLock(temp);
         return true;
+    }
     ::unlink(temp.c_str());
+    ReleaseLock(temp);
     if (error)
         *error = text;
     return false;
@@ -443,13 +528,12 @@ bool pqSyncFolderOf(const std::string& path)
     return ok;
 }
 
-int pqRemoveStaleTempFiles(const std::string& basePath)
+int pqRemoveStaleTempFiles(const std::vector<std::string>& targets)
 {
-    const std::size_t slash = basePath.rfind('/');
-    const std::string name = slash == std::string::npos ? basePath : basePath.substr(slash + 1);
-    if (name.empty())
-        return 0;
-    return RemoveStaleTempsIn(FolderOf(basePath), name);
+    int removed = 0;
+    for (const std::string& target : targets)
+        removed += RemoveStaleTempsIn(FolderOf(target), TempPrefix(target));
+    return removed;
 }
 
 bool pqIsReadableFile(const std::string& path, std::string* reason)
@@ -473,7 +557,7 @@ bool pqIsReadableFile(const std::string& path, std::string* reason)
 
 bool pqRemoveFileIfPresent(const std::string& path)
 {
-    if (std::remove(path.c_str()) == 0)
-        return true;
-    return errno == ENOENT;
+    const bool removed = std::remove(path.c_str()) == 0 || errno == ENOENT;
+    ReleaseLock(path);
+    return removed;
 }

@@ -13,19 +13,22 @@
 // The new file keeps the owner, group and mode of the file it replaces. A new one takes the
 // umask's mode, and no more than the model it is made from where the writer names one (the
 // auto-save copy, results and logs of a private model stay private); a file that is that
-// model itself is never replaced by it (a model named like its own log or report). Where the writer may not keep them (another user's file, a group the writer is
-// not in), the save is refused with a message naming the file and its owner: renaming the
-// writer's own file over it would take the file over. The temporary stays private (0600) while
-// it is written.
+// model itself is never replaced by it (a model named like its own log or report). Where the writer may not keep them
+// (another user's file, a group the writer is not in), the save is refused with a message naming the file and its
+// owner: renaming the writer's own file over it would take the file over. The temporary stays private (0600) while it
+// is written.
 //
 // Temporary files are named "<target>.~save-<pid>-XXXXXX" (the target's name shortened where the
-// whole would pass the longest legal file name). A save that was killed leaves one;
-// the next save of the same target removes those whose process has ended (or whose process id
-// now belongs to a process started after the file was written).
+// whole would pass the longest legal file name), and locked (an advisory lock that the kernel
+// drops when the process ends) for as long as they are written. A save that was killed leaves
+// one; the next save of the same target removes those that it can lock, whatever process id
+// they name: that id may belong to another PID namespace or machine sharing the folder. Where
+// the file system takes no locks, leftovers stay and a line on standard error says so.
 
 #include <fstream>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 class pqSafeFile
 {
@@ -55,11 +58,15 @@ private:
     std::string m_temp;
     std::ofstream m_stream;
     std::string m_error;
+    int m_lock = -1;  // holds the temporary's lock
     bool m_complete = false;
+
+    void Unlock();
 };
 
 // A new empty temporary file beside target, named as above (stale ones removed first), for a
-// writer that keeps its own stream; its path, or "" with *error set.
+// writer that keeps its own stream; its path, or "" with *error set. It stays locked until
+// pqReplaceFile or pqRemoveFileIfPresent is given it.
 std::string pqMakeTempFileBeside(const std::string& target, std::string* error,
                                  const std::string& model = std::string());
 // Flushes temp to disk, gives it target's owner, group and mode (as a pqSafeFile does) and
@@ -82,11 +89,10 @@ bool pqIsModelItself(const std::string& output, const std::string& model, std::s
 // The mode a new file made from model takes (see above); model may be "".
 mode_t pqNewFileMode(const std::string& model);
 
-// Removes the temporary files that killed saves left beside basePath of every file whose name
-// begins with basePath's ("model" takes "model.log.~save-<pid>-XXXXXX" and
-// "model.trv.~save-..."), as far as their process has ended (or their process id now belongs
-// to a process started after the file was written); the number removed.
-int pqRemoveStaleTempFiles(const std::string& basePath);
+// Removes the temporary files that killed saves of these targets left beside them (for
+// "model.log" only "model.log.~save-<pid>-XXXXXX", never those of another file), as far as no
+// process holds them locked; the number removed.
+int pqRemoveStaleTempFiles(const std::vector<std::string>& targets);
 
 // True when path names a regular file (links followed) that can be opened for reading;
 // otherwise false with the reason ("Is a directory", "not a regular file" ...).
@@ -101,5 +107,6 @@ std::string pqWriteFailureReason(const std::string& path, int seen);
 // reach the disk before the ones that follow; false when it cannot.
 bool pqSyncFolderOf(const std::string& path);
 
-// Removes a file if it is there; false only when it exists and cannot be removed.
+// Removes a file if it is there (a temporary of pqMakeTempFileBeside loses its lock with it);
+// false only when it exists and cannot be removed.
 bool pqRemoveFileIfPresent(const std::string& path);

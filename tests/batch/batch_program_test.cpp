@@ -21,6 +21,7 @@
 #include "batch_fixture.h"
 #include "document/CMainDoc.h"
 #include "framework/core/Registry.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/OtherUser.h"
 
 TEST(BatchProgram, StaticTextOfTheExampleIsTheSolversAnswer)
@@ -324,6 +325,37 @@ fs::path ChangedExample(const BatchFolder& folder, const std::string& name, cons
 }
 
 }  // namespace
+
+// A run in another PID namespace (a container sharing the folder) writing big.log: its
+// temporary names a process that is none here, and it holds its lock. Runs of b.trv and of
+// big.trv beside it leave that temporary alone (b's never takes big's for its own by the name,
+// big's takes only what it can lock) and remove the unlocked leftovers of their own logs,
+// whatever process id those name (this test's own, alive).
+TEST(BatchProgram, ARunningTemporaryOfAnotherPidNamespaceIsLeftAlone)
+{
+    BatchFolder folder;
+    const fs::path dir = folder.CopyExample("m/frame3d.trv").parent_path();
+    fs::copy_file(dir / "frame3d.trv", dir / "big.trv");
+    fs::copy_file(dir / "frame3d.trv", dir / "b.trv");
+    const std::string ended = std::to_string(trelvo::test::EndedProcessId());
+    const fs::path running = dir / ("big.log.~save-" + ended + "-a1b2c3");
+    std::ofstream(running) << "the other run's log so far";
+    trelvo::test::LockHolder holder(running);
+    ASSERT_TRUE(holder.Holding());
+    const std::vector<fs::path> leftovers = {dir / ("big.log.~save-" + std::to_string(::getpid()) + "-d4e5f6"),
+                                             dir / ("b.log.~save-" + ended + "-g7h8i9")};
+    for (const fs::path& p : leftovers)
+        std::ofstream(p) << "half a log";
+    for (const char* name : {"b.trv", "big.trv"}) {
+        SCOPED_TRACE(name);
+        const ProgramRun run = RunProgram(folder, {"/[batch]", "/[file]", (dir / name).string()});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(ReadFile(running), "the other run's log so far");
+    }
+    for (const fs::path& p : leftovers)
+        EXPECT_FALSE(fs::exists(p)) << p;
+    EXPECT_FALSE(ReadFile(dir / "big.log").empty());
+}
 
 // Masses the frequency run cannot use are refused by name instead of giving inf in the
 // participation table or dropping a direction.

@@ -12,6 +12,7 @@
 #include "framework/core/Threads.h"
 #include "framework/core/WinApp.h"
 #include "maindoc_fixture.h"
+#include "tests/support/LockHolder.h"
 
 namespace {
 
@@ -382,7 +383,8 @@ TEST(MainDocOpen, EveryExampleOpens)
 }
 
 // What a killed run or save left beside a model goes when the model is opened: the temporaries
-// of the model's own files whose process has ended; a live process's stay.
+// of the model's own files that no process holds locked; a running save's stay, and so do
+// another model's.
 TEST(MainDocOpen, OpeningAModelClearsTheTemporariesKilledRunsLeft)
 {
     SettingsSandbox sandbox;
@@ -391,23 +393,24 @@ TEST(MainDocOpen, OpeningAModelClearsTheTemporariesKilledRunsLeft)
     const std::filesystem::path folder = sandbox.Folder("models");
     const std::filesystem::path model = folder / "frame3d.trv";
     std::filesystem::copy_file(std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv", model);
-    // A process id that has ended: a child that exits at once.
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    const std::string dead = std::to_string(child), live = std::to_string(::getpid());
+    // Killed saves' leftovers are unlocked, whatever process their names give (this test's own,
+    // alive); a run in another PID namespace names a process that is none here and holds its lock.
+    const std::string dead = std::to_string(trelvo::test::EndedProcessId()), live = std::to_string(::getpid());
     const std::vector<std::string> stale = {"frame3d.log.~save-" + dead + "-a1b2c3",
-                                            "frame3d.trv.~save-" + dead + "-d4e5f6"};
-    const std::string running = "frame3d.log.~save-" + live + "-g7h8i9";
+                                            "frame3d.trv.~save-" + live + "-d4e5f6"};
+    const std::string running = "frame3d.log.~save-" + dead + "-g7h8i9";
+    const std::string otherModel = "frame3d.trv.old.~save-" + dead + "-j0k1l2";
     for (const std::string& name : stale)
         std::ofstream(folder / name) << "half a log";
     std::ofstream(folder / running) << "a run going on";
+    std::ofstream(folder / otherModel) << "another model's";
+    trelvo::test::LockHolder holder(folder / running);
+    ASSERT_TRUE(holder.Holding());
 
     CMainDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(model.string().c_str()));
     for (const std::string& name : stale)
         EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
     EXPECT_TRUE(std::filesystem::exists(folder / running));
+    EXPECT_TRUE(std::filesystem::exists(folder / otherModel));
 }

@@ -164,6 +164,31 @@ TEST(DocErrors, WriteFailureNearTheEndKeepsTheOldFile)
     }
 }
 
+// A limit (or a full disk) met by the first buffers written: each writer stops at that write
+// with its reason, never goes on drawing into a failed file or ends the process, and leaves
+// the earlier file whole and nothing beside it (the web page's pages neither).
+TEST(DocErrors, AnEarlyWriteFailureEndsEachWriterCleanly)
+{
+    std::string folder = dwtest::TempFolder("early-limit");
+    for (const char* suffix : {".pdf", ".docx", ".htm"}) {
+        const std::string target = folder + "/report" + suffix;
+        std::ofstream(target) << "old report";
+        for (const rlim_t kb : {8, 9, 10, 24}) {
+            SCOPED_TRACE(std::string(suffix) + " under " + std::to_string(kb) + " KB");
+            Document doc;
+            doc.SetWebPageOptions({64 * 1024, 4});
+            FillPages(doc, 2000);
+            EXPECT_EQ(SaveUnderSizeLimit(doc, target, kb * 1024), 1);
+            EXPECT_EQ(Content(target), "old report");
+            std::vector<std::string> names;
+            for (const auto& e : fs::directory_iterator(folder))
+                names.push_back(e.path().filename().string());
+            EXPECT_EQ(names, std::vector<std::string> {fs::path(target).filename().string()});
+        }
+        fs::remove(target);
+    }
+}
+
 TEST(DocErrors, LinksAreFollowedAndOtherFilesRefused)
 {
     std::string folder = dwtest::TempFolder("links");

@@ -30,14 +30,15 @@ std::string Slurp(const fs::path& path)
     return s.str();
 }
 
-// Contents, a table of kRows rows under one repeated heading row, a second heading.
-void BuildNodes(dw::Document& doc)
+// Contents, a table of `count` rows under one repeated heading row, a second heading.
+void BuildNodes(dw::Document& doc, int count = kRows)
 {
     dw::DocumentBuilder b(doc);
     b.InsertTableOfContents("\\o \"1-2\" \\h \\z \\u");
     b.Writeln();
     std::vector<std::vector<std::string>> rows;
-    for (int i = 1; i <= kRows; ++i) rows.push_back({std::to_string(i), std::to_string(i * 0.5)});
+    for (int i = 1; i <= count; ++i)
+        rows.push_back({std::to_string(i), std::to_string(i * 0.5)});
     dwtest::WriteHeading(b, 1, "Nodes");
     dwtest::WriteTable(b, {{"Node", "", 60}, {"X", "m", 80}}, rows, 0, true);
     dwtest::WriteHeading(b, 1, "Members");
@@ -236,4 +237,84 @@ TEST(HtmlBook, LeavesNoStrayFilesAndOnlyItsOwnStalePages)
     b.Write("open");
     doc.Save(first.string());
     EXPECT_NE(Slurp(first).find(">open</td></tr>\n</table>"), std::string::npos);
+}
+
+// The pages folder is the user's too: a book saved over a longer one replaces the page files and
+// removes those the shorter book no longer has, and leaves the user's notes and pictures there;
+// a save that fails there (a folder of the user's named like a page) puts the earlier book back. Something of the
+// folder's name that is no folder is left as it is, and the report is refused naming it.
+TEST(HtmlBook, ThePagesFolderKeepsTheUsersFiles)
+{
+    const fs::path folder = dwtest::TempFolder("book-users-files");
+    const fs::path first = folder / "report.htm", pages = folder / "report_pages";
+    const auto save = [&](int rows) {
+        dw::Document doc;
+        doc.SetWebPageOptions(kSmallPages);
+        BuildNodes(doc, rows);
+        doc.Save(first.string());
+    };
+    save(3 * kRows);
+    const std::set<std::string> longer = FilesUnder(pages);
+    fs::create_directories(pages / "photos");
+    {
+        std::ofstream(pages / "notes.txt") << "mine";
+    }
+    {
+        std::ofstream(pages / "photos" / "site.jpg") << "a photo";
+    }
+
+    save(kRows);
+    std::set<std::string> pageFiles;
+    for (const std::string& f : FilesUnder(pages))
+        if (f != "notes.txt" && f != "photos" && f != "photos/site.jpg")
+            pageFiles.insert(f);
+    EXPECT_EQ(Slurp(pages / "notes.txt"), "mine");
+    EXPECT_EQ(Slurp(pages / "photos" / "site.jpg"), "a photo");
+    EXPECT_LT(pageFiles.size(), longer.size());
+    for (const std::string& f : pageFiles)
+        EXPECT_TRUE(std::regex_match(f, std::regex("page[0-9]+\\.htm"))) << f;
+    std::set<std::string> reached;  // by the book's Next links
+    fs::path page = first;
+    for (std::string next; !(next = LinkNamed(page, "Next page")).empty() && reached.size() < 100;) {
+        page = page.parent_path() / next;
+        reached.insert(page.filename().string());
+    }
+    EXPECT_EQ(reached, pageFiles) << "the page files are the book's";
+    std::set<std::string> beside;
+    for (const auto& e : fs::directory_iterator(folder))
+        beside.insert(e.path().filename().string());
+    EXPECT_EQ(beside, (std::set<std::string> {"report.htm", "report_pages"})) << "nothing left over";
+
+    const std::string book = Slurp(first);
+    const auto failedSave = [&] {
+        try {
+            save(2 * kRows);
+        } catch (const dw::DocError& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    // A folder of the user's where a page is to go: the save fails there, the earlier book whole.
+    fs::remove(pages / "page3.htm");
+    fs::create_directories(pages / "page3.htm");
+    const std::set<std::string> earlier = FilesUnder(pages);
+    std::string error = failedSave();
+    EXPECT_NE(error.find("page3.htm"), std::string::npos) << error;
+    EXPECT_EQ(FilesUnder(pages), earlier);
+    EXPECT_EQ(Slurp(first), book);
+
+    // A pages folder that is a file of the user's.
+    fs::rename(pages, folder / "kept");
+    {
+        std::ofstream(pages) << "my file";
+    }
+    error = failedSave();
+    EXPECT_NE(error.find(pages.string()), std::string::npos) << error;
+    EXPECT_NE(error.find("left as it is"), std::string::npos) << error;
+    EXPECT_EQ(Slurp(pages), "my file");
+    EXPECT_EQ(Slurp(first), book);
+    beside.clear();
+    for (const auto& e : fs::directory_iterator(folder))
+        beside.insert(e.path().filename().string());
+    EXPECT_EQ(beside, (std::set<std::string> {"report.htm", "report_pages", "kept"})) << "nothing left over";
 }

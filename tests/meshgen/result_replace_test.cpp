@@ -1,6 +1,10 @@
 // The tessaline command writing a mesh over an earlier one: a private mesh (0600; of user 4242,
 // group 4343 where the test runs as root) stays private and its owner's, and the temporaries
-// that killed runs left beside it are removed, those of a live process are not.
+// that killed runs left beside it are removed: those no process holds locked, whatever process
+// their names give (this test's own, alive). A run in another PID namespace (its name gives a
+// process that is none here, another process holds its lock) keeps its temporary, and so does
+// another mesh's whose name only begins like this one's. The log, rewritten by every run, is
+// replaced by a new file: a hard link to the old one (a snapshot) keeps its content.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +13,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/support/LockHolder.h"
 
 namespace fs = std::filesystem;
 
@@ -25,14 +31,22 @@ TEST(ResultReplace, APrivateMeshStaysPrivateAndLeavesNoTemporary)
     if (root) {
         ASSERT_EQ(::chown(mesh.c_str(), 4242, 4343), 0);
     }
-    const pid_t ended = ::fork();
-    if (ended == 0)
-        ::_exit(0);
-    ::waitpid(ended, nullptr, 0);
-    const fs::path stale = dir / ("model.m3d.part" + std::to_string(ended) + "-a1b2c3");
-    const fs::path live = dir / ("model.m3d.part" + std::to_string(::getpid()) + "-d4e5f6");
-    std::ofstream(stale) << "half";
+    const std::string ended = std::to_string(trelvo::test::EndedProcessId());
+    const fs::path stale[] = {dir / ("model.m3d.part" + ended + "-a1b2c3"),
+                              dir / ("model.m3d.part" + std::to_string(::getpid()) + "-b2c3d4")};
+    const fs::path live = dir / ("model.m3d.part" + ended + "-d4e5f6");
+    const fs::path other = dir / ("model.m3d.old.part" + ended + "-e5f6g7");
+    for (const fs::path& p : stale)
+        std::ofstream(p) << "half";
     std::ofstream(live) << "being written";
+    std::ofstream(other) << "another mesh's";
+    trelvo::test::LockHolder running(live);
+    ASSERT_TRUE(running.Holding());
+    const fs::path log = dir / "model.LOG";
+    std::ofstream(log) << "the log of an earlier run";
+    ASSERT_EQ(::chmod(log.c_str(), 0640), 0);
+    fs::create_directories(dir / "snapshot");
+    fs::create_hard_link(log, dir / "snapshot" / "model.LOG");
 
     const std::string program = std::string(TRELVO_BIN_DIR) + "/tessaline", input = (dir / "model.SUR").string();
     const pid_t run = ::fork();
@@ -54,7 +68,17 @@ TEST(ResultReplace, APrivateMeshStaysPrivateAndLeavesNoTemporary)
     std::ifstream in(mesh);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("END_OF_ELEMENTS"), std::string::npos);
-    EXPECT_FALSE(fs::exists(stale));
+    for (const fs::path& p : stale)
+        EXPECT_FALSE(fs::exists(p)) << p;
     EXPECT_TRUE(fs::exists(live));
+    EXPECT_TRUE(fs::exists(other));
+    std::ifstream snapshot(dir / "snapshot" / "model.LOG"), now(log);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(snapshot)), std::istreambuf_iterator<char>()),
+              "the log of an earlier run");
+    const std::string logText((std::istreambuf_iterator<char>(now)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(logText.empty());
+    EXPECT_EQ(logText.find("the log of an earlier run"), std::string::npos) << logText;
+    ASSERT_EQ(::stat(log.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
     fs::remove_all(dir);
 }

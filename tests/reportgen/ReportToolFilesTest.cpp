@@ -130,22 +130,52 @@ TEST_F(ReportFilesTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed)
     }
 }
 
-// A report larger than the limit: exit code 1 with the reason, the earlier report whole, no
-// temporary left.
+// A report larger than the limit, as a full disk stops it: exit code 1 with the reason, no
+// crash, the earlier report whole, no temporary left. Some of these limits fall into the
+// middle of a page, after which the PDF surface could not be finished (cairo's assertion),
+// others on its end, after which a writer that drew on met the same.
 TEST_F(ReportFilesTest, AFileSizeLimitGivesExitCodeOneAndTheReason)
 {
     const fs::path model = Model(dir / "m.trv");
     for (const char* name : {"out.pdf", "out.docx"}) {
-        SCOPED_TRACE(name);
         const fs::path out = dir / name;
         ASSERT_EQ(Report(model, out).ExitCode, 0);
         const std::string earlier = Read(out);
-        const auto run = Report(model, out, 8 * 1024);
-        EXPECT_EQ(run.ExitCode, 1) << run.Text;
-        EXPECT_NE(run.Text.find("File too large"), std::string::npos) << run.Text;
-        EXPECT_EQ(Read(out), earlier);
+        for (const long long kb : {8, 9, 10, 24, 52, 54, 72, 74}) {
+            SCOPED_TRACE(std::string(name) + " under " + std::to_string(kb) + " KB");
+            const auto run = Report(model, out, kb * 1024);
+            EXPECT_EQ(run.ExitCode, 1) << run.Text;
+            EXPECT_NE(run.Text.find("File too large"), std::string::npos) << run.Text;
+            EXPECT_EQ(run.Text.find("Assertion"), std::string::npos) << run.Text;
+            EXPECT_EQ(Read(out), earlier);
+            EXPECT_TRUE(Others(dir, {"m.trv", "out.pdf", "out.docx"}).empty());
+        }
     }
-    EXPECT_TRUE(Others(dir, {"m.trv", "out.pdf", "out.docx"}).empty());
+}
+
+// The same on a disk with 8 or 24 KB free (a file system of that size of its own, mounted
+// where only the tool sees it): exit code 1 with the reason, nothing left on that disk.
+TEST_F(ReportFilesTest, AFullDiskGivesExitCodeOneAndTheReason)
+{
+    if (!trelvo::test::RunsAsRoot())
+        GTEST_SKIP() << "only root can mount a small file system";
+    const fs::path model = Model(dir / "m.trv"), disk = dir / "disk";
+    fs::create_directories(disk);
+    for (const char* name : {"out.pdf", "out.docx"}) {
+        for (const int kb : {8, 24}) {
+            SCOPED_TRACE(std::string(name) + " with " + std::to_string(kb) + " KB free");
+            const std::string script = "mount -t tmpfs -o size=" + std::to_string(kb) + "k tmpfs '" + disk.string()
+                                       + "' || exit 99; '" SCRIVANE_REPORT "' '" + model.string() + "' '"
+                                       + (disk / name).string() + "'; echo \"exit=$?\"; ls -A '" + disk.string()
+                                       + "'; echo listed";
+            const auto run = trelvo::test::RunToEnd({"unshare", "-m", "sh", "-c", script});
+            if (run.ExitCode == 99 || run.ExitCode == 127)
+                GTEST_SKIP() << "no small file system here: " << run.Text;
+            EXPECT_NE(run.Text.find("No space left on device"), std::string::npos) << run.Text;
+            EXPECT_EQ(run.Text.find("Assertion"), std::string::npos) << run.Text;
+            EXPECT_NE(run.Text.find("exit=1\nlisted"), std::string::npos) << "a file was left: " << run.Text;
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "libs/zelFEM/CpqStructFile.h"
 #include "reportgen/ReportGenerator.h"
 #include "tests/docx_reader/DocxReader.h"
+#include "tests/support/LockHolder.h"
 
 #include <gtest/gtest.h>
 
@@ -311,17 +312,17 @@ TEST(ScrivaneReport, PageOptionsChangePageAndTextWidth)
 }
 
 // A private report (0600; of user 4242, group 4343 where the test runs as root) written over
-// stays private and its owner's; the hidden temporaries that killed saves of it left are
-// removed, those of a live process are not.
+// stays private and its owner's. Of the hidden temporaries beside it only those of killed saves
+// of this very file go: unlocked ones, whatever process their names give (this test's own,
+// alive), with their archive companions. A save running in another PID namespace (its name
+// gives a process that is none here, its lock held) keeps its temporary and companion, and so
+// does the temporary of another report whose name only begins like this one's.
 TEST(ScrivaneReport, APrivateReportWrittenOverStaysPrivateAndLeavesNoTemporary)
 {
     const bool root = geteuid() == 0;
     fs::path dir = fs::temp_directory_path() / ("scrivane-private-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    const pid_t ended = fork();
-    if (ended == 0)
-        _exit(0);
-    waitpid(ended, nullptr, 0);
+    const std::string ended = std::to_string(trelvo::test::EndedProcessId()), mine = std::to_string(getpid());
     for (const char* name : {"out.pdf", "out.docx"}) {
         SCOPED_TRACE(name);
         const fs::path out = dir / name;
@@ -331,12 +332,17 @@ TEST(ScrivaneReport, APrivateReportWrittenOverStaysPrivateAndLeavesNoTemporary)
             ASSERT_EQ(chown(out.c_str(), 4242, 4343), 0);
         }
         const std::string stem = "." + std::string(name) + ".tmp";
-        const fs::path stale[] = {dir / (stem + std::to_string(ended) + "-a1b2c3"),
-                                  dir / (stem + std::to_string(ended) + "-a1b2c3.d4e5f6")};
-        const fs::path live = dir / (stem + std::to_string(getpid()) + "-g7h8i9");
+        const std::vector<fs::path> stale = {dir / (stem + ended + "-a1b2c3"), dir / (stem + ended + "-a1b2c3.zip"),
+                                             dir / (stem + ended + "-a1b2c3.zip.d4e5f6"),
+                                             dir / (stem + mine + "-j0k1l2"), dir / (stem + ended + "-m3n4o5.zip")};
+        const fs::path live = dir / (stem + ended + "-g7h8i9"), companion = dir / (stem + ended + "-g7h8i9.zip");
+        const fs::path other = dir / ("." + std::string(name) + ".old.tmp" + ended + "-p6q7r8");
         for (const fs::path& p : stale)
             std::ofstream(p) << "half";
-        std::ofstream(live) << "being written";
+        for (const fs::path& p : {live, companion, other})
+            std::ofstream(p) << "being written";
+        trelvo::test::LockHolder running(live);
+        ASSERT_TRUE(running.Holding());
 
         ASSERT_EQ(RunTool(std::string(EXAMPLES_DIR) + "/frame3d.trv", out), 0);
         struct stat st { };
@@ -349,8 +355,10 @@ TEST(ScrivaneReport, APrivateReportWrittenOverStaysPrivateAndLeavesNoTemporary)
         EXPECT_GT(st.st_size, 1000);
         for (const fs::path& p : stale)
             EXPECT_FALSE(fs::exists(p)) << p;
-        EXPECT_TRUE(fs::exists(live));
-        fs::remove(live);
+        for (const fs::path& p : {live, companion, other}) {
+            EXPECT_TRUE(fs::exists(p)) << p;
+            fs::remove(p);
+        }
     }
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir))

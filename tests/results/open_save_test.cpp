@@ -5,6 +5,7 @@
 #include "framework/core/FrameWnd.h"
 #include "framework/core/View.h"
 #include "framework/core/WinApp.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/OtherUser.h"
 #include "tests/support/Sandbox.h"
 
@@ -427,6 +428,42 @@ TEST(OpenSave, OpeningAModelClosesAnUntouchedNewModelOnly)
     changed->SetModifiedFlag(TRUE);
     ASSERT_NE(windows.docTemplate->OpenDocumentFile(path.c_str()), nullptr);
     EXPECT_EQ(windows.OpenDocuments(), 3u);  // a new model with a change stays
+}
+
+// A project folder copied as a snapshot of hard links (cp -al), then saved, with its results
+// and without: the save gives the model and its result files new files, never writes into the
+// old ones, so the snapshot keeps the model and results it was taken with. The project's result
+// file, emptied and written again, keeps its mode.
+TEST(OpenSave, ASaveLeavesAHardLinkedSnapshotWhole)
+{
+    Boxes boxes;
+    const std::string dir = Sandbox::Folder("snapshot");
+    fs::create_directories(dir + "/project");
+    const std::string path = dir + "/project/m.trv";
+    CMainDoc doc;
+    Analysed(doc);
+    doc.DataOptions.SaveResults = 1;
+    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    ASSERT_EQ(::chmod((dir + "/project/m.rst").c_str(), 0640), 0);
+    const std::string model = Text(path), results = Text(dir + "/project/m.rst");
+    ASSERT_FALSE(results.empty());
+    const auto copy = trelvo::test::RunToEnd({"cp", "-al", dir + "/project", dir + "/snapshot"});
+    ASSERT_EQ(copy.ExitCode, 0) << copy.Text;
+    for (const int saveResults : {1, 0}) {
+        SCOPED_TRACE(saveResults ? "with results" : "without results");
+        doc.DataOptions.SaveResults = saveResults;
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+        EXPECT_EQ(Text(dir + "/snapshot/m.trv"), model);
+        EXPECT_EQ(Text(dir + "/snapshot/m.rst"), results);
+        struct stat st { };
+        if (saveResults) {
+            ASSERT_EQ(::stat((dir + "/project/m.rst").c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0640u);
+            EXPECT_EQ(Text(dir + "/project/m.rst"), results);
+        } else {
+            EXPECT_FALSE(fs::exists(dir + "/project/m.rst"));
+        }
+    }
 }
 
 namespace {

@@ -102,16 +102,21 @@ inline std::string JoinWords(const std::vector<std::string>& words)
     return joined;
 }
 
-// The text report written as HTML, which the program shows in a window: the fifth line after
-// [REPORT] holds the output format as its eighth value (0 for HTML).
-inline void SetReportToHtml(std::vector<std::string>& lines)
+// The format File > Text Report writes in: the fifth line after [REPORT] holds it as its eighth
+// value (0 HTML, which the program shows in a window; 2 Word; 3 PDF).
+inline void SetReportFormat(std::vector<std::string>& lines, int format)
 {
     for (std::size_t i = 0; i + 5 < lines.size(); ++i)
         if (lines[i] == "[REPORT]") {
             std::vector<std::string> v = LineWords(lines[i + 5]);
-            v.at(7) = "0";
+            v.at(7) = std::to_string(format);
             lines[i + 5] = JoinWords(v);
         }
+}
+
+inline void SetReportToHtml(std::vector<std::string>& lines)
+{
+    SetReportFormat(lines, 0);
 }
 
 }  // namespace screentest

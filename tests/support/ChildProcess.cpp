@@ -65,6 +65,11 @@ std::vector<std::string> ChildEnvironment(const ChildProcess::Launch& launch)
         _exit(125);
     if (launch.KeepFd >= 0)
         fcntl(launch.KeepFd, F_SETFD, 0);
+    if (launch.FileSizeLimit >= 0) {
+        const rlimit limit {static_cast<rlim_t>(launch.FileSizeLimit), static_cast<rlim_t>(launch.FileSizeLimit)};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(124);
+    }
     execvpe(argv[0], argv, envp);
     _exit(127);
 }

@@ -21,6 +21,7 @@ public:
         std::vector<std::string> Unset;          // taken out of it
         std::filesystem::path Output;            // standard output and error; empty: /dev/null
         int KeepFd = -1;                         // a descriptor the child keeps (Xvfb's -displayfd)
+        long long FileSizeLimit = -1;            // bytes any file it writes may grow to (ulimit -f); -1: none
     };
 
     ChildProcess() = default;

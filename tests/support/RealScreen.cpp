@@ -186,6 +186,7 @@ fs::path RealScreen::ProgramPath()
         launch.Env["TRELVO_TIMERS"] = m_options.Timers;
     for (const auto& [name, value] : m_options.Environment)
         launch.Env[name] = value;
+    launch.FileSizeLimit = m_options.FileSizeLimit;
     std::string why;
     if (!m_program.Start(launch, &why))
         return ::testing::AssertionFailure() << "the program did not start: " << why;

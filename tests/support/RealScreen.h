@@ -50,6 +50,9 @@ public:
         std::string Timers;
         // More of the program's environment ("LC_ALL": the locale a user runs it under).
         std::map<std::string, std::string> Environment = {};
+        // The size in bytes that no file the program writes may pass (ulimit -f; a full disk
+        // as a report meets it); -1 for none.
+        long long FileSizeLimit = -1;
     };
 
     struct WindowInfo {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "libs/zelTools/pqSafeFile.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/OtherUser.h"
 
 namespace fs = std::filesystem;
@@ -125,15 +126,17 @@ TEST_F(SafeFileTest, TemporariesOfKilledSavesAreRemovedByTheNextSave)
     EXPECT_EQ(Read(target), "whole");
 }
 
-// Opening a model clears what killed saves and runs left beside it: the temporaries of every
-// file named after the model whose process has ended, never a live process's, never another
-// model's, and nothing that only looks like one.
+// Opening a model clears what killed saves and runs left beside it: the temporaries of the
+// model's own files that no process holds locked, whatever process their names give. A live
+// save's stays, also one in another PID namespace (its name gives a process that is none here,
+// another process holds its lock); so do another model's ("b" beside "big") and a user's file
+// that only looks like a temporary.
 TEST_F(SafeFileTest, StaleTemporariesBesideAModelAreRemovedByName)
 {
     // Temporaries of a process that has ended, as a killed run leaves them.
     const pid_t child = ::fork();
     if (child == 0) {
-        for (const char* name : {"model.log", "model.trv", "model_M3.pdf", "other.log"}) {
+        for (const char* name : {"b.log", "b.trv", "big.log", "other.log"}) {
             const std::string temp = pqMakeTempFileBeside((dir / name).string(), nullptr);
             std::ofstream(temp) << "half";
         }
@@ -142,21 +145,60 @@ TEST_F(SafeFileTest, StaleTemporariesBesideAModelAreRemovedByName)
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_EQ(Temporaries(), 4u);
-    // One of a live save of this model, and a user's file that only looks like a temporary.
+    // One of a live save of this model in this process, one of a save running elsewhere, one
+    // left unlocked under this (live) process's id, and a user's file.
     pqSafeFile running;
-    ASSERT_TRUE(running.Open((dir / "model.rst").string(), true));
-    std::ofstream(dir / ("model.log.~save-" + std::to_string(child) + "-notes.txt")) << "mine";
+    ASSERT_TRUE(running.Open((dir / "b.rst").string(), true));
+    const fs::path elsewhere = dir / ("b.dyn.~save-" + std::to_string(child) + "-x1y2z3");
+    std::ofstream(elsewhere) << "being written";
+    trelvo::test::LockHolder holder(elsewhere);
+    ASSERT_TRUE(holder.Holding());
+    std::ofstream(dir / ("b.rcd.~save-" + std::to_string(::getpid()) + "-u7v8w9")) << "half";
+    std::ofstream(dir / ("b.log.~save-" + std::to_string(child) + "-notes.txt")) << "mine";
 
-    EXPECT_EQ(pqRemoveStaleTempFiles((dir / "model").string()), 3);
+    const auto targets = [&](const std::string& base) {
+        std::vector<std::string> files;
+        for (const char* extension : {".trv", ".log", ".rst", ".dyn", ".rcd", ".rsd"})
+            files.push_back((dir / (base + extension)).string());
+        return files;
+    };
+    EXPECT_EQ(pqRemoveStaleTempFiles(targets("b")), 3);
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir))
         left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
-    ASSERT_EQ(left.size(), 3u);
-    EXPECT_EQ(left[0], "model.log.~save-" + std::to_string(child) + "-notes.txt");
-    EXPECT_EQ(left[1].rfind("model.rst.~save-" + std::to_string(::getpid()) + "-", 0), 0u) << left[1];
-    EXPECT_EQ(left[2].rfind("other.log.~save-", 0), 0u) << left[2];
-    EXPECT_EQ(pqRemoveStaleTempFiles((dir / "model").string()), 0);
+    ASSERT_EQ(left.size(), 5u);
+    EXPECT_EQ(left[0], "b.dyn.~save-" + std::to_string(child) + "-x1y2z3");
+    EXPECT_EQ(left[1], "b.log.~save-" + std::to_string(child) + "-notes.txt");
+    EXPECT_EQ(left[2].rfind("b.rst.~save-" + std::to_string(::getpid()) + "-", 0), 0u) << left[2];
+    EXPECT_EQ(left[3].rfind("big.log.~save-", 0), 0u) << left[3];
+    EXPECT_EQ(left[4].rfind("other.log.~save-", 0), 0u) << left[4];
+    EXPECT_EQ(pqRemoveStaleTempFiles(targets("b")), 0);
+}
+
+// A temporary made for a writer that keeps its own stream (the solver log's way) stays locked
+// until it replaces its target or is removed: another clean-up leaves it alone meanwhile.
+TEST_F(SafeFileTest, ATemporaryBesideIsLockedUntilItIsDone)
+{
+    const std::string log = (dir / "m.log").string();
+    for (const bool replaced : {true, false}) {
+        const std::string temp = pqMakeTempFileBeside(log, nullptr);
+        ASSERT_FALSE(temp.empty());
+        std::ofstream(temp) << "a run going on";
+        const pid_t cleaner = ::fork();
+        if (cleaner == 0)
+            ::_exit(pqRemoveStaleTempFiles({log}));
+        int status = 0;
+        ::waitpid(cleaner, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_TRUE(fs::exists(temp));
+        if (replaced)
+            EXPECT_TRUE(pqReplaceFile(temp, log, nullptr));
+        else
+            EXPECT_TRUE(pqRemoveFileIfPresent(temp));
+        EXPECT_EQ(Temporaries(), 0u);
+    }
+    EXPECT_EQ(Read(log), "a run going on");
 }
 
 // A name as long as a file name may be still saves (its temporary's name is cut to fit), and

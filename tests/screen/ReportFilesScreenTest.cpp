@@ -1,0 +1,177 @@
+// Reports written from File > Text Report, seen as a person meets them: a long HTML report
+// leaves the user's own files in its pages folder, and a Word or PDF report that meets a full
+// disk (here a file-size limit) says so in a message, leaves no temporary, and the program goes
+// on with the model and its unsaved change.
+#include "tests/screen/screen_fixture.h"
+#include "tests/support/ScreenText.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace screentest {
+namespace {
+
+using ::testing::AssertionFailure;
+namespace fs = std::filesystem;
+
+std::string Bytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// frame3d.trv as m.trv, its text report in the given format; with `extraNodes` free nodes more,
+// whose table makes an HTML report of several pages.
+fs::path ReportModel(RealScreen& screen, int format, int extraNodes = 0)
+{
+    const fs::path example = screen.CopyExample("frame3d.trv");
+    std::vector<std::string> lines = ModelLines(example);
+    SetReportFormat(lines, format);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == "End [Node Block]") {
+            std::vector<std::string> nodes;
+            for (int n = 0; n < extraNodes; ++n)
+                nodes.push_back(std::to_string(10000 + n) + " " + std::to_string(n % 100) + " "
+                                + std::to_string(n / 100) + " -3 0 0 0");
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i), nodes.begin(), nodes.end());
+            break;
+        }
+    const fs::path model = example.parent_path() / "m.trv";
+    WriteModelLines(model, lines);
+    return model;
+}
+
+// Text Report..., accepted as it stands; where its dialog was, in *where.
+::testing::AssertionResult RunReport(RealScreen& screen, ScreenRect* where = nullptr)
+{
+    if (auto typed = screen.RunCommand("report"); !typed)
+        return typed;
+    const auto dialog = screen.WaitForWindow("Text Report");
+    if (!dialog)
+        return screen.Judge("report", AssertionFailure() << "no Text Report window");
+    screen.Activate(*dialog);
+    if (where)
+        *where = dialog->Rect;
+    screen.Key("Return");
+    if (!screen.WaitForNoWindow("Text Report"))
+        return AssertionFailure() << "the Text Report window stayed";
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<std::string> FilesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
+TEST(ReportFilesScreen, ALongHtmlReportLeavesTheUsersFilesInItsPagesFolder)
+{
+    RealScreen::Options options;
+    options.WindowManager = true;
+    RealScreen screen(options);
+    ASSERT_TRUE(screen.Ready());
+    const fs::path model = ReportModel(screen, 0, 20000);
+    const fs::path pages = model.parent_path() / "m_pages";
+    fs::create_directories(pages / "photos");
+    std::ofstream(pages / "notes.txt") << "my notes";
+    std::ofstream(pages / "photos" / "site.jpg") << "a photo";
+    std::ofstream(pages / "page2.htm") << "an earlier report's page";
+    ASSERT_TRUE(screen.OpenModel(model));
+    ScreenRect dialog;
+    ASSERT_TRUE(RunReport(screen, &dialog));
+
+    // The book in place, then its first page in a report window: the program draws nothing
+    // while it writes, so the dialog's picture stays until then; drawn again, the model's black
+    // view shows where the dialog was, and the page is white.
+    ASSERT_TRUE(screen.WaitUntil([&] { return Bytes(pages / "page2.htm").find("m - page 2") != std::string::npos; },
+                                 std::chrono::seconds(120)));
+    const auto main = screen.MainWindow();
+    ASSERT_TRUE(main);
+    auto white = [](const Rgb& p) { return p.Min() > 245; };
+    auto black = [](const Rgb& p) { return p.Max() < 30; };
+    ASSERT_TRUE(screen.WaitUntil(
+        [&] {
+            const ScreenImage now = screen.Grab();
+            return now.Count(dialog, black) > dialog.Width * dialog.Height / 10 && now.Count(main->Rect, white) > 60000;
+        },
+        std::chrono::seconds(60)))
+        << screen.Judge("report", AssertionFailure() << "no report page").message();
+    screen.SaveShot("report-shown");
+    EXPECT_NE(Bytes(pages / "page2.htm").find("m - page 2"), std::string::npos);
+    EXPECT_EQ(Bytes(pages / "notes.txt"), "my notes");
+    EXPECT_EQ(Bytes(pages / "photos" / "site.jpg"), "a photo");
+    for (const std::string& name : FilesIn(model.parent_path()))
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+}
+
+// A file-size limit of 24 KB on the program, which a model's file keeps to and its Word or PDF
+// report passes, as a full disk stops it.
+TEST(ReportFilesScreen, AReportThatMeetsAFullDiskSaysSoAndTheModelStays)
+{
+    for (const auto& [format, suffix] : {std::pair<int, const char*> {3, ".pdf"}, {2, ".docx"}}) {
+        SCOPED_TRACE(suffix);
+        RealScreen::Options options;
+        options.WindowManager = true;
+        options.FileSizeLimit = 24 * 1024;
+        RealScreen screen(options);
+        ASSERT_TRUE(screen.Ready());
+        const fs::path model = ReportModel(screen, format);
+        ASSERT_TRUE(screen.OpenModel(model));
+        const auto main = screen.MainWindow();
+        ASSERT_TRUE(main);
+
+        // An unsaved change: a node typed at the command line.
+        ASSERT_TRUE(screen.RunCommand("node"));
+        const ScreenImage before = screen.Grab();
+        ASSERT_TRUE(screen.RunCommand("1.25,2,0"));
+        ASSERT_TRUE(screen.WaitForView("typed-node", RealScreen::ChangedFrom(before, 4)));
+        screen.Key("Escape");
+
+        ASSERT_TRUE(RunReport(screen));
+        std::optional<RealScreen::WindowInfo> box;
+        std::string said;
+        const auto picture = screen.OutputDir() / (std::string("message") + suffix + ".png");
+        EXPECT_TRUE(screen.WaitUntil([&] {
+            box.reset();
+            for (const auto& w : screen.Windows())
+                if (w.Id != main->Id && w.Title == "Trelvo")
+                    box = w;
+            said = box ? trelvo::test::ReadScreenText(screen.Grab(), box->Rect, picture).value_or("") : "";
+            return trelvo::test::TextHas(said, "File too large");
+        })) << screen.Judge("message", AssertionFailure() << "read \"" << said << "\"").message();
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(trelvo::test::TextHas(said, "Error saving")) << said;
+        screen.SaveShot(std::string("said") + suffix);
+        screen.Activate(*box);
+        screen.Key("Return");
+        EXPECT_TRUE(screen.WaitUntil([&] {
+            for (const auto& w : screen.Windows())
+                if (w.Id == box->Id)
+                    return false;
+            return true;
+        })) << screen.Judge("message-closed", AssertionFailure() << "the message stayed").message();
+        EXPECT_TRUE(screen.ProgramRunning());
+        EXPECT_FALSE(fs::exists(model.parent_path() / (std::string("m") + suffix)));
+
+        // The model and its change are still there: saved now, the typed node is in the file.
+        screen.Activate(*main);
+        screen.Key("ctrl+s");
+        EXPECT_TRUE(screen.WaitUntil([&] { return Bytes(model).find("1.25 2 0") != std::string::npos; }))
+            << screen.Judge("saved", AssertionFailure() << "the change was not saved").message();
+        for (const std::string& name : FilesIn(model.parent_path()))
+            EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    }
+}
+
+}  // namespace
+}  // namespace screentest
