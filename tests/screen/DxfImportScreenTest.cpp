@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace screentest {
 namespace {
 
@@ -41,14 +43,24 @@ TEST(DxfImportScreen, TheSheetOfALayoutStaysOutAndTheHistorySaysSo)
 
     ScreenMenus menus(screen);
     ASSERT_TRUE(menus.Choose("File > Import from DXF..."));
-    const auto chooser = OtherWindow(screen);
+    const auto chooser = screen.WaitForWindow("Import from DXF");
     ASSERT_TRUE(chooser) << screen.SaveShot("no-file-dialog");
     screen.Activate(*chooser);
     screen.Type((fs::path(TRELVO_SOURCE_DIR) / "tests/exchange/data/paper_space_r2018.dxf").string());
     screen.Key("Return");
-    // The import's own dialog (unit and offsets) follows the file dialog, under the same title.
-    const auto units = OtherWindow(screen, {chooser->Id});
-    ASSERT_TRUE(units) << screen.SaveShot("no-import-dialog");
+    // The import's own dialog (unit and offsets) follows the file dialog under the same title;
+    // it is drawn once its buttons are.
+    std::optional<RealScreen::WindowInfo> units;
+    ASSERT_TRUE(screen.WaitUntil([&] {
+        units.reset();
+        for (const auto& w : screen.Windows())
+            if (w.Title == "Import from DXF" && w.Id != chooser->Id)
+                units = w;
+        if (!units)
+            return false;
+        const ScreenRect buttons {units->Rect.X, units->Rect.Bottom() - 36, units->Rect.Width, 34};
+        return screen.Grab().ItemsInRow(buttons, 20).size() >= 2;
+    })) << screen.SaveShot("no-import-dialog");
     screen.SaveShot("import-dialog");
     screen.Activate(*units);
     screen.Key("Return");
