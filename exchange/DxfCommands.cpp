@@ -1,7 +1,11 @@
 #include "exchange/DxfCommands.h"
 
+#include <algorithm>
+#include <climits>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/CMainDoc.h"
 #include "document/ModelFilePath.h"
@@ -19,6 +23,8 @@
 namespace {
 
 constexpr int AllHint = -1;
+// The import dialog's choice of a unit the drawing's header names beyond in, ft, mm, cm, m.
+constexpr int OtherUnitChoice = 5;
 const char* const DxfFilter = "DXF Files (*.dxf)|*.dxf|All Files (*.*)|*.*||";
 
 bool ChooseDxfPath(bool open, const char* title, CString& path)
@@ -32,10 +38,12 @@ bool ChooseDxfPath(bool open, const char* title, CString& path)
     return !path.IsEmpty();
 }
 
-void ShowOpenError(const CString& path)
+void ShowOpenError(const CString& path, const std::string& reason = std::string())
 {
     CString text;
     text.Format("Error opening file %s.", path.c_str());
+    if (!reason.empty())
+        text += "\n" + reason;
     AfxMessageBox(text, MB_OK);
 }
 
@@ -56,7 +64,73 @@ CString ExportSummary(const DxfExportCounts& n)
     return line;
 }
 
-CString ImportSummary(const DxfImport& file, const DxfImportCounts& n)
+// The unit the drawing was read in, and what its header said of its own.
+struct DrawingUnitChoice {
+    int InsUnits = -1;
+    CString Named;   // the header's unit, empty when it names none or one DXF does not define
+    CString ReadAs;  // the unit chosen in the dialog
+};
+
+// What the merge after the import removed: members whose ends became one node (no longer than
+// the model tolerance), members that lay on others, and shells.
+struct MergeRemovals {
+    std::size_t ShortMembers = 0, DoubledMembers = 0, Shell4s = 0, Shell3s = 0;
+};
+
+MergeRemovals CountRemovals(const IdSortedRecordVector<pqBm>& beamsBefore, const pqMergedInfo& merged)
+{
+    MergeRemovals n;
+    auto after = [&](int32_t node) {
+        auto it = std::lower_bound(merged.MergedNodes.begin(), merged.MergedNodes.end(), std::make_pair(node, INT32_MIN));
+        return it != merged.MergedNodes.end() && it->first == node ? it->second : node;
+    };
+    for (int32_t id : merged.RemovedBeams) {
+        auto it = std::lower_bound(beamsBefore.begin(), beamsBefore.end(), id,
+                                   [](const pqBm& b, int32_t k) { return b.Id < k; });
+        const bool collapsed = it != beamsBefore.end() && it->Id == id && after(it->Nodes[0]) == after(it->Nodes[1]);
+        ++(collapsed ? n.ShortMembers : n.DoubledMembers);
+    }
+    n.Shell4s = merged.RemovedShell4s.size();
+    n.Shell3s = merged.RemovedShell3s.size();
+    return n;
+}
+
+std::string UnitClause(const DrawingUnitChoice& unit)
+{
+    if (!unit.Named.IsEmpty())
+        return "drawing unit " + unit.Named.str() + " ($INSUNITS " + std::to_string(unit.InsUnits) + "), read as "
+               + unit.ReadAs.str();
+    if (unit.InsUnits > 0)
+        return "drawing unit code " + std::to_string(unit.InsUnits) + " ($INSUNITS) unknown, read as "
+               + unit.ReadAs.str();
+    return "no drawing unit named, read as " + unit.ReadAs.str();
+}
+
+std::string MergeClause(const MergeRemovals& r)
+{
+    auto members = [](std::size_t n, const char* one, const char* more) {
+        return std::to_string(n) + (n == 1 ? " member " + std::string(one) : " members " + std::string(more));
+    };
+    std::vector<std::string> parts;
+    if (r.ShortMembers)
+        parts.push_back(members(r.ShortMembers, "no longer than the model tolerance",
+                                "no longer than the model tolerance"));
+    if (r.DoubledMembers)
+        parts.push_back(members(r.DoubledMembers, "lying on another", "lying on others"));
+    if (r.Shell4s)
+        parts.push_back(std::to_string(r.Shell4s) + " Shell4s");
+    if (r.Shell3s)
+        parts.push_back(std::to_string(r.Shell3s) + " Shell3s");
+    if (parts.empty())
+        return {};
+    std::string text = "the merge removed ";
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    return text;
+}
+
+CString ImportSummary(const DxfImport& file, const DxfImportCounts& n, const DrawingUnitChoice& unit,
+                      const MergeRemovals& removed, const std::size_t (&added)[3])
 {
     std::size_t lines = 0;
     for (const ImportedEntity& e : file.Entities)
@@ -69,6 +143,8 @@ CString ImportSummary(const DxfImport& file, const DxfImportCounts& n)
     if (n.Degenerate)
         text += ", " + std::to_string(n.Degenerate) + " 3DFACEs without three corners passed over";
     text += ")";
+    if (file.PaperSpace)
+        text += "; " + std::to_string(file.PaperSpace) + " paper-space entities left out";
     if (!file.PassedOver.empty()) {
         text += "; entities passed over:";
         const char* separator = " ";
@@ -77,7 +153,11 @@ CString ImportSummary(const DxfImport& file, const DxfImportCounts& n)
             separator = ", ";
         }
     }
-    text += ".";
+    text += "; " + UnitClause(unit);
+    if (const std::string merge = MergeClause(removed); !merge.empty())
+        text += "; " + merge;
+    text += "; " + std::to_string(added[0]) + " members, " + std::to_string(added[1]) + " Shell4s and "
+            + std::to_string(added[2]) + " Shell3s added.";
     return CString(text.c_str());
 }
 
@@ -98,7 +178,7 @@ void ExportDxf(CMainDoc& document)
     }
     pqSafeFile file;
     if (!file.Open(path.str(), true, ModelFilePath(document))) {
-        ShowOpenError(path);
+        ShowOpenError(path, file.Error());
         return;
     }
     file.Stream().write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -140,13 +220,31 @@ void ImportDxf(CMainDoc& document)
     CImportDXFDlg dialog;
     dialog.UnitIds = document.Units.UnitIds;
     dialog.DrawingUnit = LengthUnitOfDxfCode(file.InsUnits);
+    const DxfLengthUnit named = DxfLengthUnitOfCode(file.InsUnits);
+    if (dialog.DrawingUnit < 0 && named.Name) {
+        dialog.OtherUnitName = named.Name;
+        dialog.DrawingUnit = OtherUnitChoice;
+    }
     if (dialog.DoModal() != IDOK)
         return;
     const int modelUnit = document.Units.UnitIds[0];
     const int fileUnit = dialog.FileUnit;
-    const double scale = (fileUnit >= 0 && fileUnit < 5 && modelUnit >= 0 && modelUnit < 5)
-                             ? UnitConversionFactors[fileUnit] / UnitConversionFactors[modelUnit]
+    DrawingUnitChoice unit;
+    unit.InsUnits = file.InsUnits;
+    unit.Named = named.Name ? named.Name : "";
+    double fileInches = 0.0;
+    if (fileUnit >= 0 && fileUnit < OtherUnitChoice) {
+        fileInches = UnitConversionFactors[fileUnit];
+        unit.ReadAs = UnitNameTable[fileUnit];
+    } else if (fileUnit == OtherUnitChoice && !dialog.OtherUnitName.IsEmpty()) {
+        fileInches = named.Inches;
+        unit.ReadAs = dialog.OtherUnitName;
+    }
+    const double scale = (fileInches > 0 && modelUnit >= 0 && modelUnit < OtherUnitChoice)
+                             ? fileInches / UnitConversionFactors[modelUnit]
                              : 1.0;
+    if (unit.ReadAs.IsEmpty())
+        unit.ReadAs = modelUnit >= 0 && modelUnit < OtherUnitChoice ? UnitNameTable[modelUnit] : "the model's unit";
     const double offset[3] = {dialog.Dx, dialog.Dy, dialog.Dz};
     try {
         CheckDxfImportRange(file.Entities, scale, offset);
@@ -155,15 +253,22 @@ void ImportDxf(CMainDoc& document)
         return;
     }
     DxfImportCounts counts;
+    MergeRemovals removed;
+    std::size_t added[3] = {};
     const bool done = RunModelEngine(
         document,
         [&] {
+            const std::size_t before[3] = {document.Beams.size(), document.Shell4s.size(), document.Shell3s.size()};
             counts = ImportDxfEntities(document, file.Entities, scale, offset);
-            document.Merge(1);
+            const IdSortedRecordVector<pqBm> beams = document.Beams;
+            removed = CountRemovals(beams, document.Merge(1));
+            const std::size_t after[3] = {document.Beams.size(), document.Shell4s.size(), document.Shell3s.size()};
+            for (int i = 0; i < 3; ++i)
+                added[i] = after[i] > before[i] ? after[i] - before[i] : 0;
         },
         ModelChange::Model, AllHint);
     if (done)
-        AddHistoryLine(document, ImportSummary(file, counts));
+        AddHistoryLine(document, ImportSummary(file, counts, unit, removed, added));
 }
 
 std::vector<CommandMap::Entry> DxfCommandEntries()

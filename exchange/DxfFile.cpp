@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqRecordLookups.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr std::streamsize LineBufferSize = 25500;
 const char* const BinarySentinel = "AutoCAD Binary DXF";
 const char* const CrLf = "\r\n";
+const char Utf8ByteOrderMark[3] = {'\xEF', '\xBB', '\xBF'};
 
 const char* const LineCodes[2][3] = {{"10", "20", "30"}, {"11", "21", "31"}};
 const char* const FaceCodes[4][3] = {{"10", "20", "30"}, {"11", "21", "31"}, {"12", "22", "32"}, {"13", "23", "33"}};
@@ -123,6 +125,17 @@ bool ReadLine(std::istream& in, std::string& text, int& line)
     return true;
 }
 
+// Group 67 of an entity: 1 for the sheet's paper space, absent or 0 for the model space.
+constexpr int SpaceGroup = 67;
+
+bool IsPaperSpace(const CString& value)
+{
+    const std::string& s = value.str();
+    int space = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), space);
+    return ec == std::errc() && end == s.data() + s.size() && space == 1;
+}
+
 class EntityReader {
 public:
     EntityReader(std::istream& in, DxfImport& out, int& line) : m_in(in), m_out(out), m_line(line) { }
@@ -140,6 +153,8 @@ public:
                 if (SameNoCase(value, "EOF"))
                     return true;
                 Start(Upper(value.str()));
+            } else if (group == SpaceGroup) {
+                m_paperSpace = m_open && IsPaperSpace(value);
             } else if (m_kind >= 0) {
                 Take(group, value);
             }
@@ -154,14 +169,15 @@ private:
         m_current = ImportedEntity {};
         m_current.FileLine = m_line;
         m_hasFourth = false;
-        if (type == "LINE") {
+        m_open = true;
+        m_paperSpace = false;
+        m_type = type;
+        if (type == "LINE")
             m_kind = ImportedEntity::Line;
-        } else if (type == "3DFACE") {
+        else if (type == "3DFACE")
             m_kind = ImportedEntity::Face;
-        } else {
+        else
             m_kind = -1;
-            ++m_out.PassedOver[type];
-        }
         m_current.EntityType = m_kind < 0 ? 0 : m_kind;
     }
     void Take(int group, const CString& value)
@@ -175,10 +191,22 @@ private:
         if (point == 3)
             m_hasFourth = true;
     }
+    // Whether an entity is in paper space shows only once its group 67 was read, which may come
+    // after its points.
     void Finish()
     {
-        if (m_kind < 0)
+        if (!m_open)
             return;
+        m_open = false;
+        if (m_paperSpace) {
+            ++m_out.PaperSpace;
+            m_kind = -1;
+            return;
+        }
+        if (m_kind < 0) {
+            ++m_out.PassedOver[m_type];
+            return;
+        }
         if (m_kind == ImportedEntity::Face && !m_hasFourth)
             std::copy(m_current.Points[2], m_current.Points[2] + 3, m_current.Points[3]);
         m_out.Entities.push_back(m_current);
@@ -191,6 +219,9 @@ private:
     int m_kind = -1;
     ImportedEntity m_current;
     bool m_hasFourth = false;
+    bool m_open = false;
+    bool m_paperSpace = false;
+    std::string m_type;
 };
 
 // The header's variables until its ENDSEC; only $INSUNITS is taken. True when the file ended
@@ -243,6 +274,38 @@ int LengthUnitOfDxfCode(int code)
         if (DxfUnitCodes[i] == code)
             return i;
     return -1;
+}
+
+DxfLengthUnit DxfLengthUnitOfCode(int code)
+{
+    constexpr double InchesPerMetre = 1 / 0.0254;
+    static const DxfLengthUnit units[] = {
+        {"in", 1.0},
+        {"ft", 12.0},
+        {"mi", 63360.0},
+        {"mm", 0.001 * InchesPerMetre},
+        {"cm", 0.01 * InchesPerMetre},
+        {"m", InchesPerMetre},
+        {"km", 1000 * InchesPerMetre},
+        {"microinches", 1e-6},
+        {"mils", 1e-3},
+        {"yd", 36.0},
+        {"angstroms", 1e-10 * InchesPerMetre},
+        {"nanometres", 1e-9 * InchesPerMetre},
+        {"microns", 1e-6 * InchesPerMetre},
+        {"dm", 0.1 * InchesPerMetre},
+        {"dam", 10 * InchesPerMetre},
+        {"hm", 100 * InchesPerMetre},
+        {"gigametres", 1e9 * InchesPerMetre},
+        {"astronomical units", 149597870700.0 * InchesPerMetre},
+        {"light years", 9460730472580800.0 * InchesPerMetre},
+        {"parsecs", 3.0856775814913673e16 * InchesPerMetre},
+        {"US survey feet", 1200.0 / 3937 * InchesPerMetre},
+        {"US survey inches", 100.0 / 3937 * InchesPerMetre},
+        {"US survey yards", 3600.0 / 3937 * InchesPerMetre},
+        {"US survey miles", 6336000.0 / 3937 * InchesPerMetre},
+    };
+    return code >= 1 && code <= static_cast<int>(std::size(units)) ? units[code - 1] : DxfLengthUnit {};
 }
 
 std::string FormatDxfNumber(double value)
@@ -333,14 +396,19 @@ DxfImport ReadDxfEntities(std::istream& in)
         Fail(1, "this is a binary DXF file; only text DXF files can be imported.");
     in.clear();
     in.seekg(0);
+    // The mark goes before the line is trimmed, or the blanks of a padded "  0" would stay.
+    char mark[3] = {};
+    in.read(mark, sizeof mark);
+    if (in.gcount() != sizeof mark || std::memcmp(mark, Utf8ByteOrderMark, sizeof mark) != 0) {
+        in.clear();
+        in.seekg(0);
+    }
 
     DxfImport result;
     int line = 0;
     bool ended = false;
     CString code, value;
     while (!ended && ReadDxfPair(in, code, value, line)) {
-        if (line == 2 && code.str().rfind("\xEF\xBB\xBF", 0) == 0)
-            code = CString(code.str().substr(3).c_str());
         if (GroupCode(code, line) != 0)
             continue;
         if (SameNoCase(value, "EOF")) {

@@ -27,6 +27,14 @@ struct DxfExportCounts {
 int DxfUnitCodeOf(int lengthUnit);
 int LengthUnitOfDxfCode(int code);
 
+// A length unit a drawing's header may name ($INSUNITS 1 to 24): its short name ("dm", "yd")
+// and its length in inches. Name is null for 0 (unitless) and for a code DXF does not define.
+struct DxfLengthUnit {
+    const char* Name = nullptr;
+    double Inches = 0.0;
+};
+DxfLengthUnit DxfLengthUnitOfCode(int code);
+
 // The whole file, lines ending in CR LF: a HEADER section naming the model's length unit
 // ($INSUNITS), the ENTITIES section with a LINE per member and a 3DFACE per Shell4 in
 // list order (frozen ones left out), trailer. Every node is looked up before anything is
@@ -55,11 +63,15 @@ struct DxfImport {
     int InsUnits = -1;
     // Entity types of the ENTITIES section that were passed over, with their counts.
     std::map<std::string, std::size_t> PassedOver;
+    // Entities of the drawing's sheet (group 67 = 1: border, title block, viewports), left out
+    // whatever their type.
+    std::size_t PaperSpace = 0;
 };
 
-// Reads the ENTITIES sections of a text DXF, and $INSUNITS from its HEADER. Throws pqException naming the line for a
-// binary file, an overlong line, a group code that is not a whole number, a coordinate that is not a number, and a file
-// that ends before its EOF marker.
+// Reads the model-space entities of the ENTITIES sections of a text DXF, and $INSUNITS from its
+// HEADER; a UTF-8 byte-order mark before the first line is passed over. Throws pqException
+// naming the line for a binary file, an overlong line, a group code that is not a whole number,
+// a coordinate that is not a number, and a file that ends before its EOF marker.
 DxfImport ReadDxfEntities(std::istream& in);
 
 // What ImportDxfEntities made.

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "document/CMainDoc.h"
+#include "document/ModelEngineFrame.h"
 #include "document/ModelFilePath.h"
 #include "exchange/SolverCodeText.h"
 #include "framework/core/WinApp.h"
@@ -129,6 +132,25 @@ std::string Joined(const double* f, int n)
     return s;
 }
 
+// Variable names made of a prefix and a record id: "node12", "node_3" for the id -3, and
+// "node12_2" for the second record of id 12 (the load cases of a file may all be -1), so that
+// every name stands in C# and is declared once whatever the ids.
+class VariableNames {
+public:
+    explicit VariableNames(std::string prefix) : m_prefix(std::move(prefix)) { }
+    std::string operator()(long long id)
+    {
+        std::string name = m_prefix + (id < 0 ? "_" + std::to_string(-id) : std::to_string(id));
+        if (const int seen = ++m_seen[id]; seen > 1)
+            name += "_" + std::to_string(seen);
+        return name;
+    }
+
+private:
+    std::string m_prefix;
+    std::map<long long, int> m_seen;
+};
+
 // One spring family: the nodal, line and surface springs differ in their names.
 struct SpringNames {
     const char* comment;
@@ -146,8 +168,9 @@ void WriteSpringFamily(std::ostream& out, const std::vector<pqSpring>& springs, 
     Line(out, L3, n.comment);
     Line(out, L3, n.flagComment);
     Line(out, L3, "List<zelSpringCli> " + list + " = new List<zelSpringCli>();");
+    VariableNames name(var);
     for (const pqSpring& s : springs) {
-        const std::string k = var + I(s.Id);
+        const std::string k = name(s.Id);
         Line(out, L3, "zelSpringCli " + k + " = new zelSpringCli();");
         Line(out, L3, k + ".setId(" + I(s.Id) + ");");
         Line(out, L3,
@@ -231,6 +254,18 @@ CString ProposedSolverClassName(const std::string& modelBasePath)
     return CString(out.c_str());
 }
 
+std::string LeftOutSummary(const CpqStruct& model)
+{
+    std::size_t loads = 0;
+    for (const pqCaseLoad& c : model.CaseLoads)
+        loads += c.Shell3Loads.size();
+    if (model.Shell3s.empty() && model.Shell3Springs.empty() && loads == 0)
+        return {};
+    return "Source export: left out: " + std::to_string(model.Shell3s.size()) + " Shell3s, "
+           + std::to_string(model.Shell3Springs.size()) + " Shell3 springs, " + std::to_string(loads)
+           + " Shell3 surface loads.";
+}
+
 const CpqStruct& CSolverCodeGenerator::Model() const
 {
     return *Document;
@@ -257,6 +292,8 @@ void CSolverCodeGenerator::GenerateSolverVornSourceCode()
         AfxMessageBox(CString("Error writing file ") + path.c_str() + ".", MB_OK);
         return;
     }
+    if (const std::string leftOut = LeftOutSummary(Model()); !leftOut.empty())
+        AddHistoryLine(*Document, leftOut.c_str());
     AfxMessageBox(CString("Generated code is saved in ") + path.c_str(), MB_OK);
 }
 
@@ -429,8 +466,9 @@ void CSolverCodeGenerator::WriteMaterials(std::ostream& out) const
 {
     Line(out, L3, "// define materials");
     Line(out, L3, "List<zelMaterialCli> listMat = new List<zelMaterialCli>();");
+    VariableNames name("mat");
     for (const pqMat& m : Model().Materials) {
-        const std::string k = "mat" + I(m.Id);
+        const std::string k = name(m.Id);
         Line(out, L3, "zelMaterialCli " + k + " = new zelMaterialCli();");
         Line(out, L3, k + ".setId(" + I(m.Id) + ");");
         Line(out, L3,
@@ -446,8 +484,9 @@ void CSolverCodeGenerator::WriteSections(std::ostream& out) const
 {
     Line(out, L3, "// define sections");
     Line(out, L3, "List<zelSectionCli> listSect = new List<zelSectionCli>();");
+    VariableNames name("sect");
     for (const pqSect& s : Model().Sections) {
-        const std::string k = "sect" + I(s.Id);
+        const std::string k = name(s.Id);
         Line(out, L3, "zelSectionCli " + k + " = new zelSectionCli();");
         Line(out, L3, k + ".setId(" + I(s.Id) + ");");
         Line(out, L3,
@@ -463,8 +502,9 @@ void CSolverCodeGenerator::WriteThicknesses(std::ostream& out) const
 {
     Line(out, L3, "// define thickness");
     Line(out, L3, "List<zelThicknessCli> listThick = new List<zelThicknessCli>();");
+    VariableNames name("thick");
     for (const pqThick& t : Model().Thicknesses) {
-        const std::string k = "thick" + I(t.Id);
+        const std::string k = name(t.Id);
         Line(out, L3, "zelThicknessCli " + k + " = new zelThicknessCli();");
         Line(out, L3, k + ".setId(" + I(t.Id) + ");");
         Line(out, L3, k + ".setProperties(\"" + S(t.Label) + "\", " + D(t.fThick) + ");");
@@ -478,8 +518,9 @@ void CSolverCodeGenerator::WriteNodes(std::ostream& out) const
 {
     Line(out, L3, "// define nodes");
     Line(out, L3, "List<zelNodeCli> listNode = new List<zelNodeCli>();");
+    VariableNames name("node");
     for (const pqNd& n : Model().Nodes) {
-        const std::string k = "node" + I(n.Id);
+        const std::string k = name(n.Id);
         Line(out, L3, "zelNodeCli " + k + " = new zelNodeCli();");
         Line(out, L3, k + ".setId(" + I(n.Id) + ");");
         Line(out, L3, k + ".setCoordinates(" + D(n.x) + ", " + D(n.y) + ", " + D(n.z) + ");");
@@ -495,8 +536,9 @@ void CSolverCodeGenerator::WriteBeams(std::ostream& out) const
         return;
     Line(out, L3, "// define beams");
     Line(out, L3, "List<zelBeamCli> listBeam = new List<zelBeamCli>();");
+    VariableNames name("beam");
     for (const pqBm& b : Model().Beams) {
-        const std::string k = "beam" + I(b.Id);
+        const std::string k = name(b.Id);
         Line(out, L3, "zelBeamCli " + k + " = new zelBeamCli();");
         Line(out, L3, k + ".setId(" + I(b.Id) + ");");
         Line(out, L3, k + ".setNodes(" + I(b.Nodes[0]) + ", " + I(b.Nodes[1]) + ");");
@@ -524,8 +566,9 @@ void CSolverCodeGenerator::WriteShells(std::ostream& out) const
         return;
     Line(out, L3, "// define shells");
     Line(out, L3, "List<zelShell4Cli> listShell = new List<zelShell4Cli>();");
+    VariableNames name("shell");
     for (const pqShell4& s : Model().Shell4s) {
-        const std::string k = "shell" + I(s.Id);
+        const std::string k = name(s.Id);
         Line(out, L3, "zelShell4Cli " + k + " = new zelShell4Cli();");
         Line(out, L3, k + ".setId(" + I(s.Id) + ");");
         Line(out, L3,
@@ -553,8 +596,9 @@ void CSolverCodeGenerator::WriteBricks(std::ostream& out) const
         return;
     Line(out, L3, "// define bricks");
     Line(out, L3, "List<zelBrickCli> listBrick = new List<zelBrickCli>();");
+    VariableNames name("brick");
     for (const pqBrick& b : Model().Bricks) {
-        const std::string k = "brick" + I(b.Id);
+        const std::string k = name(b.Id);
         Line(out, L3, "zelBrickCli " + k + " = new zelBrickCli();");
         Line(out, L3, k + ".setId(" + I(b.Id) + ");");
         std::string nodes;
@@ -579,8 +623,9 @@ void CSolverCodeGenerator::WriteSupports(std::ostream& out) const
     Line(out, L3, "// define supports");
     Line(out, L3, "// six DOFs, 1 for supported, 0 for free; forced settlements and rotations");
     Line(out, L3, "List<zelSupportCli> listSupport = new List<zelSupportCli>();");
+    VariableNames name("support");
     for (const pqSupt& s : Model().Supports) {
-        const std::string k = "support" + I(s.Id);
+        const std::string k = name(s.Id);
         Line(out, L3, "zelSupportCli " + k + " = new zelSupportCli();");
         Line(out, L3, k + ".setId(" + I(s.Id) + ");");
         std::string d;
@@ -599,8 +644,9 @@ void CSolverCodeGenerator::WriteMultiDofConstraints(std::ostream& out) const
         return;
     Line(out, L3, "// define multi-dof constraints");
     Line(out, L3, "List<zelMultiDofConstraintCli> listMultiDofConstraint = new List<zelMultiDofConstraintCli>();");
+    VariableNames name("multiDofConstraint");
     for (const pqMultiDofConstraint& c : Model().MultiDofConstraints) {
-        const std::string k = "multiDofConstraint" + I(c.Id);
+        const std::string k = name(c.Id);
         Line(out, L3, "zelMultiDofConstraintCli " + k + " = new zelMultiDofConstraintCli();");
         Line(out, L3, k + ".setId(" + I(c.Id) + ");");
         Line(out, L3,
@@ -634,8 +680,9 @@ void CSolverCodeGenerator::WriteCoupledSprings(std::ostream& out) const
     Line(out, L3, "// define coupled springs");
     Line(out, L3, "// define coupled spring stiffness matrix (21 terms)");
     Line(out, L3, "List<zelCoupledSpringCli> listCoupledSpring = new List<zelCoupledSpringCli>();");
+    VariableNames name("coupled_spring"), listName("listK");
     for (const pqCoupledSpring& s : Model().CoupledSprings) {
-        const std::string id = I(s.Id), k = "coupled_spring" + id, list = "listK" + id;
+        const std::string id = I(s.Id), k = name(s.Id), list = listName(s.Id);
         Line(out, L3, "zelCoupledSpringCli " + k + " = new zelCoupledSpringCli();");
         Line(out, L3, k + ".setId(" + id + ");");
         Line(out, L3, "List<double> " + list + " = new List<double>();");
@@ -669,8 +716,9 @@ void CSolverCodeGenerator::WriteMomentReleases(std::ostream& out) const
     Line(out, L3, "// define moment releases");
     Line(out, L3, "// release flags at start and end of members. for example \"000001\" releases local z DOF");
     Line(out, L3, "List<zelReleaseCli> listRelease = new List<zelReleaseCli>();");
+    VariableNames name("release");
     for (const pqRels& r : Model().Releases) {
-        const std::string k = "release" + I(r.Id);
+        const std::string k = name(r.Id);
         Line(out, L3, "zelReleaseCli " + k + " = new zelReleaseCli();");
         Line(out, L3, k + ".setId(" + I(r.Id) + ");");
         Line(out, L3, k + ".setReleaseDOFs(\"" + S(Code(r.StartRelease)) + "\", \"" + S(Code(r.EndRelease)) + "\");");
@@ -709,8 +757,9 @@ void CSolverCodeGenerator::WriteLoadCases(std::ostream& out) const
 {
     Line(out, L3, "// define load cases");
     Line(out, L3, "List<zelLoadCaseCli> listLoadCase = new List<zelLoadCaseCli>();");
+    VariableNames name("loadcase");
     for (const pqLoadCase& c : Model().LoadCases) {
-        const std::string k = "loadcase" + I(c.Id);
+        const std::string k = name(c.Id);
         Line(out, L3, "zelLoadCaseCli " + k + " = new zelLoadCaseCli();");
         Line(out, L3, k + ".setId(" + I(c.Id) + ");");
         Line(out, L3, k + ".setLoadCase(\"" + S(c.Label) + "\", \"" + S(c.Description) + "\", " + B(c.Flag) + ");");

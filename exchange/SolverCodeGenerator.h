@@ -22,7 +22,7 @@ public:
     CString ClassName;
 
     // Refuses a unit system the API does not know, writes the file through the safe writer
-    // and tells the outcome in a message box.
+    // and tells the outcome in a message box; what it leaves out goes to the history.
     void GenerateSolverVornSourceCode();
 
     // The whole program text.
@@ -83,3 +83,7 @@ std::string EscapeCSharpString(const std::string& text);
 
 // Doubles as the generated program writes them: general notation, 10 significant digits.
 std::string FormatSolverDouble(double value);
+
+// The history line naming what the program leaves out (the solver API takes no Shell3s, nor
+// their springs and loads); empty when the model has none of them.
+std::string LeftOutSummary(const CpqStruct& model);

@@ -683,9 +683,12 @@ private:
         });
     }
 
+    // The model holds the self weight of one load case: the first pattern with a multiplier
+    // takes it, and the others are named so that their combinations are not trusted unawares.
     void ReadLoadPatterns(CpqStruct& out)
     {
-        bool gravity = false;
+        std::string kept;
+        std::vector<std::string> dropped;
         ForEach("LOAD PATTERN DEFINITIONS", [&](const Fields& f) {
             pqLoadCase c;
             c.Id = static_cast<int32_t>(out.LoadCases.size()) + 1;
@@ -694,14 +697,27 @@ private:
                 f.Fail("load pattern " + c.Label + " is defined twice");
             m_patterns[c.Label] = static_cast<int>(out.LoadCases.size());
             const double selfWeight = f.NumberOr("SelfWtMult", 0.0);
-            if (selfWeight != 0.0 && !gravity) {
-                gravity = true;
-                out.GravitySettings.LoadCase = static_cast<int32_t>(out.LoadCases.size());
-                out.GravitySettings.Direction = DIR_Z;
-                out.GravitySettings.Multiplier = -selfWeight;
+            if (selfWeight != 0.0) {
+                const std::string named = c.Label + " (SelfWtMult=" + f.Text("SelfWtMult") + ")";
+                if (kept.empty()) {
+                    kept = named;
+                    out.GravitySettings.LoadCase = static_cast<int32_t>(out.LoadCases.size());
+                    out.GravitySettings.Direction = DIR_Z;
+                    out.GravitySettings.Multiplier = -selfWeight;
+                } else {
+                    dropped.push_back(named);
+                }
             }
             out.LoadCases.push_back(c);
         });
+        if (dropped.empty())
+            return;
+        std::string line = dropped.size() == 1 ? "The self weight of load pattern " : "The self weight of load patterns ";
+        for (std::size_t i = 0; i < dropped.size(); ++i)
+            line += (i ? ", " : "") + dropped[i];
+        m_notes.push_back(line + " was not imported: the model holds the self weight of one load case, and "
+                          + kept + " has it; combinations with " + (dropped.size() == 1 ? "that pattern" : "those patterns")
+                          + " lack it.");
     }
 
     pqCaseLoad& CaseOf(CpqStruct& out, const Fields& f)

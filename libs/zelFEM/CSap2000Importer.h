@@ -21,7 +21,8 @@ public:
 
     // Why Process failed.
     const std::string& Error() const { return m_error; }
-    // Lines for the command history: the tables left out, a file without units.
+    // Lines for the command history: the tables left out, a file without units, the load
+    // patterns whose self weight the model cannot hold (it holds one load case's).
     const std::vector<std::string>& Notes() const { return m_notes; }
 
 private:

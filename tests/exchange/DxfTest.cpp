@@ -20,6 +20,9 @@
 #include "exchange/AppendFile.h"
 #include "exchange/DxfCommands.h"
 #include "exchange/DxfFile.h"
+#include "framework/core/Dialog.h"
+#include "libs/zelTools/pqUnitTables.h"
+#include "libs/zelTrelvoDlgs/DxfDialogs.h"
 #include "tests/support/DocumentCommandFixture.h"
 #include "libs/zelFEM/StructBuilder.h"
 
@@ -299,6 +302,12 @@ TEST_F(DxfCommands, ImportEdgeCases)
          UnitIn,
          {0, 0, 0},
          "M 0 0 9 1 0 9\nM 2 0 0 3 0 0\n"},
+        {"group 67: 0 is the model space, 1 the sheet's paper space, before or after the points",
+         "0\nLINE\n67\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n0\nLINE\n10\n0\n20\n0\n30\n0\n11\n420\n21\n0\n"
+         "31\n0\n67\n1\n0\nLINE\n 67\n     1\n10\n0\n20\n0\n30\n0\n11\n0\n21\n297\n31\n0\n",
+         UnitIn,
+         {0, 0, 0},
+         "M 0 0 0 1 0 0\n"},
         {"a text \"EOF\" is passed over",
          "0\nTEXT\n1\nEOF\n8\nEOF\n0\nLINE\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n1\n",
          UnitIn,
@@ -544,4 +553,153 @@ TEST_F(DxfCommands, TheDrawingsUnitTravelsWithIt)
         ASSERT_EQ(Doc.Nodes.size(), 2u);
         EXPECT_NEAR(Doc.Nodes[1].x - Doc.Nodes[0].x, c.length, 1e-9 * c.length);
     }
+}
+
+// Drawings as a CAD program keeps them (tests/exchange/data/make_paper_space_fixtures.py): the
+// sheet of the layout (a 420 x 297 border, a title block, a viewport) stays out, and so does a
+// byte-order mark before padded group codes; the merge's removal of the LINE of no length is
+// counted where the LINEs read are.
+TEST_F(DxfCommands, OnlyTheModelSpaceOfACadDrawingComesIn)
+{
+    const fs::path data = fs::path(TRELVO_SOURCE_DIR) / "tests/exchange/data";
+    const std::string r2018 = ReadFile(data / "paper_space_r2018.dxf");
+    std::string marked = "\xEF\xBB\xBF";
+    for (char c : r2018)
+        marked += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    ASSERT_EQ(marked.compare(3, 5, "  0\r\n"), 0) << "the codes are padded as CAD programs pad them";
+    struct Case {
+        const char* name;
+        fs::path file;
+        int paperSpace;
+    } cases[] = {
+        {"R12", data / "paper_space_r12.dxf", 7},
+        {"R2018", data / "paper_space_r2018.dxf", 8},
+        {"R2018 with a byte-order mark and CR LF", Write("marked.dxf", marked), 8},
+    };
+    constexpr int UnitM = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc.DeleteContents();
+        Doc.Units.UnitIds[0] = UnitM;
+        Doc.DataOptions.ModelTolerance = 0.001;
+        Settle();
+        Import(c.file, UnitM);
+        EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? "" : Messages()[0]);
+        ExpectOneEdit(-1);
+        std::multiset<double> lengths;
+        for (const pqBm& b : Doc.Beams) {
+            const pqNd *a = nullptr, *e = nullptr;
+            for (const pqNd& n : Doc.Nodes) {
+                a = n.Id == b.Nodes[0] ? &n : a;
+                e = n.Id == b.Nodes[1] ? &n : e;
+            }
+            ASSERT_TRUE(a && e);
+            lengths.insert(std::hypot(e->x - a->x, e->y - a->y, e->z - a->z));
+        }
+        EXPECT_EQ(lengths, (std::multiset<double> {4, 4, 6})) << "the portal frame, no sheet border";
+        const std::string history = LastHistory();
+        for (const std::string& part :
+             {std::string("DXF import: 4 LINEs and 0 3DFACEs read"),
+              std::to_string(c.paperSpace) + " paper-space entities left out", std::string("passed over: CIRCLE 1;"),
+              std::string("the merge removed 1 member no longer than the model tolerance;"),
+              std::string("3 members, 0 Shell4s and 0 Shell3s added.")})
+            EXPECT_NE(history.find(part), std::string::npos) << part << "\nin " << history;
+        EXPECT_EQ(history.find("TEXT"), std::string::npos) << "the title block's text is paper space";
+    }
+}
+
+// A drawing whose header names a unit the five choices lack is read in that unit, offered as a
+// sixth choice where the choice starts; the history names the drawing's unit and the one used.
+TEST_F(DxfCommands, ADrawingInAUnitTheChoicesLackIsReadInIt)
+{
+    constexpr int UnitM = 4;
+    auto drawing = [&](int insUnits, double length) {
+        const std::string header = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n" + std::to_string(insUnits) + "\n0\nENDSEC\n";
+        return Write("units.dxf", header + Body("0\nLINE\n10\n0\n20\n0\n30\n0\n11\n" + FormatDxfNumber(length)
+                                                + "\n21\n0\n31\n0\n"));
+    };
+    struct Case {
+        const char* name;
+        int insUnits;
+        const char* chosen;  // the dialog's unit as the user leaves or sets it
+        double metres;
+        const char* said;
+    } cases[] = {
+        {"decimetres", 14, nullptr, 3.0, "drawing unit dm ($INSUNITS 14), read as dm;"},
+        {"yards", 10, nullptr, 0.9144 * 30, "drawing unit yd ($INSUNITS 10), read as yd;"},
+        {"decimetres read as metres by choice", 14, "4", 30.0, "drawing unit dm ($INSUNITS 14), read as m;"},
+        {"millimetres, one of the five", 4, nullptr, 0.03, "drawing unit mm ($INSUNITS 4), read as mm;"},
+        {"a code DXF does not define", 99, nullptr, 30.0, "drawing unit code 99 ($INSUNITS) unknown, read as m;"},
+        {"unitless", 0, nullptr, 30.0, "no drawing unit named, read as m;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc.DeleteContents();
+        Doc.Units.UnitIds[0] = UnitM;
+        Settle();
+        Host.ExpectOk("CFileDialog", {{"Paths", drawing(c.insUnits, 30).string()}});
+        if (c.chosen)
+            Host.ExpectOk("CImportDXFDlg", {{"FileUnit", c.chosen}});
+        else
+            Host.ExpectOk("CImportDXFDlg");
+        Run(ID_IMPORTDXF);
+        EXPECT_TRUE(Host.ScriptDone());
+        EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? "" : Messages()[0]);
+        ASSERT_EQ(Doc.Nodes.size(), 2u);
+        EXPECT_NEAR(Doc.Nodes[1].x - Doc.Nodes[0].x, c.metres, 1e-12 * c.metres);
+        EXPECT_NE(LastHistory().find(c.said), std::string::npos) << LastHistory();
+    }
+
+    // What the dialog shows for a drawing in decimetres.
+    CImportDXFDlg dialog;
+    const int32_t metres[UnitSlotCount] = {UnitM};
+    dialog.UnitIds = metres;
+    dialog.DrawingUnit = 5;
+    dialog.OtherUnitName = "dm";
+    dialog.OnInitDialog();
+    DialogForm form;
+    dialog.DescribeFields(form);
+    const DialogField* unit = form.Find("FileUnit");
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->label, "Length unit of the DXF file (its header names dm)");
+    EXPECT_EQ(unit->choices, (std::vector<CString> {"in", "ft", "mm", "cm", "m", "dm"}));
+    EXPECT_EQ(unit->GetText(), "5");
+}
+
+// The merge after the import joins the corners; what it removes is said, by why.
+TEST_F(DxfCommands, TheMergesRemovalsAreCounted)
+{
+    StructBuilder b(Doc);
+    b.Node(1, 0, 0, 0);
+    b.Node(2, 5, 0, 0);
+    b.Beam(1, 1, 2);
+    Doc.DataOptions.ModelTolerance = 0.001;
+    Settle();
+    Import(Write("merge.dxf", Body("0\nLINE\n10\n5\n20\n0\n30\n0\n11\n0\n21\n0\n31\n0\n"          // lies on member 1
+                                   "0\nLINE\n10\n1\n20\n1\n30\n0\n11\n1\n21\n1\n31\n0\n"          // no length
+                                   "0\nLINE\n10\n2\n20\n2\n30\n0\n11\n2.0005\n21\n2\n31\n0\n"     // under the tolerance
+                                   "0\nLINE\n10\n5\n20\n0\n30\n0\n11\n5\n21\n5\n31\n0\n")));
+    ExpectOneEdit(-1);
+    EXPECT_EQ(Doc.Beams.size(), 2u);
+    const std::string history = LastHistory();
+    EXPECT_NE(history.find("4 LINEs and 0 3DFACEs read"), std::string::npos) << history;
+    EXPECT_NE(history.find("; the merge removed 2 members no longer than the model tolerance and 1 member lying on "
+                           "another; 1 members, 0 Shell4s and 0 Shell3s added."),
+              std::string::npos)
+        << history;
+}
+
+// The model's own file is refused with the system's reason, and stays as it was.
+TEST_F(DxfCommands, AnExportOverTheModelsOwnFileSaysWhy)
+{
+    BuildSmallModel();
+    const fs::path model = Write("frame.trv", "the model\n");
+    Doc.ModelBasePath = (Box.Root() / "frame").string();
+    Doc.SetPathName(model.string().c_str(), FALSE);
+    Export(model);
+    ASSERT_EQ(Messages().size(), 1u);
+    const std::string opening = "Error opening file " + model.string() + ".\n";
+    EXPECT_EQ(Messages()[0].rfind(opening, 0), 0u) << Messages()[0];
+    EXPECT_GT(Messages()[0].size(), opening.size()) << "the reason follows";
+    EXPECT_EQ(ReadFile(model), "the model\n");
 }

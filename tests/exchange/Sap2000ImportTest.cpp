@@ -182,6 +182,36 @@ TEST_F(Sap2000Import, CantileverBendsAboutTheAxisTheFileNames)
     ExpectNear(tipZ(4), -P * L * L * L / (3 * E * I22), "tip of the member turned 90 degrees");
 }
 
+// DEAD and DEADB both carry the self weight (SelfWtMult=1) of a 4 m column of 0.06 m^2 steel,
+// 18.47 kN each. The model holds the self weight of one load case: DEAD keeps it, and DEADB is
+// named in the import's note rather than coming in without its weight unsaid.
+TEST_F(Sap2000Import, EveryPatternsSelfWeightIsKeptOrNamed)
+{
+    Import(Fixture("Sap2000SelfWeight.s2k"));
+    ASSERT_EQ(Messages().size(), 1u);
+    ExpectOneEdit(-1);
+    ASSERT_EQ(Doc.LoadCases.size(), 3u);
+    EXPECT_EQ(Doc.GravitySettings.LoadCase, 0);
+    EXPECT_EQ(Doc.GravitySettings.Multiplier, -1.0);
+    EXPECT_NE(History().find("The self weight of load pattern DEADB (SelfWtMult=1) was not imported: the model holds "
+                             "the self weight of one load case, and DEAD (SelfWtMult=1) has it; combinations with "
+                             "that pattern lack it."),
+              std::string::npos)
+        << History();
+
+    ASSERT_TRUE(Doc.OnCmdMsg(ID_RUN, CN_COMMAND, nullptr, nullptr));
+    ASSERT_TRUE(Doc.HasStaticSolution());
+    ASSERT_EQ(Doc.LoadCombinations.size(), 2u);
+    EXPECT_EQ(Doc.LoadCombinations[0].Label, "D");
+    auto reaction = [&](std::size_t combination) {
+        const std::vector<pqResult6Val>& r = Doc.CombinationResults.at(combination).SupportReactions;
+        return r.empty() ? 0.0 : r.at(0).Values[2];
+    };
+    ExpectNear(reaction(0), 76.9729 * 0.06 * 4 * KipPerKN, "DEAD: the column's weight, 18.47 kN");
+    EXPECT_NEAR(reaction(0) / KipPerKN, 18.47, 0.005);
+    EXPECT_EQ(reaction(1), 0.0) << "DEADB, whose self weight the note names";
+}
+
 TEST_F(Sap2000Import, DamagedFilesChangeNothing)
 {
     std::ifstream in(Fixture("Sap2000Cantilever.s2k"));

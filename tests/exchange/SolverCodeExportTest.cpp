@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -289,6 +290,22 @@ TEST_F(SolverCodeExport, SectionEdgeCases)
          {0, 0, 0, 0},
          {"\t\t\tsolver.setUseZAsVerticalAxis(true);\n\t\t\t// set report options"},
          {"// set gravity"}},
+        {"ids negative and repeated (a file's load cases all -1)",
+         [](CMainDoc& d) {
+             d.LoadCases[0].Id = -1;
+             d.LoadCases.push_back(d.LoadCases[0]);
+             d.CaseLoads.resize(d.LoadCases.size());
+             d.Materials.push_back(d.Materials[0]);
+             pqNd n;
+             n.Id = -3;
+             d.Nodes.insert(d.Nodes.begin(), n);
+         },
+         {0, 0, 0, 0},
+         {"zelLoadCaseCli loadcase_1 = new zelLoadCaseCli();\n\t\t\tloadcase_1.setId(-1);",
+          "zelLoadCaseCli loadcase_1_2 = new zelLoadCaseCli();\n\t\t\tloadcase_1_2.setId(-1);",
+          "listLoadCase.Add(loadcase_1_2);", "zelMaterialCli mat1_2 = new", "zelNodeCli node_3 = new zelNodeCli();\n"
+          "\t\t\tnode_3.setId(-3);"},
+         {"loadcase-1", "node-3"}},
         {"model type 8",
          [](CMainDoc& d) { d.AnalysisOptions.ModelType = 8; },
          {0, 0, 0, 0},
@@ -409,6 +426,39 @@ TEST_F(SolverCodeExport, CommandWritesBesideTheModelAndTellsWhere)
     EXPECT_NE(text.find("namespace zelSolverVornTestCSharp\n"), std::string::npos);
 }
 
+// The solver API takes no Shell3s: the command names what it left out, as the DXF export does.
+TEST_F(SolverCodeExport, WhatTheProgramLeavesOutIsNamed)
+{
+    Host.ExpectOk("CGenerateSolverVornSourceCodeDlg");
+    Run(ID_GENERATESOLVERVORNSOURCECODE);
+    for (const CString& line : Doc.CommandState.History)
+        EXPECT_EQ(line.Find("left out"), -1) << "nothing to name: " << line;
+
+    StructBuilder b(Doc);
+    b.Node(1, 0, 0, 0);
+    b.Node(2, 1, 0, 0);
+    b.Node(3, 0, 1, 0);
+    pqShell3 t;
+    t.Id = 1;
+    t.Nodes[0] = 1, t.Nodes[1] = 2, t.Nodes[2] = 3;
+    Doc.Shell3s.push_back(t);
+    pqSpring spring;
+    spring.Id = 1;
+    Doc.Shell3Springs.push_back(spring);
+    pqShellLoad load;
+    load.Id = 1;
+    ASSERT_FALSE(Doc.CaseLoads.empty());
+    Doc.CaseLoads[0].Shell3Loads = {load, load};
+    Host.ClearRecords();
+    Host.ExpectOk("CGenerateSolverVornSourceCodeDlg");
+    Run(ID_GENERATESOLVERVORNSOURCECODE);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "Generated code is saved in " + Doc.ModelBasePath + ".cs");
+    ASSERT_FALSE(Doc.CommandState.History.empty());
+    EXPECT_EQ(Doc.CommandState.History.back(),
+              "Source export: left out: 1 Shell3s, 1 Shell3 springs, 2 Shell3 surface loads.");
+}
+
 TEST_F(SolverCodeExport, RefusalsWriteNothing)
 {
     // Reinforcement area and linear moment are not compared: still consistent English.
@@ -496,6 +546,57 @@ TEST_F(SolverCodeCompile, EveryGoldenProgramCompiles)
             Compile("'" + GoldenDir + name + "'", "library", (Box.Root() / (std::string(name) + ".dll")).string());
         EXPECT_EQ(status, 0) << name << "\n" << output;
     }
+}
+
+// The shipped example has two load cases of id -1: the command writes a program that compiles.
+TEST_F(SolverCodeCompile, TheShippedSlabExampleCompiles)
+{
+    const fs::path path = Box.Root() / "slab_rc.trv";
+    fs::copy_file(std::string(TRELVO_SOURCE_DIR) + "/examples/slab_rc.trv", path);
+    ASSERT_TRUE(Doc.OnOpenDocument(path.string().c_str()));
+    ASSERT_EQ(Doc.LoadCases.size(), 2u);
+    ASSERT_EQ(Doc.LoadCases[0].Id, Doc.LoadCases[1].Id);
+    Host.ExpectOk("CGenerateSolverVornSourceCodeDlg", {{"StaticAnalysis", "1"}});
+    Run(ID_GENERATESOLVERVORNSOURCECODE);
+    const std::string program = Doc.ModelBasePath + ".cs";
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "Generated code is saved in " + program);
+    const auto [status, output] =
+        Compile("'" + program + "'", "library", (Box.Root() / "slab_rc.dll").string());
+    EXPECT_EQ(status, 0) << output;
+}
+
+// Ids that are negative or repeat in every section still give one declaration per name.
+TEST_F(SolverCodeCompile, OddIdsCompile)
+{
+    Doc.Units = ConsistentMetric();
+    Doc.DeleteContents();
+    BuildEveryRecordKind();
+    for (pqLoadCase& c : Doc.LoadCases)
+        c.Id = -1;
+    Doc.Materials.push_back(Doc.Materials[0]);
+    Doc.Materials.back().Id = -2;
+    Doc.Materials.push_back(Doc.Materials[0]);
+    Doc.Sections.push_back(Doc.Sections[0]);
+    Doc.Thicknesses.push_back(Doc.Thicknesses[0]);
+    Doc.Nodes.push_back(Doc.Nodes[0]);
+    Doc.Beams.push_back(Doc.Beams[0]);
+    Doc.Shell4s.push_back(Doc.Shell4s[0]);
+    Doc.Bricks.push_back(Doc.Bricks[0]);
+    Doc.Supports.push_back(Doc.Supports[0]);
+    Doc.Supports.back().Id = std::numeric_limits<int32_t>::min();
+    Doc.MultiDofConstraints.push_back(Doc.MultiDofConstraints[0]);
+    Doc.NodalSprings.push_back(Doc.NodalSprings[0]);
+    Doc.LineSprings.push_back(Doc.LineSprings[0]);
+    Doc.Shell4Springs.push_back(Doc.Shell4Springs[0]);
+    Doc.CoupledSprings.push_back(Doc.CoupledSprings[0]);
+    Doc.CoupledSprings.back().Id = -3;
+    Doc.CoupledSprings.push_back(Doc.CoupledSprings[0]);
+    Doc.Releases.push_back(Doc.Releases[0]);
+    std::ofstream(Box.Root() / "Odd.cs") << Program(1, 1, 1, 1, "Odd");
+    const auto [status, output] =
+        Compile("'" + (Box.Root() / "Odd.cs").string() + "'", "library", (Box.Root() / "Odd.dll").string());
+    EXPECT_EQ(status, 0) << output;
 }
 
 // The label is a string of the running program, not code in it.
