@@ -75,6 +75,20 @@ int32_t CurrentIndexFrom(int n, std::size_t count)
     return index < 0 || static_cast<std::size_t>(index) >= count ? 0 : index;
 }
 
+// Assign-to-selected with nothing selected says so; the model stays unmodified unless the
+// dialog's own table changed.
+template <class Notify>
+void EndCriteriaAssignment(CMainDoc& document, bool assign, int assigned, bool listChanged, const char* nothing,
+                           Notify notify)
+{
+    if (assign && assigned == 0) {
+        SayNothingSelected(document, nothing);
+        if (!listChanged)
+            return;
+    }
+    notify();
+}
+
 const pqBarDatabase* RebarDatabaseInUse(const CMainDoc& document)
 {
     const uint32_t index = document.ConcreteDesignOptions.RebarDatabaseIndex;
@@ -83,7 +97,8 @@ const pqBarDatabase* RebarDatabaseInUse(const CMainDoc& document)
 
 // The beam and column commands differ in list, current slot, design type and message.
 template <class Dialog, class Criteria>
-void RunMemberCriteria(CMainDoc& document, Criteria& criteria, int slot, char type, const char* message)
+void RunMemberCriteria(CMainDoc& document, Criteria& criteria, int slot, char type, const char* message,
+                       const char* nothing)
 {
     const pqBarDatabase* database = RebarDatabaseInUse(document);
     if (!database) {
@@ -98,25 +113,29 @@ void RunMemberCriteria(CMainDoc& document, Criteria& criteria, int slot, char ty
     dialog.NewRecord = NewRecordIn<typename Criteria::value_type>(document.Units);
     dialog.ModelLocked = document.ModelLocked;
     dialog.CurrentNumber = document.CurrentRcCriteria[slot] + 1;
-    const std::size_t before = criteria.size();
+    const Criteria before = criteria;
     if (dialog.DoModal() != IDOK)
         return;
-    if (criteria.size() < before) {
+    if (criteria.size() < before.size()) {
         AfxMessageBox(message, MB_OK);
         for (pqBm& m : document.Beams)
             if (HasDesignType(m, type) && !ValidCriteriaId(m.RcCrit, criteria.size()))
                 m.RcCrit = 1;
     }
     const int n = dialog.CurrentNumber;
-    if (dialog.AssignToSelection && n > 0)
+    const bool assign = dialog.AssignToSelection && n > 0;
+    int assigned = 0;
+    if (assign)
         for (pqBm& m : document.Beams)
             if (IsSelected(m.Flags)) {
                 m.RcDesignType = type;
                 m.RcCrit = n;
                 m.Flags &= ~RECORD_SELECTED;
+                ++assigned;
             }
     document.CurrentRcCriteria[slot] = CurrentIndexFrom(n, criteria.size());
-    document.NotifyConcreteInputChanged(ConcreteMemberCriteriaHint);
+    EndCriteriaAssignment(document, assign, assigned, !(criteria == before), nothing,
+                          [&] { document.NotifyConcreteInputChanged(ConcreteMemberCriteriaHint); });
 }
 
 template <class Element>
@@ -205,7 +224,8 @@ void OnConcreteBeamCriteria(CMainDoc& document)
     RunMemberCriteria<CBeamDesignCriteriaDlg>(
         document, document.BeamRcCriteria, 0, 'B',
         "Some RC beam design criteria have been deleted.\nInvalid RC design criteria in elements are assigned to "
-        "defaults.");
+        "defaults.",
+        "No members are selected: no RC beam design criteria were assigned.");
 }
 
 void OnConcreteColumnCriteria(CMainDoc& document)
@@ -213,7 +233,8 @@ void OnConcreteColumnCriteria(CMainDoc& document)
     RunMemberCriteria<CColumnDesignCriteriaDlg>(
         document, document.ColumnRcCriteria, 1, 'C',
         "Some RC column design criteria have been deleted.\nInvalid RC design criteria in elements are assigned to "
-        "defaults.");
+        "defaults.",
+        "No members are selected: no RC column design criteria were assigned.");
 }
 
 void OnConcretePlateCriteria(CMainDoc& document)
@@ -226,11 +247,11 @@ void OnConcretePlateCriteria(CMainDoc& document)
     dialog.NewRecord = NewRecordIn<pqPlateRcCrit>(document.Units);
     dialog.ModelLocked = document.ModelLocked;
     dialog.CurrentNumber = document.CurrentRcCriteria[2] + 1;
-    const std::size_t before = document.PlateRcCriteria.size();
+    const std::vector<pqPlateRcCrit> before = document.PlateRcCriteria;
     if (dialog.DoModal() != IDOK)
         return;
     const std::size_t count = document.PlateRcCriteria.size();
-    if (count < before) {
+    if (count < before.size()) {
         AfxMessageBox("Some RC Plate design criteria have been deleted.\nInvalid RC design criteria in elements are "
                       "assigned to defaults.",
                       MB_OK);
@@ -239,14 +260,19 @@ void OnConcretePlateCriteria(CMainDoc& document)
                 s.PlateRcCrit = 1;
     }
     const int n = dialog.CurrentNumber;
-    if (dialog.AssignToSelection && n > 0)
+    const bool assign = dialog.AssignToSelection && n > 0;
+    int assigned = 0;
+    if (assign)
         for (pqShell4& s : document.Shell4s)
             if (IsSelected(s.Flags)) {
                 s.PlateRcCrit = n;
                 s.Flags &= ~RECORD_SELECTED;
+                ++assigned;
             }
     document.CurrentRcCriteria[2] = CurrentIndexFrom(n, count);
-    document.NotifyConcreteInputChanged(ConcretePlateCriteriaHint);
+    EndCriteriaAssignment(document, assign, assigned, !(document.PlateRcCriteria == before),
+                          "No Shell4s are selected: no RC plate design criteria were assigned.",
+                          [&] { document.NotifyConcreteInputChanged(ConcretePlateCriteriaHint); });
 }
 
 void OnConcreteExclude(CMainDoc& document)
@@ -412,11 +438,11 @@ void OnSteelMemberCriteria(CMainDoc& document)
     dialog.NewRecord = NewRecordIn<pqSteelCrit>(document.Units);
     dialog.ModelLocked = document.ModelLocked;
     dialog.CurrentNumber = document.CurrentSteelCriteria + 1;
-    const std::size_t before = document.SteelCriteria.size();
+    const std::vector<pqSteelCrit> before = document.SteelCriteria;
     if (dialog.DoModal() != IDOK)
         return;
     const std::size_t count = document.SteelCriteria.size();
-    if (count < before) {
+    if (count < before.size()) {
         AfxMessageBox("Some steel design criteria have been deleted.\nInvalid steel criteria in elements are assigned "
                       "to defaults.",
                       MB_OK);
@@ -425,14 +451,19 @@ void OnSteelMemberCriteria(CMainDoc& document)
                 m.SteelCrit = 1;
     }
     const int n = dialog.CurrentNumber;
-    if (dialog.AssignToSelection && n > 0)
+    const bool assign = dialog.AssignToSelection && n > 0;
+    int assigned = 0;
+    if (assign)
         for (pqBm& m : document.Beams)
             if (IsSelected(m.Flags)) {
                 m.SteelCrit = n;
                 m.Flags &= ~RECORD_SELECTED;
+                ++assigned;
             }
     document.CurrentSteelCriteria = CurrentIndexFrom(n, count);
-    document.NotifySteelInputChanged(SteelCriteriaHint);
+    EndCriteriaAssignment(document, assign, assigned, !(document.SteelCriteria == before),
+                          "No members are selected: no steel design criteria were assigned.",
+                          [&] { document.NotifySteelInputChanged(SteelCriteriaHint); });
 }
 
 void OnSteelExclude(CMainDoc& document)

@@ -1,6 +1,7 @@
 #include "framework/qt/MainWindow.h"
 
 #include "framework/qt/ChildWindow.h"
+#include "framework/qt/StatusPane.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCloseEvent>
@@ -275,13 +276,12 @@ void CQtMainWindow::SetStatusPanes(const std::vector<StatusPaneSpec>& layouts)
     }
     Panes.clear();
     for (const StatusPaneSpec& wanted : layouts) {
-        auto* pane = new QLabel(statusBar());
+        auto* pane = new CStatusPane(wanted.Width, statusBar());
         pane->setFrameStyle(wanted.Border ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
         pane->setObjectName(QStringLiteral("StatusPane%1").arg(Panes.size()));
         if (wanted.Stretch) {
             statusBar()->addWidget(pane, 1);
         } else {
-            pane->setMinimumWidth(wanted.Width);
             statusBar()->addPermanentWidget(pane);
         }
         Panes.push_back(pane);
@@ -292,7 +292,7 @@ bool CQtMainWindow::SetPaneText(int index, const QString& text)
 {
     if (index < 0 || index >= StatusPaneCount())
         return false;
-    Panes[static_cast<std::size_t>(index)]->setText(text);
+    Panes[static_cast<std::size_t>(index)]->SetFullText(text);
     return true;
 }
 
@@ -300,7 +300,7 @@ QString CQtMainWindow::PaneText(int index) const
 {
     if (index < 0 || index >= StatusPaneCount())
         return QString();
-    return Panes[static_cast<std::size_t>(index)]->text();
+    return Panes[static_cast<std::size_t>(index)]->FullText();
 }
 
 void CQtMainWindow::ShowStatusBar(bool show)

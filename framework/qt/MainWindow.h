@@ -22,6 +22,7 @@ class QTimer;
 namespace fwqt {
 
 class CQtChildWindow;
+class CStatusPane;
 
 class CQtMainWindow : public QMainWindow {
     Q_OBJECT
@@ -117,7 +118,7 @@ private:
     CCommandRouter* Router = nullptr;
     std::function<bool()> CloseHandler;
     QMdiArea* Mdi = nullptr;
-    std::vector<QLabel*> Panes;
+    std::vector<CStatusPane*> Panes;
     std::map<unsigned, QWidget*> PaneWidgets;
     std::vector<QToolBar*> ToolBars;
     QTimer* IdleTimer = nullptr;

@@ -208,6 +208,47 @@ TEST_F(DesignInputCommands, AssignToSelectedSetsTypeCriteriaAndUnselects)
     EXPECT_EQ(Doc.CurrentRcCriteria[2], 2);
 }
 
+// Assign to selected with nothing of the kind selected says so; the model stays unmodified
+// unless the table itself was edited.
+TEST_F(DesignInputCommands, AssignToSelectedWithNothingSelectedSaysSo)
+{
+    const struct {
+        UINT id;
+        const char* dialog;
+        const char* said;
+    } rows[] = {
+        {ID_SMEMBER, "CSteelDesignCriteriaDlg", "No members are selected: no steel design criteria were assigned."},
+        {ID_RCBEAM, "CBeamDesignCriteriaDlg", "No members are selected: no RC beam design criteria were assigned."},
+        {ID_RCCOLUMN, "CColumnDesignCriteriaDlg", "No members are selected: no RC column design criteria were assigned."},
+        {ID_RCPLATE, "CPlateDesignCriteriaDlg", "No Shell4s are selected: no RC plate design criteria were assigned."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.dialog);
+        Doc.SelectAll(0, 0);
+        View.Hints.clear();
+        States = Doc.GetStateCount();
+        const std::size_t lines = Doc.CommandState.History.size();
+        Host.ExpectOk(row.dialog, {{"Current", "2"}, {"AssignToSelection", "1"}});
+        Run(row.id);
+        ExpectNoEdit();
+        ASSERT_GT(Doc.CommandState.History.size(), lines);
+        EXPECT_EQ(Doc.CommandState.History.back(), row.said);
+
+        // A row added in the same dialog is still an edit of the model.
+        Host.ExpectOk(row.dialog, {{"Criteria.rows", "4"}, {"Current", "2"}, {"AssignToSelection", "1"}});
+        Run(row.id);
+        EXPECT_EQ(Doc.GetStateCount(), States + 1);
+        EXPECT_EQ(Doc.CommandState.History.back(), row.said);
+    }
+    // One member selected: assigned, and nothing more is said.
+    Doc.Beams[1].Flags = RECORD_SELECTED;
+    const std::size_t lines = Doc.CommandState.History.size();
+    Host.ExpectOk("CSteelDesignCriteriaDlg", {{"Current", "1"}, {"AssignToSelection", "1"}});
+    Run(ID_SMEMBER);
+    EXPECT_EQ(Doc.Beams[1].SteelCrit, 1);
+    EXPECT_EQ(Doc.CommandState.History.size(), lines);
+}
+
 // A new row's cover is 2.5 in by default: in a model whose dimensions are in mm it is 63.5 mm.
 // The values without a unit (bar counts, factors) stay as the record gives them.
 TEST_F(DesignInputCommands, NewCriteriaRowsTakeTheDefaultsInTheModelsUnits)

@@ -138,6 +138,55 @@ TEST(MainWindow, StatusPanesHoldTheirTexts)
     EXPECT_FALSE(window.IsStatusBarVisible());
 }
 
+// The program's panes (messages, model and units, cursor, case, solved) in a window narrower
+// than their widths together: each keeps to its own strip; a text cut short on screen stays
+// whole for the program and shows whole as the pane's tip.
+TEST(MainWindow, StatusPanesGiveWayInANarrowWindow)
+{
+    guitest::App();
+    fwqt::CQtMainWindow window;
+    window.SetStatusPanes({{220, true, true}, {210, false, false}, {190, false, false}, {190, false, false}, {70, false, false}});
+    const QString units = QStringLiteral("3D Frame  |  Units: kip, in");
+    const QString cursor = QStringLiteral("-123, 45.6, 0 in [Perp]");
+    ASSERT_TRUE(window.SetPaneText(1, units));
+    ASSERT_TRUE(window.SetPaneText(2, cursor));
+    ASSERT_TRUE(window.SetPaneText(3, QStringLiteral("Mz - 1.2D+1.6L+0.5S")));
+    ASSERT_TRUE(window.SetPaneText(4, QStringLiteral("Not Solved")));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, guitest::DefaultWaitMs));
+    for (int width : {1280, 640, 400}) {
+        SCOPED_TRACE(width);
+        window.resize(width, 480);
+        QTest::qWait(50);
+        std::vector<QLabel*> panes;
+        for (int k = 0; k < 5; ++k) {
+            panes.push_back(window.findChild<QLabel*>(QStringLiteral("StatusPane%1").arg(k)));
+            ASSERT_TRUE(panes.back()) << k;
+        }
+        for (int k = 1; k + 1 < 5; ++k) {
+            EXPECT_LT(panes[k]->geometry().right(), panes[k + 1]->geometry().left()) << k;
+            EXPECT_GT(panes[k]->width(), 10) << k;
+        }
+        EXPECT_LE(panes[4]->geometry().right(), window.width());
+        EXPECT_EQ(window.PaneText(1), units);
+        EXPECT_EQ(window.PaneText(2), cursor);
+        for (int k = 1; k < 5; ++k) {
+            const bool cut = panes[k]->text() != window.PaneText(k);
+            EXPECT_EQ(panes[k]->toolTip(), cut ? window.PaneText(k) : QString()) << k;
+            if (cut) {
+                EXPECT_TRUE(panes[k]->text().endsWith(QChar(0x2026))) << k;
+            }
+        }
+        if (width == 1280) {
+            EXPECT_EQ(panes[1]->text(), units);
+            EXPECT_EQ(panes[2]->text(), cursor);
+        }
+        if (width == 400) {
+            EXPECT_NE(panes[1]->text(), units);
+        }
+    }
+}
+
 TEST(MainWindow, ChildWindowsTileSideBySideAndAskBeforeClosing)
 {
     guitest::App();

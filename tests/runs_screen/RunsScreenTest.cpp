@@ -98,14 +98,15 @@ public:
         LastBox = text;
         Shots.push_back(Screen.SaveShot(step));
         Screen.Key("Return");
-        Screen.WaitUntil(
-            [&] {
-                for (const auto& w : Screen.Windows())
-                    if (w.Id == box->Id)
-                        return false;
-                return true;
-            },
-            10s);
+        // The next window looked for must not be this box on its way out.
+        const bool gone = Screen.WaitUntil([&] {
+            for (const auto& w : Screen.Windows())
+                if (w.Id == box->Id)
+                    return false;
+            return true;
+        });
+        if (!gone)
+            ADD_FAILURE() << "the box at " << step << " stayed; shot " << Screen.SaveShot(step + "-stayed");
         return text;
     }
 
@@ -404,7 +405,7 @@ TEST(RunsScreen, ResponseSpectrumResultsComeBackWithTheModel)
     ASSERT_TRUE(screen.OpenModel(model));
 
     ASSERT_TRUE(session.Menus.Choose("Analysis > Frequency Analysis..."));
-    const auto options = session.OtherWindow();
+    const auto options = screen.WaitForWindow("Frequency Analysis");
     ASSERT_TRUE(options) << screen.SaveShot("no-frequency-dialog");
     ASSERT_TRUE(ClickRun(screen, *options, "frequency-buttons"));
     ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(log).find("Frequency (Hz)") != std::string::npos; }));
@@ -418,7 +419,8 @@ TEST(RunsScreen, ResponseSpectrumResultsComeBackWithTheModel)
     ASSERT_TRUE(session.Menus.Choose("Analysis > Response Spectrum Analysis..."));
     const std::string question = session.ReadBox("spectra-question");
     EXPECT_NE(question.find("not part of your spectra library"), std::string::npos) << question;
-    const auto spectrum = session.OtherWindow({"Solver"});
+    // Found by its title: on a busy machine the question may still be closing.
+    const auto spectrum = screen.WaitForWindow("Response Spectrum Analysis");
     ASSERT_TRUE(spectrum) << screen.SaveShot("no-spectrum-dialog");
     // Each direction takes the library's first spectrum (the rows: spectrum and factor for X, Y
     // and Z, 28 pixels apart), and X the factor 1.

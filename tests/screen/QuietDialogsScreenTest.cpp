@@ -1,6 +1,7 @@
 // examples/frame3d.trv solved, nothing selected: the assign dialogs' OK says so in the command
 // history and the status bar and keeps the results; the message goes with the next command;
 // Response Animation and File > Print say what they need; the model stays drawn behind each box.
+// Design criteria assigned to the selection when nothing is selected say so too.
 #include "tests/screen/screen_boxes.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,26 @@ TEST(QuietDialogsScreen, AnAssignDialogWithNothingSelectedSaysSoAndKeepsTheResul
     const std::string print = AnswerBox(screen, "print-box");
     EXPECT_TRUE(TextHas(print, "There is no picture of this view to print yet")) << print;
     EXPECT_TRUE(TextHas(print, "Print Current View")) << print;
+
+    // Steel Member Design Criteria: a row added, the current criteria assigned to the selection
+    // with nothing selected. The new row is kept and the assignment said not to have happened.
+    screen.Activate(*screen.MainWindow());
+    ASSERT_TRUE(screen.RunCommand("smember"));
+    const auto criteria = screen.WaitForWindow("Steel Member Design Criteria");
+    ASSERT_TRUE(criteria);
+    EXPECT_TRUE(screen.WaitForView("smember-dialog", ShownBeside(criteria->Rect)));
+    screen.Activate(*criteria);
+    // From the table: Add Row, Delete Row, the current criteria, the assign box.
+    screen.Key("Tab");
+    screen.Key("space");
+    for (int k = 0; k < 3; ++k)
+        screen.Key("Tab");
+    screen.Key("space");
+    screen.Key("Return");
+    ASSERT_TRUE(screen.WaitForNoWindow("Steel Member Design Criteria")) << screen.SaveShot("smember-stayed");
+    const std::string said = History(screen, "no steel design criteria were assigned");
+    EXPECT_NE(said.find("No members are selected: no steel design criteria were assigned."), std::string::npos)
+        << said;
 }
 
 }  // namespace
