@@ -108,6 +108,9 @@ public:
     // pqException naming the line and leaves the document as it was.
     bool WriteModelFile(std::ostream& out);
     bool ReadModelFile(std::istream& in);
+    // The result files the last read left out as another state's of the model or as nobody's
+    // known, a line each (LeftOutResultsText); empty when it read all there were.
+    std::string LeftOutResults;
 
     // Opening and saving (CMainDocOpenSave.cpp). Saving writes the model file and each result
     // file through a temporary file, so a failed save leaves the files as they were, and tells

@@ -2,6 +2,7 @@
 // model file layer of zelFEM.
 #include <algorithm>
 #include <memory>
+#include <sstream>
 
 #include "document/CMainDoc.h"
 #include "document/ResultFiles.h"
@@ -144,6 +145,10 @@ bool CMainDoc::WriteModelFile(std::ostream& out)
 
 bool CMainDoc::ReadModelFile(std::istream& in)
 {
+    // The fingerprint of the text tells whether the saved results are this model's.
+    std::string text = ReadModelFileText(in);
+    const pqModelFingerprint fingerprint = ModelFingerprintOfText(text);
+    std::istringstream stream(std::move(text));
     // A fresh document with the defaults of a new model takes the file; this one takes the
     // result only when all of it was read.
     auto fresh = std::make_unique<CMainDoc>();
@@ -152,7 +157,7 @@ bool CMainDoc::ReadModelFile(std::istream& in)
     fresh->DeleteContents();
     pqModelFileExtras extras = ExtrasOf(*fresh);
     DocumentHooks hooks(fresh->ViewSetting);
-    const pqModelFileInfo info = ::ReadModelFile(in, *fresh, extras, hooks);
+    const pqModelFileInfo info = ::ReadModelFile(stream, *fresh, extras, hooks);
 
     copy_input(*fresh);  // also drops this model's results
     TakeExtras(*this, extras);
@@ -160,23 +165,12 @@ bool CMainDoc::ReadModelFile(std::istream& in)
     SetUndoLevels(DataOptions.UndoLevels);
     BuildDrawingGrid();
 
-    using Reader = bool (*)(CpqStruct&, const std::string&, double, std::string*);
-    struct Family {
-        const char* extension;
-        Reader read;
-        void (CpqStruct::*clear)();
-    };
-    const Family families[] = {
-        {".rst", ReadStaticResults, &CpqStruct::ClearStaticResult},
-        {".dyn", ReadFrequencyResults, &CpqStruct::ClearFrequencyResult},
-        {".rcd", ReadConcreteResults, &CpqStruct::ClearConcreteResult},
-        {".rsd", ReadSteelResults, &CpqStruct::ClearSteelResult},
-    };
-    for (const Family& f : families) {
-        if (std::find(hooks.ResultFiles.begin(), hooks.ResultFiles.end(), f.extension) == hooks.ResultFiles.end())
+    std::vector<std::pair<std::string, SavedResults>> outcomes;
+    for (const char* extension : {".rst", ".dyn", ".rcd", ".rsd"}) {
+        if (std::find(hooks.ResultFiles.begin(), hooks.ResultFiles.end(), extension) == hooks.ResultFiles.end())
             continue;
-        if (!f.read(*this, ModelBasePath + f.extension, info.Version, nullptr))
-            (this->*f.clear)();
+        outcomes.emplace_back(extension, ReadSavedResults(*this, ModelBasePath, extension, info.Version, fingerprint));
     }
+    LeftOutResults = LeftOutResultsText(ModelBasePath, outcomes);
     return true;
 }

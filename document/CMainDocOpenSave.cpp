@@ -28,6 +28,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Passes what is written on to the file and keeps a copy, from which the fingerprint of the
+// saved model is taken: the results saved with it are marked as this text's.
+class CopyingBuffer : public std::streambuf {
+public:
+    CopyingBuffer(std::streambuf& target, std::string& copy) : m_target(target), m_copy(copy) {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        m_copy.push_back(traits_type::to_char_type(c));
+        return m_target.sputc(traits_type::to_char_type(c));
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        m_copy.append(s, static_cast<size_t>(n));
+        return m_target.sputn(s, n);
+    }
+    int sync() override { return m_target.pubsync(); }
+
+private:
+    std::streambuf& m_target;
+    std::string& m_copy;
+};
+
 CString& FallbackDataFolder()
 {
     static CString folder;
@@ -188,6 +214,11 @@ BOOL CMainDoc::OnOpenDocument(const char* path)
     if (!LoadModelForBatch(path))
         return FALSE;
     CheckPoint();
+    if (!LeftOutResults.empty())
+        AfxMessageBox(("The results saved with " + std::string(path) +
+                       " were not read, since they are not this model's:\n" + LeftOutResults +
+                       "\nRun the analysis again for its results.")
+                          .c_str());
     // An untouched new model in the active window gives way to the opened one.
     if (auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd())) {
         auto* active = dynamic_cast<CMainDoc*>(frame->GetActiveDocument());
@@ -213,8 +244,11 @@ BOOL CMainDoc::OnSaveDocument(const char* path)
         ErrorOpening(CString(std::string(path) + "\n" + file.Error()));
         return FALSE;
     }
+    std::string written;
     try {
-        WriteModelFile(file.Stream());
+        CopyingBuffer copying(*file.Stream().rdbuf(), written);
+        std::ostream out(&copying);
+        WriteModelFile(out);
     } catch (const pqException& e) {
         AfxMessageBox((std::string(path) + ": " + e.GetText()).c_str());
         return FALSE;
@@ -241,15 +275,17 @@ BOOL CMainDoc::OnSaveDocument(const char* path)
     bool resultsOk = true;
     const std::string base = ModelBasePath;
     if (DataOptions.SaveResults != 0) {
-        using Writer = bool (*)(const CpqStruct&, const std::string&, std::string*, const std::string&);
+        using Writer = bool (*)(const CpqStruct&, const std::string&, std::string*, const std::string&,
+                                const pqModelFingerprint&);
         const std::pair<const char*, Writer> writers[] = {{".rst", WriteStaticResults},
                                                           {".dyn", WriteFrequencyResults},
                                                           {".rcd", WriteConcreteResults},
                                                           {".rsd", WriteSteelResults}};
+        const pqModelFingerprint fingerprint = ModelFingerprintOfText(written);
         std::string errors;
         for (const auto& [extension, write] : writers) {
             std::string error;
-            if (!write(*this, base + extension, &error, path)) {
+            if (!write(*this, base + extension, &error, path, fingerprint)) {
                 resultsOk = false;
                 errors += "\n" + error;
             }

@@ -1,6 +1,7 @@
 #include "document/ResultFiles.h"
 
 #include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelFEM/CpqStructFile.h"
 #include "libs/zelTools/pqSafeFile.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <type_traits>
 
@@ -38,10 +40,32 @@ private:
     std::ostream& m_out;
 };
 
-// Opens the temporary file, lets body write, commits; an empty model deletes the file.
+// After the records, where readers of the records alone do not look: the fingerprint of the
+// model the results were computed from and what a family keeps beyond its records, then the
+// supplement's length and a tag, so that a reader finds it from the end of the file.
+constexpr char kSupplementTag[8] = {'T', 'r', 'v', 'M', 'o', 'd', 'e', 'l'};
+constexpr size_t kSupplementTail = sizeof(uint32_t) + sizeof kSupplementTag;
+
+std::string Supplement(const pqModelFingerprint& fingerprint, const std::string& extra = std::string())
+{
+    std::string s(reinterpret_cast<const char*>(fingerprint.Words), sizeof fingerprint.Words);
+    s += extra;
+    return s;
+}
+
+void WriteSupplement(Writer& w, const std::string& supplement)
+{
+    w.Raw(supplement.data(), supplement.size());
+    const uint32_t length = static_cast<uint32_t>(supplement.size());
+    w.Raw(&length, sizeof length);
+    w.Raw(kSupplementTag, sizeof kSupplementTag);
+}
+
+// Opens the temporary file, lets body write, adds the supplement, commits; an empty model
+// deletes the file.
 template <class Body>
 bool WriteResultFile(const std::string& path, const std::string& modelFile, bool nothingToStore, std::string* error,
-                     Body body)
+                     const std::string& supplement, Body body)
 {
     // A model named like one of its result files (m.rst) is neither removed nor replaced by it.
     if (pqIsModelItself(path, modelFile, error))
@@ -61,6 +85,7 @@ bool WriteResultFile(const std::string& path, const std::string& modelFile, bool
     }
     Writer w(file.Stream());
     body(w);
+    WriteSupplement(w, supplement);
     if (!file.Commit()) {
         if (error)
             *error = file.Error();
@@ -110,10 +135,15 @@ public:
         if (m_in) {
             m_in.seekg(0, std::ios::end);
             m_size = static_cast<uint64_t>(m_in.tellg());
+            TakeSupplement();
             m_in.seekg(0);
         }
     }
     bool IsOpen() const { return static_cast<bool>(m_in); }
+    bool Exists() const { return m_in.is_open(); }
+    // The supplement after the records (empty in a file written before there was one), which
+    // the records' reading does not see.
+    const std::string& Supplement() const { return m_supplement; }
     uint64_t Remaining() { return m_size - m_pos; }
 
     bool Raw(void* p, size_t n)
@@ -180,9 +210,34 @@ public:
     }
 
 private:
+    void TakeSupplement()
+    {
+        char tail[kSupplementTail];
+        if (m_size < sizeof tail + sizeof(pqModelFingerprint::Words))
+            return;
+        m_in.seekg(static_cast<std::streamoff>(m_size - sizeof tail));
+        if (!m_in.read(tail, sizeof tail) || std::memcmp(tail + sizeof(uint32_t), kSupplementTag, sizeof kSupplementTag) != 0) {
+            m_in.clear();
+            return;
+        }
+        uint32_t length = 0;
+        std::memcpy(&length, tail, sizeof length);
+        if (length < sizeof(pqModelFingerprint::Words) || length > m_size - sizeof tail)
+            return;
+        std::string supplement(length, '\0');
+        m_in.seekg(static_cast<std::streamoff>(m_size - sizeof tail - length));
+        if (!m_in.read(supplement.data(), length)) {
+            m_in.clear();
+            return;
+        }
+        m_supplement = std::move(supplement);
+        m_size -= sizeof tail + length;
+    }
+
     std::ifstream m_in;
     uint64_t m_size = 0;
     uint64_t m_pos = 0;
+    std::string m_supplement;
 };
 
 bool Fail(std::string* error, const std::string& text)
@@ -279,8 +334,14 @@ bool WriteStaticResults(const CpqStruct& m, const std::string& path, std::string
 
 bool WriteStaticResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {
+    return WriteStaticResults(m, path, error, modelFile, ModelFingerprintOf(m));
+}
+
+bool WriteStaticResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile,
+                       const pqModelFingerprint& fingerprint)
+{
     bool nothing = m.CombinationResults.empty() || m.CombinationResults.front().NodalDisplacements.empty();
-    return WriteResultFile(path, modelFile, nothing, error, [&](Writer& w) {
+    return WriteResultFile(path, modelFile, nothing, error, Supplement(fingerprint), [&](Writer& w) {
         w.Count(m.CombinationResults.size());
         for (const pqCombResult& c : m.CombinationResults)
             WriteCombination(w, c);
@@ -310,6 +371,48 @@ bool ReadStaticResults(CpqStruct& m, const std::string& path, double version, st
 
 // ------------------------------------------------------------------------------------ .dyn
 
+namespace {
+
+// The effective mass ratios of the modes, which the frequency run finds and the modes alone do
+// not give back: int32 count (the number of modes, or 0 when not every mode has them), then
+// three doubles per mode.
+std::string MassRatios(const CpqStruct& m)
+{
+    const bool known = std::all_of(m.EigenResults.begin(), m.EigenResults.end(),
+                                   [](const pqEigenResult& e) { return e.MassRatioKnown; });
+    const int32_t count = known ? static_cast<int32_t>(m.EigenResults.size()) : 0;
+    std::string s(reinterpret_cast<const char*>(&count), sizeof count);
+    for (int32_t i = 0; i < count; ++i)
+        s.append(reinterpret_cast<const char*>(m.EigenResults[static_cast<size_t>(i)].MassRatio),
+                 sizeof(pqEigenResult::MassRatio));
+    return s;
+}
+
+// The mass ratios of a supplement given to the modes read; they stay unknown when the
+// supplement has none for this many modes.
+void TakeMassRatios(const std::string& supplement, std::vector<pqEigenResult>& modes)
+{
+    const size_t start = sizeof(pqModelFingerprint::Words);
+    int32_t count = 0;
+    if (supplement.size() < start + sizeof count)
+        return;
+    std::memcpy(&count, supplement.data() + start, sizeof count);
+    const size_t each = sizeof(pqEigenResult::MassRatio);
+    if (count <= 0 || static_cast<size_t>(count) != modes.size() ||
+        supplement.size() != start + sizeof count + modes.size() * each)
+        return;
+    std::vector<double> ratios(3 * modes.size());
+    std::memcpy(ratios.data(), supplement.data() + start + sizeof count, modes.size() * each);
+    if (!std::all_of(ratios.begin(), ratios.end(), Finite))
+        return;
+    for (size_t i = 0; i < modes.size(); ++i) {
+        std::copy_n(ratios.begin() + static_cast<std::ptrdiff_t>(3 * i), 3, modes[i].MassRatio);
+        modes[i].MassRatioKnown = true;
+    }
+}
+
+}  // namespace
+
 bool WriteFrequencyResults(const CpqStruct& m, const std::string& path, std::string* error)
 {
     return WriteFrequencyResults(m, path, error, std::string());
@@ -317,7 +420,14 @@ bool WriteFrequencyResults(const CpqStruct& m, const std::string& path, std::str
 
 bool WriteFrequencyResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {
-    return WriteResultFile(path, modelFile, m.EigenResults.empty(), error, [&](Writer& w) {
+    return WriteFrequencyResults(m, path, error, modelFile, ModelFingerprintOf(m));
+}
+
+bool WriteFrequencyResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile,
+                       const pqModelFingerprint& fingerprint)
+{
+    return WriteResultFile(path, modelFile, m.EigenResults.empty(), error, Supplement(fingerprint, MassRatios(m)),
+                           [&](Writer& w) {
         w.Count(m.EigenResults.size());
         for (const pqEigenResult& e : m.EigenResults) {
             w.Double(e.Eigenvalue);
@@ -382,6 +492,7 @@ bool ReadFrequencyResults(CpqStruct& m, const std::string& path, double version,
     }
     if (!r.AtEnd())
         return Fail(error, mismatch);
+    TakeMassRatios(r.Supplement(), eigen);
     m.EigenResults = std::move(eigen);
     if (version >= 1117) {
         m.ResponseSpectrumResults = std::move(spectra);
@@ -455,9 +566,15 @@ bool WriteConcreteResults(const CpqStruct& m, const std::string& path, std::stri
 
 bool WriteConcreteResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {
+    return WriteConcreteResults(m, path, error, modelFile, ModelFingerprintOf(m));
+}
+
+bool WriteConcreteResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile,
+                       const pqModelFingerprint& fingerprint)
+{
     bool nothing = m.BeamRcResults.empty() && m.ConcreteSections.empty() && m.PMSections.empty() &&
                    m.ColumnRcResults.empty() && m.RcShearResults.empty() && m.PlateRcResults.empty();
-    return WriteResultFile(path, modelFile, nothing, error, [&](Writer& w) {
+    return WriteResultFile(path, modelFile, nothing, error, Supplement(fingerprint), [&](Writer& w) {
         w.Count(m.BeamRcResults.size());
         for (const pqBmRcResult& b : m.BeamRcResults) {
             w.Int(b.Id);
@@ -561,7 +678,13 @@ bool WriteSteelResults(const CpqStruct& m, const std::string& path, std::string*
 
 bool WriteSteelResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {
-    return WriteResultFile(path, modelFile, m.SteelResults.empty(), error, [&](Writer& w) {
+    return WriteSteelResults(m, path, error, modelFile, ModelFingerprintOf(m));
+}
+
+bool WriteSteelResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile,
+                       const pqModelFingerprint& fingerprint)
+{
+    return WriteResultFile(path, modelFile, m.SteelResults.empty(), error, Supplement(fingerprint), [&](Writer& w) {
         w.Count(m.SteelResults.size());
         for (const pqSteelResult& s : m.SteelResults) {
             w.Int(s.Id);
@@ -610,4 +733,94 @@ bool ReadSteelResults(CpqStruct& m, const std::string& path, double version, std
         return Fail(error, corrupt);
     m.SteelResults = std::move(results);
     return true;
+}
+
+// ------------------------------------------------------------------------ whose results
+
+ResultOwner OwnerOfResultFile(const std::string& path, const pqModelFingerprint& model)
+{
+    Reader r(path);
+    if (!r.Exists() || !r.IsOpen())
+        return ResultOwner::Missing;
+    if (r.Supplement().empty())
+        return ResultOwner::Unmarked;
+    pqModelFingerprint saved;
+    std::memcpy(saved.Words, r.Supplement().data(), sizeof saved.Words);
+    return saved == model ? ResultOwner::ThisModel : ResultOwner::OtherModel;
+}
+
+namespace {
+
+using ResultReader = bool (*)(CpqStruct&, const std::string&, double, std::string*);
+
+struct ResultFamily {
+    const char* extension;
+    const char* name;
+    ResultReader read;
+    void (CpqStruct::*clear)();
+};
+
+const ResultFamily kFamilies[] = {
+    {".rst", "static results", ReadStaticResults, &CpqStruct::ClearStaticResult},
+    {".dyn", "frequency results", ReadFrequencyResults, &CpqStruct::ClearFrequencyResult},
+    {".rcd", "concrete design results", ReadConcreteResults, &CpqStruct::ClearConcreteResult},
+    {".rsd", "steel design results", ReadSteelResults, &CpqStruct::ClearSteelResult},
+};
+
+const ResultFamily* FamilyOf(const std::string& extension)
+{
+    for (const ResultFamily& f : kFamilies)
+        if (extension == f.extension)
+            return &f;
+    return nullptr;
+}
+
+}  // namespace
+
+SavedResults ReadSavedResults(CpqStruct& model, const std::string& basePath, const std::string& extension,
+                              double version, const pqModelFingerprint& fingerprint)
+{
+    const ResultFamily* family = FamilyOf(extension);
+    if (family == nullptr)
+        return SavedResults::Unreadable;
+    const std::string path = basePath + extension;
+    SavedResults outcome = SavedResults::Read;
+    switch (OwnerOfResultFile(path, fingerprint)) {
+    case ResultOwner::ThisModel:
+        if (!family->read(model, path, version, nullptr))
+            outcome = SavedResults::Unreadable;
+        break;
+    case ResultOwner::OtherModel:
+        outcome = SavedResults::OtherModel;
+        break;
+    case ResultOwner::Unmarked:
+        // A whole file of an earlier version is left out for want of the mark; a damaged one
+        // is as unreadable as ever.
+        outcome = family->read(model, path, version, nullptr) ? SavedResults::Unmarked : SavedResults::Unreadable;
+        break;
+    case ResultOwner::Missing:
+        outcome = SavedResults::Unreadable;
+        break;
+    }
+    if (outcome != SavedResults::Read)
+        (model.*family->clear)();
+    return outcome;
+}
+
+std::string LeftOutResultsText(const std::string& basePath,
+                               const std::vector<std::pair<std::string, SavedResults>>& outcomes)
+{
+    const std::string file = std::filesystem::path(basePath).filename().string();
+    std::string text;
+    for (const auto& [extension, outcome] : outcomes) {
+        const ResultFamily* family = FamilyOf(extension);
+        if (family == nullptr || outcome == SavedResults::Read || outcome == SavedResults::Unreadable)
+            continue;
+        text += text.empty() ? "" : "\n";
+        text += file + extension + ": " + family->name;
+        text += outcome == SavedResults::OtherModel
+                    ? " computed for another state of the model (it was changed after they were saved)"
+                    : " without the mark of the model they were computed for (saved by an earlier version)";
+    }
+    return text;
 }

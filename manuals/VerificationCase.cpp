@@ -1,5 +1,6 @@
 #include "manuals/VerificationCase.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -733,6 +734,13 @@ void ConcreteMember(CaseModel& m, double b, double h, double L, char type)
     s.Label = type == 'C' ? "C16x16" : "B12x24";
     s.Width = b;
     s.Depth = h;
+    // The analysis takes the section's own values, which must be those of b x h.
+    const double shortSide = std::min(b, h), longSide = std::max(b, h), r = shortSide / longSide;
+    s.A = b * h;
+    s.Ax = s.Ay = 5.0 / 6.0 * s.A;
+    s.Ix = b * h * h * h / 12;  // about the major axis, with the depth
+    s.Iy = h * b * b * b / 12;
+    s.J = shortSide * shortSide * shortSide * longSide * (1.0 / 3 - 0.21 * r * (1 - std::pow(r, 4) / 12));
     m.Node(1, 0, 0, 0);
     m.Node(2, L, 0, 0);
     m.Beam(1, 1, 2).RcDesignType = type;
@@ -881,7 +889,8 @@ namespace transverseB1 {
 // W14X68, 240 in, fixed at node 1, pinned at node 2, braced about y and in torsion at 96 in;
 // 600 kips and 20 kips across at mid-length; B1 on, EI* = EI. Cm = 1.0 (A-8-4(b)), Pe1 = pi^2 E
 // Ix / L^2 (A-8-5), B1 = Cm / (1 - Pr / Pe1) (A-8-3); Pc by E3 (strong axis, KL/r = L / rx),
-// Mc = phi Mp (Cb = 1.70 lifts F2-2 above Mp); base moment 3PL/16; H1-1a.
+// Mc = phi Mp (F2-1: Lb = 96 in is below Lp = 1.76 ry sqrt(E / Fy) = 104 in); base moment
+// 3PL/16; H1-1a.
 constexpr double L = 240, Pr = 600, H = 20, E = 29000, Fy = 50;  // kips, in
 constexpr double A = 20.0, Ix = 722, Zx = 115, rx = 6.01;
 const double Pe1 = Pi * Pi * E * Ix / (L * L);
@@ -896,6 +905,7 @@ void Build(CaseModel& m)
     pqSteelCrit& c = m.Doc().SteelCriteria.front();
     c.Cm[0] = c.Cm[1] = 0;  // left to the program
     c.Cb = 0;
+    c.Lb = 96;
     c.Lu[1] = c.Lu[2] = 96;
     m.Doc().SteelDesignOptions.Setting3 = 1;  // B1
     m.Support(1, "111111");
@@ -1018,6 +1028,20 @@ std::vector<CaseRow> CaseTable()
              5),
           At("Mid-length deflection", "m", -hingedStrut::M / hingedStrut::P * (hingedStrut::secant - 1), 1e-6,
              Source::MemberStation, 1, 8, 5)}},
+        {Frames, "lever_constraint", "Constraint with a lever arm",
+         "Two 3 m cantilevers side by side (EI = 2e7 N m^2) in N and mm; a generic constraint ties the tip A of "
+         "the first, along Y, to the rotation about Z of the tip C of the second with a lever of 2 m: u_y(A) = 2000 "
+         "mm theta_z(C). 10 kN acts at A along -Y. With a = L^3/(3EI) and b = L/EI, u_y(A) = -F a c^2 b / (a + c^2 "
+         "b) = -2.5714 mm.",
+         Static, &NewtonMillimetre, lever::Build,
+         {At("Deflection at A", "mm", lever::tip, 1e-4, Source::Displacement, 2, 1)}},
+        {Shells, "p_delta_shell_column", "P-Delta: column of shells",
+         "A column 0.4 m wide, 0.2 m thick and 4 m high (E = 30 GPa, nu = 0.2) in 2 x 20 Shell4s, held at its "
+         "base, carries half its buckling load about its weak axis, P = pi^2 EI/(8 h^2) = 616.9 kN, and 1 kN "
+         "across its thickness at its top, with P-Delta. Top sway H/(Pk) (tan kh - kh), k = sqrt(P/EI): 1.99 "
+         "times the first-order sway.",
+         Static, &KilonewtonMetre, shellColumn::Build,
+         {At("Top sway", "m", shellColumn::sway, 0.02, Source::Displacement, shellColumn::top, 1)}},
         {Shells, "mixed_shell_patch", "Patch of Shell3s among Shell4s: uniform twist",
          "A plate 3 x 1.5 m, 50 mm thick (E = 200 GPa, nu = 0.3), in 6 x 3 cells of which the third column is cut "
          "into Shell3s, its boundary nodes given the uniform twist w = c x y (c = 3e-4 /m). Both kinds of shell "
@@ -1031,20 +1055,6 @@ std::vector<CaseRow> CaseTable()
              mixedPatch::Shell4Of(3, 1), 2, 1),
           At("Vyy, right Shell4, corner", "kN/m", 0, 1e-6, Source::ShellBending,
              mixedPatch::Shell4Of(3, 1), 4, 1)}},
-        {Shells, "p_delta_shell_column", "P-Delta: column of shells",
-         "A column 0.4 m wide, 0.2 m thick and 4 m high (E = 30 GPa, nu = 0.2) in 2 x 20 Shell4s, held at its "
-         "base, carries half its buckling load about its weak axis, P = pi^2 EI/(8 h^2) = 616.9 kN, and 1 kN "
-         "across its thickness at its top, with P-Delta. Top sway H/(Pk) (tan kh - kh), k = sqrt(P/EI): 1.99 "
-         "times the first-order sway.",
-         Static, &KilonewtonMetre, shellColumn::Build,
-         {At("Top sway", "m", shellColumn::sway, 0.02, Source::Displacement, shellColumn::top, 1)}},
-        {Frames, "lever_constraint", "Constraint with a lever arm",
-         "Two 3 m cantilevers side by side (EI = 2e7 N m^2) in N and mm; a generic constraint ties the tip A of "
-         "the first, along Y, to the rotation about Z of the tip C of the second with a lever of 2 m: u_y(A) = 2000 "
-         "mm theta_z(C). 10 kN acts at A along -Y. With a = L^3/(3EI) and b = L/EI, u_y(A) = -F a c^2 b / (a + c^2 "
-         "b) = -2.5714 mm.",
-         Static, &NewtonMillimetre, lever::Build,
-         {At("Deflection at A", "mm", lever::tip, 1e-4, Source::Displacement, 2, 1)}},
         {Shells, "timoshenko_plate", "Simply supported square plate (Timoshenko)",
          "A 2 m square plate 20 mm thick (E = 200 GPa, nu = 0.3), simply supported on its four edges, carries 10 "
          "kN/m^2; 8 x 8 Shell4s. Centre deflection 0.00406 q a^4/D (Timoshenko and Woinowsky-Krieger, Theory of "
@@ -1191,8 +1201,9 @@ std::vector<CaseRow> CaseTable()
         {SteelGroup, "b1_transverse_load", "B1 of a member loaded between its ends",
          "A W14X68 (Fy = 50 ksi) 240 in long, fixed at one end and pinned at the other (braced about its minor "
          "axis and in torsion at 96 in), carries 600 kips and 20 kips across at mid-length; B1 on, Cm left to the "
-         "program, and so is Cb (F1-1). With a load between its ends Cm = 1.0 (AISC 360-16, A-8-4(b)); Pe1 = pi^2 EI / L^2 (A-8-5, EI* = "
-         "EI) and B1 = Cm / (1 - Pr / Pe1) (A-8-3). Pc = 0.9 Fcr Ag (E3-2, strong axis), Mc = 0.9 Mp (Cb 1.70), "
+         "program. With a load between its ends Cm = 1.0 (AISC 360-16, A-8-4(b)); Pe1 = pi^2 EI / L^2 (A-8-5, EI* = "
+         "EI) and B1 = Cm / (1 - Pr / Pe1) (A-8-3). Pc = 0.9 Fcr Ag (E3-2, strong axis), Mc = 0.9 Mp (F2-1: Lb = 96 in "
+         "is below Lp = 1.76 ry sqrt(E/Fy) = 104 in), "
          "the fixed end's moment 3PL/16 = 900 kip-in, and Pr/Pc + 8/9 (B1 Mr / Mc) (H1-1a).",
          VerificationAnalysis::SteelDesign, &PoundInch, transverseB1::Build,
          {Design("B1 about x", "-", transverseB1::B1, 1e-4, MemberValue::SteelB1x),

@@ -87,7 +87,7 @@ ReportKeyValueTable CReportGenerator::BuildModelSettingsRows() const
     t.keyWidth = 100;
     t.valueWidth = 150;
     t.rows = {
-        {"Model type", NameAt(ModelTypeNameTable, a.ModelType)},
+        {"Model type", NameAt(m.VerticalAxis != 0 ? ModelTypeNameTableZUp : ModelTypeNameTable, a.ModelType)},
         {"Solver Type", NameAt(SolverNameTable, a.SolverType)},
         {"Maximum Nonlinear Iterations", format_int(static_cast<int>(a.MaximumPDeltaIterations))},
         {"P-Delta Tolerance", format_fixed_unit(a.PDeltaToleranceInPercentage, 3, "%")},

@@ -4,6 +4,10 @@ const char* const ModelTypeNameTable[8] = {
     "3D Frame & Shell (6-DOF)", "2D Frame (X, Y, OZ)", "3D Truss (X, Y, Z)", "2D Truss (X, Y)",
     "2D Plate Bending (Z, OX, OY)", "2D Plane Stress (X, Y)", "3D Brick (X, Y, Z)", "2D Grillage (Y, OX, OZ)"};
 
+const char* const ModelTypeNameTableZUp[8] = {
+    "3D Frame & Shell (6-DOF)", "2D Frame (X, Z, OY)", "3D Truss (X, Y, Z)", "2D Truss (X, Z)",
+    "2D Plate Bending (Z, OX, OY)", "2D Plane Stress (X, Y)", "3D Brick (X, Y, Z)", "2D Grillage (Z, OX, OY)"};
+
 const char* const SolverNameTable[3] = {"Double-precision Skyline", "Quad-precision Skyline",
                                         "Double-precision Sparse"};
 

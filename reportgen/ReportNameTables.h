@@ -4,6 +4,9 @@
 #include <string>
 
 extern const char* const ModelTypeNameTable[8];
+// The same for a model whose vertical axis is Z: its plane frames, trusses and grillages keep
+// the DOFs of that plane.
+extern const char* const ModelTypeNameTableZUp[8];
 extern const char* const SolverNameTable[3];
 extern const char* const DirectionNameTable[12];
 extern const char* const CoordinateSystemNameTable[3];

@@ -20,6 +20,11 @@ const char* const ModelTypeNames[8] = {
     "3D Frame & Shell (6-DOF)",     "2D Frame (X, Y, OZ)",    "3D Truss (X, Y, Z)", "2D Truss (X, Y)",
     "2D Plate Bending (Z, OX, OY)", "2D Plane Stress (X, Y)", "3D Brick (X, Y, Z)", "2D Grillage (Y, OX, OZ)",
 };
+// A model whose vertical axis is Z: its plane frames, trusses and grillages keep that plane's DOFs.
+const char* const ModelTypeNamesZUp[8] = {
+    "3D Frame & Shell (6-DOF)",     "2D Frame (X, Z, OY)",    "3D Truss (X, Y, Z)", "2D Truss (X, Z)",
+    "2D Plate Bending (Z, OX, OY)", "2D Plane Stress (X, Y)", "3D Brick (X, Y, Z)", "2D Grillage (Z, OX, OY)",
+};
 
 const char* const DiagramComponentShortNames[6] = {"Vx", "Vy", "Vz", "Mx", "My", "Mz"};
 
@@ -52,7 +57,7 @@ void CMainView::WriteStatusPanes()
     // The units every typed value is taken in, beside what the model is: a new model's inches
     // and pounds are otherwise nowhere to be seen.
     const int type = doc->AnalysisOptions.ModelType;
-    CString typeText = type >= 0 && type < 8 ? ModelTypeNames[type] : "";
+    CString typeText = type >= 0 && type < 8 ? (doc->VerticalAxis != 0 ? ModelTypeNamesZUp : ModelTypeNames)[type] : "";
     const std::string force = ModelUnitName(*doc, UNIT_FORCE), length = ModelUnitName(*doc, UNIT_LENGTH);
     if (!force.empty() && !length.empty())
         typeText += CString(typeText.IsEmpty() ? "" : "  |  ") + "Units: " + force.c_str() + ", " + length.c_str();

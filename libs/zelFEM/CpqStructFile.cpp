@@ -2,10 +2,25 @@
 #include "libs/zelFEM/CpqStructFile.h"
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqSafeFile.h"
+
+std::string ReadModelFileText(std::istream& in)
+{
+    std::string text;
+    try {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure& e) {
+        // A stream that cannot be read (a folder, a device error) throws from its buffer.
+        throw pqException("The model file could not be read: " + e.code().message());
+    }
+    if (in.bad())
+        throw pqException("The model file could not be read.");
+    return text;
+}
 
 // --- files --------------------------------------------------------------------------------------
 

@@ -36,6 +36,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -138,6 +139,28 @@ void WriteModelFile(std::ostream& out, CpqStruct& model, const pqModelFileExtras
 // Afterwards the model holds one load set per load case.
 pqModelFileInfo ReadModelFile(std::istream& in, CpqStruct& model, pqModelFileExtras& extras,
                               pqModelFileHooks& hooks);
+
+// The whole of a model file as text, to be read from a string stream after its fingerprint was
+// taken; a stream that cannot be read throws pqException as ReadModelFile does.
+std::string ReadModelFileText(std::istream& in);
+
+// The model file of a model as text, as WriteModelFile writes it with the document's parts at
+// their defaults; the model is left as it is.
+std::string ModelFileText(const CpqStruct& model);
+
+// What an analysis of a model was made from: a hash of the lines of the sections that hold the
+// structure, properties, design criteria, supports, springs, constraints, combinations, loads,
+// masses and the analysis and design settings (not the version block, grid, views, report,
+// groups, comments, colours, tools or mesh regions), so that results saved for one state of a
+// model are told from those of another, however the file was changed. The same for a text and
+// the text the writer gives again after reading it (the writer's numbers do not depend on the
+// locale); line ends and blanks at the end of a line do not count.
+struct pqModelFingerprint {
+    uint64_t Words[2] = {0, 0};
+    bool operator==(const pqModelFingerprint&) const = default;
+};
+pqModelFingerprint ModelFingerprintOfText(std::string_view modelFileText);
+pqModelFingerprint ModelFingerprintOf(const CpqStruct& model);
 
 // Writes to a temporary file beside `path` and renames it over `path` (see pqSafeFile.h: links
 // are followed, only a regular file is replaced), so that a failed write never leaves a

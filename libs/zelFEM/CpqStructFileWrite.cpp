@@ -123,12 +123,11 @@ void WriteCaseCombo(Writer& w, const CpqStruct& m)
     w.Line(std::string("End ") + kCaseCombo);
 }
 
-void WriteLoads(Writer& w, CpqStruct& m)
+void WriteLoads(Writer& w, const CpqStruct& m)
 {
-    if (m.CaseLoads.empty())
-        m.CaseLoads.emplace_back();
+    static const std::vector<pqCaseLoad> oneEmptySet(1);
     w.Line(kLoad);
-    for (const pqCaseLoad& set : m.CaseLoads) {
+    for (const pqCaseLoad& set : m.CaseLoads.empty() ? oneEmptySet : m.CaseLoads) {
         WriteSectionRecords(w, kNodalLoad, {"//node_no, direction, value"}, set.NodalLoads);
         WriteSectionRecords(w, kPointLoad,
                             {"//beam_no, coordinate_type(local, global, projected), distance_type\t=>",
@@ -396,7 +395,9 @@ void pqModelFileHooks::WriteViewSetting(std::ostream& out, double)
 
 // --- writer -------------------------------------------------------------------------------------
 
-void WriteModelFile(std::ostream& out, CpqStruct& m, const pqModelFileExtras& x, pqModelFileHooks& hooks)
+namespace {
+
+void WriteModel(std::ostream& out, const CpqStruct& m, const pqModelFileExtras& x, pqModelFileHooks& hooks)
 {
     errno = 0; // the reason of a failed write is told from it
     Writer w(out);
@@ -475,5 +476,22 @@ void WriteModelFile(std::ostream& out, CpqStruct& m, const pqModelFileExtras& x,
         throw pqException(std::string("The model file could not be written") +
                           (reason != 0 ? ": " + std::string(std::strerror(reason)) : std::string(".")));
     }
+}
+
+} // namespace
+
+void WriteModelFile(std::ostream& out, CpqStruct& m, const pqModelFileExtras& x, pqModelFileHooks& hooks)
+{
+    if (m.CaseLoads.empty())
+        m.CaseLoads.emplace_back();
+    WriteModel(out, m, x, hooks);
+}
+
+std::string ModelFileText(const CpqStruct& m)
+{
+    std::ostringstream out;
+    pqModelFileHooks hooks;
+    WriteModel(out, m, pqModelFileExtras(), hooks);
+    return std::move(out).str();
 }
 

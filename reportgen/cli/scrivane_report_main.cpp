@@ -15,7 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,24 +31,33 @@ bool HasSuffix(const std::string& path, const std::string& suffix)
     return path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// The result files beside the model, read as the program reads them on opening; a file that
-// cannot be read leaves its results out (the reader then clears that family).
-class SavedResults : public pqModelFileHooks {
+// The result files beside the model, read as the program reads them on opening: a file that
+// is not this model's, or cannot be read, leaves its results out (that family is cleared).
+class ResultFilesOfModel : public pqModelFileHooks {
 public:
-    explicit SavedResults(std::string basePath) : base_(std::move(basePath)) {}
+    ResultFilesOfModel(std::string basePath, const pqModelFingerprint& fingerprint)
+        : base_(std::move(basePath)), fingerprint_(fingerprint)
+    {
+    }
     bool ReadResultFile(CpqStruct& model, const std::string& extension, double version) override
     {
-        using Reader = bool (*)(CpqStruct&, const std::string&, double, std::string*);
-        Reader read = extension == ".rst"   ? ReadStaticResults
-                      : extension == ".dyn" ? ReadFrequencyResults
-                      : extension == ".rcd" ? ReadConcreteResults
-                      : extension == ".rsd" ? ReadSteelResults
-                                            : nullptr;
-        return read && read(model, base_ + extension, version, nullptr);
+        const SavedResults outcome = ReadSavedResults(model, base_, extension, version, fingerprint_);
+        outcomes.emplace_back(extension, outcome);
+        return outcome == SavedResults::Read;
     }
+    bool LeftOut(const std::string& extension) const
+    {
+        for (const auto& [e, outcome] : outcomes)
+            if (e == extension)
+                return outcome == SavedResults::OtherModel || outcome == SavedResults::Unmarked;
+        return false;
+    }
+
+    std::vector<std::pair<std::string, SavedResults>> outcomes;
 
 private:
     std::string base_;
+    pqModelFingerprint fingerprint_;
 };
 
 // The model's path without its extension, where its result files lie.
@@ -79,16 +91,27 @@ int main(int argc, char** argv)
             std::cerr << "scrivane_report: cannot open " << modelPath << ": " << why << '\n';
             return 1;
         }
-        std::ifstream in(modelPath);
-        if (!in) {
+        std::ifstream file(modelPath);
+        if (!file) {
             std::cerr << "scrivane_report: cannot open " << modelPath << '\n';
             return 1;
         }
+        std::string text = ReadModelFileText(file);
+        const pqModelFingerprint fingerprint = ModelFingerprintOfText(text);
+        std::istringstream in(std::move(text));
         CpqStruct model;
         pqModelFileExtras extras;
         model.ModelBasePath = BasePathOf(modelPath);
-        SavedResults hooks(model.ModelBasePath);
+        ResultFilesOfModel hooks(model.ModelBasePath, fingerprint);
         ReadModelFile(in, model, extras, hooks);
+        const std::string leftOut = LeftOutResultsText(model.ModelBasePath, hooks.outcomes);
+        if (!leftOut.empty()) {
+            std::cerr << "scrivane_report: results saved with " << modelPath
+                      << " are left out of the report, since they are not this model's:\n"
+                      << leftOut << '\n';
+            if (hooks.LeftOut(".rst") && !model.LoadCombinations.empty())
+                std::cerr << "scrivane_report: the static analysis is run again for the report\n";
+        }
         for (pqLoadCase& c : model.LoadCases) c.Flag = 1;
         for (pqLoadComb& c : model.LoadCombinations) c.Option = 1;
         ConsoleMessages messages;

@@ -2,6 +2,7 @@
 // as failed, and the manual of this build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 #include "libs/zelFEM/CpqStruct.h"
+#include "document/CMainDoc.h"
+#include "manuals/VerificationCase.h"
 #include "manuals/VerificationManual.h"
 
 namespace fs = std::filesystem;
@@ -234,4 +237,48 @@ TEST(BuiltManuals, TheVerificationManualSumsUpOnItsFirstPageAndHasItsModelsBesid
     EXPECT_NE(first.find(std::to_string(checks) + " of " + std::to_string(checks) + " checks passed"),
               std::string::npos)
         << first;
+}
+
+// Each group is one chapter, its heading once; the design models are what their rows say: the
+// concrete members carry their b x h section's area and inertia (before, a 12 in square's), and
+// the member braced in torsion at 96 in is unbraced over 96 in for lateral-torsional buckling too
+// (before, over its 240 in, its Cb taken over them).
+TEST(VerificationCases, GroupsAreChaptersAndDesignModelsAreAsDescribed)
+{
+    const std::vector<VerificationCase> cases = VerificationCases();
+    std::vector<std::string> chapters;
+    for (const VerificationCase& c : cases)
+        if (chapters.empty() || chapters.back() != c.group) {
+            EXPECT_EQ(std::count(chapters.begin(), chapters.end(), c.group), 0) << c.group << " comes back at " << c.name;
+            chapters.push_back(c.group);
+        }
+
+    auto build = [&](const std::string& name) {
+        auto doc = std::make_unique<CMainDoc>();
+        doc->BatchMode = 1;
+        for (const VerificationCase& c : cases)
+            if (c.name == name) {
+                for (int slot = 0; slot < 18 && slot < static_cast<int>(c.unitIds.size()); ++slot)
+                    doc->Units.UnitIds[slot] = c.unitIds[slot];
+                doc->DeleteContents();
+                c.build(*doc);
+                return doc;
+            }
+        ADD_FAILURE() << "no case " << name;
+        return doc;
+    };
+    for (const char* name : {"slender_column_minimum_moment", "beam_in_tension"}) {
+        const auto doc = build(name);
+        ASSERT_FALSE(doc->Sections.empty()) << name;
+        const pqSect& s = doc->Sections.front();
+        EXPECT_DOUBLE_EQ(s.A, s.Width * s.Depth) << name;
+        EXPECT_DOUBLE_EQ(s.Ix, s.Width * std::pow(s.Depth, 3) / 12) << name;
+        EXPECT_DOUBLE_EQ(s.Iy, s.Depth * std::pow(s.Width, 3) / 12) << name;
+        EXPECT_GT(s.J, 0.0) << name;
+        EXPECT_LT(s.J, s.Ix + s.Iy) << name;  // below the polar moment
+    }
+    const auto b1 = build("b1_transverse_load");
+    ASSERT_FALSE(b1->SteelCriteria.empty());
+    EXPECT_EQ(b1->SteelCriteria.front().Lb, 96.0);
+    EXPECT_EQ(b1->SteelCriteria.front().Lu[2], 96.0);
 }

@@ -113,6 +113,24 @@ TEST(ReportInputTables, SettingsRowsFallBackToInvalid)
     }
 }
 
+// The model type names the plane a plane model lies in: a 2D frame with Z up keeps X, Z and OY
+// (before, it read "2D Frame (X, Y, OZ)" as one with Y up).
+TEST(ReportInputTables, ModelTypeNamesThePlaneOfItsVerticalAxis)
+{
+    struct Case { int type; int verticalAxis; std::string name; };
+    for (const Case& c : std::vector<Case>{{MODEL_2D_FRAME, 0, "2D Frame (X, Y, OZ)"},
+                                           {MODEL_2D_FRAME, 1, "2D Frame (X, Z, OY)"},
+                                           {MODEL_2D_TRUSS, 1, "2D Truss (X, Z)"},
+                                           {MODEL_GRILLAGE, 0, "2D Grillage (Y, OX, OZ)"},
+                                           {MODEL_GRILLAGE, 1, "2D Grillage (Z, OX, OY)"},
+                                           {MODEL_3D_FRAME, 1, "3D Frame & Shell (6-DOF)"}}) {
+        Model f;
+        f.m.AnalysisOptions.ModelType = c.type;
+        f.m.VerticalAxis = c.verticalAxis;
+        EXPECT_EQ(f.Generator()->BuildModelSettingsRows().rows[0].value, c.name) << c.type << " " << c.verticalAxis;
+    }
+}
+
 TEST(ReportInputTables, MaterialsSectionsGeneralInfoAndUnits)
 {
     Model f;

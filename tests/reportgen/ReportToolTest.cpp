@@ -7,12 +7,15 @@
 #include "libs/zelFEM/CpqStructFile.h"
 #include "reportgen/ReportGenerator.h"
 #include "tests/docx_reader/DocxReader.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LockHolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -185,6 +188,77 @@ TEST(ScrivaneReport, ReportsTheResultsSavedWithTheModel)
     const std::string shown = again->String(CellXPath("Nodal Displacements", 2, 2));
     ASSERT_FALSE(shown.empty());
     EXPECT_GT(std::fabs(std::stod(shown) - Marked), 1.0) << shown;
+    fs::remove_all(dir);
+}
+
+// The same model saved with its results, then its load combinations' factors doubled in the file
+// by other means (as a text editor or a script would): the saved results are not this model's,
+// so the report says so on the standard error, leaves the modes out and analyses the model again
+// (displacements twice the saved ones, not the saved ones beside the doubled loads); results
+// without a fingerprint (an earlier version's) are left out alike. Exit 0 either way. Before,
+// the report printed the new loads beside the old results without a word.
+TEST(ScrivaneReport, ResultsOfAnotherStateOfTheModelAreLeftOut)
+{
+    const fs::path dir = fs::temp_directory_path() / ("scrivane-stale-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string base = (dir / "modal").string();
+    Example ex("modal_frame");
+    CpqStruct& m = ex.m;
+    m.ModelBasePath = base;
+    m.ExecuteFrequency(false);
+    m.ExecuteStatic();
+    ASSERT_FALSE(m.EigenResults.empty());
+    ASSERT_FALSE(m.CombinationResults.empty());
+    ASSERT_FALSE(m.CombinationResults[0].NodalDisplacements.empty());
+    const double saved = m.CombinationResults[0].NodalDisplacements.back().Values[0];
+    ASSERT_GT(std::fabs(saved), 0.0);
+    auto writeModel = [&] {
+        std::ofstream out(base + ".trv");
+        pqModelFileHooks hooks;
+        WriteModelFile(out, m, ex.extras, hooks);
+    };
+    writeModel();
+    ASSERT_TRUE(WriteFrequencyResults(m, base + ".dyn"));
+    ASSERT_TRUE(WriteStaticResults(m, base + ".rst"));
+
+    for (pqLoadComb& c : m.LoadCombinations)
+        for (pqLoadCombTerm& t : c.Terms)
+            t.Factor *= 2;
+    writeModel();
+    const int row = static_cast<int>(m.Nodes.size()) + 1;  // the last node's row
+    const fs::path docx = dir / "modal.docx";
+    const trelvo::test::ProgramOutput run = trelvo::test::RunToEnd({SCRIVANE_REPORT, base + ".trv", docx.string()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Text;
+    EXPECT_NE(run.Text.find("not this model's"), std::string::npos) << run.Text;
+    EXPECT_NE(run.Text.find("modal.rst: static results computed for another state of the model"), std::string::npos)
+        << run.Text;
+    EXPECT_NE(run.Text.find("modal.dyn: frequency results computed for another state of the model"), std::string::npos)
+        << run.Text;
+    EXPECT_NE(run.Text.find("the static analysis is run again"), std::string::npos) << run.Text;
+    {
+        docx_test::DocxReader reader(docx.string());
+        auto doc = reader.Xml("word/document.xml");
+        EXPECT_EQ(doc->Count(Table("Eigenvalues")), 0);
+        ExpectNumber(*doc, "Nodal Displacements", row, 2, 2 * saved);
+    }
+
+    // Results of an earlier version, whole but without the fingerprint after their records.
+    for (const char* ext : {".rst", ".dyn"}) {
+        std::ifstream in(base + ext, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        uint32_t length = 0;
+        std::memcpy(&length, bytes.data() + bytes.size() - 12, sizeof length);
+        std::ofstream(base + ext, std::ios::binary) << bytes.substr(0, bytes.size() - 12 - length);
+    }
+    const trelvo::test::ProgramOutput old = trelvo::test::RunToEnd({SCRIVANE_REPORT, base + ".trv", docx.string()});
+    ASSERT_EQ(old.ExitCode, 0) << old.Text;
+    EXPECT_NE(old.Text.find("modal.rst: static results without the mark of the model they were computed for"),
+              std::string::npos)
+        << old.Text;
+    docx_test::DocxReader reader(docx.string());
+    auto doc = reader.Xml("word/document.xml");
+    EXPECT_EQ(doc->Count(Table("Eigenvalues")), 0);
+    ExpectNumber(*doc, "Nodal Displacements", row, 2, 2 * saved);
     fs::remove_all(dir);
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -138,6 +139,71 @@ TEST(OpenSave, ACorruptResultFileOpensTheModelWithoutThoseResults)
     ASSERT_TRUE(again.OnOpenDocument(path.c_str()));
     EXPECT_EQ(again.Nodes.size(), 2u);
     EXPECT_FALSE(again.HasStaticSolution());
+}
+
+// Results saved with a model are its own only while the model file is as it was saved: saved,
+// reopened, saved and reopened again they come back without a word; once the file is changed by
+// other means (a script, a text editor, another build), or when the files carry no mark (an
+// earlier version's), opening leaves them out and a box names them. Before, an edited model
+// opened with the results of the model as it was.
+TEST(OpenSave, ResultsOfAnotherStateOfTheModelAreLeftOutAndNamed)
+{
+    Boxes boxes;
+    const std::string dir = Sandbox::Folder("stale");
+    const std::string path = dir + "/frame.trv";
+    {
+        CMainDoc doc;
+        Analysed(doc);
+        doc.DataOptions.SaveResults = 1;
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    }
+    for (int round = 0; round < 2; ++round) {
+        CMainDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+        EXPECT_TRUE(doc.HasStaticSolution()) << round;
+        EXPECT_EQ(doc.LeftOutResults, "") << round;
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    }
+    EXPECT_FALSE(boxes.Saw("not this model's"));
+
+    // The model file written again by other means with one node moved, the results left alone.
+    const std::string rst = Text(dir + "/frame.rst");
+    {
+        CMainDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+        doc.Nodes[1].x = 5;
+        std::ofstream out(path);
+        doc.WriteModelFile(out);
+    }
+    {
+        CMainDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+        EXPECT_EQ(doc.Nodes[1].x, 5);
+        EXPECT_FALSE(doc.HasStaticSolution());
+        EXPECT_NE(doc.LeftOutResults.find("frame.rst: static results computed for another state of the model"),
+                  std::string::npos)
+            << doc.LeftOutResults;
+        EXPECT_TRUE(boxes.Saw("were not read, since they are not this model's"));
+        EXPECT_TRUE(boxes.Saw("Run the analysis again"));
+    }
+
+    // The results of an earlier version, without the mark: left out alike, and said so.
+    {
+        CMainDoc doc;
+        Analysed(doc);
+        doc.DataOptions.SaveResults = 1;
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    }
+    const std::string marked = Text(dir + "/frame.rst");
+    uint32_t length = 0;
+    std::memcpy(&length, marked.data() + marked.size() - 12, sizeof length);
+    Put(dir + "/frame.rst", marked.substr(0, marked.size() - 12 - length));
+    CMainDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+    EXPECT_FALSE(doc.HasStaticSolution());
+    EXPECT_NE(doc.LeftOutResults.find("without the mark of the model they were computed for (saved by an earlier version)"),
+              std::string::npos)
+        << doc.LeftOutResults;
 }
 
 TEST(OpenSave, SaveAsCopiesCompanionsWithoutOverwriting)

@@ -1,6 +1,7 @@
 #include "document/ResultFiles.h"
 
 #include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelFEM/CpqStructFile.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,16 @@ std::string Bytes(const std::string& path)
 void Put(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The records of a result file without the supplement after them: a file as an earlier version
+// wrote it.
+std::string Records(const std::string& bytes)
+{
+    uint32_t length = 0;
+    std::memcpy(&length, bytes.data() + bytes.size() - 12, sizeof length);
+    EXPECT_EQ(bytes.substr(bytes.size() - 8), "TrvModel");
+    return bytes.substr(0, bytes.size() - 12 - length);
 }
 
 template <class T>
@@ -319,8 +330,8 @@ TEST(ResultFiles, DamagedFilesAreReportedNeverTrusted)
     ASSERT_TRUE(WriteSteelResults(full, base + ".rsd"));
     ASSERT_TRUE(WriteStaticResults(full, base + ".rst"));
     for (const char* ext : {".rcd", ".rsd", ".rst"}) {
-        const std::string good = Bytes(base + ext);
-        // Every truncation, and a huge count in place of the first one.
+        const std::string good = Records(Bytes(base + ext));
+        // Every truncation of the records, and a huge count in place of the first one.
         for (size_t cut = 0; cut < good.size(); cut += 1 + good.size() / 97) {
             Put(base + ".bad", good.substr(0, cut));
             auto mp = EmptyLike(full);
@@ -423,7 +434,7 @@ TEST(ResultFiles, VersionGatesOfOlderFiles)
         r.CoupledSpringReactions.clear();
     }
     ASSERT_TRUE(WriteStaticResults(lean, base + ".rst"));
-    std::string bytes = Bytes(base + ".rst");
+    std::string bytes = Records(Bytes(base + ".rst"));
     const size_t block = (bytes.size() - 4) / 2;
     const size_t constraintCount = 4 + 3 * 56 + 4 + 56;      // after displacements and reactions
     const size_t coupledCount = constraintCount + 4 + 4 + 56;  // after the nodal spring reactions
@@ -469,7 +480,7 @@ TEST(ResultFiles, VersionGatesOfOlderFiles)
     auto noSpectraPtr = FullModel();
     noSpectraPtr->ResponseSpectrumResults.clear();
     ASSERT_TRUE(WriteFrequencyResults(*noSpectraPtr, base + ".dyn"));
-    const std::string dyn = Bytes(base + ".dyn");
+    const std::string dyn = Records(Bytes(base + ".dyn"));
     Put(base + "_old.dyn", dyn.substr(0, dyn.size() - 4));
     EXPECT_FALSE(ReadFrequencyResults(m, base + ".dyn", 1000)); // the spectrum count is left over
     EXPECT_TRUE(ReadFrequencyResults(m, base + "_old.dyn", 1000));
@@ -499,4 +510,120 @@ TEST(ResultFiles, AFailedWriteKeepsTheOldFile)
     EXPECT_FALSE(error.empty());
     fs::permissions(dir, fs::perms::owner_all);
     EXPECT_EQ(Bytes(path), "previous results");
+}
+
+// Each file carries the fingerprint of the model it was computed from: read back on opening only
+// for that model; for another state of it (a load, a node, a combination changed) or without a
+// fingerprint (an earlier version's file, which still reads) it is left out and named; a damaged
+// file is cleared as before, unnamed.
+TEST(ResultFiles, FilesBelongToTheModelTheyWereComputedFrom)
+{
+    auto fullPtr = FullModel();
+    CpqStruct& full = *fullPtr;
+    full.LoadCombinations[0].Label = "D";
+    full.LoadCombinations[1].Label = "D+L";
+    const std::string base = Scratch("owner");
+    const pqModelFingerprint own = ModelFingerprintOf(full);
+    const char* const extensions[] = {".rst", ".dyn", ".rcd", ".rsd"};
+    auto writeAll = [&] {
+        ASSERT_TRUE(WriteStaticResults(full, base + ".rst"));
+        ASSERT_TRUE(WriteFrequencyResults(full, base + ".dyn"));
+        ASSERT_TRUE(WriteConcreteResults(full, base + ".rcd"));
+        ASSERT_TRUE(WriteSteelResults(full, base + ".rsd"));
+    };
+    writeAll();
+    for (const char* ext : extensions)
+        EXPECT_EQ(OwnerOfResultFile(base + ext, own), ResultOwner::ThisModel) << ext;
+    EXPECT_EQ(OwnerOfResultFile(base + ".none", own), ResultOwner::Missing);
+
+    struct Change {
+        const char* what;
+        void (*change)(CpqStruct&);
+    };
+    const Change changes[] = {
+        {"a node moved", [](CpqStruct& m) { m.Nodes[1].x += 0.001; }},
+        {"a combination's factor", [](CpqStruct& m) { m.LoadCombinations[1].Terms.push_back({"D", 2.0}); }},
+        {"a load", [](CpqStruct& m) { m.CaseLoads.resize(1); m.CaseLoads[0].NodalLoads.push_back(pqNdLoad{}); }},
+        {"a settlement", [](CpqStruct& m) { m.Supports[0].Displacement[2] = -0.01; }},
+    };
+    for (const Change& c : changes) {
+        auto m = EmptyLike(full);
+        c.change(*m);
+        const pqModelFingerprint other = ModelFingerprintOf(*m);
+        EXPECT_NE(other, own) << c.what;
+        std::vector<std::pair<std::string, SavedResults>> outcomes;
+        for (const char* ext : extensions) {
+            EXPECT_EQ(OwnerOfResultFile(base + ext, other), ResultOwner::OtherModel) << c.what << ext;
+            outcomes.emplace_back(ext, ReadSavedResults(*m, base, ext, 2026.07, other));
+            EXPECT_EQ(outcomes.back().second, SavedResults::OtherModel) << c.what << ext;
+        }
+        EXPECT_FALSE(m->HasStaticSolution()) << c.what;
+        EXPECT_TRUE(m->EigenResults.empty() && m->SteelResults.empty() && m->BeamRcResults.empty()) << c.what;
+        const std::string text = LeftOutResultsText(base, outcomes);
+        EXPECT_NE(text.find("owner.rst: static results computed for another state of the model"), std::string::npos) << text;
+        EXPECT_NE(text.find("owner.rsd: steel design results computed for another state"), std::string::npos) << text;
+    }
+
+    // The model's own: read, nothing to say.
+    {
+        auto m = EmptyLike(full);
+        std::vector<std::pair<std::string, SavedResults>> outcomes;
+        for (const char* ext : extensions) {
+            outcomes.emplace_back(ext, ReadSavedResults(*m, base, ext, 2026.07, own));
+            EXPECT_EQ(outcomes.back().second, SavedResults::Read) << ext;
+        }
+        EXPECT_TRUE(m->HasStaticSolution());
+        EXPECT_EQ(m->SteelResults.size(), 1u);
+        EXPECT_EQ(LeftOutResultsText(base, outcomes), "");
+    }
+
+    // Files of an earlier version, without the supplement: still whole, but nobody's known.
+    for (const char* ext : extensions)
+        Put(base + ext, Records(Bytes(base + ext)));
+    auto m = EmptyLike(full);
+    std::vector<std::pair<std::string, SavedResults>> outcomes;
+    for (const char* ext : extensions) {
+        EXPECT_EQ(OwnerOfResultFile(base + ext, own), ResultOwner::Unmarked) << ext;
+        outcomes.emplace_back(ext, ReadSavedResults(*m, base, ext, 2026.07, own));
+        EXPECT_EQ(outcomes.back().second, SavedResults::Unmarked) << ext;
+    }
+    EXPECT_FALSE(m->HasStaticSolution());
+    EXPECT_TRUE(m->EigenResults.empty());
+    EXPECT_NE(LeftOutResultsText(base, outcomes)
+                  .find("owner.dyn: frequency results without the mark of the model they were computed for "
+                        "(saved by an earlier version)"),
+              std::string::npos);
+    // A damaged file is cleared without a word, as before.
+    const std::string rst = Bytes(base + ".rst");
+    Put(base + ".rst", rst.substr(0, rst.size() / 2));
+    EXPECT_EQ(ReadSavedResults(*m, base, ".rst", 2026.07, own), SavedResults::Unreadable);
+    EXPECT_EQ(LeftOutResultsText(base, {{".rst", SavedResults::Unreadable}}), "");
+}
+
+// The modes' effective mass ratios, which the modes alone do not give back, are kept with them
+// (the participation table after reopening); a file without them reads its modes with the ratios
+// unknown.
+TEST(ResultFiles, ModesKeepTheirMassRatios)
+{
+    auto fullPtr = FullModel();
+    CpqStruct& full = *fullPtr;
+    for (size_t i = 0; i < full.EigenResults.size(); ++i) {
+        full.EigenResults[i].MassRatio[0] = 0.8 - 0.1 * static_cast<double>(i);
+        full.EigenResults[i].MassRatio[2] = 1e-7;
+        full.EigenResults[i].MassRatioKnown = true;
+    }
+    const std::string base = Scratch("ratios");
+    ASSERT_TRUE(WriteFrequencyResults(full, base + ".dyn"));
+    auto m = EmptyLike(full);
+    ASSERT_TRUE(ReadFrequencyResults(*m, base + ".dyn", 2026.07));
+    ASSERT_EQ(m->EigenResults.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(m->EigenResults[i].MassRatioKnown);
+        EXPECT_EQ(m->EigenResults[i].MassRatio[0], full.EigenResults[i].MassRatio[0]);
+        EXPECT_EQ(m->EigenResults[i].MassRatio[2], 1e-7);
+    }
+    Put(base + "_old.dyn", Records(Bytes(base + ".dyn")));
+    auto old = EmptyLike(full);
+    ASSERT_TRUE(ReadFrequencyResults(*old, base + "_old.dyn", 2026.07));
+    EXPECT_FALSE(old->EigenResults[0].MassRatioKnown);
 }

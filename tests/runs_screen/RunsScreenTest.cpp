@@ -5,6 +5,7 @@
 #include "tests/support/ScreenMenus.h"
 #include "tests/support/ScreenText.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
@@ -141,10 +142,57 @@ public:
         return history;
     }
 
+    // The result table chosen from the menu, copied as a person copies it (Ctrl+C copies every
+    // row with the heading line), shot, and closed with Escape.
+    std::string CopyTable(const std::string& menuPath, const std::string& heading, const std::string& step)
+    {
+        if (auto chosen = Menus.Choose(menuPath); !chosen) {
+            ADD_FAILURE() << chosen.message();
+            return {};
+        }
+        const auto table = OtherWindow({"Solver"});
+        if (!table) {
+            ADD_FAILURE() << "no table at " << step << "; shot " << Screen.SaveShot(step + "-none");
+            return {};
+        }
+        Screen.Activate(*table);
+        // The table's Copy button, at the left of the row above Close, copies every row when
+        // none is chosen.
+        std::string text;
+        Screen.WaitUntil(
+            [&] {
+                const auto now = Screen.FindWindow(table->Title);
+                const ScreenRect& r = now ? now->Rect : table->Rect;
+                const std::vector<ScreenRect> copy = Screen.Grab().ItemsInRow({r.X, r.Bottom() - 66, r.Width / 2, 28}, 20);
+                if (copy.empty())
+                    return false;
+                Screen.Click(copy.front().CentreX(), copy.front().CentreY());
+                text = Screen.ClipboardText(2s).value_or("");
+                return text.find(heading) != std::string::npos && text != LastTable;
+            },
+            20s);
+        if (text.find(heading) == std::string::npos)
+            ADD_FAILURE() << "nothing copied at " << step << "; shot " << Screen.SaveShot(step + "-not-copied");
+        LastTable = text;
+        Shots.push_back(Screen.SaveShot(step));
+        Screen.Activate(*table);
+        Screen.Key("Escape");
+        Screen.WaitUntil(
+            [&] {
+                for (const auto& w : Screen.Windows())
+                    if (w.Id == table->Id)
+                        return false;
+                return true;
+            },
+            10s);
+        return text;
+    }
+
     RealScreen& Screen;
     ScreenMenus Menus;
     std::vector<fs::path> Shots;
-    std::string LastBox;  // the text the last box copied
+    std::string LastBox;    // the text the last box copied
+    std::string LastTable;  // the text the last table copied
 };
 
 // The middle one of the three buttons at the foot of a dialog (OK, Run, Cancel): Run.
@@ -430,6 +478,125 @@ TEST(RunsScreen, ResponseSpectrumResultsComeBackWithTheModel)
     EXPECT_EQ(table->Title.find("Trelvo"), std::string::npos) << "a box instead of the table: " << table->Title;
     screen.Activate(*table);
     screen.Key("Escape");
+    for (const fs::path& shot : session.Shots)
+        std::cout << "shot: " << shot.string() << "\n";
+}
+
+// modal_frame.trv after a frequency run alone: Mode Participation Factors lists the modes'
+// effective mass ratios; after Save, Close and Open it lists the same, as the mode shapes come
+// back (before, it said that there were no results).
+TEST(RunsScreen, ModeParticipationFactorsComeBackWithTheModel)
+{
+    RealScreen screen;
+    ASSERT_TRUE(screen.Ready());
+    Session session(screen);
+    const fs::path model = screen.CopyExample("modal_frame.trv");
+    const fs::path log = fs::path(model).replace_extension(".log");
+    const fs::path dyn = fs::path(model).replace_extension(".dyn");
+    ASSERT_TRUE(screen.OpenModel(model));
+
+    ASSERT_TRUE(session.Menus.Choose("Analysis > Frequency Analysis..."));
+    const auto options = session.OtherWindow();
+    ASSERT_TRUE(options) << screen.SaveShot("no-frequency-dialog");
+    ASSERT_TRUE(ClickRun(screen, *options, "frequency-buttons"));
+    ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(log).find("Frequency (Hz)") != std::string::npos; }));
+    if (const auto solver = screen.WaitForWindow("Solver")) {
+        screen.Activate(*solver);
+        screen.Key("Return");
+        ASSERT_TRUE(screen.WaitForNoWindow("Solver"));
+    }
+    const std::string factors = "Analysis > Analysis Result > Mode Participation Factors...";
+    const std::string solved = session.CopyTable(factors, "SX-Participation", "participation-solved");
+    EXPECT_EQ(solved.find("No results"), std::string::npos) << solved;
+    EXPECT_GE(std::count(solved.begin(), solved.end(), '\n'), 3) << solved;  // the heading and the modes
+
+    screen.Activate(*screen.MainWindow());
+    screen.Key("ctrl+s");
+    ASSERT_TRUE(screen.WaitUntil([&] { return fs::exists(dyn); })) << screen.SaveShot("not-saved");
+    ASSERT_TRUE(session.Menus.Choose("File > Close"));
+    ASSERT_TRUE(screen.WaitUntil([&] {
+        const auto main = screen.MainWindow();
+        return main && main->Title.find("modal_frame") == std::string::npos;
+    })) << screen.SaveShot("not-closed");
+    ASSERT_TRUE(session.Open(model));
+    session.LastTable.clear();
+    const std::string reopened = session.CopyTable(factors, "SX-Participation", "participation-reopened");
+    EXPECT_EQ(reopened, solved);
+    for (const fs::path& shot : session.Shots)
+        std::cout << "shot: " << shot.string() << "\n";
+}
+
+// frame3d.trv solved (F10) and saved with its results; then the factor of its first combination
+// doubled in the model file by a text editor. Opening it: a box says that the saved results are
+// not this model's, naming frame3d.rst, and the support reactions say there are no results until
+// F10 solves the model as it is. Before, the model opened with the reactions of its old self.
+TEST(RunsScreen, AnEditedModelOpensWithoutTheResultsOfItsOldSelf)
+{
+    RealScreen screen;
+    ASSERT_TRUE(screen.Ready());
+    Session session(screen);
+    const fs::path model = screen.CopyExample("frame3d.trv");
+    const fs::path rst = fs::path(model).replace_extension(".rst");
+    ASSERT_TRUE(screen.OpenModel(model));
+    screen.Activate(*screen.MainWindow());
+    screen.Key("F10");
+    if (const auto solver = screen.WaitForWindow("Solver")) {
+        screen.Activate(*solver);
+        screen.Key("Return");
+        ASSERT_TRUE(screen.WaitForNoWindow("Solver"));
+    }
+    const std::string reactions = "Analysis > Analysis Result > Support Reactions...";
+    const std::string solved = session.CopyTable(reactions, "Node", "reactions-solved");
+    ASSERT_EQ(solved.find("No results"), std::string::npos) << solved;
+    screen.Activate(*screen.MainWindow());
+    screen.Key("ctrl+s");
+    ASSERT_TRUE(screen.WaitUntil([&] { return fs::exists(rst); })) << screen.SaveShot("not-saved");
+    ASSERT_TRUE(session.Menus.Choose("File > Close"));
+    ASSERT_TRUE(screen.WaitUntil([&] {
+        const auto main = screen.MainWindow();
+        return main && main->Title.find("frame3d") == std::string::npos;
+    })) << screen.SaveShot("not-closed");
+
+    std::string text = ReadFile(model);
+    const std::string factor = "\nDead 1.4 ";
+    ASSERT_NE(text.find(factor), std::string::npos);
+    text.replace(text.find(factor), factor.size(), "\nDead 2.8 ");
+    WriteFile(model, text);
+
+    // File > Open... with the path typed: the box comes before the model is drawn.
+    ASSERT_TRUE(session.Menus.Choose("File > Open..."));
+    const auto dialog = session.OtherWindow();
+    ASSERT_TRUE(dialog) << screen.SaveShot("no-file-dialog");
+    screen.Activate(*dialog);
+    screen.Type(model.string());
+    screen.Key("Return");
+    ASSERT_TRUE(screen.WaitUntil([&] {
+        for (const auto& w : screen.Windows())
+            if (w.Id == dialog->Id)
+                return false;
+        return true;
+    })) << screen.SaveShot("file-dialog-stays");
+    session.LastBox = session.LastTable;  // what the clipboard holds until the box is copied
+    const std::string box = session.ReadBox("stale-results");
+    EXPECT_NE(box.find("not this model's"), std::string::npos) << box;
+    EXPECT_NE(box.find("frame3d.rst: static results computed for another state of the model"), std::string::npos)
+        << box;
+    EXPECT_NE(box.find("Run the analysis again"), std::string::npos) << box;
+    ASSERT_TRUE(screen.WaitForView("opened-edited", RealScreen::ModelShown()));
+    session.LastTable.clear();
+    const std::string opened = session.CopyTable(reactions, "Node", "reactions-opened");
+    EXPECT_NE(opened.find("No results"), std::string::npos) << opened;
+
+    screen.Activate(*screen.MainWindow());
+    screen.Key("F10");
+    if (const auto solver = screen.WaitForWindow("Solver")) {
+        screen.Activate(*solver);
+        screen.Key("Return");
+        ASSERT_TRUE(screen.WaitForNoWindow("Solver"));
+    }
+    const std::string again = session.CopyTable(reactions, "Node", "reactions-again");
+    EXPECT_EQ(again.find("No results"), std::string::npos) << again;
+    EXPECT_NE(again, solved);  // the first combination's reactions doubled
     for (const fs::path& shot : session.Shots)
         std::cout << "shot: " << shot.string() << "\n";
 }

@@ -182,31 +182,99 @@ TEST(ShellAveraging, DistortedPatchKeepsItsUniformStress) {
 }
 
 // Two elements on one edge: at a fold (a wall on a slab) each keeps its own values; at a slight
-// kink (either normal) they are averaged. Fxx runs along the shared edge in both.
+// kink (either normal) they are averaged; folded back a few degrees onto the slab's side, the
+// wall is a fold however small the angle between the planes. Fxx runs along the shared edge in
+// both. Before, the wall folded back by 170 degrees was averaged with the slab.
 TEST(ShellAveraging, FoldsSeparateKinksAverage) {
     struct Case {
         double degrees;
+        bool reversed;  // the wall numbered the other way round: its normal turned over
         double wallAfter, slabAfter;
     };
-    for (const Case c : {Case{90, 5, 1}, Case{45, 5, 1}, Case{10, 3, 3}, Case{180 - 10, 3, 3}}) {
+    for (const Case c : {Case{90, false, 5, 1}, Case{45, false, 5, 1}, Case{10, false, 3, 3}, Case{10, true, 3, 3},
+                         Case{170, false, 5, 1}, Case{170, true, 5, 1}, Case{165, false, 5, 1}}) {
         const double th = c.degrees * 3.14159265358979323846 / 180;
-        const std::vector<int32_t> slabNodes{0, 1, 2, 3}, wallNodes{1, 0, 4, 5};
-        // Slab in XY; the wall turned up about the X axis by the angle (its x along -X).
+        // Slab 0-1-2-3 in XY on y >= 0; the wall on its edge 0-1, turned about the X axis by the
+        // angle from hanging along -Y: its far edge lies along w.
+        const Eigen::Vector3d w(0, -std::cos(th), -std::sin(th));
+        const Eigen::Vector3d p0(0, 0, 0), p1(1, 0, 0), p4 = p0 + w, p5 = p1 + w;
+        const std::vector<int32_t> slabNodes{0, 1, 2, 3};
+        const std::vector<int32_t> wallNodes = c.reversed ? std::vector<int32_t>{0, 1, 5, 4} : std::vector<int32_t>{1, 0, 4, 5};
+        const std::vector<Eigen::Vector3d> wallAt = c.reversed ? std::vector<Eigen::Vector3d>{p0, p1, p5, p4}
+                                                               : std::vector<Eigen::Vector3d>{p1, p0, p4, p5};
+        const std::vector<double> slabPoints{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+        std::vector<double> wallPoints;
+        for (const Eigen::Vector3d& p : wallAt) wallPoints.insert(wallPoints.end(), p.data(), p.data() + 3);
         Eigen::Matrix<double, 3, 3, Eigen::RowMajor> slabAxes = Eigen::Matrix3d::Identity(), wallAxes;
-        wallAxes << -1, 0, 0, 0, -std::cos(th), -std::sin(th), 0, -std::sin(th), std::cos(th);
+        const Eigen::Vector3d x = (wallAt[1] - wallAt[0]).normalized(), y = (wallAt[3] - wallAt[0]).normalized();
+        wallAxes.row(0) = x.transpose();
+        wallAxes.row(1) = y.transpose();
+        wallAxes.row(2) = x.cross(y).transpose();
         std::vector<double> slab(120, 0.0), wall(120, 0.0);
         for (int p = 1; p <= 4; ++p) {
             slab[ss::Membrane + 3 * p] = 1;
             wall[ss::Membrane + 3 * p] = 5;
         }
-        const std::vector<fe::StressCorners> shells{{slabNodes.data(), 4, slab.data(), slabAxes.data()},
-                                                    {wallNodes.data(), 4, wall.data(), wallAxes.data()}};
+        const std::vector<fe::StressCorners> shells{
+            {slabNodes.data(), 4, slab.data(), slabAxes.data(), slabPoints.data()},
+            {wallNodes.data(), 4, wall.data(), wallAxes.data(), wallPoints.data()}};
         fe::averageShellStresses(shells);
         for (int p : {1, 2}) {
-            EXPECT_NEAR(slab[ss::Membrane + 3 * p], c.slabAfter, 1e-12) << c.degrees;
-            EXPECT_NEAR(wall[ss::Membrane + 3 * p], c.wallAfter, 1e-12) << c.degrees;
+            EXPECT_NEAR(slab[ss::Membrane + 3 * p], c.slabAfter, 1e-12) << c.degrees << " " << c.reversed;
+            EXPECT_NEAR(wall[ss::Membrane + 3 * p], c.wallAfter, 1e-12) << c.degrees << " " << c.reversed;
         }
         EXPECT_EQ(slab[ss::Membrane + 3 * 3], 1);  // a corner the wall does not share
+    }
+}
+
+// Two strips 1 m wide meeting on the X axis, two Shell4s each, stretched along X alike (nu 0):
+// the exact membrane forces are 1e6 N/m in the strip of t 0.01 and 2e6 in that of t 0.02, at
+// every corner, also at the shared nodes, when the second strip is folded back to lie 15
+// degrees from the first (normals 165 degrees apart), either way numbered. Beside it across the
+// shared edge, 15 degrees off the plane, the two are averaged there (1.5e6). Before, the V read
+// 1.5e6 on the shared edge too.
+TEST(ShellAveraging, AStripFoldedBackIsAFold) {
+    struct Case {
+        bool foldedBack, reversed;
+    };
+    const double E = 2e11, strain = 5e-4, th = 15 * 3.14159265358979323846 / 180;
+    for (const Case c : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
+        fe::Model m;
+        m.materials.push_back({1, E, 0, 0.0, 0, 0, 0});
+        const double across = c.foldedBack ? std::cos(th) : -std::cos(th);
+        for (int i = 0; i <= 2; ++i) {
+            m.nodes.push_back({3 * i + 1, {double(i), 0, 0}});
+            m.nodes.push_back({3 * i + 2, {double(i), 1, 0}});
+            m.nodes.push_back({3 * i + 3, {double(i), across, std::sin(th)}});
+        }
+        auto at = [](int i, int k) { return 3 * i + k; };  // k: 0 shared edge, 1 first strip, 2 second
+        for (int i = 0; i < 2; ++i) {
+            m.elements.push_back(std::make_unique<fe::ShellElement>(
+                Shell(2 * i + 1, {at(i, 0), at(i + 1, 0), at(i + 1, 1), at(i, 1)}, 0.01)));
+            std::vector<int> second{at(i, 0), at(i + 1, 0), at(i + 1, 2), at(i, 2)};
+            if (c.reversed) second = {second[1], second[0], second[3], second[2]};
+            m.elements.push_back(std::make_unique<fe::ShellElement>(Shell(2 * i + 2, second, 0.02)));
+        }
+        // Only the stretch along X is free; the exact field needs no other displacement.
+        for (int n = 0; n < 9; ++n) Hold(m, n, {1, 2, 3, 4, 5});
+        for (int k = 0; k < 3; ++k) Hold(m, at(0, k), {0});
+        fe::LoadCase lc;
+        lc.name = "N";
+        const double n1 = E * 0.01 * strain, n2 = E * 0.02 * strain;
+        lc.nodalLoads = {{at(2, 0), 0, (n1 + n2) / 2}, {at(2, 1), 0, n1 / 2}, {at(2, 2), 0, n2 / 2}};
+        m.loadCases.push_back(lc);
+        const std::vector<fe::ElementResult> e = Averaged(m);
+        for (size_t k = 0; k < e.size(); ++k) {
+            const bool second = k % 2 == 1;
+            const auto& nodes = static_cast<const fe::ShellElement&>(*m.elements[k]).Nodes();
+            for (int p = 1; p <= 4; ++p) {
+                const bool shared = nodes[p - 1] % 3 == 0;
+                const double want = shared && !c.foldedBack ? (n1 + n2) / 2 : second ? n2 : n1;
+                EXPECT_NEAR(e[k].values[ss::Membrane + 3 * p], want, 1e-6 * n2)
+                    << (c.foldedBack ? "V" : "kink") << (c.reversed ? " reversed" : "") << " element " << k
+                    << " corner " << p;
+            }
+        }
     }
 }
 

@@ -51,13 +51,15 @@ struct ShellMesh {
         std::vector<fe::ShellStressValues> s(elems.size());
         std::vector<std::vector<int32_t>> ids(elems.size());
         std::vector<Eigen::Matrix<double, 3, 3, Eigen::RowMajor>> axes(elems.size());
+        std::vector<std::vector<double>> points(elems.size());
         std::vector<fe::StressCorners> refs;
         for (size_t e = 0; e < elems.size(); ++e) {
             const fe::ShellGeometry g = geometry(e);
             s[e] = fe::shellStresses(g, mat, t, opt, model.gather(elems[e], u), loads[e], 0);
             ids[e].assign(elems[e].begin(), elems[e].end());
             axes[e] = g.R;
-            refs.push_back({ids[e].data(), int(ids[e].size()), s[e].data(), axes[e].data()});
+            for (int i : elems[e]) points[e].insert(points[e].end(), model.nodes[i].data(), model.nodes[i].data() + 3);
+            refs.push_back({ids[e].data(), int(ids[e].size()), s[e].data(), axes[e].data(), points[e].data()});
         }
         if (averaged) fe::averageShellStresses(refs);
         return s;

@@ -221,23 +221,87 @@ CornerFrame FrameAtNode(const Eigen::Matrix3d& R, const Eigen::Vector3d& n, cons
     return f;
 }
 
+// Where one element lies at a node: its edges from the node to the corners before and after,
+// and the line from the node to its centroid.
+struct CornerReach {
+    bool known = false;
+    Eigen::Vector3d toPrevious, toNext, toCentre;
+};
+
+CornerReach ReachOf(const StressCorners& e, int corner) {
+    CornerReach r;
+    if (!e.points) return r;
+    auto point = [&](int k) { return Eigen::Vector3d(e.points[3 * k], e.points[3 * k + 1], e.points[3 * k + 2]); };
+    Eigen::Vector3d centre = Eigen::Vector3d::Zero();
+    for (int k = 0; k < e.count; ++k) centre += point(k);
+    centre /= e.count;
+    const Eigen::Vector3d at = point(corner);
+    r.toPrevious = point((corner + e.count - 1) % e.count) - at;
+    r.toNext = point((corner + 1) % e.count) - at;
+    r.toCentre = centre - at;
+    r.known = true;
+    return r;
+}
+
+// Whether v, laid into the plane of the axes a, b, points strictly between the edges from and
+// to (an angle below 180 degrees).
+bool Between(const Eigen::Vector3d& v, const Eigen::Vector3d& from, const Eigen::Vector3d& to,
+             const Eigen::Vector3d& a, const Eigen::Vector3d& b) {
+    auto flat = [&](const Eigen::Vector3d& x) {
+        const Eigen::Vector2d f(x.dot(a), x.dot(b));
+        const double n = f.norm();
+        return n > 0 ? Eigen::Vector2d(f / n) : f;
+    };
+    const Eigen::Vector2d p = flat(from), q = flat(to), w = flat(v);
+    auto cross = [](const Eigen::Vector2d& x, const Eigen::Vector2d& y) { return x(0) * y(1) - x(1) * y(0); };
+    const double span = cross(p, q);
+    if (std::abs(span) < 1e-9) return false;
+    constexpr double margin = 1e-3;  // a shared edge lies on the boundary, not inside
+    return cross(w, q) / span > margin && cross(p, w) / span > margin;
+}
+
+// Whether two corners laid into the plane of a, b cover some of the same ground: the one then
+// lies folded back onto the other rather than beside it. A corner whose centre line is not
+// within its edges (a re-entrant corner) is not judged.
+bool Overlap(const CornerReach& r, const CornerReach& s, const Eigen::Vector3d& a, const Eigen::Vector3d& b) {
+    if (!r.known || !s.known) return false;
+    if (!Between(r.toCentre, r.toPrevious, r.toNext, a, b) || !Between(s.toCentre, s.toPrevious, s.toNext, a, b))
+        return false;
+    auto inside = [&](const CornerReach& x, const CornerReach& y) {
+        return Between(y.toCentre, x.toPrevious, x.toNext, a, b) || Between(y.toPrevious, x.toPrevious, x.toNext, a, b) ||
+               Between(y.toNext, x.toPrevious, x.toNext, a, b);
+    };
+    return inside(r, s) || inside(s, r);
+}
+
 // Averages the shell corners at one node: the corners are split into groups of elements in one
-// plane (within kFoldDegrees of the group's first normal), each group averaged in its own frame.
+// plane (within kFoldDegrees of the group's first normal, and none folded back onto another of
+// the group), each group averaged in its own frame.
 void AverageShellNode(const std::vector<StressCorners>& elems, const NodeCorners& at, size_t node,
                       std::vector<ShellCorner>& out) {
     const size_t first = at.nodeStart[node], count = at.nodeStart[node + 1] - first;
     static const double cosFold = std::cos(kFoldDegrees * 3.14159265358979323846 / 180.0);
     std::vector<Eigen::Matrix3d> axes(count);
+    std::vector<CornerReach> reach(count);
     std::vector<int> group(count);
-    std::vector<Eigen::Vector3d> firstNormal, normal;
+    std::vector<Eigen::Vector3d> firstNormal, normal, planeA, planeB;
+    auto foldedBack = [&](size_t j, size_t g) {
+        for (size_t k = 0; k < j; ++k)
+            if (group[k] == static_cast<int>(g) && Overlap(reach[j], reach[k], planeA[g], planeB[g])) return true;
+        return false;
+    };
     for (size_t j = 0; j < count; ++j) {
-        axes[j] = AxesOf(elems[at.cornersOf[first + j].first]);
+        const auto [e, c] = at.cornersOf[first + j];
+        axes[j] = AxesOf(elems[e]);
+        reach[j] = ReachOf(elems[e], c);
         const Eigen::Vector3d z = axes[j].row(2).transpose();
         size_t g = 0;
-        while (g < firstNormal.size() && std::abs(z.dot(firstNormal[g])) < cosFold) ++g;
+        while (g < firstNormal.size() && (std::abs(z.dot(firstNormal[g])) < cosFold || foldedBack(j, g))) ++g;
         if (g == firstNormal.size()) {
             firstNormal.push_back(z);
             normal.push_back(Eigen::Vector3d::Zero());
+            planeA.push_back(axes[j].row(0).transpose());
+            planeB.push_back(axes[j].row(1).transpose());
         }
         normal[g] += z.dot(firstNormal[g]) < 0 ? -z : z;
         group[j] = static_cast<int>(g);

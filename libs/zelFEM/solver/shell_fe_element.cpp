@@ -183,15 +183,22 @@ void AverageElementStresses(const Model& model, std::vector<ElementResult>& resu
             bricks.push_back({b->Nodes().data(), 8, r.values.data()});
         }
     }
-    // Each shell's axes, for the turn into the frame of each of its nodes.
+    // Each shell's axes, for the turn into the frame of each of its nodes, and its corners'
+    // positions, which tell a neighbour folded back from one beside it.
     std::vector<std::array<double, 9>> axes(shells.size());
+    std::vector<std::array<double, 12>> points(shells.size());
     ParallelFor(static_cast<long>(shells.size()), ElementLoopThreads(static_cast<long>(shells.size()), 0),
                 [&](long i) {
                     const Eigen::Matrix3d R = shellOf[i]->LocalAxes(model);
                     for (int r = 0; r < 3; ++r)
                         for (int c = 0; c < 3; ++c) axes[i][3 * r + c] = R(r, c);
+                    for (int k = 0; k < shells[i].count; ++k)
+                        for (int d = 0; d < 3; ++d) points[i][3 * k + d] = model.nodes[shells[i].nodes[k]].x[d];
                 });
-    for (size_t i = 0; i < shells.size(); ++i) shells[i].axes = axes[i].data();
+    for (size_t i = 0; i < shells.size(); ++i) {
+        shells[i].axes = axes[i].data();
+        shells[i].points = points[i].data();
+    }
     averageShellStresses(shells);
     averageBrickStresses(bricks);
 }
