@@ -286,6 +286,8 @@ std::vector<double> local_steps(const Region& r, int num_nodes, const Point* nod
 struct NearPair {
     int a, b;
     double distance, step;
+    // An edge or a diagonal of one element joins them: that element's Jacobian judges them.
+    bool in_one_element;
 };
 
 // Pairs of the region's nodes closer than the fraction of the finer local step of the two.
@@ -306,10 +308,25 @@ std::vector<NearPair> near_pairs(const Region& r, int num_nodes, const Point* no
             const double step = std::min(h[static_cast<size_t>(a)], h[static_cast<size_t>(b)]);
             const double d = norm(at(nodes[a]) - at(nodes[b]));
             if (d < NEAR_NODE_FRACTION * step)
-                pairs.push_back({std::min(a, b), std::max(a, b), d, step});
+                pairs.push_back({std::min(a, b), std::max(a, b), d, step, false});
         }
     }
-    // An edge short beside the element's own mean edge is a near pair too, wherever it lies.
+    if (!pairs.empty()) {
+        std::unordered_map<uint64_t, bool> together;
+        for (const NearPair& p : pairs)
+            together[edge_key(p.a, p.b)] = false;
+        for (int e : r.elements) {
+            const int32_t* q = elements[e].nodes;
+            for (int k = 0; k < 4; ++k)
+                for (int j = k + 1; j < 4; ++j)
+                    if (auto it = together.find(edge_key(q[k], q[j])); it != together.end())
+                        it->second = true;
+        }
+        for (NearPair& p : pairs)
+            p.in_one_element = together[edge_key(p.a, p.b)];
+    }
+    // An edge short beside the element's own mean edge is a near pair too, wherever it lies: a
+    // place to mend where the element also fails, never a fault of its own.
     for (int e : r.elements) {
         const int32_t* q = elements[e].nodes;
         double l[4], mean = 0;
@@ -322,22 +339,55 @@ std::vector<NearPair> near_pairs(const Region& r, int num_nodes, const Point* no
             if (a != b && l[k] < NEAR_NODE_FRACTION * mean &&
                 std::none_of(pairs.begin(), pairs.end(),
                              [&](const NearPair& p) { return p.a == std::min(a, b) && p.b == std::max(a, b); }))
-                pairs.push_back({std::min(a, b), std::max(a, b), l[k], mean});
+                pairs.push_back({std::min(a, b), std::max(a, b), l[k], mean, true});
         }
     }
     return pairs;
 }
 
-std::vector<MeshFault> region_faults(Region& r, int num_nodes, const Point* nodes, const Quad4Element* elements)
+// Nodes the input places (its points, the ends of its curves) stay where they are however close
+// they lie: the outline forces them. Per node, the input point whose name it carries, or 0.
+std::vector<int> placed_by_input(int num_nodes, const Point* nodes, int num_points, const Point* points)
+{
+    std::vector<int> placed(static_cast<size_t>(num_nodes) + 1, 0);
+    if (num_points <= 0 || points == nullptr)
+        return placed;
+    std::unordered_map<std::string, int> names;
+    for (int i = 1; i <= num_points; ++i)
+        names.emplace(std::string(points[i].name, strnlen(points[i].name, sizeof points[i].name)), i);
+    for (int n = 1; n <= num_nodes; ++n) {
+        const auto it = names.find(std::string(nodes[n].name, strnlen(nodes[n].name, sizeof nodes[n].name)));
+        placed[static_cast<size_t>(n)] = it != names.end() ? it->second : 0;
+    }
+    return placed;
+}
+
+// Two nodes at two points of the input (one point met twice is a crack to mend).
+bool forced_by_input(int a, int b, const std::vector<int>& placed)
+{
+    const int pa = placed[static_cast<size_t>(a)], pb = placed[static_cast<size_t>(b)];
+    return pa != 0 && pb != 0 && pa != pb;
+}
+
+// A near pair is a fault of its own only where no element holds both nodes (an element that
+// does is judged by its Jacobian) and the input did not place both.
+bool near_pair_fault(const NearPair& p, const std::vector<int>& placed)
+{
+    return !p.in_one_element && !forced_by_input(p.a, p.b, placed);
+}
+
+std::vector<MeshFault> region_faults(Region& r, int num_nodes, const Point* nodes, const Quad4Element* elements,
+                                     const std::vector<int>& placed)
 {
     std::vector<MeshFault> out;
     find_plane(r, nodes, elements);
     element_faults(r, nodes, elements, out);
     edge_faults(r, nodes, elements, out);
     for (const NearPair& p : near_pairs(r, num_nodes, nodes, elements))
-        out.push_back(fault_at(r, 0, at(nodes[p.a]),
-                               format("nodes %d and %d are %.3g apart, %.2g of the local step", p.a, p.b, p.distance,
-                                      p.distance / p.step)));
+        if (near_pair_fault(p, placed))
+            out.push_back(fault_at(r, 0, at(nodes[p.a]),
+                                   format("nodes %d and %d are %.3g apart, %.2g of the local step", p.a, p.b,
+                                          p.distance, p.distance / p.step)));
     return out;
 }
 
@@ -350,6 +400,7 @@ struct Repair {
     Quad4Element* elements;
     std::vector<bool> dropped;     // per element
     std::vector<int> replaced_by;  // per node: itself, or the node it was merged into
+    std::vector<int> placed;       // per node: the input point it lies at, or 0
     MeshRepairCounts counts;
 
     int root(int n)
@@ -385,7 +436,7 @@ std::vector<Region> live_regions(Repair& rp, std::vector<Quad4Element>& scratch)
 }
 
 // Near-coincident nodes that no edge joins are one node: the later is merged into the earlier,
-// unless that would put both into one element.
+// unless that would put both into one element or the input placed both.
 void merge_near_nodes(Repair& rp, std::vector<Region>& regions)
 {
     for (Region& r : regions) {
@@ -398,7 +449,7 @@ void merge_near_nodes(Repair& rp, std::vector<Region>& regions)
         bool merged = false;
         for (const NearPair& p : near_pairs(r, rp.num_nodes, rp.nodes, rp.elements)) {
             const int a = rp.root(p.a), b = rp.root(p.b);
-            if (a == b || joined(a, b))
+            if (a == b || joined(a, b) || forced_by_input(a, b, rp.placed))
                 continue;
             bool shared = false;
             for (int e : r.elements) {
@@ -674,7 +725,7 @@ std::string nearest_sides(const Region& r, const Point* nodes, const Quad4Elemen
 }  // namespace
 
 std::vector<MeshFault> find_mesh_faults(int num_nodes, const Point* nodes, int num_elements,
-                                        const Quad4Element* elements)
+                                        const Quad4Element* elements, int num_points, const Point* points)
 {
     std::vector<MeshFault> out;
     for (int e = 1; e <= num_elements; ++e)
@@ -684,19 +735,20 @@ std::vector<MeshFault> find_mesh_faults(int num_nodes, const Point* nodes, int n
                                          format("element %d names node %d, which does not exist", e, n), e, 0, 0, 0});
                 return out;
             }
+    const std::vector<int> placed = placed_by_input(num_nodes, nodes, num_points, points);
     std::vector<Region> regions = group_regions(num_elements, elements);
     for (Region& r : regions) {
-        std::vector<MeshFault> f = region_faults(r, num_nodes, nodes, elements);
+        std::vector<MeshFault> f = region_faults(r, num_nodes, nodes, elements, placed);
         out.insert(out.end(), f.begin(), f.end());
     }
     return out;
 }
 
-int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4Element* elements, int num_curves,
-                          const Curve* curves, MeshRepairCounts* counts)
+int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4Element* elements, int num_points,
+                          const Point* points, int num_curves, const Curve* curves, MeshRepairCounts* counts)
 {
     print_message("\n Checking the mesh ...\n");
-    std::vector<MeshFault> faults = find_mesh_faults(*num_nodes, nodes, *num_elements, elements);
+    std::vector<MeshFault> faults = find_mesh_faults(*num_nodes, nodes, *num_elements, elements, num_points, points);
     MeshRepairCounts done;
     if (!faults.empty() && faults.front().what.find("does not exist") == std::string::npos) {
         Repair rp {*num_nodes,
@@ -705,6 +757,7 @@ int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4
                    elements,
                    std::vector<bool>(static_cast<size_t>(*num_elements) + 1, false),
                    std::vector<int>(static_cast<size_t>(*num_nodes) + 1, 0),
+                   placed_by_input(*num_nodes, nodes, num_points, points),
                    {}};
         std::iota(rp.replaced_by.begin(), rp.replaced_by.end(), 0);
         std::vector<Quad4Element> scratch;
@@ -718,7 +771,7 @@ int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4
         smooth_bad_patches(rp, regions);
         compact(rp, num_nodes, num_elements);
         done = rp.counts;
-        faults = find_mesh_faults(*num_nodes, nodes, *num_elements, elements);
+        faults = find_mesh_faults(*num_nodes, nodes, *num_elements, elements, num_points, points);
     }
     if (counts != nullptr)
         *counts = done;

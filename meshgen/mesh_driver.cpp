@@ -370,8 +370,8 @@ void mesher_main(int argc, char** argv)
     }
 
     // Never a broken mesh called a success: repaired where sound, else refused with a message.
-    if (!check_and_repair_mesh(&run.num_nodes, run.nodes3D, &run.num_elements, run.elements, run.num_curves,
-                               run.curves, nullptr)) {
+    if (!check_and_repair_mesh(&run.num_nodes, run.nodes3D, &run.num_elements, run.elements, run.num_points,
+                               run.points, run.num_curves, run.curves, nullptr)) {
         failed = true;
         clean_up();
     }
