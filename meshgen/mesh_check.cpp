@@ -689,10 +689,15 @@ void compact(Repair& rp, int* num_nodes, int* num_elements)
     *num_elements = kept_elements;
 }
 
-// The sides nearest a point: the names of the two nearest curves with nodes in the region and
-// their steps.
-std::string nearest_sides(const Region& r, const Point* nodes, const Quad4Element* elements, V3 p, int num_curves,
-                          const Curve* curves)
+struct NearSide {
+    std::string name;
+    double step;  // as the user gave it; 0 when unknown
+};
+
+// The sides nearest a point: the two nearest curves with nodes in the region, by the names and
+// steps the user gave them.
+std::vector<NearSide> nearest_sides(const Region& r, const Point* nodes, const Quad4Element* elements, V3 p,
+                                    const StepsAsRead& steps)
 {
     std::vector<std::pair<double, std::string>> found;
     for (int e : r.elements)
@@ -709,17 +714,33 @@ std::string nearest_sides(const Region& r, const Point* nodes, const Quad4Elemen
                 it->first = std::min(it->first, d);
         }
     std::sort(found.begin(), found.end());
-    std::string text;
-    for (size_t k = 0; k < found.size() && k < 2; ++k) {
-        double step = 0;
-        for (int c = 1; c <= num_curves && step == 0; ++c)
-            if (found[k].second == curves[c].name || found[k].second == curves[c].name_original)
-                step = curves[c].step;
-        if (!text.empty())
-            text += " and ";
-        text += step > 0 ? format("side %s, step %g", found[k].second.c_str(), step) : "side " + found[k].second;
+    std::vector<NearSide> sides;
+    for (size_t k = 0; k < found.size() && k < 2; ++k)
+        sides.push_back({found[k].second, steps.of(found[k].second)});
+    return sides;
+}
+
+// What to change there: steps brought closer where the sides' steps differ; where they are one
+// step already that cannot help, a smaller step may.
+std::string advice_for(const std::vector<NearSide>& sides)
+{
+    bool one_step = !sides.empty();
+    for (const NearSide& s : sides)
+        one_step = one_step && s.step > 0 && s.step == sides.front().step;
+    std::string named;
+    for (const NearSide& s : sides) {
+        if (!named.empty())
+            named += " and ";
+        named += "side " + s.name;
+        if (s.step > 0 && !one_step)
+            named += format(", step %.15g", s.step);
     }
-    return text;
+    if (one_step)
+        return format(" Make the step of the sides that meet there smaller (%s, step %.15g), or split the subregion "
+                      "there.",
+                      named.c_str(), sides.front().step);
+    return " Make the steps of the sides that meet there closer to one another" + (named.empty() ? "" : " (" + named + ")")
+           + ", or split the subregion there.";
 }
 
 }  // namespace
@@ -745,7 +766,7 @@ std::vector<MeshFault> find_mesh_faults(int num_nodes, const Point* nodes, int n
 }
 
 int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4Element* elements, int num_points,
-                          const Point* points, int num_curves, const Curve* curves, MeshRepairCounts* counts)
+                          const Point* points, const StepsAsRead& steps, MeshRepairCounts* counts)
 {
     print_message("\n Checking the mesh ...\n");
     std::vector<MeshFault> faults = find_mesh_faults(*num_nodes, nodes, *num_elements, elements, num_points, points);
@@ -785,17 +806,15 @@ int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4
     }
     const MeshFault& f = faults.front();
     std::vector<Region> regions = group_regions(*num_elements, elements);
-    std::string sides;
+    std::vector<NearSide> sides;
     for (Region& r : regions)
         if (r.name == f.region)
-            sides = nearest_sides(r, nodes, elements, V3 {f.x, f.y, f.z}, num_curves, curves);
+            sides = nearest_sides(r, nodes, elements, V3 {f.x, f.y, f.z}, steps);
     print_formatted("\nSubregion %s cannot be meshed soundly with these steps: %s near (%.6g, %.6g, %.6g)%s.\n",
                     f.region.c_str(), f.what.c_str(), f.x, f.y, f.z,
                     faults.size() > 1 ? format(", and %d more fault(s)", static_cast<int>(faults.size() - 1)).c_str()
                                       : "");
-    print_formatted(" Make the steps of the sides that meet there closer to one another%s%s%s, or split the subregion "
-                    "there. No mesh was written.\n",
-                    sides.empty() ? "" : " (", sides.c_str(), sides.empty() ? "" : ")");
+    print_formatted("%s No mesh was written.\n", advice_for(sides).c_str());
     return 0;
 }
 

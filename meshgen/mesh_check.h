@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "meshgen/mesh_records.h"
+#include "meshgen/steps_as_read.h"
 
 namespace tessaline {
 
@@ -52,8 +53,8 @@ std::vector<MeshFault> find_mesh_faults(int num_nodes, const Point* nodes, int n
 
 // Repairs what it soundly can, then checks. 1 when the mesh passes (the counts may have
 // shrunk; nodes and elements stay numbered from 1 without gaps); 0 after a message naming
-// the region and what to change. curves give the steps the message quotes.
+// the region and what to change, with the steps the user gave its sides.
 int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4Element* elements, int num_points,
-                          const Point* points, int num_curves, const Curve* curves, MeshRepairCounts* counts);
+                          const Point* points, const StepsAsRead& steps, MeshRepairCounts* counts);
 
 }  // namespace tessaline

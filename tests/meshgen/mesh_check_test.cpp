@@ -62,7 +62,8 @@ struct Grid {
     int repair(MeshRepairCounts* counts)
     {
         return check_and_repair_mesh(&num_nodes, nodes.data(), &num_elements, elements.data(),
-                                     static_cast<int>(points.size()) - 1, points.data(), 2, curves.data(), counts);
+                                     static_cast<int>(points.size()) - 1, points.data(),
+                                     StepsAsRead(2, curves.data()), counts);
     }
 };
 
@@ -207,4 +208,16 @@ TEST(MeshCheck, RefusesWithTheRegionAndTheSidesToChange)
     EXPECT_TRUE(messages.contains("Make the steps of the sides that meet there closer to one another (side QL"))
         << messages.text();
     EXPECT_TRUE(messages.contains("step 0.25")) << messages.text();
+
+    // Sides of one step already: bringing steps closer cannot help, a smaller step may.
+    messages.text().clear();
+    Grid same;
+    same.curves[2].step = 0.25;
+    same.node(3).x = 0.5;
+    same.node(3).y = 0.5;
+    EXPECT_EQ(same.repair(nullptr), 0);
+    EXPECT_TRUE(messages.contains(" Make the step of the sides that meet there smaller (side QL1 and side QL2, step "
+                                  "0.25), or split the subregion there. No mesh was written.\n"))
+        << messages.text();
+    EXPECT_FALSE(messages.contains("closer to one another")) << messages.text();
 }
