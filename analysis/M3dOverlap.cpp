@@ -116,14 +116,19 @@ bool ShareArea(const Shape& a, const Shape& b)
     return !separatedBySideOf(pa) && !separatedBySideOf(pb);
 }
 
+// A cell's three indexes packed in one key, 21 bits each.
+constexpr int64_t CellIndexLimit = int64_t(1) << 21;
+
 struct CellEntry {
-    int64_t i, j, k;
-    std::size_t element;
-    bool operator<(const CellEntry& o) const
-    {
-        return i != o.i ? i < o.i : j != o.j ? j < o.j : k != o.k ? k < o.k : element < o.element;
-    }
+    uint64_t cell;
+    uint32_t element;
+    bool operator<(const CellEntry& o) const { return cell != o.cell ? cell < o.cell : element < o.element; }
 };
+
+uint64_t CellKey(int64_t i, int64_t j, int64_t k)
+{
+    return static_cast<uint64_t>(i) << 42 | static_cast<uint64_t>(j) << 21 | static_cast<uint64_t>(k);
+}
 
 }  // namespace
 
@@ -135,14 +140,17 @@ std::optional<std::pair<std::size_t, std::size_t>> FindOverlappingElements(const
     std::vector<Shape> shapes;
     shapes.reserve(count);
     double sizes = 0;
-    Vec origin {1e300, 1e300, 1e300};
+    Vec origin {1e300, 1e300, 1e300}, far {-1e300, -1e300, -1e300};
     for (const M3dElement& e : mesh.Elements) {
         shapes.push_back(MakeShape(mesh, e));
         sizes += shapes.back().size;
-        for (int a = 0; a < 3; ++a)
+        for (int a = 0; a < 3; ++a) {
             origin[a] = std::min(origin[a], shapes.back().lo[a]);
+            far[a] = std::max(far[a], shapes.back().hi[a]);
+        }
     }
-    // Cells about twice the mean element, coarser while large elements would fill too many.
+    // Cells about twice the mean element, coarser while large elements would fill too many or
+    // the mesh would span more cells than a key holds.
     double cell = 2 * sizes / static_cast<double>(count);
     if (!(cell > 0))
         return std::nullopt;
@@ -155,7 +163,8 @@ std::optional<std::pair<std::size_t, std::size_t>> FindOverlappingElements(const
                 n *= static_cast<double>(cellOf(s.hi[a], a) - cellOf(s.lo[a], a) + 1);
             cells += n;
         }
-        if (cells <= 16.0 * static_cast<double>(count))
+        if (cells <= 16.0 * static_cast<double>(count) && cellOf(far[0], 0) < CellIndexLimit
+            && cellOf(far[1], 1) < CellIndexLimit && cellOf(far[2], 2) < CellIndexLimit)
             break;
         cell *= 2;
     }
@@ -165,14 +174,13 @@ std::optional<std::pair<std::size_t, std::size_t>> FindOverlappingElements(const
         for (int64_t i = cellOf(s.lo[0], 0); i <= cellOf(s.hi[0], 0); ++i)
             for (int64_t j = cellOf(s.lo[1], 1); j <= cellOf(s.hi[1], 1); ++j)
                 for (int64_t k = cellOf(s.lo[2], 2); k <= cellOf(s.hi[2], 2); ++k)
-                    entries.push_back({i, j, k, e});
+                    entries.push_back({CellKey(i, j, k), static_cast<uint32_t>(e)});
     }
     std::sort(entries.begin(), entries.end());
     std::optional<std::pair<std::size_t, std::size_t>> found;
     for (std::size_t first = 0; first < entries.size();) {
         std::size_t end = first;
-        while (end < entries.size() && entries[end].i == entries[first].i && entries[end].j == entries[first].j
-               && entries[end].k == entries[first].k)
+        while (end < entries.size() && entries[end].cell == entries[first].cell)
             ++end;
         for (std::size_t x = first; x < end; ++x)
             for (std::size_t y = x + 1; y < end; ++y) {
@@ -181,9 +189,9 @@ std::optional<std::pair<std::size_t, std::size_t>> FindOverlappingElements(const
                 if (!BoxesMeet(a, b))
                     continue;
                 // A pair is judged once: in the cell holding the low corner of the boxes' common part.
-                const CellEntry& c = entries[x];
-                if (cellOf(std::max(a.lo[0], b.lo[0]), 0) != c.i || cellOf(std::max(a.lo[1], b.lo[1]), 1) != c.j
-                    || cellOf(std::max(a.lo[2], b.lo[2]), 2) != c.k)
+                if (CellKey(cellOf(std::max(a.lo[0], b.lo[0]), 0), cellOf(std::max(a.lo[1], b.lo[1]), 1),
+                            cellOf(std::max(a.lo[2], b.lo[2]), 2))
+                    != entries[x].cell)
                     continue;
                 if (!OnePlane(a, b) || !ShareArea(a, b))
                     continue;
