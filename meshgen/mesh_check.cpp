@@ -743,6 +743,22 @@ std::string advice_for(const std::vector<NearSide>& sides)
            + ", or split the subregion there.";
 }
 
+// A short edge at a node the mesher placed inside a planar region: no fault while its element
+// passes the Jacobian test, but a place the smoothing may mend.
+bool short_edges_to_mend(int num_nodes, const Point* nodes, int num_elements, const Quad4Element* elements)
+{
+    std::vector<Region> regions = group_regions(num_elements, elements);
+    for (Region& r : regions) {
+        find_plane(r, nodes, elements);
+        if (!r.planar)
+            continue;
+        for (const NearPair& p : near_pairs(r, num_nodes, nodes, elements))
+            if (p.in_one_element && (movable(nodes[p.a]) || movable(nodes[p.b])))
+                return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<MeshFault> find_mesh_faults(int num_nodes, const Point* nodes, int num_elements,
@@ -771,7 +787,9 @@ int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4
     print_message("\n Checking the mesh ...\n");
     std::vector<MeshFault> faults = find_mesh_faults(*num_nodes, nodes, *num_elements, elements, num_points, points);
     MeshRepairCounts done;
-    if (!faults.empty() && faults.front().what.find("does not exist") == std::string::npos) {
+    const bool mendable = faults.empty() ? short_edges_to_mend(*num_nodes, nodes, *num_elements, elements)
+                                         : faults.front().what.find("does not exist") == std::string::npos;
+    if (mendable) {
         Repair rp {*num_nodes,
                    nodes,
                    *num_elements,
