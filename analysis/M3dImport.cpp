@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "analysis/M3dOverlap.h"
 #include "libs/zelTools/pqText.h"
 
 namespace {
@@ -123,12 +124,11 @@ private:
     }
 
     // Every element a true quadrilateral: four distinct nodes, convex and not degenerate in its
-    // own plane (each corner's Jacobian above 1e-3 of the element's largest); no edge shared by
-    // more than two elements. The analysis would stop on such an element far from its cause.
+    // own plane (each corner's Jacobian above 1e-3 of the element's largest); no two elements of
+    // one plane covering a common area. The analysis would stop on such an element far from its
+    // cause, or carry the area twice. Plates meeting on a line share edges by any number.
     bool ElementShapes()
     {
-        std::vector<std::pair<int64_t, int32_t>> edges;
-        edges.reserve(m_mesh.Elements.size() * 4);
         for (const M3dElement& e : m_mesh.Elements) {
             m_line = m_elementLines[&e - m_mesh.Elements.data()];
             const std::string which = "element " + std::to_string(e.Number);
@@ -160,20 +160,12 @@ private:
                 return Broken(which + " is not convex");
             if (smallest <= 1e-3 * largest)
                 return Broken(which + " is degenerate (nearly a triangle)");
-            for (int k = 0; k < 4; ++k) {
-                const int32_t a = std::min(e.Nodes[k], e.Nodes[(k + 1) % 4]),
-                              b = std::max(e.Nodes[k], e.Nodes[(k + 1) % 4]);
-                edges.push_back({(static_cast<int64_t>(a) << 32) | static_cast<uint32_t>(b), e.Number});
-            }
         }
-        std::sort(edges.begin(), edges.end());
-        for (std::size_t i = 2; i < edges.size(); ++i)
-            if (edges[i].first == edges[i - 2].first) {
-                const auto it = std::find_if(m_mesh.Elements.begin(), m_mesh.Elements.end(),
-                                             [&](const M3dElement& e) { return e.Number == edges[i].second; });
-                m_line = m_elementLines[static_cast<std::size_t>(it - m_mesh.Elements.begin())];
-                return Broken("element " + std::to_string(edges[i].second) + " shares an edge that two others share");
-            }
+        if (const auto pair = FindOverlappingElements(m_mesh)) {
+            m_line = m_elementLines[pair->second];
+            return Broken("element " + std::to_string(m_mesh.Elements[pair->second].Number) + " overlaps element "
+                          + std::to_string(m_mesh.Elements[pair->first].Number));
+        }
         return true;
     }
 

@@ -31,8 +31,9 @@ std::string FindM3dFile(const std::string& base);
 // the numbers. False with a message naming `name` and the line when a number does not parse
 // or is not finite, node or element numbers are not positive and ascending, an element
 // names a node the file lacks, or the mesh is broken (an element naming a node twice, not
-// convex or degenerate in its own plane, or an edge of more than two elements); `mesh` is
-// then left empty.
+// convex or degenerate in its own plane, or two elements of one plane overlapping: a fold or
+// a stacked element; plates meeting on a line share an edge soundly); `mesh` is then left
+// empty.
 bool ReadM3dStream(std::istream& in, const std::string& name, M3dMesh& mesh, std::string* message);
 // The same for a file; "Error opening file <path>" when it cannot be read.
 bool ReadM3dFile(const std::string& path, M3dMesh& mesh, std::string* message);

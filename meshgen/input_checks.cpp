@@ -1,6 +1,7 @@
 #include "meshgen/input_checks.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -845,17 +846,28 @@ int save_original_patches(int num_patches, Patch* patches)
             ::close(fd);
     }
     bool ok = file != nullptr;
+    int reason = ok ? 0 : errno;
     std::vector<unsigned char> record;
     record.reserve(PATCH_WORKING_RECORD_SIZE);
     for (int j = 1; ok && j <= num_patches; ++j) {
         record.clear();
         patch_record(patches[j], record);
+        errno = 0;
         ok = std::fwrite(record.data(), 1, record.size(), file) == record.size();
+        reason = ok ? 0 : errno;
     }
-    if (file != nullptr && std::fclose(file) != 0)
+    errno = 0;
+    if (file != nullptr && std::fclose(file) != 0) {
+        if (ok)
+            reason = errno;
         ok = false;
+    }
     if (!ok) {
         print_message("Not enough room for working file on the CD drive.\n");
+        // The fixed line above names no cause; the system's reason does (a file-size limit, a
+        // full disk, a folder the run may not write in).
+        if (reason != 0)
+            print_formatted(" The working file could not be written: %s.\n", std::strerror(reason));
         return 0;
     }
     return 1;

@@ -286,6 +286,8 @@ std::vector<double> local_steps(const Region& r, int num_nodes, const Point* nod
 struct NearPair {
     int a, b;
     double distance, step;
+    // An edge or a diagonal of one element joins them: that element's Jacobian judges them.
+    bool in_one_element;
 };
 
 // Pairs of the region's nodes closer than the fraction of the finer local step of the two.
@@ -306,10 +308,25 @@ std::vector<NearPair> near_pairs(const Region& r, int num_nodes, const Point* no
             const double step = std::min(h[static_cast<size_t>(a)], h[static_cast<size_t>(b)]);
             const double d = norm(at(nodes[a]) - at(nodes[b]));
             if (d < NEAR_NODE_FRACTION * step)
-                pairs.push_back({std::min(a, b), std::max(a, b), d, step});
+                pairs.push_back({std::min(a, b), std::max(a, b), d, step, false});
         }
     }
-    // An edge short beside the element's own mean edge is a near pair too, wherever it lies.
+    if (!pairs.empty()) {
+        std::unordered_map<uint64_t, bool> together;
+        for (const NearPair& p : pairs)
+            together[edge_key(p.a, p.b)] = false;
+        for (int e : r.elements) {
+            const int32_t* q = elements[e].nodes;
+            for (int k = 0; k < 4; ++k)
+                for (int j = k + 1; j < 4; ++j)
+                    if (auto it = together.find(edge_key(q[k], q[j])); it != together.end())
+                        it->second = true;
+        }
+        for (NearPair& p : pairs)
+            p.in_one_element = together[edge_key(p.a, p.b)];
+    }
+    // An edge short beside the element's own mean edge is a near pair too, wherever it lies: a
+    // place to mend where the element also fails, never a fault of its own.
     for (int e : r.elements) {
         const int32_t* q = elements[e].nodes;
         double l[4], mean = 0;
@@ -322,22 +339,55 @@ std::vector<NearPair> near_pairs(const Region& r, int num_nodes, const Point* no
             if (a != b && l[k] < NEAR_NODE_FRACTION * mean &&
                 std::none_of(pairs.begin(), pairs.end(),
                              [&](const NearPair& p) { return p.a == std::min(a, b) && p.b == std::max(a, b); }))
-                pairs.push_back({std::min(a, b), std::max(a, b), l[k], mean});
+                pairs.push_back({std::min(a, b), std::max(a, b), l[k], mean, true});
         }
     }
     return pairs;
 }
 
-std::vector<MeshFault> region_faults(Region& r, int num_nodes, const Point* nodes, const Quad4Element* elements)
+// Nodes the input places (its points, the ends of its curves) stay where they are however close
+// they lie: the outline forces them. Per node, the input point whose name it carries, or 0.
+std::vector<int> placed_by_input(int num_nodes, const Point* nodes, int num_points, const Point* points)
+{
+    std::vector<int> placed(static_cast<size_t>(num_nodes) + 1, 0);
+    if (num_points <= 0 || points == nullptr)
+        return placed;
+    std::unordered_map<std::string, int> names;
+    for (int i = 1; i <= num_points; ++i)
+        names.emplace(std::string(points[i].name, strnlen(points[i].name, sizeof points[i].name)), i);
+    for (int n = 1; n <= num_nodes; ++n) {
+        const auto it = names.find(std::string(nodes[n].name, strnlen(nodes[n].name, sizeof nodes[n].name)));
+        placed[static_cast<size_t>(n)] = it != names.end() ? it->second : 0;
+    }
+    return placed;
+}
+
+// Two nodes at two points of the input (one point met twice is a crack to mend).
+bool forced_by_input(int a, int b, const std::vector<int>& placed)
+{
+    const int pa = placed[static_cast<size_t>(a)], pb = placed[static_cast<size_t>(b)];
+    return pa != 0 && pb != 0 && pa != pb;
+}
+
+// A near pair is a fault of its own only where no element holds both nodes (an element that
+// does is judged by its Jacobian) and the input did not place both.
+bool near_pair_fault(const NearPair& p, const std::vector<int>& placed)
+{
+    return !p.in_one_element && !forced_by_input(p.a, p.b, placed);
+}
+
+std::vector<MeshFault> region_faults(Region& r, int num_nodes, const Point* nodes, const Quad4Element* elements,
+                                     const std::vector<int>& placed)
 {
     std::vector<MeshFault> out;
     find_plane(r, nodes, elements);
     element_faults(r, nodes, elements, out);
     edge_faults(r, nodes, elements, out);
     for (const NearPair& p : near_pairs(r, num_nodes, nodes, elements))
-        out.push_back(fault_at(r, 0, at(nodes[p.a]),
-                               format("nodes %d and %d are %.3g apart, %.2g of the local step", p.a, p.b, p.distance,
-                                      p.distance / p.step)));
+        if (near_pair_fault(p, placed))
+            out.push_back(fault_at(r, 0, at(nodes[p.a]),
+                                   format("nodes %d and %d are %.3g apart, %.2g of the local step", p.a, p.b,
+                                          p.distance, p.distance / p.step)));
     return out;
 }
 
@@ -350,6 +400,7 @@ struct Repair {
     Quad4Element* elements;
     std::vector<bool> dropped;     // per element
     std::vector<int> replaced_by;  // per node: itself, or the node it was merged into
+    std::vector<int> placed;       // per node: the input point it lies at, or 0
     MeshRepairCounts counts;
 
     int root(int n)
@@ -385,7 +436,7 @@ std::vector<Region> live_regions(Repair& rp, std::vector<Quad4Element>& scratch)
 }
 
 // Near-coincident nodes that no edge joins are one node: the later is merged into the earlier,
-// unless that would put both into one element.
+// unless that would put both into one element or the input placed both.
 void merge_near_nodes(Repair& rp, std::vector<Region>& regions)
 {
     for (Region& r : regions) {
@@ -398,7 +449,7 @@ void merge_near_nodes(Repair& rp, std::vector<Region>& regions)
         bool merged = false;
         for (const NearPair& p : near_pairs(r, rp.num_nodes, rp.nodes, rp.elements)) {
             const int a = rp.root(p.a), b = rp.root(p.b);
-            if (a == b || joined(a, b))
+            if (a == b || joined(a, b) || forced_by_input(a, b, rp.placed))
                 continue;
             bool shared = false;
             for (int e : r.elements) {
@@ -638,10 +689,15 @@ void compact(Repair& rp, int* num_nodes, int* num_elements)
     *num_elements = kept_elements;
 }
 
-// The sides nearest a point: the names of the two nearest curves with nodes in the region and
-// their steps.
-std::string nearest_sides(const Region& r, const Point* nodes, const Quad4Element* elements, V3 p, int num_curves,
-                          const Curve* curves)
+struct NearSide {
+    std::string name;
+    double step;  // as the user gave it; 0 when unknown
+};
+
+// The sides nearest a point: the two nearest curves with nodes in the region, by the names and
+// steps the user gave them.
+std::vector<NearSide> nearest_sides(const Region& r, const Point* nodes, const Quad4Element* elements, V3 p,
+                                    const StepsAsRead& steps)
 {
     std::vector<std::pair<double, std::string>> found;
     for (int e : r.elements)
@@ -658,23 +714,55 @@ std::string nearest_sides(const Region& r, const Point* nodes, const Quad4Elemen
                 it->first = std::min(it->first, d);
         }
     std::sort(found.begin(), found.end());
-    std::string text;
-    for (size_t k = 0; k < found.size() && k < 2; ++k) {
-        double step = 0;
-        for (int c = 1; c <= num_curves && step == 0; ++c)
-            if (found[k].second == curves[c].name || found[k].second == curves[c].name_original)
-                step = curves[c].step;
-        if (!text.empty())
-            text += " and ";
-        text += step > 0 ? format("side %s, step %g", found[k].second.c_str(), step) : "side " + found[k].second;
+    std::vector<NearSide> sides;
+    for (size_t k = 0; k < found.size() && k < 2; ++k)
+        sides.push_back({found[k].second, steps.of(found[k].second)});
+    return sides;
+}
+
+// What to change there: steps brought closer where the sides' steps differ; where they are one
+// step already that cannot help, a smaller step may.
+std::string advice_for(const std::vector<NearSide>& sides)
+{
+    bool one_step = !sides.empty();
+    for (const NearSide& s : sides)
+        one_step = one_step && s.step > 0 && s.step == sides.front().step;
+    std::string named;
+    for (const NearSide& s : sides) {
+        if (!named.empty())
+            named += " and ";
+        named += "side " + s.name;
+        if (s.step > 0 && !one_step)
+            named += format(", step %.15g", s.step);
     }
-    return text;
+    if (one_step)
+        return format(" Make the step of the sides that meet there smaller (%s, step %.15g), or split the subregion "
+                      "there.",
+                      named.c_str(), sides.front().step);
+    return " Make the steps of the sides that meet there closer to one another" + (named.empty() ? "" : " (" + named + ")")
+           + ", or split the subregion there.";
+}
+
+// A short edge at a node the mesher placed inside a planar region: no fault while its element
+// passes the Jacobian test, but a place the smoothing may mend.
+bool short_edges_to_mend(int num_nodes, const Point* nodes, int num_elements, const Quad4Element* elements)
+{
+    std::vector<Region> regions = group_regions(num_elements, elements);
+    for (Region& r : regions) {
+        find_plane(r, nodes, elements);
+        if (!r.planar)
+            continue;
+        for (const NearPair& p : near_pairs(r, num_nodes, nodes, elements))
+            if (p.in_one_element && (movable(nodes[p.a]) || movable(nodes[p.b])))
+                return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 std::vector<MeshFault> find_mesh_faults(int num_nodes, const Point* nodes, int num_elements,
-                                        const Quad4Element* elements)
+                                        const Quad4Element* elements, int num_points, const Point* points)
 {
     std::vector<MeshFault> out;
     for (int e = 1; e <= num_elements; ++e)
@@ -684,27 +772,31 @@ std::vector<MeshFault> find_mesh_faults(int num_nodes, const Point* nodes, int n
                                          format("element %d names node %d, which does not exist", e, n), e, 0, 0, 0});
                 return out;
             }
+    const std::vector<int> placed = placed_by_input(num_nodes, nodes, num_points, points);
     std::vector<Region> regions = group_regions(num_elements, elements);
     for (Region& r : regions) {
-        std::vector<MeshFault> f = region_faults(r, num_nodes, nodes, elements);
+        std::vector<MeshFault> f = region_faults(r, num_nodes, nodes, elements, placed);
         out.insert(out.end(), f.begin(), f.end());
     }
     return out;
 }
 
-int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4Element* elements, int num_curves,
-                          const Curve* curves, MeshRepairCounts* counts)
+int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4Element* elements, int num_points,
+                          const Point* points, const StepsAsRead& steps, MeshRepairCounts* counts)
 {
     print_message("\n Checking the mesh ...\n");
-    std::vector<MeshFault> faults = find_mesh_faults(*num_nodes, nodes, *num_elements, elements);
+    std::vector<MeshFault> faults = find_mesh_faults(*num_nodes, nodes, *num_elements, elements, num_points, points);
     MeshRepairCounts done;
-    if (!faults.empty() && faults.front().what.find("does not exist") == std::string::npos) {
+    const bool mendable = faults.empty() ? short_edges_to_mend(*num_nodes, nodes, *num_elements, elements)
+                                         : faults.front().what.find("does not exist") == std::string::npos;
+    if (mendable) {
         Repair rp {*num_nodes,
                    nodes,
                    *num_elements,
                    elements,
                    std::vector<bool>(static_cast<size_t>(*num_elements) + 1, false),
                    std::vector<int>(static_cast<size_t>(*num_nodes) + 1, 0),
+                   placed_by_input(*num_nodes, nodes, num_points, points),
                    {}};
         std::iota(rp.replaced_by.begin(), rp.replaced_by.end(), 0);
         std::vector<Quad4Element> scratch;
@@ -718,7 +810,7 @@ int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4
         smooth_bad_patches(rp, regions);
         compact(rp, num_nodes, num_elements);
         done = rp.counts;
-        faults = find_mesh_faults(*num_nodes, nodes, *num_elements, elements);
+        faults = find_mesh_faults(*num_nodes, nodes, *num_elements, elements, num_points, points);
     }
     if (counts != nullptr)
         *counts = done;
@@ -732,17 +824,15 @@ int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4
     }
     const MeshFault& f = faults.front();
     std::vector<Region> regions = group_regions(*num_elements, elements);
-    std::string sides;
+    std::vector<NearSide> sides;
     for (Region& r : regions)
         if (r.name == f.region)
-            sides = nearest_sides(r, nodes, elements, V3 {f.x, f.y, f.z}, num_curves, curves);
+            sides = nearest_sides(r, nodes, elements, V3 {f.x, f.y, f.z}, steps);
     print_formatted("\nSubregion %s cannot be meshed soundly with these steps: %s near (%.6g, %.6g, %.6g)%s.\n",
                     f.region.c_str(), f.what.c_str(), f.x, f.y, f.z,
                     faults.size() > 1 ? format(", and %d more fault(s)", static_cast<int>(faults.size() - 1)).c_str()
                                       : "");
-    print_formatted(" Make the steps of the sides that meet there closer to one another%s%s%s, or split the subregion "
-                    "there. No mesh was written.\n",
-                    sides.empty() ? "" : " (", sides.c_str(), sides.empty() ? "" : ")");
+    print_formatted("%s No mesh was written.\n", advice_for(sides).c_str());
     return 0;
 }
 

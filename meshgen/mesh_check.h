@@ -4,27 +4,30 @@
 // corner turning the region's way with a Jacobian above a small fraction of the element's
 // largest (so convex and not degenerate), every edge used by at most two elements and by two
 // in opposite directions, no gap inside the region (an edge used once has no interior node at
-// its ends), and no two nodes closer than a small fraction of the local step. With the
-// elements all wound alike and edges matched, the elements tile the region bounded by the
-// edges used once, so no node lies outside it or in a hole.
+// its ends), and no two nodes closer than a small fraction of the local step, unless one
+// element holds both (its Jacobian judges them) or they lie at two points of the input (what
+// the outline forces is never refused). With the elements all wound alike and edges matched,
+// the elements tile the region bounded by the edges used once, so no node lies outside it or
+// in a hole.
 //
-// Repairs, where sound: near-coincident nodes not joined by an edge are merged; an element
-// that names a node twice is joined with the uncovered triangle beside it into one
-// quadrilateral, or dropped when it has no area; interior nodes of a bad patch are smoothed
-// (planar regions). What still fails ends the run with a message naming the region, the place
-// and the sides whose steps to change.
+// Repairs, where sound: near-coincident nodes not joined by an edge are merged (never two at
+// points of the input); an element that names a node twice is joined with the uncovered
+// triangle beside it into one quadrilateral, or dropped when it has no area; interior nodes of
+// a bad patch are smoothed (planar regions). What still fails ends the run with a message
+// naming the region, the place and the sides whose steps to change.
 
 #include <string>
 #include <vector>
 
 #include "meshgen/mesh_records.h"
+#include "meshgen/steps_as_read.h"
 
 namespace tessaline {
 
 // A corner Jacobian at or below this fraction of the element's largest is degenerate.
 constexpr double MIN_CORNER_JACOBIAN_FRACTION = 1e-3;
 // Nodes closer than this fraction of the local step (the mean length of the edges at the
-// node, or of the element's edges for two nodes an edge joins) are one node.
+// node) are one node; an edge this short beside its element's mean edge marks a place to mend.
 constexpr double NEAR_NODE_FRACTION = 1e-2;
 
 struct MeshFault {
@@ -42,14 +45,16 @@ struct MeshRepairCounts {
     bool any() const { return merged_nodes + joined_elements + dropped_elements + smoothed_nodes > 0; }
 };
 
-// Every fault of the mesh, repairs left aside.
+// Every fault of the mesh, repairs left aside. points: the input's points (nodes that carry
+// their names are placed by the input).
 std::vector<MeshFault> find_mesh_faults(int num_nodes, const Point* nodes, int num_elements,
-                                        const Quad4Element* elements);
+                                        const Quad4Element* elements, int num_points = 0,
+                                        const Point* points = nullptr);
 
 // Repairs what it soundly can, then checks. 1 when the mesh passes (the counts may have
 // shrunk; nodes and elements stay numbered from 1 without gaps); 0 after a message naming
-// the region and what to change. curves give the steps the message quotes.
-int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4Element* elements, int num_curves,
-                          const Curve* curves, MeshRepairCounts* counts);
+// the region and what to change, with the steps the user gave its sides.
+int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4Element* elements, int num_points,
+                          const Point* points, const StepsAsRead& steps, MeshRepairCounts* counts);
 
 }  // namespace tessaline

@@ -24,6 +24,7 @@
 #include "meshgen/mesher_registry.h"
 #include "meshgen/output_files.h"
 #include "meshgen/result_writer.h"
+#include "meshgen/steps_as_read.h"
 
 namespace tessaline {
 
@@ -349,6 +350,8 @@ void mesher_main(int argc, char** argv)
         clean_up();
     }
 
+    // Messages quote the steps as read; the pipeline fits pieces of curves to their own steps.
+    const StepsAsRead steps(run.num_curves, run.curves);
     int pipeline_result = 0;
     try {
         // Tests put a pipeline of their own in place of the real one.
@@ -368,8 +371,8 @@ void mesher_main(int argc, char** argv)
     }
 
     // Never a broken mesh called a success: repaired where sound, else refused with a message.
-    if (!check_and_repair_mesh(&run.num_nodes, run.nodes3D, &run.num_elements, run.elements, run.num_curves,
-                               run.curves, nullptr)) {
+    if (!check_and_repair_mesh(&run.num_nodes, run.nodes3D, &run.num_elements, run.elements, run.num_points,
+                               run.points, steps, nullptr)) {
         failed = true;
         clean_up();
     }

@@ -3,7 +3,9 @@
 // each meshed through the loaded library as the program does, every written mesh judged by
 // the independent checker. Counts meshes returned as success that are broken, refusals,
 // internal errors, and how often the library's own check had to repair or refuse.
-//   meshsweep_bench [count=300] [seed=108] [library=<bin>/libTessaline.so]
+//   meshsweep_bench [count=300] [seed=108] [library=<bin>/libTessaline.so] [set=holes|plain]
+// The plain set holds convex polygons with steps to 1:10 and rectangles with a short piece of a
+// side in place of the stars, L shapes, triangles and holed rectangles.
 // MESHSWEEP_KEEP=folder keeps the .sur files of the broken and failed cases there.
 
 #include <dlfcn.h>
@@ -176,6 +178,47 @@ Case make_case(int kind, std::mt19937& rng)
     return c;
 }
 
+// The plain set: convex polygons whose sides' steps differ up to 1:10 (even cases), and
+// rectangles at one step with a short piece of 5 mm to 0.15 of the step cut out of one side, as
+// a chain of members gives it (odd cases).
+Case make_plain_case(int kind, std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> u(0, 1);
+    Case c;
+    Builder b;
+    const double scale = 2 + 3 * u(rng);
+    std::vector<m3dcheck::Vec> corners;
+    if (kind % 2 == 0) {
+        const int n = 3 + static_cast<int>(u(rng) * 6);
+        for (int k = 0; k < n; ++k) {
+            const double a = (k + 0.2 + 0.6 * u(rng)) * 2 * M_PI / n;
+            corners.push_back({scale * std::cos(a) / 2, scale * std::sin(a) / 2, 0});
+        }
+        const double base = scale * (0.05 + 0.25 * u(rng));
+        std::vector<std::string> names;
+        for (const auto& p : corners)
+            names.push_back(b.point(p[0], p[1]));
+        b.region_line = "R1 PLANE";
+        for (size_t k = 0; k < corners.size(); ++k)
+            b.region_line += " " + b.line(names[k], names[(k + 1) % names.size()], base * (0.1 + 0.9 * u(rng)));
+    } else {
+        const double w = scale, h = scale * (0.4 + 0.6 * u(rng)), step = scale * (0.05 + 0.1 * u(rng));
+        const double piece = 0.005 + (0.15 * step - 0.005) * u(rng);
+        const double at = step + (w - 2 * step - piece) * u(rng);
+        corners = {{0, 0, 0}, {w, 0, 0}, {w, h, 0}, {at + piece, h, 0}, {at, h, 0}, {0, h, 0}};
+        std::vector<std::string> names;
+        for (const auto& p : corners)
+            names.push_back(b.point(p[0], p[1]));
+        b.region_line = "R1 PLANE";
+        for (size_t k = 0; k < corners.size(); ++k)
+            b.region_line += " " + b.line(names[k], names[(k + 1) % names.size()], step);
+    }
+    c.region.boundaries.push_back(m3dcheck::polygon(corners));
+    c.region.area = polygon_area(corners);
+    c.sur = b.text("sweep case");
+    return c;
+}
+
 // With a round hole the region's area is that of the mesh's own nodes on the circle.
 void hole_area_from_mesh(Case& c, const m3dcheck::Mesh& mesh)
 {
@@ -192,8 +235,9 @@ void hole_area_from_mesh(Case& c, const m3dcheck::Mesh& mesh)
     c.region.area -= polygon_area(poly);
 }
 
-// Near-coincident nodes and degenerate corners, which the checker lets pass.
-std::string degenerate(const m3dcheck::Mesh& mesh)
+// Degenerate corners, which the checker lets pass. An edge under 1 % of its element's mean is
+// counted on its own (`short_edge`): a fault only where the corner Jacobians fail too.
+std::string degenerate(const m3dcheck::Mesh& mesh, bool* short_edge)
 {
     for (size_t e = 0; e < mesh.elements.size(); ++e) {
         const auto& el = mesh.elements[e];
@@ -213,8 +257,7 @@ std::string degenerate(const m3dcheck::Mesh& mesh)
             return "element " + std::to_string(e + 1) + " has a corner Jacobian of " + num(lo / big)
                    + " of its largest";
         if (edge_min < 1e-2 * edge_sum / 4)
-            return "element " + std::to_string(e + 1) + " has an edge of " + num(edge_min / (edge_sum / 4))
-                   + " of its mean";
+            *short_edge = true;
     }
     return "";
 }
@@ -226,6 +269,7 @@ int main(int argc, char** argv)
     const int count = argc > 1 ? std::atoi(argv[1]) : 300;
     const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 108u;
     const std::string library = argc > 3 ? argv[3] : std::string(TRELVO_BIN_DIR) + "/libTessaline.so";
+    const bool plain = argc > 4 && std::string(argv[4]) == "plain";
     void* lib = dlopen(library.c_str(), RTLD_NOW);
     if (lib == nullptr) {
         std::fprintf(stderr, "cannot load %s: %s\n", library.c_str(), dlerror());
@@ -239,10 +283,10 @@ int main(int argc, char** argv)
         std::filesystem::temp_directory_path() / ("meshsweep-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::mt19937 rng(seed);
-    int sound = 0, broken = 0, refused = 0, internal = 0, repaired = 0, check_refused = 0;
+    int sound = 0, broken = 0, refused = 0, internal = 0, repaired = 0, check_refused = 0, short_edges = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < count; ++i) {
-        Case c = make_case(i % 4, rng);
+        Case c = plain ? make_plain_case(i % 4, rng) : make_case(i % 4, rng);
         const std::string sur = (dir / ("case" + std::to_string(i) + ".sur")).string();
         std::ofstream(sur) << c.sur;
         std::filesystem::remove(dir / ("case" + std::to_string(i) + ".m3d"));
@@ -268,7 +312,9 @@ int main(int argc, char** argv)
                 if (c.round_hole)
                     hole_area_from_mesh(c, mesh);
                 const m3dcheck::Report r = m3dcheck::check(mesh, c.region);
-                err = r.ok() ? degenerate(mesh) : r.errors.front();
+                bool short_edge = false;
+                err = r.ok() ? degenerate(mesh, &short_edge) : r.errors.front();
+                short_edges += err.empty() && short_edge ? 1 : 0;
             }
             if (err.empty()) {
                 ++sound;
@@ -287,9 +333,10 @@ int main(int argc, char** argv)
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("\n%d outlines (seed %u): %d sound, %d broken returned as success, %d refused with a message, %d "
-                "internal errors; the library's check repaired %d and refused %d; %.1f s\n",
-                count, seed, sound, broken, refused, internal, repaired, check_refused, seconds);
+    std::printf("\n%d %soutlines (seed %u): %d sound (%d with an edge under 1 %% of its element's mean), %d broken "
+                "returned as success, %d refused with a message, %d internal errors; the library's check repaired %d "
+                "and refused %d; %.1f s\n",
+                count, plain ? "plain " : "", seed, sound, short_edges, broken, refused, internal, repaired, check_refused, seconds);
     std::filesystem::remove_all(dir);
     return broken == 0 ? 0 : 1;
 }

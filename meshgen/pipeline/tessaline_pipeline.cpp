@@ -18,6 +18,7 @@
 #include "meshgen/pipeline/patch_conversion.h"
 #include "meshgen/pipeline/pint_pulling.h"
 #include "meshgen/pipeline/planar_stages.h"
+#include "meshgen/steps_as_read.h"
 
 namespace tessaline {
 
@@ -53,6 +54,12 @@ struct PipelineState {
             release_curve_node_lists(*num_curves, curves);
     }
 };
+
+// The subregion's name as the user gave it: a piece cut off by a hole or a tree keeps it.
+const char* user_name(const Patch& pt)
+{
+    return pt.name_original[0] != '\0' ? pt.name_original : pt.name;
+}
 
 bool any_patch(int num_patches, const Patch* patches, bool (*pred)(const Patch&))
 {
@@ -154,6 +161,7 @@ struct PipelineRun {
     const PlanarStages& planar;
     PipelineState st;
     Point* new_points = nullptr;
+    StepsAsRead steps;
 };
 
 // Steps 1-2: run state reset, internal points flagged, the big work tables allocated.
@@ -482,21 +490,21 @@ bool mesh_subregion(PipelineRun& run, int p)
                 return false;
             }
         } else if (pt.type == PATCH_PLANE) {
-            print_formatted(" Subregion %s: processing unsuccessful.\n", pt.name);
+            print_formatted(" Subregion %s: processing unsuccessful.\n", user_name(pt));
             return false;
         }
         if (is_plane) {
             print_message(" This subregion is recognized as PLANAR.\n");
             int planar_result = run_mesher(SubregionMesher::Plane, call);
             if (*run.num_nodes < 4 || *run.num_elements < 4) {
-                print_formatted(" Subregion %s processing unsuccessful:\n", pt.name);
+                print_formatted(" Subregion %s processing unsuccessful:\n", user_name(pt));
                 print_formatted("num_nodes=%i   num_elements=%i\n", *run.num_nodes, *run.num_elements);
                 return false;
             }
             if (planar_result != 0)
                 result = planar_result;
             else if (pt.type == PATCH_PLANE) {
-                print_formatted(" Subregion %s: processing unsuccessful.\n", pt.name);
+                print_formatted(" Subregion %s: processing unsuccessful.\n", user_name(pt));
                 return false;
             }
         } else if (pt.type == PATCH_PLANE) {
@@ -524,15 +532,17 @@ bool mesh_subregion(PipelineRun& run, int p)
     return true;
 }
 
-// What to change when a subregion cannot be meshed: its steps, given with their range.
+// What to change when a subregion cannot be meshed: its steps as the user gave them. Where
+// they are all one step, bringing them closer cannot help; a smaller step may.
 void advise_on_steps(const PipelineRun& run, const Patch& pt)
 {
     double lo = 1e300, hi = 0;
     auto take = [&](int id) {
         const int c = std::abs(id);
-        if (c >= 1 && c <= *run.num_curves && run.curves[c].step > 0) {
-            lo = std::min(lo, run.curves[c].step);
-            hi = std::max(hi, run.curves[c].step);
+        const double step = c >= 1 && c <= *run.num_curves ? run.steps.of(run.curves[c]) : 0.0;
+        if (step > 0) {
+            lo = std::min(lo, step);
+            hi = std::max(hi, step);
         }
     };
     for (int k = 1; k <= pt.num_curves && k < MAX_CURVES_PER_SUBREGION + 6; ++k)
@@ -540,14 +550,19 @@ void advise_on_steps(const PipelineRun& run, const Patch& pt)
     for (int h = 1; h <= pt.num_holes && h <= MAX_HOLES_PER_SUBREGION; ++h)
         for (int k = 1; k <= pt.holes[h].num_curves && k <= MAX_CURVES_PER_HOLE; ++k)
             take(pt.holes[h].curves_id[k]);
-    const char* name = pt.name_original[0] != '\0' ? pt.name_original : pt.name;
+    const char* name = user_name(pt);
     char text[512];
-    if (hi > 0)
+    if (hi > 0 && lo < hi)
         std::snprintf(text, sizeof text,
-                      "\nSubregion %s cannot be meshed with these steps (they run from %.3g to %.3g on its sides). Make "
-                      "the steps of neighbouring sides closer to one another, or split the subregion where the step "
-                      "changes.\n",
+                      "\nSubregion %s cannot be meshed with these steps (they run from %.15g to %.15g on its sides). "
+                      "Make the steps of neighbouring sides closer to one another, or split the subregion where the "
+                      "step changes.\n",
                       name, lo, hi);
+    else if (hi > 0)
+        std::snprintf(text, sizeof text,
+                      "\nSubregion %s cannot be meshed with step %.15g on its sides. Make the step smaller where a side "
+                      "is much shorter than it, or split the subregion there.\n",
+                      name, hi);
     else
         std::snprintf(text, sizeof text,
                       "\nSubregion %s cannot be meshed with these steps. Make the steps of neighbouring sides closer "
@@ -639,7 +654,7 @@ int Tessaline(const char* infile, const char* title, int num_points_in, Point* p
 {
     PipelineRun run{infile,    title,    num_points_in, points,       num_curves, curves,          num_patches,
                     patches,   num_nodes, nodes3D,      num_elements, elements,   planar_stages(), {},
-                    nullptr};
+                    nullptr,   StepsAsRead(*num_curves, curves)};
     run.st.num_curves = num_curves;
     run.st.curves = curves;
     if (!start_run(run) || !check_integrity(run))

@@ -1,5 +1,6 @@
 // The boundary layer: one row of quadrilaterals along the whole boundary of a subregion, or
 // the whole mesh at once when the boundary is small or rectangle-like.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -133,6 +134,18 @@ int loop_elm_layer(double a, int good_start, int* num_nodes, int* num_nodes_allo
         (*nodes)[k].v = v;
     };
     auto same_place = [&](int p, int q) { return U(p) == U(q) && V(p) == V(q); };
+    // A node between two much longer neighbours (a short piece of a side) would get a partner
+    // far shallower than theirs: a spike in the inner loop that no division line can leave.
+    // Its partner goes as deep as the shallower of theirs instead.
+    auto at = [&](int k) { return B[(k - 1 + 2 * n) % n + 1]; };
+    auto mean_edge = [&](int k) {
+        const int c = at(k), p = at(k - 1), q = at(k + 1);
+        return (std::hypot(U(q) - U(c), V(q) - V(c)) + std::hypot(U(p) - U(c), V(p) - V(c))) / 2;
+    };
+    auto depth_factor = [&](int k) {
+        const double own = mean_edge(k), neighbours = std::min(mean_edge(k - 1), mean_edge(k + 1));
+        return own > 0 && own < 0.25 * neighbours ? neighbours / own : 1.0;
+    };
 
     // First position: its partner only.
     double ang = angle_at(B[1], B[2], B[n]);
@@ -143,7 +156,7 @@ int loop_elm_layer(double a, int good_start, int* num_nodes, int* num_nodes_allo
     alfa[1] = ang;
     {
         double xu, xv;
-        bisector_point(U(B[1]), V(B[1]), U(B[2]), V(B[2]), U(B[n]), V(B[n]), ang, 1, &xu, &xv);
+        bisector_point(U(B[1]), V(B[1]), U(B[2]), V(B[2]), U(B[n]), V(B[n]), ang, depth_factor(1), &xu, &xv);
         if (!new_node(U(B[1]) + a * (xu - U(B[1])), V(B[1]) + a * (xv - V(B[1])))) {
             qg_stdout("Out of memory in loop_elm() for nodes[]\n");
             return fail(2);
@@ -257,7 +270,7 @@ int loop_elm_layer(double a, int good_start, int* num_nodes, int* num_nodes_allo
 
         if (ang < DEG240) {
             double xu, xv;
-            bisector_point(U(C), V(C), U(Q), V(Q), U(P), V(P), ang, 1, &xu, &xv);
+            bisector_point(U(C), V(C), U(Q), V(Q), U(P), V(P), ang, depth_factor(i), &xu, &xv);
             if (!new_node(U(C) + a * (xu - U(C)), V(C) + a * (xv - V(C))))
                 return fail(2);
             if (!push(*num_nodes) || !elem(P, C, *num_nodes, N))
@@ -321,7 +334,7 @@ int loop_elm_layer(double a, int good_start, int* num_nodes, int* num_nodes_allo
         }
         alfa[n] = ang;
         double xu, xv;
-        bisector_point(U(B[n]), V(B[n]), U(B[1]), V(B[1]), U(B[n - 1]), V(B[n - 1]), ang, 1, &xu, &xv);
+        bisector_point(U(B[n]), V(B[n]), U(B[1]), V(B[1]), U(B[n - 1]), V(B[n - 1]), ang, depth_factor(n), &xu, &xv);
         const int prev = *num_nodes;
         if (!new_node(U(B[n]) + a * (xu - U(B[n])), V(B[n]) + a * (xv - V(B[n]))))
             return fail(2);

@@ -216,18 +216,36 @@ int div_loop(int n, int* loop, QuadGenNode** nodes, int* num_nodes, int* num_nod
     std::memset(mark, 0, static_cast<size_t>(n) + 1);
 
     int usable = 0;
-    for (int c = 1; c <= nc; ++c) {
-        double mismatch = 0;
-        int rc = 1;
-        int ok = divide(convex, n, loop, a, *nodes, candidates[c], &cand_end[c], &cand_score[c], &cand_length[c],
-                        &mismatch, &cand_interior[c], ref, &rc);
-        if (!ok && rc != 13) {
+    auto evaluate = [&](int from) {
+        for (int c = from; c <= nc; ++c) {
+            double mismatch = 0;
+            int rc = 1;
+            int ok = divide(convex, n, loop, a, *nodes, candidates[c], &cand_end[c], &cand_score[c], &cand_length[c],
+                            &mismatch, &cand_interior[c], ref, &rc);
+            if (!ok && rc != 13) {
+                *ret_code = rc;
+                return false;
+            }
+            cand_usable[c] = ok ? 1 : 0;
+            usable += cand_usable[c];
+        }
+        return true;
+    };
+    if (!evaluate(1)) {
+        release();
+        return 0;
+    }
+    if (usable == 0 && nc < n) {
+        // No line from the likely starts (a notch left by a short piece of a side): every other
+        // node of the loop is a start too before the loop is given up.
+        const int tried = nc;
+        for (int k = 1; k <= n; ++k)
+            if (std::find(candidates + 1, candidates + tried + 1, loop[k]) == candidates + tried + 1)
+                candidates[++nc] = loop[k];
+        if (!evaluate(tried + 1)) {
             release();
-            *ret_code = rc;
             return 0;
         }
-        cand_usable[c] = ok ? 1 : 0;
-        usable += cand_usable[c];
     }
     if (usable == 0)
         return fail(nullptr, 13);

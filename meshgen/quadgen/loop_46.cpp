@@ -1,4 +1,5 @@
 // Loops of four and six nodes: one element, or two to four elements with at most two new nodes.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -119,6 +120,103 @@ int loop_46_side_b(Mesh& m, const int* P, const int* i, const char* name)
            m.elem(P[i[2]], P[i[3]], P[i[4]], Y2) && m.elem(Y1, Y2, P[i[4]], P[i[5]]);
 }
 
+// The shapes a six-node loop can be split into: elements over the loop's positions 1-6 and up
+// to two new nodes (7, 8), tried in every rotation of the loop.
+struct SplitShape {
+    int new_nodes;
+    int num_quads;
+    int quads[4][4];
+};
+
+constexpr SplitShape kSplitShapes[] = {
+    {0, 2, {{1, 2, 3, 4}, {4, 5, 6, 1}}},                              // diagonal
+    {1, 3, {{1, 2, 3, 7}, {3, 4, 5, 7}, {5, 6, 1, 7}}},                // about a centre
+    {2, 4, {{1, 2, 8, 7}, {4, 5, 7, 8}, {2, 3, 4, 8}, {5, 6, 1, 7}}},  // a bridge
+    {2, 4, {{5, 6, 7, 4}, {6, 1, 8, 7}, {1, 2, 3, 8}, {7, 8, 3, 4}}},  // a side, one way
+    {2, 4, {{5, 6, 1, 7}, {1, 2, 8, 7}, {2, 3, 4, 8}, {7, 8, 4, 5}}},  // a side, the other way
+};
+
+struct SplitPlan {
+    double u[9], v[9];  // positions 1-6 the loop's nodes (rotated), 7-8 the new nodes
+    double quality;
+};
+
+// The new nodes placed where their neighbours pull them (each the mean of the nodes an edge
+// joins it to), then the worst element's smallest corner Jacobian over its largest.
+SplitPlan plan_split(const Mesh& m, const int* P, const SplitShape& shape, int rotation)
+{
+    SplitPlan plan {};
+    for (int k = 1; k <= 6; ++k) {
+        plan.u[k] = m.at(P[(k - 1 + rotation) % 6 + 1]).u;
+        plan.v[k] = m.at(P[(k - 1 + rotation) % 6 + 1]).v;
+    }
+    for (int x = 7; x < 7 + shape.new_nodes; ++x) {
+        plan.u[x] = (plan.u[1] + plan.u[3] + plan.u[5]) / 3;
+        plan.v[x] = (plan.v[1] + plan.v[3] + plan.v[5]) / 3;
+    }
+    for (int sweep = 0; sweep < 50 && shape.new_nodes > 0; ++sweep)
+        for (int x = 7; x < 7 + shape.new_nodes; ++x) {
+            double su = 0, sv = 0;
+            int count = 0;
+            for (int q = 0; q < shape.num_quads; ++q)
+                for (int k = 0; k < 4; ++k)
+                    if (shape.quads[q][k] == x)
+                        for (int side : {shape.quads[q][(k + 1) % 4], shape.quads[q][(k + 3) % 4]}) {
+                            su += plan.u[side];
+                            sv += plan.v[side];
+                            ++count;
+                        }
+            plan.u[x] = su / count;
+            plan.v[x] = sv / count;
+        }
+    plan.quality = 1;
+    for (int q = 0; q < shape.num_quads; ++q) {
+        double lo = 1e300, hi = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int c = shape.quads[q][k], n = shape.quads[q][(k + 1) % 4], b = shape.quads[q][(k + 3) % 4];
+            const double J = (plan.u[n] - plan.u[c]) * (plan.v[b] - plan.v[c])
+                             - (plan.v[n] - plan.v[c]) * (plan.u[b] - plan.u[c]);
+            lo = std::min(lo, J);
+            hi = std::max(hi, std::fabs(J));
+        }
+        plan.quality = std::min(plan.quality, hi > 0 ? lo / hi : -1.0);
+    }
+    return plan;
+}
+
+// A loop whose straight nodes fit none of the fixed rules (a triangle with its nodes spread
+// unevenly over its sides): the split whose worst element is best. 0 when none makes convex
+// elements, -1 when making it failed.
+int best_split(Mesh& m, const int* P)
+{
+    const SplitShape* chosen = nullptr;
+    SplitPlan best {};
+    int best_rotation = 0;
+    for (const SplitShape& shape : kSplitShapes)
+        for (int r = 0; r < 6; ++r) {
+            const SplitPlan plan = plan_split(m, P, shape, r);
+            if (plan.quality > 0 && (chosen == nullptr || plan.quality > best.quality + 1e-12)) {
+                chosen = &shape;
+                best = plan;
+                best_rotation = r;
+            }
+        }
+    if (chosen == nullptr)
+        return 0;
+    int id[9];
+    for (int k = 1; k <= 6; ++k)
+        id[k] = P[(k - 1 + best_rotation) % 6 + 1];
+    for (int x = 7; x < 7 + chosen->new_nodes; ++x)
+        if ((id[x] = m.node(best.u[x], best.v[x])) == 0)
+            return -1;
+    for (int q = 0; q < chosen->num_quads; ++q) {
+        const int* e = chosen->quads[q];
+        if (!m.elem(id[e[0]], id[e[1]], id[e[2]], id[e[3]]))
+            return -1;
+    }
+    return 1;
+}
+
 void node_listing(Mesh& m, const int* P, const double* a, const char* format)
 {
     for (int k = 1; k <= 6; ++k) {
@@ -175,6 +273,11 @@ int loop_46(int* num_nodes, int* num_nodes_allocated, QuadGenNode** nodes, int* 
                         return fail(" Out of memory (16) in loop_46()\n", 2);
                     return 1;
                 }
+            const int made = best_split(m, P);
+            if (made < 0)
+                return fail(" Out of memory (16) in loop_46()\n", 2);
+            if (made > 0)
+                return 1;
             return fail("Internal error (A) in loop_46()\n", 4);
         };
 

@@ -22,6 +22,7 @@ struct Grid {
     std::vector<Quad4Element> elements = std::vector<Quad4Element>(5);
     int num_nodes = 9, num_elements = 4;
     std::vector<Curve> curves = std::vector<Curve>(3);
+    std::vector<Point> points = std::vector<Point>(1);  // the input's points, none unless a test adds them
 
     Grid()
     {
@@ -46,15 +47,23 @@ struct Grid {
         curves[2].step = 1.0;
     }
     Point& node(int n) { return nodes[static_cast<size_t>(n)]; }
+    // Node n lies at an input point of that name.
+    void place(int n, const char* name)
+    {
+        copy_name(node(n).name, name);
+        points.push_back(node(n));
+    }
     Quad4Element& element(int e) { return elements[static_cast<size_t>(e)]; }
     std::vector<MeshFault> faults() const
     {
-        return find_mesh_faults(num_nodes, nodes.data(), num_elements, elements.data());
+        return find_mesh_faults(num_nodes, nodes.data(), num_elements, elements.data(),
+                                static_cast<int>(points.size()) - 1, points.data());
     }
     int repair(MeshRepairCounts* counts)
     {
-        return check_and_repair_mesh(&num_nodes, nodes.data(), &num_elements, elements.data(), 2, curves.data(),
-                                     counts);
+        return check_and_repair_mesh(&num_nodes, nodes.data(), &num_elements, elements.data(),
+                                     static_cast<int>(points.size()) - 1, points.data(),
+                                     StepsAsRead(2, curves.data()), counts);
     }
 };
 
@@ -86,12 +95,12 @@ TEST(MeshCheck, FindsEachKindOfFault)
              g.node(5).y = 0.5;
          },
          "is not convex"},
-        {"the interior node almost on a side",
+        {"the interior node almost on a side (a short edge judged by its elements)",
          [](Grid& g) {
              g.node(5).x = 1;
              g.node(5).y = 1e-4;
          },
-         "nodes 2 and 5 are"},
+         "element 1 is degenerate"},
         {"a corner flattened",
          [](Grid& g) {
              g.node(5).x = 1.9;
@@ -149,6 +158,43 @@ TEST(MeshCheck, RepairsWhatItSoundlyCan)
     EXPECT_TRUE(messages.contains(" Mesh repaired: "));
 }
 
+// What the input forces is never refused: a short side of the outline (a jog) whose elements
+// pass the Jacobian test, two points of the input close together; one point met twice is
+// still a crack to mend.
+TEST(MeshCheck, KeepsWhatTheInputForces)
+{
+    tessaline_test::MessageCapture messages;
+    {  // a 3 mm side of the outline beside elements of 1 m
+        Grid g;
+        g.node(4).y = 0.003;
+        EXPECT_EQ(all(g.faults()), "");
+    }
+    struct Case {
+        const char* name;
+        const char* copy_name;  // the name of the copy of node 6 that element 4 uses
+        bool placed;            // node 6 at an input point of its own
+        int merged;
+    };
+    for (const Case& c : {Case {"a curve's node met twice", "QL2", false, 1},
+                          Case {"one input point met twice", "P6", true, 1},
+                          Case {"two input points 1e-6 apart", "P10", true, 0}}) {
+        Grid g;
+        if (c.placed)
+            g.place(6, "P6");
+        g.nodes.push_back(g.node(6));
+        g.num_nodes = 10;
+        g.node(10).x += 1e-6;
+        copy_name(g.node(10).name, c.copy_name);
+        if (c.placed && std::string(c.copy_name) != "P6")
+            g.place(10, c.copy_name);
+        g.element(4).nodes[1] = 10;
+        MeshRepairCounts counts;
+        g.repair(&counts);
+        EXPECT_EQ(counts.merged_nodes, c.merged) << c.name << "\n" << messages.text();
+        EXPECT_EQ(all(g.faults()).find("apart"), std::string::npos) << c.name << "\n" << all(g.faults());
+    }
+}
+
 TEST(MeshCheck, RefusesWithTheRegionAndTheSidesToChange)
 {
     tessaline_test::MessageCapture messages;
@@ -162,4 +208,16 @@ TEST(MeshCheck, RefusesWithTheRegionAndTheSidesToChange)
     EXPECT_TRUE(messages.contains("Make the steps of the sides that meet there closer to one another (side QL"))
         << messages.text();
     EXPECT_TRUE(messages.contains("step 0.25")) << messages.text();
+
+    // Sides of one step already: bringing steps closer cannot help, a smaller step may.
+    messages.text().clear();
+    Grid same;
+    same.curves[2].step = 0.25;
+    same.node(3).x = 0.5;
+    same.node(3).y = 0.5;
+    EXPECT_EQ(same.repair(nullptr), 0);
+    EXPECT_TRUE(messages.contains(" Make the step of the sides that meet there smaller (side QL1 and side QL2, step "
+                                  "0.25), or split the subregion there. No mesh was written.\n"))
+        << messages.text();
+    EXPECT_FALSE(messages.contains("closer to one another")) << messages.text();
 }

@@ -149,4 +149,17 @@ TEST_F(OutputFilesTest, AFileSizeLimitGivesStatusOneAndTheReason)
     EXPECT_EQ(Temporaries(dir), 0);
 }
 
+// A limit below the size of the run's working file: the fixed line of that failure, and the
+// system's reason after it.
+TEST_F(OutputFilesTest, AFileSizeLimitBelowTheWorkingFileSaysWhy)
+{
+    const fs::path input = Input(dir);
+    const auto run = Mesh(input, 100000);
+    EXPECT_EQ(run.ExitCode, 1) << run.Text;
+    const auto fixed = run.Text.find("Not enough room for working file on the CD drive.\n");
+    ASSERT_NE(fixed, std::string::npos) << run.Text;
+    EXPECT_NE(run.Text.find(" The working file could not be written: File too large.\n", fixed), std::string::npos)
+        << run.Text;
+}
+
 }  // namespace

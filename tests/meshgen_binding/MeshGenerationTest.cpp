@@ -1,5 +1,6 @@
 // The mesh library binding and the commands that mesh through it, with stand-in libraries that
 // fail in given ways or write a given result file, and with the real library for the disk.
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -274,6 +275,116 @@ TEST_F(MeshGeneration, FailuresShowTheirMessageAndLeaveModelAndHistoryAlone)
                               "imported. Mesh again with the steps of neighbouring sides closer to one another."),
               std::string::npos)
         << Boxes()[0];
+}
+
+// Plates may meet on a line in any number (a slab over a wall, a slab either side of a wall
+// above and below it); elements of one plane may not cover one another: a fold (two elements on
+// one side of their shared edge) or an element stacked over others with nodes of its own.
+TEST_F(MeshGeneration, PlatesMeetOnALineButNoElementCoversAnother)
+{
+    struct Node {
+        double x, y, z;
+    };
+    using Quad = std::array<int, 4>;
+    auto m3d = [](const std::vector<Node>& nodes, const std::vector<Quad>& quads) {
+        std::vector<std::string> lines {"title", "NODES"};
+        for (size_t i = 0; i < nodes.size(); ++i)
+            lines.push_back(NodeLine(static_cast<int>(i + 1), nodes[i].x, nodes[i].y, nodes[i].z));
+        lines.push_back("END_OF_NODES");
+        lines.push_back("ELEMENTS");
+        for (size_t e = 0; e < quads.size(); ++e)
+            lines.push_back(ElementLine(static_cast<int>(e + 1), quads[e][0], quads[e][1], quads[e][2], quads[e][3]));
+        lines.push_back("END_OF_ELEMENTS");
+        lines.push_back("END");
+        return Join(lines);
+    };
+    // The shared line (0,0,0)-(2,0,0): nodes 1-3; the plates reach out from it by one unit in
+    // +y, -y (the slab), -z and +z (walls), two elements each.
+    std::vector<Node> junction {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    std::vector<Quad> plates;
+    for (const Node& out : {Node {0, 1, 0}, Node {0, -1, 0}, Node {0, 0, -1}, Node {0, 0, 1}}) {
+        const int base = static_cast<int>(junction.size());
+        for (int i = 0; i < 3; ++i)
+            junction.push_back({static_cast<double>(i), out.y, out.z});
+        plates.push_back({1, 2, base + 2, base + 1});
+        plates.push_back({2, 3, base + 3, base + 2});
+    }
+    const std::vector<Node> tee(junction.begin(), junction.end() - 3);
+    const std::vector<Quad> teePlates(plates.begin(), plates.end() - 2);
+    // A 3 x 2 grid of unit squares: nodes 1-12 row by row.
+    std::vector<Node> grid;
+    std::vector<Quad> gridQuads;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 4; ++i)
+            grid.push_back({static_cast<double>(i), static_cast<double>(j), 0});
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 3; ++i)
+            gridQuads.push_back({1 + i + 4 * j, 2 + i + 4 * j, 6 + i + 4 * j, 5 + i + 4 * j});
+    std::vector<Node> stacked = grid;
+    std::vector<Quad> stackedQuads = gridQuads;
+    for (const Node& n : {Node {0.5, 0.5, 0}, Node {2.5, 0.5, 0}, Node {2.5, 1.5, 0}, Node {0.5, 1.5, 0}})
+        stacked.push_back(n);
+    stackedQuads.push_back({13, 14, 15, 16});
+    struct Case {
+        const char* what;
+        std::string m3d;
+        size_t shells;    // imported; 0: refused
+        std::string box;  // the refusal
+    } cases[] = {
+        {"a slab over a wall (T)", m3d(tee, teePlates), 6, ""},
+        {"a slab between walls above and below (X)", m3d(junction, plates), 8, ""},
+        {"a fold",
+         m3d({{0, 0, 0}, {1, 0, 0}, {0.3, 0.1, 0}, {0, 1, 0}, {1, 1, 0}, {0.3, 0.9, 0}}, {{1, 2, 5, 4}, {2, 5, 6, 3}}), 0, "holds a broken mesh at line 12: element 2 overlaps element 1."},
+        {"an element stacked over a grid", m3d(stacked, stackedQuads), 0,
+         "holds a broken mesh at line 27: element 7 overlaps element 1."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Doc.DeleteContents();
+        Doc.NotifyModelChanged(-1);
+        Host.ClearRecords();
+        WriteScript("m3d\n" + c.m3d);
+        RunFromFile((Box.Root() / "model.SUR").string());
+        EXPECT_EQ(Doc.Shell4s.size(), c.shells);
+        if (c.shells > 0) {
+            EXPECT_TRUE(Asked());
+        } else {
+            EXPECT_FALSE(Asked());
+            ASSERT_EQ(Boxes().size(), 1u);
+            EXPECT_NE(Boxes()[0].find(c.box), std::string::npos) << Boxes()[0];
+        }
+    }
+}
+
+// The three plates meshed by the real library, through Generate Mesh's road (the .SUR beside the
+// model) and Generate Mesh From File's.
+TEST_F(MeshGeneration, ThreePlatesOnALineFromTheRealLibrary)
+{
+    SetMeshLibraryPath(RealLibrary);
+    const fs::path sur = Box.Root() / "three_plates.SUR";
+    std::ofstream(sur) << "Three plates on a line\nSTEP LINEAR\nPOINTS\n"
+                          "PA 0 0 0\nPB 2 0 0\nPC 2 1 0\nPD 0 1 0\nPE 2 -1 0\nPF 0 -1 0\nPG 2 0 -1\nPH 0 0 -1\n"
+                          "CURVES\nQL1 PA PB STEP 0.25\n"
+                          "QL2 PB PC STEP 0.25\nQL3 PC PD STEP 0.25\nQL4 PD PA STEP 0.25\n"
+                          "QL5 PB PE STEP 0.25\nQL6 PE PF STEP 0.25\nQL7 PF PA STEP 0.25\n"
+                          "QL8 PB PG STEP 0.25\nQL9 PG PH STEP 0.25\nQL10 PH PA STEP 0.25\n"
+                          "SUBREGIONS\nR1 PLANE QL1 QL2 QL3 QL4 REF 0.25\nR2 PLANE QL1 QL5 QL6 QL7 REF 0.25\n"
+                          "R3 PLANE QL1 QL8 QL9 QL10 REF 0.25\nEND\n";
+    for (bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "Generate Mesh From File" : "Generate Mesh");
+        Doc.DeleteContents();
+        Doc.NotifyModelChanged(-1);
+        Host.ClearRecords();
+        if (fromFile) {
+            RunFromFile(sur.string());
+        } else {
+            Host.ExpectMessageBox(IDNO);
+            EXPECT_TRUE(GenerateMeshFromSurFile(Doc, sur.string(), false));
+        }
+        EXPECT_EQ(Doc.Shell4s.size(), 96u);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].rfind(MergeQuestionStart, 0), 0u) << Boxes()[0];
+    }
 }
 
 TEST_F(MeshGeneration, ImportedIdsFollowTheModelsLargestAndOneUndoTakesTheMeshAway)

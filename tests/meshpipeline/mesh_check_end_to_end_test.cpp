@@ -159,3 +159,54 @@ TEST(MeshCheckEndToEnd, RefusalsSayWhatToChange)
         EXPECT_EQ(r.messages.find("too large step size"), std::string::npos);
     }
 }
+
+// Nodes the outline places close together (a jog from a drawing, internal points a millimetre
+// apart) are kept; the elements beside them are judged by their Jacobians, not refused for a
+// short edge.
+TEST(MeshCheckEndToEnd, WhatTheOutlineForcesMeshes)
+{
+    using Corners = std::vector<std::pair<std::string, Vec>>;
+    auto sur_of = [](const std::string& step, const Corners& corners, const std::string& internal) {
+        std::string sur = "Forced nodes\nSTEP LINEAR\n" + points_text(corners) + internal + "CURVES\n", region;
+        for (size_t k = 0; k < corners.size(); ++k) {
+            const std::string name = "QL" + std::to_string(k + 1);
+            sur += name + " " + corners[k].first + " " + corners[(k + 1) % corners.size()].first + " STEP " + step
+                   + "\n";
+            region += " " + name;
+        }
+        return sur + "SUBREGIONS\nR1 PLANE" + region + " REF 0.25\nEND\n";
+    };
+    auto region_of = [](const Corners& corners, double area) {
+        std::vector<Vec> p;
+        for (const auto& c : corners)
+            p.push_back(c.second);
+        return polygon_region(p, area);
+    };
+    // The slab's top side with a 2 mm jog.
+    const Corners jog = {{"P1", {0, 0, 0}}, {"P2", {6, 0, 0}},     {"P3", {6, 4, 0}},
+                         {"P4", {3, 4, 0}}, {"P5", {3, 4.002, 0}}, {"P6", {0, 4.002, 0}}};
+    const Corners slab = {{"P1", {0, 0, 0}}, {"P2", {6, 0, 0}}, {"P3", {6, 4, 0}}, {"P4", {0, 4, 0}}};
+    for (const std::string step : {"0.25", "1"}) {
+        {
+            MeshRun r;
+            mesh_and_check("jog_" + step, sur_of(step, jog, ""), region_of(jog, 3 * 4 + 3 * 4.002), &r);
+            EXPECT_GT(m3dcheck::min_corner_jacobian_ratio(r.mesh), 1e-3) << step;
+        }
+        for (const double gap : {0.0005, 0.001}) {
+            char internal[160];
+            std::snprintf(internal, sizeof internal,
+                          "PINT1 2 2 0 R1 STEP %s RAD 0.5\nPINT2 %.17g 2 0 R1 STEP %s RAD 0.5\n", step.c_str(),
+                          2 + gap, step.c_str());
+            const std::string name = "internal_points_" + std::to_string(gap) + "_" + step;
+            MeshRun r;
+            mesh_and_check(name, sur_of(step, slab, internal), region_of(slab, 24), &r);
+            EXPECT_GT(m3dcheck::min_corner_jacobian_ratio(r.mesh), 1e-3) << name;
+            // Both points are nodes of the mesh, where the input put them.
+            int at_points = 0;
+            for (const Vec& p : r.mesh.nodes)
+                at_points += std::fabs(p[1] - 2) < 1e-12
+                                     && (std::fabs(p[0] - 2) < 1e-12 || std::fabs(p[0] - 2 - gap) < 1e-12);
+            EXPECT_EQ(at_points, 2) << name;
+        }
+    }
+}

@@ -1,0 +1,119 @@
+// Plain outlines the generator used to give up on: a short piece of a side at one step ("step
+// size too large"), and rectangles and convex polygons with unequal steps that ended in an
+// internal error of the six-node loops. Each meshes soundly, judged by the independent checker.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/m3dcheck/m3d_check.h"
+#include "tests/meshpipeline/plane_run.h"
+
+using namespace plane_run;
+
+namespace {
+
+struct Corner {
+    Vec at;
+    double step;  // of the side from this corner to the next
+};
+
+std::string outline_sur(const std::vector<Corner>& corners, double ref)
+{
+    std::vector<std::pair<std::string, Vec>> points;
+    for (size_t k = 0; k < corners.size(); ++k)
+        points.push_back({"P" + std::to_string(k + 1), corners[k].at});
+    std::string sur = "Outline\nSTEP LINEAR\n" + points_text(points) + "CURVES\n", region;
+    for (size_t k = 0; k < corners.size(); ++k) {
+        char line[96];
+        std::snprintf(line, sizeof line, "QL%zu P%zu P%zu STEP %.17g\n", k + 1, k + 1, (k + 1) % corners.size() + 1,
+                      corners[k].step);
+        sur += line;
+        region += " QL" + std::to_string(k + 1);
+    }
+    char tail[64];
+    std::snprintf(tail, sizeof tail, " REF %g\nEND\n", ref);
+    return sur + "SUBREGIONS\nR1 PLANE" + region + tail;
+}
+
+void expect_sound(const std::string& name, const std::vector<Corner>& corners, double ref)
+{
+    std::vector<Vec> polygon;
+    double area = 0;
+    for (size_t k = 0; k < corners.size(); ++k) {
+        const Vec& a = corners[k].at;
+        const Vec& b = corners[(k + 1) % corners.size()].at;
+        polygon.push_back(a);
+        area += (a[0] * b[1] - b[0] * a[1]) / 2;
+    }
+    m3dcheck::Region region;
+    region.boundaries = {m3dcheck::polygon(polygon)};
+    region.area = area;
+    MeshRun r;
+    mesh_and_check(name, outline_sur(corners, ref), region, &r);
+    EXPECT_GT(m3dcheck::min_corner_jacobian_ratio(r.mesh), 1e-3) << name;
+}
+
+}  // namespace
+
+// 10 x 5 at step 0.5, the top side cut into three curves with a short one between: where a
+// slab's edge is a chain of members, a node a few millimetres to 0.1 m from the next.
+TEST(PlaneOutlines, AShortPieceOfASideMeshes)
+{
+    struct Case {
+        double length, at;  // the short piece from x = at - length to x = at
+    };
+    const Case cases[] = {{0.005, 5.01}, {0.01, 5.01}, {0.05, 5.01}, {0.1, 5.01},
+                          {0.01, 7.5},   {0.05, 2.0},  {0.03, 9.9},  {0.1, 0.3}};
+    for (const Case& c : cases) {
+        char name[64];
+        std::snprintf(name, sizeof name, "short_piece_%g_at_%g", c.length, c.at);
+        expect_sound(name,
+                     {{{0, 0, 0}, 0.5},
+                      {{10, 0, 0}, 0.5},
+                      {{10, 5, 0}, 0.5},
+                      {{c.at, 5, 0}, 0.5},
+                      {{c.at - c.length, 5, 0}, 0.5},
+                      {{0, 5, 0}, 0.5}},
+                     0.25);
+    }
+}
+
+// Each ended in "Internal error (A) in loop_46()": a six-node loop whose straight nodes fit none
+// of the fixed splits (a triangle with its nodes spread unevenly over its sides).
+TEST(PlaneOutlines, OutlinesWithUnequalStepsEndWithoutInternalErrors)
+{
+    auto rectangle = [](double w, double h, double s1, double s2, double s3, double s4) {
+        return std::vector<Corner> {{{0, 0, 0}, s1}, {{w, 0, 0}, s2}, {{w, h, 0}, s3}, {{0, h, 0}, s4}};
+    };
+    struct Case {
+        const char* name;
+        std::vector<Corner> corners;
+        double ref;
+    };
+    const std::vector<Case> cases = {
+        {"rectangle_4.506_x_1.518", rectangle(4.506, 1.518, 1.38, 1.098, 0.4288, 0.6156), 0.3},
+        {"rectangle_2.504_x_0.559", rectangle(2.503751, 0.558912, 0.9756, 1.0003, 0.1234, 0.5398), 0.2},
+        {"rectangle_5.742_x_0.568", rectangle(5.74249, 0.568083, 0.4972, 0.213, 0.1844, 0.0914), 0.1},
+        {"quadrilateral",
+         {{{-1.334336, -3.161928, 0}, 0.4465},
+          {{3.100541, -1.190669, 0}, 0.0712},
+          {{2.264424, 1.628821, 0}, 0.4929},
+          {{0.322553, 2.645799, 0}, 0.1173}},
+         0.25},
+        {"heptagon",
+         {{{-2.325025, 0.101816, 0}, 0.0595},
+          {{-2.164582, -1.015538, 0}, 0.3331},
+          {{1.514122, 1.431616, 0}, 0.082},
+          {{1.673022, 1.566875, 0}, 0.0804},
+          {{-0.356192, 1.986961, 0}, 0.2138},
+          {{-1.54708, 1.411202, 0}, 0.1555},
+          {{-1.805606, 1.278521, 0}, 0.2806}},
+         0.1},
+    };
+    for (const Case& c : cases)
+        expect_sound(c.name, c.corners, c.ref);
+}
