@@ -146,7 +146,7 @@ void ManualBook::Code(const std::string& text)
 }
 
 void ManualBook::Table(const std::vector<std::string>& headings, const std::vector<double>& widths,
-                       const std::vector<std::vector<std::string>>& rows, double padding)
+                       const std::vector<std::vector<std::string>>& rows, double padding, double fontSize)
 {
     BodyFont();
     builder_.StartTable();
@@ -163,7 +163,7 @@ void ManualBook::Table(const std::vector<std::string>& headings, const std::vect
             if (heading)
                 cf.SetShading(Colors::WhiteSmoke);
             builder_.GetFont().bold = heading;
-            builder_.GetFont().size = 9;
+            builder_.GetFont().size = fontSize;
             builder_.Write(i < cells.size() ? cells[i] : "");
         }
         builder_.EndRow();

@@ -26,9 +26,9 @@ public:
     // A paragraph in the fixed-pitch font: a command line, a file's lines.
     void Code(const std::string& text);
     // A table with a shaded heading row; widths in points, summing to the text width or less;
-    // padding above and below the text of each cell, in points.
+    // padding above and below the text of each cell, and the text's size, in points.
     void Table(const std::vector<std::string>& headings, const std::vector<double>& widths,
-               const std::vector<std::vector<std::string>>& rows, double padding = 2);
+               const std::vector<std::vector<std::string>>& rows, double padding = 2, double fontSize = 9);
     void PageBreak() { builder_.InsertPageBreak(); }
     // A PNG scaled to the text width (never enlarged) with its caption below; throws
     // dw::DocError for a missing or broken picture.

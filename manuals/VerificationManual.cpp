@@ -24,8 +24,8 @@ std::string Result(const CheckOutcome& r)
     return r.passed ? "passed" : "FAILED: " + r.failure;
 }
 
-// One row per check of every model, on the title page: closer rows than the chapters' tables,
-// so that every check stays on that page.
+// One row per check of every model, on the title page: closer rows in smaller type than the
+// chapters' tables, so that every check stays on that page.
 void SummaryTable(ManualBook& book, const std::vector<CaseOutcome>& outcomes)
 {
     std::vector<std::vector<std::string>> rows;
@@ -35,7 +35,7 @@ void SummaryTable(ManualBook& book, const std::vector<CaseOutcome>& outcomes)
                             Percent(r.check.tolerance), r.passed ? "passed" : "FAILED"});
     const double w = book.TextWidth();
     book.Table({"Model", "Check", "Error", "Tolerance", "Result"}, {0.24 * w, 0.36 * w, 0.14 * w, 0.14 * w, 0.12 * w},
-               rows, 0.5);
+               rows, 0.2, 7.5);
 }
 
 }  // namespace
