@@ -12,6 +12,7 @@
 #include <string>
 
 #include "document/ResultFiles.h"
+#include "libs/zelFEM/CpqStructFile.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/SteelDesignRun.h"
 #include "libs/zelFEM/SteelMemberDesign.h"
@@ -307,8 +308,9 @@ TEST(SteelDesignRun, UnityRatiosTheTraceAndTheResultFile)
         for (size_t k = 0; k < a.Sections.size(); ++k)
             EXPECT_EQ(0, std::memcmp(&a.Sections[k], &b.Sections[k], sizeof(pqSteelSectionResult)));
     }
+    // Written again for the same model: the records and the model's fingerprint after them.
     const std::string again = (t.box.Root() / "again.rsd").string();
-    ASSERT_TRUE(WriteSteelResults(back, again));
+    ASSERT_TRUE(WriteSteelResults(back, again, nullptr, std::string(), ModelFingerprintOf(t.m)));
     std::ifstream f1(path, std::ios::binary), f2(again, std::ios::binary);
     std::stringstream s1, s2;
     s1 << f1.rdbuf();
