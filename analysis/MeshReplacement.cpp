@@ -12,6 +12,7 @@
 
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/ElementGroups.h"
+#include "libs/zelTools/pqFormat.h"
 
 namespace {
 
@@ -147,9 +148,7 @@ std::string Plural(std::size_t count, const char* one, const char* many)
 // A number as the user typed it: "10", "-2.5", "0.001".
 std::string Figure(double value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
+    return pqFormat("%g", value);
 }
 
 std::string Place(const pqNd& n)
