@@ -17,6 +17,8 @@ char log_path[PATH_CAPACITY] = "";
 
 int singular_elements_repaired = 0;
 int node_limit_reached = 0;
+int hole_cut_rank = 0;
+int hole_cut_alternatives = 0;
 
 namespace {
 char advice[1024] = "";
@@ -31,10 +33,20 @@ const char* failure_advice() { return advice; }
 
 MessageCallback message_callback = nullptr;
 
+namespace {
+std::string* held_messages = nullptr;
+}
+
+void hold_messages(std::string* into) { held_messages = into; }
+
 void print_message(const char* text)
 {
     if (text == nullptr)
         return;
+    if (held_messages != nullptr) {
+        held_messages->append(text);
+        return;
+    }
     if (message_callback != nullptr) {
         message_callback(text);
         return;

@@ -2,6 +2,8 @@
 // Library-wide state of the mesh library: limits, message sink, failure signal, run paths.
 // All of it is global: the library runs one job at a time on the caller's thread.
 
+#include <string>
+
 namespace tessaline {
 
 // Fixed limits, printed at the start of every run.
@@ -38,12 +40,20 @@ extern int node_limit_reached;
 void set_failure_advice(const char* text);
 const char* failure_advice();
 
+// Which cut each hole is removed along: 0 the best ranked pair of connectors to the outline,
+// k the k-th after it (the driver's retry of a failed run). The hole removal sets
+// hole_cut_alternatives when a hole had a pair ranked after the one it took.
+extern int hole_cut_rank;
+extern int hole_cut_alternatives;
+
 using MessageCallback = void (*)(const char*);
 extern MessageCallback message_callback;
 
 // The one sink of every message: the callback when installed, else the log beside the input
 // (opened and closed per message) and standard output.
 void print_message(const char* text);
+// While `into` is set, messages are appended there instead of sent; null sends them again.
+void hold_messages(std::string* into);
 // printf-style convenience over print_message.
 void print_formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -1,6 +1,7 @@
 // MC_planar_processing: every hole of every PLANE subregion removed, one per pass, by cutting
 // the subregion in two along the best pair of connectors from the hole to the outer boundary.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -55,7 +56,10 @@ HoleStep remove_hole(int i, int j, int* num_points, Point* new_points, int* num_
         print_message("\n");
         return HoleStep::failed;
     }
-    const int icand = 1;
+    // A retried run takes the pair ranked after the ones that failed, as far as the hole has one.
+    const int icand = std::min(pairs, 1 + hole_cut_rank);
+    if (pairs > icand)
+        hole_cut_alternatives = 1;
     ConnectorPair& pair = st.PCP[icand];
     const DivisionCandidate& c1 = st.candidate(pair.iconn1);
     const DivisionCandidate& c2 = st.candidate(pair.iconn2);
