@@ -17,8 +17,7 @@ char log_path[PATH_CAPACITY] = "";
 
 int singular_elements_repaired = 0;
 int node_limit_reached = 0;
-int hole_cut_rank = 0;
-int hole_cut_alternatives = 0;
+HoleCutChoice hole_cut;
 
 namespace {
 char advice[1024] = "";

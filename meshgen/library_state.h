@@ -40,11 +40,15 @@ extern int node_limit_reached;
 void set_failure_advice(const char* text);
 const char* failure_advice();
 
-// Which cut each hole is removed along: 0 the best ranked pair of connectors to the outline,
-// k the k-th after it (the driver's retry of a failed run). The hole removal sets
-// hole_cut_alternatives when a hole had a pair ranked after the one it took.
-extern int hole_cut_rank;
-extern int hole_cut_alternatives;
+// How the holes of PLANE subregions are joined to their outline in this run; the driver's
+// retry of a failed run changes the choice, the hole removal reports what else it had.
+struct HoleCutChoice {
+    int rank = 0;            // 0: the best ranked pair of connectors; k: the k-th after it
+    int piece_steps = 4;     // straight sides of a holed subregion cut every so many steps
+    bool alternatives = false;  // a hole had a pair ranked after the one it took
+    bool holes_met = false;     // the hole removal met a subregion with holes
+};
+extern HoleCutChoice hole_cut;
 
 using MessageCallback = void (*)(const char*);
 extern MessageCallback message_callback;

@@ -131,8 +131,24 @@ std::FILE* create_log(const char* path)
 
 long long node_slot_count() { return static_cast<long long>(MAX_NODEL_3D) + NODEL_3D_MARGIN; }
 
-// How many cuts between the holes and the outline a failed run tries, the first included.
-constexpr int MAX_HOLE_CUT_ATTEMPTS = 16;
+// The next cut after a failed run: the next ranked pair of connectors while the holes have
+// one (up to a limit), then the same again with the straight sides of holed subregions cut
+// every two steps in place of four, which gives connectors nearer the perpendicular. False
+// when no cut is left to try.
+constexpr int MAX_HOLE_CUT_RANK = 15;
+bool next_hole_cut(HoleCutChoice& cut)
+{
+    if (cut.alternatives && cut.rank < MAX_HOLE_CUT_RANK) {
+        ++cut.rank;
+        return true;
+    }
+    if (cut.piece_steps == 4) {
+        cut.rank = 0;
+        cut.piece_steps = 2;
+        return true;
+    }
+    return false;
+}
 
 enum class Attempt { meshed, failed, final };
 
@@ -213,10 +229,12 @@ public:
         hold_messages(nullptr);
         text_.clear();
     }
-    void release_after(int rank)
+    void release_after(const HoleCutChoice& cut)
     {
         hold_messages(nullptr);
-        print_formatted("\n Meshed along cut %i of the ranked cuts between the holes and the outline:\n", rank + 1);
+        print_formatted("\n Meshed along cut %i of the ranked cuts between the holes and the outline (sides cut "
+                        "every %i steps):\n",
+                        cut.rank + 1, cut.piece_steps);
         print_message(text_.c_str());
         text_.clear();
     }
@@ -421,32 +439,40 @@ void mesher_main(int argc, char** argv)
     std::string first_advice;
     int first_node_limit = 0;
     HeldMessages held;
-    for (int rank = 0;; ++rank) {
-        hole_cut_rank = rank;
-        hole_cut_alternatives = 0;
+    // Whichever way the run ends, the next one, or a stage called on its own, starts from the
+    // shortest cuts again.
+    struct ShortestCutsAfter {
+        ShortestCutsAfter() { hole_cut = HoleCutChoice{}; }
+        ~ShortestCutsAfter() { hole_cut = HoleCutChoice{}; }
+    } shortest_cuts_after;
+    for (int attempts = 1;; ++attempts) {
+        hole_cut.alternatives = false;
+        hole_cut.holes_met = false;
         const Attempt attempt = mesh_once(run, title);
         if (attempt == Attempt::meshed) {
-            if (rank > 0)
-                held.release_after(rank);
+            if (attempts > 1)
+                held.release_after(hole_cut);
             break;
         }
-        if (rank == 0) {
+        if (attempts == 1) {
             first_advice = failure_advice();
             first_node_limit = node_limit_reached;
         }
-        if (attempt == Attempt::final || hole_cut_alternatives == 0 || node_limit_reached ||
-            rank + 1 >= MAX_HOLE_CUT_ATTEMPTS) {
+        if (attempt == Attempt::final || !hole_cut.holes_met || node_limit_reached || !next_hole_cut(hole_cut)) {
             held.discard();
+            if (attempts > 1)
+                print_formatted("\n None of %i other cuts gave a mesh either.\n", attempts - 1);
             set_failure_advice(first_advice.c_str());
             node_limit_reached = first_node_limit;
             failed = true;
             clean_up();
         }
-        if (rank == 0)
+        if (attempts == 1)
             print_message("\n Other cuts between the holes and the outline of their subregion are tried.\n");
         held.start();
         run.release();
     }
+
     print_message("\n");
     print_message(" *****************************************************\n");
     print_message(" *       Meshing successfully completed.             *\n");

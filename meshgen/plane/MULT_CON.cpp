@@ -57,9 +57,9 @@ HoleStep remove_hole(int i, int j, int* num_points, Point* new_points, int* num_
         return HoleStep::failed;
     }
     // A retried run takes the pair ranked after the ones that failed, as far as the hole has one.
-    const int icand = std::min(pairs, 1 + hole_cut_rank);
+    const int icand = std::min(pairs, 1 + hole_cut.rank);
     if (pairs > icand)
-        hole_cut_alternatives = 1;
+        hole_cut.alternatives = true;
     ConnectorPair& pair = st.PCP[icand];
     const DivisionCandidate& c1 = st.candidate(pair.iconn1);
     const DivisionCandidate& c2 = st.candidate(pair.iconn2);
@@ -212,6 +212,7 @@ int MC_planar_processing(int* num_points, Point* new_points, int* num_curves, Cu
         *all_holes_processed = 1;
         return 1;
     }
+    hole_cut.holes_met = true;
     try {
         for (bool split_done = true; split_done && result == 1;) {
             split_done = false;
