@@ -461,7 +461,8 @@ void mesher_main(int argc, char** argv)
         if (attempt == Attempt::final || !hole_cut.holes_met || node_limit_reached || !next_hole_cut(hole_cut)) {
             held.discard();
             if (attempts > 1)
-                print_formatted("\n None of %i other cuts gave a mesh either.\n", attempts - 1);
+                print_formatted("\n No other cut between the holes and the outline gave a mesh either (%i tried).\n",
+                                attempts - 1);
             set_failure_advice(first_advice.c_str());
             node_limit_reached = first_node_limit;
             failed = true;

@@ -191,7 +191,10 @@ TEST(PlaneHoles, FailuresStopWithTheirMessagesAndNoMesh)
              "SUBREGIONS\nR1 PLANE QL1 QL2 QL3 QL4 REF 0.25\nH1 QLH1 QLH2 QLH3 QLH4\nEND\n",
          {"No possible connector pairs \nfrom corner of hole[1]=H1 (patch[1]=R1)  (Total num_holes =1)\n",
           "Unsuccessful completion of MC_planar_processing():\n   num_possible_connector_pairs=0\n",
-          "Consider step size variations.\n", "Unsuccessful return from MC_planar_processing() into TESSALIN\n"}},
+          "Consider step size variations.\n", "Unsuccessful return from MC_planar_processing() into TESSALIN\n",
+          " Other cuts between the holes and the outline of their subregion are tried.\n",
+          " No other cut between the holes and the outline gave a mesh either (1 tried).\n",
+          "The holes could not be joined to the outline of their subregion with these steps."}},
         {"hole_in_bilinear",
          "Bilinear\nSTEP LINEAR\n" + square(1, 1, 2, 2, 0) + outer + hole_curves(0.25) +
              "SUBREGIONS\nR1 BILINEAR EDGE QL1 EDGE QL2 EDGE QL3 EDGE QL4 REF 0.25\nH1 QLH1 QLH2 QLH3 QLH4\nEND\n",
@@ -218,5 +221,8 @@ TEST(PlaneHoles, FailuresStopWithTheirMessagesAndNoMesh)
             if (found != std::string::npos)
                 at = found + m.size();
         }
+        // The runs along other cuts that failed too keep their messages to themselves.
+        const size_t first = r.messages.find(c.messages.front());
+        EXPECT_EQ(r.messages.find(c.messages.front(), first + 1), std::string::npos) << c.name;
     }
 }
