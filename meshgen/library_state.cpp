@@ -19,6 +19,14 @@ int singular_elements_repaired = 0;
 int node_limit_reached = 0;
 HoleCutChoice hole_cut;
 
+bool HoleCutChoice::is_holed(const std::string& subregion) const
+{
+    for (const std::string& name : holed)
+        if (name == subregion)
+            return true;
+    return false;
+}
+
 namespace {
 char advice[1024] = "";
 }

@@ -3,6 +3,7 @@
 // All of it is global: the library runs one job at a time on the caller's thread.
 
 #include <string>
+#include <vector>
 
 namespace tessaline {
 
@@ -41,12 +42,18 @@ void set_failure_advice(const char* text);
 const char* failure_advice();
 
 // How the holes of PLANE subregions are joined to their outline in this run; the driver's
-// retry of a failed run changes the choice, the hole removal reports what else it had.
+// retry of a failed run changes the choice, the hole removal and the meshing report what bears
+// on a retry.
 struct HoleCutChoice {
     int rank = 0;            // 0: the best ranked pair of connectors; k: the k-th after it
     int piece_steps = 4;     // straight sides of a holed subregion cut every so many steps
     bool alternatives = false;  // a hole had a pair ranked after the one it took
-    bool holes_met = false;     // the hole removal met a subregion with holes
+    // The subregions (as the user named them) whose holes were cut in this run.
+    std::vector<std::string> holed;
+    // The run failed in the hole removal or in a subregion whose holes were cut: another cut
+    // may help. A failure elsewhere is the same along every cut.
+    bool failed_at_holes = false;
+    bool is_holed(const std::string& subregion) const;
 };
 extern HoleCutChoice hole_cut;
 

@@ -211,8 +211,14 @@ Attempt mesh_once(RunArrays& run, char* title)
     }
     // Never a broken mesh called a success: repaired where sound, else refused with a message.
     if (!check_and_repair_mesh(&run.num_nodes, run.nodes3D, &run.num_elements, run.elements, run.num_points,
-                               run.points, steps, nullptr))
+                               run.points, steps, nullptr)) {
+        if (!hole_cut.holed.empty())
+            for (const MeshFault& f : find_mesh_faults(run.num_nodes, run.nodes3D, run.num_elements, run.elements,
+                                                       run.num_points, run.points))
+                if (hole_cut.is_holed(f.region))
+                    hole_cut.failed_at_holes = true;
         return Attempt::failed;
+    }
     return Attempt::meshed;
 }
 
@@ -447,7 +453,8 @@ void mesher_main(int argc, char** argv)
     } shortest_cuts_after;
     for (int attempts = 1;; ++attempts) {
         hole_cut.alternatives = false;
-        hole_cut.holes_met = false;
+        hole_cut.holed.clear();
+        hole_cut.failed_at_holes = false;
         const Attempt attempt = mesh_once(run, title);
         if (attempt == Attempt::meshed) {
             if (attempts > 1)
@@ -458,7 +465,7 @@ void mesher_main(int argc, char** argv)
             first_advice = failure_advice();
             first_node_limit = node_limit_reached;
         }
-        if (attempt == Attempt::final || !hole_cut.holes_met || node_limit_reached || !next_hole_cut(hole_cut)) {
+        if (attempt == Attempt::final || !hole_cut.failed_at_holes || node_limit_reached || !next_hole_cut(hole_cut)) {
             held.discard();
             if (attempts > 1)
                 print_formatted("\n No other cut between the holes and the outline gave a mesh either (%i tried).\n",

@@ -212,7 +212,10 @@ int MC_planar_processing(int* num_points, Point* new_points, int* num_curves, Cu
         *all_holes_processed = 1;
         return 1;
     }
-    hole_cut.holes_met = true;
+    for (int i = 1; i <= *num_patches; ++i)
+        if (patches[i].num_holes > 0)
+            hole_cut.holed.emplace_back(patches[i].name_original[0] != '\0' ? patches[i].name_original
+                                                                            : patches[i].name);
     try {
         for (bool split_done = true; split_done && result == 1;) {
             split_done = false;
@@ -288,6 +291,7 @@ int MC_planar_processing(int* num_points, Point* new_points, int* num_curves, Cu
                 *all_holes_processed = 0;
         return 1;
     }
+    hole_cut.failed_at_holes = true;
     if (last_pair_count < 1) {
         print_formatted("Unsuccessful completion of MC_planar_processing():\n   num_possible_connector_pairs=%i\n",
                         last_pair_count);

@@ -226,3 +226,24 @@ TEST(PlaneHoles, FailuresStopWithTheirMessagesAndNoMesh)
         EXPECT_EQ(r.messages.find(c.messages.front(), first + 1), std::string::npos) << c.name;
     }
 }
+
+// Other cuts between a hole and its outline are tried only where the failure lies in the holed
+// subregion: a failure in another one is the same along every cut.
+TEST(PlaneHoles, AFailureAwayFromTheHolesIsNotRetried)
+{
+    const std::string sur = "Holed square and a bad neighbour\nSTEP LINEAR\n" +
+                            points_text({{"P1", {0, 0, 0}}, {"P2", {3, 0, 0}}, {"P3", {3, 3, 0}}, {"P4", {0, 3, 0}},
+                                         {"PH1", {1, 1, 0}}, {"PH2", {2, 1, 0}}, {"PH3", {2, 2, 0}}, {"PH4", {1, 2, 0}},
+                                         {"P5", {6, 0, 0}}, {"P6", {6, 3, 0}}}) +
+                            "CURVES\nQL1 P1 P2 STEP 0.25\nQL2 P2 P3 STEP 0.25\nQL3 P3 P4 STEP 0.25\nQL4 P4 P1 STEP 0.25\n"
+                            "QLH1 PH1 PH2 STEP 0.25\nQLH2 PH2 PH3 STEP 0.25\nQLH3 PH3 PH4 STEP 0.25\nQLH4 PH4 PH1 STEP 0.25\n"
+                            "QL5 P2 P5 STEP 0.25\nQL6 P5 P6 STEP 0.25\nQL7 P6 P3 STEP 0.25\n"
+                            "SUBREGIONS\nR1 PLANE QL1 QL2 QL3 QL4 REF 0.25\nH1 QLH1 QLH2 QLH3 QLH4\n"
+                            "R2 BILINEAR EDGE QL5 EDGE QL6 EDGE QL7 REF 0.25\nEND\n";
+    MeshRun r = mesh("failure_beside_a_hole", sur);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_FALSE(r.has_m3d);
+    EXPECT_NE(r.messages.find("Subregion R2 cannot be meshed"), std::string::npos) << r.messages;
+    EXPECT_EQ(r.messages.find("Other cuts between the holes"), std::string::npos);
+    EXPECT_EQ(r.messages.find(" ** Meshing subregion R2 "), r.messages.rfind(" ** Meshing subregion R2 "));
+}
