@@ -230,6 +230,8 @@ public:
         text_.clear();
         hold_messages(&text_);
     }
+    // Held so far, kept for release_after.
+    void stop() { hold_messages(nullptr); }
     void discard()
     {
         hold_messages(nullptr);
@@ -456,6 +458,7 @@ void mesher_main(int argc, char** argv)
         hole_cut.holed.clear();
         hole_cut.failed_at_holes = false;
         const Attempt attempt = mesh_once(run, title);
+        held.stop();
         if (attempt == Attempt::meshed) {
             if (attempts > 1)
                 held.release_after(hole_cut);
@@ -477,6 +480,8 @@ void mesher_main(int argc, char** argv)
         }
         if (attempts == 1)
             print_message("\n Other cuts between the holes and the outline of their subregion are tried.\n");
+        // Their messages are held: one line each shows the work going on.
+        print_formatted("   cut %i, sides cut every %i steps ...\n", hole_cut.rank + 1, hole_cut.piece_steps);
         held.start();
         run.release();
     }

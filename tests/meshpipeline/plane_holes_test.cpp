@@ -193,6 +193,7 @@ TEST(PlaneHoles, FailuresStopWithTheirMessagesAndNoMesh)
           "Unsuccessful completion of MC_planar_processing():\n   num_possible_connector_pairs=0\n",
           "Consider step size variations.\n", "Unsuccessful return from MC_planar_processing() into TESSALIN\n",
           " Other cuts between the holes and the outline of their subregion are tried.\n",
+          "   cut 1, sides cut every 2 steps ...\n",
           " No other cut between the holes and the outline gave a mesh either (1 tried).\n",
           "The holes could not be joined to the outline of their subregion with these steps."}},
         {"hole_in_bilinear",
