@@ -41,17 +41,17 @@ const char* failure_advice() { return advice; }
 MessageCallback message_callback = nullptr;
 
 namespace {
-std::string* held_messages = nullptr;
+std::vector<std::string>* held_messages = nullptr;
 }
 
-void hold_messages(std::string* into) { held_messages = into; }
+void hold_messages(std::vector<std::string>* into) { held_messages = into; }
 
 void print_message(const char* text)
 {
     if (text == nullptr)
         return;
     if (held_messages != nullptr) {
-        held_messages->append(text);
+        held_messages->emplace_back(text);
         return;
     }
     if (message_callback != nullptr) {

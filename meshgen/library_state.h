@@ -63,8 +63,9 @@ extern MessageCallback message_callback;
 // The one sink of every message: the callback when installed, else the log beside the input
 // (opened and closed per message) and standard output.
 void print_message(const char* text);
-// While `into` is set, messages are appended there instead of sent; null sends them again.
-void hold_messages(std::string* into);
+// While `into` is set, messages are kept there, one entry each, instead of sent; null sends
+// them again.
+void hold_messages(std::vector<std::string>* into);
 // printf-style convenience over print_message.
 void print_formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

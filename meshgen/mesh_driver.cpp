@@ -227,15 +227,15 @@ class HeldMessages {
 public:
     void start()
     {
-        text_.clear();
-        hold_messages(&text_);
+        held_.clear();
+        hold_messages(&held_);
     }
     // Held so far, kept for release_after.
     void stop() { hold_messages(nullptr); }
     void discard()
     {
         hold_messages(nullptr);
-        text_.clear();
+        held_.clear();
     }
     void release_after(const HoleCutChoice& cut)
     {
@@ -243,19 +243,24 @@ public:
         print_formatted("\n Meshed along cut %i of the ranked cuts between the holes and the outline (sides cut "
                         "every %i steps):\n",
                         cut.rank + 1, cut.piece_steps);
-        print_message(text_.c_str());
-        text_.clear();
+        send_held();
     }
     // An abort inside a held run still shows what led to it.
     ~HeldMessages()
     {
         hold_messages(nullptr);
-        if (!text_.empty())
-            print_message(text_.c_str());
+        send_held();
     }
 
 private:
-    std::string text_;
+    // One by one, as they were printed: a sink may judge each on its own.
+    void send_held()
+    {
+        for (const std::string& text : held_)
+            print_message(text.c_str());
+        held_.clear();
+    }
+    std::vector<std::string> held_;
 };
 
 }  // namespace
