@@ -17,6 +17,15 @@ char log_path[PATH_CAPACITY] = "";
 
 int singular_elements_repaired = 0;
 int node_limit_reached = 0;
+HoleCutChoice hole_cut;
+
+bool HoleCutChoice::is_holed(const std::string& subregion) const
+{
+    for (const std::string& name : holed)
+        if (name == subregion)
+            return true;
+    return false;
+}
 
 namespace {
 char advice[1024] = "";
@@ -31,10 +40,20 @@ const char* failure_advice() { return advice; }
 
 MessageCallback message_callback = nullptr;
 
+namespace {
+std::vector<std::string>* held_messages = nullptr;
+}
+
+void hold_messages(std::vector<std::string>* into) { held_messages = into; }
+
 void print_message(const char* text)
 {
     if (text == nullptr)
         return;
+    if (held_messages != nullptr) {
+        held_messages->emplace_back(text);
+        return;
+    }
     if (message_callback != nullptr) {
         message_callback(text);
         return;

@@ -2,6 +2,9 @@
 // Library-wide state of the mesh library: limits, message sink, failure signal, run paths.
 // All of it is global: the library runs one job at a time on the caller's thread.
 
+#include <string>
+#include <vector>
+
 namespace tessaline {
 
 // Fixed limits, printed at the start of every run.
@@ -38,12 +41,31 @@ extern int node_limit_reached;
 void set_failure_advice(const char* text);
 const char* failure_advice();
 
+// How the holes of PLANE subregions are joined to their outline in this run; the driver's
+// retry of a failed run changes the choice, the hole removal and the meshing report what bears
+// on a retry.
+struct HoleCutChoice {
+    int rank = 0;            // 0: the best ranked pair of connectors; k: the k-th after it
+    int piece_steps = 4;     // straight sides of a holed subregion cut every so many steps
+    bool alternatives = false;  // a hole had a pair ranked after the one it took
+    // The subregions (as the user named them) whose holes were cut in this run.
+    std::vector<std::string> holed;
+    // The run failed in the hole removal or in a subregion whose holes were cut: another cut
+    // may help. A failure elsewhere is the same along every cut.
+    bool failed_at_holes = false;
+    bool is_holed(const std::string& subregion) const;
+};
+extern HoleCutChoice hole_cut;
+
 using MessageCallback = void (*)(const char*);
 extern MessageCallback message_callback;
 
 // The one sink of every message: the callback when installed, else the log beside the input
 // (opened and closed per message) and standard output.
 void print_message(const char* text);
+// While `into` is set, messages are kept there, one entry each, instead of sent; null sends
+// them again.
+void hold_messages(std::vector<std::string>* into);
 // printf-style convenience over print_message.
 void print_formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

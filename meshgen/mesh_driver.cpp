@@ -68,6 +68,7 @@ struct RunArrays {
         nodes3D = nullptr;
         free_element_array(elements);
         elements = nullptr;
+        num_points = num_curves = num_nodes = num_elements = 0;
     }
     ~RunArrays() { release(); }
 };
@@ -127,6 +128,140 @@ std::FILE* create_log(const char* path)
     }
     return file;
 }
+
+long long node_slot_count() { return static_cast<long long>(MAX_NODEL_3D) + NODEL_3D_MARGIN; }
+
+// The next cut after a failed run: the next ranked pair of connectors while the holes have
+// one (up to a limit), then the same again with the straight sides of holed subregions cut
+// every two steps in place of four, which gives connectors nearer the perpendicular. False
+// when no cut is left to try.
+constexpr int MAX_HOLE_CUT_RANK = 15;
+bool next_hole_cut(HoleCutChoice& cut)
+{
+    if (cut.alternatives && cut.rank < MAX_HOLE_CUT_RANK) {
+        ++cut.rank;
+        return true;
+    }
+    if (cut.piece_steps == 4) {
+        cut.rank = 0;
+        cut.piece_steps = 2;
+        return true;
+    }
+    return false;
+}
+
+enum class Attempt { meshed, failed, final };
+
+// One run from the input file to a checked mesh in `run`. `final` when the input itself was
+// refused: no other cut can help.
+Attempt mesh_once(RunArrays& run, char* title)
+{
+    const long long node_slots = node_slot_count();
+    if (node_slots >= 1)
+        run.nodes3D = allocate_point_array(static_cast<size_t>(node_slots));
+    if (run.nodes3D == nullptr) {
+        print_message(" No memory for array nodes3D[].\n");
+        abort_meshing();
+    }
+    run.elements = allocate_element_array(static_cast<size_t>(node_slots));
+    if (run.elements == nullptr) {
+        print_message(" No memory for array elements[].\n");
+        abort_meshing();
+    }
+    run.points = allocate_point_array(POINTS_SLOTS);
+    if (run.points == nullptr) {
+        print_message("Out of memory in allocateControlPoints()\n");
+        print_message("Not enough memory for array points[]\n");
+        abort_meshing();
+    }
+    int curve_capacity = 0;
+    if (!init_curves(&run.num_curves, &curve_capacity, &run.curves)) {
+        print_message("Not enough memory for array curves[]\n");
+        abort_meshing();
+    }
+    int patch_capacity = 0;
+    try {
+        allocate_patches(&run.num_patches, &patch_capacity, &run.patches);
+    } catch (const std::bad_alloc&) {
+        print_message("bad allocation or out of memory");
+        return Attempt::final;
+    }
+    if (!read_input_data(title, &run.num_points, run.points, &run.num_curves, run.curves, &run.num_patches,
+                         run.patches)) {
+        print_message("Reading input data unsuccessful.\n");
+        return Attempt::final;
+    }
+    // Messages quote the steps as read; the pipeline fits pieces of curves to their own steps.
+    const StepsAsRead steps(run.num_curves, run.curves);
+    int pipeline_result = 0;
+    try {
+        // Tests put a pipeline of their own in place of the real one.
+        PipelineEntry pipeline = registered_pipeline();
+        if (pipeline == nullptr)
+            pipeline = &Tessaline;
+        pipeline_result = pipeline(infile, title, run.num_points, run.points, &run.num_curves, run.curves,
+                                   &run.num_patches, run.patches, &run.num_nodes, run.nodes3D, &run.num_elements,
+                                   run.elements, 0);
+    } catch (...) {
+        pipeline_result = 0;
+    }
+    if (pipeline_result != 1) {
+        print_message(" Unsuccessful return from Tessaline().\n");
+        return Attempt::failed;
+    }
+    // Never a broken mesh called a success: repaired where sound, else refused with a message.
+    if (!check_and_repair_mesh(&run.num_nodes, run.nodes3D, &run.num_elements, run.elements, run.num_points,
+                               run.points, steps, nullptr)) {
+        if (!hole_cut.holed.empty())
+            for (const MeshFault& f : find_mesh_faults(run.num_nodes, run.nodes3D, run.num_elements, run.elements,
+                                                       run.num_points, run.points))
+                if (hole_cut.is_holed(f.region))
+                    hole_cut.failed_at_holes = true;
+        return Attempt::failed;
+    }
+    return Attempt::meshed;
+}
+
+// The messages of the runs along other cuts, kept back until one of them gives the mesh.
+class HeldMessages {
+public:
+    void start()
+    {
+        held_.clear();
+        hold_messages(&held_);
+    }
+    // Held so far, kept for release_after.
+    void stop() { hold_messages(nullptr); }
+    void discard()
+    {
+        hold_messages(nullptr);
+        held_.clear();
+    }
+    void release_after(const HoleCutChoice& cut)
+    {
+        hold_messages(nullptr);
+        print_formatted("\n Meshed along cut %i of the ranked cuts between the holes and the outline (sides cut "
+                        "every %i steps):\n",
+                        cut.rank + 1, cut.piece_steps);
+        send_held();
+    }
+    // An abort inside a held run still shows what led to it.
+    ~HeldMessages()
+    {
+        hold_messages(nullptr);
+        send_held();
+    }
+
+private:
+    // One by one, as they were printed: a sink may judge each on its own.
+    void send_held()
+    {
+        for (const std::string& text : held_)
+            print_message(text.c_str());
+        held_.clear();
+    }
+    std::vector<std::string> held_;
+};
 
 }  // namespace
 
@@ -309,72 +444,51 @@ void mesher_main(int argc, char** argv)
             print_message(failure_advice());
         abort_meshing();
     };
-
-    const long long node_slots = static_cast<long long>(MAX_NODEL_3D) + NODEL_3D_MARGIN;
-    if (node_slots >= 1)
-        run.nodes3D = allocate_point_array(static_cast<size_t>(node_slots));
-    if (run.nodes3D == nullptr) {
-        print_message(" No memory for array nodes3D[].\n");
-        abort_meshing();
-    }
-    run.elements = allocate_element_array(static_cast<size_t>(node_slots));
-    if (run.elements == nullptr) {
-        print_message(" No memory for array elements[].\n");
-        abort_meshing();
-    }
-    run.points = allocate_point_array(POINTS_SLOTS);
-    if (run.points == nullptr) {
-        print_message("Out of memory in allocateControlPoints()\n");
-        print_message("Not enough memory for array points[]\n");
-        abort_meshing();
-    }
-    int curve_capacity = 0;
-    if (!init_curves(&run.num_curves, &curve_capacity, &run.curves)) {
-        print_message("Not enough memory for array curves[]\n");
-        abort_meshing();
-    }
-    int patch_capacity = 0;
-    try {
-        allocate_patches(&run.num_patches, &patch_capacity, &run.patches);
-    } catch (const std::bad_alloc&) {
-        print_message("bad allocation or out of memory");
-        failed = true;
-        clean_up();
-    }
-
     char title[TITLE_CAPACITY] = "";
-    if (!read_input_data(title, &run.num_points, run.points, &run.num_curves, run.curves, &run.num_patches,
-                         run.patches)) {
-        print_message("Reading input data unsuccessful.\n");
-        failed = true;
-        clean_up();
-    }
-
-    // Messages quote the steps as read; the pipeline fits pieces of curves to their own steps.
-    const StepsAsRead steps(run.num_curves, run.curves);
-    int pipeline_result = 0;
-    try {
-        // Tests put a pipeline of their own in place of the real one.
-        PipelineEntry pipeline = registered_pipeline();
-        if (pipeline == nullptr)
-            pipeline = &Tessaline;
-        pipeline_result = pipeline(infile, title, run.num_points, run.points, &run.num_curves, run.curves,
-                                   &run.num_patches, run.patches, &run.num_nodes, run.nodes3D, &run.num_elements,
-                                   run.elements, 0);
-    } catch (...) {
-        pipeline_result = 0;
-    }
-    if (pipeline_result != 1) {
-        print_message(" Unsuccessful return from Tessaline().\n");
-        failed = true;
-        clean_up();
-    }
-
-    // Never a broken mesh called a success: repaired where sound, else refused with a message.
-    if (!check_and_repair_mesh(&run.num_nodes, run.nodes3D, &run.num_elements, run.elements, run.num_points,
-                               run.points, steps, nullptr)) {
-        failed = true;
-        clean_up();
+    // The shortest cuts from the holes to the outline do not always leave pieces that mesh
+    // soundly: a failed run whose holes had other cuts is made again from the input along the
+    // next ones, their messages held until one gives a mesh. When none does, the first run's
+    // failure is the one reported.
+    std::string first_advice;
+    int first_node_limit = 0;
+    HeldMessages held;
+    // Whichever way the run ends, the next one, or a stage called on its own, starts from the
+    // shortest cuts again.
+    struct ShortestCutsAfter {
+        ShortestCutsAfter() { hole_cut = HoleCutChoice{}; }
+        ~ShortestCutsAfter() { hole_cut = HoleCutChoice{}; }
+    } shortest_cuts_after;
+    for (int attempts = 1;; ++attempts) {
+        hole_cut.alternatives = false;
+        hole_cut.holed.clear();
+        hole_cut.failed_at_holes = false;
+        const Attempt attempt = mesh_once(run, title);
+        held.stop();
+        if (attempt == Attempt::meshed) {
+            if (attempts > 1)
+                held.release_after(hole_cut);
+            break;
+        }
+        if (attempts == 1) {
+            first_advice = failure_advice();
+            first_node_limit = node_limit_reached;
+        }
+        if (attempt == Attempt::final || !hole_cut.failed_at_holes || node_limit_reached || !next_hole_cut(hole_cut)) {
+            held.discard();
+            if (attempts > 1)
+                print_formatted("\n No other cut between the holes and the outline gave a mesh either (%i tried).\n",
+                                attempts - 1);
+            set_failure_advice(first_advice.c_str());
+            node_limit_reached = first_node_limit;
+            failed = true;
+            clean_up();
+        }
+        if (attempts == 1)
+            print_message("\n Other cuts between the holes and the outline of their subregion are tried.\n");
+        // Their messages are held: one line each shows the work going on.
+        print_formatted("   cut %i, sides cut every %i steps ...\n", hole_cut.rank + 1, hole_cut.piece_steps);
+        held.start();
+        run.release();
     }
 
     print_message("\n");
@@ -382,6 +496,7 @@ void mesher_main(int argc, char** argv)
     print_message(" *       Meshing successfully completed.             *\n");
     print_message(" *****************************************************\n");
     print_message("\n");
+    const long long node_slots = node_slot_count();
     const int last_slot = node_slots - 1 > INT_MAX ? INT_MAX : static_cast<int>(node_slots - 1);
     const int num_nodes = std::clamp(run.num_nodes, 0, last_slot);
     const int num_elements = std::clamp(run.num_elements, 0, last_slot);

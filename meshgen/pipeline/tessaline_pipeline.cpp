@@ -580,6 +580,8 @@ bool mesh_subregions(PipelineRun& run)
     *run.num_elements = 0;
     for (int p = 1; p <= *run.num_patches; ++p)
         if (!mesh_subregion(run, p)) {
+            if (hole_cut.is_holed(user_name(run.patches[p])))
+                hole_cut.failed_at_holes = true;
             if (!node_limit_reached)
                 advise_on_steps(run, run.patches[p]);
             return false;

@@ -1,5 +1,6 @@
 // divide_line_to_2_on_MC_boundary: a long straight boundary curve of a PLANE subregion cut
-// four mesh steps from its start; the rest becomes a new curve at the end of the list.
+// four mesh steps from its start (an outline with holes two, when a retried run asks); the rest
+// becomes a new curve at the end of the list.
 
 #include <cmath>
 #include <cstdlib>
@@ -121,7 +122,9 @@ int divide_line_to_2_on_MC_boundary(int patch, int curve, int* num_points, Point
                                     Curve* curves, int num_patches, Patch* patches, int boundary, int* divided)
 {
     int cut = 0;
-    if (!cut_straight_curve(std::abs(curve), 4, 4, "P@H%05i", "Increase MAX_CONTROL_POINTS (curr.%i) (MULT_CO5)\n",
+    // A retried run may cut the outline of a holed subregion finer, for more corners to join.
+    const int piece = boundary == 0 && patches[patch].num_holes > 0 ? hole_cut.piece_steps : 4;
+    if (!cut_straight_curve(std::abs(curve), piece, piece, "P@H%05i", "Increase MAX_CONTROL_POINTS (curr.%i) (MULT_CO5)\n",
                             num_points, points, num_curves, curves, &cut))
         return 0;
     if (!cut) {

@@ -1,6 +1,7 @@
 // MC_planar_processing: every hole of every PLANE subregion removed, one per pass, by cutting
 // the subregion in two along the best pair of connectors from the hole to the outer boundary.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -55,7 +56,10 @@ HoleStep remove_hole(int i, int j, int* num_points, Point* new_points, int* num_
         print_message("\n");
         return HoleStep::failed;
     }
-    const int icand = 1;
+    // A retried run takes the pair ranked after the ones that failed, as far as the hole has one.
+    const int icand = std::min(pairs, 1 + hole_cut.rank);
+    if (pairs > icand)
+        hole_cut.alternatives = true;
     ConnectorPair& pair = st.PCP[icand];
     const DivisionCandidate& c1 = st.candidate(pair.iconn1);
     const DivisionCandidate& c2 = st.candidate(pair.iconn2);
@@ -208,6 +212,10 @@ int MC_planar_processing(int* num_points, Point* new_points, int* num_curves, Cu
         *all_holes_processed = 1;
         return 1;
     }
+    for (int i = 1; i <= *num_patches; ++i)
+        if (patches[i].num_holes > 0)
+            hole_cut.holed.emplace_back(patches[i].name_original[0] != '\0' ? patches[i].name_original
+                                                                            : patches[i].name);
     try {
         for (bool split_done = true; split_done && result == 1;) {
             split_done = false;
@@ -283,6 +291,7 @@ int MC_planar_processing(int* num_points, Point* new_points, int* num_curves, Cu
                 *all_holes_processed = 0;
         return 1;
     }
+    hole_cut.failed_at_holes = true;
     if (last_pair_count < 1) {
         print_formatted("Unsuccessful completion of MC_planar_processing():\n   num_possible_connector_pairs=%i\n",
                         last_pair_count);

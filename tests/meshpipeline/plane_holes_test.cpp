@@ -191,7 +191,11 @@ TEST(PlaneHoles, FailuresStopWithTheirMessagesAndNoMesh)
              "SUBREGIONS\nR1 PLANE QL1 QL2 QL3 QL4 REF 0.25\nH1 QLH1 QLH2 QLH3 QLH4\nEND\n",
          {"No possible connector pairs \nfrom corner of hole[1]=H1 (patch[1]=R1)  (Total num_holes =1)\n",
           "Unsuccessful completion of MC_planar_processing():\n   num_possible_connector_pairs=0\n",
-          "Consider step size variations.\n", "Unsuccessful return from MC_planar_processing() into TESSALIN\n"}},
+          "Consider step size variations.\n", "Unsuccessful return from MC_planar_processing() into TESSALIN\n",
+          " Other cuts between the holes and the outline of their subregion are tried.\n",
+          "   cut 1, sides cut every 2 steps ...\n",
+          " No other cut between the holes and the outline gave a mesh either (1 tried).\n",
+          "The holes could not be joined to the outline of their subregion with these steps."}},
         {"hole_in_bilinear",
          "Bilinear\nSTEP LINEAR\n" + square(1, 1, 2, 2, 0) + outer + hole_curves(0.25) +
              "SUBREGIONS\nR1 BILINEAR EDGE QL1 EDGE QL2 EDGE QL3 EDGE QL4 REF 0.25\nH1 QLH1 QLH2 QLH3 QLH4\nEND\n",
@@ -218,5 +222,29 @@ TEST(PlaneHoles, FailuresStopWithTheirMessagesAndNoMesh)
             if (found != std::string::npos)
                 at = found + m.size();
         }
+        // The runs along other cuts that failed too keep their messages to themselves.
+        const size_t first = r.messages.find(c.messages.front());
+        EXPECT_EQ(r.messages.find(c.messages.front(), first + 1), std::string::npos) << c.name;
     }
+}
+
+// Other cuts between a hole and its outline are tried only where the failure lies in the holed
+// subregion: a failure in another one is the same along every cut.
+TEST(PlaneHoles, AFailureAwayFromTheHolesIsNotRetried)
+{
+    const std::string sur = "Holed square and a bad neighbour\nSTEP LINEAR\n" +
+                            points_text({{"P1", {0, 0, 0}}, {"P2", {3, 0, 0}}, {"P3", {3, 3, 0}}, {"P4", {0, 3, 0}},
+                                         {"PH1", {1, 1, 0}}, {"PH2", {2, 1, 0}}, {"PH3", {2, 2, 0}}, {"PH4", {1, 2, 0}},
+                                         {"P5", {6, 0, 0}}, {"P6", {6, 3, 0}}}) +
+                            "CURVES\nQL1 P1 P2 STEP 0.25\nQL2 P2 P3 STEP 0.25\nQL3 P3 P4 STEP 0.25\nQL4 P4 P1 STEP 0.25\n"
+                            "QLH1 PH1 PH2 STEP 0.25\nQLH2 PH2 PH3 STEP 0.25\nQLH3 PH3 PH4 STEP 0.25\nQLH4 PH4 PH1 STEP 0.25\n"
+                            "QL5 P2 P5 STEP 0.25\nQL6 P5 P6 STEP 0.25\nQL7 P6 P3 STEP 0.25\n"
+                            "SUBREGIONS\nR1 PLANE QL1 QL2 QL3 QL4 REF 0.25\nH1 QLH1 QLH2 QLH3 QLH4\n"
+                            "R2 BILINEAR EDGE QL5 EDGE QL6 EDGE QL7 REF 0.25\nEND\n";
+    MeshRun r = mesh("failure_beside_a_hole", sur);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_FALSE(r.has_m3d);
+    EXPECT_NE(r.messages.find("Subregion R2 cannot be meshed"), std::string::npos) << r.messages;
+    EXPECT_EQ(r.messages.find("Other cuts between the holes"), std::string::npos);
+    EXPECT_EQ(r.messages.find(" ** Meshing subregion R2 "), r.messages.rfind(" ** Meshing subregion R2 "));
 }
