@@ -102,19 +102,6 @@ Saved ReadSaved(const fs::path& model)
     return s;
 }
 
-// The buttons in the bottom row of a window, left to right, with the pointer away from them (a
-// button under it is drawn lit and may merge with its neighbour).
-std::vector<ScreenRect> BottomButtons(RealScreen& screen, const RealScreen::WindowInfo& window, std::size_t count)
-{
-    screen.MoveTo(window.Rect.X + 4, window.Rect.Y + 4);
-    std::vector<ScreenRect> buttons;
-    screen.WaitUntil([&] {
-        buttons = screen.Grab().ItemsInRow({window.Rect.X, window.Rect.Bottom() - 40, window.Rect.Width, 38}, 20);
-        return buttons.size() == count;
-    });
-    return buttons;
-}
-
 // Clicks button `click` of the `count` in the bottom row, once button `read` reads `label` (the
 // icons on OK, Yes and No spoil their own reading, so a neighbour without one is read).
 AssertionResult ClickButton(RealScreen& screen, const RealScreen::WindowInfo& window, std::size_t count,
