@@ -18,7 +18,8 @@ void CProgressDlg::DescribeFields(DialogForm& form)
 BOOL CProgressDlg::OnInitDialog()
 {
     SetWindowText("Progress");
-    ShowWindow(SW_SHOW);
+    // As the Solver window: the run's window leaves the keyboard with the model window.
+    ShowWindow(SW_SHOWNOACTIVATE);
     return TRUE;
 }
 

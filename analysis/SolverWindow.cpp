@@ -56,7 +56,9 @@ unsigned SolverWindowThread(CMainDoc* document, DWORD windowThread)
             auto made = std::make_unique<CSolverDlg>();
             if (!made->Create())
                 return;
-            made->ShowWindow(SW_SHOW);
+            // The keyboard stays with the model window: Ctrl+S or F10 right after a run, or
+            // after the question a mesh run asks, go to the model.
+            made->ShowWindow(SW_SHOWNOACTIVATE);
             made->SetWindowText("Solver");
             made->UpdateWindow();
             window = made.release();

@@ -15,7 +15,9 @@
 class CMainDoc;
 
 // The modeless window that shows the model library's progress and message lines. The run holds
-// the GUI thread, so each line also lets the windows repaint (KeepWindowsAlive).
+// the GUI thread, so each line also lets the windows repaint (KeepWindowsAlive). It is shown
+// without taking the keyboard from the model window; Enter closes it once the user gives it
+// the keyboard.
 class CSolverDlg : public CDialog, public ISolverMessageSink {
 public:
     CSolverDlg();

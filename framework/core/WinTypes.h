@@ -184,6 +184,7 @@ inline constexpr int IDNO = 7;
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int SW_SHOWMAXIMIZED = 3;
+inline constexpr int SW_SHOWNOACTIVATE = 4;  // shown; the keyboard stays where it is
 inline constexpr int SW_SHOW = 5;
 
 // Framework command ids that the framework itself handles or sends.

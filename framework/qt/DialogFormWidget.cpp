@@ -475,6 +475,9 @@ void CQtDialogForm::Build()
     }
     case DialogForm::Buttons::Close:
         Buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+        // Enter closes it also when it was shown without taking the keyboard, where Qt chooses
+        // no default button.
+        Buttons->button(QDialogButtonBox::Close)->setDefault(true);
         break;
     case DialogForm::Buttons::None:
         break;

@@ -10,10 +10,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <QWindow>
 
 namespace fwqt {
 
@@ -42,6 +44,12 @@ public:
         }
         if (Form->isHidden())
             Form->LoadFromMembers();
+        // The window system reads this when the window is mapped: a window the program opens
+        // on its own (a run's messages) must not take the keyboard from the one the user works in.
+        const bool keepKeyboard = showCommand == SW_SHOWNOACTIVATE;
+        Form->setAttribute(Qt::WA_ShowWithoutActivating, keepKeyboard);
+        if (QWindow* window = Form->windowHandle())
+            window->setProperty("_q_showWithoutActivating", keepKeyboard);
         Form->show();
         Form->raise();
     }
@@ -82,13 +90,60 @@ private:
 };
 
 
+// For the time a modal window runs: as it closes, the window it came from takes the keyboard
+// back. Asked when that window is no longer blocked, which comes before the modal window is
+// unmapped: without a window manager X leaves the keyboard to no window once the window holding
+// it is unmapped, and a request after that carries the time of the click or key that closed the
+// modal, older than that change, so X ignores it.
+class KeyboardBackToOwner : public QObject {
+public:
+    KeyboardBackToOwner(QWidget* owner, QWidget& modal)
+        : Owner(owner ? owner->window() : nullptr), Modal(&modal)
+    {
+        if (Owner && Owner->windowHandle())
+            Owner->windowHandle()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // Only the keyboard the modal window had: one the user took elsewhere stays there.
+        if (event->type() == QEvent::WindowUnblocked && Owner && Modal && Modal->windowHandle()
+            && QGuiApplication::focusWindow() == Modal->windowHandle())
+            Owner->activateWindow();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> Owner;
+    QPointer<QWidget> Modal;
+};
+
+// The program's main window while it is shown.
+QWidget* ShownMainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// The window a new window belongs to: the one the user works in, or, while no window of the
+// program has the keyboard (between a dialog that closed and the next one, without a window
+// manager), the main window, as the desktop the program comes from has it.
+QWidget* Owner()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return ShownMainWindow();
+}
+
 }  // namespace
 
 QWidget* CQtDialogHost::Parent() const
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    return QApplication::activeWindow();
+    return Owner();
 }
 
 int CQtDialogHost::RunModal(CDialog& dialog)
@@ -102,6 +157,7 @@ int CQtDialogHost::RunModal(CDialog& dialog)
         form.resize(dialog.ShownSize.cx, dialog.ShownSize.cy);
     if (BeforeModal)
         BeforeModal(form);
+    const KeyboardBackToOwner back(form.parentWidget(), form);
     const int result = form.exec();
     dialog.ShownSize = {form.width(), form.height()};
     if (result == QDialog::Accepted)
@@ -166,6 +222,7 @@ int CQtDialogHost::RunFileDialog(CFileDialog& dialog)
         chooser.selectFile(name);
     if (BeforeModal)
         BeforeModal(chooser);
+    const KeyboardBackToOwner back(chooser.parentWidget(), chooser);
     if (chooser.exec() != QDialog::Accepted)
         return IDCANCEL;
     const QStringList chosen = chooser.selectedFiles();
@@ -261,6 +318,7 @@ int CQtDialogHost::MessageBox(const CString& text, const CString& caption, UINT 
     std::unique_ptr<QMessageBox> box(MakeMessageBox(text, caption, type, Parent()));
     if (BeforeModal)
         BeforeModal(*box);
+    const KeyboardBackToOwner back(box->parentWidget(), *box);
     box->exec();
     return MessageBoxResult(*box);
 }
@@ -268,7 +326,7 @@ int CQtDialogHost::MessageBox(const CString& text, const CString& caption, UINT 
 std::unique_ptr<IWindowPeer> CQtDialogHost::CreateModeless(CDialog& dialog)
 {
     // CDialog::Create calls OnInitDialog once the window exists.
-    return std::make_unique<ModelessPeer>(dialog, QApplication::activeWindow());
+    return std::make_unique<ModelessPeer>(dialog, Owner());
 }
 
 void CQtDialogHost::Beep(UINT)

@@ -1,7 +1,7 @@
 // Meshing a region again as a user does it, with the mouse through the menus and the dialogs'
-// buttons: the same steps at once, and a slab whose Shell4s face down with loads in their local
-// axes. Each saved model is judged by the batch program's analysis of it, as the user would
-// check it: the reactions it gives before and after.
+// buttons, then saving with Ctrl+S: the same steps at once, and a slab whose Shell4s face down
+// with loads in their local axes. Each saved model is judged by the batch program's analysis of
+// it, as the user would check it: the reactions it gives before and after.
 #include "tests/screen/screen_boxes.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/RemeshModels.h"
@@ -102,19 +102,6 @@ Saved ReadSaved(const fs::path& model)
     return s;
 }
 
-// The buttons in the bottom row of a window, left to right, with the pointer away from them (a
-// button under it is drawn lit and may merge with its neighbour).
-std::vector<ScreenRect> BottomButtons(RealScreen& screen, const RealScreen::WindowInfo& window, std::size_t count)
-{
-    screen.MoveTo(window.Rect.X + 4, window.Rect.Y + 4);
-    std::vector<ScreenRect> buttons;
-    screen.WaitUntil([&] {
-        buttons = screen.Grab().ItemsInRow({window.Rect.X, window.Rect.Bottom() - 40, window.Rect.Width, 38}, 20);
-        return buttons.size() == count;
-    });
-    return buttons;
-}
-
 // Clicks button `click` of the `count` in the bottom row, once button `read` reads `label` (the
 // icons on OK, Yes and No spoil their own reading, so a neighbour without one is read).
 AssertionResult ClickButton(RealScreen& screen, const RealScreen::WindowInfo& window, std::size_t count,
@@ -191,13 +178,32 @@ public:
         return text;
     }
 
-    // File > Save, clicked (the keyboard may still be the Solver window's); waits until the
-    // file changed.
-    void Save(const fs::path& model)
+    // Ctrl+S to whatever window has the keyboard, as the user presses it right after answering;
+    // waits until the file changed.
+    void SaveByKeys(const fs::path& model)
     {
         const std::string text = ReadText(model);
-        EXPECT_TRUE(Menus.Choose("File > Save"));
-        EXPECT_TRUE(Screen.WaitUntil([&] { return ReadText(model) != text; })) << Screen.SaveShot("not-saved");
+        Screen.Key("ctrl+s");
+        EXPECT_TRUE(Screen.WaitUntil([&] { return ReadText(model) != text; }))
+            << "Ctrl+S did not save; shot " << Screen.SaveShot("not-saved");
+    }
+
+    // F10 to whatever window has the keyboard; whether the status bar came to say the model is
+    // solved.
+    bool AnalyseByKeys(const std::string& step)
+    {
+        Screen.Key("F10");
+        const std::string status = WaitForStatus(Screen, step, Solved);
+        if (Solved(status))
+            return true;
+        ADD_FAILURE() << "F10 did not solve the model; the status bar reads \"" << status << "\"; shot "
+                      << Screen.SaveShot(step);
+        return false;
+    }
+
+    static bool Solved(const std::string& status)
+    {
+        return TextHas(status, "Solved") && !TextHas(status, "Not Solved");
     }
 
     static std::string ReadText(const fs::path& path)
@@ -238,11 +244,17 @@ RealScreen::Options WithWindowManager()
 
 constexpr double SlabWeight = 24 * (0.2 * 23 + 0.15 * 26);  // 204.0 kN: the slab and its members
 
-// The example meshed, then at once again with its steps unchanged, all by mouse: one mesh of
-// the first one's size, joined to the members and supports, and the slab weighs 204.0 kN.
-TEST(MeshAgainRoutesScreen, TheSameStepsAgainByMouseKeepOneJoinedSlab)
+// The example meshed, then at once again with its steps unchanged, all by mouse, the question
+// last answered with a click; then Ctrl+S and F10, the keys the user presses next, with and
+// without a window manager: one mesh of the first one's size, joined to the members and
+// supports, the slab weighs 204.0 kN, and the program solves it.
+class MeshAgainByMouse : public ::testing::TestWithParam<bool> { };
+
+TEST_P(MeshAgainByMouse, TheSameStepsAgainKeepOneJoinedSlabAndTheKeysSaveAndSolveIt)
 {
-    RealScreen screen(WithWindowManager());
+    RealScreen::Options options;
+    options.WindowManager = GetParam();
+    RealScreen screen(options);
     ASSERT_TRUE(screen.Ready());
     fs::path model;
     ASSERT_TRUE(Start(screen, model, "slab_outline.trv", nullptr));
@@ -252,7 +264,7 @@ TEST(MeshAgainRoutesScreen, TheSameStepsAgainByMouseKeepOneJoinedSlab)
     const std::string second = session.Generate("second-question");
     EXPECT_NE(second.find("The new mesh replaces the 577 Shell4s meshed there before"), std::string::npos) << second;
     EXPECT_TRUE(screen.WaitForView("meshed-again", RealScreen::ModelShown()));
-    session.Save(model);
+    session.SaveByKeys(model);
 
     const Saved saved = ReadSaved(model);
     EXPECT_EQ(saved.Shell4s, 577);
@@ -261,11 +273,18 @@ TEST(MeshAgainRoutesScreen, TheSameStepsAgainByMouseKeepOneJoinedSlab)
     ASSERT_EQ(a.ExitCode, 0) << a.Said;
     ASSERT_EQ(a.Reactions.size(), 1u);
     EXPECT_NEAR(a.Reactions[0], SlabWeight, 0.05);
+
+    EXPECT_TRUE(session.AnalyseByKeys("solved-by-f10"));
+    EXPECT_TRUE(screen.WaitForWindow("Solver")) << screen.SaveShot("no-solver-window");
 }
 
+INSTANTIATE_TEST_SUITE_P(MeshAgainRoutesScreen, MeshAgainByMouse, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "WithWindowManager" : "WithoutWindowManager"; });
+
 // Six "Slab 300" Shell4s facing down (local loads of 5 kN/m2 in +z: 120.0 kN down) with the small
-// angles Match Local x-Axes leaves, meshed by F9 and Yes: the same reactions after, and the
-// question names the column support and the point load the new mesh has no node for.
+// angles Match Local x-Axes leaves, meshed by F9 and Yes (Return), saved by Ctrl+S: the same
+// reactions after, and the question names the column support and the point load the new mesh
+// has no node for.
 TEST(MeshAgainRoutesScreen, ATurnedSlabKeepsItsLoadsSenseAndThickness)
 {
     RealScreen screen(WithWindowManager());
@@ -289,7 +308,7 @@ TEST(MeshAgainRoutesScreen, ATurnedSlabKeepsItsLoadsSenseAndThickness)
     EXPECT_NE(question.find("the support at node 6 (2, 2, 0)"), std::string::npos) << question;
     EXPECT_NE(question.find("the nodal load of -10 in Z (Point) at node 6 (2, 2, 0)"), std::string::npos) << question;
     MeshSession session(screen);
-    session.Save(model);
+    session.SaveByKeys(model);
 
     const Analysed after = Analyse(model);
     ASSERT_EQ(after.ExitCode, 0) << after.Said;

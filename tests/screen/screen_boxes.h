@@ -6,6 +6,7 @@
 #include "tests/support/ScreenText.h"
 
 #include <string>
+#include <vector>
 
 namespace screentest {
 
@@ -53,6 +54,20 @@ inline std::string AnswerBox(RealScreen& screen, const std::string& step, const 
         return true;
     })) << step << ": the box stayed";
     return text;
+}
+
+// The buttons in the bottom row of a window, left to right, once there are `count`, with the
+// pointer away from them (a button under it is drawn lit and may merge with its neighbour).
+inline std::vector<ScreenRect> BottomButtons(RealScreen& screen, const RealScreen::WindowInfo& window,
+                                             std::size_t count)
+{
+    screen.MoveTo(window.Rect.X + 4, window.Rect.Y + 4);
+    std::vector<ScreenRect> buttons;
+    screen.WaitUntil([&] {
+        buttons = screen.Grab().ItemsInRow({window.Rect.X, window.Rect.Bottom() - 40, window.Rect.Width, 38}, 20);
+        return buttons.size() == count;
+    });
+    return buttons;
 }
 
 // The main window's status bar, read.
