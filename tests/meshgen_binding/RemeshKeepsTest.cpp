@@ -18,6 +18,7 @@
 #include "document/CommandIds.h"
 #include "document/ShellLocalAxes.h"
 #include "framework/core/DialogHost.h"
+#include "libs/zelFEM/StructBuilder.h"
 #include "libs/zelTrelvoDlgs/MeshGenerationDialogs.h"
 #include "tests/support/RemeshModels.h"
 #include "tests/support/Sandbox.h"
@@ -172,6 +173,48 @@ TEST_F(Remesh, ATurnedSlabKeepsItsFacingThicknessAndLoads)
     const std::vector<double> after = Reactions();
     EXPECT_NEAR(after[0], before[0], 0.05);
     EXPECT_NEAR(after[1], before[1], 0.05);
+}
+
+// The slab as drawn, turned by the axis commands as a user does it: Align Local z-Axes with a
+// point below, local loads then given, Align Local y-Axes; a new mesh; Match Local x-Axes to its
+// first Shell4; a new mesh again. Each time the live load still bears down and every Shell4 is
+// "Slab 300".
+TEST_F(Remesh, TheAxisCommandsThenTwoMeshesKeepTheLoadsSenseAndThickness)
+{
+    Open(trelvo::test::MakeDrawnSlab, "drawn.trv");
+    auto selectAll = [this] {
+        for (pqShell4& s : Doc.Shell4s)
+            s.Flags |= RECORD_SELECTED;
+    };
+    selectAll();
+    Host.ExpectOk("CAlignShellLocalzWithReferencePointDlg", {{"PointX", "3"}, {"PointY", "2"}, {"PointZ", "-5"}});
+    ASSERT_TRUE(Doc.OnCmdMsg(ID_ALIGNZ, CN_COMMAND, nullptr, nullptr));
+    StructBuilder b(Doc);
+    for (const pqShell4& s : Doc.Shell4s)
+        b.Shell4Load("Live", s.Id, DIR_Z, 5).CoordSystem = COORD_LOCAL;
+    const double dead = 0.3 * 24 * 24;
+    auto expectKept = [&](const char* when) {
+        const std::vector<double> r = Reactions();
+        ASSERT_EQ(r.size(), 3u) << when;
+        EXPECT_NEAR(r[0], dead, 0.05) << when;
+        EXPECT_NEAR(r[1], 120.0, 0.05) << when;
+        for (const pqShell4& s : Doc.Shell4s)
+            ASSERT_EQ(s.Thick, 2) << when << ": Shell4 " << s.Id;
+    };
+    expectKept("aligned");
+
+    selectAll();
+    Host.ExpectOk("CAlignShellLocalyWithReferencePointDlg", {{"PointX", "3"}, {"PointY", "2"}, {"PointZ", "0"}});
+    ASSERT_TRUE(Doc.OnCmdMsg(ID_ALIGNY, CN_COMMAND, nullptr, nullptr));
+    const std::string first = Generate();
+    EXPECT_NE(first.find("take their thickness"), std::string::npos) << first;
+    expectKept("first mesh");
+
+    selectAll();
+    Host.ExpectOk("CMatchLocalXAxesForShells", {{"SourceId", std::to_string(Doc.Shell4s.front().Id)}});
+    ASSERT_TRUE(Doc.OnCmdMsg(ID_MATCHX, CN_COMMAND, nullptr, nullptr));
+    Generate();
+    expectKept("second mesh");
 }
 
 // LEFT and RIGHT meshed at 0.5; LEFT alone again at 0.4: the line they share keeps RIGHT's

@@ -87,14 +87,15 @@ inline pqMeshRegion& MeshRegion(CpqStruct& model, int id, const std::string& nam
 }
 
 // A 6 x 4 m slab in the XY plane, six 2 m Shell4s of "Slab 300" (thickness 2) numbered row by
-// row, turned face down as Align Local z-Axes with a reference point below leaves them, and
-// with the small angles Match Local x-Axes writes on all but the first. Supports 111000 at the
-// corners and two columns, at (2, 2) and (4, 2); weightless edge members; the mesh model, a
-// region of STEP 0.8 with an internal point at the column (4, 2) only, so that a new mesh keeps
-// that column and not the other. Cases: Dead (self weight), Live (5 kN/m2 in local +z, that is
-// downwards) and Point (10 kN downwards on the column at (2, 2), where a new mesh of STEP 0.8
-// has no node); one combination each.
-inline void MakeTurnedSlab(CpqStruct& model)
+// row, drawn counter-clockwise seen from above (local z up) or turned face down as Align Local
+// z-Axes with a reference point below leaves them, with the small angles Match Local x-Axes
+// writes on all but the first. Supports 111000 at the corners and two columns, at (2, 2) and
+// (4, 2); weightless edge members; the mesh model, a region of STEP 0.8 with an internal point
+// at the column (4, 2) only, so that a new mesh keeps that column and not the other. Cases: Dead
+// (self weight), Live (on the turned slab 5 kN/m2 in local +z, that is downwards; none on the
+// drawn one) and Point (10 kN downwards on the column at (2, 2), where a new mesh of STEP 0.8 has
+// no node); one combination each.
+inline void MakeSixShellSlab(CpqStruct& model, bool turned)
 {
     ClearToSettings(model);
     StructBuilder b(model);
@@ -112,10 +113,10 @@ inline void MakeTurnedSlab(CpqStruct& model)
     for (int j = 0; j < 2; ++j)
         for (int i = 0; i < 3; ++i) {
             const int a = 1 + i + 4 * j;
-            // Clockwise seen from above: local z down.
-            pqShell4& s = b.Shell4(id, a, a + 4, a + 5, a + 1);
+            // Clockwise seen from above, local z down, when turned.
+            pqShell4& s = turned ? b.Shell4(id, a, a + 4, a + 5, a + 1) : b.Shell4(id, a, a + 1, a + 5, a + 4);
             s.Thick = 2;
-            s.Angle = id == 1 ? 0.0 : 2.5e-6 * id;
+            s.Angle = id == 1 || !turned ? 0.0 : 2.5e-6 * id;
             ++id;
         }
     for (int node : {1, 4, 9, 12, 6, 7})
@@ -125,7 +126,8 @@ inline void MakeTurnedSlab(CpqStruct& model)
     for (int i = 0; i < 10; ++i)
         b.Beam(i + 1, edge[i][0], edge[i][1]).SelfWeightExcluded = 1;
     b.LoadCase("Dead");
-    for (int s = 1; s <= 6; ++s) {
+    b.LoadCase("Live");
+    for (int s = 1; turned && s <= 6; ++s) {
         pqShellLoad& live = b.Shell4Load("Live", s, DIR_Z, 5);
         live.CoordSystem = COORD_LOCAL;
     }
@@ -150,6 +152,17 @@ inline void MakeTurnedSlab(CpqStruct& model)
     column.RegionId = 1;
     column.STEP = 0.8;
     region.InternalPoints.push_back(column);
+}
+
+inline void MakeTurnedSlab(CpqStruct& model)
+{
+    MakeSixShellSlab(model, true);
+}
+
+// The slab as drawn, local z up, before the axis commands turn it.
+inline void MakeDrawnSlab(CpqStruct& model)
+{
+    MakeSixShellSlab(model, false);
 }
 
 // An 8 x 4 m slab of "Slab 200" as two regions, LEFT (x 0 to 4) and RIGHT (x 4 to 8), that share
