@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace screentest {
@@ -134,6 +135,59 @@ AssertionResult ClickGenerate(RealScreen& screen, const RealScreen::WindowInfo& 
 AssertionResult ClickYes(RealScreen& screen, const RealScreen::WindowInfo& box, const std::string& step)
 {
     return ClickButton(screen, box, 2, 0, 1, "No", step);  // Yes, No
+}
+
+// The white entry fields of a dialog, top to bottom: bands of rows that hold a run of white at
+// least 40 pixels wide ending at about the same place (the text in a field starts some runs later).
+std::vector<ScreenRect> EntryFields(const ScreenImage& image, const ScreenRect& dialog)
+{
+    std::vector<ScreenRect> fields;
+    auto white = [&](int x, int y) { return image.At(x, y).Min() >= 250; };
+    for (int y = dialog.Y + 24; y < dialog.Bottom() - 2 && y < image.Height(); ++y) {
+        for (int x = dialog.X + 2; x < dialog.Right() - 2 && x < image.Width();) {
+            if (!white(x, y)) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < dialog.Right() - 2 && end < image.Width() && white(end, y))
+                ++end;
+            if (end - x >= 40) {
+                auto same = std::find_if(fields.begin(), fields.end(), [&](const ScreenRect& f) {
+                    return f.Bottom() == y && std::abs(f.Right() - end) <= 3;
+                });
+                if (same != fields.end()) {
+                    const int right = same->Right();
+                    same->X = std::min(same->X, x);
+                    same->Width = right - same->X;
+                    ++same->Height;
+                } else
+                    fields.push_back({x, y, end - x, 1});
+            }
+            x = end;
+        }
+    }
+    fields.erase(std::remove_if(fields.begin(), fields.end(), [](const ScreenRect& f) { return f.Height < 10; }),
+                 fields.end());
+    return fields;
+}
+
+// A number read off the screen without the spaces about it ("O" is a zero there).
+std::string Trimmed(std::string text)
+{
+    std::replace(text.begin(), text.end(), 'O', '0');
+    const auto first = text.find_first_not_of(" \n\t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \n\t") - first + 1);
+}
+
+// A field's text replaced as a mouse user does it: the text dragged over from its end to its
+// start, then the new text typed.
+void TypeIntoField(RealScreen& screen, const ScreenRect& field, const std::string& text)
+{
+    screen.Drag(field.Right() - 3, field.CentreY(), field.X + 2, field.CentreY());
+    screen.Type(text);
 }
 
 // A user's session of meshing: menus chosen and buttons clicked with the mouse.
@@ -315,6 +369,56 @@ TEST(MeshAgainRoutesScreen, ATurnedSlabKeepsItsLoadsSenseAndThickness)
     ASSERT_EQ(after.Reactions.size(), 3u);
     EXPECT_NEAR(after.Reactions[0], before.Reactions[0], 0.05);
     EXPECT_NEAR(after.Reactions[1], before.Reactions[1], 0.05);
+}
+
+// The example meshed by mouse; Edit Region with REF 0 and STEP 1 typed into its fields with the
+// mouse and OK clicked; meshed again by mouse: one coarser mesh, each node on the edge beams and
+// supports the very node of the members, and the slab weighs 204.0 kN.
+TEST(MeshAgainRoutesScreen, AnotherStepAndRefTypedByMouseKeepOneJoinedSlab)
+{
+    RealScreen screen(WithWindowManager());
+    ASSERT_TRUE(screen.Ready());
+    fs::path model;
+    ASSERT_TRUE(Start(screen, model, "slab_outline.trv", nullptr));
+    MeshSession session(screen);
+    session.Generate("first-question");
+
+    ASSERT_TRUE(session.Menus.Choose("Geometry > Auto-Mesh Shell4s > Edit Region..."));
+    const auto dialog = screen.WaitForWindow("Edit Mesh Region");
+    ASSERT_TRUE(dialog) << screen.SaveShot("no-edit-region");
+    // REF and STEP, once the dialog is drawn whole (the same two fields twice over).
+    std::vector<ScreenRect> fields, last;
+    screen.WaitUntil([&] {
+        last = std::exchange(fields, EntryFields(screen.Grab(), dialog->Rect));
+        return fields.size() == 2 && fields == last;
+    });
+    ASSERT_EQ(fields.size(), 2u) << dialog->Rect << ": " << screen.SaveShot("edit-region-fields");
+    TypeIntoField(screen, fields[0], "0");
+    TypeIntoField(screen, fields[1], "1");
+    std::string ref, step;
+    EXPECT_TRUE(screen.WaitUntil([&] {
+        const ScreenImage image = screen.Grab();
+        ref = ReadScreenText(image, fields[0], screen.OutputDir() / "ref.png").value_or("");
+        step = ReadScreenText(image, fields[1], screen.OutputDir() / "step.png").value_or("");
+        return Trimmed(ref) == "0" && Trimmed(step) == "1";
+    })) << "REF at " << fields[0] << " reads \"" << ref << "\", STEP at " << fields[1] << " \"" << step
+        << "\": " << screen.SaveShot("edit-region-typed");
+    ASSERT_TRUE(ClickButton(screen, *dialog, 2, 0, 1, "Cancel", "edit-region-ok"));
+    ASSERT_TRUE(screen.WaitForNoWindow("Edit Mesh Region")) << screen.SaveShot("edit-region-stayed");
+
+    const std::string again = session.Generate("second-question");
+    EXPECT_NE(again.find("The new mesh replaces the 577 Shell4s meshed there before"), std::string::npos) << again;
+    EXPECT_TRUE(screen.WaitForView("meshed-again", RealScreen::ModelShown()));
+    session.Save(model);
+
+    const Saved saved = ReadSaved(model);
+    EXPECT_GT(saved.Shell4s, 50);
+    EXPECT_LT(saved.Shell4s, 300);
+    EXPECT_EQ(saved.SharedPlaces, 0);
+    const Analysed a = Analyse(model);
+    ASSERT_EQ(a.ExitCode, 0) << a.Said;
+    ASSERT_EQ(a.Reactions.size(), 1u);
+    EXPECT_NEAR(a.Reactions[0], SlabWeight, 0.05);
 }
 
 }  // namespace
