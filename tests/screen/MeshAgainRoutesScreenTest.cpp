@@ -183,10 +183,13 @@ std::string Trimmed(std::string text)
 }
 
 // A field's text replaced as a mouse user does it: the text dragged over from its end to its
-// start, then the new text typed.
+// start and, once it shows marked, the new text typed (a window manager may hold the press a
+// moment while it hands the keyboard on; keys sent at once could overtake it).
 void TypeIntoField(RealScreen& screen, const ScreenRect& field, const std::string& text)
 {
     screen.Drag(field.Right() - 3, field.CentreY(), field.X + 2, field.CentreY());
+    EXPECT_TRUE(screen.WaitUntil([&] { return screen.Grab().Coloured(field) > 20; }))
+        << "the text at " << field << " is not marked: " << screen.SaveShot("not-marked");
     screen.Type(text);
 }
 
@@ -409,7 +412,7 @@ TEST(MeshAgainRoutesScreen, AnotherStepAndRefTypedByMouseKeepOneJoinedSlab)
     const std::string again = session.Generate("second-question");
     EXPECT_NE(again.find("The new mesh replaces the 577 Shell4s meshed there before"), std::string::npos) << again;
     EXPECT_TRUE(screen.WaitForView("meshed-again", RealScreen::ModelShown()));
-    session.Save(model);
+    session.SaveByKeys(model);
 
     const Saved saved = ReadSaved(model);
     EXPECT_GT(saved.Shell4s, 50);
