@@ -25,6 +25,85 @@ bool in_110_240(double a)
     return a >= DEG110 && a < DEG240;
 }
 
+// A run of edges is a short piece of a side when their whole length is under this share of the
+// edge either side of it.
+constexpr double kShortPiece = 0.35;
+// How far from straight the side may turn at a node of a short piece for its partner to move.
+constexpr double kStraightEnough = 0.5235987755982988;
+
+// Where the partners of the nodes of short pieces go, by boundary position (1-based).
+struct ShortPieces {
+    char* marked = nullptr;
+    double* u = nullptr;
+    double* v = nullptr;
+
+    ~ShortPieces()
+    {
+        std::free(marked);
+        std::free(u);
+        std::free(v);
+    }
+};
+
+// Finds the short pieces of a boundary (n nodes, counter-clockwise) and places their nodes'
+// partners: depth a times the mean of the long edges beside the piece, spread evenly between
+// the long edges' far ends. 0 when memory ran out.
+int spread_short_pieces(int n, const int32_t* B, const QuadGenNode* nodes, double a, ShortPieces* pieces)
+{
+    pieces->marked = qg_calloc<char>(static_cast<size_t>(n) + 1);
+    pieces->u = qg_calloc<double>(static_cast<size_t>(n) + 1);
+    pieces->v = qg_calloc<double>(static_cast<size_t>(n) + 1);
+    if (pieces->marked == nullptr || pieces->u == nullptr || pieces->v == nullptr)
+        return 0;
+    if (n < 6)
+        return 1;
+    char* spread = pieces->marked;
+    double *su = pieces->u, *sv = pieces->v;
+    auto at = [&](int k) { return B[((k - 1) % n + n) % n + 1]; };
+    auto edge = [&](int k) { return qg_dist(nodes, at(k), at(k + 1)); };
+    auto straight = [&](int k) {
+        return std::fabs(qg_angle(nodes, at(k), at(k + 1), at(k - 1)) - QG_PI) <= kStraightEnough;
+    };
+    for (int i = 1; i <= n; ++i) {
+        const double before = edge(i - 1);
+        if (!(edge(i) < kShortPiece * before))
+            continue;
+        // The piece: edges i..j, its nodes at positions i..j + 1.
+        double length = 0;
+        int j = i;
+        for (; j < i + n / 2; ++j) {
+            length += edge(j);
+            if (!(length < kShortPiece * before))
+                break;
+            const double after = edge(j + 1);
+            if (length < kShortPiece * after)
+                break;
+        }
+        if (!(length < kShortPiece * before) || j >= i + n / 2 || !(length < kShortPiece * edge(j + 1)))
+            continue;
+        bool all_straight = true;
+        for (int k = i; k <= j + 1 && all_straight; ++k)
+            all_straight = straight(k) && !spread[(k - 1) % n + 1];
+        if (!all_straight)
+            continue;
+        const int P = at(i - 1), Q = at(j + 2), m = j - i + 1;
+        const double du = nodes[Q].u - nodes[P].u, dv = nodes[Q].v - nodes[P].v, span = std::hypot(du, dv);
+        if (!(span > 0))
+            continue;
+        const double depth = a * (before + edge(j + 1)) / 2;
+        const double nu = -dv / span, nv = du / span;  // towards the inside
+        for (int l = 0; l <= m; ++l) {
+            const int k = (i + l - 1) % n + 1;
+            const double t = (l + 1.0) / (m + 2.0);
+            spread[k] = 1;
+            su[k] = nodes[P].u + t * du + depth * nu;
+            sv[k] = nodes[P].v + t * dv + depth * nv;
+        }
+        i = j + 1;
+    }
+    return 1;
+}
+
 }  // namespace
 
 void bisector_point(double pu, double pv, double qu, double qv, double ru, double rv, double alpha, double f,
@@ -146,6 +225,28 @@ int loop_elm_layer(double a, int good_start, int* num_nodes, int* num_nodes_allo
         const double own = mean_edge(k), neighbours = std::min(mean_edge(k - 1), mean_edge(k + 1));
         return own > 0 && own < 0.25 * neighbours ? neighbours / own : 1.0;
     };
+    // A short piece of a side (edges whose whole length is much shorter than the edge either side
+    // of it) would carry its length into the inner loop: a notch no division line leaves
+    // soundly. The partners of its nodes go as deep as the long neighbours' and are spread
+    // evenly between theirs, so that the inner loop keeps an even spacing there.
+    ShortPieces pieces;
+    if (!spread_short_pieces(n, B, *nodes, a, &pieces)) {
+        qg_stdout("Out of memory in loop_elm()\n");
+        return fail(2);
+    }
+    // Where the partner of the node at position k (its interior angle ang) goes.
+    auto partner = [&](int k, double ang, double* pu, double* pv) {
+        if (pieces.marked[k]) {
+            *pu = pieces.u[k];
+            *pv = pieces.v[k];
+            return;
+        }
+        const int c = at(k), q = at(k + 1), p = at(k - 1);
+        double xu, xv;
+        bisector_point(U(c), V(c), U(q), V(q), U(p), V(p), ang, depth_factor(k), &xu, &xv);
+        *pu = U(c) + a * (xu - U(c));
+        *pv = V(c) + a * (xv - V(c));
+    };
 
     // First position: its partner only.
     double ang = angle_at(B[1], B[2], B[n]);
@@ -156,8 +257,8 @@ int loop_elm_layer(double a, int good_start, int* num_nodes, int* num_nodes_allo
     alfa[1] = ang;
     {
         double xu, xv;
-        bisector_point(U(B[1]), V(B[1]), U(B[2]), V(B[2]), U(B[n]), V(B[n]), ang, depth_factor(1), &xu, &xv);
-        if (!new_node(U(B[1]) + a * (xu - U(B[1])), V(B[1]) + a * (xv - V(B[1])))) {
+        partner(1, ang, &xu, &xv);
+        if (!new_node(xu, xv)) {
             qg_stdout("Out of memory in loop_elm() for nodes[]\n");
             return fail(2);
         }
@@ -270,8 +371,8 @@ int loop_elm_layer(double a, int good_start, int* num_nodes, int* num_nodes_allo
 
         if (ang < DEG240) {
             double xu, xv;
-            bisector_point(U(C), V(C), U(Q), V(Q), U(P), V(P), ang, depth_factor(i), &xu, &xv);
-            if (!new_node(U(C) + a * (xu - U(C)), V(C) + a * (xv - V(C))))
+            partner(i, ang, &xu, &xv);
+            if (!new_node(xu, xv))
                 return fail(2);
             if (!push(*num_nodes) || !elem(P, C, *num_nodes, N))
                 return fail(2);
@@ -334,9 +435,9 @@ int loop_elm_layer(double a, int good_start, int* num_nodes, int* num_nodes_allo
         }
         alfa[n] = ang;
         double xu, xv;
-        bisector_point(U(B[n]), V(B[n]), U(B[1]), V(B[1]), U(B[n - 1]), V(B[n - 1]), ang, depth_factor(n), &xu, &xv);
+        partner(n, ang, &xu, &xv);
         const int prev = *num_nodes;
-        if (!new_node(U(B[n]) + a * (xu - U(B[n])), V(B[n]) + a * (xv - V(B[n]))))
+        if (!new_node(xu, xv))
             return fail(2);
         const int N = *num_nodes;
         if (!push(N) || !elem(B[n - 1], B[n], N, prev) || !elem(B[n], B[1], N0 + 1, N))
