@@ -30,74 +30,140 @@ bool in_110_240(double a)
 constexpr double kShortPiece = 0.35;
 // How far from straight the side may turn at a node of a short piece for its partner to move.
 constexpr double kStraightEnough = 0.5235987755982988;
+// Beside a corner the partners of a short piece spread over up to this many of the long edges
+// too, until the inner loop's edges there come to this share of the long edges.
+constexpr int kWidest = 3;
+constexpr double kEvenEnough = 0.4;
 
-// Where the partners of the nodes of short pieces go, by boundary position (1-based).
+// Where the partners of the nodes of short pieces go, by boundary position (1-based), and where
+// a corner beside a short piece puts the node its element cuts it with.
 struct ShortPieces {
-    char* marked = nullptr;
+    enum Kind : char { NONE = 0, PARTNER = 1, CORNER = 2 };
+    char* kind = nullptr;
     double* u = nullptr;
     double* v = nullptr;
 
     ~ShortPieces()
     {
-        std::free(marked);
+        std::free(kind);
         std::free(u);
         std::free(v);
     }
 };
 
 // Finds the short pieces of a boundary (n nodes, counter-clockwise) and places their nodes'
-// partners: depth a times the mean of the long edges beside the piece, spread evenly between
-// the long edges' far ends. 0 when memory ran out.
+// partners, spread evenly from the partner of the node before the piece to that of the node
+// after it, as deep as theirs. A piece that starts or ends at a corner spreads them up to the
+// node that cuts the corner, placed as if the piece were one long edge. 0 when memory ran out.
 int spread_short_pieces(int n, const int32_t* B, const QuadGenNode* nodes, double a, ShortPieces* pieces)
 {
-    pieces->marked = qg_calloc<char>(static_cast<size_t>(n) + 1);
+    pieces->kind = qg_calloc<char>(static_cast<size_t>(n) + 1);
     pieces->u = qg_calloc<double>(static_cast<size_t>(n) + 1);
     pieces->v = qg_calloc<double>(static_cast<size_t>(n) + 1);
-    if (pieces->marked == nullptr || pieces->u == nullptr || pieces->v == nullptr)
+    if (pieces->kind == nullptr || pieces->u == nullptr || pieces->v == nullptr)
         return 0;
     if (n < 6)
         return 1;
-    char* spread = pieces->marked;
-    double *su = pieces->u, *sv = pieces->v;
-    auto at = [&](int k) { return B[((k - 1) % n + n) % n + 1]; };
+    auto pos = [&](int k) { return ((k - 1) % n + n) % n + 1; };
+    auto at = [&](int k) { return B[pos(k)]; };
     auto edge = [&](int k) { return qg_dist(nodes, at(k), at(k + 1)); };
-    auto straight = [&](int k) {
-        return std::fabs(qg_angle(nodes, at(k), at(k + 1), at(k - 1)) - QG_PI) <= kStraightEnough;
+    auto angle = [&](int k) { return qg_angle(nodes, at(k), at(k + 1), at(k - 1)); };
+    auto straight = [&](int k) { return std::fabs(angle(k) - QG_PI) <= kStraightEnough; };
+    auto corner = [&](int k) { return angle(k) >= DEG75 && angle(k) < DEG110; };
+    auto free_at = [&](int k) { return pieces->kind[pos(k)] == ShortPieces::NONE; };
+    // The partner the row gives an ordinary node.
+    auto ordinary = [&](int k, double* u, double* v) {
+        const int c = at(k), q = at(k + 1), p = at(k - 1);
+        double xu, xv;
+        bisector_point(nodes[c].u, nodes[c].v, nodes[q].u, nodes[q].v, nodes[p].u, nodes[p].v, angle(k), 1, &xu, &xv);
+        *u = nodes[c].u + a * (xu - nodes[c].u);
+        *v = nodes[c].v + a * (xv - nodes[c].v);
+    };
+    // The node cutting the corner at k, its sides taken as long as given.
+    auto corner_node = [&](int k, double length_back, double length_on, double* u, double* v) {
+        const int c = at(k), q = at(k + 1), p = at(k - 1);
+        const double lq = edge(k), lp = edge(k - 1);
+        *u = nodes[c].u + 1.5 * a * length_on * (nodes[q].u - nodes[c].u) / lq
+             + 1.5 * a * length_back * (nodes[p].u - nodes[c].u) / lp;
+        *v = nodes[c].v + 1.5 * a * length_on * (nodes[q].v - nodes[c].v) / lq
+             + 1.5 * a * length_back * (nodes[p].v - nodes[c].v) / lp;
+    };
+    // Partners of the positions from..to spread evenly between (u0, v0) and (u1, v1).
+    auto spread = [&](int from, int to, double u0, double v0, double u1, double v1) {
+        const int count = to - from + 1;
+        for (int l = 0; l < count; ++l) {
+            const int k = pos(from + l);
+            const double t = (l + 1.0) / (count + 1.0);
+            pieces->kind[k] = ShortPieces::PARTNER;
+            pieces->u[k] = u0 + t * (u1 - u0);
+            pieces->v[k] = v0 + t * (v1 - v0);
+        }
     };
     for (int i = 1; i <= n; ++i) {
         const double before = edge(i - 1);
         if (!(edge(i) < kShortPiece * before))
             continue;
-        // The piece: edges i..j, its nodes at positions i..j + 1.
-        double length = 0;
-        int j = i;
-        for (; j < i + n / 2; ++j) {
-            length += edge(j);
-            if (!(length < kShortPiece * before))
+        // The piece: edges i..j, its nodes at positions i..j + 1; the longest that is short
+        // beside both its neighbours (a piece beside a shorter side ends where that side does).
+        double sum = 0;
+        int j = 0;
+        for (int k = i; k < i + n / 2; ++k) {
+            sum += edge(k);
+            if (!(sum < kShortPiece * before))
                 break;
-            const double after = edge(j + 1);
-            if (length < kShortPiece * after)
-                break;
+            if (sum < kShortPiece * edge(k + 1))
+                j = k;
         }
-        if (!(length < kShortPiece * before) || j >= i + n / 2 || !(length < kShortPiece * edge(j + 1)))
+        if (j == 0)
             continue;
-        bool all_straight = true;
-        for (int k = i; k <= j + 1 && all_straight; ++k)
-            all_straight = straight(k) && !spread[(k - 1) % n + 1];
-        if (!all_straight)
+        const double after = edge(j + 1);
+        bool inner_straight = true;
+        for (int k = i + 1; k <= j && inner_straight; ++k)
+            inner_straight = straight(k) && free_at(k);
+        const bool first_straight = straight(i), last_straight = straight(j + 1);
+        if (!inner_straight || !free_at(i) || !free_at(j + 1) || !free_at(i - 1) || !free_at(j + 2))
             continue;
-        const int P = at(i - 1), Q = at(j + 2), m = j - i + 1;
-        const double du = nodes[Q].u - nodes[P].u, dv = nodes[Q].v - nodes[P].v, span = std::hypot(du, dv);
-        if (!(span > 0))
+        const bool outer_ordinary = in_110_240(angle(i - 1)) && in_110_240(angle(j + 2));
+        double u0, v0, u1, v1;
+        if (first_straight && last_straight) {
+            const int P = at(i - 1), Q = at(j + 2);
+            const double du = nodes[Q].u - nodes[P].u, dv = nodes[Q].v - nodes[P].v, span = std::hypot(du, dv);
+            if (!(span > 0))
+                continue;
+            const double depth = a * (before + after) / 2;
+            const double nu = -dv / span, nv = du / span;  // towards the inside
+            spread(i, j + 1, nodes[P].u + depth * nu, nodes[P].v + depth * nv, nodes[Q].u + depth * nu,
+                   nodes[Q].v + depth * nv);
+        } else if (corner(j + 1) && first_straight && outer_ordinary) {
+            // Ends at a corner: the node before the corner gives its partner to the corner.
+            corner_node(j + 1, before, edge(j + 1), &u1, &v1);
+            int k = 0;
+            ordinary(i - 1, &u0, &v0);
+            while (k < kWidest && std::hypot(u1 - u0, v1 - v0) < kEvenEnough * before * (k + j - i + 1)
+                   && straight(i - 1 - k) && free_at(i - 2 - k) && in_110_240(angle(i - 2 - k)))
+                ordinary(i - 2 - ++k, &u0, &v0);
+            spread(i - k, j - 1, u0, v0, u1, v1);
+            pieces->kind[pos(j)] = ShortPieces::PARTNER;
+            pieces->u[pos(j)] = u1;
+            pieces->v[pos(j)] = v1;
+            pieces->kind[pos(j + 1)] = ShortPieces::CORNER;
+            pieces->u[pos(j + 1)] = u1;
+            pieces->v[pos(j + 1)] = v1;
+        } else if (corner(i) && last_straight && outer_ordinary) {
+            // Starts at a corner: its element takes the piece's first node.
+            corner_node(i, edge(i - 1), after, &u0, &v0);
+            int k = 0;
+            ordinary(j + 2, &u1, &v1);
+            while (k < kWidest && std::hypot(u1 - u0, v1 - v0) < kEvenEnough * after * (k + j - i + 1)
+                   && straight(j + 2 + k) && free_at(j + 3 + k) && in_110_240(angle(j + 3 + k)))
+                ordinary(j + 3 + k++, &u1, &v1);
+            pieces->kind[pos(i)] = ShortPieces::CORNER;
+            pieces->u[pos(i)] = u0;
+            pieces->v[pos(i)] = v0;
+            spread(i + 2, j + 1 + k, u0, v0, u1, v1);
+            j += k;
+        } else {
             continue;
-        const double depth = a * (before + edge(j + 1)) / 2;
-        const double nu = -dv / span, nv = du / span;  // towards the inside
-        for (int l = 0; l <= m; ++l) {
-            const int k = (i + l - 1) % n + 1;
-            const double t = (l + 1.0) / (m + 2.0);
-            spread[k] = 1;
-            su[k] = nodes[P].u + t * du + depth * nu;
-            sv[k] = nodes[P].v + t * dv + depth * nv;
         }
         i = j + 1;
     }
@@ -236,7 +302,7 @@ int loop_elm_layer(double a, int good_start, int* num_nodes, int* num_nodes_allo
     }
     // Where the partner of the node at position k (its interior angle ang) goes.
     auto partner = [&](int k, double ang, double* pu, double* pv) {
-        if (pieces.marked[k]) {
+        if (pieces.kind[k] == ShortPieces::PARTNER) {
             *pu = pieces.u[k];
             *pv = pieces.v[k];
             return;
@@ -329,6 +395,10 @@ int loop_elm_layer(double a, int good_start, int* num_nodes, int* num_nodes_allo
             }
             double qu = U(C) + 1.5 * a * (U(Q) - U(C)) + 1.5 * a * (U(P) - U(C));
             double qv = V(C) + 1.5 * a * (V(Q) - V(C)) + 1.5 * a * (V(P) - V(C));
+            if (pieces.kind[i] == ShortPieces::CORNER) {
+                qu = pieces.u[i];
+                qv = pieces.v[i];
+            }
             if (i > 2 && alfa[i - 2] < DEG110)
                 move(N, (U(N) + qu) / 2, (V(N) + qv) / 2);
             else
