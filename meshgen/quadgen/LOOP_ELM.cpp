@@ -99,7 +99,12 @@ int spread_short_pieces(int n, const int32_t* B, const QuadGenNode* nodes, doubl
             pieces->v[k] = v0 + t * (v1 - v0);
         }
     };
-    for (int i = 1; i <= n; ++i) {
+    // From the longest edge on, so that a piece is found from its start, not from within it.
+    int longest = 1;
+    for (int k = 2; k <= n; ++k)
+        if (edge(k) > edge(longest))
+            longest = k;
+    for (int i = longest + 1; i <= longest + n; ++i) {
         const double before = edge(i - 1);
         if (!(edge(i) < kShortPiece * before))
             continue;
@@ -117,13 +122,18 @@ int spread_short_pieces(int n, const int32_t* B, const QuadGenNode* nodes, doubl
         if (j == 0)
             continue;
         const double after = edge(j + 1);
+        // A node between a corner and the piece is taken into the corner's element: the piece
+        // then starts at the corner.
+        int f = i;
+        if (!corner(i) && straight(i - 1) && corner(i - 2) && free_at(i - 2) && free_at(i - 3))
+            f = i - 2;
         bool inner_straight = true;
-        for (int k = i + 1; k <= j && inner_straight; ++k)
+        for (int k = f + 1; k <= j && inner_straight; ++k)
             inner_straight = straight(k) && free_at(k);
-        const bool first_straight = straight(i), last_straight = straight(j + 1);
-        if (!inner_straight || !free_at(i) || !free_at(j + 1) || !free_at(i - 1) || !free_at(j + 2))
+        const bool first_straight = straight(f), last_straight = straight(j + 1);
+        if (!inner_straight || !free_at(f) || !free_at(j + 1) || !free_at(f - 1) || !free_at(j + 2))
             continue;
-        const bool outer_ordinary = in_110_240(angle(i - 1)) && in_110_240(angle(j + 2));
+        const bool outer_ordinary = in_110_240(angle(f - 1)) && in_110_240(angle(j + 2));
         double u0, v0, u1, v1;
         if (first_straight && last_straight) {
             const int P = at(i - 1), Q = at(j + 2);
@@ -149,18 +159,18 @@ int spread_short_pieces(int n, const int32_t* B, const QuadGenNode* nodes, doubl
             pieces->kind[pos(j + 1)] = ShortPieces::CORNER;
             pieces->u[pos(j + 1)] = u1;
             pieces->v[pos(j + 1)] = v1;
-        } else if (corner(i) && last_straight && outer_ordinary) {
+        } else if (corner(f) && last_straight && outer_ordinary) {
             // Starts at a corner: its element takes the piece's first node.
-            corner_node(i, edge(i - 1), after, &u0, &v0);
+            corner_node(f, edge(f - 1), after, &u0, &v0);
             int k = 0;
             ordinary(j + 2, &u1, &v1);
-            while (k < kWidest && std::hypot(u1 - u0, v1 - v0) < kEvenEnough * after * (k + j - i + 1)
+            while (k < kWidest && std::hypot(u1 - u0, v1 - v0) < kEvenEnough * after * (k + j - f + 1)
                    && straight(j + 2 + k) && free_at(j + 3 + k) && in_110_240(angle(j + 3 + k)))
                 ordinary(j + 3 + k++, &u1, &v1);
-            pieces->kind[pos(i)] = ShortPieces::CORNER;
-            pieces->u[pos(i)] = u0;
-            pieces->v[pos(i)] = v0;
-            spread(i + 2, j + 1 + k, u0, v0, u1, v1);
+            pieces->kind[pos(f)] = ShortPieces::CORNER;
+            pieces->u[pos(f)] = u0;
+            pieces->v[pos(f)] = v0;
+            spread(f + 2, j + 1 + k, u0, v0, u1, v1);
             j += k;
         } else {
             continue;
