@@ -28,6 +28,8 @@ bool in_110_240(double a)
 // A run of edges is a short piece of a side when their whole length is under this share of the
 // edge either side of it.
 constexpr double kShortPiece = 0.35;
+// Beside a corner, whose element takes the piece as one edge, a longer run still is a piece.
+constexpr double kShortPieceAtCorner = 0.5;
 // How far from straight the side may turn at a node of a short piece for its partner to move.
 constexpr double kStraightEnough = 0.5235987755982988;
 // Beside a corner the partners of a short piece spread over up to this many of the long edges
@@ -110,14 +112,21 @@ int spread_short_pieces(int n, const int32_t* B, const QuadGenNode* nodes, doubl
             continue;
         // The piece: edges i..j, its nodes at positions i..j + 1; the longest that is short
         // beside both its neighbours (a piece beside a shorter side ends where that side does).
+        // Across a corner the edge need only be longer than the piece: the corner's element
+        // takes the piece as if it were one long edge.
         double sum = 0;
         int j = 0;
         for (int k = i; k < i + n / 2; ++k) {
             sum += edge(k);
-            if (!(sum < kShortPiece * before))
+            const double next = edge(k + 1);
+            if (!(sum < before))
                 break;
-            if (sum < kShortPiece * edge(k + 1))
+            const bool by_corner = corner(i) || corner(k + 1);
+            const double share = by_corner ? kShortPieceAtCorner : kShortPiece;
+            if ((sum < share * before || corner(i)) && (sum < share * next || (corner(k + 1) && sum < next)))
                 j = k;
+            if (!straight(k + 1))
+                break;
         }
         if (j == 0)
             continue;
