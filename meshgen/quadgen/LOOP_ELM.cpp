@@ -159,8 +159,10 @@ int spread_short_pieces(int n, const int32_t* B, const QuadGenNode* nodes, doubl
             int k = 0;
             ordinary(i - 1, &u0, &v0);
             while (k < kWidest && std::hypot(u1 - u0, v1 - v0) < kEvenEnough * before * (k + j - i + 1)
-                   && straight(i - 1 - k) && free_at(i - 2 - k) && in_110_240(angle(i - 2 - k)))
-                ordinary(i - 2 - ++k, &u0, &v0);
+                   && straight(i - 1 - k) && free_at(i - 2 - k) && in_110_240(angle(i - 2 - k))) {
+                ++k;
+                ordinary(i - 1 - k, &u0, &v0);
+            }
             spread(i - k, j - 1, u0, v0, u1, v1);
             pieces->kind[pos(j)] = ShortPieces::PARTNER;
             pieces->u[pos(j)] = u1;
@@ -174,8 +176,10 @@ int spread_short_pieces(int n, const int32_t* B, const QuadGenNode* nodes, doubl
             int k = 0;
             ordinary(j + 2, &u1, &v1);
             while (k < kWidest && std::hypot(u1 - u0, v1 - v0) < kEvenEnough * after * (k + j - f + 1)
-                   && straight(j + 2 + k) && free_at(j + 3 + k) && in_110_240(angle(j + 3 + k)))
-                ordinary(j + 3 + k++, &u1, &v1);
+                   && straight(j + 2 + k) && free_at(j + 3 + k) && in_110_240(angle(j + 3 + k))) {
+                ++k;
+                ordinary(j + 2 + k, &u1, &v1);
+            }
             pieces->kind[pos(f)] = ShortPieces::CORNER;
             pieces->u[pos(f)] = u0;
             pieces->v[pos(f)] = v0;
