@@ -110,6 +110,23 @@ TEST(PlaneOutlines, ShortPiecesOnTwoSidesMesh)
         }
 }
 
+// A short piece near each end of one side, at a step of 1.15: the repair of the poor elements
+// beside the pieces slid interior nodes onto each other ("element is degenerate").
+TEST(PlaneOutlines, ShortPiecesNearBothEndsOfASideMesh)
+{
+    const double w = 9.46804536308, h = 4.65718282538, step = 1.14749677599;
+    expect_sound("short_pieces_near_both_ends",
+                 {{{0, 0, 0}, step},
+                  {{w, 0, 0}, step},
+                  {{w, 0.159277902596, 0}, step},
+                  {{w, 0.285130911705, 0}, step},
+                  {{w, 4.58961051485, 0}, step},
+                  {{w, 4.61705050673, 0}, step},
+                  {{w, h, 0}, step},
+                  {{0, h, 0}, step}},
+                 0.25);
+}
+
 // Each ended in "Internal error (A) in loop_46()": a six-node loop whose straight nodes fit none
 // of the fixed splits (a triangle with its nodes spread unevenly over its sides). The last four,
 // rectangles at one step with a short piece of their top side, were refused (non-convex
