@@ -101,6 +101,22 @@ int spread_short_pieces(int n, const int32_t* B, const QuadGenNode* nodes, doubl
             pieces->v[k] = v0 + t * (v1 - v0);
         }
     };
+    // The partners of the nodes c + 2..j + 1 of a piece after the corner at c, whose element's
+    // node is at (u0, v0), spread up to the partner after the piece, over up to kWidest long edges
+    // more; the last edge spread over.
+    auto spread_from_corner = [&](int c, int j, double u0, double v0) {
+        const double after = edge(j + 1);
+        double u1, v1;
+        int k = 0;
+        ordinary(j + 2, &u1, &v1);
+        while (k < kWidest && std::hypot(u1 - u0, v1 - v0) < kEvenEnough * after * (k + j - c + 1)
+               && straight(j + 2 + k) && free_at(j + 3 + k) && in_110_240(angle(j + 3 + k))) {
+            ++k;
+            ordinary(j + 2 + k, &u1, &v1);
+        }
+        spread(c + 2, j + 1 + k, u0, v0, u1, v1);
+        return j + k;
+    };
     // From the longest edge on, so that a piece is found from its start, not from within it.
     int longest = 1;
     for (int k = 2; k <= n; ++k)
@@ -123,7 +139,7 @@ int spread_short_pieces(int n, const int32_t* B, const QuadGenNode* nodes, doubl
                 break;
             const bool by_corner = corner(i) || corner(k + 1);
             const double share = by_corner ? kShortPieceAtCorner : kShortPiece;
-            if ((sum < share * before || corner(i)) && (sum < share * next || (corner(k + 1) && sum < next)))
+            if ((sum < share * before || corner(i)) && (sum < share * next || corner(k + 1)))
                 j = k;
             if (!straight(k + 1))
                 break;
@@ -154,8 +170,22 @@ int spread_short_pieces(int n, const int32_t* B, const QuadGenNode* nodes, doubl
             spread(i, j + 1, nodes[P].u + depth * nu, nodes[P].v + depth * nv, nodes[Q].u + depth * nu,
                    nodes[Q].v + depth * nv);
         } else if (corner(j + 1) && first_straight && outer_ordinary) {
-            // Ends at a corner: the node before the corner gives its partner to the corner.
-            corner_node(j + 1, before, edge(j + 1), &u1, &v1);
+            // Ends at a corner: the node before the corner gives its partner to the corner. A
+            // short run after the corner goes with it, the corner cut as if both were long edges.
+            const int c = j + 1;
+            int j2 = 0;
+            double sum2 = 0;
+            for (int k = c; k < c + n / 2; ++k) {
+                sum2 += edge(k);
+                if (!(sum2 < kShortPieceAtCorner * before))
+                    break;
+                if (sum2 < kShortPieceAtCorner * edge(k + 1))
+                    j2 = k;
+                if (!straight(k + 1) || !free_at(k + 1))
+                    break;
+            }
+            const bool through = j2 > 0 && straight(j2 + 1) && free_at(j2 + 2) && in_110_240(angle(j2 + 2));
+            corner_node(c, before, edge(through ? j2 + 1 : c), &u1, &v1);
             int k = 0;
             ordinary(i - 1, &u0, &v0);
             while (k < kWidest && std::hypot(u1 - u0, v1 - v0) < kEvenEnough * before * (k + j - i + 1)
@@ -167,24 +197,18 @@ int spread_short_pieces(int n, const int32_t* B, const QuadGenNode* nodes, doubl
             pieces->kind[pos(j)] = ShortPieces::PARTNER;
             pieces->u[pos(j)] = u1;
             pieces->v[pos(j)] = v1;
-            pieces->kind[pos(j + 1)] = ShortPieces::CORNER;
-            pieces->u[pos(j + 1)] = u1;
-            pieces->v[pos(j + 1)] = v1;
+            pieces->kind[pos(c)] = ShortPieces::CORNER;
+            pieces->u[pos(c)] = u1;
+            pieces->v[pos(c)] = v1;
+            if (through)
+                j = spread_from_corner(c, j2, u1, v1);
         } else if (corner(f) && last_straight && outer_ordinary) {
             // Starts at a corner: its element takes the piece's first node.
             corner_node(f, edge(f - 1), after, &u0, &v0);
-            int k = 0;
-            ordinary(j + 2, &u1, &v1);
-            while (k < kWidest && std::hypot(u1 - u0, v1 - v0) < kEvenEnough * after * (k + j - f + 1)
-                   && straight(j + 2 + k) && free_at(j + 3 + k) && in_110_240(angle(j + 3 + k))) {
-                ++k;
-                ordinary(j + 2 + k, &u1, &v1);
-            }
             pieces->kind[pos(f)] = ShortPieces::CORNER;
             pieces->u[pos(f)] = u0;
             pieces->v[pos(f)] = v0;
-            spread(f + 2, j + 1 + k, u0, v0, u1, v1);
-            j += k;
+            j = spread_from_corner(f, j, u0, v0);
         } else {
             continue;
         }

@@ -83,15 +83,15 @@ TEST(PlaneOutlines, AShortPieceOfASideMeshes)
             }
 }
 
-// A short piece on the top side and one on the right side, near a corner of their own or in the
-// middle of their sides.
+// A short piece on the top side and one on the right side, near a corner of their own, in the
+// middle of their sides, or a few centimetres either side of the corner they share.
 TEST(PlaneOutlines, ShortPiecesOnTwoSidesMesh)
 {
     struct Case {
         double length, top_end, right_start;  // the top piece ends at x = top_end, the right one starts at y
     };
-    const Case cases[] = {{0.005, 2.0, 2.5}, {0.02, 5.01, 0.1}, {0.1, 0.3, 4.0}, {0.05, 9.5, 0.35},
-                          {0.15, 0.16, 4.8}, {0.01, 7.5, 0.01}};
+    const Case cases[] = {{0.005, 2.0, 2.5},  {0.02, 5.01, 0.1},  {0.1, 0.3, 4.0},   {0.05, 9.5, 0.35},
+                          {0.15, 0.16, 4.8},  {0.01, 7.5, 0.01},  {0.01, 9.95, 4.97}, {0.02, 9.9, 4.94}};
     for (double step : {0.5, 1.0})
         for (const Case& c : cases) {
             char name[80];
