@@ -128,8 +128,9 @@ int spread_short_pieces(int n, const int32_t* B, const QuadGenNode* nodes, doubl
             continue;
         // The piece: edges i..j, its nodes at positions i..j + 1; the longest that is short
         // beside both its neighbours (a piece beside a shorter side ends where that side does).
-        // Across a corner the edge need only be longer than the piece: the corner's element
-        // takes the piece as if it were one long edge.
+        // Beside a corner the share is larger and the edge across the corner is not weighed:
+        // the corner's element takes the piece (and a short run after the corner) as if it were
+        // one long edge.
         double sum = 0;
         int j = 0;
         for (int k = i; k < i + n / 2; ++k) {
