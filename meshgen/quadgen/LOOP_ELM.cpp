@@ -25,6 +25,199 @@ bool in_110_240(double a)
     return a >= DEG110 && a < DEG240;
 }
 
+// A run of edges is a short piece of a side when their whole length is under this share of the
+// edge either side of it.
+constexpr double kShortPiece = 0.35;
+// Beside a corner, whose element takes the piece as one edge, a longer run still is a piece.
+constexpr double kShortPieceAtCorner = 0.5;
+// How far from straight the side may turn at a node of a short piece for its partner to move.
+constexpr double kStraightEnough = 0.5235987755982988;
+// Beside a corner the partners of a short piece spread over up to this many of the long edges
+// too, until the inner loop's edges there come to this share of the long edges.
+constexpr int kWidest = 3;
+constexpr double kEvenEnough = 0.4;
+
+// Where the partners of the nodes of short pieces go, by boundary position (1-based), and where
+// a corner beside a short piece puts the node its element cuts it with.
+struct ShortPieces {
+    enum Kind : char { NONE = 0, PARTNER = 1, CORNER = 2 };
+    char* kind = nullptr;
+    double* u = nullptr;
+    double* v = nullptr;
+
+    ~ShortPieces()
+    {
+        std::free(kind);
+        std::free(u);
+        std::free(v);
+    }
+};
+
+// Finds the short pieces of a boundary (n nodes, counter-clockwise) and places their nodes'
+// partners, spread evenly from the partner of the node before the piece to that of the node
+// after it, as deep as theirs. A piece that starts or ends at a corner spreads them up to the
+// node that cuts the corner, placed as if the piece were one long edge. 0 when memory ran out.
+int spread_short_pieces(int n, const int32_t* B, const QuadGenNode* nodes, double a, ShortPieces* pieces)
+{
+    pieces->kind = qg_calloc<char>(static_cast<size_t>(n) + 1);
+    pieces->u = qg_calloc<double>(static_cast<size_t>(n) + 1);
+    pieces->v = qg_calloc<double>(static_cast<size_t>(n) + 1);
+    if (pieces->kind == nullptr || pieces->u == nullptr || pieces->v == nullptr)
+        return 0;
+    if (n < 6)
+        return 1;
+    auto pos = [&](int k) { return ((k - 1) % n + n) % n + 1; };
+    auto at = [&](int k) { return B[pos(k)]; };
+    auto edge = [&](int k) { return qg_dist(nodes, at(k), at(k + 1)); };
+    auto angle = [&](int k) { return qg_angle(nodes, at(k), at(k + 1), at(k - 1)); };
+    auto straight = [&](int k) { return std::fabs(angle(k) - QG_PI) <= kStraightEnough; };
+    auto corner = [&](int k) { return angle(k) >= DEG75 && angle(k) < DEG110; };
+    auto free_at = [&](int k) { return pieces->kind[pos(k)] == ShortPieces::NONE; };
+    // The partner the row gives an ordinary node.
+    auto ordinary = [&](int k, double* u, double* v) {
+        const int c = at(k), q = at(k + 1), p = at(k - 1);
+        double xu, xv;
+        bisector_point(nodes[c].u, nodes[c].v, nodes[q].u, nodes[q].v, nodes[p].u, nodes[p].v, angle(k), 1, &xu, &xv);
+        *u = nodes[c].u + a * (xu - nodes[c].u);
+        *v = nodes[c].v + a * (xv - nodes[c].v);
+    };
+    // The node cutting the corner at k, its sides taken as long as given.
+    auto corner_node = [&](int k, double length_back, double length_on, double* u, double* v) {
+        const int c = at(k), q = at(k + 1), p = at(k - 1);
+        const double lq = edge(k), lp = edge(k - 1);
+        *u = nodes[c].u + 1.5 * a * length_on * (nodes[q].u - nodes[c].u) / lq
+             + 1.5 * a * length_back * (nodes[p].u - nodes[c].u) / lp;
+        *v = nodes[c].v + 1.5 * a * length_on * (nodes[q].v - nodes[c].v) / lq
+             + 1.5 * a * length_back * (nodes[p].v - nodes[c].v) / lp;
+    };
+    // Partners of the positions from..to spread evenly between (u0, v0) and (u1, v1).
+    auto spread = [&](int from, int to, double u0, double v0, double u1, double v1) {
+        const int count = to - from + 1;
+        for (int l = 0; l < count; ++l) {
+            const int k = pos(from + l);
+            const double t = (l + 1.0) / (count + 1.0);
+            pieces->kind[k] = ShortPieces::PARTNER;
+            pieces->u[k] = u0 + t * (u1 - u0);
+            pieces->v[k] = v0 + t * (v1 - v0);
+        }
+    };
+    // The partners of the nodes c + 2..j + 1 of a piece after the corner at c, whose element's
+    // node is at (u0, v0), spread up to the partner after the piece, over up to kWidest long edges
+    // more; the last edge spread over.
+    auto spread_from_corner = [&](int c, int j, double u0, double v0) {
+        const double after = edge(j + 1);
+        double u1, v1;
+        int k = 0;
+        ordinary(j + 2, &u1, &v1);
+        while (k < kWidest && std::hypot(u1 - u0, v1 - v0) < kEvenEnough * after * (k + j - c + 1)
+               && straight(j + 2 + k) && free_at(j + 3 + k) && in_110_240(angle(j + 3 + k))) {
+            ++k;
+            ordinary(j + 2 + k, &u1, &v1);
+        }
+        spread(c + 2, j + 1 + k, u0, v0, u1, v1);
+        return j + k;
+    };
+    // From the longest edge on, so that a piece is found from its start, not from within it.
+    int longest = 1;
+    for (int k = 2; k <= n; ++k)
+        if (edge(k) > edge(longest))
+            longest = k;
+    for (int i = longest + 1; i <= longest + n; ++i) {
+        const double before = edge(i - 1);
+        if (!(edge(i) < kShortPiece * before))
+            continue;
+        // The piece: edges i..j, its nodes at positions i..j + 1; the longest that is short
+        // beside both its neighbours (a piece beside a shorter side ends where that side does).
+        // Beside a corner the share is larger and the edge across the corner is not weighed:
+        // the corner's element takes the piece (and a short run after the corner) as if it were
+        // one long edge.
+        double sum = 0;
+        int j = 0;
+        for (int k = i; k < i + n / 2; ++k) {
+            sum += edge(k);
+            const double next = edge(k + 1);
+            if (!(sum < before))
+                break;
+            const bool by_corner = corner(i) || corner(k + 1);
+            const double share = by_corner ? kShortPieceAtCorner : kShortPiece;
+            if ((sum < share * before || corner(i)) && (sum < share * next || corner(k + 1)))
+                j = k;
+            if (!straight(k + 1))
+                break;
+        }
+        if (j == 0)
+            continue;
+        const double after = edge(j + 1);
+        // A node between a corner and the piece is taken into the corner's element: the piece
+        // then starts at the corner.
+        int f = i;
+        if (!corner(i) && straight(i - 1) && corner(i - 2) && free_at(i - 2) && free_at(i - 3))
+            f = i - 2;
+        bool inner_straight = true;
+        for (int k = f + 1; k <= j && inner_straight; ++k)
+            inner_straight = straight(k) && free_at(k);
+        const bool first_straight = straight(f), last_straight = straight(j + 1);
+        if (!inner_straight || !free_at(f) || !free_at(j + 1) || !free_at(f - 1) || !free_at(j + 2))
+            continue;
+        const bool outer_ordinary = in_110_240(angle(f - 1)) && in_110_240(angle(j + 2));
+        double u0, v0, u1, v1;
+        if (first_straight && last_straight) {
+            const int P = at(i - 1), Q = at(j + 2);
+            const double du = nodes[Q].u - nodes[P].u, dv = nodes[Q].v - nodes[P].v, span = std::hypot(du, dv);
+            if (!(span > 0))
+                continue;
+            const double depth = a * (before + after) / 2;
+            const double nu = -dv / span, nv = du / span;  // towards the inside
+            spread(i, j + 1, nodes[P].u + depth * nu, nodes[P].v + depth * nv, nodes[Q].u + depth * nu,
+                   nodes[Q].v + depth * nv);
+        } else if (corner(j + 1) && first_straight && outer_ordinary) {
+            // Ends at a corner: the node before the corner gives its partner to the corner. A
+            // short run after the corner goes with it, the corner cut as if both were long edges.
+            const int c = j + 1;
+            int j2 = 0;
+            double sum2 = 0;
+            for (int k = c; k < c + n / 2; ++k) {
+                sum2 += edge(k);
+                if (!(sum2 < kShortPieceAtCorner * before))
+                    break;
+                if (sum2 < kShortPieceAtCorner * edge(k + 1))
+                    j2 = k;
+                if (!straight(k + 1) || !free_at(k + 1))
+                    break;
+            }
+            const bool through = j2 > 0 && straight(j2 + 1) && free_at(j2 + 2) && in_110_240(angle(j2 + 2));
+            corner_node(c, before, edge(through ? j2 + 1 : c), &u1, &v1);
+            int k = 0;
+            ordinary(i - 1, &u0, &v0);
+            while (k < kWidest && std::hypot(u1 - u0, v1 - v0) < kEvenEnough * before * (k + j - i + 1)
+                   && straight(i - 1 - k) && free_at(i - 2 - k) && in_110_240(angle(i - 2 - k))) {
+                ++k;
+                ordinary(i - 1 - k, &u0, &v0);
+            }
+            spread(i - k, j - 1, u0, v0, u1, v1);
+            pieces->kind[pos(j)] = ShortPieces::PARTNER;
+            pieces->u[pos(j)] = u1;
+            pieces->v[pos(j)] = v1;
+            pieces->kind[pos(c)] = ShortPieces::CORNER;
+            pieces->u[pos(c)] = u1;
+            pieces->v[pos(c)] = v1;
+            if (through)
+                j = spread_from_corner(c, j2, u1, v1);
+        } else if (corner(f) && last_straight && outer_ordinary) {
+            // Starts at a corner: its element takes the piece's first node.
+            corner_node(f, edge(f - 1), after, &u0, &v0);
+            pieces->kind[pos(f)] = ShortPieces::CORNER;
+            pieces->u[pos(f)] = u0;
+            pieces->v[pos(f)] = v0;
+            j = spread_from_corner(f, j, u0, v0);
+        } else {
+            continue;
+        }
+        i = j + 1;
+    }
+    return 1;
+}
+
 }  // namespace
 
 void bisector_point(double pu, double pv, double qu, double qv, double ru, double rv, double alpha, double f,
@@ -146,6 +339,28 @@ int loop_elm_layer(double a, int good_start, int* num_nodes, int* num_nodes_allo
         const double own = mean_edge(k), neighbours = std::min(mean_edge(k - 1), mean_edge(k + 1));
         return own > 0 && own < 0.25 * neighbours ? neighbours / own : 1.0;
     };
+    // A short piece of a side (edges whose whole length is much shorter than the edge either side
+    // of it) would carry its length into the inner loop: a notch no division line leaves
+    // soundly. The partners of its nodes go as deep as the long neighbours' and are spread
+    // evenly between theirs, so that the inner loop keeps an even spacing there.
+    ShortPieces pieces;
+    if (!spread_short_pieces(n, B, *nodes, a, &pieces)) {
+        qg_stdout("Out of memory in loop_elm()\n");
+        return fail(2);
+    }
+    // Where the partner of the node at position k (its interior angle ang) goes.
+    auto partner = [&](int k, double ang, double* pu, double* pv) {
+        if (pieces.kind[k] == ShortPieces::PARTNER) {
+            *pu = pieces.u[k];
+            *pv = pieces.v[k];
+            return;
+        }
+        const int c = at(k), q = at(k + 1), p = at(k - 1);
+        double xu, xv;
+        bisector_point(U(c), V(c), U(q), V(q), U(p), V(p), ang, depth_factor(k), &xu, &xv);
+        *pu = U(c) + a * (xu - U(c));
+        *pv = V(c) + a * (xv - V(c));
+    };
 
     // First position: its partner only.
     double ang = angle_at(B[1], B[2], B[n]);
@@ -156,8 +371,8 @@ int loop_elm_layer(double a, int good_start, int* num_nodes, int* num_nodes_allo
     alfa[1] = ang;
     {
         double xu, xv;
-        bisector_point(U(B[1]), V(B[1]), U(B[2]), V(B[2]), U(B[n]), V(B[n]), ang, depth_factor(1), &xu, &xv);
-        if (!new_node(U(B[1]) + a * (xu - U(B[1])), V(B[1]) + a * (xv - V(B[1])))) {
+        partner(1, ang, &xu, &xv);
+        if (!new_node(xu, xv)) {
             qg_stdout("Out of memory in loop_elm() for nodes[]\n");
             return fail(2);
         }
@@ -228,6 +443,10 @@ int loop_elm_layer(double a, int good_start, int* num_nodes, int* num_nodes_allo
             }
             double qu = U(C) + 1.5 * a * (U(Q) - U(C)) + 1.5 * a * (U(P) - U(C));
             double qv = V(C) + 1.5 * a * (V(Q) - V(C)) + 1.5 * a * (V(P) - V(C));
+            if (pieces.kind[i] == ShortPieces::CORNER) {
+                qu = pieces.u[i];
+                qv = pieces.v[i];
+            }
             if (i > 2 && alfa[i - 2] < DEG110)
                 move(N, (U(N) + qu) / 2, (V(N) + qv) / 2);
             else
@@ -270,8 +489,8 @@ int loop_elm_layer(double a, int good_start, int* num_nodes, int* num_nodes_allo
 
         if (ang < DEG240) {
             double xu, xv;
-            bisector_point(U(C), V(C), U(Q), V(Q), U(P), V(P), ang, depth_factor(i), &xu, &xv);
-            if (!new_node(U(C) + a * (xu - U(C)), V(C) + a * (xv - V(C))))
+            partner(i, ang, &xu, &xv);
+            if (!new_node(xu, xv))
                 return fail(2);
             if (!push(*num_nodes) || !elem(P, C, *num_nodes, N))
                 return fail(2);
@@ -334,9 +553,9 @@ int loop_elm_layer(double a, int good_start, int* num_nodes, int* num_nodes_allo
         }
         alfa[n] = ang;
         double xu, xv;
-        bisector_point(U(B[n]), V(B[n]), U(B[1]), V(B[1]), U(B[n - 1]), V(B[n - 1]), ang, depth_factor(n), &xu, &xv);
+        partner(n, ang, &xu, &xv);
         const int prev = *num_nodes;
-        if (!new_node(U(B[n]) + a * (xu - U(B[n])), V(B[n]) + a * (xv - V(B[n]))))
+        if (!new_node(xu, xv))
             return fail(2);
         const int N = *num_nodes;
         if (!push(N) || !elem(B[n - 1], B[n], N, prev) || !elem(B[n], B[1], N0 + 1, N))

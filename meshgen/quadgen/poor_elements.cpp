@@ -1,6 +1,7 @@
 // Repair of the poorest elements left after the Laplacian smoothing: the interior nodes of
 // each element whose scaled Jacobian stays below POOR_ELEMENT are moved, one at a time, to
-// where the worst element around them is best. On large meshes a few sweeps of averaging leave
+// where the worst element around them is best, never leaving an element around them flatter than
+// it was or as flat as the mesh check refuses. On large meshes a few sweeps of averaging leave
 // clusters of irregular nodes near the boundary with flattened corners; the other nodes, and
 // meshes without poor elements, stay exactly as they are.
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "meshgen/mesh_check.h"
 #include "meshgen/quadgen/QUAD_GEN.h"
 
 namespace tessaline {
@@ -69,12 +71,37 @@ struct Incidence {
     const int* end(int node) const { return list.data() + start[static_cast<size_t>(node) + 1]; }
 };
 
+// Smallest corner Jacobian over the largest, as the mesh check judges an element: the sines
+// alone stay good while a node slides onto its neighbour and the element shrinks to a sliver.
+double corner_ratio(const QuadGenNode* nodes, const QuadGenElement& e, int moved, double u, double v)
+{
+    double pu[4], pv[4];
+    for (int k = 0; k < 4; ++k) {
+        const int n = e.nodes[k];
+        pu[k] = n == moved ? u : nodes[n].u;
+        pv[k] = n == moved ? v : nodes[n].v;
+    }
+    double lo = HUGE_VAL, hi = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int next = (k + 1) % 4, prev = (k + 3) % 4;
+        const double J = (pu[next] - pu[k]) * (pv[prev] - pv[k]) - (pv[next] - pv[k]) * (pu[prev] - pu[k]);
+        lo = std::min(lo, J);
+        hi = std::max(hi, std::fabs(J));
+    }
+    return hi > 0 ? lo / hi : -1.0;
+}
+
+// The worst scaled Jacobian around the node at (u, v); -1 where an element around it would come
+// flatter than `floor` in its corner Jacobians.
 double worst_around(const QuadGenNode* nodes, const QuadGenElement* elements, const Incidence& around, int node,
-                    double u, double v)
+                    double u, double v, double floor = -HUGE_VAL)
 {
     double worst = 1.0;
-    for (const int* e = around.begin(node); e != around.end(node); ++e)
+    for (const int* e = around.begin(node); e != around.end(node); ++e) {
+        if (corner_ratio(nodes, elements[*e], node, u, v) < floor)
+            return -1.0;
         worst = std::min(worst, scaled_jacobian(nodes, elements[*e], node, u, v));
+    }
     return worst;
 }
 
@@ -99,10 +126,14 @@ bool improve_node(QuadGenNode* nodes, const QuadGenElement* elements, const Inci
         return false;
     mean_u /= count, mean_v /= count, length /= count;
 
+    // No element around may come flatter than it is, nor as flat as the mesh check refuses.
+    double floor = MIN_CORNER_JACOBIAN_FRACTION;
+    for (const int* e = around.begin(node); e != around.end(node); ++e)
+        floor = std::min(floor, corner_ratio(nodes, elements[*e], node, p.u, p.v));
     double best_u = p.u, best_v = p.v;
     double best = worst_around(nodes, elements, around, node, best_u, best_v);
     const double start = best;
-    const double at_mean = worst_around(nodes, elements, around, node, mean_u, mean_v);
+    const double at_mean = worst_around(nodes, elements, around, node, mean_u, mean_v, floor);
     if (at_mean > best)
         best = at_mean, best_u = mean_u, best_v = mean_v;
     static const double directions[8][2] = {
@@ -113,7 +144,7 @@ bool improve_node(QuadGenNode* nodes, const QuadGenElement* elements, const Inci
         double chosen_value = best;
         for (int d = 0; d < 8; ++d) {
             const double value = worst_around(nodes, elements, around, node, best_u + h * directions[d][0],
-                                              best_v + h * directions[d][1]);
+                                              best_v + h * directions[d][1], floor);
             if (value > chosen_value)
                 chosen = d, chosen_value = value;
         }

@@ -28,7 +28,7 @@ std::string outline_sur(const std::vector<Corner>& corners, double ref)
         points.push_back({"P" + std::to_string(k + 1), corners[k].at});
     std::string sur = "Outline\nSTEP LINEAR\n" + points_text(points) + "CURVES\n", region;
     for (size_t k = 0; k < corners.size(); ++k) {
-        char line[96];
+        char line[128];
         std::snprintf(line, sizeof line, "QL%zu P%zu P%zu STEP %.17g\n", k + 1, k + 1, (k + 1) % corners.size() + 1,
                       corners[k].step);
         sur += line;
@@ -59,35 +59,86 @@ void expect_sound(const std::string& name, const std::vector<Corner>& corners, d
 
 }  // namespace
 
-// 10 x 5 at step 0.5, the top side cut into three curves with a short one between: where a
-// slab's edge is a chain of members, a node a few millimetres to 0.1 m from the next.
+// 10 x 5, the top side cut into three curves with a short one between: where a slab's edge is
+// a chain of members, a node a few millimetres to 0.15 m from the next. Every length at every
+// place along the side, up to a few millimetres from either corner, at step 0.5 and 1.
 TEST(PlaneOutlines, AShortPieceOfASideMeshes)
 {
+    const double lengths[] = {0.005, 0.01, 0.02, 0.05, 0.1, 0.15};
+    // Where the piece ends; it starts `length` before.
+    const double ends[] = {0.16, 0.3, 2.0, 5.01, 7.5, 9.9, 9.99};
+    for (double step : {0.5, 1.0})
+        for (double length : lengths)
+            for (double at : ends) {
+                char name[64];
+                std::snprintf(name, sizeof name, "short_piece_%g_at_%g_step_%g", length, at, step);
+                expect_sound(name,
+                             {{{0, 0, 0}, step},
+                              {{10, 0, 0}, step},
+                              {{10, 5, 0}, step},
+                              {{at, 5, 0}, step},
+                              {{at - length, 5, 0}, step},
+                              {{0, 5, 0}, step}},
+                             0.25);
+            }
+}
+
+// A short piece on the top side and one on the right side, near a corner of their own, in the
+// middle of their sides, or a few centimetres either side of the corner they share.
+TEST(PlaneOutlines, ShortPiecesOnTwoSidesMesh)
+{
     struct Case {
-        double length, at;  // the short piece from x = at - length to x = at
+        double length, top_end, right_start;  // the top piece ends at x = top_end, the right one starts at y
     };
-    const Case cases[] = {{0.005, 5.01}, {0.01, 5.01}, {0.05, 5.01}, {0.1, 5.01},
-                          {0.01, 7.5},   {0.05, 2.0},  {0.03, 9.9},  {0.1, 0.3}};
-    for (const Case& c : cases) {
-        char name[64];
-        std::snprintf(name, sizeof name, "short_piece_%g_at_%g", c.length, c.at);
-        expect_sound(name,
-                     {{{0, 0, 0}, 0.5},
-                      {{10, 0, 0}, 0.5},
-                      {{10, 5, 0}, 0.5},
-                      {{c.at, 5, 0}, 0.5},
-                      {{c.at - c.length, 5, 0}, 0.5},
-                      {{0, 5, 0}, 0.5}},
-                     0.25);
-    }
+    const Case cases[] = {{0.005, 2.0, 2.5},  {0.02, 5.01, 0.1},  {0.1, 0.3, 4.0},   {0.05, 9.5, 0.35},
+                          {0.15, 0.16, 4.8},  {0.01, 7.5, 0.01},  {0.01, 9.95, 4.97}, {0.02, 9.9, 4.94}};
+    for (double step : {0.5, 1.0})
+        for (const Case& c : cases) {
+            char name[80];
+            std::snprintf(name, sizeof name, "short_pieces_%g_at_%g_and_%g_step_%g", c.length, c.top_end,
+                          c.right_start, step);
+            expect_sound(name,
+                         {{{0, 0, 0}, step},
+                          {{10, 0, 0}, step},
+                          {{10, c.right_start, 0}, step},
+                          {{10, c.right_start + c.length, 0}, step},
+                          {{10, 5, 0}, step},
+                          {{c.top_end, 5, 0}, step},
+                          {{c.top_end - c.length, 5, 0}, step},
+                          {{0, 5, 0}, step}},
+                         0.25);
+        }
+}
+
+// A short piece near each end of one side, at a step of 1.15: the repair of the poor elements
+// beside the pieces slid interior nodes onto each other ("element is degenerate").
+TEST(PlaneOutlines, ShortPiecesNearBothEndsOfASideMesh)
+{
+    const double w = 9.46804536308, h = 4.65718282538, step = 1.14749677599;
+    expect_sound("short_pieces_near_both_ends",
+                 {{{0, 0, 0}, step},
+                  {{w, 0, 0}, step},
+                  {{w, 0.159277902596, 0}, step},
+                  {{w, 0.285130911705, 0}, step},
+                  {{w, 4.58961051485, 0}, step},
+                  {{w, 4.61705050673, 0}, step},
+                  {{w, h, 0}, step},
+                  {{0, h, 0}, step}},
+                 0.25);
 }
 
 // Each ended in "Internal error (A) in loop_46()": a six-node loop whose straight nodes fit none
-// of the fixed splits (a triangle with its nodes spread unevenly over its sides).
+// of the fixed splits (a triangle with its nodes spread unevenly over its sides). The last four,
+// rectangles at one step with a short piece of their top side, were refused (non-convex
+// elements, or no division line).
 TEST(PlaneOutlines, OutlinesWithUnequalStepsEndWithoutInternalErrors)
 {
     auto rectangle = [](double w, double h, double s1, double s2, double s3, double s4) {
         return std::vector<Corner> {{{0, 0, 0}, s1}, {{w, 0, 0}, s2}, {{w, h, 0}, s3}, {{0, h, 0}, s4}};
+    };
+    auto short_piece = [](double w, double h, double from, double to, double step) {
+        return std::vector<Corner> {{{0, 0, 0}, step},  {{w, 0, 0}, step},    {{w, h, 0}, step},
+                                    {{to, h, 0}, step}, {{from, h, 0}, step}, {{0, h, 0}, step}};
     };
     struct Case {
         const char* name;
@@ -113,6 +164,14 @@ TEST(PlaneOutlines, OutlinesWithUnequalStepsEndWithoutInternalErrors)
           {{-1.54708, 1.411202, 0}, 0.1555},
           {{-1.805606, 1.278521, 0}, 0.2806}},
          0.1},
+        {"short_piece_3.681_x_3.552",
+         short_piece(3.68062045174, 3.55224958229, 1.22391479655, 1.23228366569, 0.330241515564), 0.25},
+        {"short_piece_3.572_x_3.342",
+         short_piece(3.57169837788, 3.34217617337, 1.17674605103, 1.18842311752, 0.387703665485), 0.25},
+        {"short_piece_2.354_x_2.067",
+         short_piece(2.35372883377, 2.06696592691, 1.65509800188, 1.66314414188, 0.171984634306), 0.25},
+        {"short_piece_3.814_x_2.071",
+         short_piece(3.8136892544, 2.07135851665, 1.49402070848, 1.51893390011, 0.519861633617), 0.25},
     };
     for (const Case& c : cases)
         expect_sound(c.name, c.corners, c.ref);
