@@ -119,9 +119,8 @@ public:
         const auto dialog = OtherWindow();
         if (!dialog)
             return Screen.Judge("open", AssertionFailure() << "no file dialog");
-        Screen.Activate(*dialog);
-        Screen.Type(model.string());
-        Screen.Key("Return");
+        if (!Screen.ChooseFile(*dialog, model.string()))
+            return Screen.Judge("open", AssertionFailure() << "the file dialog stayed");
         return Screen.WaitForView("opened-" + model.stem().string(),
                                   RealScreen::Both(RealScreen::ChangedFrom(before), RealScreen::ModelShown()));
     }
@@ -567,15 +566,7 @@ TEST(RunsScreen, AnEditedModelOpensWithoutTheResultsOfItsOldSelf)
     ASSERT_TRUE(session.Menus.Choose("File > Open..."));
     const auto dialog = session.OtherWindow();
     ASSERT_TRUE(dialog) << screen.SaveShot("no-file-dialog");
-    screen.Activate(*dialog);
-    screen.Type(model.string());
-    screen.Key("Return");
-    ASSERT_TRUE(screen.WaitUntil([&] {
-        for (const auto& w : screen.Windows())
-            if (w.Id == dialog->Id)
-                return false;
-        return true;
-    })) << screen.SaveShot("file-dialog-stays");
+    ASSERT_TRUE(screen.ChooseFile(*dialog, model.string())) << screen.SaveShot("file-dialog-stays");
     session.LastBox = session.LastTable;  // what the clipboard holds until the box is copied
     const std::string box = session.ReadBox("stale-results");
     EXPECT_NE(box.find("not this model's"), std::string::npos) << box;

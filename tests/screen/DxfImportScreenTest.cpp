@@ -45,22 +45,8 @@ TEST(DxfImportScreen, TheSheetOfALayoutStaysOutAndTheHistorySaysSo)
     ASSERT_TRUE(menus.Choose("File > Import from DXF..."));
     const auto chooser = screen.WaitForWindow("Import from DXF");
     ASSERT_TRUE(chooser) << screen.SaveShot("no-file-dialog");
-    // The path again when the first keys came before the dialog had the focus.
-    const auto chooserGone = [&] {
-        for (const auto& w : screen.Windows())
-            if (w.Id == chooser->Id)
-                return false;
-        return true;
-    };
-    bool chosen = false;
-    for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
-        screen.Activate(*chooser);
-        screen.Key("ctrl+a");
-        screen.Type((fs::path(TRELVO_SOURCE_DIR) / "tests/exchange/data/paper_space_r2018.dxf").string());
-        screen.Key("Return");
-        chosen = screen.WaitUntil(chooserGone, std::chrono::seconds(10));
-    }
-    ASSERT_TRUE(chosen) << screen.SaveShot("path-not-taken");
+    ASSERT_TRUE(screen.ChooseFile(*chooser, (fs::path(TRELVO_SOURCE_DIR) / "tests/exchange/data/paper_space_r2018.dxf").string()))
+        << screen.SaveShot("path-not-taken");
     // The import's own dialog (unit and offsets) follows the file dialog under the same title;
     // it is drawn once its buttons are.
     std::optional<RealScreen::WindowInfo> units;

@@ -63,12 +63,7 @@ TEST(PlatesOnALineScreen, GenerateMeshFromFileImportsPlatesThatShareALine)
     ASSERT_TRUE(screen.RunCommand("meshgeneratefromfile"));
     const auto chooser = screen.WaitForWindow("Open Mesh File");
     ASSERT_TRUE(chooser) << "no Open Mesh File window; shot " << screen.SaveShot("no-chooser");
-    screen.Activate(*chooser);
-    // The file name field has the keyboard: the whole path typed over what it shows.
-    screen.Key("ctrl+a");
-    screen.Type(sur.string());
-    screen.Key("Return");
-    ASSERT_TRUE(screen.WaitForNoWindow("Open Mesh File"));
+    ASSERT_TRUE(screen.ChooseFile(*chooser, sur.string())) << screen.SaveShot("path-not-taken");
 
     // Imported: the merge question comes, not a refusal.
     const std::string question = AnswerBox(screen, "merge-question");

@@ -389,6 +389,25 @@ std::optional<RealScreen::WindowInfo> RealScreen::MainWindow() const
     return main;
 }
 
+bool RealScreen::ChooseFile(const WindowInfo& dialog, const std::string& path)
+{
+    const auto closed = [&] {
+        for (const auto& w : Windows())
+            if (w.Id == dialog.Id)
+                return false;
+        return true;
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Activate(dialog);
+        Key("ctrl+a");
+        Type(path);
+        Key("Return");
+        if (WaitUntil(closed, std::chrono::seconds(10)))
+            return true;
+    }
+    return false;
+}
+
 void RealScreen::Activate(const WindowInfo& window)
 {
     Display* display = m_server.Connection();

@@ -123,6 +123,10 @@ public:
     std::vector<WindowInfo> OpenPopups() const;
     // Whether the window is a modal dialog, as its _NET_WM_STATE says.
     bool IsModal(unsigned long window) const;
+    // A path typed over a file dialog's name field and Return pressed; typed again (three tries
+    // in all) where the first keys came before the dialog's field had the keyboard. Whether the
+    // dialog closed.
+    bool ChooseFile(const WindowInfo& dialog, const std::string& path);
 
     // ---- input, as X events to whatever has the keyboard or lies under the pointer
     // A key with modifiers: "F10", "Return", "Escape", "ctrl+n", "alt+f", "shift+Tab".

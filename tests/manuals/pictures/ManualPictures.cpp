@@ -331,8 +331,7 @@ TEST(ManualPictures, FirstModel)
     const fs::path model = screen.Box().Root() / "portal.trv";
     auto saveAs = scene.Dialog("saveas", "Save As");
     ASSERT_TRUE(saveAs);
-    screen.Type(model.string());
-    screen.Key("Return");
+    ASSERT_TRUE(screen.ChooseFile(*saveAs, model.string())) << screen.SaveShot("save-as-stayed");
     ASSERT_TRUE(screen.WaitUntil([&] { return fs::is_regular_file(model); })) << screen.SaveShot("save");
 
     auto report = scene.Dialog("report", "Text Report");
