@@ -69,6 +69,19 @@ void ExpectResultsOrNotEnoughMemory(const ProgramRun& run)
 
 // A frame of storeys x bays x bays beside the example's loads, sections and materials:
 // 13 x 10 x 10 has 4,433 members.
+// Whether a user other than the owner may run the program: every folder above it open to
+// others (a checkout under a private folder, as mktemp -d makes, is not).
+bool OthersMayRun(fs::path program)
+{
+    for (fs::path at = program.parent_path(); !at.empty(); at = at.parent_path()) {
+        if ((fs::status(at).permissions() & fs::perms::others_exec) == fs::perms::none)
+            return false;
+        if (at == at.root_path())
+            break;
+    }
+    return true;
+}
+
 fs::path FrameModel(const fs::path& to, int storeys, int bays)
 {
     std::string text = ReadFile(ExampleModel());
@@ -164,7 +177,11 @@ TEST(BatchLimits, ALargeFrameUnderThreadAndAddressSpaceLimitsGetsTheSameResults)
     std::vector<std::string> threadsAsUser = threads;
     // A limit on threads binds a user other than root, counting every thread of theirs: a user
     // of the test's own, with none running, gets room for six.
-    if (geteuid() == 0) {
+    const fs::path program = fs::path(TRELVO_BIN_DIR) / "zelTrelvo";
+    if (geteuid() == 0 && !OthersMayRun(program)) {
+        std::cout << "[  SKIPPED ] the limit on threads: a folder above " << program
+                  << " is closed to other users\n";
+    } else if (geteuid() == 0) {
         const std::string user = std::to_string(40000 + getpid() % 20000);
         std::vector<std::string> asUser = {
             "timeout",        "-s",      "KILL",     kTimeOut, "setpriv", "--reuid=" + user, "--regid=" + user,
