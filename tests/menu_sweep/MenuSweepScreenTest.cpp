@@ -250,14 +250,7 @@ protected:
             Check(d, after);
             Screen->Activate(d);
             Screen->Key("Escape");
-            const bool gone = Screen->WaitUntil(
-                [&] {
-                    for (const auto& w : Screen->Windows())
-                        if (w.Id == d.Id)
-                            return false;
-                    return true;
-                },
-                5s);
+            const bool gone = Screen->WaitForNoWindow(d, 5s);
             if (!gone && !Screen->IsModal(d.Id)) {
                 // A window beside the model (the solver's messages) may stay; it blocks nothing.
                 Modeless.push_back(d.Id);

@@ -99,12 +99,7 @@ public:
         Shots.push_back(Screen.SaveShot(step));
         Screen.Key("Return");
         // The next window looked for must not be this box on its way out.
-        const bool gone = Screen.WaitUntil([&] {
-            for (const auto& w : Screen.Windows())
-                if (w.Id == box->Id)
-                    return false;
-            return true;
-        });
+        const bool gone = Screen.WaitForNoWindow(*box);
         if (!gone)
             ADD_FAILURE() << "the box at " << step << " stayed; shot " << Screen.SaveShot(step + "-stayed");
         return text;
@@ -176,14 +171,7 @@ public:
         Shots.push_back(Screen.SaveShot(step));
         Screen.Activate(*table);
         Screen.Key("Escape");
-        Screen.WaitUntil(
-            [&] {
-                for (const auto& w : Screen.Windows())
-                    if (w.Id == table->Id)
-                        return false;
-                return true;
-            },
-            10s);
+        Screen.WaitForNoWindow(*table, 10s);
         return text;
     }
 

@@ -63,12 +63,7 @@ TEST(DxfImportScreen, TheSheetOfALayoutStaysOutAndTheHistorySaysSo)
     screen.SaveShot("import-dialog");
     screen.Activate(*units);
     screen.Key("Return");
-    ASSERT_TRUE(screen.WaitUntil([&] {
-        for (const auto& w : screen.Windows())
-            if (w.Id == units->Id)
-                return false;
-        return true;
-    })) << screen.SaveShot("import-dialog-stayed");
+    ASSERT_TRUE(screen.WaitForNoWindow(*units)) << screen.SaveShot("import-dialog-stayed");
     EXPECT_TRUE(screen.WaitForView("imported", RealScreen::ModelShown()));
 
     const std::string history = History(screen, "DXF import:");

@@ -43,12 +43,7 @@ TEST_P(KeysAfterARun, AFailedAnalysisAnsweredByMouseLeavesTheKeysToTheModel)
     const auto ok = BottomButtons(screen, *box, 1);
     ASSERT_EQ(ok.size(), 1u) << screen.Judge("ok", AssertionFailure() << "no single OK button").message();
     screen.Click(ok[0].CentreX(), ok[0].CentreY());
-    ASSERT_TRUE(screen.WaitUntil([&] {
-        for (const auto& w : screen.Windows())
-            if (w.Id == box->Id)
-                return false;
-        return true;
-    })) << screen.SaveShot("box-stayed");
+    ASSERT_TRUE(screen.WaitForNoWindow(*box)) << screen.SaveShot("box-stayed");
 
     screen.Key("F9");
     EXPECT_TRUE(screen.WaitForWindow("Generate Mesh")) << "F9 did not reach the model window; shot "

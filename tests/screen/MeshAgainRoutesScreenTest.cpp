@@ -226,12 +226,7 @@ public:
         Last = text;
         Screen.SaveShot(step);
         EXPECT_TRUE(ClickYes(Screen, *box, step + "-yes"));
-        EXPECT_TRUE(Screen.WaitUntil([&] {
-            for (const auto& w : Screen.Windows())
-                if (w.Id == box->Id)
-                    return false;
-            return true;
-        })) << step << ": the question stayed";
+        EXPECT_TRUE(Screen.WaitForNoWindow(*box)) << step << ": the question stayed";
         return text;
     }
 

@@ -107,12 +107,8 @@ TEST(PrivateFilesScreen, AnHtmlReportOntoTheModelItselfIsRefusedNamingIt)
     screen.SaveShot("refused");
     screen.Activate(*box);
     screen.Key("Return");
-    EXPECT_TRUE(screen.WaitUntil([&] {
-        for (const auto& w : screen.Windows())
-            if (w.Id == box->Id)
-                return false;
-        return true;
-    })) << screen.Judge("message-closed", AssertionFailure() << "the message stayed").message();
+    EXPECT_TRUE(screen.WaitForNoWindow(*box))
+        << screen.Judge("message-closed", AssertionFailure() << "the message stayed").message();
     EXPECT_EQ(Bytes(model), original) << "the report replaced the model";
     EXPECT_FALSE(fs::exists(model.parent_path() / "m_pages"));
     EXPECT_TRUE(screen.WaitForView("after-refusal", RealScreen::ModelShown()));

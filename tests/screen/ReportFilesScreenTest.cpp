@@ -154,12 +154,8 @@ TEST(ReportFilesScreen, AReportThatMeetsAFullDiskSaysSoAndTheModelStays)
         screen.SaveShot(std::string("said") + suffix);
         screen.Activate(*box);
         screen.Key("Return");
-        EXPECT_TRUE(screen.WaitUntil([&] {
-            for (const auto& w : screen.Windows())
-                if (w.Id == box->Id)
-                    return false;
-            return true;
-        })) << screen.Judge("message-closed", AssertionFailure() << "the message stayed").message();
+        EXPECT_TRUE(screen.WaitForNoWindow(*box))
+            << screen.Judge("message-closed", AssertionFailure() << "the message stayed").message();
         EXPECT_TRUE(screen.ProgramRunning());
         EXPECT_FALSE(fs::exists(model.parent_path() / (std::string("m") + suffix)));
 

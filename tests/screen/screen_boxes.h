@@ -47,12 +47,7 @@ inline std::string AnswerBox(RealScreen& screen, const std::string& step, const 
         },
         20s);
     screen.Key(key);
-    EXPECT_TRUE(screen.WaitUntil([&] {
-        for (const auto& w : screen.Windows())
-            if (w.Id == box->Id)
-                return false;
-        return true;
-    })) << step << ": the box stayed";
+    EXPECT_TRUE(screen.WaitForNoWindow(*box)) << step << ": the box stayed";
     return text;
 }
 

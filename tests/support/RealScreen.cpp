@@ -304,6 +304,18 @@ bool RealScreen::WaitForNoWindow(const std::string& titlePart, Duration timeout)
     return WaitUntil([&] { return !FindWindow(titlePart); }, timeout);
 }
 
+bool RealScreen::WaitForNoWindow(const WindowInfo& window, Duration timeout)
+{
+    return WaitUntil(
+        [&] {
+            for (const auto& w : Windows())
+                if (w.Id == window.Id)
+                    return false;
+            return true;
+        },
+        timeout);
+}
+
 std::vector<RealScreen::WindowInfo> RealScreen::OpenPopups() const
 {
     std::vector<WindowInfo> found;
@@ -391,18 +403,12 @@ std::optional<RealScreen::WindowInfo> RealScreen::MainWindow() const
 
 bool RealScreen::ChooseFile(const WindowInfo& dialog, const std::string& path)
 {
-    const auto closed = [&] {
-        for (const auto& w : Windows())
-            if (w.Id == dialog.Id)
-                return false;
-        return true;
-    };
     for (int attempt = 0; attempt < 3; ++attempt) {
         Activate(dialog);
         Key("ctrl+a");
         Type(path);
         Key("Return");
-        if (WaitUntil(closed, std::chrono::seconds(10)))
+        if (WaitForNoWindow(dialog, std::chrono::seconds(10)))
             return true;
     }
     return false;

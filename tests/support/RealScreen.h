@@ -108,6 +108,8 @@ public:
     std::optional<WindowInfo> FindWindow(const std::string& titlePart) const;
     std::optional<WindowInfo> WaitForWindow(const std::string& titlePart, Duration timeout = DefaultTimeout);
     bool WaitForNoWindow(const std::string& titlePart, Duration timeout = DefaultTimeout);
+    // Until this very window is gone (another of the same title may be on its way in).
+    bool WaitForNoWindow(const WindowInfo& window, Duration timeout = DefaultTimeout);
     // The program's main window: its largest window titled "Trelvo (...", as "Trelvo (64-bit)".
     std::optional<WindowInfo> MainWindow() const;
     // The buttons of the main window's toolbar row 'top' pixels below its top (the main toolbar's
