@@ -72,6 +72,15 @@ std::optional<Portal> FindPortal(const ScreenImage& s, const ScreenRect& v)
     return p;
 }
 
+// The 6 by 4 frame drawn whole, clear of the view's sides, in its own proportions.
+bool Fitted(const Portal& p, const ScreenRect& v)
+{
+    const int margin = 10;
+    const double ratio = double(p.Right - p.Left) / std::max(1, p.Bottom - p.Top);
+    return p.Left > v.X + margin && p.Right < v.Right() - margin && p.Top > v.Y + margin
+           && p.Bottom < v.Bottom() - margin && std::abs(ratio - 1.5) < 0.1;
+}
+
 AssertionResult Typed(RealScreen& screen, const std::vector<std::string>& lines)
 {
     for (const std::string& line : lines)
@@ -118,13 +127,15 @@ void StartWithPortal(RealScreen& screen, std::optional<Portal>& portal)
     ASSERT_TRUE(Typed(screen, {"qmember", "1,2", "2,3", "3,4"}));
     screen.Key("Escape");
     ASSERT_TRUE(screen.RunCommand("ze"));
-    // The picture stands: two grabs in a row find the same frame (not one of the zoom on its way).
+    // The picture stands: two grabs in a row find the same fitted frame. Before "ze" is drawn
+    // the frame runs off the view's right side, a picture that stands as well on a busy machine.
     ASSERT_TRUE(screen.WaitUntil([&] {
-        const auto first = FindPortal(screen.Grab(), screen.ViewArea());
-        portal = FindPortal(screen.Grab(), screen.ViewArea());
-        return first && portal && first->Left == portal->Left && first->Right == portal->Right
-               && first->Top == portal->Top && first->Bottom == portal->Bottom;
-    })) << screen.Judge("portal", AssertionFailure() << "no portal drawn").message();
+        const ScreenRect view = screen.ViewArea();
+        const auto first = FindPortal(screen.Grab(), view);
+        portal = FindPortal(screen.Grab(), view);
+        return first && portal && Fitted(*portal, view) && first->Left == portal->Left
+               && first->Right == portal->Right && first->Top == portal->Top && first->Bottom == portal->Bottom;
+    })) << screen.Judge("portal", AssertionFailure() << "no portal fitted to the view").message();
 }
 
 TEST(NewModelScreen, APortalInKnAndMetresReadsAndEveryClickCounts)
