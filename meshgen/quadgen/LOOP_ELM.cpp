@@ -90,15 +90,17 @@ int spread_short_pieces(int n, const int32_t* B, const QuadGenNode* nodes, doubl
         *v = nodes[c].v + 1.5 * a * length_on * (nodes[q].v - nodes[c].v) / lq
              + 1.5 * a * length_back * (nodes[p].v - nodes[c].v) / lp;
     };
+    auto mark = [&](int k, ShortPieces::Kind kind, double u, double v) {
+        pieces->kind[pos(k)] = kind;
+        pieces->u[pos(k)] = u;
+        pieces->v[pos(k)] = v;
+    };
     // Partners of the positions from..to spread evenly between (u0, v0) and (u1, v1).
     auto spread = [&](int from, int to, double u0, double v0, double u1, double v1) {
         const int count = to - from + 1;
         for (int l = 0; l < count; ++l) {
-            const int k = pos(from + l);
             const double t = (l + 1.0) / (count + 1.0);
-            pieces->kind[k] = ShortPieces::PARTNER;
-            pieces->u[k] = u0 + t * (u1 - u0);
-            pieces->v[k] = v0 + t * (v1 - v0);
+            mark(from + l, ShortPieces::PARTNER, u0 + t * (u1 - u0), v0 + t * (v1 - v0));
         }
     };
     // The partners of the nodes c + 2..j + 1 of a piece after the corner at c, whose element's
@@ -195,20 +197,14 @@ int spread_short_pieces(int n, const int32_t* B, const QuadGenNode* nodes, doubl
                 ordinary(i - 1 - k, &u0, &v0);
             }
             spread(i - k, j - 1, u0, v0, u1, v1);
-            pieces->kind[pos(j)] = ShortPieces::PARTNER;
-            pieces->u[pos(j)] = u1;
-            pieces->v[pos(j)] = v1;
-            pieces->kind[pos(c)] = ShortPieces::CORNER;
-            pieces->u[pos(c)] = u1;
-            pieces->v[pos(c)] = v1;
+            mark(j, ShortPieces::PARTNER, u1, v1);
+            mark(c, ShortPieces::CORNER, u1, v1);
             if (through)
                 j = spread_from_corner(c, j2, u1, v1);
         } else if (corner(f) && last_straight && outer_ordinary) {
             // Starts at a corner: its element takes the piece's first node.
             corner_node(f, edge(f - 1), after, &u0, &v0);
-            pieces->kind[pos(f)] = ShortPieces::CORNER;
-            pieces->u[pos(f)] = u0;
-            pieces->v[pos(f)] = v0;
+            mark(f, ShortPieces::CORNER, u0, v0);
             j = spread_from_corner(f, j, u0, v0);
         } else {
             continue;

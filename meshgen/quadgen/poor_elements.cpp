@@ -24,16 +24,26 @@ bool deleted(const QuadGenElement& e)
     return e.nodes[0] == -1;
 }
 
-// Smallest sine of the four corner angles, negative at a reflex or inverted corner. Node `moved`
-// is taken at (u, v) in place of its own position.
+// The element's corners with node `moved` taken at (u, v) in place of its own position.
+struct Corners {
+    double pu[4], pv[4];
+
+    Corners(const QuadGenNode* nodes, const QuadGenElement& e, int moved, double u, double v)
+    {
+        for (int k = 0; k < 4; ++k) {
+            const int n = e.nodes[k];
+            pu[k] = n == moved ? u : nodes[n].u;
+            pv[k] = n == moved ? v : nodes[n].v;
+        }
+    }
+};
+
+// Smallest sine of the four corner angles, negative at a reflex or inverted corner.
 double scaled_jacobian(const QuadGenNode* nodes, const QuadGenElement& e, int moved, double u, double v)
 {
-    double pu[4], pv[4];
-    for (int k = 0; k < 4; ++k) {
-        const int n = e.nodes[k];
-        pu[k] = n == moved ? u : nodes[n].u;
-        pv[k] = n == moved ? v : nodes[n].v;
-    }
+    const Corners c(nodes, e, moved, u, v);
+    const double* pu = c.pu;
+    const double* pv = c.pv;
     double worst = 1.0;
     for (int k = 0; k < 4; ++k) {
         const int next = (k + 1) % 4, prev = (k + 3) % 4;
@@ -75,12 +85,9 @@ struct Incidence {
 // alone stay good while a node slides onto its neighbour and the element shrinks to a sliver.
 double corner_ratio(const QuadGenNode* nodes, const QuadGenElement& e, int moved, double u, double v)
 {
-    double pu[4], pv[4];
-    for (int k = 0; k < 4; ++k) {
-        const int n = e.nodes[k];
-        pu[k] = n == moved ? u : nodes[n].u;
-        pv[k] = n == moved ? v : nodes[n].v;
-    }
+    const Corners c(nodes, e, moved, u, v);
+    const double* pu = c.pu;
+    const double* pv = c.pv;
     double lo = HUGE_VAL, hi = 0;
     for (int k = 0; k < 4; ++k) {
         const int next = (k + 1) % 4, prev = (k + 3) % 4;
