@@ -86,15 +86,8 @@ public:
             ADD_FAILURE() << "no box at " << step << "; shot " << Screen.SaveShot(step + "-none");
             return {};
         }
-        Screen.Activate(*box);
-        std::string text;
-        Screen.WaitUntil(
-            [&] {
-                Screen.Key("ctrl+c");
-                text = Screen.ClipboardText(2s).value_or("");
-                return !text.empty() && text != LastBox;
-            },
-            20s);
+        const std::string text =
+            Screen.CopyWindowText(*box, [&](const std::string& t) { return !t.empty() && t != LastBox; });
         LastBox = text;
         Shots.push_back(Screen.SaveShot(step));
         Screen.Key("Return");

@@ -29,15 +29,7 @@ TEST_P(KeysAfterARun, AFailedAnalysisAnsweredByMouseLeavesTheKeysToTheModel)
     ASSERT_TRUE(screen.WaitForWindow("Solver")) << screen.SaveShot("no-solver");
     const auto box = WindowTitled(screen, "Trelvo");
     ASSERT_TRUE(box) << screen.SaveShot("no-box");
-    screen.Activate(*box);
-    std::string text;
-    screen.WaitUntil(
-        [&] {
-            screen.Key("ctrl+c");
-            text = screen.ClipboardText(2s).value_or("");
-            return TextHas(text, "unstable");
-        },
-        20s);
+    const std::string text = screen.CopyWindowText(*box, [](const std::string& t) { return TextHas(t, "unstable"); });
     EXPECT_TRUE(TextHas(text, "The structure is unstable at node 7, DOF Z")) << text;
 
     const auto ok = BottomButtons(screen, *box, 1);

@@ -214,15 +214,8 @@ public:
             ADD_FAILURE() << Screen.Judge(step, AssertionFailure() << "no question").message();
             return {};
         }
-        Screen.Activate(*box);
-        std::string text;
-        Screen.WaitUntil(
-            [&] {
-                Screen.Key("ctrl+c");
-                text = Screen.ClipboardText(2s).value_or("");
-                return !text.empty() && text != Last;
-            },
-            20s);
+        const std::string text =
+            Screen.CopyWindowText(*box, [&](const std::string& t) { return !t.empty() && t != Last; });
         Last = text;
         Screen.SaveShot(step);
         EXPECT_TRUE(ClickYes(Screen, *box, step + "-yes"));

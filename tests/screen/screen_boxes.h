@@ -35,17 +35,10 @@ inline std::string AnswerBox(RealScreen& screen, const std::string& step, const 
     }
     EXPECT_TRUE(screen.WaitForView(step, ShownBeside(box->Rect)));
     screen.SaveShot(step);
-    screen.Activate(*box);
     // The clipboard may still hold what was copied before (the history, the last box).
     const std::string before = screen.ClipboardText(2s).value_or("");
-    std::string text;
-    screen.WaitUntil(
-        [&] {
-            screen.Key("ctrl+c");
-            text = screen.ClipboardText(2s).value_or("");
-            return !text.empty() && text != before;
-        },
-        20s);
+    const std::string text =
+        screen.CopyWindowText(*box, [&](const std::string& t) { return !t.empty() && t != before; });
     screen.Key(key);
     EXPECT_TRUE(screen.WaitForNoWindow(*box)) << step << ": the box stayed";
     return text;

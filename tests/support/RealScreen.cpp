@@ -603,6 +603,21 @@ void RealScreen::DragHolding(const std::string& key, int x0, int y0, int x1, int
 
 // ---- the clipboard
 
+std::string RealScreen::CopyWindowText(const WindowInfo& window, const std::function<bool(const std::string&)>& wanted,
+                                       Duration timeout)
+{
+    Activate(window);
+    std::string text;
+    WaitUntil(
+        [&] {
+            Key("ctrl+c");
+            text = ClipboardText(std::chrono::seconds(2)).value_or("");
+            return wanted(text);
+        },
+        timeout);
+    return text;
+}
+
 std::optional<std::string> RealScreen::ClipboardText(Duration timeout)
 {
     Display* display = m_server.Connection();

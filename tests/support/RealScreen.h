@@ -149,6 +149,11 @@ public:
     // What the program put on the clipboard (CLIPBOARD as UTF-8 text), asked of its owner as
     // a paste asks; nothing when no one owns it or the owner does not answer.
     std::optional<std::string> ClipboardText(Duration timeout = std::chrono::seconds(10));
+    // A window's text as a person copies it: the window given the keyboard, then Ctrl+C pressed
+    // until the clipboard holds a text `wanted` takes (it may still hold an older copy, or the
+    // first keys may come before the window has the keyboard). The last text copied.
+    std::string CopyWindowText(const WindowInfo& window, const std::function<bool(const std::string&)>& wanted,
+                               Duration timeout = std::chrono::seconds(20));
 
     // ---- the screen
     ScreenImage Grab() const;
