@@ -19,9 +19,7 @@ class KeysAfterARun : public ::testing::TestWithParam<bool> { };
 
 TEST_P(KeysAfterARun, AFailedAnalysisAnsweredByMouseLeavesTheKeysToTheModel)
 {
-    RealScreen::Options options;
-    options.WindowManager = GetParam();
-    RealScreen screen(options);
+    RealScreen screen(WithWindowManager(GetParam()));
     ASSERT_TRUE(screen.Ready());
     ASSERT_TRUE(screen.OpenModel(screen.CopyExample("slab_outline.trv")));
     screen.Activate(*screen.MainWindow());
@@ -42,8 +40,7 @@ TEST_P(KeysAfterARun, AFailedAnalysisAnsweredByMouseLeavesTheKeysToTheModel)
                                                         << screen.SaveShot("f9-lost");
 }
 
-INSTANTIATE_TEST_SUITE_P(KeysAfterRunsScreen, KeysAfterARun, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "WithWindowManager" : "WithoutWindowManager"; });
+INSTANTIATE_TEST_SUITE_P(KeysAfterRunsScreen, KeysAfterARun, ::testing::Bool(), WindowManagerName);
 
 }  // namespace
 }  // namespace screentest

@@ -280,14 +280,18 @@ public:
     return screen.OpenModel(model);
 }
 
-RealScreen::Options WithWindowManager()
-{
-    RealScreen::Options options;
-    options.WindowManager = true;
-    return options;
-}
-
 constexpr double SlabWeight = 24 * (0.2 * 23 + 0.15 * 26);  // 204.0 kN: the slab and its members
+
+// The saved example is one slab joined to its members and supports: no place held by two nodes,
+// and the batch run's one reaction is the slab's weight.
+void ExpectOneJoinedSlab(const fs::path& model, const Saved& saved)
+{
+    EXPECT_EQ(saved.SharedPlaces, 0);
+    const Analysed a = Analyse(model);
+    ASSERT_EQ(a.ExitCode, 0) << a.Said;
+    ASSERT_EQ(a.Reactions.size(), 1u);
+    EXPECT_NEAR(a.Reactions[0], SlabWeight, 0.05);
+}
 
 // The example meshed, then at once again with its steps unchanged, all by mouse, the question
 // last answered with a click; then Ctrl+S and F10, the keys the user presses next, with and
@@ -297,9 +301,7 @@ class MeshAgainByMouse : public ::testing::TestWithParam<bool> { };
 
 TEST_P(MeshAgainByMouse, TheSameStepsAgainKeepOneJoinedSlabAndTheKeysSaveAndSolveIt)
 {
-    RealScreen::Options options;
-    options.WindowManager = GetParam();
-    RealScreen screen(options);
+    RealScreen screen(WithWindowManager(GetParam()));
     ASSERT_TRUE(screen.Ready());
     fs::path model;
     ASSERT_TRUE(Start(screen, model, "slab_outline.trv", nullptr));
@@ -313,18 +315,13 @@ TEST_P(MeshAgainByMouse, TheSameStepsAgainKeepOneJoinedSlabAndTheKeysSaveAndSolv
 
     const Saved saved = ReadSaved(model);
     EXPECT_EQ(saved.Shell4s, 577);
-    EXPECT_EQ(saved.SharedPlaces, 0);
-    const Analysed a = Analyse(model);
-    ASSERT_EQ(a.ExitCode, 0) << a.Said;
-    ASSERT_EQ(a.Reactions.size(), 1u);
-    EXPECT_NEAR(a.Reactions[0], SlabWeight, 0.05);
+    ASSERT_NO_FATAL_FAILURE(ExpectOneJoinedSlab(model, saved));
 
     EXPECT_TRUE(session.AnalyseByKeys("solved-by-f10"));
     EXPECT_TRUE(screen.WaitForWindow("Solver")) << screen.SaveShot("no-solver-window");
 }
 
-INSTANTIATE_TEST_SUITE_P(MeshAgainRoutesScreen, MeshAgainByMouse, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "WithWindowManager" : "WithoutWindowManager"; });
+INSTANTIATE_TEST_SUITE_P(MeshAgainRoutesScreen, MeshAgainByMouse, ::testing::Bool(), WindowManagerName);
 
 // Six "Slab 300" Shell4s facing down (local loads of 5 kN/m2 in +z: 120.0 kN down) with the small
 // angles Match Local x-Axes leaves, meshed by F9 and Yes (Return), saved by Ctrl+S: the same
@@ -405,11 +402,7 @@ TEST(MeshAgainRoutesScreen, AnotherStepAndRefTypedByMouseKeepOneJoinedSlab)
     const Saved saved = ReadSaved(model);
     EXPECT_GT(saved.Shell4s, 50);
     EXPECT_LT(saved.Shell4s, 300);
-    EXPECT_EQ(saved.SharedPlaces, 0);
-    const Analysed a = Analyse(model);
-    ASSERT_EQ(a.ExitCode, 0) << a.Said;
-    ASSERT_EQ(a.Reactions.size(), 1u);
-    EXPECT_NEAR(a.Reactions[0], SlabWeight, 0.05);
+    ASSERT_NO_FATAL_FAILURE(ExpectOneJoinedSlab(model, saved));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A walk through the program as a person sees it: after every command that redraws the model
 // view, the view on the screen still shows the model (never the black of a cleared frame).
 // Each test is its own ctest entry with its own X server; some run with a window manager too.
+#include "tests/screen/screen_fixture.h"
 #include "tests/support/RealScreen.h"
 
 #include <array>
@@ -24,6 +25,8 @@ using trelvo::test::RealScreen;
 using trelvo::test::Rgb;
 using trelvo::test::ScreenImage;
 using trelvo::test::ScreenRect;
+using screentest::WindowManagerName;
+using screentest::WithWindowManager;
 
 // Buttons of the View toolbar, counted from its left end (separators are not counted).
 constexpr int ZoomInButton = 8;
@@ -193,18 +196,6 @@ public:
 
     RealScreen& Screen;
 };
-
-RealScreen::Options WithWindowManager(bool on)
-{
-    RealScreen::Options options;
-    options.WindowManager = on;
-    return options;
-}
-
-std::string WindowManagerName(const ::testing::TestParamInfo<bool>& info)
-{
-    return info.param ? "WindowManager" : "NoWindowManager";
-}
 
 }  // namespace
 

@@ -19,6 +19,19 @@ using trelvo::test::Rgb;
 using trelvo::test::ScreenImage;
 using trelvo::test::ScreenRect;
 
+// A window test's screen with a window manager or without one, and the names of a test run both
+// ways.
+inline RealScreen::Options WithWindowManager(bool on = true)
+{
+    RealScreen::Options options;
+    options.WindowManager = on;
+    return options;
+}
+inline std::string WindowManagerName(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "WindowManager" : "NoWindowManager";
+}
+
 // The model window's command history as Copy Command History (F4) puts it on the clipboard,
 // once it holds waitFor (or after a while, as it is).
 inline std::string History(RealScreen& screen, const std::string& waitFor)
