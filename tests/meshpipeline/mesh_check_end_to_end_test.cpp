@@ -33,23 +33,6 @@ m3dcheck::Region polygon_region(const std::vector<Vec>& corners, double area)
     return region;
 }
 
-// Area of the polygon of the mesh's nodes that lie on a circle, in angle order.
-double circle_polygon_area(const m3dcheck::Mesh& mesh, Vec centre, double radius)
-{
-    std::vector<std::pair<double, Vec>> on;
-    for (const Vec& p : mesh.nodes)
-        if (std::fabs(std::hypot(p[0] - centre[0], p[1] - centre[1]) - radius) < 1e-7 * (1 + radius))
-            on.push_back({std::atan2(p[1] - centre[1], p[0] - centre[0]), p});
-    std::sort(on.begin(), on.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    double a = 0;
-    for (size_t k = 0; k < on.size(); ++k) {
-        const Vec& u = on[k].second;
-        const Vec& v = on[(k + 1) % on.size()].second;
-        a += (u[0] - centre[0]) * (v[1] - centre[1]) - (v[0] - centre[0]) * (u[1] - centre[1]);
-    }
-    return 0.5 * a;
-}
-
 void expect_no_degenerate_elements(const std::string& name, const m3dcheck::Mesh& mesh)
 {
     EXPECT_GT(m3dcheck::min_corner_jacobian_ratio(mesh), 1e-3) << name;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -60,23 +59,6 @@ std::string sur_of(const HoledRectangle& c)
            "SUBREGIONS\nR1 PLANE QL1 QL2 QL3 QL4 REF 0.25\n" + hole + "\nEND\n";
 }
 
-// A round hole's area is that of the mesh's own nodes on its circle.
-double rim_area(const m3dcheck::Mesh& mesh, const Vec& centre, double radius)
-{
-    std::vector<std::pair<double, Vec>> rim;
-    for (const Vec& p : mesh.nodes)
-        if (std::fabs(std::hypot(p[0] - centre[0], p[1] - centre[1]) - radius) < 1e-7 * (1 + radius))
-            rim.push_back({std::atan2(p[1] - centre[1], p[0] - centre[0]), p});
-    std::sort(rim.begin(), rim.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    double area = 0;
-    for (size_t k = 0; k < rim.size(); ++k) {
-        const Vec& a = rim[k].second;
-        const Vec& b = rim[(k + 1) % rim.size()].second;
-        area += (a[0] * b[1] - b[0] * a[1]) / 2;
-    }
-    return area;
-}
-
 void expect_sound(const HoledRectangle& c)
 {
     const std::string sur = sur_of(c);
@@ -94,7 +76,7 @@ void expect_sound(const HoledRectangle& c)
         for (size_t k = 0; k < n; k += 2)
             loop.push_back(m3dcheck::arc(c.hole[k], c.hole[(k + 2) % n], centre));
         region.boundaries.push_back(loop);
-        region.area -= rim_area(r.mesh, centre, std::hypot(a[0] - centre[0], a[1] - centre[1]));
+        region.area -= circle_polygon_area(r.mesh, centre, std::hypot(a[0] - centre[0], a[1] - centre[1]));
     } else {
         region.boundaries.push_back(m3dcheck::polygon(c.hole));
         region.area -= std::fabs(c.hole[2][0] - c.hole[0][0]) * std::fabs(c.hole[2][1] - c.hole[0][1]);

@@ -7,11 +7,15 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "meshgen/tessaline_api.h"
 #include "tests/m3dcheck/m3d_check.h"
@@ -124,5 +128,22 @@ inline std::string points_text(const std::vector<std::pair<std::string, Vec>>& p
     return t;
 }
 
+// Area of the polygon of the mesh's nodes that lie on a circle, in angle order: a round hole's
+// area as the mesh cuts it.
+inline double circle_polygon_area(const m3dcheck::Mesh& mesh, Vec centre, double radius)
+{
+    std::vector<std::pair<double, Vec>> on;
+    for (const Vec& p : mesh.nodes)
+        if (std::fabs(std::hypot(p[0] - centre[0], p[1] - centre[1]) - radius) < 1e-7 * (1 + radius))
+            on.push_back({std::atan2(p[1] - centre[1], p[0] - centre[0]), p});
+    std::sort(on.begin(), on.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    double a = 0;
+    for (size_t k = 0; k < on.size(); ++k) {
+        const Vec& u = on[k].second;
+        const Vec& v = on[(k + 1) % on.size()].second;
+        a += (u[0] - centre[0]) * (v[1] - centre[1]) - (v[0] - centre[0]) * (u[1] - centre[1]);
+    }
+    return 0.5 * a;
+}
 
 }  // namespace plane_run
