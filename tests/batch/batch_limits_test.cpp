@@ -67,8 +67,6 @@ void ExpectResultsOrNotEnoughMemory(const ProgramRun& run)
     EXPECT_NE(run.err.find("Not enough memory"), std::string::npos) << run.err;
 }
 
-// A frame of storeys x bays x bays beside the example's loads, sections and materials:
-// 13 x 10 x 10 has 4,433 members.
 // Whether a user other than the owner may run the program: every folder above it open to
 // others (a checkout under a private folder, as mktemp -d makes, is not).
 bool OthersMayRun(fs::path program)
@@ -82,6 +80,8 @@ bool OthersMayRun(fs::path program)
     return true;
 }
 
+// A frame of storeys x bays x bays beside the example's loads, sections and materials:
+// 13 x 10 x 10 has 4,433 members.
 fs::path FrameModel(const fs::path& to, int storeys, int bays)
 {
     std::string text = ReadFile(ExampleModel());
