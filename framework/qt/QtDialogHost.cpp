@@ -90,11 +90,33 @@ private:
 };
 
 
+// The program's main window while it is shown.
+QWidget* ShownMainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// The window the keyboard goes back to: the window a modal came from while it is shown, else the
+// nearest window it came from in turn (a box whose dialog closed with it), else the main window.
+QWidget* ShownOwner(QWidget* owner)
+{
+    for (QWidget* w = owner; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (w->isVisible())
+            return w;
+    return ShownMainWindow();
+}
+
 // For the time a modal window runs: as it closes, the window it came from takes the keyboard
 // back. Asked when that window is no longer blocked, which comes before the modal window is
 // unmapped: without a window manager X leaves the keyboard to no window once the window holding
 // it is unmapped, and a request after that carries the time of the click or key that closed the
 // modal, older than that change, so X ignores it.
+// The keyboard the modal window had, and also none: a box answered inside a dialog that closes
+// with it gives the keyboard to the dialog, and the dialog is gone before the window system says
+// it has it. A keyboard the user took to another window of the program stays there.
 class KeyboardBackToOwner : public QObject {
 public:
     KeyboardBackToOwner(QWidget* owner, QWidget& modal)
@@ -106,33 +128,32 @@ public:
 
     bool eventFilter(QObject*, QEvent* event) override
     {
-        // Only the keyboard the modal window had: one the user took elsewhere stays there.
-        if (event->type() == QEvent::WindowUnblocked && Owner && Modal && Modal->windowHandle()
-            && QGuiApplication::focusWindow() == Modal->windowHandle())
-            Owner->activateWindow();
+        if (event->type() != QEvent::WindowUnblocked || !Owner || !Modal || !ModalHadKeyboard())
+            return false;
+        if (QWidget* back = ShownOwner(Owner))
+            back->activateWindow();
         return false;
     }
 
 private:
+    bool ModalHadKeyboard() const
+    {
+        const QWindow* focus = QGuiApplication::focusWindow();
+        return !focus || focus == Modal->windowHandle() || !focus->isVisible();
+    }
+
     QPointer<QWidget> Owner;
     QPointer<QWidget> Modal;
 };
-
-// The program's main window while it is shown.
-QWidget* ShownMainWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
-            return w;
-    return nullptr;
-}
 
 // The window a new window belongs to: the one the user works in, or, while no window of the
 // program has the keyboard (between a dialog that closed and the next one, without a window
 // manager), the main window, as the desktop the program comes from has it.
 QWidget* Owner()
 {
-    if (QWidget* active = QApplication::activeWindow())
+    // A window closed a moment ago may still be the active one until the window system says who
+    // has the keyboard now.
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
         return active;
     return ShownMainWindow();
 }

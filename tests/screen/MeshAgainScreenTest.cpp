@@ -103,11 +103,13 @@ TEST(MeshAgainScreen, MeshingTheRegionAgainReplacesItsMeshAndTheSlabWeighsTheSam
     ASSERT_TRUE(screen.RunCommand("meshaddregion"));
     const auto edit = screen.WaitForWindow("Edit Mesh Region");
     ASSERT_TRUE(edit);
-    const std::string shown = trelvo::test::ReadScreenText(screen.Grab(), edit->Rect,
-                                                           screen.OutputDir() / "edit-region-read.png")
-                                  .value_or("");
-    EXPECT_TRUE(trelvo::test::TextHas(shown, "0.1")) << shown;
-    EXPECT_TRUE(trelvo::test::TextHas(shown, "0.5")) << shown;
+    // Read once the dialog is drawn: mapped, it may still be blank.
+    std::string shown;
+    EXPECT_TRUE(screen.WaitUntil([&] {
+        shown = trelvo::test::ReadScreenText(screen.Grab(), edit->Rect, screen.OutputDir() / "edit-region-read.png")
+                    .value_or("");
+        return trelvo::test::TextHas(shown, "0.1") && trelvo::test::TextHas(shown, "0.5");
+    })) << "the Edit Mesh Region dialog reads \"" << shown << "\"";
     EXPECT_TRUE(screen.WaitForView("edit-region", ShownBeside(edit->Rect)));
     screen.Activate(*edit);
     screen.Key("Tab");

@@ -2,7 +2,7 @@
 // moment releases and loads through their dialogs. The first click after a dialog selects,
 // an OK with nothing selected says so, and supports and load arrows are drawn to the frame's
 // size without Graphic Scales.
-#include "tests/screen/screen_fixture.h"
+#include "tests/screen/screen_boxes.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -269,13 +269,18 @@ std::optional<RealScreen::WindowInfo> NewWindow(const RealScreen& screen, const 
     return std::nullopt;
 }
 
-TEST(NewModelScreen, TheFirstClickAfterEveryMenuDialogSelects)
+// Each dialog of the table opened by its keyword and closed by its key, and any box its OK opens
+// answered with Return: the keyboard comes back to the model window, and the first click on the
+// beam selects it.
+void FirstClickAfterEveryMenuDialog(bool windowManager)
 {
     RealScreen::Options options;
-    options.WindowManager = true;
+    options.WindowManager = windowManager;
     RealScreen screen(options);
     std::optional<Portal> portal;
     ASSERT_NO_FATAL_FAILURE(StartWithPortal(screen, portal));
+    const auto main = screen.MainWindow();
+    ASSERT_TRUE(main);
     const int width = portal->Right - portal->Left;
     const ScreenImage unselected = screen.Grab();
     auto beamRed = [&] {
@@ -308,6 +313,13 @@ TEST(NewModelScreen, TheFirstClickAfterEveryMenuDialogSelects)
             }
             return true;
         })) << screen.Judge(command, AssertionFailure() << "the dialog did not close").message();
+        // As a person sees the model window take the keyboard back before reaching for the mouse.
+        EXPECT_TRUE(screen.WaitUntil([&] { return screen.HasKeyboard(*main); }, std::chrono::seconds(10)))
+            << screen
+                   .Judge(std::string("keyboard-") + command,
+                          AssertionFailure() << "the keyboard did not come back to the model window after \""
+                                             << command << "\"")
+                   .message();
         screen.Click(portal->BeamX(), portal->Top);
         EXPECT_TRUE(screen.WaitUntil([&] { return beamRed() > width / 4; }))
             << screen
@@ -320,6 +332,111 @@ TEST(NewModelScreen, TheFirstClickAfterEveryMenuDialogSelects)
     }
     screen.SaveShot("after-every-dialog");
 }
+
+TEST(NewModelScreen, TheFirstClickAfterEveryMenuDialogSelects)
+{
+    FirstClickAfterEveryMenuDialog(true);
+}
+
+TEST(NewModelScreen, TheFirstClickAfterEveryMenuDialogSelectsWithoutAWindowManager)
+{
+    FirstClickAfterEveryMenuDialog(false);
+}
+
+
+// A question asked inside a dialog that closes once it is answered (Pattern Loads' "Create
+// them?"), answered by key or by mouse, with and without a window manager: the keyboard comes
+// back to the model window (Escape there clears the selection) and the first click on the beam
+// selects it.
+// The red pixels along the middle half of the beam.
+int RedInBand(const ScreenImage& s, const Portal& portal)
+{
+    const int width = portal.Right - portal.Left;
+    int red = 0;
+    for (int x = portal.Left + width / 4; x < portal.Right - width / 4; ++x)
+        for (int y = portal.Top - 2; y <= portal.Top + 2; ++y)
+            red += IsRed(s.At(x, y));
+    return red;
+}
+
+class QuestionInsideADialog : public ::testing::TestWithParam<std::tuple<bool, bool>> { };
+
+TEST_P(QuestionInsideADialog, GivesTheKeyboardAndTheFirstClickBackToTheModelWindow)
+{
+    const auto [windowManager, byMouse] = GetParam();
+    RealScreen screen(WithWindowManager(windowManager));
+    std::optional<Portal> portal;
+    ASSERT_NO_FATAL_FAILURE(StartWithPortal(screen, portal));
+    const auto main = screen.MainWindow();
+    ASSERT_TRUE(main);
+    const int width = portal->Right - portal->Left;
+    auto turnedRedSince = [&](const ScreenImage& before) {
+        const ScreenImage s = screen.Grab();
+        int red = 0;
+        for (int x = portal->Left + width / 4; x < portal->Right - width / 4; ++x)
+            for (int y = portal->Top - 2; y <= portal->Top + 2; ++y)
+                red += IsRed(s.At(x, y)) && !IsRed(before.At(x, y));
+        return red;
+    };
+
+    // -10 kN/m on the selected beam, then Pattern Loads on it.
+    const ScreenImage unselected = screen.Grab();
+    screen.Click(portal->BeamX(), portal->Top);
+    ASSERT_TRUE(screen.WaitUntil([&] { return turnedRedSince(unselected) > width / 4; }))
+        << screen.Judge("selected", AssertionFailure() << "the beam was not selected").message();
+    ASSERT_TRUE(DialogWith(screen, "lineload", "Line Loads", {"Tab", "Tab", "Tab", "Tab", "=-10", "Tab", "=-10"}));
+    // The loads' OK ends the selection: the beam selected again.
+    ASSERT_TRUE(screen.WaitUntil([&] { return turnedRedSince(unselected) < width / 8; }));
+    const ScreenImage loaded = screen.Grab();
+    screen.Click(portal->BeamX(), portal->Top);
+    ASSERT_TRUE(screen.WaitUntil([&] { return turnedRedSince(loaded) > width / 4; }))
+        << screen.Judge("loaded-selected", AssertionFailure() << "the loaded beam was not selected").message();
+    ASSERT_TRUE(screen.RunCommand("patternload"));
+    const auto patterns = screen.WaitForWindow("Pattern Loads");
+    ASSERT_TRUE(patterns);
+    screen.Activate(*patterns);
+    screen.Key("Return");
+    const auto box = WindowTitled(screen, "Trelvo");
+    ASSERT_TRUE(box) << screen.SaveShot("no-question");
+    const std::string before = screen.ClipboardText(2s).value_or("");
+    const std::string asked =
+        screen.CopyWindowText(*box, [&](const std::string& t) { return !t.empty() && t != before; });
+    EXPECT_TRUE(trelvo::test::TextHas(asked, "Create them?")) << asked;
+    if (byMouse) {
+        const std::vector<ScreenRect> buttons = BottomButtons(screen, *box, 2);
+        ASSERT_EQ(buttons.size(), 2u) << screen.SaveShot("question-buttons");
+        screen.Click(buttons[0].X + buttons[0].Width / 2, buttons[0].Y + buttons[0].Height / 2);
+    } else {
+        screen.Key("Return");
+    }
+    ASSERT_TRUE(screen.WaitForNoWindow(*box)) << screen.SaveShot("question-stayed");
+    ASSERT_TRUE(screen.WaitForNoWindow(*patterns)) << screen.SaveShot("dialog-stayed");
+
+    EXPECT_TRUE(screen.WaitUntil([&] { return screen.HasKeyboard(*main); }, 10s))
+        << screen.Judge("keyboard", AssertionFailure() << "the keyboard did not come back to the model window")
+               .message();
+    const ScreenImage selected = screen.Grab();
+    screen.Key("Escape");
+    // The picture without the selection stands: two grabs in a row alike, the beam no longer red.
+    ScreenImage cleared = selected;
+    ASSERT_TRUE(screen.WaitUntil([&] {
+        const ScreenImage again = screen.Grab();
+        const bool standing = again.Differing(cleared, screen.ViewArea()) == 0;
+        cleared = again;
+        return standing && RedInBand(selected, *portal) - RedInBand(again, *portal) > width / 8;
+    })) << screen.Judge("escape", AssertionFailure() << "Escape did not clear the selection").message();
+    screen.Click(portal->BeamX(), portal->Top);
+    EXPECT_TRUE(screen.WaitUntil([&] { return turnedRedSince(cleared) > width / 8; }))
+        << screen.Judge("first-click", AssertionFailure() << "the first click after the question did not select")
+               .message();
+}
+
+INSTANTIATE_TEST_SUITE_P(NewModelScreen, QuestionInsideADialog,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& info) {
+                             return std::string(std::get<0>(info.param) ? "WindowManager" : "NoWindowManager")
+                                    + (std::get<1>(info.param) ? "ByMouse" : "ByKey");
+                         });
 
 }  // namespace
 }  // namespace screentest

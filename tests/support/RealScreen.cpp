@@ -436,14 +436,18 @@ void RealScreen::Activate(const WindowInfo& window)
     }
     XSync(display, False);
     // The window knows it has the keyboard once X says so.
-    WaitUntil(
-        [&] {
-            Window focus = 0;
-            int revert = 0;
-            XGetInputFocus(display, &focus, &revert);
-            return focus == window.Id;
-        },
-        std::chrono::seconds(5));
+    WaitUntil([&] { return HasKeyboard(window); }, std::chrono::seconds(5));
+}
+
+bool RealScreen::HasKeyboard(const WindowInfo& window) const
+{
+    Display* display = m_server.Connection();
+    if (!display)
+        return false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == window.Id;
 }
 
 // ---- input
@@ -579,10 +583,7 @@ void RealScreen::DragHolding(const std::string& key, int x0, int y0, int x1, int
         return Judge(line, ::testing::AssertionFailure() << "no main window to type \"" << line << "\" in");
     // Only when another window has the keyboard: taking it again would make the program
     // leave and re-enter its window between keys.
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(m_server.Connection(), &focus, &revert);
-    if (focus != main->Id)
+    if (!HasKeyboard(*main))
         Activate(*main);
     // Outside the view: the command bar shows the line as typed, then takes it at Enter.
     auto outsideView = [&](const ScreenImage& a, const ScreenImage& b) {

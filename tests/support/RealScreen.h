@@ -120,6 +120,8 @@ public:
     std::optional<WindowInfo> SplashWindow() const;
     // Gives the window the keyboard (and raises it) as a click on its title would.
     void Activate(const WindowInfo& window);
+    // Whether the window has the keyboard now, as X says.
+    bool HasKeyboard(const WindowInfo& window) const;
     // The menus' drop-downs open now: the mapped top windows the window manager is told to leave
     // alone (override-redirect), tool tips left out by their size. No titles.
     std::vector<WindowInfo> OpenPopups() const;
