@@ -389,6 +389,34 @@ pqVMD DesignLoadStations::Between(const Member& mb, const CaseLoads& loads, cons
     return v;
 }
 
+bool DesignLoadStations::At(size_t beam, size_t combination, double fraction, pqVMD& out) const
+{
+    if (combination >= m_model.CombinationResults.size()
+        || beam >= m_model.CombinationResults[combination].MemberForces.size())
+        return false;
+    const std::vector<pqVMD>& st = m_model.CombinationResults[combination].MemberForces[beam].Stations;
+    if (st.empty())
+        return false;
+    size_t i = 0;
+    while (i + 2 < st.size() && st[i + 1].Values[0] < fraction)
+        ++i;
+    if (st.size() < 2 || fraction <= st.front().Values[0] || fraction >= st.back().Values[0]) {
+        out = fraction >= st.back().Values[0] ? st.back() : st.front();
+        return true;
+    }
+    if (!m_loaded || beam >= m_members.size() || !(m_members[beam].total > 0.0)) {
+        // without the loads: a straight line between the stations
+        const double t = (fraction - st[i].Values[0]) / (st[i + 1].Values[0] - st[i].Values[0]);
+        out = st[i];
+        for (int k = 0; k < 9; ++k)
+            out.Values[k] = (1.0 - t) * st[i].Values[k] + t * st[i + 1].Values[k];
+        return true;
+    }
+    const Member& mb = m_members[beam];
+    out = Between(mb, Combined(mb, combination), st[i], st[i + 1], fraction);
+    return true;
+}
+
 std::vector<pqVMD> DesignLoadStations::Stations(size_t beam, size_t combination) const
 {
     static const std::vector<pqVMD> none;

@@ -25,6 +25,10 @@ public:
     // Every combination of a member gets the same added positions.
     std::vector<pqVMD> Stations(size_t beam, size_t combination) const;
 
+    // The forces of member `beam` under `combination` at `fraction` of its length, by statics
+    // from the output stations around it; false where the combination has no stations for it.
+    bool At(size_t beam, size_t combination, double fraction, pqVMD& out) const;
+
     // The factored point forces (local x, y, z, model units) exactly at the member's start and
     // end, which the end stations hold on their outer side.
     struct EndForces {

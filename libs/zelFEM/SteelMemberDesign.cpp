@@ -23,8 +23,8 @@ constexpr int kX = 0, kN = 1, kVy = 2, kVz = 3, kMy = 5, kMz = 6, kDy = 7, kDz =
 // Unbraced segments take this many equal steps for F1-1 (quarter points fall on steps).
 constexpr int kCbSteps = 16;
 
-// Moments between stations follow a parabola under uniform load: interpolate through the
-// three nearest stations.
+// Without the member loads, moments between stations are taken on a parabola (as under uniform
+// load) through the three nearest stations.
 double Interpolate(const std::vector<pqVMD>& st, double fraction, int k)
 {
     if (st.empty())
@@ -433,18 +433,22 @@ MemberDesignInput ReadMemberDesign(const CpqStruct& m, const pqBm& beam, const p
                            : crit.Sway[1]   ? 1.0
                                             : MemberCm(inner, kMy, kVz, vl);
 
-        // F1-1 over a segment of the span from the moments of every member it covers.
+        // F1-1 over a segment of the span from the moments of every member it covers, by
+        // statics between the stations (without the loads, a parabola through them).
         std::vector<std::vector<pqVMD>> lists(span.members.size());
         auto momentAt = [&](double u) {
             size_t k = 0;
             while (k + 1 < span.members.size() && u > span.starts[k + 1] * fl)
                 ++k;
-            if (lists[k].empty())
-                lists[k] = k == place ? st : stationsOf(span.members[k], c);
             const double len = memberLength(k);
             double t = len > 0.0 ? std::clamp((u - span.starts[k] * fl) / len, 0.0, 1.0) : 0.0;
             if (span.reversed[k])
                 t = 1.0 - t;
+            pqVMD v;
+            if (settings.loadStations && settings.loadStations->At(span.members[k], static_cast<size_t>(c), t, v))
+                return v.Values[kMz];
+            if (lists[k].empty())
+                lists[k] = k == place ? st : stationsOf(span.members[k], c);
             return Interpolate(lists[k], t, kMz);
         };
         std::vector<double> cbOf(lastSegment + 1, crit.Cb);

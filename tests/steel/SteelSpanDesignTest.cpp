@@ -513,31 +513,35 @@ TEST(SteelSpanDesign, GirderWithAFloorBeamIsMeasuredFromItsSupports)
 // - 0.5 kip/in over its length: wL^2/8 = 3600 kip-in, 0.7921;
 // - a load rising from 0 to 0.5 kip/in: w L^2 / (9 sqrt 3) = 1847.5 kip-in at L / sqrt 3, 0.4065;
 // - 0.02 kip/in over its length sideways: 144 kip-in about y against phi Mpy = 0.9 (50) 16.6 =
-//   747 kip-in (F6-1), 0.1928.
+//   747 kip-in (F6-1), 0.1928;
+// - 0.5 kip/in over its first half, unbraced (Lb 240, Cb by F1-1 from Mmax 2025 at 90 in and
+//   1800, 1800 and 900 kip-in at the quarter points: 12.5 (2025) / (2.5 (2025) + 3 (1800) + 4
+//   (1800) + 3 (900)) = 1.2431; phi Mn = 1.2431 (2159.0) = 2683.9 kip-in by F2-3: 0.7545).
 TEST(SteelSpanDesign, LargestMomentDoesNotDependOnTheOutputSegments)
 {
-    enum Kind { FirstHalf, Whole, Rising, Sideways };
+    enum Kind { FirstHalf, Whole, Rising, Sideways, Unbraced };
     const struct {
         Kind kind;
         double moment, ratio;  // kip-in
     } cases[] = {{FirstHalf, 2025.0, 2025.0 / 4545.0},
                  {Whole, 3600.0, 3600.0 / 4545.0},
                  {Rising, 0.5 * 240.0 * 240.0 / (9.0 * std::sqrt(3.0)), 0.5 * 240.0 * 240.0 / (9.0 * std::sqrt(3.0)) / 4545.0},
-                 {Sideways, 0.02 * 240.0 * 240.0 / 8.0, 0.02 * 240.0 * 240.0 / 8.0 / (0.9 * 50.0 * 16.6)}};
+                 {Sideways, 0.02 * 240.0 * 240.0 / 8.0, 0.02 * 240.0 * 240.0 / 8.0 / (0.9 * 50.0 * 16.6)},
+                 {Unbraced, 2025.0, 2025.0 / (0.9 * ElasticLtb(Shape("W18X50"), 240.0, 12.5 * 2025.0 / 20362.5))}};
     for (const auto& c : cases)
         for (const unsigned segments : {3u, 4u, 10u, 100u}) {
             SteelModel t;
             t.Beam(1, 0, 240.0, t.Section("W18X50"), {});
             pqLnLoad& l = t.b.LineLoad("W", 1, c.kind == Sideways ? DIR_Z : DIR_Y, -500.0);
-            if (c.kind == FirstHalf)
+            if (c.kind == FirstHalf || c.kind == Unbraced)
                 l.Distance[1] = 0.5;
             if (c.kind == Rising)
                 l.Value[0] = 0.0;
             if (c.kind == Sideways)
                 l.Value[0] = l.Value[1] = -20.0;
             t.Combination("W", {{"W", 1.0}});
-            t.m.SteelCriteria[0].Lb = 60.0;
-            t.m.SteelCriteria[0].Cb = 1.0;
+            t.m.SteelCriteria[0].Lb = c.kind == Unbraced ? 240.0 : 60.0;
+            t.m.SteelCriteria[0].Cb = c.kind == Unbraced ? 0.0 : 1.0;
             t.m.AnalysisOptions.NumberOfSegmentsForBeamOutput = segments;
             t.Solve();
             t.Design();
