@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "libs/zelFEM/ElementGroups.h"
 
@@ -16,8 +17,9 @@ constexpr double kInLine = 1e-6, kSameAxes = 2e-4;
 // A restraint, spring, shell or member acts in a direction when that direction lies within
 // about 45 degrees of what it holds.
 constexpr double kHolds = 0.7;
-// Nodes visited for one question before it is answered on the safe side (not held).
-constexpr int kBudget = 20000;
+// Nodes visited for one question before it is answered on the safe side (not held): enough
+// for a column of hundreds of storeys, and a floor held sideways by nothing is given up soon.
+constexpr int kBudget = 400;
 
 using Vec = std::array<double, 3>;
 
@@ -113,6 +115,7 @@ public:
     bool Held(int32_t node, const double* d, int own, bool atEnd)
     {
         m_budget = kBudget;
+        m_visited.clear();
         std::vector<int> excluded {own};
         return HeldBy(node, d, excluded, atEnd);
     }
@@ -127,7 +130,8 @@ public:
 private:
     bool HeldBy(int32_t node, const double* d, std::vector<int>& excluded, bool atEnd)
     {
-        if (--m_budget < 0)
+        // a node met again on another path counts as not held: the safe side
+        if (--m_budget < 0 || !m_visited.insert(node).second)
             return false;
         if (const auto it = m_holds.find(node); it != m_holds.end()) {
             const NodeHold& h = it->second;
@@ -182,6 +186,7 @@ private:
     const std::vector<Chain>& m_chains;
     const std::vector<int>& m_chainOf;
     std::unordered_map<int32_t, NodeHold> m_holds;
+    std::unordered_set<int32_t> m_visited;
     int m_budget = 0;
 };
 
