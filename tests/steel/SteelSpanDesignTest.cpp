@@ -467,11 +467,12 @@ TEST(SteelSpanDesign, OnlyWhatHoldsTheBeamSidewaysAndAgainstTwistBracesIt)
 }
 
 // The everyday case: a girder of 240 in (two members of 120) with a floor beam framing in at
-// right angles at mid-span, its far end pinned, 0.5 kip/in on the floor beam. The floor beam
+// right angles at mid-span, 60 in long, its far end pinned, 0.5 kip/in on it. The floor beam
 // holds nothing up: the girder's deflection is its mid-span node's displacement in the
 // analysis, measured from the supports at nodes 1 and 3 over 240 in. The floor beam rests on
 // the girder between the girder's supports: its deflection is measured from the line through
-// node 4 and node 2.
+// node 4 and node 2. Sideways, the floor beam holds the girder at mid-span: the report names
+// that span too.
 TEST(SteelSpanDesign, GirderWithAFloorBeamIsMeasuredFromItsSupports)
 {
     SteelModel t;
@@ -479,20 +480,20 @@ TEST(SteelSpanDesign, GirderWithAFloorBeamIsMeasuredFromItsSupports)
     t.b.Node(1, 0, 0, 0);
     t.b.Node(2, 120, 0, 0);
     t.b.Node(3, 240, 0, 0);
-    t.b.Node(4, 120, 0, 240);
+    t.b.Node(4, 120, 0, 60);
     t.b.Beam(1, 1, 2).Sect = w;
     t.b.Beam(2, 2, 3).Sect = w;
     t.b.Beam(3, 4, 2).Sect = w;
     t.b.Support(1, "111100");
     t.b.Support(3, "011000");
-    t.b.Support(4, "111100");
+    t.b.Support(4, "111000");
     t.b.LineLoad("W", 3, DIR_Y, -500.0);
     t.Combination("W", {{"W", 1.0}}).TotalDeflectionCheck = 1;
     t.Solve();
     t.Design();
     // node 2 is the second node of the list
     const double moved = std::abs(t.m.CombinationResults[0].NodalDisplacements.at(1).Values[1]);
-    EXPECT_GT(moved, 0.05);
+    ExpectWithin(moved, 0.18617, 2e-4);  // about 15 kips / (48 E I / L^3) = 0.18621
     for (int id : {1, 2}) {
         const pqSteelSectionResult& s = t.Result(id).Sections.at(0);
         ExpectWithin(s.Values[SV_TOTAL_DEFLECTION], moved, 1e-6);
@@ -501,6 +502,12 @@ TEST(SteelSpanDesign, GirderWithAFloorBeamIsMeasuredFromItsSupports)
         ASSERT_FALSE(trace.totalDeflection.empty());
         EXPECT_EQ(trace.totalDeflection.front().note, "deflection from the line through the supports at nodes 1 and 3");
         EXPECT_EQ(trace.totalDeflection.front().value, 240.0);
+        // sideways the floor beam, pinned at its far end, holds the girder at mid-span
+        const steel::CalculationStep* side = Step(trace.totalDeflection, "Sideways span");
+        ASSERT_TRUE(side);
+        EXPECT_EQ(side->value, 120.0);
+        EXPECT_EQ(side->note, id == 1 ? "Δz deflection from the line through the supports at nodes 1 and 2"
+                                      : "Δz deflection from the line through the supports at nodes 2 and 3");
     }
     const steel::SteelTrace floor = TraceSteelCheck(t.m, 3, "W18X50");
     ASSERT_FALSE(floor.totalDeflection.empty());
