@@ -4,6 +4,7 @@
 // (up), along local z (sideways) and for Cb.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "libs/zelFEM/CpqStruct.h"
