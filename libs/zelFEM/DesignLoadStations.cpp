@@ -176,6 +176,91 @@ DesignLoadStations::DesignLoadStations(const CpqStruct& m) : m_model(m), m_membe
                        mb.added.end());
     }
     m_loaded = true;
+    AddPeaks();
+}
+
+void DesignLoadStations::AddPeaks()
+{
+    // Within a piece free of point loads and load ends the moments are cubics and the torsion a
+    // quadratic in the position: four points inside it give them exactly, and the roots of
+    // their slope the peaks.
+    constexpr double u[4] = {0.125, 0.375, 0.625, 0.875};
+    for (size_t beam = 0; beam < m_members.size(); ++beam) {
+        Member& mb = m_members[beam];
+        if (!(mb.total > 0.0))
+            continue;
+        std::vector<double> peaks;
+        for (size_t c = 0; c < m_terms.size() && c < m_model.CombinationResults.size(); ++c) {
+            const auto& forces = m_model.CombinationResults[c].MemberForces;
+            if (beam >= forces.size() || forces[beam].Stations.size() < 2)
+                continue;
+            const std::vector<pqVMD>& out = forces[beam].Stations;
+            const CaseLoads loads = Combined(mb, c);
+            if (loads.lines.empty())
+                continue;
+            for (size_t i = 0; i + 1 < out.size(); ++i) {
+                std::vector<double> cuts {out[i].Values[0]};
+                for (double x : mb.added)
+                    if (x > out[i].Values[0] + kSame && x < out[i + 1].Values[0] - kSame)
+                        cuts.push_back(x);
+                cuts.push_back(out[i + 1].Values[0]);
+                for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+                    const double p = cuts[k], q = cuts[k + 1];
+                    const double sp = p * mb.total - mb.offset1, sq = q * mb.total - mb.offset1;
+                    const bool loaded = std::any_of(loads.lines.begin(), loads.lines.end(), [&](const LineLoad& l) {
+                        return l.a < sq - kSame * mb.flexible && l.b > sp + kSame * mb.flexible;
+                    });
+                    if (!loaded || q - p <= 2.0 * kSame)
+                        continue;
+                    pqVMD at[4];
+                    for (int j = 0; j < 4; ++j)
+                        at[j] = Between(mb, loads, out[i], out[i + 1], p + (q - p) * u[j]);
+                    for (int value : {4, 5, 6}) {
+                        double f[4], size = 0.0;
+                        for (int j = 0; j < 4; ++j) {
+                            f[j] = at[j].Values[value];
+                            size = std::max(size, std::abs(f[j]));
+                        }
+                        // a straight line within round-off has no peak inside
+                        const double bend1 = f[1] - (2.0 * f[0] + f[3]) / 3.0, bend2 = f[2] - (f[0] + 2.0 * f[3]) / 3.0;
+                        if (!(size > 0.0) || std::max(std::abs(bend1), std::abs(bend2)) <= 1e-9 * size)
+                            continue;
+                        // Newton's divided differences, then the slope as A u^2 + B u + C.
+                        const double d1 = (f[1] - f[0]) / (u[1] - u[0]);
+                        const double d12 = (f[2] - f[1]) / (u[2] - u[1]), d23 = (f[3] - f[2]) / (u[3] - u[2]);
+                        const double d2 = (d12 - d1) / (u[2] - u[0]), d22 = (d23 - d12) / (u[3] - u[1]);
+                        const double d3 = (d22 - d2) / (u[3] - u[0]);
+                        const double A = 3.0 * d3, B = 2.0 * d2 - 2.0 * d3 * (u[0] + u[1] + u[2]);
+                        const double C = d1 - d2 * (u[0] + u[1]) + d3 * (u[0] * u[1] + u[0] * u[2] + u[1] * u[2]);
+                        std::vector<double> roots;
+                        if (std::abs(A) <= 1e-9 * (std::abs(B) + std::abs(C))) {
+                            if (B != 0.0)
+                                roots.push_back(-C / B);
+                        } else {
+                            const double disc = B * B - 4.0 * A * C;
+                            if (disc >= 0.0) {
+                                const double r = std::sqrt(disc);
+                                const double w = -0.5 * (B + (B >= 0.0 ? r : -r));
+                                roots.push_back(w / A);
+                                if (w != 0.0)
+                                    roots.push_back(C / w);
+                            }
+                        }
+                        for (double r : roots)
+                            if (r > kSame && r < 1.0 - kSame)
+                                peaks.push_back(p + (q - p) * r);
+                    }
+                }
+            }
+        }
+        if (peaks.empty())
+            continue;
+        mb.added.insert(mb.added.end(), peaks.begin(), peaks.end());
+        std::sort(mb.added.begin(), mb.added.end());
+        mb.added.erase(std::unique(mb.added.begin(), mb.added.end(),
+                                   [](double x, double y) { return std::abs(x - y) <= kSame; }),
+                       mb.added.end());
+    }
 }
 
 DesignLoadStations::CaseLoads DesignLoadStations::Combined(const Member& mb, size_t combination) const
@@ -223,6 +308,115 @@ DesignLoadStations::EndForces DesignLoadStations::EndPointForces(size_t beam, si
     return e;
 }
 
+pqVMD DesignLoadStations::Between(const Member& mb, const CaseLoads& loads, const pqVMD& a, const pqVMD& b,
+                                  double position) const
+{
+    const double xa = a.Values[0], xb = b.Values[0];
+    const double sa = xa * mb.total - mb.offset1, sb = xb * mb.total - mb.offset1;
+    const double s = position * mb.total - mb.offset1;
+    const double h = sb - sa, t = (s - sa) / h;
+    pqVMD v {};
+    v.Values[0] = position;
+
+    // Forces and torsion: the left neighbour's less the loads from it up to the station,
+    // without (left) and with (right) a load exactly there; the larger of the two.
+    V3 fLeft {0, 0, 0}, fAt {0, 0, 0};
+    double tLeft = 0.0, tAt = 0.0;
+    for (const PointLoad& p : loads.points) {
+        const bool here = std::abs(p.a - s) <= kSame * mb.flexible;
+        if (p.a >= sa - kSame * mb.flexible && p.a < s && !here) {
+            for (int c = 0; c < 3; ++c)
+                fLeft[c] += p.force[c];
+            tLeft += p.moment[0];
+        } else if (here) {
+            for (int c = 0; c < 3; ++c)
+                fAt[c] += p.force[c];
+            tAt += p.moment[0];
+        }
+    }
+    for (const LineLoad& l : loads.lines) {
+        const double lo = std::max(l.a, sa), hi = std::min(l.b, s);
+        const double len = l.b - l.a;
+        for (int c = 0; c < 3; ++c) {
+            fLeft[c] += Simpson(lo, hi, [&](double x) { return l.q1[c] + (l.q2[c] - l.q1[c]) * (x - l.a) / len; });
+        }
+        tLeft += Simpson(lo, hi, [&](double x) { return l.m1[0] + (l.m2[0] - l.m1[0]) * (x - l.a) / len; });
+    }
+    auto larger = [](double x, double y) { return std::abs(y) > std::abs(x) ? y : x; };
+    for (int c = 0; c < 3; ++c) {
+        const double left = a.Values[1 + c] - fLeft[c] * m_force;
+        v.Values[1 + c] = larger(left, left - fAt[c] * m_force);
+    }
+    const double tl = a.Values[4] - tLeft * m_moment;
+    v.Values[4] = larger(tl, tl - tAt * m_moment);
+
+    // Moments: the straight line between the neighbours plus the simple span [sa, sb]
+    // under the loads between them. Forces along y bend about z with the opposite sign
+    // of forces along z about y; couples step the moment down by their value.
+    for (int axis : {1, 2}) {
+        const int q = axis == 1 ? 2 : 1;  // the force component that bends about `axis`
+        const double sign = axis == 1 ? 1.0 : -1.0;
+        double span = 0.0, stepLeft = 0.0, stepAt = 0.0, stepAll = 0.0;
+        for (const PointLoad& p : loads.points) {
+            if (p.a <= sa + kSame * mb.flexible || p.a >= sb - kSame * mb.flexible)
+                continue;
+            span += p.force[q] * (p.a <= s ? (p.a - sa) * (sb - s) : (s - sa) * (sb - p.a)) / h;
+            stepAll -= p.moment[axis];
+            if (std::abs(p.a - s) <= kSame * mb.flexible)
+                stepAt -= p.moment[axis];
+            else if (p.a < s)
+                stepLeft -= p.moment[axis];
+        }
+        for (const LineLoad& l : loads.lines) {
+            const double len = l.b - l.a;
+            auto f = [&](double x) { return l.q1[q] + (l.q2[q] - l.q1[q]) * (x - l.a) / len; };
+            auto mm = [&](double x) { return l.m1[axis] + (l.m2[axis] - l.m1[axis]) * (x - l.a) / len; };
+            const double lo = std::max(l.a, sa), mid = std::clamp(s, lo, std::min(l.b, sb));
+            const double hi = std::min(l.b, sb);
+            if (hi <= lo)
+                continue;
+            span += (sb - s) / h * Simpson(lo, std::min(hi, std::max(lo, s)), [&](double x) { return f(x) * (x - sa); });
+            span += (s - sa) / h * Simpson(std::max(lo, std::min(hi, s)), hi, [&](double x) { return f(x) * (sb - x); });
+            stepLeft -= Simpson(lo, mid, mm);
+            stepAll -= Simpson(lo, hi, mm);
+        }
+        const double base = (1.0 - t) * a.Values[4 + axis] + t * b.Values[4 + axis];
+        const double left = base + (sign * span + stepLeft - t * stepAll) * m_moment;
+        v.Values[4 + axis] = larger(left, left + stepAt * m_moment);
+    }
+    for (int c : {7, 8})
+        v.Values[c] = (1.0 - t) * a.Values[c] + t * b.Values[c];
+    return v;
+}
+
+bool DesignLoadStations::At(size_t beam, size_t combination, double fraction, pqVMD& out) const
+{
+    if (combination >= m_model.CombinationResults.size()
+        || beam >= m_model.CombinationResults[combination].MemberForces.size())
+        return false;
+    const std::vector<pqVMD>& st = m_model.CombinationResults[combination].MemberForces[beam].Stations;
+    if (st.empty())
+        return false;
+    size_t i = 0;
+    while (i + 2 < st.size() && st[i + 1].Values[0] < fraction)
+        ++i;
+    if (st.size() < 2 || fraction <= st.front().Values[0] || fraction >= st.back().Values[0]) {
+        out = fraction >= st.back().Values[0] ? st.back() : st.front();
+        return true;
+    }
+    if (!m_loaded || beam >= m_members.size() || !(m_members[beam].total > 0.0)) {
+        // without the loads: a straight line between the stations
+        const double t = (fraction - st[i].Values[0]) / (st[i + 1].Values[0] - st[i].Values[0]);
+        out = st[i];
+        for (int k = 0; k < 9; ++k)
+            out.Values[k] = (1.0 - t) * st[i].Values[k] + t * st[i + 1].Values[k];
+        return true;
+    }
+    const Member& mb = m_members[beam];
+    out = Between(mb, Combined(mb, combination), st[i], st[i + 1], fraction);
+    return true;
+}
+
 std::vector<pqVMD> DesignLoadStations::Stations(size_t beam, size_t combination) const
 {
     static const std::vector<pqVMD> none;
@@ -244,81 +438,7 @@ std::vector<pqVMD> DesignLoadStations::Stations(size_t beam, size_t combination)
         while (next < mb.added.size() && mb.added[next] <= xa + kSame)
             ++next;
         for (; next < mb.added.size() && mb.added[next] < xb - kSame; ++next) {
-            const double sa = xa * mb.total - mb.offset1, sb = xb * mb.total - mb.offset1;
-            const double s = mb.added[next] * mb.total - mb.offset1;
-            const double h = sb - sa, t = (s - sa) / h;
-            pqVMD v {};
-            v.Values[0] = mb.added[next];
-
-            // Forces and torsion: the left neighbour's less the loads from it up to the station,
-            // without (left) and with (right) a load exactly there; the larger of the two.
-            V3 fLeft {0, 0, 0}, fAt {0, 0, 0};
-            double tLeft = 0.0, tAt = 0.0;
-            for (const PointLoad& p : loads.points) {
-                const bool here = std::abs(p.a - s) <= kSame * mb.flexible;
-                if (p.a >= sa - kSame * mb.flexible && p.a < s && !here) {
-                    for (int c = 0; c < 3; ++c)
-                        fLeft[c] += p.force[c];
-                    tLeft += p.moment[0];
-                } else if (here) {
-                    for (int c = 0; c < 3; ++c)
-                        fAt[c] += p.force[c];
-                    tAt += p.moment[0];
-                }
-            }
-            for (const LineLoad& l : loads.lines) {
-                const double lo = std::max(l.a, sa), hi = std::min(l.b, s);
-                const double len = l.b - l.a;
-                for (int c = 0; c < 3; ++c) {
-                    fLeft[c] += Simpson(lo, hi, [&](double x) { return l.q1[c] + (l.q2[c] - l.q1[c]) * (x - l.a) / len; });
-                }
-                tLeft += Simpson(lo, hi, [&](double x) { return l.m1[0] + (l.m2[0] - l.m1[0]) * (x - l.a) / len; });
-            }
-            auto larger = [](double a, double b) { return std::abs(b) > std::abs(a) ? b : a; };
-            for (int c = 0; c < 3; ++c) {
-                const double left = out[i].Values[1 + c] - fLeft[c] * m_force;
-                v.Values[1 + c] = larger(left, left - fAt[c] * m_force);
-            }
-            const double tl = out[i].Values[4] - tLeft * m_moment;
-            v.Values[4] = larger(tl, tl - tAt * m_moment);
-
-            // Moments: the straight line between the neighbours plus the simple span [sa, sb]
-            // under the loads between them. Forces along y bend about z with the opposite sign
-            // of forces along z about y; couples step the moment down by their value.
-            for (int axis : {1, 2}) {
-                const int q = axis == 1 ? 2 : 1;  // the force component that bends about `axis`
-                const double sign = axis == 1 ? 1.0 : -1.0;
-                double span = 0.0, stepLeft = 0.0, stepAt = 0.0, stepAll = 0.0;
-                for (const PointLoad& p : loads.points) {
-                    if (p.a <= sa + kSame * mb.flexible || p.a >= sb - kSame * mb.flexible)
-                        continue;
-                    span += p.force[q] * (p.a <= s ? (p.a - sa) * (sb - s) : (s - sa) * (sb - p.a)) / h;
-                    stepAll -= p.moment[axis];
-                    if (std::abs(p.a - s) <= kSame * mb.flexible)
-                        stepAt -= p.moment[axis];
-                    else if (p.a < s)
-                        stepLeft -= p.moment[axis];
-                }
-                for (const LineLoad& l : loads.lines) {
-                    const double len = l.b - l.a;
-                    auto f = [&](double x) { return l.q1[q] + (l.q2[q] - l.q1[q]) * (x - l.a) / len; };
-                    auto mm = [&](double x) { return l.m1[axis] + (l.m2[axis] - l.m1[axis]) * (x - l.a) / len; };
-                    const double lo = std::max(l.a, sa), mid = std::clamp(s, lo, std::min(l.b, sb));
-                    const double hi = std::min(l.b, sb);
-                    if (hi <= lo)
-                        continue;
-                    span += (sb - s) / h * Simpson(lo, std::min(hi, std::max(lo, s)), [&](double x) { return f(x) * (x - sa); });
-                    span += (s - sa) / h * Simpson(std::max(lo, std::min(hi, s)), hi, [&](double x) { return f(x) * (sb - x); });
-                    stepLeft -= Simpson(lo, mid, mm);
-                    stepAll -= Simpson(lo, hi, mm);
-                }
-                const double base = (1.0 - t) * out[i].Values[4 + axis] + t * out[i + 1].Values[4 + axis];
-                const double left = base + (sign * span + stepLeft - t * stepAll) * m_moment;
-                v.Values[4 + axis] = larger(left, left + stepAt * m_moment);
-            }
-            for (int c : {7, 8})
-                v.Values[c] = (1.0 - t) * out[i].Values[c] + t * out[i + 1].Values[c];
-            list.push_back(v);
+            list.push_back(Between(mb, loads, out[i], out[i + 1], mb.added[next]));
         }
     }
     list.push_back(out.back());

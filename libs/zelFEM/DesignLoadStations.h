@@ -1,7 +1,8 @@
 #pragma once
 // The stations the member designs read: each member's output stations of a combination and one
-// more at every point load and at both ends of every partial line load that falls between
-// them, whatever the number of output segments. An added station's forces come from its two
+// more at every point load, at both ends of every partial line load and wherever a moment or
+// the torsion peaks between stations (a point of zero shear under a line load, in any
+// combination), so that the largest values do not depend on the number of output segments. An added station's forces come from its two
 // neighbours and the loads between them by statics (the moment the straight line between the
 // neighbours' moments plus that of a simple span carrying those loads; forces and torsion the
 // left neighbour's less the loads up to the station); its deflections are interpolated. The
@@ -23,6 +24,10 @@ public:
     // `combination`, in the model's units; empty where the combination has no stations for it.
     // Every combination of a member gets the same added positions.
     std::vector<pqVMD> Stations(size_t beam, size_t combination) const;
+
+    // The forces of member `beam` under `combination` at `fraction` of its length, by statics
+    // from the output stations around it; false where the combination has no stations for it.
+    bool At(size_t beam, size_t combination, double fraction, pqVMD& out) const;
 
     // The factored point forces (local x, y, z, model units) exactly at the member's start and
     // end, which the end stations hold on their outer side.
@@ -54,6 +59,10 @@ private:
     };
 
     CaseLoads Combined(const Member& mb, size_t combination) const;
+    // The forces at `position` (a fraction of the length) between stations a and b by statics.
+    pqVMD Between(const Member& mb, const CaseLoads& loads, const pqVMD& a, const pqVMD& b, double position) const;
+    // The positions between the stations of each combination where a moment or the torsion peaks.
+    void AddPeaks();
 
     const CpqStruct& m_model;
     std::vector<Member> m_members;                                  // per Beams entry

@@ -265,6 +265,18 @@ std::string StationText(const CpqStruct& m, const MemberDesignInput& d, int32_t 
     return text;
 }
 
+// How the deflections over `span` were measured, naming the nodes they were measured from.
+std::string DeflectionSpanText(const DeflectionSpan& span)
+{
+    if (span.rule == DEFLECTION_FROM_SUPPORT)
+        return pqFormat("deflection relative to the support at node %d (cantilever or overhang)",
+                        span.ends[span.free[0] ? 1 : 0]);
+    if (span.free[0] && span.free[1])
+        return pqFormat("deflection from the line through nodes %d and %d (neither end held)", span.ends[0],
+                        span.ends[1]);
+    return pqFormat("deflection from the line through the supports at nodes %d and %d", span.ends[0], span.ends[1]);
+}
+
 // The deflection check the run made over `list` for section s, as the report shows it: the
 // largest deflection with the combination and station it comes from, the allowed one and the
 // ratio. Empty when no combination is flagged for the check.
@@ -290,12 +302,16 @@ std::vector<CalculationStep> DeflectionSteps(const CpqStruct& m, const MemberDes
     const double ratio = largest / allowed;
     const double allowedRatio = d.base.allowedRatio;
     const std::string limitText = pqFormat("L / %g", limit);
-    // The rule the deflections were measured by, on the line of the length it goes with.
-    const bool fromSupport = d.deflectionRule == DEFLECTION_FROM_SUPPORT;
+    // The rule the deflections were measured by and the nodes they were measured from, on the
+    // line of the length it goes with; the sideways span too where it differs.
+    const DeflectionSpan& y = d.deflectionSpan;
+    const DeflectionSpan& z = d.sidewaysSpan;
+    const bool fromSupport = y.rule == DEFLECTION_FROM_SUPPORT;
     steps.push_back({fromSupport ? "Cantilever length" : "Span length", "L", "", d.deflectionLength, "in",
-                     fromSupport ? "deflection relative to the support (cantilever or overhang)"
-                                 : "deflection from the line through the supports",
-                     STEP_INFO});
+                     DeflectionSpanText(y), STEP_INFO});
+    if (z.rule != y.rule || z.ends[0] != y.ends[0] || z.ends[1] != y.ends[1] || z.free[0] != y.free[0]
+        || z.free[1] != y.free[1])
+        steps.push_back({"Sideways span", "Lz", "", z.length, "in", "Δz " + DeflectionSpanText(z), STEP_INFO});
     steps.push_back({"Allowed deflection", limitText, "", allowed, "in", "", STEP_INFO});
     steps.push_back({pqFormat("Largest %s deflection", what), "Δ = √(Δy² + Δz²)", "", largest, "in",
                      StationText(m, d, at->combination, at->x, ""), STEP_INFO});

@@ -23,8 +23,8 @@ constexpr int kX = 0, kN = 1, kVy = 2, kVz = 3, kMy = 5, kMz = 6, kDy = 7, kDz =
 // Unbraced segments take this many equal steps for F1-1 (quarter points fall on steps).
 constexpr int kCbSteps = 16;
 
-// Moments between stations follow a parabola under uniform load: interpolate through the
-// three nearest stations.
+// Without the member loads, moments between stations are taken on a parabola (as under uniform
+// load) through the three nearest stations.
 double Interpolate(const std::vector<pqVMD>& st, double fraction, int k)
 {
     if (st.empty())
@@ -221,16 +221,27 @@ void SetForces(SteelCheckInput& in, const DesignStation& st)
     in.Cmy = st.Cmy;
 }
 
-// The member's deflections in the combinations checked for them, relative to its span's
-// supports. The stations hold them from the chord between the member's ends: the ends' own
-// displacements (along the member's local axes) are added back first. `u0` and `u1` are the
-// span coordinates of the member's node 1 and node 2.
-void ReadDeflections(const CpqStruct& m, const pqBm& beam, size_t index, const DesignSpan& span, double spanLength,
-                     double u0, double u1, double ft, MemberDesignInput& d)
+// A member's place on a span, in working lengths: the span, its length and the span
+// coordinates of the member's node 1 and node 2.
+struct SpanPlace {
+    const DesignSpan* span = nullptr;
+    size_t place = 0;
+    double length = 0.0, u0 = 0.0, u1 = 0.0;
+};
+
+// The rule and the length of deflections measured over `span`.
+int DeflectionRuleOf(const DesignSpan& span)
 {
-    const bool fromSupport = span.free[0] != span.free[1];
-    d.deflectionRule = fromSupport ? DEFLECTION_FROM_SUPPORT : DEFLECTION_BETWEEN_SUPPORTS;
-    d.deflectionLength = spanLength;
+    return span.free[0] != span.free[1] ? DEFLECTION_FROM_SUPPORT : DEFLECTION_BETWEEN_SUPPORTS;
+}
+
+// The member's deflections in the combinations checked for them, along local y relative to the
+// supports of span y and along local z relative to those of span z. The stations hold them from
+// the chord between the member's ends: the ends' own displacements (along the member's local
+// axes) are added back first.
+void ReadDeflections(const CpqStruct& m, const pqBm& beam, size_t index, const SpanPlace (&spans)[2], double ft,
+                     MemberDesignInput& d)
+{
     pqBmEx ex;
     CpqBmGroup::GetBeamEx(ex, beam, m, 0);
     auto along = [&](const pqCombResult& r, int32_t node, int axis) {
@@ -253,16 +264,19 @@ void ReadDeflections(const CpqStruct& m, const pqBm& beam, size_t index, const D
         for (int k = 0; k < 2; ++k) {
             own[0][k] = along(r, beam.Nodes[0], k + 1);
             own[1][k] = along(r, beam.Nodes[1], k + 1);
-            ends[0][k] = along(r, span.ends[0], k + 1);
-            ends[1][k] = along(r, span.ends[1], k + 1);
+            ends[0][k] = along(r, spans[k].span->ends[0], k + 1);
+            ends[1][k] = along(r, spans[k].span->ends[1], k + 1);
         }
         for (const pqVMD& st : r.MemberForces[index].Stations) {
             const double x = st.Values[kX];
-            const double u = spanLength > 0.0 ? std::clamp((u0 + x * (u1 - u0)) / spanLength, 0.0, 1.0) : 0.0;
             double rel[2];
             for (int k = 0; k < 2; ++k) {
+                const SpanPlace& p = spans[k];
+                const DesignSpan& span = *p.span;
+                const double u = p.length > 0.0 ? std::clamp((p.u0 + x * (p.u1 - p.u0)) / p.length, 0.0, 1.0) : 0.0;
                 const double absolute = st.Values[kDy + k] + (1.0 - x) * own[0][k] + x * own[1][k];
-                const double support = !fromSupport ? (1.0 - u) * ends[0][k] + u * ends[1][k]
+                const double support = DeflectionRuleOf(span) == DEFLECTION_BETWEEN_SUPPORTS
+                                           ? (1.0 - u) * ends[0][k] + u * ends[1][k]
                                        : span.free[1] ? ends[0][k]
                                                       : ends[1][k];
                 rel[k] = absolute - support;
@@ -349,7 +363,7 @@ MemberDesignInput ReadMemberDesign(const CpqStruct& m, const pqBm& beam, const p
                                      : m.CombinationResults[c].MemberForces[member].Stations;
     };
 
-    // The member on its span, in working lengths; alone on a span of its own without spans.
+    // The member on its spans, in working lengths; alone on a span of its own without spans.
     DesignSpan alone;
     alone.members = {index};
     alone.reversed = {false};
@@ -357,10 +371,21 @@ MemberDesignInput ReadMemberDesign(const CpqStruct& m, const pqBm& beam, const p
     alone.length = d.length / fl;
     alone.ends[0] = beam.Nodes[0];
     alone.ends[1] = beam.Nodes[1];
-    const DesignSpan* found = settings.spans ? settings.spans->Of(index) : nullptr;
-    const DesignSpan& span = found ? *found : alone;
-    const size_t place = found ? static_cast<size_t>(settings.spans->placeOf[index]) : 0;
-    const double spanLength = span.length * fl;
+    auto placeOn = [&](int kind) {
+        SpanPlace p;
+        const DesignSpan* found = settings.spans ? settings.spans->Of(index, kind) : nullptr;
+        p.span = found ? found : &alone;
+        p.place = found ? settings.spans->PlaceOf(index, kind) : 0;
+        p.length = p.span->length * fl;
+        const double start = p.span->starts[p.place] * fl;
+        p.u0 = p.span->reversed[p.place] ? start + d.length : start;
+        p.u1 = p.span->reversed[p.place] ? start : start + d.length;
+        return p;
+    };
+    const SpanPlace braced = placeOn(SPAN_BRACED);
+    const DesignSpan& span = *braced.span;
+    const size_t place = braced.place;
+    const double spanLength = braced.length;
     auto memberLength = [&](size_t k) {
         return (k + 1 < span.members.size() ? span.starts[k + 1] : span.length) * fl - span.starts[k] * fl;
     };
@@ -408,18 +433,22 @@ MemberDesignInput ReadMemberDesign(const CpqStruct& m, const pqBm& beam, const p
                            : crit.Sway[1]   ? 1.0
                                             : MemberCm(inner, kMy, kVz, vl);
 
-        // F1-1 over a segment of the span from the moments of every member it covers.
+        // F1-1 over a segment of the span from the moments of every member it covers, by
+        // statics between the stations (without the loads, a parabola through them).
         std::vector<std::vector<pqVMD>> lists(span.members.size());
         auto momentAt = [&](double u) {
             size_t k = 0;
             while (k + 1 < span.members.size() && u > span.starts[k + 1] * fl)
                 ++k;
-            if (lists[k].empty())
-                lists[k] = k == place ? st : stationsOf(span.members[k], c);
             const double len = memberLength(k);
             double t = len > 0.0 ? std::clamp((u - span.starts[k] * fl) / len, 0.0, 1.0) : 0.0;
             if (span.reversed[k])
                 t = 1.0 - t;
+            pqVMD v;
+            if (settings.loadStations && settings.loadStations->At(span.members[k], static_cast<size_t>(c), t, v))
+                return v.Values[kMz];
+            if (lists[k].empty())
+                lists[k] = k == place ? st : stationsOf(span.members[k], c);
             return Interpolate(lists[k], t, kMz);
         };
         std::vector<double> cbOf(lastSegment + 1, crit.Cb);
@@ -454,7 +483,19 @@ MemberDesignInput ReadMemberDesign(const CpqStruct& m, const pqBm& beam, const p
         }
     }
 
-    ReadDeflections(m, beam, index, span, spanLength, along(place, 0.0), along(place, d.length), toWork[UNIT_TRANSLATION], d);
+    const SpanPlace deflection[2] = {placeOn(SPAN_DEFLECTION_Y), placeOn(SPAN_DEFLECTION_Z)};
+    ReadDeflections(m, beam, index, deflection, toWork[UNIT_TRANSLATION], d);
+    for (int k = 0; k < 2; ++k) {
+        DeflectionSpan& out = k == 0 ? d.deflectionSpan : d.sidewaysSpan;
+        out.rule = DeflectionRuleOf(*deflection[k].span);
+        out.length = deflection[k].length;
+        for (int e = 0; e < 2; ++e) {
+            out.ends[e] = deflection[k].span->ends[e];
+            out.free[e] = deflection[k].span->free[e];
+        }
+    }
+    d.deflectionRule = d.deflectionSpan.rule;
+    d.deflectionLength = d.deflectionSpan.length;
     d.totalAllowed = d.deflectionLength / settings.totalLimit;
     d.liveAllowed = d.deflectionLength / settings.liveLimit;
     return d;

@@ -32,17 +32,27 @@ struct DesignStation {
 };
 
 // Local deflections at one station of a combination checked for deflection, relative to the
-// member's supports (DeflectionRule).
+// member's supports in each direction (DeflectionRule).
 struct DeflectionStation {
     int32_t combination = 0;
     double x = 0.0;
     double dy = 0.0, dz = 0.0;  // along local y (bending about z) and local z
 };
 
-// How deflections are measured: from the line through the supported ends of the member's span
-// (a span of members in line, DesignSpans.h), or, where one end of the span is free, as the
-// displacement relative to the supported end (a cantilever or an overhang).
+// How deflections are measured: from the line through the ends of the member's span (members
+// in line between the nodes that hold them in the direction concerned, DesignSpans.h), or,
+// where one end of the span is free, as the displacement relative to the held end (a
+// cantilever or an overhang).
 enum DeflectionRule { DEFLECTION_BETWEEN_SUPPORTS = 0, DEFLECTION_FROM_SUPPORT = 1 };
+
+// The span deflections along one local axis are measured over: its rule, its length (in) and
+// its end nodes, an end free where nothing holds it.
+struct DeflectionSpan {
+    int rule = DEFLECTION_BETWEEN_SUPPORTS;
+    double length = 0.0;
+    int32_t ends[2] = {0, 0};
+    bool free[2] = {false, false};
+};
 
 struct MemberDesignInput {
     const pqBm* beam = nullptr;
@@ -58,7 +68,8 @@ struct MemberDesignInput {
     std::vector<DesignStation> stations;
     std::vector<DeflectionStation> total, live;
     int deflectionRule = DEFLECTION_BETWEEN_SUPPORTS;
-    double deflectionLength = 0.0;                 // the span's length, which the limits divide
+    double deflectionLength = 0.0;                 // the local y span's length, which the limits divide
+    DeflectionSpan deflectionSpan, sidewaysSpan;   // along local y and local z
     double totalAllowed = 0.0, liveAllowed = 0.0;  // deflectionLength / limit
     // Stations that share Cb and the signs of Pr and Mrx share their strengths (without B1 and
     // for all but single angles); false checks every station from the start.

@@ -626,6 +626,65 @@ TEST(ConcreteDesignRun, PointLoadBetweenStationsIsDesignedFor)
     ExpectWithin(si->Values[4], 0.96187 * 645.16, 2e-5);
 }
 
+// The largest moment wherever it lies between stations: the same beam, 0.5 kip/in over its
+// first half, designed with 3, 4, 10 and 100 output segments: the shear is zero at 90 in, Mu+ =
+// 2025 kip-in there, a = 21.5 - sqrt(21.5^2 - 2 (2.25e6) / 40800) = 2.73950 in, As = 40800
+// (2.73950) / 60000 = 1.86286 in^2, whatever the segments (4 segments saw 1800 kip-in).
+TEST(ConcreteDesignRun, LargestMomentDoesNotDependOnTheOutputSegments)
+{
+    for (const unsigned segments : {3u, 4u, 10u, 100u}) {
+        CpqStruct m;
+        m.Nodes = {Nd(1, 0, 0, 0), Nd(2, 240, 0, 0)};
+        m.Materials.resize(1);
+        m.Materials[0].Id = 1;
+        pqSect s = Rect(1, "B12x24", 12, 24);
+        s.A = 288;
+        s.Ix = 13824;
+        s.Iy = 3456;
+        s.J = 8000;
+        m.Sections = {s};
+        m.BeamRcCriteria.resize(1);
+        m.BeamRcCriteria[0].Id = 1;
+        m.Beams = {Bm(1, 1, 2, 1)};
+        pqSupt a;
+        a.Id = 1;
+        for (int i = 0; i < 6; ++i) a.Restraint[i] = "111100"[i];
+        pqSupt b = a;
+        b.Id = 2;
+        for (int i = 0; i < 6; ++i) b.Restraint[i] = "011000"[i];
+        m.Supports = {a, b};
+        pqLoadCase lc;
+        lc.Id = 1;
+        lc.Label = "W";
+        m.LoadCases = {lc};
+        m.CaseLoads.resize(1);
+        pqLnLoad w;
+        w.Id = 1;
+        w.Direction = DIR_Y;
+        w.Distance[1] = 0.5;
+        w.Value[0] = w.Value[1] = -500;
+        m.CaseLoads[0].LineLoads = {w};
+        pqLoadComb c = Comb("W", 1);
+        c.Terms = {{"W", 1.0}};
+        m.LoadCombinations = {c};
+        m.OnLoadCombinationsChanged();
+        m.AnalysisOptions.NumberOfSegmentsForBeamOutput = segments;
+        m.ExecuteStatic();
+        m.ExecuteConcreteDesign();
+        ASSERT_EQ(m.BeamRcResults.size(), 1u);
+        double moment = 0.0, steel = 0.0, at = 0.0;
+        for (const pqBmRcStation& st : m.BeamRcResults[0].Stations)
+            if (st.Values[4] > steel) {
+                steel = st.Values[4];
+                moment = st.Values[2];
+                at = st.Values[0];
+            }
+        EXPECT_NEAR(at, 90.0 / 240.0, 1e-9) << segments;
+        ExpectWithin(moment, 2.025e6, 1e-9);
+        ExpectWithin(steel, 1.86286, 2e-5);
+    }
+}
+
 TEST(ConcreteDesignRun, SameDesignInKilonewtonsAndMetres)
 {
     BeamModel lbIn;

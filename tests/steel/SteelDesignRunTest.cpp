@@ -416,7 +416,7 @@ TEST(SteelDesignRun, CmFromTheEndMomentsAndB1)
 // Lb = 120 < Lr = 203.35 (F2-2): phi Mn = 0.9 Cb (5050 - 1938.5 (50.06 / 133.41)) = 3890.3 Cb
 // kip-in, capped at phi Mp = 4545: ratio 2400 / 3890.3 = 0.6169. F1-1 would give 1.6667 and
 // phi Mp (0.5281). Members: 1 free at node 2, 2 free at node 1 (an overhang drawn from its tip),
-// 3 with its tip braced sideways (a support in z): F1-1.
+// 3 with its tip braced sideways and against twist (a support in z and about x): F1-1.
 TEST(SteelDesignRun, CantileverWithAnUnbracedFreeEndTakesCbOne)
 {
     SteelModel t;
@@ -434,7 +434,7 @@ TEST(SteelDesignRun, CantileverWithAnUnbracedFreeEndTakesCbOne)
         t.b.Support(c.fixed, "111111");
         t.b.NodalLoad("P", c.tip, DIR_Y, -20000.0);
     }
-    t.b.Support(32, "001000");
+    t.b.Support(32, "001100");
     t.Combination("P", {{"P", 1.0}});
     t.m.SteelCriteria[0].Cb = 0.0;  // left to the program
     t.Solve();

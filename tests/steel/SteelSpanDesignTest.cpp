@@ -169,7 +169,7 @@ TEST(SteelSpanDesign, SimpleSpanOfTwoMembersTakesCbOfTheWholeSpan)
 //   = 0.7448 in against 0.5: 1.490, it fails;
 // - a simple span of two members 120 + 120 in under 0.3 kip/in: 5 w L^4 / (384 E I) = 0.5586 in
 //   at mid-span against 240 / 240 = 1.0.
-// The member report names the rule and its length.
+// The member report names the rule, its length and the nodes measured from.
 TEST(SteelSpanDesign, DeflectionsAreMeasuredFromTheSupports)
 {
     enum Kind { Cantilever, Overhang, SplitSpan };
@@ -177,10 +177,13 @@ TEST(SteelSpanDesign, DeflectionsAreMeasuredFromTheSupports)
         Kind kind;
         int member;
         double deflection, length;
-        const char* lengthText;
-    } cases[] = {{Cantilever, 1, 0.49655, 120.0, "Cantilever length"},
-                 {Overhang, 2, 0.74483, 120.0, "Cantilever length"},
-                 {SplitSpan, 1, 0.55862, 240.0, "Span length"}};
+        const char *lengthText, *note;
+    } cases[] = {{Cantilever, 1, 0.49655, 120.0, "Cantilever length",
+                  "deflection relative to the support at node 1 (cantilever or overhang)"},
+                 {Overhang, 2, 0.74483, 120.0, "Cantilever length",
+                  "deflection relative to the support at node 2 (cantilever or overhang)"},
+                 {SplitSpan, 1, 0.55862, 240.0, "Span length",
+                  "deflection from the line through the supports at nodes 1 and 3"}};
     for (const auto& c : cases) {
         SteelModel t;
         const int w = t.Section("W18X50");
@@ -220,8 +223,7 @@ TEST(SteelSpanDesign, DeflectionsAreMeasuredFromTheSupports)
         const steel::CalculationStep& rule = trace.totalDeflection.front();
         EXPECT_EQ(rule.text, c.lengthText);
         EXPECT_EQ(rule.value, c.length);
-        EXPECT_EQ(rule.note, c.kind == SplitSpan ? "deflection from the line through the supports"
-                                                 : "deflection relative to the support (cantilever or overhang)");
+        EXPECT_EQ(rule.note, c.note);
         ExpectWithin(Step(trace.totalDeflection, "Allowed deflection")->value, allowed, 1e-12);
         if (c.kind == Cantilever) {
             EXPECT_NEAR(s.UnityRatio, 0.993, 5e-4);
@@ -311,6 +313,254 @@ TEST(SteelSpanDesign, SingleAngleTakesCbAtMostOneAndAHalf)
     DesignIn(t, Metric(false));
     EXPECT_NEAR(t.Result(1).UnityRatio, ratio, 1e-9);
     EXPECT_NEAR(t.Result(1).Sections[0].Values[SV_MCX], 155.96 * 0.1129848290276167, 2e-3);
+}
+
+// What holds a node for the deflection check, W18X50 (Ix 800 in^4, E 29000 ksi), L/240 (and
+// L/360 for the live load): only a support in the direction or a member carrying to one.
+// - a simple span of 480 in (two members) with a hanger from its mid-span node, 30 kips at the
+//   hanger's free lower end: P L^3 / (48 E I) = 2.9793 in against 2.0: 1.4897 (live 2.2345);
+// - two cantilevers of 120 in whose tips an edge member joins, 25 kips at each tip: P L^3 /
+//   (3 E I) = 0.62069 in against 0.5: 1.2414;
+// - a cantilever of 120 in whose tip a support holds sideways only, 25 kips there: the same;
+// - a cantilever of 240 in with a hanger from its tip, 8 kips at the hanger's free end: 1.5890
+//   in against 1.0.
+// In kip-in (the model in lb and in) and again in kN and m: the same ratios.
+TEST(SteelSpanDesign, OnlyWhatHoldsTheBeamIsASupportForItsDeflection)
+{
+    enum Kind { HangerAtMidSpan, CantileversJoinedAtTheTips, SidewaysSupportAtTheTip, HangerAtTheTip };
+    const struct {
+        Kind kind;
+        double deflection, length;
+        const char* note;
+    } cases[] = {
+        {HangerAtMidSpan, 2.97931, 480.0, "deflection from the line through the supports at nodes 1 and 3"},
+        {CantileversJoinedAtTheTips, 0.620690, 120.0, "deflection relative to the support at node 1 (cantilever or overhang)"},
+        {SidewaysSupportAtTheTip, 0.620690, 120.0, "deflection relative to the support at node 1 (cantilever or overhang)"},
+        {HangerAtTheTip, 1.58897, 240.0, "deflection relative to the support at node 1 (cantilever or overhang)"},
+    };
+    for (const auto& c : cases) {
+        SteelModel t;
+        const int w = t.Section("W18X50");
+        switch (c.kind) {
+        case HangerAtMidSpan:
+            t.b.Node(1, 0, 0, 0);
+            t.b.Node(2, 240, 0, 0);
+            t.b.Node(3, 480, 0, 0);
+            t.b.Node(4, 240, -120, 0);
+            t.b.Beam(1, 1, 2).Sect = w;
+            t.b.Beam(2, 2, 3).Sect = w;
+            t.b.Beam(3, 2, 4).Sect = w;
+            t.b.Support(1, "111100");
+            t.b.Support(3, "011000");
+            t.b.NodalLoad("P", 4, DIR_Y, -30000.0);
+            break;
+        case CantileversJoinedAtTheTips:
+            t.b.Node(1, 0, 0, 0);
+            t.b.Node(2, 120, 0, 0);
+            t.b.Node(3, 0, 0, 120);
+            t.b.Node(4, 120, 0, 120);
+            t.b.Beam(1, 1, 2).Sect = w;
+            t.b.Beam(2, 3, 4).Sect = w;
+            t.b.Beam(3, 2, 4).Sect = w;
+            t.b.Support(1, "111111");
+            t.b.Support(3, "111111");
+            t.b.NodalLoad("P", 2, DIR_Y, -25000.0);
+            t.b.NodalLoad("P", 4, DIR_Y, -25000.0);
+            break;
+        case SidewaysSupportAtTheTip:
+            t.b.Node(1, 0, 0, 0);
+            t.b.Node(2, 120, 0, 0);
+            t.b.Beam(1, 1, 2).Sect = w;
+            t.b.Support(1, "111111");
+            t.b.Support(2, "001000");
+            t.b.NodalLoad("P", 2, DIR_Y, -25000.0);
+            break;
+        case HangerAtTheTip:
+            t.b.Node(1, 0, 0, 0);
+            t.b.Node(2, 240, 0, 0);
+            t.b.Node(3, 240, -120, 0);
+            t.b.Beam(1, 1, 2).Sect = w;
+            t.b.Beam(2, 2, 3).Sect = w;
+            t.b.Support(1, "111111");
+            t.b.NodalLoad("P", 3, DIR_Y, -8000.0);
+            break;
+        }
+        pqLoadComb& comb = t.Combination("P", {{"P", 1.0}});
+        comb.TotalDeflectionCheck = 1;
+        comb.LiveDeflectionCheck = 1;
+        t.Solve();
+        t.Design();
+        const pqSteelSectionResult& s = t.Result(1).Sections.at(0);
+        ExpectWithin(s.Values[SV_TOTAL_DEFLECTION], c.deflection, 2e-4);
+        const double total = c.deflection / (c.length / 240.0), live = c.deflection / (c.length / 360.0);
+        ExpectWithin(s.Values[SV_RATIO_FIRST + 6], total, 2e-4);
+        ExpectWithin(s.Values[SV_RATIO_FIRST + 7], live, 2e-4);
+        EXPECT_EQ(t.Result(1).Passes, 0) << c.kind;
+        const steel::SteelTrace trace = TraceSteelCheck(t.m, 1, "W18X50");
+        ASSERT_FALSE(trace.totalDeflection.empty());
+        EXPECT_EQ(trace.totalDeflection.front().note, c.note);
+        EXPECT_EQ(trace.totalDeflection.front().value, c.length);
+
+        DesignIn(t, Metric(false));
+        const pqSteelSectionResult& kn = t.Result(1).Sections.at(0);
+        ExpectWithin(kn.Values[SV_TOTAL_DEFLECTION], c.deflection * 25.4, 2e-4);
+        ExpectWithin(kn.Values[SV_RATIO_FIRST + 6], total, 2e-4);
+    }
+}
+
+// A cantilever of 240 in with a hanger from its tip (8 kips at the hanger's free lower end), Lb
+// the member: the hanger braces nothing, so the tip stays free: Cb 1.0, phi Mn = 2159.0 kip-in
+// (F2-3), ratio 1920 / 2159.0 = 0.889 (F1-1 over the member gave 1.6667). The same with a
+// support at the tip holding it sideways alone (no twist restrained). A simple span of two
+// members 120 + 120 in with an unloaded hanger at the joint, 0.3 kip/in, Lb 240: Cb over the
+// whole span 1.1364, ratio 0.8804.
+TEST(SteelSpanDesign, OnlyWhatHoldsTheBeamSidewaysAndAgainstTwistBracesIt)
+{
+    enum Kind { HangerAtTheTip, SidewaysSupportAtTheTip, HangerAtMidSpan };
+    const struct {
+        Kind kind;
+        double cb, ratio;
+    } cases[] = {{HangerAtTheTip, 1.0, 0.8893}, {SidewaysSupportAtTheTip, 1.0, 0.8893}, {HangerAtMidSpan, 12.5 / 11.0, 0.8804}};
+    const double phiMn = 0.9 * ElasticLtb(Shape("W18X50"), 240.0, 1.0);
+    for (const auto& c : cases) {
+        SteelModel t;
+        const int w = t.Section("W18X50");
+        t.b.Node(1, 0, 0, 0);
+        if (c.kind == HangerAtMidSpan) {
+            t.b.Node(2, 120, 0, 0);
+            t.b.Node(3, 240, 0, 0);
+            t.b.Node(4, 120, -120, 0);
+            t.b.Beam(1, 1, 2).Sect = w;
+            t.b.Beam(2, 2, 3).Sect = w;
+            t.b.Beam(3, 2, 4).Sect = w;
+            t.b.Support(1, "111100");
+            t.b.Support(3, "011000");
+            t.b.LineLoad("W", 1, DIR_Y, -300.0);
+            t.b.LineLoad("W", 2, DIR_Y, -300.0);
+            t.m.SteelCriteria[0].Lb = 240.0;
+        } else {
+            t.b.Node(2, 240, 0, 0);
+            t.b.Beam(1, 1, 2).Sect = w;
+            t.b.Support(1, "111111");
+            if (c.kind == HangerAtTheTip) {
+                t.b.Node(3, 240, -120, 0);
+                t.b.Beam(2, 2, 3).Sect = w;
+                t.b.NodalLoad("W", 3, DIR_Y, -8000.0);
+            } else {
+                t.b.Support(2, "001000");
+                t.b.NodalLoad("W", 2, DIR_Y, -8000.0);
+            }
+        }
+        t.Combination("W", {{"W", 1.0}});
+        t.m.SteelCriteria[0].Cb = 0.0;
+        t.Solve();
+        t.Design();
+        const pqSteelResult& r = t.Result(1);
+        EXPECT_NEAR(r.Cb, c.cb, 2e-4) << c.kind;
+        EXPECT_NEAR(r.UnityRatio, c.ratio, 5e-4) << c.kind;
+        if (c.kind != HangerAtMidSpan)
+            ExpectWithin(r.Sections[0].Values[SV_MCX], phiMn * 1000.0, 1e-6);
+        EXPECT_NEAR(t.Result(c.kind == HangerAtMidSpan ? 2 : 1).Cb, c.cb, 2e-4);
+        DesignIn(t, Metric(false));
+        EXPECT_NEAR(t.Result(1).UnityRatio, c.ratio, 5e-4) << c.kind;
+    }
+}
+
+// The everyday case: a girder of 240 in (two members of 120) with a floor beam framing in at
+// right angles at mid-span, 60 in long, its far end pinned, 0.5 kip/in on it. The floor beam
+// holds nothing up: the girder's deflection is its mid-span node's displacement in the
+// analysis, measured from the supports at nodes 1 and 3 over 240 in. The floor beam rests on
+// the girder between the girder's supports: its deflection is measured from the line through
+// node 4 and node 2. Sideways, the floor beam holds the girder at mid-span: the report names
+// that span too.
+TEST(SteelSpanDesign, GirderWithAFloorBeamIsMeasuredFromItsSupports)
+{
+    SteelModel t;
+    const int w = t.Section("W18X50");
+    t.b.Node(1, 0, 0, 0);
+    t.b.Node(2, 120, 0, 0);
+    t.b.Node(3, 240, 0, 0);
+    t.b.Node(4, 120, 0, 60);
+    t.b.Beam(1, 1, 2).Sect = w;
+    t.b.Beam(2, 2, 3).Sect = w;
+    t.b.Beam(3, 4, 2).Sect = w;
+    t.b.Support(1, "111100");
+    t.b.Support(3, "011000");
+    t.b.Support(4, "111000");
+    t.b.LineLoad("W", 3, DIR_Y, -500.0);
+    t.Combination("W", {{"W", 1.0}}).TotalDeflectionCheck = 1;
+    t.Solve();
+    t.Design();
+    // node 2 is the second node of the list
+    const double moved = std::abs(t.m.CombinationResults[0].NodalDisplacements.at(1).Values[1]);
+    ExpectWithin(moved, 0.18617, 2e-4);  // about 15 kips / (48 E I / L^3) = 0.18621
+    for (int id : {1, 2}) {
+        const pqSteelSectionResult& s = t.Result(id).Sections.at(0);
+        ExpectWithin(s.Values[SV_TOTAL_DEFLECTION], moved, 1e-6);
+        ExpectWithin(s.Values[SV_RATIO_FIRST + 6], moved / 1.0, 1e-6);
+        const steel::SteelTrace trace = TraceSteelCheck(t.m, id, "W18X50");
+        ASSERT_FALSE(trace.totalDeflection.empty());
+        EXPECT_EQ(trace.totalDeflection.front().note, "deflection from the line through the supports at nodes 1 and 3");
+        EXPECT_EQ(trace.totalDeflection.front().value, 240.0);
+        // sideways the floor beam, pinned at its far end, holds the girder at mid-span
+        const steel::CalculationStep* side = Step(trace.totalDeflection, "Sideways span");
+        ASSERT_TRUE(side);
+        EXPECT_EQ(side->value, 120.0);
+        EXPECT_EQ(side->note, id == 1 ? "Δz deflection from the line through the supports at nodes 1 and 2"
+                                      : "Δz deflection from the line through the supports at nodes 2 and 3");
+    }
+    const steel::SteelTrace floor = TraceSteelCheck(t.m, 3, "W18X50");
+    ASSERT_FALSE(floor.totalDeflection.empty());
+    EXPECT_EQ(floor.totalDeflection.front().note, "deflection from the line through the supports at nodes 4 and 2");
+}
+
+// The largest moment wherever it lies between stations: a braced W18X50 simple span of 240 in
+// (Lb 60 in, phi Mp = 4545 kip-in), designed with 3, 4, 10 and 100 output segments:
+// - 0.5 kip/in over its first half: zero shear at 90 in, 2025 kip-in, 0.4455;
+// - 0.5 kip/in over its length: wL^2/8 = 3600 kip-in, 0.7921;
+// - a load rising from 0 to 0.5 kip/in: w L^2 / (9 sqrt 3) = 1847.5 kip-in at L / sqrt 3, 0.4065;
+// - 0.02 kip/in over its length sideways: 144 kip-in about y against phi Mpy = 0.9 (50) 16.6 =
+//   747 kip-in (F6-1), 0.1928;
+// - 0.5 kip/in over its first half, unbraced (Lb 240, Cb by F1-1 from Mmax 2025 at 90 in and
+//   1800, 1800 and 900 kip-in at the quarter points: 12.5 (2025) / (2.5 (2025) + 3 (1800) + 4
+//   (1800) + 3 (900)) = 1.2431; phi Mn = 1.2431 (2159.0) = 2683.9 kip-in by F2-3: 0.7545).
+TEST(SteelSpanDesign, LargestMomentDoesNotDependOnTheOutputSegments)
+{
+    enum Kind { FirstHalf, Whole, Rising, Sideways, Unbraced };
+    const struct {
+        Kind kind;
+        double moment, ratio;  // kip-in
+    } cases[] = {{FirstHalf, 2025.0, 2025.0 / 4545.0},
+                 {Whole, 3600.0, 3600.0 / 4545.0},
+                 {Rising, 0.5 * 240.0 * 240.0 / (9.0 * std::sqrt(3.0)), 0.5 * 240.0 * 240.0 / (9.0 * std::sqrt(3.0)) / 4545.0},
+                 {Sideways, 0.02 * 240.0 * 240.0 / 8.0, 0.02 * 240.0 * 240.0 / 8.0 / (0.9 * 50.0 * 16.6)},
+                 {Unbraced, 2025.0, 2025.0 / (0.9 * ElasticLtb(Shape("W18X50"), 240.0, 12.5 * 2025.0 / 20362.5))}};
+    for (const auto& c : cases)
+        for (const unsigned segments : {3u, 4u, 10u, 100u}) {
+            SteelModel t;
+            t.Beam(1, 0, 240.0, t.Section("W18X50"), {});
+            pqLnLoad& l = t.b.LineLoad("W", 1, c.kind == Sideways ? DIR_Z : DIR_Y, -500.0);
+            if (c.kind == FirstHalf || c.kind == Unbraced)
+                l.Distance[1] = 0.5;
+            if (c.kind == Rising)
+                l.Value[0] = 0.0;
+            if (c.kind == Sideways)
+                l.Value[0] = l.Value[1] = -20.0;
+            t.Combination("W", {{"W", 1.0}});
+            t.m.SteelCriteria[0].Lb = c.kind == Unbraced ? 240.0 : 60.0;
+            t.m.SteelCriteria[0].Cb = c.kind == Unbraced ? 0.0 : 1.0;
+            t.m.AnalysisOptions.NumberOfSegmentsForBeamOutput = segments;
+            t.Solve();
+            t.Design();
+            const pqSteelSectionResult& s = t.Result(1).Sections.at(0);
+            const int moment = c.kind == Sideways ? SV_MRY : SV_MRX;
+            EXPECT_NEAR(std::abs(s.Values[moment]), c.moment * 1000.0, 1e-6 * c.moment * 1000.0) << c.kind << " " << segments;
+            EXPECT_NEAR(t.Result(1).UnityRatio, c.ratio, 1e-6) << c.kind << " " << segments;
+            if (segments != 4u)
+                continue;
+            DesignIn(t, Metric(false));
+            EXPECT_NEAR(t.Result(1).UnityRatio, c.ratio, 1e-6) << c.kind;
+        }
 }
 
 }  // namespace

@@ -79,12 +79,13 @@ TEST(DesignLoadStations, StationsAtTheLoadsMatchTheAnalysisThere)
     const DesignLoadStations stations(coarse);
     const std::vector<double> added = stations.AddedPositions(0);
     const std::vector<double> expected {0.12, 0.23, 0.37, 0.45, 0.53, 0.66, 0.81, 0.87};
-    ASSERT_EQ(added.size(), expected.size());
-    for (size_t i = 0; i < added.size(); ++i)
-        EXPECT_NEAR(added[i], expected[i], 1e-12);
+    for (double x : expected)
+        EXPECT_TRUE(std::any_of(added.begin(), added.end(), [&](double a) { return std::abs(a - x) < 1e-12; })) << x;
+    // besides the loads, the points where a moment peaks between stations
+    EXPECT_GT(added.size(), expected.size());
 
     const std::vector<pqVMD> list = stations.Stations(0, 0);
-    ASSERT_EQ(list.size(), 11u + 8u);  // 0.2 and 0.9 are no load positions; all added
+    ASSERT_EQ(list.size(), 11u + added.size());  // 0.2 and 0.9 are no load positions; all added
     EXPECT_TRUE(std::is_sorted(list.begin(), list.end(),
                                [](const pqVMD& p, const pqVMD& q) { return p.Values[0] < q.Values[0]; }));
     const std::vector<pqVMD>& reference = fine.CombinationResults[0].MemberForces[0].Stations;
@@ -108,6 +109,15 @@ TEST(DesignLoadStations, StationsAtTheLoadsMatchTheAnalysisThere)
             else
                 EXPECT_NEAR(got->Values[k], want->Values[k], tol) << x << " " << k;
         }
+    }
+    // No moment of the analysis with 100 segments exceeds the largest the design sees.
+    for (int k : {kT, kMy, kMz}) {
+        double design = 0.0, analysis = 0.0;
+        for (const pqVMD& v : list)
+            design = std::max(design, std::abs(v.Values[k]));
+        for (const pqVMD& v : reference)
+            analysis = std::max(analysis, std::abs(v.Values[k]));
+        EXPECT_GE(design, analysis - 1e-9 * analysis) << k;
     }
     // The output stations themselves pass through as they are.
     for (const pqVMD& v : coarse.CombinationResults[0].MemberForces[0].Stations) {
