@@ -1,5 +1,7 @@
 #include "analysis/M3dOverlap.h"
 
+#include "analysis/BoxTree.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -84,14 +86,6 @@ Shape MakeShape(const M3dMesh& mesh, const std::array<uint32_t, 4>& corners)
     return s;
 }
 
-bool BoxesMeet(const Vec& aLo, const Vec& aHi, const Vec& bLo, const Vec& bHi)
-{
-    for (int k = 0; k < 3; ++k)
-        if (aHi[k] < bLo[k] || bHi[k] < aLo[k])
-            return false;
-    return true;
-}
-
 // Every corner of each within a small fraction of the smaller element of the other's plane:
 // elements that meet at an angle (a wall under a slab) never are.
 bool OnePlane(const Shape& a, const Shape& b)
@@ -143,103 +137,6 @@ bool ShareArea(const Shape& a, const Shape& b)
     };
     return !separatedBySideOf(pa) && !separatedBySideOf(pb);
 }
-
-// A bounding-box tree over the elements, split at the median of the longest spread of their
-// centres: it follows the elements' own sizes, so a graded mesh (millimetre elements beside
-// metre ones) costs no more per element than a uniform one.
-class BoxTree {
-public:
-    explicit BoxTree(const std::vector<Shape>& shapes) : m_shapes(shapes), m_order(shapes.size())
-    {
-        std::iota(m_order.begin(), m_order.end(), uint32_t(0));
-        m_nodes.reserve(2 * shapes.size() / LeafSize + 2);
-        m_nodes.resize(1);
-        Build(0, 0, static_cast<uint32_t>(m_order.size()));
-    }
-
-    // The smallest element index below `limit` whose box meets element `e`'s and for which
-    // `meets(e, other)` holds; `limit` when none does.
-    template <class Meets>
-    std::size_t FirstMeeting(std::size_t e, std::size_t limit, Meets meets) const
-    {
-        const Shape& s = m_shapes[e];
-        std::size_t best = limit;
-        uint32_t stack[64];
-        int top = 0;
-        stack[top++] = 0;
-        while (top > 0) {
-            const Node& node = m_nodes[stack[--top]];
-            if (node.lowest >= best || !BoxesMeet(node.lo, node.hi, s.lo, s.hi))
-                continue;
-            if (node.left == 0) {
-                for (uint32_t i = node.begin; i < node.end; ++i) {
-                    const uint32_t other = m_order[i];
-                    if (other < best && other != e && BoxesMeet(m_shapes[other].lo, m_shapes[other].hi, s.lo, s.hi)
-                        && meets(e, other))
-                        best = other;
-                }
-                continue;
-            }
-            stack[top++] = node.left + 1;
-            stack[top++] = node.left;
-        }
-        return best;
-    }
-
-private:
-    static constexpr uint32_t LeafSize = 4;
-
-    struct Node {
-        Vec lo, hi;
-        uint32_t begin, end;
-        uint32_t left;    // the children are left and left + 1; 0 in a leaf
-        uint32_t lowest;  // the smallest element index below the node
-    };
-
-    // Every split halves its range, so the depth stays near log2 of the count.
-    void Build(uint32_t slot, uint32_t begin, uint32_t end)
-    {
-        Node node {};
-        node.begin = begin;
-        node.end = end;
-        node.lo = {1e300, 1e300, 1e300};
-        node.hi = {-1e300, -1e300, -1e300};
-        node.lowest = UINT32_MAX;
-        Vec cLo = node.lo, cHi = node.hi;
-        for (uint32_t i = begin; i < end; ++i) {
-            const Shape& s = m_shapes[m_order[i]];
-            node.lowest = std::min(node.lowest, m_order[i]);
-            for (int a = 0; a < 3; ++a) {
-                node.lo[a] = std::min(node.lo[a], s.lo[a]);
-                node.hi[a] = std::max(node.hi[a], s.hi[a]);
-                const double c = s.lo[a] + s.hi[a];
-                cLo[a] = std::min(cLo[a], c);
-                cHi[a] = std::max(cHi[a], c);
-            }
-        }
-        if (end - begin > LeafSize) {
-            int axis = 0;
-            for (int a = 1; a < 3; ++a)
-                if (cHi[a] - cLo[a] > cHi[axis] - cLo[axis])
-                    axis = a;
-            const uint32_t middle = begin + (end - begin) / 2;
-            std::nth_element(m_order.begin() + begin, m_order.begin() + middle, m_order.begin() + end,
-                             [&](uint32_t x, uint32_t y) {
-                                 return m_shapes[x].lo[axis] + m_shapes[x].hi[axis]
-                                        < m_shapes[y].lo[axis] + m_shapes[y].hi[axis];
-                             });
-            node.left = static_cast<uint32_t>(m_nodes.size());
-            m_nodes.resize(m_nodes.size() + 2);
-            Build(node.left, begin, middle);
-            Build(node.left + 1, middle, end);
-        }
-        m_nodes[slot] = node;
-    }
-
-    const std::vector<Shape>& m_shapes;
-    std::vector<uint32_t> m_order;
-    std::vector<Node> m_nodes;
-};
 
 }  // namespace
 
@@ -338,14 +235,17 @@ std::optional<std::pair<std::size_t, std::size_t>> FindOverlappingElements(const
         shapes.push_back(MakeShape(mesh, c));
     std::optional<Pair> found = FindFold(mesh, corners, shapes);
     const std::size_t last = found ? found->second : count - 1;
-    const BoxTree tree(shapes);
-    auto coplanarOverlap = [&](std::size_t a, std::size_t b) {
-        return OnePlane(shapes[a], shapes[b]) && ShareArea(shapes[a], shapes[b]);
-    };
+    std::vector<BoxTree::Box> boxes;
+    boxes.reserve(count);
+    for (const Shape& s : shapes)
+        boxes.push_back({s.lo, s.hi});
+    const BoxTree tree(std::move(boxes));
     // Elements in file order: the first one that overlaps an earlier one ends the search.
     for (std::size_t e = 1; e <= last; ++e) {
         const std::size_t limit = found && found->second == e ? found->first : e;
-        const std::size_t other = tree.FirstMeeting(e, limit, coplanarOverlap);
+        const std::size_t other = tree.First({shapes[e].lo, shapes[e].hi}, limit, [&](std::size_t o) {
+            return OnePlane(shapes[o], shapes[e]) && ShareArea(shapes[o], shapes[e]);
+        });
         if (other < limit)
             return Pair {other, e};
     }
