@@ -205,13 +205,17 @@ std::optional<Pair> FindFold(const M3dMesh& mesh, const Corners& corners, const 
         std::size_t end = first + 1;
         while (end < sides.size() && sides[end].key == sides[first].key)
             ++end;
-        for (std::size_t x = first; x < end; ++x)
-            for (std::size_t y = x + 1; y < end; ++y) {
+        // Entries run by element: the first later one folded over an earlier one is the side's
+        // pair, so a side that many elements share costs no more than the first few of them.
+        bool folded = false;
+        for (std::size_t y = first + 1; y < end && !folded; ++y)
+            for (std::size_t x = first; x < y && !folded; ++x) {
                 const SideEntry& a = sides[x];
                 const SideEntry& b = sides[y];
                 if (a.element == b.element
                     || Dot(Inward(shapes[a.element], a.side), Inward(shapes[b.element], b.side)) <= FoldCosine)
                     continue;
+                folded = true;
                 const Pair pair {a.element, b.element};
                 if (!found || ReportedBefore(pair, *found))
                     found = pair;
