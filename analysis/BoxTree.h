@@ -97,11 +97,10 @@ private:
                 if (cHi[a] - cLo[a] > cHi[axis] - cLo[axis])
                     axis = a;
             const uint32_t middle = begin + (end - begin) / 2;
-            std::nth_element(m_order.begin() + begin, m_order.begin() + middle, m_order.begin() + end,
-                             [&](uint32_t x, uint32_t y) {
-                                 return m_boxes[x].lo[axis] + m_boxes[x].hi[axis]
-                                        < m_boxes[y].lo[axis] + m_boxes[y].hi[axis];
-                             });
+            std::nth_element(
+                m_order.begin() + begin, m_order.begin() + middle, m_order.begin() + end, [&](uint32_t x, uint32_t y) {
+                    return m_boxes[x].lo[axis] + m_boxes[x].hi[axis] < m_boxes[y].lo[axis] + m_boxes[y].hi[axis];
+                });
             node.left = static_cast<uint32_t>(m_nodes.size());
             m_nodes.resize(m_nodes.size() + 2);
             Build(node.left, begin, middle);

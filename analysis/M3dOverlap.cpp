@@ -47,10 +47,9 @@ struct Shape {
 
 std::size_t NodeIndex(const M3dMesh& mesh, int32_t number)
 {
-    return static_cast<std::size_t>(
-        std::lower_bound(mesh.Nodes.begin(), mesh.Nodes.end(), number,
-                         [](const M3dNode& n, int32_t v) { return n.Number < v; })
-        - mesh.Nodes.begin());
+    return static_cast<std::size_t>(std::lower_bound(mesh.Nodes.begin(), mesh.Nodes.end(), number,
+                                                     [](const M3dNode& n, int32_t v) { return n.Number < v; })
+                                    - mesh.Nodes.begin());
 }
 
 // Each element's four corners as indexes into mesh.Nodes.
@@ -197,7 +196,8 @@ std::optional<Pair> FindFold(const M3dMesh& mesh, const Corners& corners, const 
             const uint64_t a = same[corners[e][k]];
             const uint64_t b = same[corners[e][(k + 1) % 4]];
             if (a != b)
-                sides.push_back({std::min(a, b) << 32 | std::max(a, b), static_cast<uint32_t>(e), static_cast<uint8_t>(k)});
+                sides.push_back(
+                    {std::min(a, b) << 32 | std::max(a, b), static_cast<uint32_t>(e), static_cast<uint8_t>(k)});
         }
     std::sort(sides.begin(), sides.end());
     std::optional<Pair> found;

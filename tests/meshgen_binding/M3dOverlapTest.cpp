@@ -304,7 +304,8 @@ M3dMesh Square(double x, double y, double z, double side)
 // Round a fold: a unit square and a trapezoid folded back over it from its right side.
 M3dMesh Fold()
 {
-    return MeshOf({{0, 0, 0}, {1, 0, 0}, {0.3, 0.1, 0}, {0, 1, 0}, {1, 1, 0}, {0.3, 0.9, 0}}, {{1, 2, 5, 4}, {2, 5, 6, 3}});
+    return MeshOf({{0, 0, 0}, {1, 0, 0}, {0.3, 0.1, 0}, {0, 1, 0}, {1, 1, 0}, {0.3, 0.9, 0}},
+                  {{1, 2, 5, 4}, {2, 5, 6, 3}});
 }
 
 // A 6 x 3 grid whose fourth column of nodes is folded back to x = 1.4, over the second
@@ -334,8 +335,9 @@ M3dMesh Vee(double degrees)
     const double a = degrees * std::acos(-1.0) / 180;
     const M3dMesh first = Grid({-3, -2, -1, 0}, 4);
     M3dMesh mesh = first;
-    const M3dMesh second =
-        Mapped(first, [&](const M3dNode& n) { return Point {n.x * std::cos(a), n.y, -n.x * std::sin(a)}; });
+    const M3dMesh second = Mapped(first, [&](const M3dNode& n) {
+        return Point {n.x * std::cos(a), n.y, -n.x * std::sin(a)};
+    });
     // The second plate shares the first's nodes on the line.
     mesh = Joined(mesh, second);
     for (std::size_t e = first.Elements.size(); e < mesh.Elements.size(); ++e)
@@ -386,7 +388,11 @@ TEST(M3dOverlap, IndexedSearchAgreesWithTheUniformGrid)
         {"a uniform grid", Grid(Steps(20), 11), std::nullopt},
         {"a graded slab", graded, std::nullopt},
         {"the graded slab at 1,000 times the size",
-         Mapped(graded, [](const M3dNode& n) { return Point {1000 * n.x, 1000 * n.y, 1000 * n.z}; }), std::nullopt},
+         Mapped(graded,
+                [](const M3dNode& n) {
+                    return Point {1000 * n.x, 1000 * n.y, 1000 * n.z};
+                }),
+         std::nullopt},
         {"an element over a coarse one", stackedCoarse, std::pair<std::size_t, std::size_t> {0, gradedCount}},
         {"elements over the fine plate", stackedFine, std::nullopt},  // the pair found by the oracle
         {"a copy of an early element", copied, std::pair<std::size_t, std::size_t> {3, gradedCount}},
@@ -428,7 +434,8 @@ TEST(M3dOverlap, FoldsOnCurvedShellsAreRefused)
         {"a fold on a cylinder of 1,000 m", OnCylinder(Fold(), 1000), P {0, 1}},
         {"a fold on a cylinder of 50 m", OnCylinder(Fold(), 50), P {0, 1}},
         {"a fold on a cylinder of 5 m", OnCylinder(Fold(), 5), P {0, 1}},
-        {"a fold on a cylinder of 5 m, its nodes on the fold given twice", [] {
+        {"a fold on a cylinder of 5 m, its nodes on the fold given twice",
+         [] {
              M3dMesh m = OnCylinder(Fold(), 5);
              m.Nodes.push_back(m.Nodes[1]);
              m.Nodes.back().Number = 7;
@@ -447,9 +454,11 @@ TEST(M3dOverlap, FoldsOnCurvedShellsAreRefused)
         {"a cylinder of radius 5", OnCylinder(Grid(Steps(12), 5), 5), std::nullopt},
         {"a cylinder of radius 2, a half round", OnCylinder(Grid(Steps(6), 3), 2), std::nullopt},
         {"a band round a sphere", SphereBand(3, 16), std::nullopt},
-        {"a saddle", Mapped(Grid(Steps(10), 11), [](const M3dNode& n) {
-             return Point {n.x, n.y, 0.05 * ((n.x - 5) * (n.x - 5) - (n.y - 5) * (n.y - 5))};
-         }),
+        {"a saddle",
+         Mapped(Grid(Steps(10), 11),
+                [](const M3dNode& n) {
+                    return Point {n.x, n.y, 0.05 * ((n.x - 5) * (n.x - 5) - (n.y - 5) * (n.y - 5))};
+                }),
          std::nullopt},
         {"plates meeting at 20 degrees", Vee(20), std::nullopt},
         {"plates meeting at 90 degrees", Vee(90), std::nullopt},

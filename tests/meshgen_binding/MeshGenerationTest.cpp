@@ -338,7 +338,8 @@ TEST_F(MeshGeneration, PlatesMeetOnALineButNoElementCoversAnother)
     } cases[] = {
         {"a slab over a wall (T)", m3d(tee, teePlates), 6, ""},
         {"a slab between walls above and below (X)", m3d(junction, plates), 8, ""},
-        {"a fold", m3d(fold, {{1, 2, 5, 4}, {2, 5, 6, 3}}), 0, "holds a broken mesh at line 12: element 2 overlaps element 1."},
+        {"a fold", m3d(fold, {{1, 2, 5, 4}, {2, 5, 6, 3}}), 0,
+         "holds a broken mesh at line 12: element 2 overlaps element 1."},
         {"a fold on a cylinder", m3d(curvedFold, {{1, 2, 5, 4}, {2, 5, 6, 3}}), 0,
          "holds a broken mesh at line 12: element 2 overlaps element 1."},
         {"an element stacked over a grid", m3d(stacked, stackedQuads), 0,

@@ -13,11 +13,11 @@
 #include "analysis/M3dImport.h"
 
 struct GradedSlab {
-    double Side = 400;        // the slab, from the origin
-    double Step = 4;          // the slab's step
-    double PlateCorner = 200; // the plate's lower-left corner on both axes
+    double Side = 400;         // the slab, from the origin
+    double Step = 4;           // the slab's step
+    double PlateCorner = 200;  // the plate's lower-left corner on both axes
     double PlateSide = 1;
-    double PlateStep = 0.002; // refined while a cell is larger than 1.25 times this
+    double PlateStep = 0.002;  // refined while a cell is larger than 1.25 times this
 };
 
 inline M3dMesh GradedSlabMesh(const GradedSlab& g)
@@ -45,7 +45,9 @@ inline M3dMesh GradedSlabMesh(const GradedSlab& g)
     // Cells in finest units: (i, j) the lower-left corner, `span` the side.
     auto cell = [&](auto&& self, int64_t i, int64_t j, int64_t span) -> void {
         const double size = static_cast<double>(span) * finest;
-        if (span > 1 && size > g.PlateStep + 0.5 * distance(static_cast<double>(i) * finest, static_cast<double>(j) * finest, size)) {
+        if (span > 1
+            && size > g.PlateStep
+                          + 0.5 * distance(static_cast<double>(i) * finest, static_cast<double>(j) * finest, size)) {
             const int64_t half = span / 2;
             for (int64_t b = 0; b < 2; ++b)
                 for (int64_t a = 0; a < 2; ++a)
