@@ -1,9 +1,12 @@
 #include "analysis/M3dOverlap.h"
 
+#include "analysis/BoxTree.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -27,6 +30,14 @@ double Length(const Vec& a)
     return std::sqrt(Dot(a, a));
 }
 
+using Pair = std::pair<std::size_t, std::size_t>;
+
+// The pair reported first: the one whose later element comes first in the file.
+bool ReportedBefore(const Pair& a, const Pair& b)
+{
+    return a.second != b.second ? a.second < b.second : a.first < b.first;
+}
+
 struct Shape {
     Vec p[4];
     Vec normal;   // unit
@@ -34,13 +45,31 @@ struct Shape {
     Vec lo, hi;
 };
 
-Shape MakeShape(const M3dMesh& mesh, const M3dElement& e)
+std::size_t NodeIndex(const M3dMesh& mesh, int32_t number)
+{
+    return static_cast<std::size_t>(std::lower_bound(mesh.Nodes.begin(), mesh.Nodes.end(), number,
+                                                     [](const M3dNode& n, int32_t v) { return n.Number < v; })
+                                    - mesh.Nodes.begin());
+}
+
+// Each element's four corners as indexes into mesh.Nodes.
+using Corners = std::vector<std::array<uint32_t, 4>>;
+
+Corners ElementCorners(const M3dMesh& mesh)
+{
+    Corners corners(mesh.Elements.size());
+    for (std::size_t e = 0; e < mesh.Elements.size(); ++e)
+        for (int k = 0; k < 4; ++k)
+            corners[e][k] = static_cast<uint32_t>(NodeIndex(mesh, mesh.Elements[e].Nodes[k]));
+    return corners;
+}
+
+Shape MakeShape(const M3dMesh& mesh, const std::array<uint32_t, 4>& corners)
 {
     Shape s {};
     for (int k = 0; k < 4; ++k) {
-        const auto it = std::lower_bound(mesh.Nodes.begin(), mesh.Nodes.end(), e.Nodes[k],
-                                         [](const M3dNode& n, int32_t v) { return n.Number < v; });
-        s.p[k] = {it->x, it->y, it->z};
+        const M3dNode& n = mesh.Nodes[corners[k]];
+        s.p[k] = {n.x, n.y, n.z};
     }
     const Vec d1 = Minus(s.p[2], s.p[0]), d2 = Minus(s.p[3], s.p[1]);
     const Vec n = Cross(d1, d2);
@@ -54,14 +83,6 @@ Shape MakeShape(const M3dMesh& mesh, const M3dElement& e)
             s.hi[a] = std::max(s.hi[a], s.p[k][a]);
         }
     return s;
-}
-
-bool BoxesMeet(const Shape& a, const Shape& b)
-{
-    for (int k = 0; k < 3; ++k)
-        if (a.hi[k] < b.lo[k] || b.hi[k] < a.lo[k])
-            return false;
-    return true;
 }
 
 // Every corner of each within a small fraction of the smaller element of the other's plane:
@@ -116,18 +137,92 @@ bool ShareArea(const Shape& a, const Shape& b)
     return !separatedBySideOf(pa) && !separatedBySideOf(pb);
 }
 
-// A cell's three indexes packed in one key, 21 bits each.
-constexpr int64_t CellIndexLimit = int64_t(1) << 21;
+}  // namespace
 
-struct CellEntry {
-    uint64_t cell;
-    uint32_t element;
-    bool operator<(const CellEntry& o) const { return cell != o.cell ? cell < o.cell : element < o.element; }
-};
+namespace {
 
-uint64_t CellKey(int64_t i, int64_t j, int64_t k)
+// Nodes at one point count as one: a fold joined through a second node of the same place is
+// still a fold.
+std::vector<uint32_t> NodesByPlace(const M3dMesh& mesh)
 {
-    return static_cast<uint64_t>(i) << 42 | static_cast<uint64_t>(j) << 21 | static_cast<uint64_t>(k);
+    std::vector<uint32_t> order(mesh.Nodes.size());
+    std::iota(order.begin(), order.end(), uint32_t(0));
+    auto place = [&](uint32_t i) { return std::array<double, 3> {mesh.Nodes[i].x, mesh.Nodes[i].y, mesh.Nodes[i].z}; };
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const auto pa = place(a), pb = place(b);
+        return pa != pb ? pa < pb : a < b;
+    });
+    std::vector<uint32_t> same(mesh.Nodes.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        same[order[k]] = k > 0 && place(order[k]) == place(order[k - 1]) ? same[order[k - 1]] : order[k];
+    return same;
+}
+
+// The unit direction from an element's side into the element, square to the side.
+Vec Inward(const Shape& s, int side)
+{
+    const Vec& p = s.p[side];
+    const Vec edge = Minus(s.p[(side + 1) % 4], p);
+    const Vec centre {0.25 * (s.p[0][0] + s.p[1][0] + s.p[2][0] + s.p[3][0]),
+                      0.25 * (s.p[0][1] + s.p[1][1] + s.p[2][1] + s.p[3][1]),
+                      0.25 * (s.p[0][2] + s.p[1][2] + s.p[2][2] + s.p[3][2])};
+    const Vec in = Minus(centre, p);
+    const double t = Dot(in, edge) / Dot(edge, edge);
+    const Vec w {in[0] - t * edge[0], in[1] - t * edge[1], in[2] - t * edge[2]};
+    const double l = Length(w);
+    return l > 0 ? Vec {w[0] / l, w[1] / l, w[2] / l} : Vec {0, 0, 0};
+}
+
+// Two elements on one side of their common side, less than this angle apart, lie over one
+// another: on a curved shell as on a plate. Plates meeting on a line stand further apart than
+// this, and a shell folded back on a curve of radius R over elements of size h is within
+// h / (2R) of its neighbour, so a fold is caught down to a radius of about three elements.
+const double FoldCosine = std::cos(10.0 * 3.14159265358979323846 / 180.0);
+
+// The first fold across a shared side, if any.
+std::optional<Pair> FindFold(const M3dMesh& mesh, const Corners& corners, const std::vector<Shape>& shapes)
+{
+    const std::vector<uint32_t> same = NodesByPlace(mesh);
+    struct SideEntry {
+        uint64_t key;  // the two nodes, smaller first
+        uint32_t element;
+        uint8_t side;
+        bool operator<(const SideEntry& o) const { return key != o.key ? key < o.key : element < o.element; }
+    };
+    std::vector<SideEntry> sides;
+    sides.reserve(4 * mesh.Elements.size());
+    for (std::size_t e = 0; e < mesh.Elements.size(); ++e)
+        for (int k = 0; k < 4; ++k) {
+            const uint64_t a = same[corners[e][k]];
+            const uint64_t b = same[corners[e][(k + 1) % 4]];
+            if (a != b)
+                sides.push_back(
+                    {std::min(a, b) << 32 | std::max(a, b), static_cast<uint32_t>(e), static_cast<uint8_t>(k)});
+        }
+    std::sort(sides.begin(), sides.end());
+    std::optional<Pair> found;
+    for (std::size_t first = 0; first < sides.size();) {
+        std::size_t end = first + 1;
+        while (end < sides.size() && sides[end].key == sides[first].key)
+            ++end;
+        // Entries run by element: the first later one folded over an earlier one is the side's
+        // pair, so a side that many elements share costs no more than the first few of them.
+        bool folded = false;
+        for (std::size_t y = first + 1; y < end && !folded; ++y)
+            for (std::size_t x = first; x < y && !folded; ++x) {
+                const SideEntry& a = sides[x];
+                const SideEntry& b = sides[y];
+                if (a.element == b.element
+                    || Dot(Inward(shapes[a.element], a.side), Inward(shapes[b.element], b.side)) <= FoldCosine)
+                    continue;
+                folded = true;
+                const Pair pair {a.element, b.element};
+                if (!found || ReportedBefore(pair, *found))
+                    found = pair;
+            }
+        first = end;
+    }
+    return found;
 }
 
 }  // namespace
@@ -137,70 +232,26 @@ std::optional<std::pair<std::size_t, std::size_t>> FindOverlappingElements(const
     const std::size_t count = mesh.Elements.size();
     if (count < 2)
         return std::nullopt;
+    const Corners corners = ElementCorners(mesh);
     std::vector<Shape> shapes;
     shapes.reserve(count);
-    double sizes = 0;
-    Vec origin {1e300, 1e300, 1e300}, far {-1e300, -1e300, -1e300};
-    for (const M3dElement& e : mesh.Elements) {
-        shapes.push_back(MakeShape(mesh, e));
-        sizes += shapes.back().size;
-        for (int a = 0; a < 3; ++a) {
-            origin[a] = std::min(origin[a], shapes.back().lo[a]);
-            far[a] = std::max(far[a], shapes.back().hi[a]);
-        }
-    }
-    // Cells about twice the mean element, coarser while large elements would fill too many or
-    // the mesh would span more cells than a key holds.
-    double cell = 2 * sizes / static_cast<double>(count);
-    if (!(cell > 0))
-        return std::nullopt;
-    auto cellOf = [&](double x, int a) { return static_cast<int64_t>(std::floor((x - origin[a]) / cell)); };
-    for (;;) {
-        double cells = 0;
-        for (const Shape& s : shapes) {
-            double n = 1;
-            for (int a = 0; a < 3; ++a)
-                n *= static_cast<double>(cellOf(s.hi[a], a) - cellOf(s.lo[a], a) + 1);
-            cells += n;
-        }
-        if (cells <= 16.0 * static_cast<double>(count) && cellOf(far[0], 0) < CellIndexLimit
-            && cellOf(far[1], 1) < CellIndexLimit && cellOf(far[2], 2) < CellIndexLimit)
-            break;
-        cell *= 2;
-    }
-    std::vector<CellEntry> entries;
-    for (std::size_t e = 0; e < count; ++e) {
-        const Shape& s = shapes[e];
-        for (int64_t i = cellOf(s.lo[0], 0); i <= cellOf(s.hi[0], 0); ++i)
-            for (int64_t j = cellOf(s.lo[1], 1); j <= cellOf(s.hi[1], 1); ++j)
-                for (int64_t k = cellOf(s.lo[2], 2); k <= cellOf(s.hi[2], 2); ++k)
-                    entries.push_back({CellKey(i, j, k), static_cast<uint32_t>(e)});
-    }
-    std::sort(entries.begin(), entries.end());
-    std::optional<std::pair<std::size_t, std::size_t>> found;
-    for (std::size_t first = 0; first < entries.size();) {
-        std::size_t end = first;
-        while (end < entries.size() && entries[end].cell == entries[first].cell)
-            ++end;
-        for (std::size_t x = first; x < end; ++x)
-            for (std::size_t y = x + 1; y < end; ++y) {
-                const Shape& a = shapes[entries[x].element];
-                const Shape& b = shapes[entries[y].element];
-                if (!BoxesMeet(a, b))
-                    continue;
-                // A pair is judged once: in the cell holding the low corner of the boxes' common part.
-                if (CellKey(cellOf(std::max(a.lo[0], b.lo[0]), 0), cellOf(std::max(a.lo[1], b.lo[1]), 1),
-                            cellOf(std::max(a.lo[2], b.lo[2]), 2))
-                    != entries[x].cell)
-                    continue;
-                if (!OnePlane(a, b) || !ShareArea(a, b))
-                    continue;
-                const std::pair<std::size_t, std::size_t> pair {entries[x].element, entries[y].element};
-                if (!found || pair.second < found->second
-                    || (pair.second == found->second && pair.first < found->first))
-                    found = pair;
-            }
-        first = end;
+    for (const auto& c : corners)
+        shapes.push_back(MakeShape(mesh, c));
+    std::optional<Pair> found = FindFold(mesh, corners, shapes);
+    const std::size_t last = found ? found->second : count - 1;
+    std::vector<BoxTree::Box> boxes;
+    boxes.reserve(count);
+    for (const Shape& s : shapes)
+        boxes.push_back({s.lo, s.hi});
+    const BoxTree tree(std::move(boxes));
+    // Elements in file order: the first one that overlaps an earlier one ends the search.
+    for (std::size_t e = 1; e <= last; ++e) {
+        const std::size_t limit = found && found->second == e ? found->first : e;
+        const std::size_t other = tree.First({shapes[e].lo, shapes[e].hi}, limit, [&](std::size_t o) {
+            return OnePlane(shapes[o], shapes[e]) && ShareArea(shapes[o], shapes[e]);
+        });
+        if (other < limit)
+            return Pair {other, e};
     }
     return found;
 }

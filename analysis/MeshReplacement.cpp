@@ -1,12 +1,13 @@
 #include "analysis/MeshReplacement.h"
 
+#include "analysis/BoxTree.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
-#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -54,56 +55,48 @@ bool OnTriangle(const Point& p, const Point& a, const Point& b, const Point& c, 
 
 using Quad = std::array<Point, 4>;
 
-// Quadrilaterals in cubic cells, so that a point meets only the quadrilaterals near it.
+// Quadrilaterals in a box tree, so that a point meets only the quadrilaterals near it however
+// their sizes are graded.
 class QuadGrid {
 public:
-    explicit QuadGrid(std::vector<Quad> quads) : Quads(std::move(quads))
-    {
-        double sum = 0;
-        for (const Quad& q : Quads)
-            sum += Length(q[2] - q[0]);
-        Cell = Quads.empty() ? 1 : std::max(sum / Quads.size(), 1e-9);
-        for (std::size_t i = 0; i < Quads.size(); ++i) {
-            Point low = Quads[i][0], high = low;
-            for (const Point& c : Quads[i]) {
-                low = {std::min(low.x, c.x), std::min(low.y, c.y), std::min(low.z, c.z)};
-                high = {std::max(high.x, c.x), std::max(high.y, c.y), std::max(high.z, c.z)};
-            }
-            const Key from = KeyOf(low), to = KeyOf(high);
-            for (long x = std::get<0>(from); x <= std::get<0>(to); ++x)
-                for (long y = std::get<1>(from); y <= std::get<1>(to); ++y)
-                    for (long z = std::get<2>(from); z <= std::get<2>(to); ++z)
-                        Cells[{x, y, z}].push_back(i);
-        }
-    }
+    explicit QuadGrid(std::vector<Quad> quads) : Quads(std::move(quads)), Tree(BoxesOf(Quads)) { }
 
     // The first quadrilateral that `p` lies on, within a thousandth of its size; -1 when none.
     long Find(const Point& p) const
     {
-        const auto found = Cells.find(KeyOf(p));
-        if (found == Cells.end())
-            return -1;
-        for (std::size_t i : found->second) {
+        const std::size_t found = Tree.First({{p.x, p.y, p.z}, {p.x, p.y, p.z}}, Quads.size(), [&](std::size_t i) {
             const Quad& q = Quads[i];
-            const double tolerance = 1e-3 * Length(q[2] - q[0]);
-            if (OnTriangle(p, q[0], q[1], q[2], tolerance) || OnTriangle(p, q[0], q[2], q[3], tolerance))
-                return static_cast<long>(i);
-        }
-        return -1;
+            const double tolerance = Tolerance(q);
+            return OnTriangle(p, q[0], q[1], q[2], tolerance) || OnTriangle(p, q[0], q[2], q[3], tolerance);
+        });
+        return found < Quads.size() ? static_cast<long>(found) : -1;
     }
 
 private:
-    using Key = std::tuple<long, long, long>;
+    static double Tolerance(const Quad& q) { return 1e-3 * Length(q[2] - q[0]); }
 
-    Key KeyOf(const Point& p) const
+    // Each box grown by the quadrilateral's tolerance, so that a point near it meets its box.
+    static BoxTree BoxesOf(const std::vector<Quad>& quads)
     {
-        return {std::lround(std::floor(p.x / Cell)), std::lround(std::floor(p.y / Cell)),
-                std::lround(std::floor(p.z / Cell))};
+        std::vector<BoxTree::Box> boxes;
+        boxes.reserve(quads.size());
+        for (const Quad& q : quads) {
+            const double t = Tolerance(q);
+            BoxTree::Box b {{q[0].x, q[0].y, q[0].z}, {q[0].x, q[0].y, q[0].z}};
+            for (const Point& c : q) {
+                const double at[3] = {c.x, c.y, c.z};
+                for (int a = 0; a < 3; ++a) {
+                    b.lo[a] = std::min(b.lo[a], at[a] - t);
+                    b.hi[a] = std::max(b.hi[a], at[a] + t);
+                }
+            }
+            boxes.push_back(b);
+        }
+        return BoxTree(std::move(boxes));
     }
 
     std::vector<Quad> Quads;
-    double Cell = 1;
-    std::map<Key, std::vector<std::size_t>> Cells;
+    BoxTree Tree;
 };
 
 Point Centre(const Quad& q)

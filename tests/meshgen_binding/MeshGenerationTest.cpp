@@ -320,6 +320,11 @@ TEST_F(MeshGeneration, PlatesMeetOnALineButNoElementCoversAnother)
     for (int j = 0; j < 2; ++j)
         for (int i = 0; i < 3; ++i)
             gridQuads.push_back({1 + i + 4 * j, 2 + i + 4 * j, 6 + i + 4 * j, 5 + i + 4 * j});
+    // The fold drawn on a cylinder of radius 5 about the line x = 0, z = 5.
+    std::vector<Node> fold {{0, 0, 0}, {1, 0, 0}, {0.3, 0.1, 0}, {0, 1, 0}, {1, 1, 0}, {0.3, 0.9, 0}};
+    std::vector<Node> curvedFold;
+    for (const Node& n : fold)
+        curvedFold.push_back({5 * std::sin(n.x / 5), n.y, 5 * (1 - std::cos(n.x / 5))});
     std::vector<Node> stacked = grid;
     std::vector<Quad> stackedQuads = gridQuads;
     for (const Node& n : {Node {0.5, 0.5, 0}, Node {2.5, 0.5, 0}, Node {2.5, 1.5, 0}, Node {0.5, 1.5, 0}})
@@ -333,8 +338,10 @@ TEST_F(MeshGeneration, PlatesMeetOnALineButNoElementCoversAnother)
     } cases[] = {
         {"a slab over a wall (T)", m3d(tee, teePlates), 6, ""},
         {"a slab between walls above and below (X)", m3d(junction, plates), 8, ""},
-        {"a fold",
-         m3d({{0, 0, 0}, {1, 0, 0}, {0.3, 0.1, 0}, {0, 1, 0}, {1, 1, 0}, {0.3, 0.9, 0}}, {{1, 2, 5, 4}, {2, 5, 6, 3}}), 0, "holds a broken mesh at line 12: element 2 overlaps element 1."},
+        {"a fold", m3d(fold, {{1, 2, 5, 4}, {2, 5, 6, 3}}), 0,
+         "holds a broken mesh at line 12: element 2 overlaps element 1."},
+        {"a fold on a cylinder", m3d(curvedFold, {{1, 2, 5, 4}, {2, 5, 6, 3}}), 0,
+         "holds a broken mesh at line 12: element 2 overlaps element 1."},
         {"an element stacked over a grid", m3d(stacked, stackedQuads), 0,
          "holds a broken mesh at line 27: element 7 overlaps element 1."},
     };
