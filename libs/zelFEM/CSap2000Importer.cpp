@@ -1024,6 +1024,7 @@ private:
     };
     struct Combo {
         std::string type;
+        bool typed = false;
         std::vector<ComboItem> items;
     };
 
@@ -1061,6 +1062,10 @@ private:
                 add(item.name, factor);
                 return true;
             }
+            if (type != m_caseTypes.end() && combo == combos.end()) {
+                why = "it names load case " + item.name + ", whose load patterns the file does not give";
+                return false;
+            }
         }
         if (combo == combos.end()) {
             why = "it names " + item.name + ", which is no load case of the file";
@@ -1094,10 +1099,13 @@ private:
             auto it = combos.find(name);
             if (it == combos.end()) {
                 order.push_back(name);
-                it = combos.emplace(name, Combo {"Linear Add", {}}).first;
+                it = combos.emplace(name, Combo {"Linear Add", false, {}}).first;
             }
-            if (const std::string* type = f.Find("ComboType"); type && it->second.items.empty())
+            // The type stands on the combination's first row that gives one.
+            if (const std::string* type = f.Find("ComboType"); type && !it->second.typed) {
                 it->second.type = *type;
+                it->second.typed = true;
+            }
             it->second.items.push_back({f.Text("CaseName"), f.TextOr("CaseType", ""), f.NumberOr("ScaleFactor", 1.0)});
         });
         std::size_t notLinear = 0;

@@ -273,6 +273,7 @@ TABLE:  "LOAD CASE DEFINITIONS"
    Case=LC-DEAD   Type=LinStatic
    Case=LIVE   Type=LinStatic
    Case=MODAL   Type=LinModal
+   Case=LC-WIND   Type=LinStatic
 TABLE:  "CASE - STATIC 1 - LOAD ASSIGNMENTS"
    Case=LC-DEAD   LoadType="Load pattern"   LoadName=DEAD   LoadSF=1
    Case=LIVE   LoadType="Load pattern"   LoadName=LIVE   LoadSF=1
@@ -289,6 +290,8 @@ TABLE:  "COMBINATION DEFINITIONS"
    ComboName=SEISMIC   ComboType="Linear Add"   CaseName=MODAL   ScaleFactor=1
    ComboName=LOOP   ComboType="Linear Add"   CaseName=LOOP   ScaleFactor=1
    ComboName=TYPO   ComboType="Linear Add"   CaseName=DAED   ScaleFactor=1
+   ComboName=WINDY   CaseName=LC-WIND   ScaleFactor=1
+   ComboName=WINDY   ComboType="Linear Add"   CaseName=LIVE   ScaleFactor=1
 )");
     ASSERT_EQ(Doc.LoadCombinations.size(), 2u);
     EXPECT_NEAR(Reactions("ULS")[2], 1.2 * 10 + 1.6 * 5, 1e-9);
@@ -299,7 +302,8 @@ TABLE:  "COMBINATION DEFINITIONS"
     const std::string history = History();
     for (const char* named : {"OVERENV (it names combination ENV of type Envelope)",
                               "SEISMIC (it names load case MODAL of type LinModal)", "LOOP (it contains itself",
-                              "TYPO (it names DAED, which is no load case of the file)", "MODAL (LinModal)"})
+                              "TYPO (it names DAED, which is no load case of the file)", "MODAL (LinModal)",
+                              "WINDY (it names load case LC-WIND, whose load patterns the file does not give)"})
         EXPECT_NE(history.find(named), std::string::npos) << named << "\n" << history;
 }
 
