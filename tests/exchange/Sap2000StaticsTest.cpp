@@ -214,7 +214,8 @@ TABLE:  "AREA LOADS - UNIFORM"
 }
 
 // A membrane section comes in without bending and transverse shear stiffness, and says so;
-// its roof, held at its corners, still carries its load.
+// its roof, pinned at its corners (nothing holds their rotations), still analyses and carries
+// its load.
 TEST_F(Sap2000Statics, AMembraneSectionIsTheNearestShellAndNamed)
 {
     ImportAndRun(std::string(R"(TABLE:  "JOINT COORDINATES"
@@ -225,7 +226,10 @@ TEST_F(Sap2000Statics, AMembraneSectionIsTheNearestShellAndNamed)
 TABLE:  "CONNECTIVITY - AREA"
    Area=1   NumJoints=4   Joint1=1   Joint2=2   Joint3=3   Joint4=4
 TABLE:  "JOINT RESTRAINT ASSIGNMENTS"
-   Joint=1   )") + Fixed + "\n   Joint=2   " + Fixed + "\n   Joint=3   " + Fixed + "\n   Joint=4   " + Fixed + R"(
+   Joint=1   U1=Yes   U2=Yes   U3=Yes
+   Joint=2   U1=Yes   U2=Yes   U3=Yes
+   Joint=3   U1=Yes   U2=Yes   U3=Yes
+   Joint=4   U1=Yes   U2=Yes   U3=Yes
 TABLE:  "MATERIAL PROPERTIES 02 - BASIC MECHANICAL PROPERTIES"
    Material=C30   UnitWeight=0   E1=30000000   U12=0.2   A1=0
 TABLE:  "AREA SECTION PROPERTIES"
@@ -236,7 +240,7 @@ TABLE:  "LOAD PATTERN DEFINITIONS"
    LoadPat=Q   SelfWtMult=0
 TABLE:  "AREA LOADS - UNIFORM"
    Area=1   LoadPat=Q   CoordSys=GLOBAL   Dir=Gravity   UnifLoad=2
-)");
+)"));
     ASSERT_EQ(Doc.Shell4s.size(), 1u);
     ASSERT_EQ(Doc.Thicknesses.size(), 1u);
     EXPECT_EQ(Doc.Thicknesses[0].fThick, 0.2);
