@@ -24,8 +24,8 @@ namespace {
 
 constexpr double RadiansPerDegree = 0.017453292519943295;
 
-// A membrane's bending and transverse shear stiffness factor: the least of the shell that
-// the solver takes (factors must be positive) without a singular plate.
+// A membrane's bending and transverse shear stiffness factor: the solver takes positive factors
+// only, and a millionth leaves the plate next to nothing while keeping it regular.
 constexpr double MembraneBendingFactor = 1e-6;
 
 struct Vector3 {
@@ -624,9 +624,10 @@ private:
             out.Thicknesses.push_back(t);
         });
         NameLeftOut("Area section", "Area sections",
-                    " has no bending stiffness: its shells were imported with its thickness and bending and "
-                    "transverse shear stiffness factors of 1e-06 (the model's factors are positive); a joint that "
-                    "nothing else holds out of the plane moves freely.",
+                    std::string(membranes.size() == 1 ? " has" : " have")
+                        + " no bending stiffness: the shells were imported with the thickness given and bending and "
+                          "transverse shear stiffness factors of 1e-06 (the model's factors are positive); a joint "
+                          "that nothing else holds out of the plane moves freely.",
                     membranes);
         NameLeftOut("Area section", "Area sections",
                     ": imported as shells of the thickness given, bending and membrane stiffness both.", others);
