@@ -207,7 +207,26 @@ std::string ClashText(const PropertyMatch (&m)[PropertyKindCount])
     return text;
 }
 
-std::string AppendCombinations(const CpqStruct& file, CpqStruct& open, bool& added)
+// The load cases are matched ignoring letter case: an item takes the label of the open
+// model's load case its file case went to, or the combination would name a case that is not.
+pqLoadComb CombinationInOpenCases(pqLoadComb c, const CpqStruct& file, const CpqStruct& open,
+                                  const std::map<std::size_t, std::size_t>& caseMap)
+{
+    for (pqLoadCombTerm& term : c.Terms) {
+        for (std::size_t i = 0; i < file.LoadCases.size(); ++i) {
+            if (file.LoadCases[i].Label != term.Name)
+                continue;
+            auto to = caseMap.find(i);
+            if (to != caseMap.end() && to->second < open.LoadCases.size())
+                term.Name = open.LoadCases[to->second].Label;
+            break;
+        }
+    }
+    return c;
+}
+
+std::string AppendCombinations(const CpqStruct& file, CpqStruct& open, const std::map<std::size_t, std::size_t>& caseMap,
+                               bool& added)
 {
     std::string existing;
     for (const pqLoadComb& c : file.LoadCombinations) {
@@ -216,7 +235,7 @@ std::string AppendCombinations(const CpqStruct& file, CpqStruct& open, bool& add
         if (found) {
             existing += "   " + c.Label + "\n";
         } else {
-            open.LoadCombinations.push_back(c);
+            open.LoadCombinations.push_back(CombinationInOpenCases(c, file, open, caseMap));
             added = true;
         }
     }
@@ -312,7 +331,7 @@ AppendMessages AppendModel(CMainDoc& open, CpqStruct& file, const AppendOptions&
 
     if (options.Loads) {
         bool added = false;
-        messages.ExistingCombinations = AppendCombinations(file, open, added);
+        messages.ExistingCombinations = AppendCombinations(file, open, caseMap, added);
         if (added)
             open.OnLoadCombinationsChanged();
     }

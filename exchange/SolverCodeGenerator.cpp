@@ -132,6 +132,36 @@ std::string Joined(const double* f, int n)
     return s;
 }
 
+// The API reads a load's distances as fractions of the member length; the model holds
+// fractions or lengths (its distance type). A member whose length cannot be had keeps the value.
+class MemberFractions {
+public:
+    explicit MemberFractions(const CpqStruct& model)
+    {
+        std::map<int32_t, const pqNd*> nodes;
+        for (const pqNd& n : model.Nodes)
+            nodes.emplace(n.Id, &n);
+        for (const pqBm& b : model.Beams) {
+            auto a = nodes.find(b.Nodes[0]), e = nodes.find(b.Nodes[1]);
+            if (a == nodes.end() || e == nodes.end())
+                continue;
+            const double dx = e->second->x - a->second->x, dy = e->second->y - a->second->y,
+                         dz = e->second->z - a->second->z;
+            m_lengths.emplace(b.Id, std::sqrt(dx * dx + dy * dy + dz * dz));
+        }
+    }
+    double operator()(int32_t member, int32_t distanceType, double distance) const
+    {
+        if (!pqIsAbsoluteDistance(distanceType))
+            return distance;
+        auto it = m_lengths.find(member);
+        return it != m_lengths.end() && it->second > 0.0 ? distance / it->second : distance;
+    }
+
+private:
+    std::map<int32_t, double> m_lengths;
+};
+
 // Variable names made of a prefix and a record id: "node12", "node_3" for the id -3, and
 // "node12_2" for the second record of id 12 (the load cases of a file may all be -1), so that
 // every name stands in C# and is declared once whatever the ids.
@@ -796,6 +826,7 @@ void CSolverCodeGenerator::WriteCaseLoads(std::ostream& out) const
     // One running number per kind of load, carried from case to case.
     int nodal = 0, point = 0, line = 0, memberThermal = 0, shellThermal = 0, brickThermal = 0, shell = 0, area = 0;
     int j = 0;
+    const MemberFractions fraction(Model());
     for (const pqCaseLoad& c : Model().CaseLoads) {
         const std::string cl = "caseload" + I(++j);
         BlankLine(out);
@@ -820,7 +851,8 @@ void CSolverCodeGenerator::WriteCaseLoads(std::ostream& out) const
                 Line(out, L3, "zelPointLoadCli " + v + " = new zelPointLoadCli();");
                 Line(out, L3,
                      v + ".setLoad(" + I(l.Id) + ", (int)" + EnumName(LoadSystemNames, l.CoordSystem) + ", "
-                         + D(l.Value) + ", " + D(l.Distance) + ", (int)" + Dof(l.Direction) + ");");
+                         + D(l.Value) + ", " + D(fraction(l.Id, l.DistanceType, l.Distance)) + ", (int)" + Dof(l.Direction)
+                         + ");");
                 Line(out, L3, cl + ".addPointLoad(" + v + ");");
             }
         if (group(!c.LineLoads.empty(), "// line loads in caseload"))
@@ -829,7 +861,8 @@ void CSolverCodeGenerator::WriteCaseLoads(std::ostream& out) const
                 Line(out, L3, "zelLineLoadCli " + v + " = new zelLineLoadCli();");
                 Line(out, L3,
                      v + ".setLoad(" + I(l.Id) + ", (int)" + EnumName(LoadSystemNames, l.CoordSystem) + ", "
-                         + D(l.Value[0]) + ", " + D(l.Value[1]) + ", " + D(l.Distance[0]) + ", " + D(l.Distance[1])
+                         + D(l.Value[0]) + ", " + D(l.Value[1]) + ", " + D(fraction(l.Id, l.DistanceType, l.Distance[0]))
+                         + ", " + D(fraction(l.Id, l.DistanceType, l.Distance[1]))
                          + ", (int)" + Dof(l.Direction) + ");");
                 Line(out, L3, cl + ".addLineLoad(" + v + ");");
             }

@@ -1,6 +1,7 @@
 #include "libs/zelFEM/CSap2000Importer.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -22,6 +23,31 @@
 namespace {
 
 constexpr double RadiansPerDegree = 0.017453292519943295;
+
+// A membrane's bending and transverse shear stiffness factor: the solver takes positive factors
+// only, and a millionth leaves the plate next to nothing while keeping it regular.
+constexpr double MembraneBendingFactor = 1e-6;
+
+struct Vector3 {
+    double x = 0.0, y = 0.0, z = 0.0;
+    Vector3 operator-(const Vector3& o) const { return {x - o.x, y - o.y, z - o.z}; }
+    Vector3 operator*(double k) const { return {x * k, y * k, z * k}; }
+};
+
+Vector3 Cross(const Vector3& a, const Vector3& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+double Dot(const Vector3& a, const Vector3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+double Length(const Vector3& a)
+{
+    return std::sqrt(Dot(a, a));
+}
 
 // One failure of the read, already worded for the user.
 struct ImportError {
@@ -321,6 +347,8 @@ const char* const ReadTablesList[] = {
     "FRAME LOADS - POINT",
     "FRAME LOADS - DISTRIBUTED",
     "AREA LOADS - UNIFORM",
+    "LOAD CASE DEFINITIONS",
+    "CASE - STATIC 1 - LOAD ASSIGNMENTS",
     "COMBINATION DEFINITIONS",
 };
 
@@ -516,20 +544,97 @@ private:
             s.Width = f.NumberOr("t2", 0.0);
             s.Cw = 0.0;
             m_sections[s.Label] = {s.Id, MaterialIndex(f, "Material")};
+            ReadFrameModifiers(f, s.Label);
             out.Sections.push_back(s);
         });
+        NameLeftOut("The mass and weight modifiers of frame section", "The mass and weight modifiers of frame sections",
+                    " were not imported: the model holds no mass or weight factors of members; the members' "
+                    "self weight and mass are those of the full section.",
+                    m_massModifiers);
+        NameLeftOut("The modifiers of frame section", "The modifiers of frame sections",
+                    " were not imported: the model's stiffness factors are positive; the members have the full "
+                    "stiffness there.",
+                    m_nonPositiveModifiers);
+    }
+
+    // The stiffness modifiers go to every member of the section; the model has no mass or
+    // weight factors, so those are named.
+    void ReadFrameModifiers(const Fields& f, const std::string& section)
+    {
+        static const std::pair<const char*, int> stiffness[] = {{"I3Mod", BM_F_IZ}, {"I2Mod", BM_F_IY},
+                                                                {"JMod", BM_F_J},   {"AMod", BM_F_A},
+                                                                {"A2Mod", BM_F_AY}, {"A3Mod", BM_F_AZ}};
+        std::array<double, BM_STIFFNESS_FACTOR_COUNT> factors;
+        factors.fill(1.0);
+        std::string refused;
+        for (const auto& [key, slot] : stiffness) {
+            const double factor = f.NumberOr(key, 1.0);
+            if (factor > 0.0)
+                factors[slot] = factor;
+            else
+                refused += std::string(refused.empty() ? "" : ", ") + key + "=" + f.Text(key);
+        }
+        m_sectionFactors[section] = factors;
+        if (!refused.empty())
+            m_nonPositiveModifiers.push_back(section + " (" + refused + ")");
+        std::string mass;
+        for (const char* key : {"MMod", "WMod"})
+            if (f.NumberOr(key, 1.0) != 1.0)
+                mass += std::string(mass.empty() ? "" : ", ") + key + "=" + f.Text(key);
+        if (!mass.empty())
+            m_massModifiers.push_back(section + " (" + mass + ")");
+    }
+
+    // One note naming a list: "<one> A<why>" or "<many> A, B<why>".
+    void NameLeftOut(const std::string& one, const std::string& many, const std::string& why,
+                     const std::vector<std::string>& names)
+    {
+        if (names.empty())
+            return;
+        std::string line = (names.size() == 1 ? one : many) + " ";
+        for (std::size_t i = 0; i < names.size(); ++i)
+            line += (i ? ", " : "") + names[i];
+        m_notes.push_back(line + why);
     }
 
     void ReadAreaSections(CpqStruct& out)
     {
+        std::vector<std::string> membranes, others, areaModifiers;
         ForEach("AREA SECTION PROPERTIES", [&](const Fields& f) {
             pqThick t;
             t.Id = static_cast<int32_t>(out.Thicknesses.size()) + 1;
             t.Label = f.Text("Section");
             t.fThick = f.Number("Thickness");
             m_areaSections[t.Label] = {t.Id, MaterialIndex(f, "Material")};
+            const std::string type = f.TextOr("Type", "Shell-Thin");
+            const std::string named = t.Label + " (Type=" + type + ")";
+            if (Upper(type) == "MEMBRANE") {
+                m_membranes.insert(t.Label);
+                membranes.push_back(named);
+            } else if (Upper(type).rfind("SHELL", 0) != 0 || Upper(type) == "SHELL-LAYERED") {
+                others.push_back(named);
+            }
+            std::string modifiers;
+            for (const char* key : {"F11Mod", "F22Mod", "F12Mod", "M11Mod", "M22Mod", "M12Mod", "V13Mod", "V23Mod",
+                                    "MMod", "WMod"})
+                if (f.NumberOr(key, 1.0) != 1.0)
+                    modifiers += std::string(modifiers.empty() ? "" : ", ") + key + "=" + f.Text(key);
+            if (!modifiers.empty())
+                areaModifiers.push_back(t.Label + " (" + modifiers + ")");
             out.Thicknesses.push_back(t);
         });
+        NameLeftOut("Area section", "Area sections",
+                    std::string(membranes.size() == 1 ? " has" : " have")
+                        + " no bending stiffness: the shells were imported with the thickness given and bending and "
+                          "transverse shear stiffness factors of 1e-06 (the model's factors are positive); a joint "
+                          "that nothing else holds out of the plane moves freely.",
+                    membranes);
+        NameLeftOut("Area section", "Area sections",
+                    ": imported as shells of the thickness given, bending and membrane stiffness both.", others);
+        NameLeftOut("The modifiers of area section", "The modifiers of area sections",
+                    " were not imported: the shells have the full stiffness, self weight and mass of their "
+                    "thickness.",
+                    areaModifiers);
     }
 
     void ReadElements(CpqStruct& out)
@@ -663,6 +768,8 @@ private:
                 f.Fail("frame section " + name + " does not exist");
             b.Sect = it->second.first;
             b.Mat = it->second.second;
+            const auto& factors = m_sectionFactors.at(name);
+            std::copy(factors.begin(), factors.end(), b.StiffnessFactors);
             const std::string mat = f.TextOr("MatProp", "Default");
             if (Upper(mat) != "DEFAULT")
                 b.Mat = MaterialIndex(f, "MatProp");
@@ -673,13 +780,17 @@ private:
             auto it = m_areaSections.find(name);
             if (it == m_areaSections.end())
                 f.Fail("area section " + name + " does not exist");
-            if (pqShell4* s = FindById(out.Shell4s, id)) {
-                s->Thick = it->second.first;
-                s->Mat = it->second.second;
-            } else if (pqShell3* s3 = FindById(out.Shell3s, id)) {
-                s3->Thick = it->second.first;
-                s3->Mat = it->second.second;
-            }
+            auto assign = [&](auto& shell) {
+                shell.Thick = it->second.first;
+                shell.Mat = it->second.second;
+                if (m_membranes.count(name))
+                    for (int k : {SH_F_MXX, SH_F_MYY, SH_F_MXY, SH_F_VXX, SH_F_VYY})
+                        shell.StiffnessFactors[k] = MembraneBendingFactor;
+            };
+            if (pqShell4* s = FindById(out.Shell4s, id))
+                assign(*s);
+            else if (pqShell3* s3 = FindById(out.Shell3s, id))
+                assign(*s3);
         });
     }
 
@@ -791,18 +902,83 @@ private:
         });
     }
 
+    // The unit normal of an area: by the right hand over its joints (for four, over the
+    // diagonals, the mean plane of a warped one).
+    std::optional<Vector3> AreaNormal(CpqStruct& out, int32_t id)
+    {
+        std::vector<Vector3> p;
+        auto at = [&](int32_t node) {
+            const pqNd* n = FindById(out.Nodes, node);
+            p.push_back({n->x, n->y, n->z});
+        };
+        if (const pqShell4* s = FindById(out.Shell4s, id))
+            for (int32_t n : s->Nodes)
+                at(n);
+        else if (const pqShell3* s3 = FindById(out.Shell3s, id))
+            for (int32_t n : s3->Nodes)
+                at(n);
+        const Vector3 n = p.size() == 4 ? Cross(p[2] - p[0], p[3] - p[1]) : Cross(p[1] - p[0], p[2] - p[0]);
+        const double length = Length(n);
+        if (!(length > 0.0))
+            return std::nullopt;
+        return n * (1.0 / length);
+    }
+
+    // The file's axes of an area: 3 the normal, 2 upward in the vertical plane through 3 (+Y
+    // when 3 is vertical), 1 = 2 x 3, horizontal.
+    static std::array<Vector3, 3> AreaAxes(const Vector3& normal)
+    {
+        const Vector3 up {0.0, 0.0, 1.0};
+        Vector3 two = up - normal * Dot(up, normal);
+        if (Length(two) < 1e-9)
+            two = {0.0, 1.0, 0.0};
+        two = two * (1.0 / Length(two));
+        return {Cross(two, normal), two, normal};
+    }
+
+    // Loads along the area's axes 1 and 2 become global components, and projected loads the
+    // global load on the true area that gives the same force: the solver takes neither form.
+    void AddAreaLoad(CpqStruct& out, const Fields& f, int32_t id, const LoadDirection& d, double value,
+                     IdSortedRecordVector<pqShellLoad>& list)
+    {
+        pqShellLoad l;
+        l.Id = id;
+        l.CoordSystem = d.system;
+        l.Direction = d.direction;
+        l.Value = value;
+        const bool alongPlane = d.system == COORD_LOCAL && d.direction != DIR_Z;
+        if (!alongPlane && d.system != COORD_PROJECTED) {
+            list.push_back(l);
+            return;
+        }
+        const std::optional<Vector3> normal = AreaNormal(out, id);
+        if (!normal)
+            f.Fail("area " + f.Text("Area") + " has no area: the direction of its load cannot be had");
+        l.CoordSystem = COORD_GLOBAL;
+        if (d.system == COORD_PROJECTED) {
+            const double n[3] = {normal->x, normal->y, normal->z};
+            l.Value = value * std::abs(n[d.direction]);
+            list.push_back(l);
+            return;
+        }
+        const Vector3 axis = AreaAxes(*normal)[d.direction];
+        const double components[3] = {axis.x, axis.y, axis.z};
+        for (int k = 0; k < 3; ++k) {
+            if (std::abs(components[k]) < 1e-12)
+                continue;
+            l.Direction = k;
+            l.Value = value * components[k];
+            list.push_back(l);
+        }
+    }
+
     void ReadAreaLoads(CpqStruct& out)
     {
         ForEach("AREA LOADS - UNIFORM", [&](const Fields& f) {
             const int32_t id = AreaId(f);
             pqCaseLoad& c = CaseOf(out, f);
             const LoadDirection d = ParseDirection(f, false);
-            pqShellLoad l;
-            l.Id = id;
-            l.CoordSystem = d.system;
-            l.Direction = d.direction;
-            l.Value = d.sign * f.Number("UnifLoad");
-            (m_areaKind[id] == 3 ? c.Shell3Loads : c.Shell4Loads).push_back(l);
+            AddAreaLoad(out, f, id, d, d.sign * f.Number("UnifLoad"), m_areaKind[id] == 3 ? c.Shell3Loads : c.Shell4Loads);
         });
         for (pqCaseLoad& c : out.CaseLoads) {
             auto byId = [](const auto& a, const auto& b) { return a.Id < b.Id; };
@@ -814,34 +990,149 @@ private:
         }
     }
 
-    void ReadCombinations(CpqStruct& out)
+    // Analysis cases: their type, and the patterns a linear static one applies with their
+    // factors. A combination names cases, whose names need not be those of the patterns.
+    void ReadAnalysisCases()
     {
-        std::map<std::string, std::size_t> index;
-        std::map<std::string, std::string> types;
-        std::size_t notLinear = 0;
-        ForEach("COMBINATION DEFINITIONS", [&](const Fields& f) {
-            const std::string& name = f.Text("ComboName");
-            if (const std::string* type = f.Find("ComboType"))
-                types.emplace(name, *type);
-            const std::string type = types.count(name) ? types[name] : "Linear Add";
-            if (Upper(type) != "LINEAR ADD") {
-                ++notLinear;
+        ForEach("LOAD CASE DEFINITIONS", [&](const Fields& f) {
+            m_caseTypes[f.Text("Case")] = f.TextOr("Type", "LinStatic");
+        });
+        ForEach("CASE - STATIC 1 - LOAD ASSIGNMENTS", [&](const Fields& f) {
+            StaticCase& c = m_staticCases[f.Text("Case")];
+            const std::string type = f.TextOr("LoadType", "Load pattern");
+            if (Upper(type) != "LOAD PATTERN") {
+                c.unreadable = "it applies a load of type " + type;
                 return;
             }
-            auto it = index.find(name);
-            if (it == index.end()) {
-                pqLoadComb comb;
-                comb.Label = name;
-                out.LoadCombinations.push_back(comb);
-                it = index.emplace(name, out.LoadCombinations.size() - 1).first;
-            }
-            const std::string& caseName = f.Text("CaseName");
-            if (!m_patterns.count(caseName))
-                f.Fail("load pattern " + caseName + " does not exist");
-            out.LoadCombinations[it->second].Terms.push_back({caseName, f.NumberOr("ScaleFactor", 1.0)});
+            const std::string& pattern = f.Text("LoadName");
+            if (!m_patterns.count(pattern))
+                f.Fail("load pattern " + pattern + " does not exist");
+            c.terms.push_back({pattern, f.NumberOr("LoadSF", 1.0)});
         });
+        std::vector<std::string> others;
+        for (const auto& [name, type] : m_caseTypes)
+            if (Upper(type) != "LINSTATIC")
+                others.push_back(name + " (" + type + ")");
+        NameLeftOut("Load case", "Load cases",
+                    others.size() == 1 ? " was not imported: it is not a linear static case."
+                                       : " were not imported: they are not linear static cases.",
+                    others);
+    }
+
+    struct ComboItem {
+        std::string name, type;
+        double factor = 1.0;
+    };
+    struct Combo {
+        std::string type;
+        bool typed = false;
+        std::vector<ComboItem> items;
+    };
+
+    // Adds `factor` times what `item` names to `terms`; false with the reason when it cannot.
+    bool Expand(const ComboItem& item, double factor, const std::map<std::string, Combo>& combos,
+                std::vector<std::string>& path, std::vector<pqLoadCombTerm>& terms, std::string& why)
+    {
+        auto add = [&](const std::string& pattern, double k) {
+            for (pqLoadCombTerm& t : terms)
+                if (t.Name == pattern) {
+                    t.Factor += k;
+                    return;
+                }
+            terms.push_back({pattern, k});
+        };
+        const bool namesCombo = Upper(item.type).find("COMBO") != std::string::npos;
+        auto combo = combos.find(item.name);
+        if (!namesCombo) {
+            auto type = m_caseTypes.find(item.name);
+            if (type != m_caseTypes.end() && Upper(type->second) != "LINSTATIC") {
+                why = "it names load case " + item.name + " of type " + type->second;
+                return false;
+            }
+            auto cased = m_staticCases.find(item.name);
+            if (cased != m_staticCases.end()) {
+                if (!cased->second.unreadable.empty()) {
+                    why = "it names load case " + item.name + ", and " + cased->second.unreadable;
+                    return false;
+                }
+                for (const pqLoadCombTerm& t : cased->second.terms)
+                    add(t.Name, factor * t.Factor);
+                return true;
+            }
+            if (m_patterns.count(item.name)) {
+                add(item.name, factor);
+                return true;
+            }
+            if (type != m_caseTypes.end() && combo == combos.end()) {
+                why = "it names load case " + item.name + ", whose load patterns the file does not give";
+                return false;
+            }
+        }
+        if (combo == combos.end()) {
+            why = "it names " + item.name + ", which is no load case of the file";
+            return false;
+        }
+        if (std::find(path.begin(), path.end(), item.name) != path.end()) {
+            why = "it contains itself through " + item.name;
+            return false;
+        }
+        if (Upper(combo->second.type) != "LINEAR ADD") {
+            why = "it names combination " + item.name + " of type " + combo->second.type;
+            return false;
+        }
+        path.push_back(item.name);
+        for (const ComboItem& inner : combo->second.items)
+            if (!Expand(inner, factor * inner.factor, combos, path, terms, why))
+                return false;
+        path.pop_back();
+        return true;
+    }
+
+    // Linear Add combinations become the model's, a nested one expanded into load cases; one
+    // that cannot be expanded is left out and named, and the others still come in.
+    void ReadCombinations(CpqStruct& out)
+    {
+        ReadAnalysisCases();
+        std::vector<std::string> order;
+        std::map<std::string, Combo> combos;
+        ForEach("COMBINATION DEFINITIONS", [&](const Fields& f) {
+            const std::string& name = f.Text("ComboName");
+            auto it = combos.find(name);
+            if (it == combos.end()) {
+                order.push_back(name);
+                it = combos.emplace(name, Combo {"Linear Add", false, {}}).first;
+            }
+            // The type stands on the combination's first row that gives one.
+            if (const std::string* type = f.Find("ComboType"); type && !it->second.typed) {
+                it->second.type = *type;
+                it->second.typed = true;
+            }
+            it->second.items.push_back({f.Text("CaseName"), f.TextOr("CaseType", ""), f.NumberOr("ScaleFactor", 1.0)});
+        });
+        std::size_t notLinear = 0;
+        std::vector<std::string> leftOut;
+        for (const std::string& name : order) {
+            const Combo& combo = combos[name];
+            if (Upper(combo.type) != "LINEAR ADD") {
+                notLinear += combo.items.size();
+                continue;
+            }
+            pqLoadComb comb;
+            comb.Label = name;
+            std::vector<std::string> path {name};
+            std::string why;
+            bool expanded = true;
+            for (const ComboItem& item : combo.items)
+                expanded = expanded && Expand(item, item.factor, combos, path, comb.Terms, why);
+            if (expanded)
+                out.LoadCombinations.push_back(comb);
+            else
+                leftOut.push_back(name + " (" + why + ")");
+        }
         if (notLinear)
             m_skipped.emplace_back("COMBINATION DEFINITIONS (not Linear Add)", notLinear);
+        NameLeftOut("Load combination", "Load combinations",
+                    leftOut.size() == 1 ? " was not imported." : " were not imported.", leftOut);
         // Results come per combination: a file without any gets one per load pattern.
         if (out.LoadCombinations.empty())
             for (const pqLoadCase& c : out.LoadCases) {
@@ -873,6 +1164,15 @@ private:
     std::map<std::string, int32_t> m_materials;
     std::map<std::string, std::pair<int32_t, int32_t>> m_sections, m_areaSections;  // id, material
     std::map<std::string, int> m_patterns;
+    struct StaticCase {
+        std::vector<pqLoadCombTerm> terms;
+        std::string unreadable;
+    };
+    std::map<std::string, std::string> m_caseTypes;
+    std::map<std::string, StaticCase> m_staticCases;
+    std::map<std::string, std::array<double, BM_STIFFNESS_FACTOR_COUNT>> m_sectionFactors;
+    std::vector<std::string> m_massModifiers, m_nonPositiveModifiers;
+    std::set<std::string> m_membranes;
 };
 
 }  // namespace

@@ -2,7 +2,9 @@
 // Reads a SAP2000 .s2k text file into a model. The subset read is this library's own:
 // joints, frames, areas (three or four joints), solids, restraints, frame releases and local
 // angles, materials, frame and area sections with their assignments, load patterns, joint,
-// frame and area loads and linear-add combinations. Other tables are named in a note.
+// frame and area loads, linear static load cases and linear-add combinations (nested ones
+// expanded into load patterns). Other tables, and what the model cannot hold of the tables read,
+// are named in a note.
 //
 // Values are converted from the file's units (PROGRAM CONTROL, CurrUnits) into the model's;
 // Z is vertical. The model is changed only when the whole file was read: on any error Process
@@ -22,7 +24,8 @@ public:
     // Why Process failed.
     const std::string& Error() const { return m_error; }
     // Lines for the command history: the tables left out, a file without units, the load
-    // patterns whose self weight the model cannot hold (it holds one load case's).
+    // patterns whose self weight the model cannot hold (it holds one load case's), modifiers
+    // and section types it cannot hold, combinations and load cases left out.
     const std::vector<std::string>& Notes() const { return m_notes; }
 
 private:

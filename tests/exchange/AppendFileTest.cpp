@@ -222,6 +222,10 @@ TEST_F(AppendFileCommand, RenumbersMovesAndMatchesByLabel)
     EXPECT_EQ(Ids(Doc.Masses), "105 ");
     ASSERT_EQ(Doc.LoadCombinations.size(), 2u);
     EXPECT_EQ(Doc.LoadCombinations[1].Label, "Combo2");
+    // Its items name the cases they went to: "dead" is the open model's Dead.
+    ASSERT_EQ(Doc.LoadCombinations[1].Terms.size(), 2u);
+    EXPECT_EQ(Doc.LoadCombinations[1].Terms[0].Name, "Dead");
+    EXPECT_EQ(Doc.LoadCombinations[1].Terms[1].Name, "Wind");
     EXPECT_EQ(Doc.CaseColorList.size(), 3u) << "the document's per-case list follows";
 
     // No Shell4 in the file: the list is as it was; nothing stays selected.
@@ -234,6 +238,67 @@ TEST_F(AppendFileCommand, RenumbersMovesAndMatchesByLabel)
     Run(ID_UNDO);
     Doc.OnLoadCasesChanged();
     EXPECT_EQ(ModelText(), Before);
+}
+
+// Two fixed columns: the open one with DEAD 10 kN and LIVE 4 kN, the appended one with Dead 1 kN,
+// Live 2 kN and DL = Dead + Live in the file's letter case. The appended combination analyses
+// and its reaction is every load of both cases.
+TEST_F(AppendFileCommand, AnAppendedCombinationNamesTheCasesItsLoadsWentTo)
+{
+    Doc.DeleteContents();
+    Doc.LoadCases.clear();
+    Doc.CaseLoads.clear();
+    Doc.LoadCombinations.clear();
+    StructBuilder open(Doc);
+    open.Node(1, 0, 0, 0);
+    open.Node(2, 0, 0, 3);
+    open.Beam(1, 1, 2);
+    open.Support(1);
+    open.NodalLoad("DEAD", 2, DIR_Z, -10);
+    open.NodalLoad("LIVE", 2, DIR_Z, -4);
+    open.Combination("ULS", {{"DEAD", 1.0}});
+    Doc.OnLoadCasesChanged();
+    Doc.OnLoadCombinationsChanged();
+
+    CpqStruct file;
+    file.Materials = Doc.Materials;
+    file.Sections = Doc.Sections;
+    file.Thicknesses = Doc.Thicknesses;
+    file.BeamRcCriteria = Doc.BeamRcCriteria;
+    file.ColumnRcCriteria = Doc.ColumnRcCriteria;
+    file.PlateRcCriteria = Doc.PlateRcCriteria;
+    file.SteelCriteria = Doc.SteelCriteria;
+    file.LoadCases.clear();
+    file.CaseLoads.clear();
+    file.LoadCombinations.clear();
+    StructBuilder b(file);
+    b.Node(1, 5, 0, 0);
+    b.Node(2, 5, 0, 3);
+    b.Beam(1, 1, 2);
+    b.Support(1);
+    b.NodalLoad("Dead", 2, DIR_Z, -1);
+    b.NodalLoad("Live", 2, DIR_Z, -2);
+    b.Combination("DL", {{"Dead", 1.0}, {"Live", 1.0}});
+    {
+        std::ofstream out(FilePath);
+        pqModelFileExtras extras;
+        pqModelFileHooks hooks;
+        WriteModelFile(out, file, extras, hooks);
+    }
+    Settle();
+    Append({{"NodeStart", "101"}, {"MemberStart", "201"}});
+    ASSERT_EQ(Doc.LoadCases.size(), 2u);
+    ASSERT_EQ(Doc.LoadCombinations.size(), 2u);
+    ASSERT_TRUE(Doc.OnCmdMsg(ID_RUN, CN_COMMAND, nullptr, nullptr));
+    ASSERT_TRUE(Doc.HasStaticSolution());
+    auto reaction = [&](std::size_t combination) {
+        double sum = 0;
+        for (const pqResult6Val& r : Doc.CombinationResults.at(combination).SupportReactions)
+            sum += r.Values[DIR_Z];
+        return sum;
+    };
+    EXPECT_NEAR(reaction(0), 10 + 1, 1e-9) << "ULS: DEAD of both columns";
+    EXPECT_NEAR(reaction(1), 10 + 4 + 1 + 2, 1e-9) << "DL: DEAD and LIVE of both columns";
 }
 
 TEST_F(AppendFileCommand, WithoutLoadsPropertiesStillMatchButNoLoadComes)

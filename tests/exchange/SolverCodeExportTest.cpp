@@ -623,4 +623,82 @@ TEST_F(SolverCodeCompile, ALabelStaysAString)
     EXPECT_TRUE(fs::exists(Box.Root() / "x"));
 }
 
+// Loads at fractions and at lengths along members of 10 m and 4 m: the running program hands
+// the API each at its place, read as a fraction of the member.
+TEST_F(SolverCodeCompile, MemberLoadsLandWhereTheModelHasThem)
+{
+    StructBuilder b(Doc);
+    b.Node(1, 0, 0, 0);
+    b.Node(2, 10, 0, 0);
+    b.Node(3, 10, 0, 4);
+    b.Beam(1, 1, 2);
+    b.Beam(2, 2, 3);
+    ASSERT_FALSE(Doc.CaseLoads.empty());
+    struct Point {
+        int member;
+        int32_t type;
+        double distance, place;
+    };
+    const Point points[] = {{1, DISTANCE_RELATIVE, 0.25, 2.5},
+                            {1, DISTANCE_ABSOLUTE, 0.25, 0.25},
+                            {1, DISTANCE_ABSOLUTE, 2.5, 2.5},
+                            {2, DISTANCE_ABSOLUTE, 1.0, 1.0},
+                            {2, DISTANCE_ABSOLUTE, 4.0, 4.0}};
+    for (const Point& p : points) {
+        pqPtLoad l;
+        l.Id = p.member, l.DistanceType = p.type, l.Distance = p.distance, l.Value = -20, l.Direction = DIR_Z;
+        Doc.CaseLoads[0].PointLoads.push_back(l);
+    }
+    struct Line {
+        int member;
+        int32_t type;
+        double from, to, placeFrom, placeTo;
+    };
+    const Line lines[] = {{1, DISTANCE_ABSOLUTE, 2.5, 7.5, 2.5, 7.5}, {1, DISTANCE_RELATIVE, 0.1, 0.9, 1, 9},
+                          {2, DISTANCE_ABSOLUTE, 0, 2, 0, 2}};
+    for (const Line& k : lines) {
+        pqLnLoad l;
+        l.Id = k.member, l.DistanceType = k.type, l.Distance[0] = k.from, l.Distance[1] = k.to;
+        l.Value[0] = l.Value[1] = -5, l.Direction = DIR_Z;
+        Doc.CaseLoads[0].LineLoads.push_back(l);
+    }
+    std::ofstream(Box.Root() / "Program.cs") << Program(0, 0, 0, 0, "Loads");
+    std::ofstream(Box.Root() / "Main.cs")
+        << "using zelSolverVornCli; public static class EntryPoint { public static void Main() { "
+           "zelSolverVornTestCSharp.Loads.verify(); var c = zelSolverVornClass.CaseLoads[0]; "
+           "foreach (var p in c.PointLoads) System.Console.WriteLine(\"P \" + p.Member + \" \" + "
+           "p.Distance.ToString(\"R\", System.Globalization.CultureInfo.InvariantCulture)); "
+           "foreach (var l in c.LineLoads) System.Console.WriteLine(\"L \" + l.Member + \" \" + "
+           "l.Distance1.ToString(\"R\", System.Globalization.CultureInfo.InvariantCulture) + \" \" + "
+           "l.Distance2.ToString(\"R\", System.Globalization.CultureInfo.InvariantCulture)); } }\n";
+    const std::string exe = (Box.Root() / "Loads.exe").string();
+    const auto [status, output] = Compile(
+        "'" + (Box.Root() / "Program.cs").string() + "' '" + (Box.Root() / "Main.cs").string() + "'", "exe", exe);
+    ASSERT_EQ(status, 0) << output;
+    const auto [runStatus, printed] = Shell("cd '" + Box.Root().string() + "' && mono '" + exe + "'");
+    ASSERT_EQ(runStatus, 0) << printed;
+
+    const double length[3] = {0, 10, 4};
+    std::istringstream calls(printed.substr(std::min(printed.find("\nP "), printed.size())));
+    for (const Point& p : points) {
+        std::string kind;
+        int member = 0;
+        double fraction = 0;
+        ASSERT_TRUE(calls >> kind >> member >> fraction) << printed;
+        EXPECT_EQ(kind, "P");
+        EXPECT_EQ(member, p.member);
+        EXPECT_NEAR(fraction * length[member], p.place, 1e-12) << printed;
+    }
+    for (const Line& k : lines) {
+        std::string kind;
+        int member = 0;
+        double from = 0, to = 0;
+        ASSERT_TRUE(calls >> kind >> member >> from >> to) << printed;
+        EXPECT_EQ(kind, "L");
+        EXPECT_EQ(member, k.member);
+        EXPECT_NEAR(from * length[member], k.placeFrom, 1e-12) << printed;
+        EXPECT_NEAR(to * length[member], k.placeTo, 1e-12) << printed;
+    }
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // A stub of the solver API the exported programs call, in C#: every class, call and
 // enumeration member the programs use, so that mcs can tell whether a program compiles. The
-// model calls keep the materials and load cases for a test to read back.
+// model calls keep the materials, load cases and member loads for a test to read back.
 inline const char* const SolverCodeStubApi = R"CS(
 using System;
 using System.Collections.Generic;
@@ -35,14 +35,15 @@ namespace zelSolverVornCli
     public class zelLoadCaseCli { public string Label; public void setId(int id) {} public void setLoadCase(string label, string type, bool flag) { Label = label; } }
     public class zelLoadCombCli { public string szLabel; public void clearLoadCombItem() {} public void setLoadComb(string label, bool pDelta, bool report) { szLabel = label; } public void addLoadCombItem(string loadCase, double factor) {} }
     public class zelNodalLoadCli { public void setLoad(int node, double value, int dof) {} }
-    public class zelPointLoadCli { public void setLoad(int member, int system, double value, double distance, int dof) {} }
-    public class zelLineLoadCli { public void setLoad(int member, int system, double v1, double v2, double d1, double d2, int dof) {} }
+    public class zelPointLoadCli { public int Member; public double Distance; public void setLoad(int member, int system, double value, double distance, int dof) { Member = member; Distance = distance; } }
+    public class zelLineLoadCli { public int Member; public double Distance1, Distance2; public void setLoad(int member, int system, double v1, double v2, double d1, double d2, int dof) { Member = member; Distance1 = d1; Distance2 = d2; } }
     public class zelThermalLoadCli { public void setLoad(int element, double temperature) {} }
     public class zelShellLoadCli { public void setLoad(int shell, int system, double value, int dof) {} }
     public class zelAreaLoadCli { public void setNodes(int n1, int n2, int n3, int n4) {} public void setLoad(int system, double value, int dof, int distribution) {} }
     public class zelCaseLoadCli
     {
-        public void addNodalLoad(zelNodalLoadCli l) {} public void addPointLoad(zelPointLoadCli l) {} public void addLineLoad(zelLineLoadCli l) {}
+        public List<zelPointLoadCli> PointLoads = new List<zelPointLoadCli>(); public List<zelLineLoadCli> LineLoads = new List<zelLineLoadCli>();
+        public void addNodalLoad(zelNodalLoadCli l) {} public void addPointLoad(zelPointLoadCli l) { PointLoads.Add(l); } public void addLineLoad(zelLineLoadCli l) { LineLoads.Add(l); }
         public void addMemberThermalLoad(zelThermalLoadCli l) {} public void addShellThermalLoad(zelThermalLoadCli l) {} public void addBrickThermalLoad(zelThermalLoadCli l) {}
         public void addShellLoad(zelShellLoadCli l) {} public void addAreaLoad(zelAreaLoadCli l) {}
     }
@@ -75,6 +76,7 @@ namespace zelSolverVornCli
         public delegate void StatusMessageDelegate(string s);
         public static List<zelMaterialCli> Materials;
         public static List<zelLoadCaseCli> LoadCases;
+        public static List<zelCaseLoadCli> CaseLoads;
 
         public void createStructure() {}
         public void getDefaultTestPath(ref StringBuilder sb) { sb.Append("."); }
@@ -101,7 +103,7 @@ namespace zelSolverVornCli
         public void setDiaphragms(List<zelDiaphragmCli> l) {}
         public void setLoadCases(List<zelLoadCaseCli> l) { LoadCases = l; }
         public void setLoadCombinations(List<zelLoadCombCli> l) {}
-        public void setCaseLoads(List<zelCaseLoadCli> l) {}
+        public void setCaseLoads(List<zelCaseLoadCli> l) { CaseLoads = l; }
         public void setNodalMasses(List<zelNodalLoadCli> l) {}
         public void setUseZAsVerticalAxis(bool b) {}
         public void setGravityDirection(int dof) {}
