@@ -924,6 +924,24 @@ struct StaticSolver::Impl {
         return rhs;
     }
 
+    // Under P-Delta a member's loads bring other fixed-end forces than without: their change
+    // (self-balanced) on the equations. Formed on the loop threads, added in element order.
+    void AddGeometricLoads(const LoadSet& ls, const Iterate& s, std::vector<double>& rhs) {
+        const long ne = static_cast<long>(all.size());
+        std::vector<Eigen::VectorXd> fe(ne);
+        std::vector<char> has(ne, 0);
+        ParallelFor(ne, loopThreads, [&](long e) {
+            if (!ls.perElement[e].empty() && !s.states[e])
+                has[e] = all[e]->GeometricLoadVector(model, s.results[e], ls.perElement[e], fe[e]);
+        });
+        for (long e = 0; e < ne; ++e) {
+            if (!has[e]) continue;
+            const auto& ed = elemDofs[e];
+            for (size_t a = 0; a < ed.size(); ++a)
+                for (const DofTerm& t : dofs.Expansion(ed[a])) rhs[t.eq] += t.coef * fe[e](a);
+        }
+    }
+
     // Solves the equations and expands them to every DOF.
     void SolveDisplacements(std::vector<double>& rhs, const LoadVectors& f, Iterate& s, const std::string& name)
     {
@@ -1021,6 +1039,7 @@ struct StaticSolver::Impl {
             auto t0 = Clock::now();
             if (nonlinear) ApplyStateLoads(ls, s, f);
             std::vector<double> rhs = RightHandSide(f, s, useKg);
+            if (useKg) AddGeometricLoads(ls, s, rhs);
             SolveDisplacements(rhs, f, s, name);
             if (releaseAfterSolve && !nonlinear && !pDelta) ReleaseFactor();
             std::vector<unsigned> next = RecoverElements(ls, useKg, s);
