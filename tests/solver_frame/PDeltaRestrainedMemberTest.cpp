@@ -26,7 +26,7 @@ struct Strut {
     bool shear = false;    // shear areas 0.0035 m2 and shear deformation on
     int pieces = 1;
     // Loads along the member, relative positions: across in local y, or local z when aboutY.
-    enum Load { Uniform, Point, Partial } load = Uniform;
+    enum Load { Uniform, Point, Partial, Moment } load = Uniform;
     bool aboutY = false;
 };
 
@@ -68,6 +68,9 @@ Builder MakeStrut(const Strut& c) {
         break;
     case Strut::Point:
         t.PointLoad(pieceOf(0.3), LoadAxes::Local, dir, sense * 5000, 0.3 * m - pieceOf(0.3));
+        break;
+    case Strut::Moment:  // a couple about the bending axis at 0.55 L, between stations
+        t.PointLoad(pieceOf(0.55), LoadAxes::Local, c.aboutY ? 4 : 5, 3000, 0.55 * m - pieceOf(0.55));
         break;
     case Strut::Partial: {
         // 1 kN/m at 0.25 L rising to 3 kN/m at 0.75 L.
@@ -205,7 +208,7 @@ TEST(PDeltaRestrainedMember, OneMemberReadsAsEightPieces) {
                          {"propped by a release", End::Fixed, End::Released},
                          {"pinned", End::Pinned, End::Pinned},
                          {"sway cantilever", End::Fixed, End::Free}};
-    const Strut::Load loads[] = {Strut::Uniform, Strut::Point, Strut::Partial};
+    const Strut::Load loads[] = {Strut::Uniform, Strut::Point, Strut::Partial, Strut::Moment};
     const double forces[] = {-2.0, 0.0, 0.3, 0.7, 0.9};  // of the member's own buckling load
     for (const Ends& e : ends)
         for (Strut::Load load : loads)
