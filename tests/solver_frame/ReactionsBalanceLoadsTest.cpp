@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "libs/zelFEM/AreaLoadConversion.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/CpqStructFile.h"
 #include "libs/zelFEM/StaticAnalysisAdapter.h"
@@ -152,7 +153,7 @@ TEST(ReactionsBalanceLoads, EveryModelWithSupports) {
         for (const auto& e : fs::directory_iterator(root / dir))
             if (e.path().extension() == ".trv") files.push_back(e.path());
     std::sort(files.begin(), files.end());
-    int checked = 0;
+    int checked = 0, tied = 0;
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
         CpqStruct m;
@@ -166,6 +167,9 @@ TEST(ReactionsBalanceLoads, EveryModelWithSupports) {
                 continue;  // a file made to be refused
             }
         }
+        // As a run does: area loads become line loads first.
+        std::vector<std::string> problems;
+        for (size_t lc = 0; lc < m.CaseLoads.size(); ++lc) ConvertAreaLoadsToLineLoads(m, static_cast<int>(lc), problems);
         CpqStruct work;
         work.copy_input(m);
         work.ConvertUnits(m.Units, pqUnit());
@@ -179,6 +183,16 @@ TEST(ReactionsBalanceLoads, EveryModelWithSupports) {
         } catch (const std::exception&) {
             continue;  // nothing to balance in a model that does not run
         }
+        tied += !fm.diaphragms.empty() || !fm.constraints.empty();
+        // A constraint whose coefficients do not cancel along each DOF (u5x + u6x = 0) holds the
+        // structure by itself: its net force is part of what balances the loads. Diaphragms and
+        // balanced constraints bring none, and the reactions alone balance the loads.
+        bool balanced = true;
+        for (const Constraint& con : fm.constraints) {
+            std::array<double, 6> along{};
+            for (const ConstraintTerm& term : con.terms) along[term.dof] += term.coef;
+            for (double a : along) balanced = balanced && std::abs(a) < 1e-12;
+        }
         std::vector<const LoadSetResult*> sets;
         for (const auto& c : r.cases) sets.push_back(&c);
         for (const auto& c : r.combinations) sets.push_back(&c);
@@ -189,7 +203,7 @@ TEST(ReactionsBalanceLoads, EveryModelWithSupports) {
             const bool pDelta = i >= r.cases.size() && fm.combinations[i - r.cases.size()].pDelta;
             const auto sum = TableSum(fm, c.reactions);
             // Moments: a constraint between DOFs along parallel lines apart (equal UZ at two
-            // nodes) holds a couple of its own.
+            // nodes) holds a couple of its own too.
             const auto ties = TableSum(fm, c.constraintForces);
             double scale = 0, extent = 1;
             for (int k = 0; k < 6; ++k) scale = std::max(scale, std::abs(c.appliedSum[k]));
@@ -201,7 +215,7 @@ TEST(ReactionsBalanceLoads, EveryModelWithSupports) {
                 for (double x : n.x) extent = std::max(extent, std::abs(x));
             const auto& held = fm.suppressedDofs;
             for (int k = 0; k < 3; ++k)
-                if (!held[k]) EXPECT_NEAR(sum[k], -c.appliedSum[k], 1e-9 * scale) << k;
+                if (!held[k]) EXPECT_NEAR(sum[k] + (balanced ? 0 : ties[k]), -c.appliedSum[k], 1e-9 * scale) << k;
             // A moment about axis k comes of the forces along the other two.
             for (int k = 0; k < 3 && !pDelta; ++k)
                 if (!held[3 + k] && !held[(k + 1) % 3] && !held[(k + 2) % 3])
@@ -211,6 +225,7 @@ TEST(ReactionsBalanceLoads, EveryModelWithSupports) {
         }
     }
     EXPECT_GT(checked, 10);
+    EXPECT_GE(tied, 3);  // the diaphragm and constraint fixtures are among them
 }
 
 }  // namespace fe::test
