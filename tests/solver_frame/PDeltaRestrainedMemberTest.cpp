@@ -239,4 +239,61 @@ TEST(PDeltaRestrainedMember, OneMemberReadsAsEightPieces) {
                     }
 }
 
+// A sway portal under P-Delta, its columns loaded along them by wind and its beam by gravity,
+// the beam pinned to one column by a release: one member per column and beam against each cut
+// into eight. The sway, the column foot moments and the beam's midspan moment agree.
+TEST(PDeltaRestrainedMember, SwayPortalReadsAsEightPieces) {
+    const double L = 6, h = 4, I = 8e-5;
+    const double P = 1500;  // on each column head
+    auto run = [&](int pieces, double& sway, double& foot, double& mid) {
+        Builder t;
+        t.Section(0.01, I, I, 2 * I);
+        const int f1 = t.Node(0, 0, 0), f2 = t.Node(L, 0, 0);
+        const int r1 = t.Node(0, 0, h), r2 = t.Node(L, 0, h);
+        t.m.suppressedDofs[UY] = t.m.suppressedDofs[RX] = t.m.suppressedDofs[RZ] = true;
+        // Members from a to b in `pieces`; returns the first piece's index.
+        auto chain = [&](int a, int b) {
+            const Vec3 xa = t.m.nodes[a].x, xb = t.m.nodes[b].x;
+            int prev = a, first = -1;
+            for (int i = 1; i <= pieces; ++i) {
+                const double f = double(i) / pieces;
+                const int next = i == pieces ? b
+                                             : t.Node(xa[0] + f * (xb[0] - xa[0]), xa[1] + f * (xb[1] - xa[1]),
+                                                      xa[2] + f * (xb[2] - xa[2]));
+                const int m = t.Member(prev, next);
+                if (first < 0) first = m;
+                prev = next;
+            }
+            return first;
+        };
+        const int c1 = chain(f1, r1);
+        chain(f2, r2);
+        const int beam = chain(r1, r2);
+        t.m.members[beam + pieces - 1].release2[4] = t.m.members[beam + pieces - 1].release2[5] = true;
+        t.Fix(f1);
+        t.Fix(f2);
+        for (int i = 0; i < pieces; ++i) {
+            t.LineLoad(c1 + i, LoadAxes::Global, UX, 3);
+            t.LineLoad(beam + i, LoadAxes::Global, UZ, -20);
+        }
+        t.Load(r1, UZ, -P);
+        t.Load(r2, UZ, -P);
+        t.m.options.pDeltaTolerance = 1e-7;
+        t.m.options.maxIterations = 100;
+        t.m.combinations.push_back({"pdelta", {{0, 1.0}}, true});
+        const auto r = t.Run();
+        const LoadSetResult& c = r.combinations[0];
+        sway = Disp(c, r1, UX);
+        foot = c.members[c1].endForces[5];
+        mid = pieces == 1 ? c.members[beam].stations[5].force[5] : c.members[beam + pieces / 2].stations[0].force[5];
+    };
+    double s1, f1, m1, s8, f8, m8;
+    run(1, s1, f1, m1);
+    run(8, s8, f8, m8);
+    EXPECT_GT(std::abs(s8), 1e-3);
+    EXPECT_REL(s1, s8, 1e-4);
+    EXPECT_REL(f1, f8, 1e-4);
+    EXPECT_REL(m1, m8, 1e-4);
+}
+
 }  // namespace fe::test
