@@ -207,6 +207,7 @@ TEST(PDeltaRestrainedMember, OneMemberReadsAsEightPieces) {
                          {"propped", End::Fixed, End::Pinned},
                          {"propped by a release", End::Fixed, End::Released},
                          {"pinned", End::Pinned, End::Pinned},
+                         {"hinged by releases", End::Released, End::Released},
                          {"sway cantilever", End::Fixed, End::Free}};
     const Strut::Load loads[] = {Strut::Uniform, Strut::Point, Strut::Partial, Strut::Moment};
     const double forces[] = {-2.0, 0.0, 0.3, 0.7, 0.9};  // of the member's own buckling load
