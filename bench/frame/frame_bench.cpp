@@ -1,6 +1,6 @@
 // Static analysis of a generated 30-storey, 10 x 10-bay building frame (about 21,800 DOF):
 // prints assembly, factorisation and solution times and the peak memory of the process.
-// Usage: frame_bench [storeys] [bays] [--diaphragms]
+// Usage: frame_bench [storeys] [bays] [--diaphragms] [--pdelta] (the wind combination with P-Delta)
 
 #include <sys/resource.h>
 
@@ -14,11 +14,13 @@
 
 int main(int argc, char** argv) {
     int storeys = 30, bays = 10;
-    bool diaphragms = false;
+    bool diaphragms = false, pDelta = false;
     int pos = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--diaphragms") == 0)
             diaphragms = true;
+        else if (std::strcmp(argv[i], "--pdelta") == 0)
+            pDelta = true;
         else if (pos++ == 0)
             storeys = std::atoi(argv[i]);
         else
@@ -87,7 +89,7 @@ int main(int argc, char** argv) {
         m.loadCases[1].memberLoads.push_back(l);
     }
     m.combinations.push_back({"1.2D+1.6L", {{0, 1.2}, {1, 1.6}}, false});
-    m.combinations.push_back({"1.2D+1.0L+1.0W", {{0, 1.2}, {1, 1.0}, {2, 1.0}}, false});
+    m.combinations.push_back({"1.2D+1.0L+1.0W", {{0, 1.2}, {1, 1.0}, {2, 1.0}}, pDelta});
 
     auto t0 = std::chrono::steady_clock::now();
     fe::StaticSolver solver(m);

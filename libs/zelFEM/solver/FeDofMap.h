@@ -45,6 +45,17 @@ public:
                                           std::vector<double>& g) const;
     bool HasPrescribed() const { return !slotTerms_.empty(); }
 
+    // How a DOF follows a fixed component of a support (slot: 6 * support + component) when
+    // the support moves: 1 for the held DOF itself, and the share of every DOF a diaphragm or
+    // constraint ties to it. The support's reaction there is the work of the nodes' residual
+    // forces over that motion.
+    struct SlotTerm {
+        int dof;
+        int slot;
+        double coef;
+    };
+    std::span<const SlotTerm> SlotTerms() const { return slotTerms_; }
+
     // Removes equations (marked non-zero) whose DOFs carry no stiffness; they become unused.
     void DropEquations(const std::vector<char>& drop);
 
@@ -55,11 +66,6 @@ private:
     void NumberEquations(const std::vector<char>& needed, const std::vector<char>& isSlave,
                          const std::vector<std::vector<std::pair<int, double>>>& expr);
 
-    struct SlotTerm {
-        int dof;
-        int slot;
-        double coef;
-    };
     std::vector<Kind> kind_;
     std::vector<int> termStart_;
     std::vector<DofTerm> terms_;

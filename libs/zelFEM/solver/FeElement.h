@@ -41,6 +41,14 @@ public:
         return false;
     }
 
+    // Under P-Delta, the change that the forces of an earlier solution make to the equivalent
+    // nodal loads of the element loads (a member's fixed-end forces under its axial force);
+    // false when they make none.
+    virtual bool GeometricLoadVector(const Model& model, const ElementResult& previous,
+                                     std::span<const ElementLoad> loads, Eigen::VectorXd& f) const {
+        return false;
+    }
+
     virtual void Mass(const Model& model, Eigen::MatrixXd& m) const;
 
     // Equivalent nodal loads of the element loads (all addressed to this element).

@@ -1,5 +1,6 @@
 #include "libs/zelFEM/solver/FeFrameMember.h"
 #include "libs/zelFEM/solver/FeFormat.h"
+#include "libs/zelFEM/solver/FeBeamColumn.h"
 
 #include <Eigen/Dense>
 #include <algorithm>
@@ -343,82 +344,6 @@ void Deformation(const Setup& s, const LocalLoads& ll, const Vec6& fi, double x,
     u = strain + curvX.cross(V3(1, 0, 0));
 }
 
-// Points of a Gauss rule over [0, L] whose pieces end at the stations and at the loads' ends
-// and are no longer than h; each point knows the station interval it lies in (the stations
-// are ascending, the first at 0).
-struct RulePoint {
-    double t, w;
-    int interval;  // the point lies between stations interval - 1 and interval
-};
-
-std::vector<RulePoint> StationRule(const std::vector<double>& stations, std::vector<double> breaks, double h) {
-    static const double gp[6] = {-0.9324695142031521, -0.6612093864662645, -0.2386191860831969,
-                                 0.2386191860831969, 0.6612093864662645, 0.9324695142031521};
-    static const double gw[6] = {0.1713244923791704, 0.3607615730481386, 0.4679139345726910,
-                                 0.4679139345726910, 0.3607615730481386, 0.1713244923791704};
-    std::vector<RulePoint> rule;
-    for (size_t i = 1; i < stations.size(); ++i) {
-        const double a = stations[i - 1], b = stations[i];
-        std::vector<double> cuts{a, b};
-        for (double c : breaks)
-            if (c > a && c < b) cuts.push_back(c);
-        std::sort(cuts.begin(), cuts.end());
-        for (size_t k = 0; k + 1 < cuts.size(); ++k) {
-            const double t0 = cuts[k], t1 = cuts[k + 1];
-            if (!(t1 > t0)) continue;
-            const int parts = std::max(1, static_cast<int>(std::ceil((t1 - t0) / h)));
-            const double step = (t1 - t0) / parts;
-            for (int p = 0; p < parts; ++p) {
-                const double mid = t0 + (p + 0.5) * step, half = step / 2;
-                for (int g = 0; g < 6; ++g) rule.push_back({mid + half * gp[g], gw[g] * half, static_cast<int>(i)});
-            }
-        }
-    }
-    return rule;
-}
-
-// w at the stations of w'' - lambda w = q on [0, L] with w(0) = w(L) = 0, q given at the
-// rule's points. The Green's function is separable, -phi1(min) phi2(max) / D, so two running
-// integrals give every station in one pass each way. In tension phi1 and phi2 are sinh: they
-// are carried as e^-kt sinh kt (through expm1) with the exponentials applied step by step, so
-// that a long member in strong tension (k L of hundreds) neither overflows nor cancels.
-std::vector<double> BeamColumnDeflections(double lambda, double L, const std::vector<double>& stations,
-                                          const std::vector<RulePoint>& rule, const std::vector<double>& q) {
-    const size_t ns = stations.size();
-    const double k = std::sqrt(std::abs(lambda));
-    const bool taut = lambda > 0 && k > 0, bowed = lambda < 0 && k > 0;
-    auto phi1 = [&](double x) {
-        return taut ? -std::expm1(-2 * k * x) / 2 : bowed ? std::sin(k * x) : x;
-    };
-    auto phi2 = [&](double x) { return phi1(L - x); };
-    const double D = taut ? k * phi1(L) : bowed ? k * std::sin(k * L) : L;
-    // F(x) = integral over [0, x] of e^(k (t - x)) phi1(t) q(t); B(x) over [x, L] with phi2.
-    std::vector<double> F(ns, 0.0), B(ns, 0.0);
-    size_t p = 0;
-    for (size_t i = 1; i < ns; ++i) {
-        F[i] = taut ? std::exp(-k * (stations[i] - stations[i - 1])) * F[i - 1] : F[i - 1];
-        for (; p < rule.size() && rule[p].interval == static_cast<int>(i); ++p) {
-            const double decay = taut ? std::exp(k * (rule[p].t - stations[i])) : 1;
-            F[i] += rule[p].w * decay * phi1(rule[p].t) * q[p];
-        }
-    }
-    p = rule.size();
-    for (size_t i = ns - 1; i-- > 0;) {
-        B[i] = taut ? std::exp(-k * (stations[i + 1] - stations[i])) * B[i + 1] : B[i + 1];
-        for (; p > 0 && rule[p - 1].interval == static_cast<int>(i + 1); --p) {
-            const double decay = taut ? std::exp(k * (stations[i] - rule[p - 1].t)) : 1;
-            B[i] += rule[p - 1].w * decay * phi2(rule[p - 1].t) * q[p - 1];
-        }
-    }
-    std::vector<double> w(ns, 0.0);
-    for (size_t i = 1; i + 1 < ns; ++i) {
-        const double x = stations[i];
-        w[i] = -(phi2(x) * F[i] + phi1(x) * B[i]) / D;
-        if (!std::isfinite(w[i])) w[i] = 0;
-    }
-    return w;
-}
-
 // Forces on the member at its start when its far end is free and its start clamped.
 Vec6 CantileverReaction(const LocalLoads& ll) {
     const V3 e1(1, 0, 0);
@@ -481,12 +406,154 @@ Vec12 ToVec12(const Eigen::VectorXd& v) {
     return r;
 }
 
+// The two bending planes of a member: the transverse DOF and the rotation at the start (the
+// end's are 6 on), the sign that turns the rotation into the slope of the deflection, and the
+// bending moment in the plane's convention (EI w'' = M) from a section's moment.
+struct Plane {
+    int v, r;
+    double sign;
+};
+constexpr Plane kPlanes[2] = {{1, 5, 1}, {2, 4, -1}};
+double PlaneEI(const Setup& s, int p) { return p == 0 ? s.EIz : s.EIy; }
+double PlaneGA(const Setup& s, int p) { return p == 0 ? s.GAy : s.GAz; }
+double PlaneMoment(const V3& M, int p) { return p == 0 ? M.z() : -M.y(); }
+
+// The member under its axial force N: its bending stiffness, fixed-end forces and released
+// DOFs those of the beam-column (`BeamColumnPlane`), its axial and torsional parts as without
+// N. Not ok for a truss member, or where the releases leave the member free to bend at N (a
+// strut between hinges at its own buckling load): the cubic geometric stiffness stands in.
+struct AxialLoaded {
+    bool ok = false;
+    Mat12 k;   // unreleased
+    Vec12 f0;  // fixed-end forces, unreleased
+    Mat12 kc;  // releases condensed
+    Vec12 f0c;
+    Eigen::MatrixXd S;  // released DOFs from the others
+    Eigen::VectorXd s0;
+};
+
+// The loads' moments in both planes on the member held at its ends by hinges, at the rule's
+// points, and the shears those hinges take (start and end, in each plane).
+struct HingedLoads {
+    std::vector<RulePoint> rule;
+    std::array<std::vector<double>, 2> m;
+    std::array<std::array<double, 2>, 2> ends{};  // moment just inside the start and the end
+    std::array<std::array<double, 2>, 2> shear{};
+};
+
+HingedLoads HingedMoments(const Setup& s, const LocalLoads& ll, double step) {
+    HingedLoads h;
+    const double L = s.L;
+    const Vec6 fc = CantileverReaction(ll);
+    // Moments about the start of the loads balanced by end shears alone.
+    const double fjy = fc(5) / L, fjz = -fc(4) / L;
+    h.shear[0] = {fc(1) - fjy, fjy};
+    h.shear[1] = {fc(2) - fjz, fjz};
+    Vec6 fi = Vec6::Zero();
+    fi(1) = h.shear[0][0];
+    fi(2) = h.shear[1][0];
+    std::vector<double> breaks;
+    for (const auto& pl : ll.points) breaks.push_back(pl.a);
+    for (const auto& l : ll.lines) {
+        breaks.push_back(l.a);
+        breaks.push_back(l.b);
+    }
+    h.rule = StationRule({0, L}, breaks, step);
+    for (auto& m : h.m) m.resize(h.rule.size());
+    V3 F, M;
+    for (size_t p = 0; p < h.rule.size(); ++p) {
+        SectionForces(ll, fi, h.rule[p].t, L, F, M);
+        for (int q = 0; q < 2; ++q) h.m[q][p] = PlaneMoment(M, q);
+    }
+    const double inside = 1e-12 * L;
+    for (int e = 0; e < 2; ++e) {
+        SectionForces(ll, fi, e == 0 ? inside : L - inside, L, F, M);
+        for (int q = 0; q < 2; ++q) h.ends[q][e] = PlaneMoment(M, q);
+    }
+    return h;
+}
+
+bool CondenseReleases(const Setup& s, const Mat12& k, const Vec12& f0, AxialLoaded& a) {
+    a.kc = k;
+    a.f0c = f0;
+    a.s0.setZero(s.nReleased);
+    if (!s.nReleased) return true;
+    const int nr = s.nReleased;
+    Eigen::MatrixXd krr(nr, nr), kr(nr, 12);
+    Eigen::VectorXd fr(nr);
+    for (int i = 0; i < nr; ++i) {
+        for (int j = 0; j < nr; ++j) krr(i, j) = k(s.rIdx[i], s.rIdx[j]);
+        kr.row(i) = k.row(s.rIdx[i]);
+        fr(i) = f0(s.rIdx[i]);
+    }
+    Eigen::FullPivLU<Eigen::MatrixXd> lu(krr);
+    lu.setThreshold(1e-10);
+    if (lu.rank() < nr) return false;
+    const Eigen::MatrixXd inv = lu.inverse();
+    a.S = -inv * kr;
+    for (int i = 0; i < nr; ++i) a.S(i, s.rIdx[i]) = 0;
+    a.s0 = -inv * fr;
+    a.kc = k - kr.transpose() * inv * kr;
+    a.f0c = f0 + kr.transpose() * a.s0;
+    for (int d : s.rIdx) {
+        a.kc.row(d).setZero();
+        a.kc.col(d).setZero();
+        a.f0c(d) = 0;
+    }
+    a.kc = 0.5 * (a.kc + a.kc.transpose()).eval();
+    return true;
+}
+
+AxialLoaded MakeAxialLoaded(const Setup& s, const LocalLoads* ll, double N) {
+    AxialLoaded a;
+    if (s.truss) return a;
+    const double L = s.L;
+    a.k = s.k;
+    a.f0 = ll ? FixedEndForces(s, *ll) : Vec12::Zero();
+    const bool loaded = ll && (!ll->points.empty() || !ll->lines.empty());
+    HingedLoads hinged;
+    for (int q = 0; q < 2; ++q) {
+        const Plane& pl = kPlanes[q];
+        const BeamColumnPlane bc(PlaneEI(s, q), PlaneGA(s, q), N, L);
+        if (!bc.Finite()) return a;
+        const double b11 = (bc.Ka() + bc.Ks()) / 2, b12 = (bc.Ka() - bc.Ks()) / 2;
+        // End slopes against the chord from the plane's DOFs (v1, r1, v2, r2).
+        Eigen::Matrix<double, 2, 4> T;
+        T << 1 / L, pl.sign, -1 / L, 0, 1 / L, 0, -1 / L, pl.sign;
+        Eigen::Matrix2d kb;
+        kb << b11, b12, b12, b11;
+        Eigen::Matrix4d kp = T.transpose() * kb * T;
+        const double string[4] = {N / L, 0, -N / L, 0};
+        for (int i : {0, 2})
+            for (int j = 0; j < 4; ++j) kp(i, j) += (i == 0 ? 1 : -1) * string[j];
+        const int idx[4] = {pl.v, pl.r, pl.v + 6, pl.r + 6};
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) a.k(idx[i], idx[j]) = kp(i, j);
+        if (!loaded) continue;
+        if (hinged.rule.empty()) {
+            double step = L / 4;
+            for (int r = 0; r < 2; ++r)
+                step = std::min(step, BeamColumnPlane(PlaneEI(s, r), PlaneGA(s, r), N, L).RuleStep());
+            hinged = HingedMoments(s, *ll, step);
+        }
+        const auto m = bc.FixedEndMoments(hinged.rule, hinged.m[q], hinged.ends[q][0], hinged.ends[q][1]);
+        const Eigen::Vector4d fp = T.transpose() * Eigen::Vector2d(m[0], m[1]);
+        a.f0(idx[0]) = hinged.shear[q][0] + fp(0);
+        a.f0(idx[1]) = fp(1);
+        a.f0(idx[2]) = hinged.shear[q][1] + fp(2);
+        a.f0(idx[3]) = fp(3);
+    }
+    a.ok = CondenseReleases(s, a.k, a.f0, a);
+    return a;
+}
+
 // Stations under P-Delta: the member's own bending, as the beam-column has it. The end forces
 // are turned onto the chord (the share N psi of the end shears that the axial force takes as
 // the member turns is not bending); the first-order moments of those forces and of the loads
-// along the member act with the axial force on the deflection w from the chord:
-// EI w'' = M0 + N w, w = 0 at both ends. A bar hinged at both ends with nothing along it thus
-// reads no moment and no deflection, however it turns.
+// along the member act with the axial force on the deflection w from the chord, which leaves
+// the ends with the slopes the analysis found (`BeamColumnPlane::Deflections`, shear
+// deformation with the axial force on it included). A bar hinged at both ends with nothing
+// along it thus reads no moment and no deflection, however it turns.
 void OwnBendingStations(const Setup& s, const LocalLoads& ll, const Vec6& fi, const Vec12& ul, double N,
                         ElementResult& out) {
     const double L = s.L;
@@ -505,53 +572,53 @@ void OwnBendingStations(const Setup& s, const LocalLoads& ll, const Vec6& fi, co
         breaks.push_back(l.a);
         breaks.push_back(l.b);
     }
-    // w_y'' - lamY w_y = M0z / EIz and w_z'' - lamZ w_z = -M0y / EIy; pieces short beside the
-    // kernel's length 1 / k.
-    const double lamY = N / s.EIz, lamZ = N / s.EIy;
-    const double kMax = std::sqrt(std::max(std::abs(lamY), std::abs(lamZ)));
-    const std::vector<RulePoint> rule = StationRule(xs, breaks, std::min(L / 4, kMax > 0 ? 1 / kMax : L));
-    std::vector<double> qy(rule.size()), qz(rule.size());
-    std::vector<V3> strain(rule.size());
+    const bool bends = !s.truss;
+    std::array<BeamColumnPlane, 2> planes{BeamColumnPlane(s.EIz, s.GAy, N, L), BeamColumnPlane(s.EIy, s.GAz, N, L)};
+    const double step = std::min(planes[0].RuleStep(), planes[1].RuleStep());
+    const std::vector<RulePoint> rule = StationRule(xs, breaks, step);
+    std::array<std::vector<double>, 2> mRule{std::vector<double>(rule.size()), std::vector<double>(rule.size())};
+    std::vector<double> strain(rule.size());
     for (size_t p = 0; p < rule.size(); ++p) {
         V3 F, M;
         SectionForces(ll, fc, rule[p].t, L, F, M);
-        qy[p] = M.z() / s.EIz;
-        qz[p] = -M.y() / s.EIy;
-        strain[p] = V3(F.x() / s.EA + ll.thermalStrain, s.GAy > 0 ? F.y() / s.GAy : 0, s.GAz > 0 ? F.z() / s.GAz : 0);
+        for (int q = 0; q < 2; ++q) mRule[q][p] = PlaneMoment(M, q);
+        strain[p] = F.x() / s.EA + ll.thermalStrain;
     }
-    const bool bends = !s.truss;
-    std::vector<double> wy(ns, 0.0), wz(ns, 0.0);
-    if (bends) {
-        wy = BeamColumnDeflections(lamY, L, xs, rule, qy);
-        wz = BeamColumnDeflections(lamZ, L, xs, rule, qz);
+    std::vector<V3> F(ns), M0(ns);
+    std::array<std::vector<double>, 2> mSt{std::vector<double>(ns), std::vector<double>(ns)};
+    for (size_t i = 0; i < ns; ++i) {
+        SectionForces(ll, fc, xs[i], L, F[i], M0[i]);
+        for (int q = 0; q < 2; ++q) mSt[q][i] = PlaneMoment(M0[i], q);
     }
-    // Axial strain and shear deformation, from the forces on the chord, to each station.
-    std::vector<V3> strainTo(ns, V3::Zero());
+    std::array<std::vector<double>, 2> w{std::vector<double>(ns, 0.0), std::vector<double>(ns, 0.0)};
+    if (bends)
+        for (int q = 0; q < 2; ++q) {
+            const Plane& pl = kPlanes[q];
+            const double psi = chord(pl.v);
+            w[q] = planes[q].Deflections(xs, rule, mRule[q], mSt[q], pl.sign * ul(pl.r) - psi,
+                                         pl.sign * ul(pl.r + 6) - psi);
+        }
+    // Axial strain to each station.
+    std::vector<double> strainTo(ns, 0.0);
     for (size_t i = 1, p = 0; i < ns; ++i) {
         strainTo[i] = strainTo[i - 1];
         for (; p < rule.size() && rule[p].interval == static_cast<int>(i); ++p) strainTo[i] += rule[p].w * strain[p];
     }
-    const V3 strainAll = strainTo.back();
     for (size_t i = 0; i < ns; ++i) {
         const double x = xs[i];
         Station& st = out.stations[i];
         st.x = x;
-        V3 F, M0;
-        SectionForces(ll, fc, x, L, F, M0);
-        const V3 w(0, wy[i], wz[i]);
-        const V3 M(M0.x(), M0.y() - N * w.z(), M0.z() + N * w.y());
-        V3 d = ui + x * chord + w;
-        d.x() = ui.x() + strainTo[i].x();
-        if (bends)
-            for (int c = 1; c < 3; ++c) d(c) += strainTo[i](c) - x / L * strainAll(c);
+        const V3 wv(0, w[0][i], w[1][i]);
+        const V3 M(M0[i].x(), M0[i].y() - N * wv.z(), M0[i].z() + N * wv.y());
+        V3 d = ui + x * chord + wv;
+        d.x() = ui.x() + strainTo[i];
         for (int c = 0; c < 3; ++c) {
-            st.force[c] = F(c);
+            st.force[c] = F[i](c);
             st.force[3 + c] = M(c);
             st.disp[c] = d(c);
         }
     }
 }
-
 }  // namespace
 
 std::array<Vec3, 3> MemberAxes(const Vec3& x1, const Vec3& x2, double angle, int verticalAxis) {
@@ -674,7 +741,24 @@ bool FrameMember::GeometricStiffness(const Model& model, const ElementResult& pr
                                      Eigen::MatrixXd& kg) const {
     if (previous.endForces.size() != 12 || previous.state) return false;
     Setup s = MakeSetup(model, index_);
-    kg = s.B.transpose() * LocalGeometric(s, AxialForce(previous)) * s.B;
+    const double N = AxialForce(previous);
+    const AxialLoaded a = MakeAxialLoaded(s, nullptr, N);
+    kg = s.B.transpose() * (a.ok ? Mat12(a.kc - s.kc) : LocalGeometric(s, N)) * s.B;
+    return true;
+}
+
+bool FrameMember::GeometricLoadVector(const Model& model, const ElementResult& previous,
+                                      std::span<const ElementLoad> loads, Eigen::VectorXd& f) const {
+    if (loads.empty() || previous.endForces.size() != 12 || previous.state) return false;
+    Setup s = MakeSetup(model, index_);
+    LocalLoads ll = ToLocal(model, index_, s, loads);
+    if (ll.points.empty() && ll.lines.empty()) return false;
+    const AxialLoaded a = MakeAxialLoaded(s, &ll, AxialForce(previous));
+    if (!a.ok) return false;
+    Vec12 f0c;
+    Eigen::VectorXd s0;
+    ReleasedFixedEnd(s, FixedEndForces(s, ll), f0c, s0);
+    f = -(s.B.transpose() * (a.f0c - f0c));
     return true;
 }
 
@@ -739,13 +823,23 @@ void FrameMember::RecoverImpl(const Model& model, unsigned state, const Eigen::V
     if (state) {
         f = f0c;  // the member is out: its loads go straight to its nodes
     } else {
-        if (s.nReleased) {
-            Eigen::VectorXd ur = s.S * ul + s0;
-            for (int i = 0; i < s.nReleased; ++i) ul(s.rIdx[i]) = ur(i);
+        const AxialLoaded a = pDeltaN ? MakeAxialLoaded(s, &ll, *pDeltaN) : AxialLoaded{};
+        if (a.ok) {
+            if (s.nReleased) {
+                Eigen::VectorXd ur = a.S * ul + a.s0;
+                for (int i = 0; i < s.nReleased; ++i) ul(s.rIdx[i]) = ur(i);
+            }
+            f = a.k * ul + a.f0;
+            for (int d : s.rIdx) f(d) = 0;
+        } else {
+            if (s.nReleased) {
+                Eigen::VectorXd ur = s.S * ul + s0;
+                for (int i = 0; i < s.nReleased; ++i) ul(s.rIdx[i]) = ur(i);
+            }
+            f = (s.truss ? s.kc : s.k) * ul + (s.truss ? f0c : f0);
+            for (int d : s.rIdx) f(d) = 0;
+            if (pDeltaN) f += LocalGeometric(s, *pDeltaN) * ul;
         }
-        f = (s.truss ? s.kc : s.k) * ul + (s.truss ? f0c : f0);
-        for (int d : s.rIdx) f(d) = 0;
-        if (pDeltaN) f += LocalGeometric(s, *pDeltaN) * ul;
     }
     out.state = state;
     out.endForces.assign(f.data(), f.data() + 12);

@@ -24,6 +24,8 @@ public:
     void Stiffness(const Model& model, unsigned state, Eigen::MatrixXd& k) const override;
     bool GeometricStiffness(const Model& model, const ElementResult& previous,
                             Eigen::MatrixXd& kg) const override;
+    bool GeometricLoadVector(const Model& model, const ElementResult& previous,
+                             std::span<const ElementLoad> loads, Eigen::VectorXd& f) const override;
     void Mass(const Model& model, Eigen::MatrixXd& m) const override;
     void LoadVector(const Model& model, std::span<const ElementLoad> loads,
                     Eigen::VectorXd& f) const override;

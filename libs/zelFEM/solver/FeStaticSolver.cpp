@@ -924,6 +924,24 @@ struct StaticSolver::Impl {
         return rhs;
     }
 
+    // Under P-Delta a member's loads bring other fixed-end forces than without: their change
+    // (self-balanced) on the equations. Formed on the loop threads, added in element order.
+    void AddGeometricLoads(const LoadSet& ls, const Iterate& s, std::vector<double>& rhs) {
+        const long ne = static_cast<long>(all.size());
+        std::vector<Eigen::VectorXd> fe(ne);
+        std::vector<char> has(ne, 0);
+        ParallelFor(ne, loopThreads, [&](long e) {
+            if (!ls.perElement[e].empty() && !s.states[e])
+                has[e] = all[e]->GeometricLoadVector(model, s.results[e], ls.perElement[e], fe[e]);
+        });
+        for (long e = 0; e < ne; ++e) {
+            if (!has[e]) continue;
+            const auto& ed = elemDofs[e];
+            for (size_t a = 0; a < ed.size(); ++a)
+                for (const DofTerm& t : dofs.Expansion(ed[a])) rhs[t.eq] += t.coef * fe[e](a);
+        }
+    }
+
     // Solves the equations and expands them to every DOF.
     void SolveDisplacements(std::vector<double>& rhs, const LoadVectors& f, Iterate& s, const std::string& name)
     {
@@ -1021,6 +1039,7 @@ struct StaticSolver::Impl {
             auto t0 = Clock::now();
             if (nonlinear) ApplyStateLoads(ls, s, f);
             std::vector<double> rhs = RightHandSide(f, s, useKg);
+            if (useKg) AddGeometricLoads(ls, s, rhs);
             SolveDisplacements(rhs, f, s, name);
             if (releaseAfterSolve && !nonlinear && !pDelta) ReleaseFactor();
             std::vector<unsigned> next = RecoverElements(ls, useKg, s);
@@ -1127,31 +1146,36 @@ struct StaticSolver::Impl {
         return g;
     }
 
-    // The part of a supported node's residual that its support takes: the components it
-    // holds, in its own axes when inclined. What else the node's residual holds beyond its
-    // springs is the pull of a diaphragm or constraint (suppressed DOFs are neither).
-    std::array<double, 6> HeldPart(const Support& sp, const double* r) const {
-        std::array<double, 6> held{};
-        if (!sp.inclined) {
-            for (int d = 0; d < 6; ++d)
-                if (sp.fixed[d]) held[d] = r[d];
-        } else {
-            // The projection on the span of the held axes (made orthonormal).
-            for (int base : {0, 3}) {
-                std::vector<Eigen::Vector3d> basis;
-                for (int c = 0; c < 3; ++c) {
-                    if (!sp.fixed[base + c]) continue;
-                    Eigen::Vector3d a(sp.axes[c][0], sp.axes[c][1], sp.axes[c][2]);
-                    for (const Eigen::Vector3d& b : basis) a -= a.dot(b) * b;
-                    if (a.norm() > 1e-9) basis.push_back(a.normalized());
+    // The forces the supports exert, 6 per node in global axes. A fixed component's reaction is
+    // the work of the residual forces beyond the springs over the motion the structure makes
+    // when that component moves: its own DOF's and that of every DOF a diaphragm or constraint
+    // ties to it, so that what a tie brings to a held DOF is the support's. Along an inclined
+    // support's axis. A component the model suppresses keeps the node's residual there.
+    std::vector<double> SupportForces(const std::vector<double>& r, const std::vector<double>& springs) const {
+        std::vector<double> slotForce(6 * model.supports.size(), 0.0);
+        for (const DofMap::SlotTerm& t : dofs.SlotTerms())
+            if (t.slot >= 0 && t.slot < static_cast<int>(slotForce.size()))
+                slotForce[t.slot] += t.coef * (r[t.dof] - springs[t.dof]);
+        std::vector<double> out(dofs.FullCount(), 0.0);
+        for (size_t si = 0; si < model.supports.size(); ++si) {
+            const Support& sp = model.supports[si];
+            double* f = &out[6 * sp.node];
+            for (int c = 0; c < 6; ++c) {
+                if (!sp.fixed[c]) continue;
+                const double v = slotForce[6 * si + c];
+                if (!sp.inclined) {
+                    f[c] += v;
+                    continue;
                 }
-                const Eigen::Vector3d rv(r[base], r[base + 1], r[base + 2]);
-                Eigen::Vector3d h = Eigen::Vector3d::Zero();
-                for (const Eigen::Vector3d& b : basis) h += rv.dot(b) * b;
-                for (int k = 0; k < 3; ++k) held[base + k] = h(k);
+                const Vec3& ax = sp.axes[c % 3];
+                const double len = std::sqrt(ax[0] * ax[0] + ax[1] * ax[1] + ax[2] * ax[2]);
+                if (len > 0)
+                    for (int k = 0; k < 3; ++k) f[(c < 3 ? 0 : 3) + k] += v * ax[k] / len;
             }
+            for (int d = 0; d < 6; ++d)
+                if (model.suppressedDofs[d] && sp.fixed[d] && !sp.inclined) f[d] = r[6 * sp.node + d] - springs[6 * sp.node + d];
         }
-        return held;
+        return out;
     }
 
     // Splits the residual forces into reactions and constraint forces and checks that the
@@ -1164,11 +1188,7 @@ struct StaticSolver::Impl {
         const std::vector<double> springs = SpringForces(s);
         const int nn = static_cast<int>(model.nodes.size());
         std::vector<char> supported(nn, 0), constrained(nn, 0);
-        std::vector<int> supportOf(nn, -1);
-        for (size_t i = 0; i < model.supports.size(); ++i) {
-            supported[model.supports[i].node] = 1;
-            supportOf[model.supports[i].node] = static_cast<int>(i);
-        }
+        for (const Support& sp : model.supports) supported[sp.node] = 1;
         for (const Element* e : all)
             if (e->Grounded())
                 for (int n : e->Nodes()) supported[n] = 1;
@@ -1180,7 +1200,7 @@ struct StaticSolver::Impl {
             for (const ConstraintTerm& t : c.terms) constrained[t.node] = 1;
         out.reactions.assign(nFull, 0.0);
         out.constraintForces.assign(nFull, 0.0);
-        std::array<double, 6> sumR{}, sumF{}, absR{}, absF{};
+        std::array<double, 6> sumR{}, sumF{}, absR{}, absF{}, sumC{}, absC{};
         auto addMoment = [&](int n, const double* fv, std::array<double, 6>& sum,
                              std::array<double, 6>& absSum) {
             const Vec3& x = model.nodes[n].x;
@@ -1193,6 +1213,7 @@ struct StaticSolver::Impl {
                 absSum[3 + c] += std::abs(m[c]) + std::abs(fv[3 + c]);
             }
         };
+        const std::vector<double> support = SupportForces(r, springs);
         for (int n = 0; n < nn; ++n) {
             double fa[6];
             bool any = false;
@@ -1201,29 +1222,27 @@ struct StaticSolver::Impl {
                 any |= fa[d] != 0;
             }
             if (any) addMoment(n, fa, sumF, absF);
-            // Suppressed DOFs hold the structure too.
-            double rs[6];
-            bool held = supported[n] || constrained[n];
-            for (int d = 0; d < 6; ++d)
-                rs[d] = held || dofs.KindOf(6 * n + d) == DofMap::Suppressed ? r[6 * n + d] : 0;
             if (supported[n]) {
-                const double* rn = &r[6 * n];
-                const double* sn = &springs[6 * n];
-                std::array<double, 6> beyond{}, support{};
-                for (int d = 0; d < 6; ++d) beyond[d] = rn[d] - sn[d];
-                if (supportOf[n] >= 0) support = HeldPart(model.supports[supportOf[n]], beyond.data());
                 for (int d = 0; d < 6; ++d) {
-                    out.reactions[6 * n + d] = sn[d] + support[d];
+                    out.reactions[6 * n + d] = springs[6 * n + d] + support[6 * n + d];
                     // Unconstrained, a free DOF's residual is round-off.
                     if (constrained[n] && !model.suppressedDofs[d])
-                        out.constraintForces[6 * n + d] = beyond[d] - support[d];
+                        out.constraintForces[6 * n + d] = r[6 * n + d] - out.reactions[6 * n + d];
                 }
             } else if (constrained[n]) {
                 for (int d = 0; d < 6; ++d) out.constraintForces[6 * n + d] = r[6 * n + d];
             }
+            // The sums are the table's; suppressed DOFs hold the structure too.
+            double rs[6];
+            for (int d = 0; d < 6; ++d)
+                rs[d] = dofs.KindOf(6 * n + d) == DofMap::Suppressed ? r[6 * n + d] : out.reactions[6 * n + d];
             addMoment(n, rs, sumR, absR);
+            addMoment(n, &out.constraintForces[6 * n], sumC, absC);
         }
+        // A tie's forces balance among themselves but for the couple of a constraint between
+        // DOFs along parallel lines (equal UZ at two nodes apart), which holds the structure too.
         std::array<double, 6> held = sumR;
+        for (int c = 0; c < 6; ++c) held[c] += sumC[c];
         for (int c = 3; c < 6; ++c) held[c] -= s.pdMoment[c];
         double err = 0;
         for (int c = 0; c < 6; ++c) {
