@@ -156,6 +156,7 @@ public:
         file_ = std::fopen(path_.c_str(), "wb");
         if (!file_) throw DocError("Cannot write " + path_ + ": " + std::strerror(errno) + ".");
     }
+    PageFile(std::string path, mode_t mode) : PageFile(std::move(path)) { ::fchmod(fileno(file_), mode); }
     ~PageFile()
     {
         if (file_) std::fclose(file_);
@@ -200,19 +201,16 @@ private:
     std::FILE* file_ = nullptr;
 };
 
-std::string MakeTempFolder(const fs::path& folder, const std::string& name, const char* kind)
-{
-    std::string tmpl = TempPattern(folder, name, std::string(".") + kind);
-    if (!mkdtemp(tmpl.data()))
-        throw DocError("Cannot save the pages of " + (folder / name).string() + ": " + std::strerror(errno) + ".");
-    return tmpl;
-}
-
 bool IsPageFileName(const std::string& name)
 {
     static const std::regex re(R"(page[0-9]+\.htm)");
     return std::regex_match(name, re);
 }
+
+// The temporary folders of a book: the new pages while they are written, the earlier ones
+// while they are replaced.
+constexpr const char* kNewPagesTag = ".tmp";
+constexpr const char* kOldPagesTag = ".old";
 
 class HtmlBook final : public BodySink {
 public:
@@ -223,6 +221,11 @@ public:
     {
         folder_ = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
         stem_ = target_.stem().string();
+        // Refused here, before anything is written, when the pages folder is a planted link.
+        pagesNamed_ = folder_ / (stem_ + "_pages");
+        SetPagesAt(FollowSaveLinks(pagesNamed_.string()));
+        for (const char* tag : {kNewPagesTag, kOldPagesTag})
+            RemoveStaleTempFolders(pagesFolder_, pages_.filename().string(), tag, IsPageFileName);
         mainTemp_ = std::make_unique<SaveTemp>(folder_, target_.string(), target_.string(), doc_.SourceFile());
     }
 
@@ -231,7 +234,8 @@ public:
         if (committed_) return;
         page_.reset();
         std::error_code ec;
-        if (!pagesTemp_.empty()) fs::remove_all(pagesTemp_, ec);
+        if (pagesTemp_)
+            fs::remove_all(pagesTemp_->Path(), ec);
     }
 
     void TakeParagraph(const Paragraph& p) override
@@ -308,9 +312,11 @@ private:
 
     void BeginLaterPage()
     {
-        if (pagesTemp_.empty()) pagesTemp_ = MakeTempFolder(folder_, stem_ + "_pages", "tmp");
-        pageFiles_.push_back((fs::path(pagesTemp_) / ("page" + std::to_string(pageNumber_) + ".htm")).string());
-        page_ = std::make_unique<PageFile>(pageFiles_.back());
+        if (!pagesTemp_)
+            pagesTemp_ =
+                std::make_unique<SaveTempFolder>(pagesFolder_, pages_.filename().string(), kNewPagesTag, PagesShown());
+        pageFiles_.push_back((fs::path(pagesTemp_->Path()) / ("page" + std::to_string(pageNumber_) + ".htm")).string());
+        page_ = std::make_unique<PageFile>(pageFiles_.back(), NewFileMode(doc_.SourceFile()));
         pageBytes_ = 0;
         std::string where;
         for (int h : headingPath_) where += (where.empty() ? "" : " / ") + headings_[h].text;
@@ -389,28 +395,32 @@ private:
     void MoveIntoPlace()
     {
         FinishSaveTemp(mainTemp_->Path(), target_.string(), target_.string(), doc_.SourceFile());
-        const fs::path pages = folder_ / (stem_ + "_pages");
-        if (pagesTemp_.empty()) {
+        // Again: a link may have been planted while the report was written.
+        SetPagesAt(FollowSaveLinks(pagesNamed_.string()));
+        const fs::path& pages = pages_;
+        if (!pagesTemp_) {
             Rename(mainTemp_->Path(), target_);
             mainTemp_->Placed();
-            RemoveStalePages(pages);
+            RemoveStalePages(pages, pages == pagesNamed_);
             return;
         }
         std::error_code ec;
         if (!fs::exists(fs::symlink_status(pages, ec))) {
-            Rename(pagesTemp_, pages);
+            ::fchmod(pagesTemp_->Descriptor(), NewFolderMode(doc_.SourceFile()));
+            Rename(pagesTemp_->Path(), pages);
             try {
                 Rename(mainTemp_->Path(), target_);
             } catch (...) {
-                std::rename(pages.c_str(), pagesTemp_.c_str());
+                std::rename(pages.c_str(), pagesTemp_->Path().c_str());
                 throw;
             }
             mainTemp_->Placed();
-            pagesTemp_.clear();
+            pagesTemp_->Placed();
+            pagesTemp_.reset();
             return;
         }
-        if (!fs::is_directory(pages, ec))
-            throw DocError("Cannot save the pages of " + target_.string() + ": " + pages.string()
+        if (!fs::is_directory(fs::symlink_status(pages, ec)))
+            throw DocError("Cannot save the pages of " + target_.string() + ": " + PagesShown()
                            + " is there and is no folder of pages; it is left as it is (move it away or save the "
                              "report under another name).");
         ReplacePagesIn(pages);
@@ -420,7 +430,8 @@ private:
     // the earlier book are replaced or removed, and they come back when the save fails.
     void ReplacePagesIn(const fs::path& pages)
     {
-        const std::string old = MakeTempFolder(folder_, stem_ + "_pages", "old");
+        SaveTempFolder oldFolder(pagesFolder_, pages.filename().string(), kOldPagesTag, PagesShown());
+        const fs::path old = oldFolder.Path();
         std::vector<std::pair<fs::path, fs::path>> moved;  // done so far, to be undone on failure
         try {
             std::error_code ec;
@@ -432,25 +443,36 @@ private:
                 throw DocError("Cannot save the pages of " + target_.string() + ": " + pages.string() + ": "
                                + ec.message() + ".");
             for (const fs::path& page : earlier)
-                MoveFile(page, fs::path(old) / page.filename(), moved);
+                MoveFile(page, old / page.filename(), moved);
             for (const std::string& page : pageFiles_)
                 MoveFile(page, pages / fs::path(page).filename(), moved);
             Rename(mainTemp_->Path(), target_);
         } catch (...) {
             for (auto m = moved.rbegin(); m != moved.rend(); ++m)
                 std::rename(m->second.c_str(), m->first.c_str());
-            std::error_code ec;
-            fs::remove(old, ec);
             throw;
         }
         mainTemp_->Placed();
         std::error_code ec;
         for (const auto& m : moved)
-            if (m.second.parent_path() == fs::path(old))
+            if (m.second.parent_path() == old)
                 fs::remove(m.second, ec);
-        fs::remove(old, ec);
-        fs::remove(pagesTemp_, ec);
-        pagesTemp_.clear();
+        pagesTemp_.reset();
+    }
+
+    // Where the pages go: pages, the pages folder's name with the user's own links followed.
+    void SetPagesAt(const std::string& pages)
+    {
+        pages_ = pages;
+        pagesFolder_ = pages_.parent_path().empty() ? fs::path(".") : pages_.parent_path();
+    }
+
+    // The pages folder as a message names it.
+    std::string PagesShown() const
+    {
+        if (pages_ == pagesNamed_)
+            return pagesNamed_.string();
+        return pagesNamed_.string() + " (a link to " + pages_.string() + ")";
     }
 
     static void MoveFile(const fs::path& from, const fs::path& to, std::vector<std::pair<fs::path, fs::path>>& moved)
@@ -465,14 +487,18 @@ private:
             throw DocError("Cannot save " + to.string() + ": " + std::strerror(errno) + ".");
     }
 
-    // Only the page files an earlier book wrote: anything else in the folder is the user's.
-    static void RemoveStalePages(const fs::path& pages)
+    // Only the page files an earlier book wrote: anything else in the folder is the user's. The
+    // folder goes when that empties it, unless the user's link leads to it (the link would be
+    // left dangling).
+    static void RemoveStalePages(const fs::path& pages, bool removeFolder)
     {
         std::error_code ec;
-        if (!fs::is_directory(pages, ec)) return;
+        if (!fs::is_directory(fs::symlink_status(pages, ec)))
+            return;
         for (const auto& e : fs::directory_iterator(pages, ec))
             if (e.is_regular_file(ec) && IsPageFileName(e.path().filename().string())) fs::remove(e.path(), ec);
-        fs::remove(pages, ec);  // only when empty
+        if (removeFolder)
+            fs::remove(pages, ec);  // only when empty
     }
 
     // ---- paragraphs ----
@@ -725,7 +751,10 @@ private:
     fs::path folder_;
     std::string stem_;
     std::unique_ptr<SaveTemp> mainTemp_;
-    std::string pagesTemp_;
+    fs::path pagesNamed_;   // "<stem>_pages" beside the report
+    fs::path pages_;        // where its links lead
+    fs::path pagesFolder_;  // the folder holding pages_, and the pages' temporary folders
+    std::unique_ptr<SaveTempFolder> pagesTemp_;
     bool committed_ = false;
 
     int pageNumber_ = 1;

@@ -16,7 +16,10 @@
 // The book streams: pages after the first are written as they fill, and only the first page
 // waits in memory for the contents. The pages go to temporary files beside the target and are
 // moved into place by Commit; on failure or without Commit they are removed and the existing
-// report is untouched. Only the first page is flushed to the disk before it moves.
+// report is untouched. Only the first page is flushed to the disk before it moves. The pages
+// folder's name is a link to follow as the report's own is (the user's own link is written
+// through and stays; one another user planted in a shared folder is refused, before anything
+// is written), and a new pages folder is no more open than the document's source file.
 
 #include "docwriter/BodySink.h"
 

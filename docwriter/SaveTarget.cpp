@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <grp.h>
 #include <iostream>
 #include <pwd.h>
@@ -49,20 +50,22 @@ void RefusePlantedLink(const std::string& link, const struct stat& linkStat)
 
 }  // namespace
 
-std::string ResolveSaveTarget(const std::string& path)
+namespace {
+
+// Follows path's links, each checked by RefusePlantedLink, to what is no link (or nothing);
+// its lstat in *st, false when nothing is there (also, where tooLongIsNothing, for a name too
+// long to be there).
+bool FollowLinks(const std::string& path, std::string& at, struct stat& st, bool tooLongIsNothing)
 {
-    std::string at = path;
+    at = path;
     for (int depth = 0; depth < 40; ++depth) {
-        struct stat st { };
         if (::lstat(at.c_str(), &st) != 0) {
-            if (errno == ENOENT)
-                return at;
+            if (errno == ENOENT || (errno == ENAMETOOLONG && tooLongIsNothing))
+                return false;
             throw DocError("Cannot save " + path + ": " + std::strerror(errno) + ".");
         }
-        if (S_ISREG(st.st_mode))
-            return at;
         if (!S_ISLNK(st.st_mode))
-            throw DocError("Cannot save over " + path + ": it is not a regular file.");
+            return true;
         RefusePlantedLink(at, st);
         std::vector<char> link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
         const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
@@ -72,6 +75,25 @@ std::string ResolveSaveTarget(const std::string& path)
         at = next.is_absolute() ? next.string() : (fs::path(at).parent_path() / next).string();
     }
     throw DocError("Cannot save " + path + ": too many levels of symbolic links.");
+}
+
+}  // namespace
+
+std::string ResolveSaveTarget(const std::string& path)
+{
+    std::string at;
+    struct stat st { };
+    if (FollowLinks(path, at, st, false) && !S_ISREG(st.st_mode))
+        throw DocError("Cannot save over " + path + ": it is not a regular file.");
+    return at;
+}
+
+std::string FollowSaveLinks(const std::string& path)
+{
+    std::string at;
+    struct stat st { };
+    FollowLinks(path, at, st, true);
+    return at;
 }
 
 std::string TempPattern(const fs::path& folder, const std::string& name, const std::string& tag)
@@ -84,6 +106,38 @@ std::string TempPattern(const fs::path& folder, const std::string& name, const s
     while (kept.size() < name.size() && !kept.empty() && (static_cast<unsigned char>(name[kept.size()]) & 0xC0) == 0x80)
         kept.pop_back();
     return (folder / ("." + kept + tag + "XXXXXX")).string();
+}
+
+namespace {
+
+mode_t UmaskMode(mode_t mode)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mode & ~mask;
+}
+
+}  // namespace
+
+mode_t NewFileMode(const std::string& source)
+{
+    mode_t mode = UmaskMode(0666);
+    struct stat from { };
+    if (!source.empty() && ::stat(source.c_str(), &from) == 0)
+        mode &= from.st_mode & 0666;
+    return mode;
+}
+
+mode_t NewFolderMode(const std::string& source)
+{
+    mode_t mode = UmaskMode(0777);
+    struct stat from { };
+    if (!source.empty() && ::stat(source.c_str(), &from) == 0) {
+        // Whoever may read the source may also open the folder.
+        const mode_t readers = from.st_mode & 0444;
+        mode &= (from.st_mode & 0777) | (readers >> 2);
+    }
+    return mode;
 }
 
 namespace {
@@ -104,13 +158,7 @@ void KeepOwnerAndMode(int fd, const std::string& target, const std::string& show
 {
     struct stat existing { };
     if (::stat(target.c_str(), &existing) != 0) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode_t mode = 0666 & ~mask;
-        struct stat from { };
-        if (!source.empty() && ::stat(source.c_str(), &from) == 0)
-            mode &= from.st_mode & 0666;
-        ::fchmod(fd, mode);
+        ::fchmod(fd, NewFileMode(source));
         return;
     }
     struct stat mine { };
@@ -328,6 +376,107 @@ void FinishSaveTemp(const std::string& temp, const std::string& target, const st
         throw;
     }
     ::close(fd);
+}
+
+namespace {
+
+// Removes the leftover folder path of a killed save when it is the writer's own and no process
+// holds it locked, with those of its files that ownFile names; the folder stays when anything
+// else is in it.
+Leftover RemoveFolderIfUnlocked(const std::string& path, const std::function<bool(const std::string&)>& ownFile)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Leftover::Live;
+    Leftover result = Leftover::Live;
+    struct stat held {
+    }, named {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            result = Leftover::Unknown;
+    } else if (::fstat(fd, &held) == 0 && held.st_uid == ::geteuid() && ::lstat(path.c_str(), &named) == 0
+               && named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
+        std::vector<std::string> files;
+        const int listing = ::dup(fd);
+        if (DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr) {
+            while (const dirent* entry = ::readdir(dir))
+                if (ownFile(entry->d_name))
+                    files.emplace_back(entry->d_name);
+            ::closedir(dir);
+        } else if (listing >= 0) {
+            ::close(listing);
+        }
+        for (const std::string& file : files) {
+            struct stat st { };
+            if (::fstatat(fd, file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+                ::unlinkat(fd, file.c_str(), 0);
+        }
+        if (::rmdir(path.c_str()) == 0)
+            result = Leftover::Removed;
+    }
+    ::close(fd);
+    return result;
+}
+
+}  // namespace
+
+void RemoveStaleTempFolders(const fs::path& folder, const std::string& name, const std::string& tag,
+                            const std::function<bool(const std::string&)>& ownFile)
+{
+    const std::string pattern = fs::path(TempPattern(folder, name, tag)).filename().string();
+    const std::string prefix = pattern.substr(0, pattern.size() - 6);
+    std::vector<std::string> leftovers;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string found = entry->d_name;
+            if (found.size() == prefix.size() + 6 && found.compare(0, prefix.size(), prefix) == 0
+                && std::all_of(found.begin() + static_cast<std::ptrdiff_t>(prefix.size()), found.end(), IsNameLetter))
+                leftovers.push_back(found);
+        }
+        ::closedir(dir);
+    }
+    for (const std::string& leftover : leftovers)
+        if (RemoveFolderIfUnlocked((folder / leftover).string(), ownFile) == Leftover::Unknown)
+            std::cerr << "The leftover " << (folder / leftover).string()
+                      << " of an earlier save is kept: its folder takes no file locks, so it cannot be told"
+                         " from the folder of a save still running.\n";
+}
+
+SaveTempFolder::SaveTempFolder(const fs::path& folder, const std::string& name, const std::string& tag,
+                               const std::string& shown)
+{
+    const std::string pattern = TempPattern(folder, name, tag);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path_ = pattern;
+        if (!::mkdtemp(path_.data()))
+            throw DocError("Cannot save " + shown + ": " + std::strerror(errno) + ".");
+        lock_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (lock_ < 0) {
+            if (errno == ENOENT)
+                continue;
+            const std::string why = std::strerror(errno);
+            ::rmdir(path_.c_str());
+            throw DocError("Cannot save " + shown + ": " + why + ".");
+        }
+        while (::flock(lock_, LOCK_EX) != 0 && errno == EINTR) { }
+        // A clean-up of another save may have taken the empty folder before it was locked.
+        struct stat held {
+        }, named {};
+        if (::fstat(lock_, &held) == 0 && ::lstat(path_.c_str(), &named) == 0 && named.st_ino == held.st_ino
+            && named.st_dev == held.st_dev)
+            return;
+        ::close(lock_);
+        lock_ = -1;
+    }
+    throw DocError("Cannot save " + shown + ": its temporary folder was taken away again and again.");
+}
+
+SaveTempFolder::~SaveTempFolder()
+{
+    // Removed (when empty) before the lock goes, so that no clean-up finds it unlocked.
+    if (!placed_)
+        ::rmdir(path_.c_str());
+    ::close(lock_);
 }
 
 }  // namespace dw

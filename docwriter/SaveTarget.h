@@ -2,7 +2,9 @@
 // Where a save lands, and the name of the temporary file it is written to first.
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <sys/types.h>
 
 namespace dw {
 
@@ -11,6 +13,17 @@ namespace dw {
 // may write to (neither the writer's nor the folder owner's) is refused with a DocError naming it. Throws DocError when that file exists and is not a regular
 // file (a FIFO, a device or a folder would block the save or be replaced by it).
 std::string ResolveSaveTarget(const std::string& path);
+
+// Where a save into path lands through path's symbolic links, each checked as ResolveSaveTarget
+// checks them (a planted link is refused with a DocError naming it); path itself when it is no
+// link. What is there, if anything, is left for the caller to judge (a folder, for one).
+std::string FollowSaveLinks(const std::string& path);
+
+// The mode of a new file or folder that a save makes beside source (the model it is made
+// from, "" for none): the umask's, and no more open than source; a folder may be opened by
+// whoever may read source.
+mode_t NewFileMode(const std::string& source);
+mode_t NewFolderMode(const std::string& source);
 
 // A mkstemp/mkdtemp pattern in folder: "." + name + tag + "XXXXXX", with name shortened where
 // needed so that the whole stays a legal file name even when name itself is as long as one.
@@ -57,5 +70,36 @@ private:
 // file over.
 void FinishSaveTemp(const std::string& temp, const std::string& target, const std::string& shown,
                     const std::string& source = std::string());
+
+// A new temporary folder in folder for a save's files, ".<name><tag>XXXXXX" (name cut as
+// TempPattern cuts it), private (0700) and locked (flock on the folder, as SaveTemp locks its
+// file) for as long as this object lives. Throws DocError naming shown when it cannot be made.
+// When this object ends the folder is removed if it is empty, unless it was moved into place
+// (Placed()).
+class SaveTempFolder {
+public:
+    SaveTempFolder(const std::filesystem::path& folder, const std::string& name, const std::string& tag,
+                   const std::string& shown);
+    ~SaveTempFolder();
+    SaveTempFolder(const SaveTempFolder&) = delete;
+    SaveTempFolder& operator=(const SaveTempFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+    int Descriptor() const { return lock_; }
+    void Placed() { placed_ = true; }
+
+private:
+    std::string path_;
+    int lock_ = -1;
+    bool placed_ = false;
+};
+
+// Removes the folders that killed saves of name with tag left in folder (SaveTempFolder's), a
+// leftover only when it is the writer's own, no process holds it locked and its name is
+// exactly one SaveTempFolder makes; in it only the regular files that ownFile names, and the
+// folder when that empties it. Where the file system takes no locks, leftovers stay and a line
+// on standard error says so.
+void RemoveStaleTempFolders(const std::filesystem::path& folder, const std::string& name, const std::string& tag,
+                            const std::function<bool(const std::string&)>& ownFile);
 
 }  // namespace dw

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <unordered_map>
@@ -816,35 +817,45 @@ void patch_record(const Patch& p, std::vector<unsigned char>& out)
 
 namespace {
 
-std::string working_file;
+int working_file = -1;
+
+// A file of the run's own without a name: nothing a killed run leaves, nothing of the user's
+// met. Where the file system makes no nameless files, a new file named like the working file
+// is unlinked at once. -1 with errno when neither can be made.
+int open_nameless_working_file()
+{
+    const int fd = ::open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        return fd;
+    std::string name = std::string(PATCH_WORKING_FILE) + "XXXXXX";
+    const int named = ::mkstemp(name.data());
+    if (named >= 0)
+        ::unlink(name.c_str());
+    return named;
+}
 
 }  // namespace
 
-const std::string& patch_working_file()
+int patch_working_descriptor()
 {
     return working_file;
 }
 
 void remove_patch_working_file()
 {
-    if (!working_file.empty())
-        std::remove(working_file.c_str());
-    working_file.clear();
+    if (working_file >= 0)
+        ::close(working_file);
+    working_file = -1;
 }
 
 int save_original_patches(int num_patches, Patch* patches)
 {
     remove_patch_working_file();
-    // A name of its own, made afresh: a file of the user's of that name, or a link or a FIFO
-    // put there, is never opened.
-    std::string name = std::string(PATCH_WORKING_FILE) + "XXXXXX";
-    const int fd = ::mkstemp(name.data());
-    std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-    if (fd >= 0) {
-        working_file = name;
-        if (file == nullptr)
-            ::close(fd);
-    }
+    working_file = open_nameless_working_file();
+    const int writer = working_file >= 0 ? ::dup(working_file) : -1;
+    std::FILE* file = writer >= 0 ? ::fdopen(writer, "wb") : nullptr;
+    if (writer >= 0 && file == nullptr)
+        ::close(writer);
     bool ok = file != nullptr;
     int reason = ok ? 0 : errno;
     std::vector<unsigned char> record;

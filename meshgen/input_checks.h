@@ -8,8 +8,9 @@
 
 namespace tessaline {
 
-// Start of the name of the patch working file, written in the current directory during a run
-// under a name of its own (this and six random characters).
+// The patch working file is written in the current directory during a run without a name, so
+// that a killed run leaves nothing; where the file system makes no nameless files it is made
+// under this name and six random characters and unlinked at once.
 constexpr const char* PATCH_WORKING_FILE = "PTCH####";
 constexpr int MAX_CURVES_IN_EDGE_WORK = 600;
 constexpr int MAX_ENCOUNTERED_POINTS = 30000;
@@ -41,9 +42,9 @@ void insert_split_curve_into_patches(int old_curve, int* new_curve, Curve* curve
 
 // Writes the patches to a new working file; 1 when every record was written.
 int save_original_patches(int num_patches, Patch* patches);
-// The working file of this run, "" when none was made.
-const std::string& patch_working_file();
-// Deletes the working file this run made; nothing else.
+// The open working file of this run, -1 when none was made.
+int patch_working_descriptor();
+// Closes (and with that deletes) the working file this run made; nothing else.
 void remove_patch_working_file();
 
 }  // namespace tessaline

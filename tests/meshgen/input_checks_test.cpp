@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -278,11 +280,15 @@ TEST(InputChecks, WorkingFileRecords)
     auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(tessaline_test::scratch_folder());
     ASSERT_EQ(save_original_patches(m.num_patches, m.patches), 1);
-    const std::string working = patch_working_file();
-    EXPECT_EQ(working.rfind(PATCH_WORKING_FILE, 0), 0u) << working;
-    std::string bytes = tessaline_test::read_text(working);
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        EXPECT_NE(e.path().filename().string().rfind(PATCH_WORKING_FILE, 0), 0u) << "the working file has no name";
+    const int working = patch_working_descriptor();
+    ASSERT_GE(working, 0);
+    std::string bytes(2u * PATCH_WORKING_RECORD_SIZE + 1, '\0');
+    bytes.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::pread(working, bytes.data(), bytes.size(), 0))));
     remove_patch_working_file();
-    EXPECT_FALSE(std::filesystem::exists(working));
+    EXPECT_EQ(patch_working_descriptor(), -1);
+    EXPECT_EQ(::fcntl(working, F_GETFD), -1) << "closed";
     std::filesystem::current_path(cwd);
     ASSERT_EQ(bytes.size(), 2u * PATCH_WORKING_RECORD_SIZE);
     EXPECT_EQ(bytes.substr(0, 3), std::string("R1\0", 3));

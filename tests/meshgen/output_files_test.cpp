@@ -3,6 +3,8 @@
 // the input itself, and under a file-size limit exit status 1 with the reason and no temporary.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -160,6 +162,52 @@ TEST_F(OutputFilesTest, AFileSizeLimitBelowTheWorkingFileSaysWhy)
     ASSERT_NE(fixed, std::string::npos) << run.Text;
     EXPECT_NE(run.Text.find(" The working file could not be written: File too large.\n", fixed), std::string::npos)
         << run.Text;
+}
+
+// A run killed while it holds its working file, in a folder of its own as its current folder:
+// the working file was never named there, and nothing is left of it.
+TEST_F(OutputFilesTest, ARunKilledWithItsWorkingFileLeavesNothing)
+{
+    const fs::path work = dir / "work", in = dir / "in";
+    fs::create_directories(work);
+    fs::create_directories(in);
+    const fs::path input = in / "square.SUR";
+    std::ofstream(input) << "Square\nSTEP LINEAR\nPOINTS\nP1 0 0 0\nP2 1 0 0\nP3 1 1 0\nP4 0 1 0\n"
+                            "CURVES\nQL1 P1 P2 STEP 0.005\nQL2 P2 P3 STEP 0.005\nQL3 P3 P4 STEP 0.005\n"
+                            "QL4 P4 P1 STEP 0.005\nSUBREGIONS\nR1 PLANE QL1 QL2 QL3 QL4 REF 0.005\nEND\n";
+    const auto named = [&] {
+        for (const auto& e : fs::directory_iterator(work))
+            if (e.path().filename().string().rfind("PTCH", 0) == 0)
+                return true;
+        return false;
+    };
+    // The working file open in the run: a file of the current folder, without a name there.
+    const auto holding = [&](int pid) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+            const std::string target = fs::read_symlink(e.path(), ec).string();
+            if (target.rfind(work.string() + "/", 0) == 0 && target.size() > 10
+                && target.compare(target.size() - 10, 10, " (deleted)") == 0)
+                return true;
+        }
+        return false;
+    };
+    trelvo::test::ChildProcess run;
+    trelvo::test::ChildProcess::Launch launch;
+    launch.Args = {std::string(TRELVO_BIN_DIR) + "/tessaline", input.string()};
+    launch.WorkingDir = work;
+    ASSERT_TRUE(run.Start(launch));
+    bool held = false, seen = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!held && run.Running() && std::chrono::steady_clock::now() < deadline) {
+        seen = seen || named();
+        held = holding(run.Pid());
+    }
+    ASSERT_TRUE(held || seen) << "the run ended before its working file was seen";
+    run.Signal(SIGKILL);
+    run.WaitExit(std::chrono::seconds(30));
+    EXPECT_FALSE(seen) << "the working file had a name";
+    EXPECT_FALSE(named());
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 // Reports written from File > Text Report, seen as a person meets them: a long HTML report
-// leaves the user's own files in its pages folder, and a Word or PDF report that meets a full
-// disk (here a file-size limit) says so in a message, leaves no temporary, and the program goes
-// on with the model and its unsaved change.
+// leaves the user's own files in its pages folder and never follows a link another user planted
+// there in the pages folder's place, and a Word or PDF report that meets a full disk (here a
+// file-size limit) says so in a message, leaves no temporary, and the program goes on with the
+// model and its unsaved change.
 #include "tests/screen/screen_fixture.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/ScreenText.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -112,6 +117,70 @@ TEST(ReportFilesScreen, ALongHtmlReportLeavesTheUsersFilesInItsPagesFolder)
     EXPECT_EQ(Bytes(pages / "photos" / "site.jpg"), "a photo");
     for (const std::string& name : FilesIn(model.parent_path()))
         EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+}
+
+// In a shared sticky folder m_pages leads to the user's folder of pages: planted there by user
+// 4242 the link is not followed (a message names it, the folder as it was, no report written);
+// made the user's own, the report's book is written through it and the link stays.
+TEST(ReportFilesScreen, APagesFolderLinkPlantedByAnotherUserIsNotFollowed)
+{
+    if (!trelvo::test::RunsAsRoot())
+        GTEST_SKIP() << "only root can make links of other users";
+    RealScreen::Options options;
+    options.WindowManager = true;
+    RealScreen screen(options);
+    ASSERT_TRUE(screen.Ready());
+    const fs::path made = ReportModel(screen, 0, 20000);
+    const fs::path shared = made.parent_path() / "shared", site = made.parent_path() / "site";
+    fs::create_directories(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const fs::path model = shared / "m.trv", pages = shared / "m_pages";
+    fs::rename(made, model);
+    fs::create_directories(site);
+    for (const char* name : {"page1.htm", "page2.htm", "page3.htm", "notes.txt"})
+        std::ofstream(site / name) << "mine: " << name;
+    fs::create_symlink(site, pages);
+    ASSERT_EQ(::lchown(pages.c_str(), 4242, 4242), 0);
+    ASSERT_TRUE(screen.OpenModel(model));
+    const auto main = screen.MainWindow();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(RunReport(screen));
+
+    std::optional<RealScreen::WindowInfo> box;
+    std::string said;
+    const auto picture = screen.OutputDir() / "message-read.png";
+    EXPECT_TRUE(screen.WaitUntil([&] {
+        box.reset();
+        for (const auto& w : screen.Windows())
+            if (w.Id != main->Id && w.Title == "Trelvo")
+                box = w;
+        said = box ? trelvo::test::ReadScreenText(screen.Grab(), box->Rect, picture).value_or("") : "";
+        return trelvo::test::TextHas(said, "through the link");
+    })) << screen.Judge("message", AssertionFailure() << "read \"" << said << "\"").message();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(trelvo::test::TextHas(said, "m_pages")) << said;
+    EXPECT_TRUE(trelvo::test::TextHas(said, "4242")) << said;
+    screen.SaveShot("refused");
+    screen.Activate(*box);
+    screen.Key("Return");
+    EXPECT_TRUE(screen.WaitForNoWindow(*box))
+        << screen.Judge("message-closed", AssertionFailure() << "the message stayed").message();
+    for (const char* name : {"page1.htm", "page2.htm", "page3.htm", "notes.txt"})
+        EXPECT_EQ(Bytes(site / name), std::string("mine: ") + name);
+    EXPECT_TRUE(fs::is_symlink(pages));
+    EXPECT_FALSE(fs::exists(shared / "m.htm"));
+
+    // The user's own link: written through.
+    ASSERT_EQ(::lchown(pages.c_str(), ::geteuid(), ::getegid()), 0);
+    screen.Activate(*main);
+    ASSERT_TRUE(RunReport(screen));
+    EXPECT_TRUE(screen.WaitUntil([&] { return Bytes(site / "page2.htm").find("m - page 2") != std::string::npos; },
+                                 std::chrono::seconds(120)))
+        << screen.Judge("book", AssertionFailure() << "no book through the link").message();
+    EXPECT_TRUE(screen.WaitUntil([&] { return fs::exists(shared / "m.htm"); }));
+    EXPECT_TRUE(fs::is_symlink(pages));
+    EXPECT_FALSE(fs::exists(site / "page1.htm"));
+    EXPECT_EQ(Bytes(site / "notes.txt"), "mine: notes.txt");
 }
 
 // A file-size limit of 24 KB on the program, which a model's file keeps to and its Word or PDF

@@ -1,5 +1,6 @@
 #include "tests/support/LockHolder.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,7 +17,9 @@ LockHolder::LockHolder(const std::filesystem::path& file)
     m_pid = ::fork();
     if (m_pid == 0) {
         ::close(ready[0]);
-        const int fd = ::open(file.c_str(), O_RDWR);
+        int fd = ::open(file.c_str(), O_RDWR);
+        if (fd < 0 && errno == EISDIR)  // a temporary folder
+            fd = ::open(file.c_str(), O_RDONLY | O_DIRECTORY);
         const char held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 1 : 0;
         if (::write(ready[1], &held, 1) != 1 || !held)
             ::_exit(1);

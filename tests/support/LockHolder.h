@@ -1,8 +1,8 @@
 #pragma once
-// A file held as a running writer holds its temporary: another process (a child of the test)
-// keeps an exclusive advisory lock (flock) on it until this object ends, whatever process id
-// the file's name gives. So a run in another PID namespace, or on another machine sharing the
-// folder, is what a clean-up meets: a name naming no process of its own, and a lock.
+// A file or folder held as a running writer holds its temporary: another process (a child of
+// the test) keeps an exclusive advisory lock (flock) on it until this object ends, whatever
+// process id its name gives. So a run in another PID namespace, or on another machine sharing
+// the folder, is what a clean-up meets: a name naming no process of its own, and a lock.
 
 #include <filesystem>
 
