@@ -376,13 +376,32 @@ bool near_pair_fault(const NearPair& p, const std::vector<int>& placed)
     return !p.in_one_element && !forced_by_input(p.a, p.b, placed);
 }
 
+// A planar region with sound elements covers its outline less its holes, by area.
+void coverage_faults(const Region& r, const Point* nodes, const Quad4Element* elements,
+                     const std::vector<RegionOutline>* outlines, std::vector<MeshFault>& out)
+{
+    if (outlines == nullptr || !r.planar || !out.empty())
+        return;
+    for (const RegionOutline& o : *outlines)
+        if (o.name == r.name) {
+            const std::string what = coverage_fault(o, r.elements, nodes, elements);
+            if (!what.empty()) {
+                V3 c {0, 0, 0};
+                for (int e : r.elements)
+                    c = c + element_centre(nodes, elements[e]);
+                out.push_back(fault_at(r, 0, (1.0 / static_cast<double>(r.elements.size())) * c, what));
+            }
+        }
+}
+
 std::vector<MeshFault> region_faults(Region& r, int num_nodes, const Point* nodes, const Quad4Element* elements,
-                                     const std::vector<int>& placed)
+                                     const std::vector<int>& placed, const std::vector<RegionOutline>* outlines)
 {
     std::vector<MeshFault> out;
     find_plane(r, nodes, elements);
     element_faults(r, nodes, elements, out);
     edge_faults(r, nodes, elements, out);
+    coverage_faults(r, nodes, elements, outlines, out);
     for (const NearPair& p : near_pairs(r, num_nodes, nodes, elements))
         if (near_pair_fault(p, placed))
             out.push_back(fault_at(r, 0, at(nodes[p.a]),
@@ -762,7 +781,8 @@ bool short_edges_to_mend(int num_nodes, const Point* nodes, int num_elements, co
 }  // namespace
 
 std::vector<MeshFault> find_mesh_faults(int num_nodes, const Point* nodes, int num_elements,
-                                        const Quad4Element* elements, int num_points, const Point* points)
+                                        const Quad4Element* elements, int num_points, const Point* points,
+                                        const std::vector<RegionOutline>* outlines)
 {
     std::vector<MeshFault> out;
     for (int e = 1; e <= num_elements; ++e)
@@ -775,17 +795,19 @@ std::vector<MeshFault> find_mesh_faults(int num_nodes, const Point* nodes, int n
     const std::vector<int> placed = placed_by_input(num_nodes, nodes, num_points, points);
     std::vector<Region> regions = group_regions(num_elements, elements);
     for (Region& r : regions) {
-        std::vector<MeshFault> f = region_faults(r, num_nodes, nodes, elements, placed);
+        std::vector<MeshFault> f = region_faults(r, num_nodes, nodes, elements, placed, outlines);
         out.insert(out.end(), f.begin(), f.end());
     }
     return out;
 }
 
 int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4Element* elements, int num_points,
-                          const Point* points, const StepsAsRead& steps, MeshRepairCounts* counts)
+                          const Point* points, const StepsAsRead& steps, MeshRepairCounts* counts,
+                          const std::vector<RegionOutline>* outlines)
 {
     print_message("\n Checking the mesh ...\n");
-    std::vector<MeshFault> faults = find_mesh_faults(*num_nodes, nodes, *num_elements, elements, num_points, points);
+    std::vector<MeshFault> faults =
+        find_mesh_faults(*num_nodes, nodes, *num_elements, elements, num_points, points, outlines);
     MeshRepairCounts done;
     const bool mendable = faults.empty() ? short_edges_to_mend(*num_nodes, nodes, *num_elements, elements)
                                          : faults.front().what.find("does not exist") == std::string::npos;
@@ -810,7 +832,7 @@ int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4
         smooth_bad_patches(rp, regions);
         compact(rp, num_nodes, num_elements);
         done = rp.counts;
-        faults = find_mesh_faults(*num_nodes, nodes, *num_elements, elements, num_points, points);
+        faults = find_mesh_faults(*num_nodes, nodes, *num_elements, elements, num_points, points, outlines);
     }
     if (counts != nullptr)
         *counts = done;

@@ -193,6 +193,9 @@ Attempt mesh_once(RunArrays& run, char* title)
     }
     // Messages quote the steps as read; the pipeline fits pieces of curves to their own steps.
     const StepsAsRead steps(run.num_curves, run.curves);
+    // What each planar subregion must cover, as drawn: the stages change the patches.
+    const std::vector<RegionOutline> outlines =
+        outlines_from_input(run.num_points, run.points, run.num_curves, run.curves, run.num_patches, run.patches);
     int pipeline_result = 0;
     try {
         // Tests put a pipeline of their own in place of the real one.
@@ -211,10 +214,10 @@ Attempt mesh_once(RunArrays& run, char* title)
     }
     // Never a broken mesh called a success: repaired where sound, else refused with a message.
     if (!check_and_repair_mesh(&run.num_nodes, run.nodes3D, &run.num_elements, run.elements, run.num_points,
-                               run.points, steps, nullptr)) {
+                               run.points, steps, nullptr, &outlines)) {
         if (!hole_cut.holed.empty())
             for (const MeshFault& f : find_mesh_faults(run.num_nodes, run.nodes3D, run.num_elements, run.elements,
-                                                       run.num_points, run.points))
+                                                       run.num_points, run.points, &outlines))
                 if (hole_cut.is_holed(f.region))
                     hole_cut.failed_at_holes = true;
         return Attempt::failed;
