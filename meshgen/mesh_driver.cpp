@@ -32,8 +32,14 @@ namespace {
 
 const std::string RULE(91, '*');
 
+// The banner: through the callback when one is installed, else on standard output (there is
+// no log yet).
 void to_stdout(const char* text)
 {
+    if (message_callback != nullptr) {
+        message_callback(text);
+        return;
+    }
     std::fputs(text, stdout);
     std::fflush(stdout);
 }

@@ -164,10 +164,18 @@ TEST(MeshCheck, RepairsWhatItSoundlyCan)
 TEST(MeshCheck, KeepsWhatTheInputForces)
 {
     tessaline_test::MessageCapture messages;
-    {  // a 3 mm side of the outline beside elements of 1 m
+    {  // a 3 mm side of the outline beside elements of 1 m: its ends are input points
         Grid g;
         g.node(4).y = 0.003;
+        g.place(1, "P1");
+        g.place(4, "P4");
         EXPECT_EQ(all(g.faults()), "");
+    }
+    {  // the same short edge between two nodes the mesher placed itself is a sliver
+        Grid g;
+        g.node(4).y = 0.003;
+        EXPECT_NE(all(g.faults()).find("nodes 1 and 4, both placed by the mesher, are 0.003 apart"), std::string::npos)
+            << all(g.faults());
     }
     struct Case {
         const char* name;

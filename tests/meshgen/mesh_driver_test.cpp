@@ -143,7 +143,9 @@ TEST(MeshDriver, PathChecks)
     EXPECT_EQ(generate(scratch_folder() + "/missing.sur"), 1);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find(" No such file: " + scratch_folder() + "/missing.sur\n"), std::string::npos) << out;
-    EXPECT_NE(out.find(" ****************** Tessaline 4.0       ***********\n"), std::string::npos);
+    // With a callback installed the banner goes through it alone.
+    EXPECT_TRUE(messages.contains(" ****************** Tessaline 4.0       ***********\n"));
+    EXPECT_EQ(out.find("Tessaline 4.0"), std::string::npos) << out;
 
     // Not a plain file behind the name: a folder, a device.
     std::filesystem::create_directory(scratch_folder() + "/folder.sur");
@@ -160,7 +162,7 @@ TEST(MeshDriver, PathChecks)
     EXPECT_EQ(GenerateQuads(1, only), 1);
     EXPECT_EQ(GenerateQuads(2, only), 1);  // a null path
     out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("\n Usage: ...>tessalin.exe  *.sur\n"), std::string::npos);
+    EXPECT_TRUE(messages.contains("\n Usage: ...>tessalin.exe  *.sur\n"));
     EXPECT_EQ(MessageCapture::text().substr(MessageCapture::text().size() - 20), "Fatal error occurred");
 }
 
