@@ -142,6 +142,8 @@ long long node_slot_count() { return static_cast<long long>(MAX_NODEL_3D) + NODE
 // every two steps in place of four, which gives connectors nearer the perpendicular. False
 // when no cut is left to try.
 constexpr int MAX_HOLE_CUT_RANK = 15;
+// Runs (the first and other cuts) before one step on the sides is tried.
+constexpr int CUTS_BEFORE_EASING = 4;
 bool next_hole_cut(HoleCutChoice& cut)
 {
     if (cut.alternatives && cut.rank < MAX_HOLE_CUT_RANK) {
@@ -183,11 +185,19 @@ double drawn_length(const Curve& c, int num_points, const Point* points)
     return length;
 }
 
-void ease_steps(RunArrays& run, const std::string& subregion)
+// The PLANE subregions of the input whose sides' steps one step would change.
+std::vector<std::string> easable_subregions;
+
+// With `apply`, the steps of the subregion's sides brought to the finest; without, only
+// whether that would change any (names the subregions it would in easable_subregions).
+void ease_steps(RunArrays& run, const std::string& subregion, bool apply)
 {
+    if (!apply)
+        easable_subregions.clear();
     for (int i = 1; i <= run.num_patches; ++i) {
         const Patch& p = run.patches[i];
-        if (p.type != PATCH_PLANE || subregion != std::string(p.name, strnlen(p.name, sizeof p.name)))
+        const std::string name(p.name, strnlen(p.name, sizeof p.name));
+        if (p.type != PATCH_PLANE || (apply && subregion != name))
             continue;
         std::vector<int> sides;
         for (int k = 1; k <= p.num_curves; ++k)
@@ -204,7 +214,15 @@ void ease_steps(RunArrays& run, const std::string& subregion)
                 finest = finest > 0 ? std::min(finest, step) : step;
         }
         if (!(finest > 0))
-            return;
+            continue;
+        if (!apply) {
+            for (int c : sides)
+                if (run.curves[c].step > finest) {
+                    easable_subregions.push_back(name);
+                    break;
+                }
+            continue;
+        }
         print_formatted("\n Subregion %s is meshed again with the step of its sides at most %.15g, the finest of its "
                         "long sides:",
                         subregion.c_str(), finest);
@@ -260,7 +278,9 @@ Attempt mesh_once(RunArrays& run, char* title)
     const StepsAsRead steps(run.num_curves, run.curves);
     failed_subregion.clear();
     if (!eased_subregion.empty())
-        ease_steps(run, eased_subregion);
+        ease_steps(run, eased_subregion, true);
+    else
+        ease_steps(run, "", false);
     // What each planar subregion must cover, as drawn: the stages change the patches.
     const std::vector<RegionOutline> outlines =
         outlines_from_input(run.num_points, run.points, run.num_curves, run.curves, run.num_patches, run.patches);
@@ -537,6 +557,8 @@ void mesher_main(int argc, char** argv)
         ~ShortestCutsAfter() { hole_cut = HoleCutChoice{}; }
     } shortest_cuts_after;
     std::string first_failed;
+    bool easing_tried = false;
+    HoleCutChoice cut_before_easing;
     struct NoEasingAfter {
         NoEasingAfter() { eased_subregion.clear(); }
         ~NoEasingAfter() { eased_subregion.clear(); }
@@ -555,21 +577,34 @@ void mesher_main(int argc, char** argv)
         if (attempts == 1) {
             first_advice = failure_advice();
             first_node_limit = node_limit_reached;
-            first_failed = failed_subregion;
+            // Only where one step changes anything.
+            if (std::find(easable_subregions.begin(), easable_subregions.end(), failed_subregion)
+                != easable_subregions.end())
+                first_failed = failed_subregion;
         }
-        const bool retry = attempt != Attempt::final && !node_limit_reached && eased_subregion.empty();
-        const bool another_cut = retry && hole_cut.failed_at_holes && next_hole_cut(hole_cut);
-        const bool ease = retry && !another_cut && !first_failed.empty();
+        // After a few other cuts, one step on the sides is tried before the rest of the cuts: a
+        // holed subregion whose steps no cut suits fails every cut, each a whole run.
+        const bool retry = attempt != Attempt::final && !node_limit_reached;
+        if (!eased_subregion.empty()) {  // the eased run failed: back to the cuts where they were
+            eased_subregion.clear();
+            hole_cut = cut_before_easing;
+        }
+        const bool may_ease = retry && !easing_tried && !first_failed.empty();
+        const bool ease_now = may_ease && hole_cut.failed_at_holes && attempts >= CUTS_BEFORE_EASING;
+        const bool another_cut = retry && !ease_now && hole_cut.failed_at_holes && next_hole_cut(hole_cut);
+        const bool ease = may_ease && !another_cut;
         if (ease) {
+            cut_before_easing = hole_cut;
             eased_subregion = first_failed;
+            easing_tried = true;
             hole_cut = HoleCutChoice {};
         }
         if (!another_cut && !ease) {
             held.discard();
-            if (attempts > 1 && !eased_subregion.empty())
+            if (attempts > 1 && easing_tried)
                 print_formatted("\n Neither other cuts between the holes and the outline nor one step on the sides of "
                                 "subregion %s gave a mesh (%i tried).\n",
-                                eased_subregion.c_str(), attempts - 1);
+                                first_failed.c_str(), attempts - 1);
             else if (attempts > 1)
                 print_formatted("\n No other cut between the holes and the outline gave a mesh either (%i tried).\n",
                                 attempts - 1);

@@ -9,7 +9,8 @@
 // strips whose long sides' steps differ 1:1.8 to 1:2.4 and exceed the width, combs, rectangles
 // with up to eleven holes (squares, triangles, round), and outlines whose top is an arc cut with
 // a piece of 5 to 40 mm.
-// MESHSWEEP_KEEP=folder keeps the .sur files of the broken and failed cases there.
+// MESHSWEEP_KEEP=folder keeps the .sur files of the broken and failed cases there, and of those
+// slower than MESHSWEEP_SLOW seconds when that is set.
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -488,6 +489,9 @@ int main(int argc, char** argv)
                 verdict = "broken: " + err;
             }
         }
+        const char* slow = std::getenv("MESHSWEEP_SLOW");
+        if (verdict.empty() && slow != nullptr && case_seconds > std::atof(slow))
+            verdict = "slow: " + std::to_string(case_seconds) + " s";
         if (!verdict.empty()) {
             std::printf("case %d (kind %d): %s\n", i, i % 4, verdict.c_str());
             if (keep != nullptr) {
