@@ -4,9 +4,10 @@
 // corner turning the region's way with a Jacobian above a small fraction of the element's
 // largest (so convex and not degenerate), every edge used by at most two elements and by two
 // in opposite directions, no gap inside the region (an edge used once has no interior node at
-// its ends), and no two nodes closer than a small fraction of the local step, unless one
-// element holds both (its Jacobian judges them) or they lie at two points of the input (what
-// the outline forces is never refused). With the elements all wound alike and edges matched,
+// its ends), and no two nodes closer than a small fraction of the local step, unless they lie
+// at two points of the input (what the outline forces is never refused) or one element holds
+// both and the input placed either (its Jacobian judges them); two nodes the mesher placed
+// itself that close make a sliver. With the elements all wound alike and edges matched,
 // the elements tile the region bounded by the edges used once, so no node lies outside it or
 // in a hole. Given the input's outlines, a planar region must also cover its outline less its
 // holes, no more and no less (`region_coverage.h`): a hole meshed over is a fault.

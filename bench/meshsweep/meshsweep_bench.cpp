@@ -441,7 +441,7 @@ int main(int argc, char** argv)
         std::filesystem::temp_directory_path() / ("meshsweep-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::mt19937 rng(seed);
-    int refused_of_kind[4] = {}, worst_case = -1;
+    int refused_of_kind[4] = {}, worst_case = -1, one_step = 0;
     double worst_seconds = 0;
     int sound = 0, broken = 0, refused = 0, internal = 0, repaired = 0, check_refused = 0, short_edges = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -463,6 +463,8 @@ int main(int argc, char** argv)
         }
         if (messages.find("Mesh repaired") != std::string::npos)
             ++repaired;
+        if (result == 0 && messages.find("Meshed with one step on the sides") != std::string::npos)
+            ++one_step;
         std::string verdict;
         if (result != 0) {
             const bool is_internal = messages.find("nternal error") != std::string::npos
@@ -506,8 +508,10 @@ int main(int argc, char** argv)
                 "returned as success, %d refused with a message, %d internal errors; the library's check repaired %d "
                 "and refused %d; %.1f s\n",
                 count, plain ? "plain " : kinds ? "kinds " : "", seed, sound, short_edges, broken, refused, internal, repaired, check_refused, seconds);
-    std::printf("refused or internal by kind (0..3): %d %d %d %d; slowest case %d, %.1f s\n", refused_of_kind[0],
-                refused_of_kind[1], refused_of_kind[2], refused_of_kind[3], worst_case, worst_seconds);
+    std::printf("refused or internal by kind (0..3): %d %d %d %d; meshed with one step on a subregion's sides %d; "
+                "slowest case %d, %.1f s\n",
+                refused_of_kind[0], refused_of_kind[1], refused_of_kind[2], refused_of_kind[3], one_step, worst_case,
+                worst_seconds);
     std::filesystem::remove_all(dir);
     return broken == 0 ? 0 : 1;
 }
