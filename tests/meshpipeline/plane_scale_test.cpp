@@ -119,3 +119,23 @@ TEST(PlaneScale, ShortArcPiecesMeshAlikeInMetresMillimetresAndKilometres)
         }
     }
 }
+
+// An arc whose middle point lies within round-off of its chord has no centre to find: refused
+// as the input's own property, naming the cure, alike in every unit.
+TEST(PlaneScale, AnArcWithoutACentreIsRefusedNamingTheCure)
+{
+    const Drawn flat {{{"P1", {0, 0, 0}}, {"P2", {10, 0, 0}}, {"P3", {10, 4, 0}}, {"P5", {5, 4 + 1e-10, 0}}, {"P4", {0, 4, 0}}},
+                      {"QL1 P1 P2 0.5", "QL2 P2 P3 0.5", "C1 P3 P5 P4 0.5", "QL3 P4 P1 0.5"},
+                      "R1 PLANE QL1 QL2 C1 QL3 REF 0.25\n"};
+    for (double unit : {1.0, 1e3, 1e-3}) {
+        const MeshRun r = mesh("flat_arc", sur_in(flat, unit));
+        EXPECT_EQ(r.result, 1) << unit;
+        EXPECT_NE(r.messages.find("Input data error: arc C1 is too flat for its centre to be found (its middle point "
+                                  "lies on the chord between its ends). Draw it as a straight line, or give it a "
+                                  "middle point off that chord."),
+                  std::string::npos)
+            << unit << "\n"
+            << r.messages.substr(r.messages.size() > 3000 ? r.messages.size() - 3000 : 0);
+        EXPECT_EQ(r.messages.find("nternal error"), std::string::npos) << unit;
+    }
+}
