@@ -601,7 +601,10 @@ void mesher_main(int argc, char** argv)
         }
         if (!another_cut && !ease) {
             held.discard();
-            if (attempts > 1 && easing_tried)
+            if (attempts == 2 && easing_tried)
+                print_formatted("\n One step on the sides of subregion %s did not give a mesh either.\n",
+                                first_failed.c_str());
+            else if (attempts > 1 && easing_tried)
                 print_formatted("\n Neither other cuts between the holes and the outline nor one step on the sides of "
                                 "subregion %s gave a mesh (%i tried).\n",
                                 first_failed.c_str(), attempts - 1);
