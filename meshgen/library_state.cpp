@@ -18,6 +18,7 @@ char log_path[PATH_CAPACITY] = "";
 int singular_elements_repaired = 0;
 int node_limit_reached = 0;
 HoleCutChoice hole_cut;
+std::string failed_subregion;
 
 bool HoleCutChoice::is_holed(const std::string& subregion) const
 {

@@ -57,6 +57,10 @@ struct HoleCutChoice {
 };
 extern HoleCutChoice hole_cut;
 
+// The subregion (as the user named it) where the last run failed, for the driver's last retry:
+// that subregion's sides meshed at the finest step of its long sides. Empty when unknown.
+extern std::string failed_subregion;
+
 using MessageCallback = void (*)(const char*);
 extern MessageCallback message_callback;
 

@@ -161,6 +161,18 @@ double quality(const Region& r, const Point* nodes, const Quad4Element& e)
     return lo / big;
 }
 
+// The element's shortest edge over its mean edge.
+double edge_ratio(const Point* nodes, const Quad4Element& e)
+{
+    double shortest = 1e300, sum = 0;
+    for (int k = 0; k < 4; ++k) {
+        const double l = norm(at(nodes[e.nodes[(k + 1) % 4]]) - at(nodes[e.nodes[k]]));
+        shortest = std::min(shortest, l);
+        sum += l;
+    }
+    return sum > 0 ? 4 * shortest / sum : 0.0;
+}
+
 struct EdgeUse {
     uint64_t key;
     int element;
@@ -369,25 +381,50 @@ bool forced_by_input(int a, int b, const std::vector<int>& placed)
     return pa != 0 && pb != 0 && pa != pb;
 }
 
-// A near pair is a fault of its own only where no element holds both nodes (an element that
-// does is judged by its Jacobian) and the input did not place both.
+// A near pair is a fault where no element holds both nodes and the input did not place both.
+// Where an element holds both, its Jacobian judges them when the input placed either (the
+// outline may force a short edge); two nodes the mesher placed itself so close make a sliver,
+// a fault of the generator however sound its corners.
 bool near_pair_fault(const NearPair& p, const std::vector<int>& placed)
 {
-    return !p.in_one_element && !forced_by_input(p.a, p.b, placed);
+    if (!p.in_one_element)
+        return !forced_by_input(p.a, p.b, placed);
+    return placed[static_cast<size_t>(p.a)] == 0 && placed[static_cast<size_t>(p.b)] == 0;
+}
+
+// A planar region with sound elements covers its outline less its holes, by area.
+void coverage_faults(const Region& r, const Point* nodes, const Quad4Element* elements,
+                     const std::vector<RegionOutline>* outlines, std::vector<MeshFault>& out)
+{
+    if (outlines == nullptr || !r.planar || !out.empty())
+        return;
+    for (const RegionOutline& o : *outlines)
+        if (o.name == r.name) {
+            const std::string what = coverage_fault(o, r.elements, nodes, elements);
+            if (!what.empty()) {
+                V3 c {0, 0, 0};
+                for (int e : r.elements)
+                    c = c + element_centre(nodes, elements[e]);
+                out.push_back(fault_at(r, 0, (1.0 / static_cast<double>(r.elements.size())) * c, what));
+            }
+        }
 }
 
 std::vector<MeshFault> region_faults(Region& r, int num_nodes, const Point* nodes, const Quad4Element* elements,
-                                     const std::vector<int>& placed)
+                                     const std::vector<int>& placed, const std::vector<RegionOutline>* outlines)
 {
     std::vector<MeshFault> out;
     find_plane(r, nodes, elements);
     element_faults(r, nodes, elements, out);
     edge_faults(r, nodes, elements, out);
+    coverage_faults(r, nodes, elements, outlines, out);
     for (const NearPair& p : near_pairs(r, num_nodes, nodes, elements))
         if (near_pair_fault(p, placed))
             out.push_back(fault_at(r, 0, at(nodes[p.a]),
-                                   format("nodes %d and %d are %.3g apart, %.2g of the local step", p.a, p.b,
-                                          p.distance, p.distance / p.step)));
+                                   format(p.in_one_element ? "nodes %d and %d, both placed by the mesher, are %.3g "
+                                                             "apart, %.2g of the local step (a sliver)"
+                                                           : "nodes %d and %d are %.3g apart, %.2g of the local step",
+                                          p.a, p.b, p.distance, p.distance / p.step)));
     return out;
 }
 
@@ -592,10 +629,12 @@ void smooth_bad_patches(Repair& rp, std::vector<Region>& regions)
         }
         std::sort(patch.begin(), patch.end());
         patch.erase(std::unique(patch.begin(), patch.end()), patch.end());
+        // The worst element about a node, by its corners and by its shortest edge: a sliver
+        // with sound corners is bad too.
         auto worst = [&](int n) {
             double w = 1e300;
             for (int e : around[n])
-                w = std::min(w, quality(r, rp.nodes, rp.elements[e]));
+                w = std::min({w, quality(r, rp.nodes, rp.elements[e]), edge_ratio(rp.nodes, rp.elements[e])});
             return w;
         };
         std::vector<bool> moved(static_cast<size_t>(rp.num_nodes) + 1, false);
@@ -621,10 +660,24 @@ void smooth_bad_patches(Repair& rp, std::vector<Region>& regions)
                     continue;
                 V3 best = old;
                 double best_q = before;
-                for (V3 target : {(1.0 / nc) * centres, (1.0 / nn) * neighbours}) {
+                // Besides the means, short steps every way in the region's plane: a node crowded
+                // by a near neighbour may have to move off the line to the means.
+                std::vector<V3> targets {(1.0 / nc) * centres, (1.0 / nn) * neighbours};
+                const V3 to_neighbours = (1.0 / nn) * neighbours - old;
+                V3 u = to_neighbours - dot(to_neighbours, r.normal) * r.normal;
+                const double reach = norm(u);
+                if (reach > 0) {
+                    u = (1.0 / reach) * u;
+                    const V3 v = cross(r.normal, u);
+                    for (int k = 0; k < 8; ++k) {
+                        const double a = k * M_PI / 4;
+                        targets.push_back(old + reach * (std::cos(a) * u + std::sin(a) * v));
+                    }
+                }
+                for (V3 target : targets) {
                     // In the region's plane only.
                     target = target - dot(target - old, r.normal) * r.normal;
-                    for (double f : {1.0, 0.5}) {
+                    for (double f : {1.0, 0.5, 0.25, 0.1}) {
                         const V3 t = old + f * (target - old);
                         p.x = t.x;
                         p.y = t.y;
@@ -762,7 +815,8 @@ bool short_edges_to_mend(int num_nodes, const Point* nodes, int num_elements, co
 }  // namespace
 
 std::vector<MeshFault> find_mesh_faults(int num_nodes, const Point* nodes, int num_elements,
-                                        const Quad4Element* elements, int num_points, const Point* points)
+                                        const Quad4Element* elements, int num_points, const Point* points,
+                                        const std::vector<RegionOutline>* outlines)
 {
     std::vector<MeshFault> out;
     for (int e = 1; e <= num_elements; ++e)
@@ -775,17 +829,19 @@ std::vector<MeshFault> find_mesh_faults(int num_nodes, const Point* nodes, int n
     const std::vector<int> placed = placed_by_input(num_nodes, nodes, num_points, points);
     std::vector<Region> regions = group_regions(num_elements, elements);
     for (Region& r : regions) {
-        std::vector<MeshFault> f = region_faults(r, num_nodes, nodes, elements, placed);
+        std::vector<MeshFault> f = region_faults(r, num_nodes, nodes, elements, placed, outlines);
         out.insert(out.end(), f.begin(), f.end());
     }
     return out;
 }
 
 int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4Element* elements, int num_points,
-                          const Point* points, const StepsAsRead& steps, MeshRepairCounts* counts)
+                          const Point* points, const StepsAsRead& steps, MeshRepairCounts* counts,
+                          const std::vector<RegionOutline>* outlines)
 {
     print_message("\n Checking the mesh ...\n");
-    std::vector<MeshFault> faults = find_mesh_faults(*num_nodes, nodes, *num_elements, elements, num_points, points);
+    std::vector<MeshFault> faults =
+        find_mesh_faults(*num_nodes, nodes, *num_elements, elements, num_points, points, outlines);
     MeshRepairCounts done;
     const bool mendable = faults.empty() ? short_edges_to_mend(*num_nodes, nodes, *num_elements, elements)
                                          : faults.front().what.find("does not exist") == std::string::npos;
@@ -810,7 +866,7 @@ int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4
         smooth_bad_patches(rp, regions);
         compact(rp, num_nodes, num_elements);
         done = rp.counts;
-        faults = find_mesh_faults(*num_nodes, nodes, *num_elements, elements, num_points, points);
+        faults = find_mesh_faults(*num_nodes, nodes, *num_elements, elements, num_points, points, outlines);
     }
     if (counts != nullptr)
         *counts = done;

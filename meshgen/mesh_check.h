@@ -4,11 +4,13 @@
 // corner turning the region's way with a Jacobian above a small fraction of the element's
 // largest (so convex and not degenerate), every edge used by at most two elements and by two
 // in opposite directions, no gap inside the region (an edge used once has no interior node at
-// its ends), and no two nodes closer than a small fraction of the local step, unless one
-// element holds both (its Jacobian judges them) or they lie at two points of the input (what
-// the outline forces is never refused). With the elements all wound alike and edges matched,
+// its ends), and no two nodes closer than a small fraction of the local step, unless they lie
+// at two points of the input (what the outline forces is never refused) or one element holds
+// both and the input placed either (its Jacobian judges them); two nodes the mesher placed
+// itself that close make a sliver. With the elements all wound alike and edges matched,
 // the elements tile the region bounded by the edges used once, so no node lies outside it or
-// in a hole.
+// in a hole. Given the input's outlines, a planar region must also cover its outline less its
+// holes, no more and no less (`region_coverage.h`): a hole meshed over is a fault.
 //
 // Repairs, where sound: near-coincident nodes not joined by an edge are merged (never two at
 // points of the input); an element that names a node twice is joined with the uncovered
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "meshgen/mesh_records.h"
+#include "meshgen/region_coverage.h"
 #include "meshgen/steps_as_read.h"
 
 namespace tessaline {
@@ -49,12 +52,14 @@ struct MeshRepairCounts {
 // their names are placed by the input).
 std::vector<MeshFault> find_mesh_faults(int num_nodes, const Point* nodes, int num_elements,
                                         const Quad4Element* elements, int num_points = 0,
-                                        const Point* points = nullptr);
+                                        const Point* points = nullptr,
+                                        const std::vector<RegionOutline>* outlines = nullptr);
 
 // Repairs what it soundly can, then checks. 1 when the mesh passes (the counts may have
 // shrunk; nodes and elements stay numbered from 1 without gaps); 0 after a message naming
 // the region and what to change, with the steps the user gave its sides.
 int check_and_repair_mesh(int* num_nodes, Point* nodes, int* num_elements, Quad4Element* elements, int num_points,
-                          const Point* points, const StepsAsRead& steps, MeshRepairCounts* counts);
+                          const Point* points, const StepsAsRead& steps, MeshRepairCounts* counts,
+                          const std::vector<RegionOutline>* outlines = nullptr);
 
 }  // namespace tessaline

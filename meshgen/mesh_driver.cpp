@@ -32,8 +32,14 @@ namespace {
 
 const std::string RULE(91, '*');
 
+// The banner: through the callback when one is installed, else on standard output (there is
+// no log yet).
 void to_stdout(const char* text)
 {
+    if (message_callback != nullptr) {
+        message_callback(text);
+        return;
+    }
     std::fputs(text, stdout);
     std::fflush(stdout);
 }
@@ -136,6 +142,8 @@ long long node_slot_count() { return static_cast<long long>(MAX_NODEL_3D) + NODE
 // every two steps in place of four, which gives connectors nearer the perpendicular. False
 // when no cut is left to try.
 constexpr int MAX_HOLE_CUT_RANK = 15;
+// Runs (the first and other cuts) before one step on the sides is tried.
+constexpr int CUTS_BEFORE_EASING = 4;
 bool next_hole_cut(HoleCutChoice& cut)
 {
     if (cut.alternatives && cut.rank < MAX_HOLE_CUT_RANK) {
@@ -151,6 +159,81 @@ bool next_hole_cut(HoleCutChoice& cut)
 }
 
 enum class Attempt { meshed, failed, final };
+
+// The last retry of a failed run: the sides of the subregion it failed in take the finest step
+// of its long sides (a side at least two of its steps long; a short side's step hardly bears on
+// its mesh). Steps far apart on the long sides of a thin strip or a comb's teeth leave pieces
+// the generator cannot divide; one step on them can. Said in the log with every step changed.
+std::string eased_subregion;
+
+double drawn_length(const Curve& c, int num_points, const Point* points)
+{
+    double length = 0;
+    const Point* last = nullptr;
+    for (int k = 1; k <= c.num_points; ++k) {
+        const char* name = c.points_name[k];
+        const Point* p = nullptr;
+        for (int i = 1; i <= num_points && p == nullptr; ++i)
+            if (std::strncmp(points[i].name, name, sizeof c.points_name[k]) == 0)
+                p = &points[i];
+        if (p == nullptr)
+            return 0;
+        if (last != nullptr)
+            length += std::hypot(std::hypot(p->x - last->x, p->y - last->y), p->z - last->z);
+        last = p;
+    }
+    return length;
+}
+
+// The PLANE subregions of the input whose sides' steps one step would change.
+std::vector<std::string> easable_subregions;
+
+// With `apply`, the steps of the subregion's sides brought to the finest; without, only
+// whether that would change any (names the subregions it would in easable_subregions).
+void ease_steps(RunArrays& run, const std::string& subregion, bool apply)
+{
+    if (!apply)
+        easable_subregions.clear();
+    for (int i = 1; i <= run.num_patches; ++i) {
+        const Patch& p = run.patches[i];
+        const std::string name(p.name, strnlen(p.name, sizeof p.name));
+        if (p.type != PATCH_PLANE || (apply && subregion != name))
+            continue;
+        std::vector<int> sides;
+        for (int k = 1; k <= p.num_curves; ++k)
+            for (int c = 1; c <= run.num_curves; ++c)
+                if (std::strncmp(run.curves[c].name, p.curves_name[k], sizeof p.curves_name[k]) == 0)
+                    sides.push_back(c);
+        for (int h = 1; h <= p.num_holes; ++h)
+            for (int k = 1; k <= p.holes[h].num_curves; ++k)
+                sides.push_back(p.holes[h].curves_id[k]);
+        double finest = 0;
+        for (int c : sides) {
+            const double step = run.curves[c].step;
+            if (step > 0 && drawn_length(run.curves[c], run.num_points, run.points) >= 2 * step)
+                finest = finest > 0 ? std::min(finest, step) : step;
+        }
+        if (!(finest > 0))
+            continue;
+        if (!apply) {
+            for (int c : sides)
+                if (run.curves[c].step > finest) {
+                    easable_subregions.push_back(name);
+                    break;
+                }
+            continue;
+        }
+        print_formatted("\n Subregion %s is meshed again with the step of its sides at most %.15g, the finest of its "
+                        "long sides:",
+                        subregion.c_str(), finest);
+        for (int c : sides)
+            if (run.curves[c].step > finest) {
+                print_formatted(" %s %.15g -> %.15g;", run.curves[c].name, run.curves[c].step, finest);
+                run.curves[c].step = finest;
+            }
+        print_message("\n");
+    }
+}
 
 // One run from the input file to a checked mesh in `run`. `final` when the input itself was
 // refused: no other cut can help.
@@ -193,6 +276,14 @@ Attempt mesh_once(RunArrays& run, char* title)
     }
     // Messages quote the steps as read; the pipeline fits pieces of curves to their own steps.
     const StepsAsRead steps(run.num_curves, run.curves);
+    failed_subregion.clear();
+    if (!eased_subregion.empty())
+        ease_steps(run, eased_subregion, true);
+    else
+        ease_steps(run, "", false);
+    // What each planar subregion must cover, as drawn: the stages change the patches.
+    const std::vector<RegionOutline> outlines =
+        outlines_from_input(run.num_points, run.points, run.num_curves, run.curves, run.num_patches, run.patches);
     int pipeline_result = 0;
     try {
         // Tests put a pipeline of their own in place of the real one.
@@ -211,10 +302,14 @@ Attempt mesh_once(RunArrays& run, char* title)
     }
     // Never a broken mesh called a success: repaired where sound, else refused with a message.
     if (!check_and_repair_mesh(&run.num_nodes, run.nodes3D, &run.num_elements, run.elements, run.num_points,
-                               run.points, steps, nullptr)) {
+                               run.points, steps, nullptr, &outlines)) {
+        const std::vector<MeshFault> faults = find_mesh_faults(run.num_nodes, run.nodes3D, run.num_elements,
+                                                               run.elements, run.num_points, run.points, &outlines);
+        if (!faults.empty())
+            failed_subregion = faults.front().region;
         if (!hole_cut.holed.empty())
             for (const MeshFault& f : find_mesh_faults(run.num_nodes, run.nodes3D, run.num_elements, run.elements,
-                                                       run.num_points, run.points))
+                                                       run.num_points, run.points, &outlines))
                 if (hole_cut.is_holed(f.region))
                     hole_cut.failed_at_holes = true;
         return Attempt::failed;
@@ -237,10 +332,13 @@ public:
         hold_messages(nullptr);
         held_.clear();
     }
-    void release_after(const HoleCutChoice& cut)
+    void release_after(const HoleCutChoice& cut, const std::string& eased)
     {
         hold_messages(nullptr);
-        print_formatted("\n Meshed along cut %i of the ranked cuts between the holes and the outline (sides cut "
+        if (!eased.empty())
+            print_formatted("\n Meshed with one step on the sides of subregion %s:\n", eased.c_str());
+        else
+            print_formatted("\n Meshed along cut %i of the ranked cuts between the holes and the outline (sides cut "
                         "every %i steps):\n",
                         cut.rank + 1, cut.piece_steps);
         send_held();
@@ -458,6 +556,13 @@ void mesher_main(int argc, char** argv)
         ShortestCutsAfter() { hole_cut = HoleCutChoice{}; }
         ~ShortestCutsAfter() { hole_cut = HoleCutChoice{}; }
     } shortest_cuts_after;
+    std::string first_failed;
+    bool easing_tried = false;
+    HoleCutChoice cut_before_easing;
+    struct NoEasingAfter {
+        NoEasingAfter() { eased_subregion.clear(); }
+        ~NoEasingAfter() { eased_subregion.clear(); }
+    } no_easing_after;
     for (int attempts = 1;; ++attempts) {
         hole_cut.alternatives = false;
         hole_cut.holed.clear();
@@ -466,16 +571,44 @@ void mesher_main(int argc, char** argv)
         held.stop();
         if (attempt == Attempt::meshed) {
             if (attempts > 1)
-                held.release_after(hole_cut);
+                held.release_after(hole_cut, eased_subregion);
             break;
         }
         if (attempts == 1) {
             first_advice = failure_advice();
             first_node_limit = node_limit_reached;
+            // Only where one step changes anything.
+            if (std::find(easable_subregions.begin(), easable_subregions.end(), failed_subregion)
+                != easable_subregions.end())
+                first_failed = failed_subregion;
         }
-        if (attempt == Attempt::final || !hole_cut.failed_at_holes || node_limit_reached || !next_hole_cut(hole_cut)) {
+        // After a few other cuts, one step on the sides is tried before the rest of the cuts: a
+        // holed subregion whose steps no cut suits fails every cut, each a whole run.
+        const bool retry = attempt != Attempt::final && !node_limit_reached;
+        if (!eased_subregion.empty()) {  // the eased run failed: back to the cuts where they were
+            eased_subregion.clear();
+            hole_cut = cut_before_easing;
+        }
+        const bool may_ease = retry && !easing_tried && !first_failed.empty();
+        const bool ease_now = may_ease && hole_cut.failed_at_holes && attempts >= CUTS_BEFORE_EASING;
+        const bool another_cut = retry && !ease_now && hole_cut.failed_at_holes && next_hole_cut(hole_cut);
+        const bool ease = may_ease && !another_cut;
+        if (ease) {
+            cut_before_easing = hole_cut;
+            eased_subregion = first_failed;
+            easing_tried = true;
+            hole_cut = HoleCutChoice {};
+        }
+        if (!another_cut && !ease) {
             held.discard();
-            if (attempts > 1)
+            if (attempts == 2 && easing_tried)
+                print_formatted("\n One step on the sides of subregion %s did not give a mesh either.\n",
+                                first_failed.c_str());
+            else if (attempts > 1 && easing_tried)
+                print_formatted("\n Neither other cuts between the holes and the outline nor one step on the sides of "
+                                "subregion %s gave a mesh (%i tried).\n",
+                                first_failed.c_str(), attempts - 1);
+            else if (attempts > 1)
                 print_formatted("\n No other cut between the holes and the outline gave a mesh either (%i tried).\n",
                                 attempts - 1);
             set_failure_advice(first_advice.c_str());
@@ -483,10 +616,13 @@ void mesher_main(int argc, char** argv)
             failed = true;
             clean_up();
         }
-        if (attempts == 1)
+        if (attempts == 1 && another_cut)
             print_message("\n Other cuts between the holes and the outline of their subregion are tried.\n");
         // Their messages are held: one line each shows the work going on.
-        print_formatted("   cut %i, sides cut every %i steps ...\n", hole_cut.rank + 1, hole_cut.piece_steps);
+        if (ease)
+            print_formatted("   subregion %s with one step on its sides ...\n", eased_subregion.c_str());
+        else
+            print_formatted("   cut %i, sides cut every %i steps ...\n", hole_cut.rank + 1, hole_cut.piece_steps);
         held.start();
         run.release();
     }

@@ -228,7 +228,8 @@ bool angle_about_normal(const ArcGeometry& g, const double P[3], double* theta)
     double c[3];
     cross(a, p, c);
     double lc = norm(c);
-    if (lc < 1e-7) {
+    // Collinear with the centre: judged by the sine of the angle, whatever the unit.
+    if (lc <= 1e-9 * norm(a) * norm(p)) {
         if (std::fabs(*theta - PI) > PI / 180)
             return false;
         *theta = PI;
@@ -257,7 +258,8 @@ int arc_geometry(const Curve& cv, const Point* points, const ArcTexts& texts, Ar
     double N[3];
     cross(ae, be, N);
     double anorm = norm(N);
-    if (anorm < 1e-12) {
+    // Points in line: the sine of the angle at E below round-off, whatever the arc's size.
+    if (!(anorm > 1e-12 * norm(ae) * norm(be))) {
         print_formatted(texts.anorm, anorm);
         print_formatted(texts.anorm_reason, cv.name);
         return 0;
@@ -283,9 +285,11 @@ int arc_geometry(const Curve& cv, const Point* points, const ArcTexts& texts, Ar
 
     // Centre: equidistant from A, B and E, in the arc's plane. Solved relative to A, so that
     // an arc far from the origin loses nothing to the cancellation of squared coordinates.
+    // The normal's row scaled to the chords, so the conditioning does not depend on the unit.
+    const double chord = dist3(A, B);
     const double rows[3][3] = {{A[0] - B[0], A[1] - B[1], A[2] - B[2]},
                                {B[0] - E[0], B[1] - E[1], B[2] - E[2]},
-                               {g.n[0], g.n[1], g.n[2]}};
+                               {chord * g.n[0], chord * g.n[1], chord * g.n[2]}};
     const double b_rel[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
     const double e_rel[3] = {E[0] - A[0], E[1] - A[1], E[2] - A[2]};
     const double rhs[3] = {-dot(b_rel, b_rel) / 2, (dot(b_rel, b_rel) - dot(e_rel, e_rel)) / 2, 0.0};

@@ -580,6 +580,7 @@ bool mesh_subregions(PipelineRun& run)
     *run.num_elements = 0;
     for (int p = 1; p <= *run.num_patches; ++p)
         if (!mesh_subregion(run, p)) {
+            failed_subregion = user_name(run.patches[p]);
             if (hole_cut.is_holed(user_name(run.patches[p])))
                 hole_cut.failed_at_holes = true;
             if (!node_limit_reached)

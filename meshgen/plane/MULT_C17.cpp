@@ -20,6 +20,11 @@ std::vector<int> polygon_counts;
 
 double snap(double x, double limit) { return std::fabs(x) < limit ? 0.0 : x; }
 
+// An arc's middle point this close to its start, over the two chords' lengths, coincides with
+// it; chords turning by less than this (in radians) at the middle point give no circle.
+constexpr double ARC_POINT_FRACTION = 1e-9;
+constexpr double ARC_TURN_FRACTION = 1e-9;
+
 }  // namespace
 
 std::vector<std::vector<ChainUV>>& chain_uv() { return chain_table; }
@@ -202,15 +207,21 @@ int small_step_boundaries_parameterization(const Point* points, const Patch& pat
                     return 0;
                 }
                 const ChainUV& E = col[static_cast<size_t>(ke)];
-                if (std::hypot(S.u - T.u, S.v - T.v) < 0.001) {
+                // Judged against the arc's own size, so one outline meshes alike in any unit.
+                const double to_middle = std::hypot(S.u - T.u, S.v - T.v), from_middle = std::hypot(T.u - E.u, T.v - E.v);
+                if (!(to_middle > ARC_POINT_FRACTION * (to_middle + from_middle))) {
                     print_formatted("Input data error: arc %s 1st internal point too\n close to the start point.\n",
                                     label(k).c_str());
                     return 0;
                 }
                 double det = (T.v - E.v) * (T.u - S.u) - (T.u - E.u) * (T.v - S.v);
-                if (std::fabs(det) < 1e-6) {
-                    print_formatted("ihole=%i Internal error: arc %s too large radius (det=%g) (MULT_C17)\n", ih,
-                                    label(ke).c_str(), det);
+                // det is the product of the two chords and the sine of their turn at the middle
+                // point: for an arc, about half its angle.
+                if (!(std::fabs(det) > ARC_TURN_FRACTION * to_middle * from_middle)) {
+                    print_formatted("Input data error: arc %s is too flat for its centre to be found (its middle point "
+                                    "lies on the chord between its ends). Draw it as a straight line, or give it a "
+                                    "middle point off that chord.\n",
+                                    label(k + 1).c_str());
                     return 0;
                 }
                 int arc = ch.curves_indexes[static_cast<size_t>(k) + 1];

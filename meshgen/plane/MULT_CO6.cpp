@@ -25,7 +25,8 @@ bool angle_about(const Vec3& C, const Vec3& A, const Vec3& X, const Vec3& n, dou
     Vec3 ca = A - C, cx = X - C;
     Vec3 w = ca.cross(cx);
     double ang = angle_at(C, A, X);
-    if (w.length() < 1e-7) {
+    // In line with the centre: judged by the sine of the angle, whatever the unit.
+    if (w.length() <= 1e-9 * ca.length() * cx.length()) {
         if (std::fabs(ang - PI) > PI / 180.0)
             return false;
         *out = PI;
@@ -105,7 +106,8 @@ int divide_arc_to_2_on_MC_boundary(int patch, int curve, int* num_points, Point*
     double abcd[4];
     plane_through(A, M, B, abcd);
     double anorm = std::sqrt(abcd[0] * abcd[0] + abcd[1] * abcd[1] + abcd[2] * abcd[2]);
-    if (anorm < 1e-12) {
+    // Points in line: the sine of the angle at B below round-off, whatever the arc's size.
+    if (!(anorm > 1e-12 * (A - B).length() * (M - B).length())) {
         print_formatted(" Error in divide_arc_to_2():  anorm=%g\n", anorm);
         print_formatted("  Probable reason: points of arc curve %s   are inlined.\n", c.name);
         return 0;
@@ -127,7 +129,11 @@ int divide_arc_to_2_on_MC_boundary(int patch, int curve, int* num_points, Point*
         print_formatted(" Error in divide_arc_to_2():   cannot initialize w_crout0():  ierr=%i\n", -1);
         return 0;
     }
-    const double rows[3][3] = {{A.x - M.x, A.y - M.y, A.z - M.z}, {M.x - B.x, M.y - B.y, M.z - B.z}, {nrm.x, nrm.y, nrm.z}};
+    // The normal's row scaled to the chords, so the conditioning does not depend on the unit.
+    const double chord = (A - M).length();
+    const double rows[3][3] = {{A.x - M.x, A.y - M.y, A.z - M.z},
+                               {M.x - B.x, M.y - B.y, M.z - B.z},
+                               {chord * nrm.x, chord * nrm.y, chord * nrm.z}};
     for (int r = 0; r < 3; ++r)
         for (int q = 0; q < 3; ++q) {
             w_crout1(r + 1, q + 1, rows[r][q], &ierr);

@@ -271,7 +271,7 @@ bool store_tree_split_boundary(Patch& p, const std::vector<int>& ids, const Curv
 int walltr_2(int patch, int tree, int* num_points, Point* new_points, int* num_curves, Curve* curves,
              int* num_patches, Patch* patches)
 {
-    std::fputs("Entered WALLTR_2\n", stdout);
+    print_message("Entered WALLTR_2\n");
     const int result = split(patch, tree, num_points, new_points, num_curves, curves, num_patches, patches);
     tree_run_state().release_split();
     return result;

@@ -100,7 +100,8 @@ inline bool store_unit_plane(const Vec3& A, const Vec3& B, const Vec3& C, Patch&
     for (int k = 0; k < 4; ++k)
         patch.plane[k] = abcd[k];
     double anorm = std::sqrt(abcd[0] * abcd[0] + abcd[1] * abcd[1] + abcd[2] * abcd[2]);
-    if (anorm < SQRT_EPSILON) {
+    // The sine of the angle at A, whatever the unit.
+    if (!(anorm >= SQRT_EPSILON * (B - A).length() * (C - A).length())) {
         print_formatted(" Error in plane_pa():  anorm=%g too small\n", anorm);
         return false;
     }

@@ -90,7 +90,9 @@ int compute_arc_centres(const QuadGenPoint* points, int num_entities, const Quad
             const QuadGenPoint& en = points[w.end];
             const QuadGenPoint& t = points[w.third];
             double det = (t.v - en.v) * (t.u - s.u) - (t.u - en.u) * (t.v - s.v);
-            if (std::fabs(det) < 1e-8) {
+            // The chords' turn at the middle point, whatever the unit: in line, no circle.
+            const double chords = std::hypot(t.u - s.u, t.v - s.v) * std::hypot(t.u - en.u, t.v - en.v);
+            if (!(std::fabs(det) > 1e-9 * chords)) {
                 print_formatted(" Arc entity %s: too large radius\n", e.name);
                 *ret_code = 7;
                 return 0;

@@ -22,10 +22,17 @@ void qg_copy_name(char* field, size_t size, const char* text)
 
 void qg_stdout(const char* format, ...)
 {
+    char text[512];
     va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    // With a callback installed every line goes through it, never past it.
+    if (message_callback != nullptr) {
+        print_message(text);
+        return;
+    }
+    std::fputs(text, stdout);
     std::fflush(stdout);
 }
 

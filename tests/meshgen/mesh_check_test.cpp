@@ -164,10 +164,18 @@ TEST(MeshCheck, RepairsWhatItSoundlyCan)
 TEST(MeshCheck, KeepsWhatTheInputForces)
 {
     tessaline_test::MessageCapture messages;
-    {  // a 3 mm side of the outline beside elements of 1 m
+    {  // a 3 mm side of the outline beside elements of 1 m: its ends are input points
         Grid g;
         g.node(4).y = 0.003;
+        g.place(1, "P1");
+        g.place(4, "P4");
         EXPECT_EQ(all(g.faults()), "");
+    }
+    {  // the same short edge between two nodes the mesher placed itself is a sliver
+        Grid g;
+        g.node(4).y = 0.003;
+        EXPECT_NE(all(g.faults()).find("nodes 1 and 4, both placed by the mesher, are 0.003 apart"), std::string::npos)
+            << all(g.faults());
     }
     struct Case {
         const char* name;
@@ -220,4 +228,74 @@ TEST(MeshCheck, RefusesWithTheRegionAndTheSidesToChange)
                                   "0.25), or split the subregion there. No mesh was written.\n"))
         << messages.text();
     EXPECT_FALSE(messages.contains("closer to one another")) << messages.text();
+}
+
+namespace {
+
+// A square of 3 x 3 elements on a 4 x 4 grid of nodes with a square hole drawn over the middle
+// element, in a unit of length `scale`: without the middle element the mesh covers the outline
+// less its hole; with it the hole is meshed over, which edges and corners alone do not show.
+struct HoledSquare {
+    std::vector<Point> nodes = std::vector<Point>(17);
+    std::vector<Quad4Element> elements = std::vector<Quad4Element>(1);
+    std::vector<RegionOutline> outlines;
+
+    explicit HoledSquare(double scale, bool hole_meshed_over)
+    {
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) {
+                Point& p = nodes[static_cast<size_t>(r * 4 + c + 1)];
+                p.x = scale * c;
+                p.y = scale * r;
+                const bool on_hole = (r == 1 || r == 2) && (c == 1 || c == 2);
+                copy_name(p.name, on_hole ? "QH1" : "QL1");
+            }
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                if (r == 1 && c == 1 && !hole_meshed_over)
+                    continue;
+                Quad4Element el {};
+                const int a = r * 4 + c + 1;
+                el.nodes[0] = a;
+                el.nodes[1] = a + 1;
+                el.nodes[2] = a + 5;
+                el.nodes[3] = a + 4;
+                copy_name(el.name, "R1");
+                elements.push_back(el);
+            }
+        auto piece = [&](double x0, double y0, double x1, double y1) {
+            BoundaryPiece b;
+            b.corners.resize(2);
+            b.corners[0].x = scale * x0, b.corners[0].y = scale * y0;
+            b.corners[1].x = scale * x1, b.corners[1].y = scale * y1;
+            return b;
+        };
+        RegionOutline o;
+        o.name = "R1";
+        o.loops = {{piece(0, 0, 3, 0), piece(3, 0, 3, 3), piece(3, 3, 0, 3), piece(0, 3, 0, 0)},
+                   {piece(1, 1, 1, 2), piece(1, 2, 2, 2), piece(2, 2, 2, 1), piece(2, 1, 1, 1)}};
+        outlines.push_back(o);
+    }
+    std::vector<MeshFault> faults() const
+    {
+        return find_mesh_faults(16, nodes.data(), static_cast<int>(elements.size()) - 1, elements.data(), 0, nullptr,
+                                &outlines);
+    }
+};
+
+}  // namespace
+
+TEST(MeshCheck, AHoleMeshedOverIsRefusedInAnyUnit)
+{
+    for (double scale : {1.0, 1e3, 1e-3}) {
+        EXPECT_EQ(all(HoledSquare(scale, false).faults()), "") << scale;
+        const std::string faults = all(HoledSquare(scale, true).faults());
+        EXPECT_NE(faults.find("its elements cover"), std::string::npos) << scale << "\n" << faults;
+        EXPECT_NE(faults.find("(over by 12.5 %)"), std::string::npos) << faults;
+    }
+    // Without the input's outlines the mesh passes: coverage is what finds it.
+    const HoledSquare over(1.0, true);
+    EXPECT_EQ(all(find_mesh_faults(16, over.nodes.data(), static_cast<int>(over.elements.size()) - 1,
+                                   over.elements.data())),
+              "");
 }

@@ -74,6 +74,30 @@ int throwing_pipeline(const char*, const char*, int, Point*, int*, Curve*, int*,
     abort_meshing();
 }
 
+// A stand-in pipeline that meshes a 3 x 3 square on a 4 x 4 grid, with or without the middle
+// element, where the input draws a hole.
+bool hole_meshed_over = false;
+int holed_square_pipeline(const char*, const char*, int, Point*, int*, Curve*, int*, Patch*, int* num_nodes,
+                          Point* nodes3D, int* num_elements, Quad4Element* elements, int)
+{
+    singular_elements_repaired = 1;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            Point& p = nodes3D[++*num_nodes];
+            p = Point {};
+            p.x = c;
+            p.y = r;
+            copy_name(p.name, (r == 1 || r == 2) && (c == 1 || c == 2) ? "QH1" : "QL1");
+        }
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (!(r == 1 && c == 1) || hole_meshed_over) {
+                const int a = r * 4 + c + 1;
+                elements[++*num_elements] = Quad4Element {{a, a + 1, a + 5, a + 4}, "R1", 1};
+            }
+    return 1;
+}
+
 struct PipelineGuard {
     explicit PipelineGuard(PipelineEntry e) { register_pipeline(e); }
     ~PipelineGuard() { register_pipeline(nullptr); }
@@ -119,7 +143,9 @@ TEST(MeshDriver, PathChecks)
     EXPECT_EQ(generate(scratch_folder() + "/missing.sur"), 1);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find(" No such file: " + scratch_folder() + "/missing.sur\n"), std::string::npos) << out;
-    EXPECT_NE(out.find(" ****************** Tessaline 4.0       ***********\n"), std::string::npos);
+    // With a callback installed the banner goes through it alone.
+    EXPECT_TRUE(messages.contains(" ****************** Tessaline 4.0       ***********\n"));
+    EXPECT_EQ(out.find("Tessaline 4.0"), std::string::npos) << out;
 
     // Not a plain file behind the name: a folder, a device.
     std::filesystem::create_directory(scratch_folder() + "/folder.sur");
@@ -136,7 +162,7 @@ TEST(MeshDriver, PathChecks)
     EXPECT_EQ(GenerateQuads(1, only), 1);
     EXPECT_EQ(GenerateQuads(2, only), 1);  // a null path
     out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("\n Usage: ...>tessalin.exe  *.sur\n"), std::string::npos);
+    EXPECT_TRUE(messages.contains("\n Usage: ...>tessalin.exe  *.sur\n"));
     EXPECT_EQ(MessageCapture::text().substr(MessageCapture::text().size() - 20), "Fatal error occurred");
 }
 
@@ -280,6 +306,27 @@ TEST(MeshDriver, SuccessfulRunWritesTheResult)
         EXPECT_EQ(result, 1);
         EXPECT_NE(read_text(scratch_folder() + "/done.m3d").find("Element :      1"), std::string::npos);
     }
+}
+
+TEST(MeshDriver, AHoleMeshedOverIsNeverASuccess)
+{
+    MessageCapture messages;
+    PipelineGuard pipeline(&holed_square_pipeline);
+    const std::string path =
+        write_file("holed.sur", "Holed square\nPOINTS\nP1 0 0 0\nP2 3 0 0\nP3 3 3 0\nP4 0 3 0\nP5 1 1 0\nP6 2 1 0\n"
+                                "P7 2 2 0\nP8 1 2 0\nCURVES\nQL1 P1 P2 STEP 1\nQL2 P2 P3 STEP 1\nQL3 P3 P4 STEP 1\n"
+                                "QL4 P4 P1 STEP 1\nQH1 P5 P6 STEP 1\nQH2 P6 P7 STEP 1\nQH3 P8 P7 STEP 1\nQH4 P8 P5 STEP 1\n"
+                                "SUBREGIONS\nR1 PLANE QL3 QL1 QL2 QL4 REF 0.25\nH1 QH1 QH2 QH3 QH4\nEND\n");
+    hole_meshed_over = true;
+    EXPECT_EQ(generate(path), 1);
+    EXPECT_TRUE(messages.contains("Subregion R1 cannot be meshed soundly with these steps: its elements cover 9 where "
+                                  "its outline less its holes is 8 (over by 12.5 %)"))
+        << MessageCapture::text();
+    EXPECT_FALSE(exists(scratch_folder() + "/holed.m3d"));
+    hole_meshed_over = false;
+    MessageCapture::text().clear();
+    EXPECT_EQ(generate(path), 0) << MessageCapture::text();
+    EXPECT_TRUE(exists(scratch_folder() + "/holed.m3d"));
 }
 
 TEST(MeshDriver, FailureSignalFromThePipeline)

@@ -176,3 +176,32 @@ TEST(PlaneOutlines, OutlinesWithUnequalStepsEndWithoutInternalErrors)
     for (const Case& c : cases)
         expect_sound(c.name, c.corners, c.ref);
 }
+
+// Thin strips whose long sides' steps differ 1:1.85 to 1:2.4 and exceed the width were refused
+// (the generator cannot divide them); meshed again with the finer long side's step on both,
+// they mesh, and the log says which steps changed.
+TEST(PlaneOutlines, ThinStripsWithUnequalStepsMeshWithOneStep)
+{
+    struct Case {
+        const char* name;
+        double length, width, below, right, above, left;
+    };
+    for (const Case& c : {Case {"strip_1_to_1.85", 9.73190270174, 0.16539030733, 0.416645886503, 0.111980653546,
+                                0.772416734363, 0.12293775773},
+                          Case {"strip_1_to_2.4", 12, 0.3, 1.0, 0.2, 0.42, 0.25},
+                          Case {"strip_1_to_3", 17.3, 0.51, 0.25, 0.3, 0.75, 0.3}}) {
+        expect_sound(c.name,
+                     {{{0, 0, 0}, c.below}, {{c.length, 0, 0}, c.right}, {{c.length, c.width, 0}, c.above},
+                      {{0, c.width, 0}, c.left}},
+                     0.25);
+    }
+    const MeshRun eased = mesh("strip_eased", outline_sur({{{0, 0, 0}, 0.416645886503},
+                                                           {{9.73190270174, 0, 0}, 0.111980653546},
+                                                           {{9.73190270174, 0.16539030733, 0}, 0.772416734363},
+                                                           {{0, 0.16539030733, 0}, 0.12293775773}},
+                                                          0.25));
+    EXPECT_NE(eased.messages.find("Subregion R1 is meshed again with the step of its sides at most 0.416645886503, the "
+                                  "finest of its long sides: QL3 0.772416734363 -> 0.416645886503;"),
+              std::string::npos)
+        << eased.messages.substr(eased.messages.size() > 3000 ? eased.messages.size() - 3000 : 0);
+}
