@@ -160,10 +160,17 @@ void CMainDoc::RestampKeptResults(const std::shared_ptr<const CpqInputSnapshot>&
         return;
     CpqStruct previous;
     previous.LoadInputKeepingResults(*before);
-    const pqModelFingerprint was = ModelFingerprintOf(previous);
+    RestampKeptResults(ModelFingerprintOf(previous));
+}
+
+void CMainDoc::RestampKeptResults(const pqModelFingerprint& before)
+{
+    pqResultStamps& stamps = ResultStamps;
+    std::optional<pqModelFingerprint>* const families[] = {&stamps.Static, &stamps.Frequency, &stamps.Concrete,
+                                                           &stamps.Steel};
     const pqModelFingerprint now = ModelFingerprintOf(*this);
     for (std::optional<pqModelFingerprint>* stamp : families)
-        if (*stamp == was)
+        if (*stamp == before)
             *stamp = now;
 }
 

@@ -205,6 +205,8 @@ public:
     // `before` (the state just before the change) are marked as the model's now; results
     // already of another state stay so (ResultStamps).
     void RestampKeptResults(const std::shared_ptr<const CpqInputSnapshot>& before);
+    // The same, given the fingerprint of the model just before the change.
+    void RestampKeptResults(const pqModelFingerprint& before);
 
 protected:
     int LoadSnapshot(const std::shared_ptr<const CpqInputSnapshot>& snapshot) override;
