@@ -199,6 +199,36 @@ bool IsEndLine(std::string_view line)
     return line.size() >= 4 && EqualNoCase(line.substr(0, 4), "End ");
 }
 
+bool IsInlineSection(std::string_view line)
+{
+    for (const char* keyword : {kVersion, kUnit, kGrid, kPool, kCaseCombo, kLoad, kConcreteDesign, kSteelDesign,
+                                kSpectrum, kMisc, kEnvelope, kReport, kGroups, kResultantGroups, kComments, kColors,
+                                kViewImages, kSteelCheck, kSteelDesignTool, kConcreteTool, kMesh, kMeshParameters})
+        if (EqualNoCase(line, keyword))
+            return true;
+    return false;
+}
+
+bool IsLoadSubSection(std::string_view line)
+{
+    for (const char* keyword : {kNodalLoad, kPointLoad, kLineLoad, kShell3Load, kShell4Load, kAreaLoad, kMemberThermal,
+                                kShell4Thermal, kBrickThermal})
+        if (EqualNoCase(line, keyword))
+            return true;
+    return false;
+}
+
+// A section passed over whole: up to the line that holds its keyword and "End", as a record
+// section ends.
+void SkipSection(Reader& rd, std::string_view header)
+{
+    const std::string keyword(header);
+    std::string line;
+    while (rd.NextTop(line))
+        if (ContainsNoCase(line, keyword) && ContainsNoCase(line, "End"))
+            return;
+}
+
 // The same line, for a message: its start, when it is long.
 std::string Quoted(std::string_view line)
 {
@@ -438,7 +468,8 @@ void ReadCaseCombo(Reader& rd, CpqStruct& m)
     m.CombinationResults.assign(m.LoadCombinations.size(), pqCombResult{});
 }
 
-void ReadLoads(Reader& rd, CpqStruct& m, double version)
+// True when the section's end line was read.
+bool ReadLoads(Reader& rd, CpqStruct& m, double version)
 {
     m.CaseLoads.resize(m.LoadCases.size());
     // The end line of the section ends it early: load sets a file leaves out stay empty, and
@@ -469,6 +500,7 @@ void ReadLoads(Reader& rd, CpqStruct& m, double version)
             sub(set.BrickThermalLoads, kBrickThermal);
         }
     }
+    return ended;
 }
 
 void ReadConcreteDesign(Reader& rd, CpqStruct& m)
@@ -961,14 +993,20 @@ pqModelFileInfo ReadModelFile(std::istream& in, CpqStruct& m, pqModelFileExtras&
     std::string line;
     bool sections = false;
     std::optional<LineFault> unplaced;  // the first line outside any section that is none of its own
+    bool inlineOpen = false;            // a section read field by field has not met its end line yet
     try {
         while (rd.NextTop(line)) {
             const std::string_view header = Trimmed(line);
+            bool matched = false;
             auto is = [&](const char* keyword) {
                 const bool match = EqualNoCase(header, keyword);
                 sections = sections || match;
+                matched = matched || match;
                 return match;
             };
+            // Lines after the fields of a section read field by field, up to its end line, were
+            // ever passed over; record sections read their own end line.
+            const bool inlineSection = IsInlineSection(header);
             if (is(kVersion)) {
                 ReadVersion(rd, x, info);
                 if (info.NewerVersion)
@@ -999,7 +1037,7 @@ pqModelFileInfo ReadModelFile(std::istream& in, CpqStruct& m, pqModelFileExtras&
             else if (is(kShell4Spring)) ReadSectionRecords(m.Shell4Springs, rd, kShell4Spring);
             else if (is(kRelease)) ReadSectionRecords(m.Releases, rd, kRelease);
             else if (is(kCaseCombo)) ReadCaseCombo(rd, m);
-            else if (is(kLoad)) ReadLoads(rd, m, info.Version);
+            else if (is(kLoad)) inlineOpen = !ReadLoads(rd, m, info.Version);
             else if (is(kMass)) { m.Masses.clear(); ReadSectionRecords(m.Masses, rd, kMass); }
             else if (is(kConcreteDesign)) ReadConcreteDesign(rd, m);
             else if (is(kSteelDesign)) ReadSteelDesign(rd, m);
@@ -1025,9 +1063,18 @@ pqModelFileInfo ReadModelFile(std::istream& in, CpqStruct& m, pqModelFileExtras&
             else if (is(kConcreteTool)) ReadConcreteTool(rd, x);
             else if (is(kMesh)) ReadMesh(rd, m);
             else if (is(kMeshParameters)) ReadMeshParameters(rd, m);
+            if (matched) {
+                if (!EqualNoCase(header, kLoad))
+                    inlineOpen = inlineSection;
+                continue;
+            }
             // Comments and end lines are passed over, and so are the sections a later version
             // may add; any other line would be passed over with its section's data, in silence.
-            else if (!IsCommentOrEmpty(line) && !IsEndLine(header) && !info.NewerVersion && !unplaced)
+            if (IsLoadSubSection(header))
+                SkipSection(rd, header);  // a load set beyond the load cases, dropped as ever
+            else if (IsEndLine(header))
+                inlineOpen = false;
+            else if (!IsCommentOrEmpty(line) && !inlineOpen && !info.NewerVersion && !unplaced)
                 unplaced = LineFault {Quoted(header) + " is no section header of a model file, nor a line of a section",
                                       rd.LineNumber()};
         }

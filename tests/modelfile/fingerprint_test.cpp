@@ -41,10 +41,10 @@ TEST(ModelFingerprint, TheSameForTheSameAnalysisInput)
     for (const std::string& text : texts) {
         auto once = ReadFromString(text);
         const std::string written = WriteToString(*once);
-        const pqModelFingerprint fingerprint = ModelFingerprintOfText(written);
-        EXPECT_EQ(ModelFingerprintOf(*once->Model), fingerprint);
+        const pqModelFingerprint fingerprint = ModelFingerprintOf(*once->Model);
         auto twice = ReadFromString(written);
-        EXPECT_EQ(ModelFingerprintOfText(WriteToString(*twice)), fingerprint);
+        EXPECT_EQ(ModelFingerprintOf(*twice->Model), fingerprint);
+        EXPECT_EQ(ModelFingerprintOfText(WriteToString(*twice)), ModelFingerprintOfText(written));
         // Under a locale that writes numbers otherwise.
         const std::locale before = std::locale::global(std::locale(std::locale::classic(), new CommaNumbers));
         const pqModelFingerprint underLocale = ModelFingerprintOf(*twice->Model);

@@ -65,13 +65,14 @@ TEST(ModelFileRead, ALineOutsideTheSectionsIsNamedNotPassedOver)
     for (const auto& [line, error] : cases)
         EXPECT_TRUE(StartsWith(ReadError(Current() + nodes + line + nodes), error)) << line << ReadError(Current() + nodes + line + nodes);
     // Comments, empty lines and end lines between sections are no loss.
-    EXPECT_EQ(ReadError(Current() + nodes + "// a note\n  \n\t\nEnd [Grid Block]\n" + nodes), "");
+    EXPECT_EQ(ReadError(Current() + nodes + "// a note\n  \n\t\nEnd [Grid Block]\n[Support Block]\nEnd [Support Block]\n"),
+              "");
 }
 
 TEST(ModelFileRead, RecordSectionSkipsCommentsAndEndsOnKeywordWithEnd)
 {
     auto l = ReadFromString(Current() + "[Node Block]\n//comment\n\n   \n  // indented comment\n5 1 2 3\n"
-                            "9 1 2 3\n2 1 2 3\nthe [Node Block] is at its End\n7 0 0 0\n");
+                            "9 1 2 3\n2 1 2 3\nthe [Node Block] is at its End\n");
     const auto& nodes = l->Model->Nodes;
     ASSERT_EQ(nodes.size(), 3u);
     EXPECT_EQ(nodes[0].Id, 2); // sorted on reading

@@ -618,6 +618,7 @@ TEST(OpenSave, ASaveKilledAtAnyMomentNeverPairsAModelWithAnotherModelsResults)
     Analysed(after);
     after.Nodes[1].x = 5;
     after.CombinationResults[0].NodalDisplacements[1].Values[0] = 100;
+    after.ResultStamps.Static = ModelFingerprintOf(after);  // computed for the moved node
     before.DataOptions.SaveResults = after.DataOptions.SaveResults = 1;
 
     int newWithout = 0, newWith = 0, oldWith = 0;
