@@ -19,6 +19,7 @@
 #include "document/ModelFilePath.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/AreaLoadConversion.h"
+#include "libs/zelFEM/CpqStructFile.h"
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqSafeFile.h"
 
@@ -178,6 +179,14 @@ void CloseLog(CMainDoc& doc, const std::string& failure = {}, bool keep = true)
     AfxMessageBox(
         ("The solver log " + path + " could not be written, " + error + "; the log of an earlier run is kept.").c_str(),
         SystemModalOk);
+}
+
+bool SameFrequencyOptions(const pqFrequencyOptions& a, const pqFrequencyOptions& b)
+{
+    return a.EigenNumber == b.EigenNumber && a.EigenTolerance == b.EigenTolerance
+           && a.MassCombinationIndex == b.MassCombinationIndex
+           && a.MaximumSubspaceIterations == b.MaximumSubspaceIterations
+           && a.IterationVectors == b.IterationVectors && a.ConvertLoadToMass == b.ConvertLoadToMass;
 }
 
 bool IsTrussModel(const CMainDoc& doc)
@@ -370,6 +379,8 @@ bool RunStaticAnalysis(CMainDoc* document, bool checkpoint)
     if (!OpenLog(doc))
         return false;
 
+    // The results belong to the model as the user has it, not as the run adapts it.
+    const pqModelFingerprint analysed = ModelFingerprintOf(doc);
     const bool truss = IsTrussModel(doc);
     std::vector<pqRels> keptReleases;
     if (truss)
@@ -390,6 +401,8 @@ bool RunStaticAnalysis(CMainDoc* document, bool checkpoint)
         doc.Releases = std::move(keptReleases);
     if (convertedAreaLoads)
         doc.CaseLoads = std::move(keptCaseLoads);
+    if (doc.ResultStamps.Static)
+        doc.ResultStamps.Static = analysed;
     CloseLog(doc, failure, !refused);
     if (checkpoint)
         doc.CheckPoint();
@@ -416,6 +429,7 @@ bool RunFrequencyAnalysis(CMainDoc* document, bool checkpoint, bool forMassTable
             const int result = askOptions ? dialog.DoModal() : CDynamicDlg::RunResult;
             if (result == IDCANCEL)
                 return false;
+            const pqFrequencyOptions before = options;
             options.EigenNumber = dialog.EigenNumber;
             options.EigenTolerance = dialog.EigenTolerance;
             options.MassCombinationIndex = dialog.MassCombinationIndex;
@@ -426,6 +440,10 @@ bool RunFrequencyAnalysis(CMainDoc* document, bool checkpoint, bool forMassTable
                 doc.NotifyFrequencyInputChanged(0);
                 return false;
             }
+            // Settings changed on the way to a run: what was built on the old modes goes now,
+            // also where the run fails.
+            if (!SameFrequencyOptions(before, options))
+                doc.NotifyFrequencyInputChanged(0);
         }
         StartSolverWindow(&doc);
         InstallProgress(doc);
@@ -433,6 +451,7 @@ bool RunFrequencyAnalysis(CMainDoc* document, bool checkpoint, bool forMassTable
     if (!OpenLog(doc))
         return false;
 
+    const pqModelFingerprint analysed = ModelFingerprintOf(doc);
     const bool truss = IsTrussModel(doc);
     std::vector<pqRels> keptReleases;
     if (truss)
@@ -460,6 +479,8 @@ bool RunFrequencyAnalysis(CMainDoc* document, bool checkpoint, bool forMassTable
     doc.Supports = std::move(keptSupports);
     if (convertedAreaLoads)
         doc.CaseLoads = std::move(keptCaseLoads);
+    if (doc.ResultStamps.Frequency)
+        doc.ResultStamps.Frequency = analysed;
     CloseLog(doc, failure, !refused);
     if (checkpoint)
         doc.CheckPoint();

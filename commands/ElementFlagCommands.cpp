@@ -71,11 +71,6 @@ void RunKindsCommand(CMainDoc& document, int32_t pqBm::*memberField, int32_t pqS
         ModelChange::Model, -1, nothing);
 }
 
-bool SameSuppressedDofs(const bool a[6], const bool b[6])
-{
-    return std::equal(a, a + 6, b);
-}
-
 }  // namespace
 
 void OnElementLocalAngles(CMainDoc& document)
@@ -166,23 +161,16 @@ void OnVerticalAxis(CMainDoc& document)
         ModelRegistry().WriteInt("Preferences", "bUseZAsVertical", axis);
     if (axis == document.VerticalAxis)
         return;
-    bool before[6];
-    std::copy(document.SuppressedDofs, document.SuppressedDofs + 6, before);
-    const int32_t old = document.VerticalAxis;
-    document.VerticalAxis = axis;
-    document.FindSuppressedDofs();
-    if (SameSuppressedDofs(before, document.SuppressedDofs)) {
-        NotifyQuietly(document, -1);
-        return;
-    }
+    // The vertical axis orients the members' and shells' local axes (and, in a plane model,
+    // picks the degrees of freedom): every result goes with it.
     if (document.ModelLocked) {
-        document.VerticalAxis = old;
-        document.FindSuppressedDofs();
-        AfxMessageBox("The model is locked: changing the vertical axis would change the degrees of freedom of this "
-                      "plane model and clear its results.\nUnlock the model first.",
+        AfxMessageBox("The model is locked: changing the vertical axis would change the local axes of its elements "
+                      "and clear its results.\nUnlock the model first.",
                       MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    document.VerticalAxis = axis;
+    document.FindSuppressedDofs();
     document.NotifyModelChanged(-1);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "commands/CommandEntries.h"
+#include "commands/QuietNotification.h"
 #include "commands/EditCommandFrame.h"
 #include "commands/PickPoint.h"
 #include "document/CMainDoc.h"
@@ -277,10 +278,7 @@ void OnMarkDriftNodes(CMainDoc& document)
     if (count == 0)
         return;
     // The marks only choose what the drift table lists: the results stay.
-    document.ChangeResetFlag = 0;
-    document.SetModifiedFlag(TRUE);
-    document.CheckPoint();
-    document.UpdateAllViews(nullptr, DriftHint);
+    NotifyQuietly(document, DriftHint);
 }
 
 void OnConvertToRigidLinks(CMainDoc& document)

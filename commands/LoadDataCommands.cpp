@@ -9,7 +9,6 @@
 #include "analysis/RunDrivers.h"
 #include "commands/CommandEntries.h"
 #include "commands/EditCommandFrame.h"
-#include "commands/QuietNotification.h"
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/WinApp.h"
@@ -217,10 +216,9 @@ void OnCalculatedMassData(CMainDoc& document)
         return;
     AddCalculatedMasses(document);
     document.FrequencyOptions.ConvertLoadToMass = 0;
-    if (converting)
-        NotifyQuietly(document, MassHint);
-    else
-        document.NotifyFrequencyInputChanged(MassHint);
+    // The masses now stand in the list, in the model's units: the modes of the loads' own
+    // masses are no longer those of the model as it reads.
+    document.NotifyFrequencyInputChanged(MassHint);
 }
 
 std::vector<CommandMap::Entry> LoadDataCommandEntries()

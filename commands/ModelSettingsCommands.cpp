@@ -163,6 +163,7 @@ void OnUnits(CMainDoc& document)
     const pqUnit current = document.Units;
     const pqUnit next = dialog.Units;
     const bool clearResults = UnitChangeClearsResults(current, next);
+    const std::shared_ptr<const CpqInputSnapshot> before = document.LatestInputSnapshot();
     document.ConvertUnits(current, next);
     double f[UnitSlotCount];
     GetConversionFactors(f, current, next);
@@ -174,6 +175,8 @@ void OnUnits(CMainDoc& document)
     document.SetModifiedFlag(TRUE);
     if (clearResults)
         document.ClearResult();
+    else
+        document.RestampKeptResults(before);  // converted with the model
     document.UpdateAllViews(nullptr, -1);
     if (dialog.SaveAsDefault) {
         SaveDefaultUnits(next);

@@ -5,6 +5,7 @@
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/WinApp.h"
+#include "libs/zelFEM/CpqStructFile.h"
 
 void OnLockModel(CMainDoc& document)
 {
@@ -12,7 +13,10 @@ void OnLockModel(CMainDoc& document)
         AfxMessageBox("By running this command, results will no longer be protected.\nDo you want to continue?",
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
+    // The mark is saved with the model but changes no result: the results stay the model's.
+    const pqModelFingerprint before = ModelFingerprintOf(document);
     document.ModelLocked = document.ModelLocked == 0 ? 1 : 0;
+    document.RestampKeptResults(before);
 }
 
 void OnUpdateLockModel(CMainDoc& document, CCmdUI* ui)

@@ -7,6 +7,8 @@ inline void NotifyQuietly(CMainDoc& document, int hint)
 {
     document.ChangeResetFlag = 0;
     document.SetModifiedFlag(TRUE);
+    const auto before = document.LatestInputSnapshot();
     document.CheckPoint();
+    document.RestampKeptResults(before);  // they are the changed model's as much as they were
     document.UpdateAllViews(nullptr, static_cast<LPARAM>(hint));
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 
 #include "document/ModelFilePath.h"
 #include "document/ModelRegistry.h"
@@ -11,6 +13,7 @@
 #include "framework/core/View.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/CpqInputSnapshot.h"
+#include "libs/zelFEM/CpqStructFile.h"
 #include "libs/zelFEM/GeometryTools.h"
 #include "libs/zelTools/pqRecordText.h"
 
@@ -139,11 +142,36 @@ void CMainDoc::NotifyChanged(int hint, bool hadResults, void (CpqStruct::*clear)
 {
     ChangeResetFlag = 0;
     SetModifiedFlag(TRUE);
+    const std::shared_ptr<const CpqInputSnapshot> before = m_latestSnapshot;
     CheckPoint();
     if (hadResults)
         hint = -1;
     (this->*clear)();
+    RestampKeptResults(before);
     UpdateAllViews(nullptr, static_cast<LPARAM>(hint));
+}
+
+void CMainDoc::RestampKeptResults(const std::shared_ptr<const CpqInputSnapshot>& before)
+{
+    pqResultStamps& stamps = ResultStamps;
+    std::optional<pqModelFingerprint>* const families[] = {&stamps.Static, &stamps.Frequency, &stamps.Concrete,
+                                                           &stamps.Steel};
+    if (!before || std::none_of(std::begin(families), std::end(families), [](auto* s) { return s->has_value(); }))
+        return;
+    CpqStruct previous;
+    previous.LoadInputKeepingResults(*before);
+    RestampKeptResults(ModelFingerprintOf(previous));
+}
+
+void CMainDoc::RestampKeptResults(const pqModelFingerprint& before)
+{
+    pqResultStamps& stamps = ResultStamps;
+    std::optional<pqModelFingerprint>* const families[] = {&stamps.Static, &stamps.Frequency, &stamps.Concrete,
+                                                           &stamps.Steel};
+    const pqModelFingerprint now = ModelFingerprintOf(*this);
+    for (std::optional<pqModelFingerprint>* stamp : families)
+        if (*stamp == before)
+            *stamp = now;
 }
 
 void CMainDoc::NotifyModelChanged(int hint)
@@ -153,7 +181,9 @@ void CMainDoc::NotifyModelChanged(int hint)
 
 void CMainDoc::NotifyFrequencyInputChanged(int hint)
 {
-    NotifyChanged(hint, !EigenResults.empty(), &CpqStruct::ClearFrequencyResult);
+    // Combinations with a spectrum part go with the modes (ClearFrequencyResult).
+    const bool had = !EigenResults.empty() || (HasResponseSpectrumLoadCombination() && HasStaticSolution());
+    NotifyChanged(hint, had, &CpqStruct::ClearFrequencyResult);
 }
 
 void CMainDoc::NotifyConcreteInputChanged(int hint)

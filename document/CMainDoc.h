@@ -201,6 +201,12 @@ public:
     std::shared_ptr<const CpqInputSnapshot> LatestInputSnapshot() const { return m_latestSnapshot; }
     // Puts a snapshot's input back, keeping the results (they match it again).
     void RestoreInputSnapshot(const std::shared_ptr<const CpqInputSnapshot>& snapshot);
+    // After a change that keeps some results valid: those that belonged to the input of
+    // `before` (the state just before the change) are marked as the model's now; results
+    // already of another state stay so (ResultStamps).
+    void RestampKeptResults(const std::shared_ptr<const CpqInputSnapshot>& before);
+    // The same, given the fingerprint of the model just before the change.
+    void RestampKeptResults(const pqModelFingerprint& before);
 
 protected:
     int LoadSnapshot(const std::shared_ptr<const CpqInputSnapshot>& snapshot) override;

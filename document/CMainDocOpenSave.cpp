@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -27,32 +28,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Passes what is written on to the file and keeps a copy, from which the fingerprint of the
-// saved model is taken: the results saved with it are marked as this text's.
-class CopyingBuffer : public std::streambuf {
-public:
-    CopyingBuffer(std::streambuf& target, std::string& copy) : m_target(target), m_copy(copy) {}
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof()))
-            return traits_type::not_eof(c);
-        m_copy.push_back(traits_type::to_char_type(c));
-        return m_target.sputc(traits_type::to_char_type(c));
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override
-    {
-        m_copy.append(s, static_cast<size_t>(n));
-        return m_target.sputn(s, n);
-    }
-    int sync() override { return m_target.pubsync(); }
-
-private:
-    std::streambuf& m_target;
-    std::string& m_copy;
-};
 
 CString& FallbackDataFolder()
 {
@@ -244,11 +219,8 @@ BOOL CMainDoc::OnSaveDocument(const char* path)
         ErrorOpening(CString(std::string(path) + "\n" + file.Error()));
         return FALSE;
     }
-    std::string written;
     try {
-        CopyingBuffer copying(*file.Stream().rdbuf(), written);
-        std::ostream out(&copying);
-        WriteModelFile(out);
+        WriteModelFile(file.Stream());
     } catch (const pqException& e) {
         AfxMessageBox((std::string(path) + ": " + e.GetText()).c_str());
         return FALSE;
@@ -277,15 +249,21 @@ BOOL CMainDoc::OnSaveDocument(const char* path)
     if (DataOptions.SaveResults != 0) {
         using Writer = bool (*)(const CpqStruct&, const std::string&, std::string*, const std::string&,
                                 const pqModelFingerprint&);
-        const std::pair<const char*, Writer> writers[] = {{".rst", WriteStaticResults},
-                                                          {".dyn", WriteFrequencyResults},
-                                                          {".rcd", WriteConcreteResults},
-                                                          {".rsd", WriteSteelResults}};
-        const pqModelFingerprint fingerprint = ModelFingerprintOfText(written);
+        // Each family goes with the mark of the model it was computed from: results kept across
+        // a change that altered them are then refused on opening, never taken as this text's.
+        struct Family {
+            const char* extension;
+            Writer write;
+            const std::optional<pqModelFingerprint>& stamp;
+        };
+        const Family families[] = {{".rst", WriteStaticResults, ResultStamps.Static},
+                                   {".dyn", WriteFrequencyResults, ResultStamps.Frequency},
+                                   {".rcd", WriteConcreteResults, ResultStamps.Concrete},
+                                   {".rsd", WriteSteelResults, ResultStamps.Steel}};
         std::string errors;
-        for (const auto& [extension, write] : writers) {
+        for (const auto& [extension, write, stamp] : families) {
             std::string error;
-            if (!write(*this, base + extension, &error, path, fingerprint)) {
+            if (!write(*this, base + extension, &error, path, stamp.value_or(pqModelFingerprint{}))) {
                 resultsOk = false;
                 errors += "\n" + error;
             }

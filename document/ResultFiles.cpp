@@ -40,6 +40,13 @@ private:
     std::ostream& m_out;
 };
 
+// The mark of the model a family was computed from; results made without one (by hand) are
+// taken as the model's as it is.
+pqModelFingerprint StampOf(const CpqStruct& m, const std::optional<pqModelFingerprint>& stamp)
+{
+    return stamp ? *stamp : ModelFingerprintOf(m);
+}
+
 // After the records, where readers of the records alone do not look: the fingerprint of the
 // model the results were computed from and what a family keeps beyond its records, then the
 // supplement's length and a tag, so that a reader finds it from the end of the file.
@@ -334,7 +341,7 @@ bool WriteStaticResults(const CpqStruct& m, const std::string& path, std::string
 
 bool WriteStaticResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {
-    return WriteStaticResults(m, path, error, modelFile, ModelFingerprintOf(m));
+    return WriteStaticResults(m, path, error, modelFile, StampOf(m, m.ResultStamps.Static));
 }
 
 bool WriteStaticResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile,
@@ -420,7 +427,7 @@ bool WriteFrequencyResults(const CpqStruct& m, const std::string& path, std::str
 
 bool WriteFrequencyResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {
-    return WriteFrequencyResults(m, path, error, modelFile, ModelFingerprintOf(m));
+    return WriteFrequencyResults(m, path, error, modelFile, StampOf(m, m.ResultStamps.Frequency));
 }
 
 bool WriteFrequencyResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile,
@@ -566,7 +573,7 @@ bool WriteConcreteResults(const CpqStruct& m, const std::string& path, std::stri
 
 bool WriteConcreteResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {
-    return WriteConcreteResults(m, path, error, modelFile, ModelFingerprintOf(m));
+    return WriteConcreteResults(m, path, error, modelFile, StampOf(m, m.ResultStamps.Concrete));
 }
 
 bool WriteConcreteResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile,
@@ -678,7 +685,7 @@ bool WriteSteelResults(const CpqStruct& m, const std::string& path, std::string*
 
 bool WriteSteelResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {
-    return WriteSteelResults(m, path, error, modelFile, ModelFingerprintOf(m));
+    return WriteSteelResults(m, path, error, modelFile, StampOf(m, m.ResultStamps.Steel));
 }
 
 bool WriteSteelResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile,

@@ -44,7 +44,8 @@ bool WriteSteelResults(const CpqStruct& model, const std::string& path, std::str
                        const std::string& modelFile);
 
 // The same, with the fingerprint of the model file the results were computed from (a save takes
-// it from the text it wrote); the writers above take that of the file the model would write.
+// the family's stamp, CpqStruct::ResultStamps); the writers above take the stamp, or that of the
+// file the model would write for results that carry none.
 bool WriteStaticResults(const CpqStruct& model, const std::string& path, std::string* error,
                         const std::string& modelFile, const pqModelFingerprint& fingerprint);
 bool WriteFrequencyResults(const CpqStruct& model, const std::string& path, std::string* error,

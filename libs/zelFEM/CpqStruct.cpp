@@ -117,6 +117,23 @@ struct IsVector<std::vector<T, A>> : std::true_type {};
 
 bool SameRecord(const pqCaseLoad& a, const pqCaseLoad& b);
 
+struct ClearMarks {
+    template <class T>
+    void operator()(T& field) const
+    {
+        if constexpr (IsVector<T>::value)
+            for (auto& r : field)
+                Clear(r);
+    }
+    void Clear(pqCaseLoad& c) const;
+    template <class R>
+    void Clear(R& r) const
+    {
+        if constexpr (requires { r.Flags; })
+            r.Flags &= ~kViewMarks;
+    }
+};
+
 template <class R>
 bool SameRecord(const R& a, const R& b)
 {
@@ -336,8 +353,19 @@ bool CpqStruct::HasSameInput(const CpqStruct& o) const
     return compare.Same;
 }
 
+void ClearMarks::Clear(pqCaseLoad& c) const
+{
+    ForEachCaseList(*this, c);
+}
+
+void CpqStruct::ClearViewMarks()
+{
+    ForEachInput(ClearMarks {}, *this);
+}
+
 void CpqStruct::ClearStaticResult()
 {
+    ResultStamps.Static.reset();
     CombinationResults.assign(LoadCombinations.size(), pqCombResult{});
     BeamRcEnvelopes.clear();
     BeamEnvelopVMD.clear();
@@ -358,6 +386,14 @@ void CpqStruct::ClearFrequencyResult()
     EigenResults.clear();
     CalculatedMasses.clear();
     ClearResponseSpectrumResult();
+    ResultStamps.Frequency.reset();
+    // A combination with a spectrum part was built on the modes, and the designs on the
+    // combinations: none of them is this model's once the modes are gone.
+    if (HasResponseSpectrumLoadCombination()) {
+        ClearStaticResult();
+        ClearConcreteResult();
+        ClearSteelResult();
+    }
 }
 
 void CpqStruct::ClearConcreteResult()
@@ -369,11 +405,13 @@ void CpqStruct::ClearConcreteResult()
     RcShearResults.clear();
     PlateRcResults.clear();
     WoodArmerMoments.clear();
+    ResultStamps.Concrete.reset();
 }
 
 void CpqStruct::ClearSteelResult()
 {
     SteelResults.clear();
+    ResultStamps.Steel.reset();
 }
 
 void CpqStruct::ClearResult()

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "libs/zelFEM/pqModelFingerprint.h"
 #include "libs/zelFEM/pqModelSettings.h"
 #include "libs/zelFEM/pqUnit.h"
 #include "libs/zelRC/RebarDatabase.h"
@@ -170,6 +171,8 @@ public:
     std::vector<pqRcShearResult> RcShearResults;
     IdSortedRecordVector<pqPlateRcResult> PlateRcResults;
     std::vector<pqSteelResult> SteelResults;
+    // Which state of the model each family above belongs to; cleared with the family.
+    pqResultStamps ResultStamps;
     // Wood-Armer moments of the Shell4s over the concrete design combinations (over all
     // when none is marked), one per Shell4 in id order; made after every static run, by the
     // concrete design and after reading static results, never stored.
@@ -207,6 +210,9 @@ public:
     // True when this model's input is the snapshot's byte for byte, the selection and freeze
     // marks included: what a drawing of the input shows.
     bool HasSameInputBytes(const CpqInputSnapshot& other) const;
+
+    // Drops the selection and freeze marks of every record: what no analysis reads.
+    void ClearViewMarks();
 
     void ClearResult();                 // every result
     void ClearStaticResult();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "libs/zelFEM/CpqStructFile.h"
 #include "libs/zelFEM/ConcreteColumnDesign.h"
 #include "libs/zelFEM/ConcretePlateDesign.h"
 #include "libs/zelFEM/CpqStruct.h"
@@ -546,5 +547,6 @@ int CpqStruct::ExecuteConcreteDesign()
         list_msg(plates, "");
     }
     if (log) log->flush();
+    ResultStamps.Concrete = ModelFingerprintOf(*this);
     return 0;
 }

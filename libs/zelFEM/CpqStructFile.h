@@ -148,17 +148,12 @@ std::string ReadModelFileText(std::istream& in);
 // their defaults; the model is left as it is.
 std::string ModelFileText(const CpqStruct& model);
 
-// What an analysis of a model was made from: a hash of the lines of the sections that hold the
-// structure, properties, design criteria, supports, springs, constraints, combinations, loads,
-// masses and the analysis and design settings (not the version block, grid, views, report,
-// groups, comments, colours, tools or mesh regions), so that results saved for one state of a
-// model are told from those of another, however the file was changed. The same for a text and
-// the text the writer gives again after reading it (the writer's numbers do not depend on the
-// locale); line ends and blanks at the end of a line do not count.
-struct pqModelFingerprint {
-    uint64_t Words[2] = {0, 0};
-    bool operator==(const pqModelFingerprint&) const = default;
-};
+// The fingerprint (pqModelFingerprint.h) of the sections of a model file that results depend on
+// (not the version block, grid, views, report, groups, comments, colours, tools or mesh
+// regions), so that results saved for one state of a model are told from those of another,
+// however the file was changed. The same for a text and the text the writer gives again after
+// reading it (the writer's numbers do not depend on the locale); line ends and blanks at the end
+// of a line do not count, and sections are found as the reader finds them.
 pqModelFingerprint ModelFingerprintOfText(std::string_view modelFileText);
 pqModelFingerprint ModelFingerprintOf(const CpqStruct& model);
 

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "libs/zelFEM/CpqStructFileFormat.h"
+#include "libs/zelTools/pqText.h"
 
 using namespace trvfile;
 
@@ -50,10 +51,16 @@ std::string_view Trimmed(std::string_view line)
     return line;
 }
 
+// Headers and end lines are told apart as the reader tells them: in any case of letters.
+bool Same(std::string_view line, std::string_view keyword)
+{
+    return pqCompareNoCase(line, keyword) == 0;
+}
+
 bool IsCounted(std::string_view header)
 {
     return std::any_of(std::begin(kCountedSections), std::end(kCountedSections),
-                       [&](const char* keyword) { return header == keyword; });
+                       [&](const char* keyword) { return Same(header, keyword); });
 }
 
 } // namespace
@@ -75,12 +82,12 @@ pqModelFingerprint ModelFingerprintOfText(std::string_view text)
                 continue;
             end = "End " + std::string(line);
             counted = IsCounted(line);
-            miscLines = line == kMisc ? kCountedMiscLines : 0;
+            miscLines = Same(line, kMisc) ? kCountedMiscLines : 0;
             if (counted || miscLines > 0)
                 hash.Add(line);
             continue;
         }
-        if (line == end) {
+        if (Same(line, end)) {
             if (counted)
                 hash.Add(line);
             end.clear();
@@ -96,5 +103,10 @@ pqModelFingerprint ModelFingerprintOfText(std::string_view text)
 
 pqModelFingerprint ModelFingerprintOf(const CpqStruct& model)
 {
-    return ModelFingerprintOfText(ModelFileText(model));
+    // The marks of what is selected or frozen are written with the records, but no analysis
+    // reads them: selecting after a run leaves the results the model's.
+    CpqStruct unmarked;
+    unmarked.CopyInputKeepingResults(model);
+    unmarked.ClearViewMarks();
+    return ModelFingerprintOfText(ModelFileText(unmarked));
 }

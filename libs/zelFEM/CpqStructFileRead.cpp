@@ -185,6 +185,57 @@ constexpr long long MaxMemberOutputSegments = 1000;
 constexpr long long MaxEigenNumber = 10000;
 constexpr long long MaxIterationVectors = 100000;
 
+// A header or end line as it stands: blanks, tabs and CRs after it are no part of it (an editor
+// or a script that pads lines). The fingerprint takes lines the same way.
+std::string_view Trimmed(std::string_view line)
+{
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+        line.remove_suffix(1);
+    return line;
+}
+
+bool IsEndLine(std::string_view line)
+{
+    return line.size() >= 4 && EqualNoCase(line.substr(0, 4), "End ");
+}
+
+bool IsInlineSection(std::string_view line)
+{
+    for (const char* keyword : {kVersion, kUnit, kGrid, kPool, kCaseCombo, kLoad, kConcreteDesign, kSteelDesign,
+                                kSpectrum, kMisc, kEnvelope, kReport, kGroups, kResultantGroups, kComments, kColors,
+                                kViewImages, kSteelCheck, kSteelDesignTool, kConcreteTool, kMesh, kMeshParameters})
+        if (EqualNoCase(line, keyword))
+            return true;
+    return false;
+}
+
+bool IsLoadSubSection(std::string_view line)
+{
+    for (const char* keyword : {kNodalLoad, kPointLoad, kLineLoad, kShell3Load, kShell4Load, kAreaLoad, kMemberThermal,
+                                kShell4Thermal, kBrickThermal})
+        if (EqualNoCase(line, keyword))
+            return true;
+    return false;
+}
+
+// A section passed over whole: up to the line that holds its keyword and "End", as a record
+// section ends.
+void SkipSection(Reader& rd, std::string_view header)
+{
+    const std::string keyword(header);
+    std::string line;
+    while (rd.NextTop(line))
+        if (ContainsNoCase(line, keyword) && ContainsNoCase(line, "End"))
+            return;
+}
+
+// The same line, for a message: its start, when it is long.
+std::string Quoted(std::string_view line)
+{
+    constexpr std::size_t shown = 60;
+    return "\"" + std::string(line.substr(0, shown)) + (line.size() > shown ? "...\"" : "\"");
+}
+
 bool IsCommentOrEmpty(const std::string& line)
 {
     const std::size_t i = line.find_first_not_of(" \t");
@@ -417,7 +468,8 @@ void ReadCaseCombo(Reader& rd, CpqStruct& m)
     m.CombinationResults.assign(m.LoadCombinations.size(), pqCombResult{});
 }
 
-void ReadLoads(Reader& rd, CpqStruct& m, double version)
+// True when the section's end line was read.
+bool ReadLoads(Reader& rd, CpqStruct& m, double version)
 {
     m.CaseLoads.resize(m.LoadCases.size());
     // The end line of the section ends it early: load sets a file leaves out stay empty, and
@@ -427,11 +479,13 @@ void ReadLoads(Reader& rd, CpqStruct& m, double version)
         auto sub = [&](auto& list, const char* keyword) {
             if (ended)
                 return;
-            const std::string& line = rd.Next();
+            const std::string_view line = Trimmed(rd.Next());
             if (EqualNoCase(line, keyword))
                 ReadSectionRecords(list, rd, keyword);
             else if (EqualNoCase(line, std::string("End ") + kLoad))
                 ended = true;
+            else  // taken for the header, it would take the section's records with it
+                throw LineFault {std::string(keyword) + " or \"End " + kLoad + "\" was expected, not " + Quoted(line)};
         };
         sub(set.NodalLoads, kNodalLoad);
         sub(set.PointLoads, kPointLoad);
@@ -446,6 +500,7 @@ void ReadLoads(Reader& rd, CpqStruct& m, double version)
             sub(set.BrickThermalLoads, kBrickThermal);
         }
     }
+    return ended;
 }
 
 void ReadConcreteDesign(Reader& rd, CpqStruct& m)
@@ -920,7 +975,7 @@ void pqModelFileHooks::ReadViewSetting(std::istream& in, int& lineCounter, doubl
         for (;;) {
             if (!ReadLine(in, line, lineCounter))
                 throw LineFault{"the file ends inside a section"};
-            if (EqualNoCase(line, std::string("End ") + kViewSetting))
+            if (EqualNoCase(Trimmed(line), std::string("End ") + kViewSetting))
                 return;
             ViewSettingLines.push_back(line);
         }
@@ -937,13 +992,21 @@ pqModelFileInfo ReadModelFile(std::istream& in, CpqStruct& m, pqModelFileExtras&
     bool readResults = true;
     std::string line;
     bool sections = false;
+    std::optional<LineFault> unplaced;  // the first line outside any section that is none of its own
+    bool inlineOpen = false;            // a section read field by field has not met its end line yet
     try {
         while (rd.NextTop(line)) {
+            const std::string_view header = Trimmed(line);
+            bool matched = false;
             auto is = [&](const char* keyword) {
-                const bool match = EqualNoCase(line, keyword);
+                const bool match = EqualNoCase(header, keyword);
                 sections = sections || match;
+                matched = matched || match;
                 return match;
             };
+            // Lines after the fields of a section read field by field, up to its end line, were
+            // ever passed over; record sections read their own end line.
+            const bool inlineSection = IsInlineSection(header);
             if (is(kVersion)) {
                 ReadVersion(rd, x, info);
                 if (info.NewerVersion)
@@ -974,7 +1037,7 @@ pqModelFileInfo ReadModelFile(std::istream& in, CpqStruct& m, pqModelFileExtras&
             else if (is(kShell4Spring)) ReadSectionRecords(m.Shell4Springs, rd, kShell4Spring);
             else if (is(kRelease)) ReadSectionRecords(m.Releases, rd, kRelease);
             else if (is(kCaseCombo)) ReadCaseCombo(rd, m);
-            else if (is(kLoad)) ReadLoads(rd, m, info.Version);
+            else if (is(kLoad)) inlineOpen = !ReadLoads(rd, m, info.Version);
             else if (is(kMass)) { m.Masses.clear(); ReadSectionRecords(m.Masses, rd, kMass); }
             else if (is(kConcreteDesign)) ReadConcreteDesign(rd, m);
             else if (is(kSteelDesign)) ReadSteelDesign(rd, m);
@@ -1000,7 +1063,20 @@ pqModelFileInfo ReadModelFile(std::istream& in, CpqStruct& m, pqModelFileExtras&
             else if (is(kConcreteTool)) ReadConcreteTool(rd, x);
             else if (is(kMesh)) ReadMesh(rd, m);
             else if (is(kMeshParameters)) ReadMeshParameters(rd, m);
-            // Any other line (comments, end lines, sections of no interest) is passed over.
+            if (matched) {
+                if (!EqualNoCase(header, kLoad))
+                    inlineOpen = inlineSection;
+                continue;
+            }
+            // Comments and end lines are passed over, and so are the sections a later version
+            // may add; any other line would be passed over with its section's data, in silence.
+            if (IsLoadSubSection(header))
+                SkipSection(rd, header);  // a load set beyond the load cases, dropped as ever
+            else if (IsEndLine(header))
+                inlineOpen = false;
+            else if (!IsCommentOrEmpty(line) && !inlineOpen && !info.NewerVersion && !unplaced)
+                unplaced = LineFault {Quoted(header) + " is no section header of a model file, nor a line of a section",
+                                      rd.LineNumber()};
         }
     } catch (const LineFault& f) {
         std::string text = pqException::Format("input error, line = %d", rd.LineNumber()).GetText();
@@ -1016,6 +1092,9 @@ pqModelFileInfo ReadModelFile(std::istream& in, CpqStruct& m, pqModelFileExtras&
     // Taken for an empty model, a file of another kind would be overwritten by the next save.
     if (!sections)
         throw pqException("This is not a model file: it holds none of the model file's sections.");
+    if (unplaced)
+        throw pqException(pqException::Format("input error, line = %d", unplaced->Line).GetText() + ": "
+                          + unplaced->Detail);
     RefuseDuplicateIds(m.Nodes, "node", kNode);
     RefuseDuplicateIds(m.Beams, "member", kBeam);
     RefuseDuplicateIds(m.Shell3s, "Shell3", kShell3);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "libs/zelFEM/CpqStructFile.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/FrequencyAnalysisAdapter.h"
 #include "libs/zelFEM/StaticAnalysisAdapter.h"
@@ -154,6 +155,7 @@ int CpqStruct::ExecuteFrequency(bool forMassTable)
             modes.push_back(StoreMode(*this, mode, back));
         EigenResults = std::move(modes);
         CalculatedMasses.assign(calculatedInModelUnits.begin(), calculatedInModelUnits.end());
+        ResultStamps.Frequency = ModelFingerprintOf(*this);
     } catch (const fe::Error& e) {
         throw pqException(e.what());
     } catch (const std::bad_alloc&) {

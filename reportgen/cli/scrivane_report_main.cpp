@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -32,16 +33,16 @@ bool HasSuffix(const std::string& path, const std::string& suffix)
 }
 
 // The result files beside the model, read as the program reads them on opening: a file that
-// is not this model's, or cannot be read, leaves its results out (that family is cleared).
+// is not this model's (as read), or cannot be read, leaves its results out (that family is
+// cleared).
 class ResultFilesOfModel : public pqModelFileHooks {
 public:
-    ResultFilesOfModel(std::string basePath, const pqModelFingerprint& fingerprint)
-        : base_(std::move(basePath)), fingerprint_(fingerprint)
-    {
-    }
+    explicit ResultFilesOfModel(std::string basePath) : base_(std::move(basePath)) {}
     bool ReadResultFile(CpqStruct& model, const std::string& extension, double version) override
     {
-        const SavedResults outcome = ReadSavedResults(model, base_, extension, version, fingerprint_);
+        if (!fingerprint_)  // the result files come after every section
+            fingerprint_ = ModelFingerprintOf(model);
+        const SavedResults outcome = ReadSavedResults(model, base_, extension, version, *fingerprint_);
         outcomes.emplace_back(extension, outcome);
         return outcome == SavedResults::Read;
     }
@@ -57,7 +58,7 @@ public:
 
 private:
     std::string base_;
-    pqModelFingerprint fingerprint_;
+    std::optional<pqModelFingerprint> fingerprint_;
 };
 
 // The model's path without its extension, where its result files lie.
@@ -96,13 +97,11 @@ int main(int argc, char** argv)
             std::cerr << "scrivane_report: cannot open " << modelPath << '\n';
             return 1;
         }
-        std::string text = ReadModelFileText(file);
-        const pqModelFingerprint fingerprint = ModelFingerprintOfText(text);
-        std::istringstream in(std::move(text));
+        std::istringstream in(ReadModelFileText(file));
         CpqStruct model;
         pqModelFileExtras extras;
         model.ModelBasePath = BasePathOf(modelPath);
-        ResultFilesOfModel hooks(model.ModelBasePath, fingerprint);
+        ResultFilesOfModel hooks(model.ModelBasePath);
         ReadModelFile(in, model, extras, hooks);
         const std::string leftOut = LeftOutResultsText(model.ModelBasePath, hooks.outcomes);
         if (!leftOut.empty()) {

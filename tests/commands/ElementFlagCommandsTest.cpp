@@ -205,15 +205,16 @@ TEST_F(ElementFlags, CommentIsAddedCutTo255AndMarksTheModelModifiedKeepingResult
     EXPECT_FALSE(Doc.EigenResults.empty());
 }
 
-TEST_F(ElementFlags, VerticalAxisClearsResultsOnlyWhenThePlaneModelsDofsChange)
+// The vertical axis orients the elements' local axes: a change clears every result, in a
+// three-dimensional model too (where before the results of the other axis stayed "Solved").
+TEST_F(ElementFlags, VerticalAxisClearsResultsOfEveryModelType)
 {
     struct Case {
         const char* what;
         int modelType;
-        bool resultsCleared;
     } cases[] = {
-        {"plane frame", MODEL_2D_FRAME, true},
-        {"three-dimensional frame", MODEL_3D_FRAME, false},
+        {"plane frame", MODEL_2D_FRAME},
+        {"three-dimensional frame", MODEL_3D_FRAME},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -228,13 +229,14 @@ TEST_F(ElementFlags, VerticalAxisClearsResultsOnlyWhenThePlaneModelsDofsChange)
         EXPECT_EQ(Doc.VerticalAxis, 1);
         EXPECT_TRUE(Doc.IsModified());
         EXPECT_EQ(Doc.GetStateCount(), States + 1);
-        EXPECT_EQ(Doc.HasStaticSolution(), !c.resultsCleared);
+        EXPECT_FALSE(Doc.HasStaticSolution());
+        EXPECT_TRUE(Doc.EigenResults.empty());
         EXPECT_EQ(ReadProfileInt("Preferences", "bUseZAsVertical", 0), 0) << "the default is not saved";
     }
 
-    // A locked plane model refuses the change with a message.
+    // A locked model refuses the change with a message.
     Reset();
-    Doc.AnalysisOptions.ModelType = MODEL_2D_FRAME;
+    Doc.AnalysisOptions.ModelType = MODEL_3D_FRAME;
     Doc.VerticalAxis = 0;
     Doc.FindSuppressedDofs();
     Doc.ModelLocked = 1;

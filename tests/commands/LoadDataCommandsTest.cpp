@@ -326,10 +326,15 @@ TEST_F(LoadTables, CalculatedMassesAreAddedToTheAdditionalMassesOncePerNodeAndDi
     States = Doc.GetStateCount();
     const auto additional = Doc.Masses;
 
-    Host.ExpectOk("CCombMassDataDlg");
+    // The table shown, cancelled: the masses it lists. Then OK adds them, and the list goes
+    // with the modes.
+    Host.ExpectCancel("CCombMassDataDlg");
     Run(ID_CALCMASSDATA);
     const auto calculated = Doc.CalculatedMasses;
     ASSERT_FALSE(calculated.empty());
+    Host.ExpectOk("CCombMassDataDlg");
+    Run(ID_CALCMASSDATA);
+    EXPECT_TRUE(Doc.CalculatedMasses.empty());
     // Node 3 had an x mass of its own: one record, summed; every node and direction once.
     std::map<std::pair<int, int>, double> expected;
     for (const pqNdLoad& m : additional)
@@ -347,10 +352,11 @@ TEST_F(LoadTables, CalculatedMassesAreAddedToTheAdditionalMassesOncePerNodeAndDi
                                [](const pqNdLoad& a, const pqNdLoad& b) { return a.Id < b.Id; }));
     const double onNode3X = expected[{3, DIR_X}] - 1;
     EXPECT_EQ(Doc.FrequencyOptions.ConvertLoadToMass, 0);
-    // The total mass is as the run counted it: the results stay; one checkpoint after the run's.
-    EXPECT_FALSE(Doc.EigenResults.empty());
+    // The masses stand in the model now, in its units, and the conversion is off: the modes of
+    // the run before are not this model's (before, they stayed).
+    EXPECT_TRUE(Doc.EigenResults.empty());
     EXPECT_TRUE(Doc.IsModified());
-    EXPECT_EQ(View.Hints.back(), 0x20);
+    EXPECT_EQ(View.Hints.back(), -1);
     const auto once = Doc.Masses;
 
     // Again, with the conversion off: asked first (No by default), nothing added.

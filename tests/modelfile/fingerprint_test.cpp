@@ -3,6 +3,7 @@
 // reads; another for any edit of what it reads.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -40,10 +41,10 @@ TEST(ModelFingerprint, TheSameForTheSameAnalysisInput)
     for (const std::string& text : texts) {
         auto once = ReadFromString(text);
         const std::string written = WriteToString(*once);
-        const pqModelFingerprint fingerprint = ModelFingerprintOfText(written);
-        EXPECT_EQ(ModelFingerprintOf(*once->Model), fingerprint);
+        const pqModelFingerprint fingerprint = ModelFingerprintOf(*once->Model);
         auto twice = ReadFromString(written);
-        EXPECT_EQ(ModelFingerprintOfText(WriteToString(*twice)), fingerprint);
+        EXPECT_EQ(ModelFingerprintOf(*twice->Model), fingerprint);
+        EXPECT_EQ(ModelFingerprintOfText(WriteToString(*twice)), ModelFingerprintOfText(written));
         // Under a locale that writes numbers otherwise.
         const std::locale before = std::locale::global(std::locale(std::locale::classic(), new CommaNumbers));
         const pqModelFingerprint underLocale = ModelFingerprintOf(*twice->Model);
@@ -104,12 +105,55 @@ TEST(ModelFingerprint, AnotherForAnyEditOfWhatTheAnalysisReads)
         {"an analysis option", [](CpqStruct& m) { m.AnalysisOptions.MaximumPDeltaIterations += 1; }},
         {"the model type", [](CpqStruct& m) { m.AnalysisOptions.ModelType = 1 - m.AnalysisOptions.ModelType; }},
         {"a unit", [](CpqStruct& m) { m.Units.UnitIds[0] += 1; }},
+        {"the vertical axis", [](CpqStruct& m) { m.VerticalAxis = 1 - m.VerticalAxis; }},
     };
     for (const Edit& e : edits) {
         auto other = ReadFromString(text);
         e.edit(*other->Model);
         EXPECT_NE(ModelFingerprintOfText(WriteToString(*other)), fingerprint) << e.what;
     }
+}
+
+// The fingerprint finds sections as the reader does, line for line: a header or end line with
+// blanks, tabs or CRs after it, or in other letters' case, is the same header, so the
+// fingerprint of a text that reads to the same model is the same (blanks) and a section the
+// reader takes always counts (case). Selection and freeze marks are no part of it.
+TEST(ModelFingerprint, TakesTheSectionsAsTheReaderDoes)
+{
+    LoadedModel full;
+    BuildFullModel(full);
+    const std::string text = WriteToString(full);
+    const pqModelFingerprint fingerprint = ModelFingerprintOfText(text);
+    const pqModelFingerprint model = ModelFingerprintOf(*ReadFromString(text)->Model);
+    for (const std::string keyword : {"[Node Block]", "[Load Block]", "[Support Block]", "[Release Block]",
+                                      "[Mass Block]", "[CASE_COMBO]", "[Nodal Load Block]"}) {
+        SCOPED_TRACE(keyword);
+        const std::size_t header = text.find("\n" + keyword + "\n") + 1;
+        const std::size_t end = text.find("\nEnd " + keyword + "\n", header) + 1;
+        ASSERT_LT(header, end);
+        std::string padded = text;
+        padded.insert(end + 4 + keyword.size(), " \t\r");
+        padded.insert(header + keyword.size(), "  \t");
+        EXPECT_EQ(ModelFingerprintOf(*ReadFromString(padded)->Model), model);
+        EXPECT_EQ(ModelFingerprintOfText(padded), fingerprint);
+
+        std::string lower = text;
+        for (std::size_t i = header; i < header + keyword.size(); ++i)
+            lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[i])));
+        EXPECT_EQ(ModelFingerprintOf(*ReadFromString(lower)->Model), model);
+        // Its lines count: without them (the header and end line left) the fingerprint is another.
+        const std::size_t body = header + keyword.size() + 1;
+        std::string emptied = lower;
+        emptied.erase(body, end - body);
+        EXPECT_NE(ModelFingerprintOfText(emptied), ModelFingerprintOfText(lower));
+    }
+
+    auto marked = ReadFromString(text);
+    marked->Model->SelectAll(1, 0);
+    for (pqNd& n : marked->Model->Nodes)
+        n.Flags |= RECORD_FROZEN;
+    EXPECT_NE(WriteToString(*marked), text);
+    EXPECT_EQ(ModelFingerprintOf(*marked->Model), model);
 }
 
 }  // namespace

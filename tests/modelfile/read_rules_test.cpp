@@ -34,18 +34,45 @@ bool StartsWith(const std::string& text, const std::string& prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
-TEST(ModelFileRead, HeadersMatchWholeLinesIgnoringCase)
+TEST(ModelFileRead, HeadersMatchWholeLinesIgnoringCaseAndTrailingBlanks)
 {
+    // Blanks, tabs and CRs an editor or a script leaves after a header or an end line are no
+    // part of it; before, "[Load Block] " was passed over with its loads.
     auto l = ReadFromString(Current() + "[node block]\n1 0 0 0\nEnd [Node Block]\n"
-                            "[Node Block] \n2 0 0 0\nEnd [Node Block]\n");
-    ASSERT_EQ(l->Model->Nodes.size(), 1u);
-    EXPECT_EQ(l->Model->Nodes[0].Id, 1);
+                            "[Node Block] \n2 0 0 0\nEnd [Node Block]\t\n[Node Block]\t \r\r\n3 0 0 0\n"
+                            "End [Node Block] \r\n[CASE_COMBO]\n1\n1 A\n0\nEnd [CASE_COMBO]\n[Load Block] \n"
+                            "[Nodal Load Block]  \n2 0 1\nEnd [Nodal Load Block]\n"
+                            "End [Load Block]\t\n");
+    ASSERT_EQ(l->Model->Nodes.size(), 3u);
+    ASSERT_EQ(l->Model->CaseLoads.size(), 1u);
+    ASSERT_EQ(l->Model->CaseLoads[0].NodalLoads.size(), 1u);
+    EXPECT_EQ(l->Model->CaseLoads[0].NodalLoads[0].Id, 2);
+}
+
+// A line outside every section that the reader cannot place would be passed over with the
+// section it stands for (a header with a typo, a leading blank or text after it): it is named.
+// Only a file of a later version may hold sections this one does not know.
+TEST(ModelFileRead, ALineOutsideTheSectionsIsNamedNotPassedOver)
+{
+    const std::string nodes = "[Node Block]\n1 0 0 0\nEnd [Node Block]\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {"[Load Blok]\n", "input error, line = 8: \"[Load Blok]\" is no section header"},
+        {" [Support Block]\n", "input error, line = 8: \" [Support Block]\" is no section header"},
+        {"[Support Block] x\n", "input error, line = 8: \"[Support Block] x\" is no section header"},
+        {"1 0 0 0\n", "input error, line = 8: \"1 0 0 0\" is no section header"},
+        {"[Future Block]\n3\nEnd [Future Block]\n", "input error, line = 8: \"[Future Block]\" is no section header"},
+    };
+    for (const auto& [line, error] : cases)
+        EXPECT_TRUE(StartsWith(ReadError(Current() + nodes + line + nodes), error)) << line << ReadError(Current() + nodes + line + nodes);
+    // Comments, empty lines and end lines between sections are no loss.
+    EXPECT_EQ(ReadError(Current() + nodes + "// a note\n  \n\t\nEnd [Grid Block]\n[Support Block]\nEnd [Support Block]\n"),
+              "");
 }
 
 TEST(ModelFileRead, RecordSectionSkipsCommentsAndEndsOnKeywordWithEnd)
 {
     auto l = ReadFromString(Current() + "[Node Block]\n//comment\n\n   \n  // indented comment\n5 1 2 3\n"
-                            "9 1 2 3\n2 1 2 3\nthe [Node Block] is at its End\n7 0 0 0\n");
+                            "9 1 2 3\n2 1 2 3\nthe [Node Block] is at its End\n");
     const auto& nodes = l->Model->Nodes;
     ASSERT_EQ(nodes.size(), 3u);
     EXPECT_EQ(nodes[0].Id, 2); // sorted on reading
@@ -174,14 +201,15 @@ TEST(ModelFileRead, LongSectionsReadWholeAndNameTheirFirstBadLine)
         EXPECT_EQ(ReadError(nodes(c.badAt, c.withEnd)), c.error) << c.name;
 }
 
-TEST(ModelFileRead, UnknownSectionsAreSkipped)
+TEST(ModelFileRead, UnknownSectionsOfALaterVersionAreSkipped)
 {
-    auto l = ReadFromString(Current() + "[Future Block]\n3\nwhat 1 2\nEnd [Future Block]\n[Node Block]\n1 0 0 0\nEnd [Node Block]\n");
+    auto l = ReadFromString(Version("2099.01 2 0 0 0 0 0") +
+                            "[Future Block]\n3\nwhat 1 2\nEnd [Future Block]\n[Node Block]\n1 0 0 0\nEnd [Node Block]\n");
     EXPECT_EQ(l->Model->Nodes.size(), 1u);
 
     // A file without any section is no model: an empty model in its place would be saved over
     // the file.
-    for (const char* text : {"", "\n", "Dear John,\nhow are you?\n", "[Node Block] \n1 0 0 0\n"})
+    for (const char* text : {"", "\n", "Dear John,\nhow are you?\n", " [Node Block]\n1 0 0 0\n"})
         EXPECT_EQ(ReadError(text), "This is not a model file: it holds none of the model file's sections.") << text;
 }
 
@@ -371,13 +399,16 @@ TEST(ModelFileRead, LoadSetsFollowTheVersion)
                               "End [Load Block]\n");
     EXPECT_EQ(now->Model->CaseLoads[1].BrickThermalLoads.size(), 1u);
 
-    // A missing header: the line at its place is taken and the sub-sections after it are out
-    // of step and skipped; the main loop passes over the rest.
-    std::string set = LoadSet(true, true);
-    set.replace(set.find("[Point Load Block]\n"), std::string("[Point Load Block]\n").size(), "1 0 1 2 48 -2\n");
-    auto missing = ReadFromString(Current() + cases + "[Load Block]\n" + set + LoadSet(true, true) + "End [Load Block]\n");
-    EXPECT_EQ(missing->Model->CaseLoads[0].NodalLoads.size(), 1u);
-    EXPECT_TRUE(missing->Model->CaseLoads[0].Shell4Loads.empty());
+    // A missing or mistyped header: the line at its place is named, never taken in silence
+    // with the sub-sections after it.
+    for (const char* wrong : {"1 0 1 2 48 -2\n", "[Point Load Blok]\n", "\n"}) {
+        std::string set = LoadSet(true, true);
+        set.replace(set.find("[Point Load Block]\n"), std::string("[Point Load Block]\n").size(), wrong);
+        const std::string error =
+            ReadError(Current() + cases + "[Load Block]\n" + set + LoadSet(true, true) + "End [Load Block]\n");
+        EXPECT_TRUE(StartsWith(error, "input error, line = 15: [Point Load Block] or \"End [Load Block]\" was expected"))
+            << error;
+    }
 }
 
 TEST(ModelFileRead, ReportLineRepairOfOlderFiles)

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -438,5 +439,91 @@ TEST(ScrivaneReport, APrivateReportWrittenOverStaysPrivateAndLeavesNoTemporary)
     for (const auto& e : fs::directory_iterator(dir))
         left.push_back(e.path().filename().string());
     EXPECT_EQ(left.size(), 2u) << "a temporary was left";
+    fs::remove_all(dir);
+}
+
+namespace {
+
+// The first combination's displacements of the last node, columns Dx, Dy, Dz, as the report
+// shows them, against the model's own.
+void ExpectLastNodeMoves(const fs::path& docx, const CpqStruct& m)
+{
+    docx_test::DocxReader reader(docx.string());
+    auto doc = reader.Xml("word/document.xml");
+    const int row = static_cast<int>(m.Nodes.size()) + 1;
+    for (int k = 0; k < 3; ++k)
+        ExpectNumber(*doc, "Nodal Displacements", row, 2 + k, m.CombinationResults[0].NodalDisplacements.back().Values[k]);
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+// A blank after "[Load Block]" (an editor or a script that pads lines) is no other header: the
+// report reads the loads, takes the saved results as the model's, and its own run of the model
+// (without them) gives the same deflections. Before, the loads were passed over in silence and
+// the saved results printed beside the unloaded model. A header it cannot place is named.
+TEST(ScrivaneReport, AHeaderWithBlanksAfterItIsTheSameHeader)
+{
+    const fs::path dir = fs::temp_directory_path() / ("scrivane-padded-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string base = (dir / "m").string();
+    Example ex("frame3d");
+    ex.m.ExecuteStatic();
+    std::ostringstream text;
+    pqModelFileHooks hooks;
+    WriteModelFile(text, ex.m, ex.extras, hooks);
+    std::ofstream(base + ".trv") << Replaced(text.str(), "\n[Load Block]\n", "\n[Load Block] \t\n");
+    ASSERT_TRUE(WriteStaticResults(ex.m, base + ".rst"));
+
+    const fs::path docx = dir / "m.docx";
+    const trelvo::test::ProgramOutput saved = trelvo::test::RunToEnd({SCRIVANE_REPORT, base + ".trv", docx.string()});
+    ASSERT_EQ(saved.ExitCode, 0) << saved.Text;
+    EXPECT_EQ(saved.Text.find("not this model's"), std::string::npos) << saved.Text;
+    ExpectLastNodeMoves(docx, ex.m);
+    fs::remove(base + ".rst");
+    const trelvo::test::ProgramOutput rerun = trelvo::test::RunToEnd({SCRIVANE_REPORT, base + ".trv", docx.string()});
+    ASSERT_EQ(rerun.ExitCode, 0) << rerun.Text;
+    ExpectLastNodeMoves(docx, ex.m);
+
+    std::ofstream(base + ".trv") << Replaced(text.str(), "\n[Load Block]\n", "\n[Load Blok]\n");
+    const trelvo::test::ProgramOutput typo = trelvo::test::RunToEnd({SCRIVANE_REPORT, base + ".trv", docx.string()});
+    EXPECT_NE(typo.ExitCode, 0);
+    EXPECT_NE(typo.Text.find("\"[Load Blok]\" is no section header"), std::string::npos) << typo.Text;
+    fs::remove_all(dir);
+}
+
+// frame3d solved with Z up, then its vertical axis turned to Y with the results kept (as a
+// change that should clear them and did not): the result file keeps the mark of the model it
+// was computed from, so the report leaves it out and runs the Y-up model again (1.4D node 2 Rz
+// 228.99 kN, not the Z-up 240.42). Before, a save sealed the kept results as the new model's.
+TEST(ScrivaneReport, ResultsKeptAcrossAChangeAreLeftOut)
+{
+    const fs::path dir = fs::temp_directory_path() / ("scrivane-kept-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string base = (dir / "m").string();
+    Example ex("frame3d");
+    ex.m.ExecuteStatic();
+    ex.m.VerticalAxis = 0;
+    ex.m.FindSuppressedDofs();
+    {
+        std::ofstream out(base + ".trv");
+        pqModelFileHooks hooks;
+        WriteModelFile(out, ex.m, ex.extras, hooks);
+    }
+    ASSERT_TRUE(WriteStaticResults(ex.m, base + ".rst"));
+
+    const fs::path docx = dir / "m.docx";
+    const trelvo::test::ProgramOutput run = trelvo::test::RunToEnd({SCRIVANE_REPORT, base + ".trv", docx.string()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Text;
+    EXPECT_NE(run.Text.find("m.rst: static results computed for another state of the model"), std::string::npos)
+        << run.Text;
+    ex.m.ExecuteStatic();
+    ExpectLastNodeMoves(docx, ex.m);
     fs::remove_all(dir);
 }

@@ -1,0 +1,317 @@
+// Results belong to the model they were computed from. Every command of the document that may
+// edit a model runs on solved examples: where it changed what an analysis reads (the model's
+// fingerprint), each family of results left must carry the mark of the model as it now is,
+// which a save writes and the next opening checks; results of the earlier state never stay
+// as the model's. And the changes that were found to keep stale results: the vertical axis,
+// masses after a response spectrum run, the frequency settings.
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "analysis/SolverWindow.h"
+#include "commands/DocumentCommands.h"
+#include "document/CMainDoc.h"
+#include "document/CommandIds.h"
+#include "document/CommandTable.h"
+#include "framework/core/DialogHost.h"
+#include "libs/zelFEM/CpqStructFile.h"
+#include "libs/zelFEM/RsaCurve.h"
+#include "tests/support/HintView.h"
+#include "tests/support/Sandbox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// OK on every dialog with the values it opens with (or those given for its class), the default
+// button of every message box: what a user who accepts everything does.
+class AcceptEveryDialog : public HeadlessDialogHost {
+public:
+    std::map<std::string, Values> ValuesOf;
+    int RunModal(CDialog& dialog) override
+    {
+        if (ScriptDone()) {
+            const CString cls = dialog.GetDialogClassName();
+            const auto given = ValuesOf.find(cls.str());
+            ExpectOk(cls, given == ValuesOf.end() ? Values {} : given->second);
+        }
+        try {
+            return HeadlessDialogHost::RunModal(dialog);
+        } catch (const DialogScriptError&) {  // values the dialog refuses: a cancel
+            ClearScript();
+            return IDCANCEL;
+        }
+    }
+};
+
+struct Family {
+    const char* name;
+    bool (*present)(const CpqStruct&);
+    std::optional<pqModelFingerprint> pqResultStamps::*stamp;
+};
+
+const Family kFamilies[] = {
+    {"static", [](const CpqStruct& m) { return m.HasStaticSolution(); }, &pqResultStamps::Static},
+    {"frequency", [](const CpqStruct& m) { return !m.EigenResults.empty(); }, &pqResultStamps::Frequency},
+    {"concrete",
+     [](const CpqStruct& m) {
+         return !m.BeamRcResults.empty() || !m.PlateRcResults.empty() || !m.ColumnRcResults.empty();
+     },
+     &pqResultStamps::Concrete},
+    {"steel", [](const CpqStruct& m) { return !m.SteelResults.empty(); }, &pqResultStamps::Steel},
+};
+
+// Commands that write or read files elsewhere, start other programs or run analyses: no edit.
+const std::set<std::string> kNoEdit = {
+    "save",       "saveas",      "append",       "importdxf",     "imports2k",         "exportdxf",
+    "generatesolvervornsourcecode", "deletecapture", "report", "viewlog", "openfolder", "texteditor",
+    "calculator", "meshloadfile", "meshsavefile", "meshgeneratefromfile", "rcreport", "run",
+    "frequency",  "spectrumanalysis", "rcrun",   "srun",          "convertinertiaforces", "sdesign",
+    "sprobe",     "meshgenerate", "color"};  // colours: the program's settings, no model edit
+
+int CombinationNamed(const CpqStruct& m, const std::string& label)
+{
+    for (size_t i = 0; i < m.LoadCombinations.size(); ++i)
+        if (m.LoadCombinations[i].Label == label)
+            return static_cast<int>(i);
+    return -1;
+}
+
+double Reaction(const CpqStruct& m, const std::string& combination, int node, int component)
+{
+    const int c = CombinationNamed(m, combination);
+    if (c < 0 || !m.HasStaticSolution())
+        return NAN;
+    for (const pqResult6Val& r : m.CombinationResults[c].SupportReactions)
+        if (r.Id == node)
+            return r.Values[component];
+    return NAN;
+}
+
+double ReactionSum(const CpqStruct& m, const std::string& combination, int component)
+{
+    const int c = CombinationNamed(m, combination);
+    if (c < 0 || !m.HasStaticSolution())
+        return NAN;
+    double sum = 0;
+    for (const pqResult6Val& r : m.CombinationResults[c].SupportReactions)
+        sum += r.Values[component];
+    return sum;
+}
+
+class ResultsFollowTheModel : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterDocumentCommands(); }
+
+    // An example solved (static, and the runs given) and saved with its results.
+    std::string Solved(const std::string& example, const std::function<void(CMainDoc&)>& solve)
+    {
+        const fs::path path = Box.Root() / (example + ".trv");
+        fs::copy_file(std::string(TRELVO_SOURCE_DIR) + "/examples/" + example + ".trv", path,
+                      fs::copy_options::overwrite_existing);
+        CMainDoc doc;
+        EXPECT_TRUE(doc.OnOpenDocument(path.string().c_str()));
+        doc.SteelSectionTablePath = TRELVO_STEEL_TABLE;
+        solve(doc);
+        doc.DataOptions.SaveResults = 1;
+        EXPECT_TRUE(doc.OnSaveDocument(path.string().c_str()));
+        return path.string();
+    }
+    static void Open(CMainDoc& doc, const std::string& path) { ASSERT_TRUE(doc.OnOpenDocument(path.c_str())); }
+    static void Run(CMainDoc& doc, UINT id) { ASSERT_TRUE(doc.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) << id; }
+    // A command of the table, enabled or not (a disabled one does nothing).
+    static void Try(CMainDoc& doc, UINT id) { doc.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); }
+
+    // Families shown as the model's while they carry the mark of another state of it.
+    static std::string Stale(const CMainDoc& doc)
+    {
+        const pqModelFingerprint now = ModelFingerprintOf(doc);
+        std::string stale;
+        for (const Family& f : kFamilies)
+            if (f.present(doc) && doc.ResultStamps.*f.stamp != now)
+                stale += std::string(stale.empty() ? "" : ", ") + f.name;
+        return stale;
+    }
+    static std::string Kept(const CMainDoc& doc)
+    {
+        std::string kept;
+        for (const Family& f : kFamilies)
+            if (f.present(doc))
+                kept += std::string(kept.empty() ? "" : "+") + f.name;
+        return kept;
+    }
+
+    trelvo::test::Sandbox Box {"results-follow", trelvo::test::Sandbox::SettingsAndData};
+    AcceptEveryDialog Host;
+    ScopedDialogHost Use {Host};
+};
+
+void SolveStatic(CMainDoc& doc) { doc.ExecuteStatic(); }
+
+// modal_frame with a spectrum part of factor 1 in 1.4D: modes, their responses to a flat 1.0 g
+// spectrum along X, then the static run.
+void SolveWithSpectrum(CMainDoc& doc)
+{
+    doc.LoadCombinations[CombinationNamed(doc, "1.4D")].RsFactor = 1.0;
+    pqResponseSpectrumSettings& rs = doc.ResponseSpectrumSettings;
+    for (pqSpectrum& s : rs.Spectra)
+        s = FlatSpectrum();
+    rs.Setting4 = 1.0;
+    rs.Setting5 = rs.Setting6 = 0.0;
+    doc.ExecuteFrequency(false);
+    doc.ConvertInertiaForces();
+    doc.ExecuteStatic();
+}
+
+}  // namespace
+
+// The sweep: each command on a fresh opening of each solved example, everything selected, every
+// dialog accepted. The commands that changed the fingerprint and kept results are printed.
+TEST_F(ResultsFollowTheModel, NoCommandLeavesResultsOfTheEarlierStateAsTheModels)
+{
+    const std::pair<std::string, std::string> models[] = {
+        {"frame3d", Solved("frame3d", SolveStatic)},
+        {"modal_frame", Solved("modal_frame", SolveWithSpectrum)},
+        {"slab_rc", Solved("slab_rc", [](CMainDoc& d) { d.ExecuteStatic(); d.ExecuteConcreteDesign(); })},
+        {"steel_frame", Solved("steel_frame", [](CMainDoc& d) { d.ExecuteStatic(); d.ExecuteSteelDesign(); })},
+    };
+    int changed = 0;
+    for (const auto& [name, path] : models) {
+        {
+            CMainDoc doc;
+            Open(doc, path);
+            ASSERT_TRUE(doc.HasStaticSolution()) << name << ": solved and read back";
+            ASSERT_EQ(Stale(doc), "") << name;
+        }
+        for (const CommandRecord& r : CommandTable) {
+            if (r.OwnerClass != "CMainDoc" || kNoEdit.count(r.Keyword.str()))
+                continue;
+            SCOPED_TRACE(name + ": " + r.Keyword.str());
+            CMainDoc doc;
+            trelvo::test::HintView view;
+            doc.AddView(&view);
+            Open(doc, path);
+            doc.SteelSectionTablePath = TRELVO_STEEL_TABLE;
+            Host.ValuesOf["CVerticalAxisDlg"] = {{"Axis", doc.VerticalAxis ? "0" : "1"}};  // the other one
+            doc.SelectAll(1, 0);
+            const pqModelFingerprint before = ModelFingerprintOf(doc);
+            Host.ClearScript();
+            Try(doc, r.CommandId);
+            StopSolverWindow(&doc);
+            const std::string stale = Stale(doc);
+            EXPECT_EQ(stale, "") << "results of the state before the command stay as the model's";
+            if (ModelFingerprintOf(doc) != before) {
+                ++changed;
+                if (const std::string kept = Kept(doc); !kept.empty() && stale.empty())
+                    std::cout << "[ kept    ] " << name << " " << r.Keyword.str() << ": " << kept << '\n';
+            }
+            doc.RemoveView(&view);
+        }
+    }
+    EXPECT_GT(changed, 40) << "the sweep changes models";
+}
+
+// frame3d (Z up) solved, then Settings > Vertical Axis: Y. The results go; a save writes none
+// and a new run gives the Y-up reactions (1.4D, node 2, Rz: 228.99 kN, not the Z-up 240.42).
+TEST_F(ResultsFollowTheModel, TheVerticalAxisClearsTheResults)
+{
+    const std::string path = Solved("frame3d", SolveStatic);
+    {
+        CMainDoc doc;
+        Open(doc, path);
+        EXPECT_NEAR(Reaction(doc, "1.4D", 2, 2), 240.42, 0.01);
+        Host.ValuesOf["CVerticalAxisDlg"] = {{"Axis", "0"}};
+        Run(doc, ID_VERTICALAXIS);
+        EXPECT_EQ(doc.VerticalAxis, 0);
+        EXPECT_FALSE(doc.HasStaticSolution());
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    }
+    CMainDoc doc;
+    Open(doc, path);
+    EXPECT_FALSE(doc.HasStaticSolution());
+    doc.ExecuteStatic();
+    EXPECT_NEAR(Reaction(doc, "1.4D", 2, 2), 228.99, 0.01);
+}
+
+// modal_frame with the spectrum in 1.4D: a mass added after the runs takes the combinations
+// with it (before, 1.4D kept its spectrum part: sum of Rx -888.70 for -1262.18), and so do the
+// frequency settings changed by OK; new runs give the new mass's share.
+TEST_F(ResultsFollowTheModel, MassesAndFrequencySettingsTakeTheSpectrumCombinationsWithThem)
+{
+    const std::string path = Solved("modal_frame", SolveWithSpectrum);
+    {
+        CMainDoc doc;
+        Open(doc, path);
+        EXPECT_NEAR(ReactionSum(doc, "1.4D", 0), -888.70, 0.05);
+        pqNdLoad mass;
+        mass.Id = 202;
+        mass.Direction = 0;
+        mass.Value = 50;
+        doc.Masses.push_back(mass);
+        doc.NotifyFrequencyInputChanged(0x21);
+        EXPECT_TRUE(doc.EigenResults.empty());
+        EXPECT_FALSE(doc.HasStaticSolution()) << "1.4D was built on the modes";
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    }
+    CMainDoc doc;
+    Open(doc, path);
+    EXPECT_FALSE(doc.HasStaticSolution());
+    doc.ExecuteFrequency(false);
+    doc.ConvertInertiaForces();
+    doc.ExecuteStatic();
+    EXPECT_NEAR(ReactionSum(doc, "1.4D", 0), -1262.18, 0.05);
+
+    // The number of modes changed in the Frequency dialog, OK.
+    Host.ValuesOf["CDynamicDlg"] = {{"EigenNumber", std::to_string(doc.FrequencyOptions.EigenNumber + 1).c_str()}};
+    Run(doc, ID_FREQUENCY);
+    EXPECT_TRUE(doc.EigenResults.empty());
+    EXPECT_FALSE(doc.HasStaticSolution());
+}
+
+// A change that leaves a family valid keeps it across a save: concrete criteria keep the static
+// results, which the next opening reads as the model's.
+TEST_F(ResultsFollowTheModel, ResultsAChangeKeepsStayTheModelsAfterASave)
+{
+    const std::string path = Solved("frame3d", SolveStatic);
+    {
+        CMainDoc doc;
+        Open(doc, path);
+        doc.SelectAll(1, 0);  // what is selected is no part of what was analysed
+        doc.ConcreteDesignOptions.ColumnMinRatio += 0.001;
+        doc.NotifyConcreteInputChanged(0);
+        EXPECT_TRUE(doc.HasStaticSolution());
+        EXPECT_EQ(Stale(doc), "");
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    }
+    CMainDoc doc;
+    Open(doc, path);
+    EXPECT_TRUE(doc.HasStaticSolution());
+    EXPECT_EQ(doc.LeftOutResults, "");
+}
+
+// Results kept across an edit that should have cleared them (here one made behind the
+// commands' back) are saved with the mark of the state they were computed for: the next
+// opening leaves them out and names them, never takes them as the edited model's.
+TEST_F(ResultsFollowTheModel, ResultsKeptAcrossAnEditAreNeverSealedAsTheNewStates)
+{
+    const std::string path = Solved("frame3d", SolveStatic);
+    {
+        CMainDoc doc;
+        Open(doc, path);
+        doc.VerticalAxis = 1 - doc.VerticalAxis;
+        doc.Nodes[0].x += 1;
+        ASSERT_TRUE(doc.HasStaticSolution());
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    }
+    CMainDoc doc;
+    Open(doc, path);
+    EXPECT_FALSE(doc.HasStaticSolution());
+    EXPECT_NE(doc.LeftOutResults.find("static results computed for another state of the model"), std::string::npos)
+        << doc.LeftOutResults;
+}
