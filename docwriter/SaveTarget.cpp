@@ -209,25 +209,38 @@ bool IsCompanionTail(const std::string& tail)
 
 enum class Leftover { Live, Removed, Unknown };
 
-// Removes path when it is a leftover: a regular file that no process holds locked. The lock is
-// the test, not the process id in its name, which may belong to another PID namespace or
-// machine.
-Leftover RemoveIfUnlocked(const std::string& path)
+// Opens a leftover path with flags and locks it when no process holds it and its name still
+// names what was opened: the descriptor with held filled, or -1 with why not in result. The lock
+// is the test, not the process id in a leftover's name, which may belong to another PID
+// namespace or machine.
+int LockLeftover(const std::string& path, int flags, struct stat& held, Leftover& result)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    result = Leftover::Live;
+    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return Leftover::Live;
-    Leftover result = Leftover::Live;
-    struct stat held {
-    }, named {};
+        return -1;
+    struct stat named { };
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR)
             result = Leftover::Unknown;
-    } else if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode)
-               && ::lstat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev
-               && ::unlink(path.c_str()) == 0) {
-        result = Leftover::Removed;
+    } else if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino
+               && named.st_dev == held.st_dev) {
+        return fd;
     }
+    ::close(fd);
+    return -1;
+}
+
+// Removes path when it is a leftover: a regular file that no process holds locked.
+Leftover RemoveIfUnlocked(const std::string& path)
+{
+    struct stat held { };
+    Leftover result = Leftover::Live;
+    const int fd = LockLeftover(path, O_RDWR, held, result);
+    if (fd < 0)
+        return result;
+    if (S_ISREG(held.st_mode) && ::unlink(path.c_str()) == 0)
+        result = Leftover::Removed;
     ::close(fd);
     return result;
 }
@@ -385,17 +398,12 @@ namespace {
 // else is in it.
 Leftover RemoveFolderIfUnlocked(const std::string& path, const std::function<bool(const std::string&)>& ownFile)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return Leftover::Live;
+    struct stat held { };
     Leftover result = Leftover::Live;
-    struct stat held {
-    }, named {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            result = Leftover::Unknown;
-    } else if (::fstat(fd, &held) == 0 && held.st_uid == ::geteuid() && ::lstat(path.c_str(), &named) == 0
-               && named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
+    const int fd = LockLeftover(path, O_RDONLY | O_DIRECTORY, held, result);
+    if (fd < 0)
+        return result;
+    if (held.st_uid == ::geteuid()) {
         std::vector<std::string> files;
         const int listing = ::dup(fd);
         if (DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr) {

@@ -552,14 +552,9 @@ pqUnit KnM()
     return u;
 }
 
-// A point load between the output stations is designed for: a 240 in beam, 12 x 24 in (d = 21.5
-// in), 24 kips at 0.25 L, 10 output segments (stations at 48 and 72 in see 1008 kip-in): under
-// the load Mu+ = P a b / L = 1080 kip-in, a = 21.5 - sqrt(21.5^2 - 2 (1.2e6) / 40800) = 1.41452
-// in, As = 40800 (1.41452) / 60000 = 0.96187 in^2 (above the minimum 200 b d / fy = 0.86).
-// The same in kN and m: 122.02 kN-m and 620.6 mm^2.
-TEST(ConcreteDesignRun, PointLoadBetweenStationsIsDesignedFor)
+// A 240 in simply supported beam, 12 x 24 in, with one empty load case `label` to load.
+void BuildSimpleBeam240(CpqStruct& m, const char* label)
 {
-    CpqStruct m;
     m.Nodes = {Nd(1, 0, 0, 0), Nd(2, 240, 0, 0)};
     m.Materials.resize(1);
     m.Materials[0].Id = 1;
@@ -581,9 +576,20 @@ TEST(ConcreteDesignRun, PointLoadBetweenStationsIsDesignedFor)
     m.Supports = {a, b};
     pqLoadCase lc;
     lc.Id = 1;
-    lc.Label = "P";
+    lc.Label = label;
     m.LoadCases = {lc};
     m.CaseLoads.resize(1);
+}
+
+// A point load between the output stations is designed for: a 240 in beam, 12 x 24 in (d = 21.5
+// in), 24 kips at 0.25 L, 10 output segments (stations at 48 and 72 in see 1008 kip-in): under
+// the load Mu+ = P a b / L = 1080 kip-in, a = 21.5 - sqrt(21.5^2 - 2 (1.2e6) / 40800) = 1.41452
+// in, As = 40800 (1.41452) / 60000 = 0.96187 in^2 (above the minimum 200 b d / fy = 0.86).
+// The same in kN and m: 122.02 kN-m and 620.6 mm^2.
+TEST(ConcreteDesignRun, PointLoadBetweenStationsIsDesignedFor)
+{
+    CpqStruct m;
+    BuildSimpleBeam240(m, "P");
     pqPtLoad p;
     p.Id = 1;
     p.Direction = DIR_Y;
@@ -634,30 +640,7 @@ TEST(ConcreteDesignRun, LargestMomentDoesNotDependOnTheOutputSegments)
 {
     for (const unsigned segments : {3u, 4u, 10u, 100u}) {
         CpqStruct m;
-        m.Nodes = {Nd(1, 0, 0, 0), Nd(2, 240, 0, 0)};
-        m.Materials.resize(1);
-        m.Materials[0].Id = 1;
-        pqSect s = Rect(1, "B12x24", 12, 24);
-        s.A = 288;
-        s.Ix = 13824;
-        s.Iy = 3456;
-        s.J = 8000;
-        m.Sections = {s};
-        m.BeamRcCriteria.resize(1);
-        m.BeamRcCriteria[0].Id = 1;
-        m.Beams = {Bm(1, 1, 2, 1)};
-        pqSupt a;
-        a.Id = 1;
-        for (int i = 0; i < 6; ++i) a.Restraint[i] = "111100"[i];
-        pqSupt b = a;
-        b.Id = 2;
-        for (int i = 0; i < 6; ++i) b.Restraint[i] = "011000"[i];
-        m.Supports = {a, b};
-        pqLoadCase lc;
-        lc.Id = 1;
-        lc.Label = "W";
-        m.LoadCases = {lc};
-        m.CaseLoads.resize(1);
+        BuildSimpleBeam240(m, "W");
         pqLnLoad w;
         w.Id = 1;
         w.Direction = DIR_Y;

@@ -1,7 +1,7 @@
 // Files the window program writes beside a model, seen as a person meets them: the auto-save copy
 // of a private model (0600) is private too, and File > Text Report in HTML of a model named m.htm
 // is refused with a message naming both, leaving the model as it was.
-#include "tests/screen/screen_fixture.h"
+#include "tests/screen/screen_boxes.h"
 #include "tests/support/ScreenText.h"
 
 #include <sys/stat.h>
@@ -90,17 +90,10 @@ TEST(PrivateFilesScreen, AnHtmlReportOntoTheModelItselfIsRefusedNamingIt)
     ASSERT_TRUE(screen.WaitForNoWindow("Text Report"));
 
     // The message: a window captioned with the product's name, read off the screen.
-    std::optional<RealScreen::WindowInfo> box;
-    std::string said;
-    const auto picture = screen.OutputDir() / "message-read.png";
-    EXPECT_TRUE(screen.WaitUntil([&] {
-        box.reset();
-        for (const auto& w : screen.Windows())
-            if (w.Id != main->Id && w.Title == "Trelvo")
-                box = w;
-        said = box ? trelvo::test::ReadScreenText(screen.Grab(), box->Rect, picture).value_or("") : "";
-        return trelvo::test::TextHas(said, "it is the model");
-    })) << screen.Judge("message", AssertionFailure() << "read \"" << said << "\"").message();
+    const ProductBox read = ReadProductBox(screen, *main, "it is the model", screen.OutputDir() / "message-read.png");
+    const auto& box = read.Box;
+    const std::string& said = read.Said;
+    EXPECT_TRUE(read.Found) << screen.Judge("message", AssertionFailure() << "read \"" << said << "\"").message();
     ASSERT_TRUE(box);
     EXPECT_TRUE(trelvo::test::TextHas(said, "Error saving")) << said;
     EXPECT_TRUE(trelvo::test::TextHas(said, "m.htm itself")) << said;

@@ -3,7 +3,7 @@
 // there in the pages folder's place, and a Word or PDF report that meets a full disk (here a
 // file-size limit) says so in a message, leaves no temporary, and the program goes on with the
 // model and its unsaved change.
-#include "tests/screen/screen_fixture.h"
+#include "tests/screen/screen_boxes.h"
 #include "tests/support/OtherUser.h"
 #include "tests/support/ScreenText.h"
 
@@ -146,17 +146,10 @@ TEST(ReportFilesScreen, APagesFolderLinkPlantedByAnotherUserIsNotFollowed)
     ASSERT_TRUE(main);
     ASSERT_TRUE(RunReport(screen));
 
-    std::optional<RealScreen::WindowInfo> box;
-    std::string said;
-    const auto picture = screen.OutputDir() / "message-read.png";
-    EXPECT_TRUE(screen.WaitUntil([&] {
-        box.reset();
-        for (const auto& w : screen.Windows())
-            if (w.Id != main->Id && w.Title == "Trelvo")
-                box = w;
-        said = box ? trelvo::test::ReadScreenText(screen.Grab(), box->Rect, picture).value_or("") : "";
-        return trelvo::test::TextHas(said, "through the link");
-    })) << screen.Judge("message", AssertionFailure() << "read \"" << said << "\"").message();
+    const ProductBox read = ReadProductBox(screen, *main, "through the link", screen.OutputDir() / "message-read.png");
+    const auto& box = read.Box;
+    const std::string& said = read.Said;
+    EXPECT_TRUE(read.Found) << screen.Judge("message", AssertionFailure() << "read \"" << said << "\"").message();
     ASSERT_TRUE(box);
     EXPECT_TRUE(trelvo::test::TextHas(said, "m_pages")) << said;
     EXPECT_TRUE(trelvo::test::TextHas(said, "4242")) << said;
@@ -207,17 +200,10 @@ TEST(ReportFilesScreen, AReportThatMeetsAFullDiskSaysSoAndTheModelStays)
         screen.Key("Escape");
 
         ASSERT_TRUE(RunReport(screen));
-        std::optional<RealScreen::WindowInfo> box;
-        std::string said;
-        const auto picture = screen.OutputDir() / (std::string("message") + suffix + ".png");
-        EXPECT_TRUE(screen.WaitUntil([&] {
-            box.reset();
-            for (const auto& w : screen.Windows())
-                if (w.Id != main->Id && w.Title == "Trelvo")
-                    box = w;
-            said = box ? trelvo::test::ReadScreenText(screen.Grab(), box->Rect, picture).value_or("") : "";
-            return trelvo::test::TextHas(said, "File too large");
-        })) << screen.Judge("message", AssertionFailure() << "read \"" << said << "\"").message();
+        const ProductBox read = ReadProductBox(screen, *main, "File too large", screen.OutputDir() / (std::string("message") + suffix + ".png"));
+        const auto& box = read.Box;
+        const std::string& said = read.Said;
+        EXPECT_TRUE(read.Found) << screen.Judge("message", AssertionFailure() << "read \"" << said << "\"").message();
         ASSERT_TRUE(box);
         EXPECT_TRUE(trelvo::test::TextHas(said, "Error saving")) << said;
         screen.SaveShot(std::string("said") + suffix);

@@ -44,6 +44,28 @@ inline std::string AnswerBox(RealScreen& screen, const std::string& step, const 
     return text;
 }
 
+// The program's message box (a window captioned with the product's name, besides `main`) read
+// off the screen until its text holds `wanted`; the enlarged text is kept as `picture`.
+struct ProductBox {
+    bool Found = false;
+    std::optional<RealScreen::WindowInfo> Box;
+    std::string Said;  // what was read last
+};
+inline ProductBox ReadProductBox(RealScreen& screen, const RealScreen::WindowInfo& main, const std::string& wanted,
+                                 const std::filesystem::path& picture)
+{
+    ProductBox read;
+    read.Found = screen.WaitUntil([&] {
+        read.Box.reset();
+        for (const auto& w : screen.Windows())
+            if (w.Id != main.Id && w.Title == "Trelvo")
+                read.Box = w;
+        read.Said = read.Box ? trelvo::test::ReadScreenText(screen.Grab(), read.Box->Rect, picture).value_or("") : "";
+        return trelvo::test::TextHas(read.Said, wanted);
+    });
+    return read;
+}
+
 // The buttons in the bottom row of a window, left to right, once there are `count`, with the
 // pointer away from them (a button under it is drawn lit and may merge with its neighbour).
 inline std::vector<ScreenRect> BottomButtons(RealScreen& screen, const RealScreen::WindowInfo& window,
