@@ -274,6 +274,40 @@ TEST_F(ResultsFollowTheModel, MassesAndFrequencySettingsTakeTheSpectrumCombinati
     EXPECT_FALSE(doc.HasStaticSolution());
 }
 
+// The concrete design of modal_frame's combinations, 1.4D with its spectrum part among them: a mass
+// added after the runs, or the frequency settings changed by OK, take them with the modes and
+// the combinations; a save writes none, and the next opening has none to show.
+TEST_F(ResultsFollowTheModel, DesignsOfTheSpectrumCombinationsGoWithTheModes)
+{
+    const std::string path = Solved("modal_frame", [](CMainDoc& d) {
+        SolveWithSpectrum(d);
+        d.ExecuteConcreteDesign();
+    });
+    for (const bool byMass : {true, false}) {
+        SCOPED_TRACE(byMass ? "a mass added" : "the number of modes changed");
+        CMainDoc doc;
+        Open(doc, path);
+        doc.SteelSectionTablePath = TRELVO_STEEL_TABLE;
+        ASSERT_EQ(Kept(doc), "static+frequency+concrete") << "designed and read back";
+        if (byMass) {
+            doc.Masses.push_back(pqNdLoad {202, 0, 0, 50});
+            doc.NotifyFrequencyInputChanged(0x21);
+        } else {
+            Host.ValuesOf["CDynamicDlg"] = {
+                {"EigenNumber", std::to_string(doc.FrequencyOptions.EigenNumber + 1).c_str()}};
+            Run(doc, ID_FREQUENCY);
+        }
+        EXPECT_EQ(Kept(doc), "") << "results built on the modes stay";
+        EXPECT_EQ(Stale(doc), "");
+        const std::string saved = path.substr(0, path.size() - 4) + (byMass ? "-mass.trv" : "-modes.trv");
+        ASSERT_TRUE(doc.OnSaveDocument(saved.c_str()));
+        CMainDoc reopened;
+        Open(reopened, saved);
+        EXPECT_EQ(Kept(reopened), "");
+        EXPECT_EQ(reopened.LeftOutResults, "");
+    }
+}
+
 // A change that leaves a family valid keeps it across a save: concrete criteria keep the static
 // results, which the next opening reads as the model's.
 TEST_F(ResultsFollowTheModel, ResultsAChangeKeepsStayTheModelsAfterASave)
