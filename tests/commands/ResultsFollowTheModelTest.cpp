@@ -4,6 +4,7 @@
 // which a save writes and the next opening checks; results of the earlier state never stay
 // as the model's. And the changes that were found to keep stale results: the vertical axis,
 // masses after a response spectrum run, the frequency settings.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -103,6 +104,14 @@ double ReactionSum(const CpqStruct& m, const std::string& combination, int compo
     for (const pqResult6Val& r : m.CombinationResults[c].SupportReactions)
         sum += r.Values[component];
     return sum;
+}
+
+// 50 t along X at node 202, after the node's own masses as the mass dialog merges them (the
+// model's lists keep id order).
+void AddMassAtNode202(CpqStruct& m)
+{
+    const auto after = std::find_if(m.Masses.begin(), m.Masses.end(), [](const pqNdLoad& r) { return r.Id > 202; });
+    m.Masses.insert(after, pqNdLoad {202, 0, 0, 50});
 }
 
 class ResultsFollowTheModel : public ::testing::Test {
@@ -272,6 +281,68 @@ TEST_F(ResultsFollowTheModel, MassesAndFrequencySettingsTakeTheSpectrumCombinati
     Run(doc, ID_FREQUENCY);
     EXPECT_TRUE(doc.EigenResults.empty());
     EXPECT_FALSE(doc.HasStaticSolution());
+}
+
+// The concrete design of modal_frame's combinations, 1.4D with its spectrum part among them: a mass
+// added after the runs, or the frequency settings changed by OK, take them with the modes and
+// the combinations; a save writes none, and the next opening has none to show.
+TEST_F(ResultsFollowTheModel, DesignsOfTheSpectrumCombinationsGoWithTheModes)
+{
+    const std::string path = Solved("modal_frame", [](CMainDoc& d) {
+        SolveWithSpectrum(d);
+        d.ExecuteConcreteDesign();
+    });
+    for (const bool byMass : {true, false}) {
+        SCOPED_TRACE(byMass ? "a mass added" : "the number of modes changed");
+        CMainDoc doc;
+        Open(doc, path);
+        doc.SteelSectionTablePath = TRELVO_STEEL_TABLE;
+        ASSERT_EQ(Kept(doc), "static+frequency+concrete") << "designed and read back";
+        if (byMass) {
+            AddMassAtNode202(doc);
+            doc.NotifyFrequencyInputChanged(0x21);
+        } else {
+            Host.ValuesOf["CDynamicDlg"] = {
+                {"EigenNumber", std::to_string(doc.FrequencyOptions.EigenNumber + 1).c_str()}};
+            Run(doc, ID_FREQUENCY);
+        }
+        EXPECT_EQ(Kept(doc), "") << "results built on the modes stay";
+        EXPECT_EQ(Stale(doc), "");
+        const std::string saved = path.substr(0, path.size() - 4) + (byMass ? "-mass.trv" : "-modes.trv");
+        ASSERT_TRUE(doc.OnSaveDocument(saved.c_str()));
+        CMainDoc reopened;
+        Open(reopened, saved);
+        EXPECT_EQ(Kept(reopened), "");
+        EXPECT_EQ(reopened.LeftOutResults, "");
+    }
+}
+
+// Without a spectrum part in any combination, a mass takes the modes alone: the combinations
+// and their design were never built on them, and they stay the model's across a save.
+TEST_F(ResultsFollowTheModel, AMassKeepsCombinationsThatHaveNoSpectrumPart)
+{
+    const std::string path = Solved("modal_frame", [](CMainDoc& d) {
+        d.ExecuteFrequency(false);
+        d.ExecuteStatic();
+        d.ExecuteConcreteDesign();
+    });
+    double before = 0;
+    {
+        CMainDoc doc;
+        Open(doc, path);
+        ASSERT_EQ(Kept(doc), "static+frequency+concrete");
+        before = ReactionSum(doc, "1.4D", 2);
+        AddMassAtNode202(doc);
+        doc.NotifyFrequencyInputChanged(0x21);
+        EXPECT_EQ(Kept(doc), "static+concrete");
+        EXPECT_EQ(Stale(doc), "");
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    }
+    CMainDoc doc;
+    Open(doc, path);
+    EXPECT_EQ(Kept(doc), "static+concrete");
+    EXPECT_EQ(doc.LeftOutResults, "");
+    EXPECT_DOUBLE_EQ(ReactionSum(doc, "1.4D", 2), before);
 }
 
 // A change that leaves a family valid keeps it across a save: concrete criteria keep the static

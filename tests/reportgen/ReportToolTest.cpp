@@ -5,6 +5,7 @@
 #include "framework/core/DialogHost.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/CpqStructFile.h"
+#include "libs/zelFEM/RsaCurve.h"
 #include "reportgen/ReportGenerator.h"
 #include "tests/docx_reader/DocxReader.h"
 #include "tests/support/ChildProcess.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -525,5 +527,117 @@ TEST(ScrivaneReport, ResultsKeptAcrossAChangeAreLeftOut)
         << run.Text;
     ex.m.ExecuteStatic();
     ExpectLastNodeMoves(docx, ex.m);
+    fs::remove_all(dir);
+}
+
+namespace {
+
+// The sum of one column of the first "Support Reactions" table (the first combination's), as
+// the report shows it; NAN when there is none.
+double ShownReactionSum(const fs::path& docx, int column)
+{
+    docx_test::DocxReader reader(docx.string());
+    auto doc = reader.Xml("word/document.xml");
+    const int rows = doc->Count(Table("Support Reactions") + "/w:tr");
+    if (rows < 2)
+        return NAN;
+    double sum = 0;
+    for (int row = 2; row <= rows; ++row)
+        sum += std::stod(doc->String(CellXPath("Support Reactions", row, column)));
+    return sum;
+}
+
+double ReactionSum(const CpqStruct& m, int combination, int component)
+{
+    double sum = 0;
+    for (const pqResult6Val& r : m.CombinationResults.at(combination).SupportReactions)
+        sum += r.Values[component];
+    return sum;
+}
+
+}  // namespace
+
+// modal_frame with a spectrum part of factor 1 in its first combination (1.4D), solved with a
+// flat 1.0 g spectrum along X and saved with its results; then 50 t along X at node 202 written
+// into the model with the results kept. The report leaves both result files out, naming them,
+// and its own static run says that 1.4D's spectrum part is missing: never the old 1.4D (sum of
+// Rx -888.70 kN) beside the new mass. Runs of the model as it is, saved, give -1262.18.
+TEST(ScrivaneReport, SpectrumCombinationsOfTheModelBeforeAMassAreLeftOut)
+{
+    const fs::path dir = fs::temp_directory_path() / ("scrivane-mass-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string base = (dir / "modal").string();
+    Example ex("modal_frame");
+    CpqStruct& m = ex.m;
+    m.ModelBasePath = base;
+    ASSERT_EQ(m.LoadCombinations.front().Label, "1.4D");
+    m.LoadCombinations.front().RsFactor = 1.0;
+    for (pqSpectrum& s : m.ResponseSpectrumSettings.Spectra)
+        s = FlatSpectrum();
+    m.ResponseSpectrumSettings.Setting4 = 1.0;
+    m.ResponseSpectrumSettings.Setting5 = m.ResponseSpectrumSettings.Setting6 = 0.0;
+    const auto solveAndSave = [&] {
+        m.ExecuteFrequency(false);
+        m.ConvertInertiaForces();
+        m.ExecuteStatic();
+        ASSERT_TRUE(WriteFrequencyResults(m, base + ".dyn"));
+        ASSERT_TRUE(WriteStaticResults(m, base + ".rst"));
+    };
+    const auto writeModel = [&] {
+        std::ofstream out(base + ".trv");
+        pqModelFileHooks hooks;
+        WriteModelFile(out, m, ex.extras, hooks);
+    };
+    writeModel();
+    solveAndSave();
+    EXPECT_NEAR(ReactionSum(m, 0, 0), -888.70, 0.05);
+    const fs::path docx = dir / "modal.docx";
+    {
+        const trelvo::test::ProgramOutput run = trelvo::test::RunToEnd({SCRIVANE_REPORT, base + ".trv", docx.string()});
+        ASSERT_EQ(run.ExitCode, 0) << run.Text;
+        EXPECT_EQ(run.Text.find("not this model's"), std::string::npos) << run.Text;
+        EXPECT_NEAR(ShownReactionSum(docx, 2), -888.70, 0.1);
+    }
+
+    pqNdLoad mass;
+    mass.Id = 202;
+    mass.Direction = 0;
+    mass.Value = 50;
+    // After node 202's own masses, as the mass dialog merges them: the lists keep id order.
+    m.Masses.insert(std::find_if(m.Masses.begin(), m.Masses.end(), [](const pqNdLoad& r) { return r.Id > 202; }),
+                    mass);
+    writeModel();
+    const trelvo::test::ProgramOutput run = trelvo::test::RunToEnd({SCRIVANE_REPORT, base + ".trv", docx.string()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Text;
+    EXPECT_NE(run.Text.find("modal.rst: static results computed for another state of the model"), std::string::npos)
+        << run.Text;
+    EXPECT_NE(run.Text.find("modal.dyn: frequency results computed for another state of the model"), std::string::npos)
+        << run.Text;
+    EXPECT_NE(run.Text.find("load combination 1.4D has a response spectrum load factor but there are no response "
+                            "spectrum results"),
+              std::string::npos)
+        << run.Text;
+    CpqStruct unmoded;
+    {
+        std::ifstream in(base + ".trv");
+        pqModelFileExtras extras;
+        pqModelFileHooks hooks;
+        ReadModelFile(in, unmoded, extras, hooks);
+    }
+    unmoded.ExecuteStatic();
+    const double shown = ShownReactionSum(docx, 2);
+    EXPECT_NEAR(shown, ReactionSum(unmoded, 0, 0), 0.1);
+    EXPECT_GT(std::fabs(shown + 888.70), 100.0) << shown;
+    {
+        docx_test::DocxReader reader(docx.string());
+        EXPECT_EQ(reader.Xml("word/document.xml")->Count(Table("Eigenvalues")), 0);
+    }
+
+    solveAndSave();
+    EXPECT_NEAR(ReactionSum(m, 0, 0), -1262.18, 0.05);
+    const trelvo::test::ProgramOutput again = trelvo::test::RunToEnd({SCRIVANE_REPORT, base + ".trv", docx.string()});
+    ASSERT_EQ(again.ExitCode, 0) << again.Text;
+    EXPECT_EQ(again.Text.find("not this model's"), std::string::npos) << again.Text;
+    EXPECT_NEAR(ShownReactionSum(docx, 2), -1262.18, 0.1);
     fs::remove_all(dir);
 }

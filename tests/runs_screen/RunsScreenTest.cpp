@@ -3,9 +3,11 @@
 // is named in the command history.
 #include "tests/support/RealScreen.h"
 #include "tests/support/ScreenMenus.h"
+#include "tests/support/ScreenStatus.h"
 #include "tests/support/ScreenText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
@@ -654,3 +656,209 @@ TEST(RunsScreen, DeletingALoadCaseTakesItsTermsAndARefusedRunSaysWhy)
 }
 
 }  // namespace
+
+
+namespace {
+
+// The sum of the column headed `heading` over the rows of one combination in a copied result
+// table (tab-separated, the heading line first, the combination's name in the first column);
+// NAN when there is no such column or row.
+double ColumnSum(const std::string& table, const std::string& combination, const std::string& heading)
+{
+    std::istringstream lines(table);
+    std::string line;
+    int column = -1, rows = 0;
+    double sum = 0;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> cells;
+        std::istringstream split(line);
+        for (std::string cell; std::getline(split, cell, '\t');)
+            cells.push_back(cell);
+        if (column < 0) {
+            for (std::size_t k = 0; k < cells.size(); ++k)
+                if (cells[k].rfind(heading, 0) == 0)
+                    column = static_cast<int>(k);
+            continue;
+        }
+        if (static_cast<int>(cells.size()) > column && cells[0] == combination) {
+            sum += std::stod(cells[column]);
+            ++rows;
+        }
+    }
+    return rows > 0 ? sum : NAN;
+}
+
+}  // namespace
+
+// modal_frame.trv: Load Combinations, 1.4D's response spectrum factor set to 1; Frequency
+// Analysis and Response Spectrum Analysis (the library's flat 1.0 g along X) run: 1.4D's
+// support reactions sum to Rx -888.70 kN. Then node 202 selected and 50 t along X added in the
+// Additional Masses dialog: the status says "Not Solved" at once and the reactions say there are
+// no results, also after Save, Close and Open; the runs again give -1262.18. And the number of
+// modes changed in the Frequency Analysis dialog, OK: the reactions are gone again. Before, 1.4D
+// kept its old spectrum part (-888.70) and the status "Solved" across the mass, the save and the
+// dialog.
+TEST(RunsScreen, AMassAddedAfterASpectrumRunTakesItsCombinationsWithIt)
+{
+    RealScreen screen;
+    ASSERT_TRUE(screen.Ready());
+    Session session(screen);
+    const fs::path model = screen.CopyExample("modal_frame.trv");
+    const fs::path log = fs::path(model).replace_extension(".log");
+    const fs::path dyn = fs::path(model).replace_extension(".dyn");
+    ASSERT_TRUE(screen.OpenModel(model));
+    const std::string reactions = "Analysis > Analysis Result > Support Reactions...";
+
+    // Input Data > Load Combinations: the table's first cell is current; four columns on, 1.4D's response
+    // spectrum factor.
+    ASSERT_TRUE(session.Menus.Choose("Input Data > Load Combinations..."));
+    const auto combinations = screen.WaitForWindow("Load Combinations");
+    ASSERT_TRUE(combinations) << screen.SaveShot("no-combinations");
+    screen.Activate(*combinations);
+    for (int k = 0; k < 4; ++k)
+        screen.Key("Right");
+    screen.Type("1");
+    screen.Key("Return");
+    session.Shots.push_back(screen.SaveShot("spectrum-factor"));
+    screen.Key("Return");
+    ASSERT_TRUE(screen.WaitForNoWindow("Load Combinations")) << screen.SaveShot("combinations-stayed");
+
+    // Frequency Analysis, then Response Spectrum Analysis, each by its Run button; the spectrum
+    // dialog is filled the first time (its spectra then join the library) and kept after.
+    const auto runFrequency = [&](const std::string& step) {
+        fs::remove(log);
+        ASSERT_TRUE(session.Menus.Choose("Analysis > Frequency Analysis..."));
+        const auto options = screen.WaitForWindow("Frequency Analysis");
+        ASSERT_TRUE(options) << screen.SaveShot(step + "-no-dialog");
+        ASSERT_TRUE(ClickRun(screen, *options, step + "-buttons"));
+        ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(log).find("Frequency (Hz)") != std::string::npos; }))
+            << ReadFile(log);
+        if (const auto solver = screen.WaitForWindow("Solver")) {
+            screen.Activate(*solver);
+            screen.Key("Return");
+            ASSERT_TRUE(screen.WaitForNoWindow("Solver"));
+        }
+    };
+    const auto runSpectrum = [&](const std::string& step, bool first) {
+        fs::remove(log);
+        ASSERT_TRUE(session.Menus.Choose("Analysis > Response Spectrum Analysis..."));
+        if (first) {
+            const std::string question = session.ReadBox(step + "-spectra-question");
+            EXPECT_NE(question.find("not part of your spectra library"), std::string::npos) << question;
+        }
+        const auto spectrum = screen.WaitForWindow("Response Spectrum Analysis");
+        ASSERT_TRUE(spectrum) << screen.SaveShot(step + "-no-dialog");
+        screen.Activate(*spectrum);
+        if (first) {
+            // The rows: spectrum and factor for X, Y and Z, 28 pixels apart; each direction
+            // takes the library's first spectrum, and X the factor 1.
+            const int fieldX = spectrum->Rect.X + spectrum->Rect.Width * 2 / 3;
+            auto row = [&](int k) { return spectrum->Rect.Y + 19 + 28 * k; };
+            for (int k : {0, 2, 4}) {
+                screen.Click(fieldX, row(k));
+                ASSERT_TRUE(screen.WaitUntil([&] { return !screen.OpenPopups().empty(); }))
+                    << screen.SaveShot(step + "-no-list");
+                screen.Key("Down");
+                screen.Key("Return");
+                ASSERT_TRUE(screen.WaitUntil([&] { return screen.OpenPopups().empty(); }));
+            }
+            screen.Click(fieldX, row(1));
+            screen.Key("ctrl+a");
+            screen.Type("1");
+        }
+        session.Shots.push_back(screen.SaveShot(step + "-dialog"));
+        ASSERT_TRUE(ClickRun(screen, *spectrum, step + "-buttons"));
+        ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(log).find("Equilibrium of") != std::string::npos; }))
+            << ReadFile(log);
+        if (const auto solver = screen.WaitForWindow("Solver")) {
+            screen.Activate(*solver);
+            screen.Key("Return");
+            ASSERT_TRUE(screen.WaitForNoWindow("Solver"));
+        }
+    };
+    const auto solvedStatus = [&](const std::string& step) {
+        const std::string status = WaitForStatus(screen, step, trelvo::test::StatusSolved);
+        EXPECT_TRUE(trelvo::test::StatusSolved(status)) << step << ": " << status;
+    };
+    const auto notSolvedStatus = [&](const std::string& step) {
+        const std::string status = WaitForStatus(screen, step, trelvo::test::StatusNotSolved);
+        EXPECT_TRUE(trelvo::test::StatusNotSolved(status)) << step << ": " << status;
+    };
+    // The support reactions copied; the clipboard holds the command history first, so that a
+    // copy is never taken for the one before (two tables without results read the same).
+    const auto reactionsTable = [&](const std::string& step) {
+        session.LastTable = session.History("commandhistory");
+        return session.CopyTable(reactions, "Node", step);
+    };
+    const auto noReactions = [&](const std::string& step) {
+        const std::string table = reactionsTable(step);
+        EXPECT_NE(table.find("No results"), std::string::npos) << step << ": " << table;
+    };
+
+    runFrequency("frequency");
+    runSpectrum("spectrum", true);
+    solvedStatus("status-solved");
+    const std::string solved = reactionsTable("reactions-solved");
+    EXPECT_NEAR(ColumnSum(solved, "1.4D", "Rx"), -888.70, 0.05) << solved;
+
+    // View > Select by IDs > Nodes: node 202; then Loads > Additional Masses: Mass along X, 50.
+    ASSERT_TRUE(session.Menus.Choose("View > Select by IDs > Nodes..."));
+    const auto select = screen.WaitForWindow("Select Nodes by IDs");
+    ASSERT_TRUE(select) << screen.SaveShot("no-select");
+    screen.Activate(*select);
+    screen.Key("ctrl+a");
+    screen.Type("202");
+    screen.Key("Tab");
+    screen.Key("ctrl+a");
+    screen.Type("202");
+    screen.Key("Return");
+    ASSERT_TRUE(screen.WaitForNoWindow("Select Nodes by IDs")) << screen.SaveShot("select-stayed");
+    ASSERT_TRUE(session.Menus.Choose("Loads > Additional Masses..."));
+    const auto mass = screen.WaitForWindow("Additional Masses");
+    ASSERT_TRUE(mass) << screen.SaveShot("no-mass");
+    screen.Activate(*mass);
+    screen.Key("space");  // Mass along X, the first field
+    for (int k = 0; k < 6; ++k)
+        screen.Key("Tab");
+    screen.Key("ctrl+a");
+    screen.Type("50");
+    session.Shots.push_back(screen.SaveShot("mass"));
+    screen.Key("Return");
+    ASSERT_TRUE(screen.WaitForNoWindow("Additional Masses")) << screen.SaveShot("mass-stayed");
+    notSolvedStatus("status-mass");
+    noReactions("reactions-mass");
+
+    screen.Activate(*screen.MainWindow());
+    screen.Key("ctrl+s");
+    ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(model).find("\n202 0 50 ") != std::string::npos; }))
+        << screen.SaveShot("not-saved");
+    ASSERT_TRUE(session.Menus.Choose("File > Close"));
+    ASSERT_TRUE(screen.WaitUntil([&] {
+        const auto main = screen.MainWindow();
+        return main && main->Title.find("modal_frame") == std::string::npos;
+    })) << screen.SaveShot("not-closed");
+    ASSERT_TRUE(session.Open(model));
+    notSolvedStatus("status-reopened");
+    noReactions("reactions-reopened");
+
+    runFrequency("frequency-again");
+    runSpectrum("spectrum-again", false);
+    solvedStatus("status-solved-again");
+    const std::string again = reactionsTable("reactions-solved-again");
+    EXPECT_NEAR(ColumnSum(again, "1.4D", "Rx"), -1262.18, 0.05) << again;
+
+    // Frequency Analysis: 12 modes for the example's 9, OK (which runs nothing).
+    ASSERT_TRUE(session.Menus.Choose("Analysis > Frequency Analysis..."));
+    const auto options = screen.WaitForWindow("Frequency Analysis");
+    ASSERT_TRUE(options) << screen.SaveShot("no-frequency-dialog");
+    screen.Activate(*options);
+    screen.Key("ctrl+a");  // the number of eigenvalues, the first field
+    screen.Type("12");
+    session.Shots.push_back(screen.SaveShot("more-modes"));
+    screen.Key("Return");
+    ASSERT_TRUE(screen.WaitForNoWindow("Frequency Analysis")) << screen.SaveShot("frequency-stayed");
+    notSolvedStatus("status-modes");
+    noReactions("reactions-modes");
+    for (const fs::path& shot : session.Shots)
+        std::cout << "shot: " << shot.string() << "\n";
+}

@@ -14,18 +14,10 @@
 namespace screentest {
 namespace {
 
-using trelvo::test::TextHas;
 namespace fs = std::filesystem;
 
-bool Solved(const std::string& status)
-{
-    return TextHas(status, "Solved") && !TextHas(status, "Not Solved");
-}
-
-bool NotSolved(const std::string& status)
-{
-    return TextHas(status, "Not Solved");
-}
+constexpr auto Solved = trelvo::test::StatusSolved;
+constexpr auto NotSolved = trelvo::test::StatusNotSolved;
 
 std::string Text(const fs::path& path)
 {

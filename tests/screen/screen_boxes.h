@@ -3,6 +3,7 @@
 // person copies it (Ctrl+C), the model still drawn beside the window that is up, the status bar
 // read.
 #include "tests/screen/screen_fixture.h"
+#include "tests/support/ScreenStatus.h"
 #include "tests/support/ScreenText.h"
 
 #include <string>
@@ -80,26 +81,7 @@ inline std::vector<ScreenRect> BottomButtons(RealScreen& screen, const RealScree
     return buttons;
 }
 
-// The main window's status bar, read.
-inline std::string StatusBar(RealScreen& screen, const std::string& picture)
-{
-    const auto main = screen.MainWindow();
-    if (!main)
-        return {};
-    const ScreenRect status {main->Rect.X, main->Rect.Bottom() - 22, main->Rect.Width, 22};
-    return trelvo::test::ReadScreenText(screen.Grab(), status, screen.OutputDir() / (picture + ".png")).value_or("");
-}
-
-// Waits until the status bar reads as `holds` says; what it read last.
-template <class Holds>
-std::string WaitForStatus(RealScreen& screen, const std::string& picture, Holds holds)
-{
-    std::string read;
-    screen.WaitUntil([&] {
-        read = StatusBar(screen, picture);
-        return holds(read);
-    });
-    return read;
-}
+using trelvo::test::StatusBar;
+using trelvo::test::WaitForStatus;
 
 }  // namespace screentest
