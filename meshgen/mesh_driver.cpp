@@ -166,6 +166,25 @@ enum class Attempt { meshed, failed, final };
 // the generator cannot divide; one step on them can. Said in the log with every step changed.
 std::string eased_subregion;
 
+// The largest side of the points' box; 1 for none or a single point.
+double extent_of(int num_points, const Point* points)
+{
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (int i = 1; i <= num_points; ++i) {
+        const double c[3] = {points[i].x, points[i].y, points[i].z};
+        for (int k = 0; k < 3; ++k)
+            if (std::fabs(c[k]) < 1e15) {
+                lo[k] = std::min(lo[k], c[k]);
+                hi[k] = std::max(hi[k], c[k]);
+            }
+    }
+    double extent = 0;
+    for (int k = 0; k < 3; ++k)
+        if (hi[k] >= lo[k])
+            extent = std::max(extent, hi[k] - lo[k]);
+    return extent > 0 ? extent : 1.0;
+}
+
 double drawn_length(const Curve& c, int num_points, const Point* points)
 {
     double length = 0;
@@ -274,6 +293,7 @@ Attempt mesh_once(RunArrays& run, char* title)
         print_message("Reading input data unsuccessful.\n");
         return Attempt::final;
     }
+    model_extent = extent_of(run.num_points, run.points);
     // Messages quote the steps as read; the pipeline fits pieces of curves to their own steps.
     const StepsAsRead steps(run.num_curves, run.curves);
     failed_subregion.clear();
@@ -476,6 +496,7 @@ void mesher_main(int argc, char** argv)
     // Until this run's input is accepted there is no log: messages go to standard output.
     log_path[0] = '\0';
     node_limit_reached = 0;
+    model_extent = 1;
     set_failure_advice("");
     if (argc != 2 || argv == nullptr || argv[1] == nullptr) {
         to_stdout("\n Usage: ...>tessalin.exe  *.sur\n");

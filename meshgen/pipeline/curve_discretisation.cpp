@@ -124,7 +124,7 @@ void set_xyz(Point& p, const double v[3])
 void zero_small(double v[3])
 {
     for (int i = 0; i < 3; ++i)
-        if (std::fabs(v[i]) < SQRT_EPSILON)
+        if (std::fabs(v[i]) < model_length(SQRT_EPSILON))
             v[i] = 0.0;
 }
 

@@ -191,7 +191,7 @@ void rotate_UV_mesh_to_3D(const Patch& patch, const Point* new_points, double a,
         double* out[3] = {&nodes3d[i].x, &nodes3d[i].y, &nodes3d[i].z};
         const double val[3] = {p.x, p.y, p.z};
         for (int k = 0; k < 3; ++k)
-            *out[k] = std::fabs(val[k]) < 1e-10 ? 0.0 : val[k];
+            *out[k] = std::fabs(val[k]) < model_length(1e-10) ? 0.0 : val[k];
         copy_name(nodes3d[i].name, nodes[i].name);
         nodes3d[i].index = i;
     }
