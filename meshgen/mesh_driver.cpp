@@ -415,14 +415,17 @@ void check_node_coincidence(int n, const Point* nodes, bool full_check)
     // Stable: equal distances keep their order, as the neighbour-swapping sort left them.
     std::stable_sort(by_distance.begin(), by_distance.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    // The pairs the sorted sweep compares are those within 1e-6 in distance from the origin;
+    // The pairs the sorted sweep compares are those within `window` in distance from the origin;
     // on a surface centred at the origin that is every pair. Candidates come from a grid of
-    // cells as wide as the tolerance instead, and are reported in the sweep's order.
+    // cells as wide as the tolerance instead, and are reported in the sweep's order. Both are
+    // the model's size times what they are for a model of size 1, so that a kilometre model's
+    // millimetre elements are not reported where its metre drawing's are not.
+    const double window = model_length(1e-6), tolerance = model_length(COINCIDENCE_TOLERANCE);
     std::vector<int> position(static_cast<size_t>(n) + 1, 0);
     for (int k = 1; k <= n; ++k)
         position[static_cast<size_t>(by_distance[static_cast<size_t>(k - 1)].second)] = k;
-    auto cell_of = [](double c) -> long long {
-        double q = std::floor(c / COINCIDENCE_TOLERANCE);
+    auto cell_of = [tolerance](double c) -> long long {
+        double q = std::floor(c / tolerance);
         if (!(q > -4e18))
             return -(1LL << 62);
         if (!(q < 4e18))
@@ -461,9 +464,9 @@ void check_node_coincidence(int n, const Point* nodes, bool full_check)
                 if (pb <= pa)
                     continue;
                 const double db = by_distance[static_cast<size_t>(pb - 1)].first;
-                if (!(std::fabs(da - db) < 1e-6))
+                if (!(std::fabs(da - db) < window))
                     continue;
-                if (distance(nodes[a], nodes[b]) < COINCIDENCE_TOLERANCE)
+                if (distance(nodes[a], nodes[b]) < tolerance)
                     pairs.emplace_back(pa, pb);
             }
         }

@@ -49,7 +49,8 @@ void point_to_plane_uv(const Point* points, int o, int x, const Point& p, const 
     *v = r * std::sin(phi);
     Vec3 w = E.cross(P - O);
     double lw = w.length();
-    if (lw < 1e-7 * r) {
+    // The sine of the angle at O: on the u axis, whatever the unit and the length of E.
+    if (lw < 1e-7 * r * E.length()) {
         *v = 0;
         return;
     }

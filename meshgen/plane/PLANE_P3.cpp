@@ -21,6 +21,7 @@ namespace {
 std::vector<PointUV> point_uv_table;
 int pint_count = 0;
 
+// The sine of the angle at A below which a point lies on the line AB.
 constexpr double ZERO_CROSS_PRODUCT_RECOGNITION_TOL = 1e-6;
 constexpr double PINT_PLANE_ANGLE = 0.10471975511965977;  // 6 degrees
 constexpr double SIDE_ANGLE = 0.017453292519943295;       // 1 degree
@@ -55,7 +56,8 @@ void plane_frame_uv(const Vec3& A, const Vec3& B, const Vec3& n, const Vec3& P, 
     *v = std::sin(alpha) * J;
     Vec3 s = (B - A).cross(P - A);
     double ls = s.length();
-    if (ls < 1e-7 * J) {
+    // The sine of the angle at A: on the line AB, whatever the unit and the length of AB.
+    if (ls < 1e-7 * J * (B - A).length()) {
         *v = 0;
         return;
     }
@@ -106,7 +108,7 @@ int parameterize_plane_patch(Patch& patch, int num_new_points, Point* new_points
             continue;
         Vec3 q = (B - A).cross(Vec3::of(p) - A);
         double lq = q.length();
-        if (lq < ZERO_CROSS_PRODUCT_RECOGNITION_TOL) {
+        if (lq < ZERO_CROSS_PRODUCT_RECOGNITION_TOL * (B - A).length() * (Vec3::of(p) - A).length()) {
             print_formatted("The cross-product=%g < ZERO_CROSS_PRODUCT_RECOGNITION_TOL(=%g):\n", lq,
                             ZERO_CROSS_PRODUCT_RECOGNITION_TOL);
         } else {

@@ -250,19 +250,19 @@ void add_hole(Drawn* d, int number, Vec centre, double radius, std::vector<Vec> 
     std::snprintf(s, sizeof s, "%.17g", step);
     if (corners.empty()) {
         for (int j = 0; j < 8; ++j)
-            d->points.push_back({tag + "P" + std::to_string(j), on_circle(centre, radius, j * M_PI / 4)});
+            d->points.push_back({"P" + tag + "N" + std::to_string(j), on_circle(centre, radius, j * M_PI / 4)});
         for (int j = 0; j < 4; ++j) {
-            const std::string c = tag + "C" + std::to_string(j);
-            d->curves.push_back(c + " " + tag + "P" + std::to_string(2 * j) + " " + tag + "P" + std::to_string(2 * j + 1) + " "
-                                + tag + "P" + std::to_string((2 * j + 2) % 8) + " " + s);
+            const std::string c = "C" + tag + "N" + std::to_string(j);
+            d->curves.push_back(c + " P" + tag + "N" + std::to_string(2 * j) + " P" + tag + "N" + std::to_string(2 * j + 1)
+                                + " P" + tag + "N" + std::to_string((2 * j + 2) % 8) + " " + s);
             line += " " + c;
         }
     } else {
         for (size_t j = 0; j < corners.size(); ++j)
-            d->points.push_back({tag + "P" + std::to_string(j), corners[j]});
+            d->points.push_back({"P" + tag + "N" + std::to_string(j), corners[j]});
         for (size_t j = 0; j < corners.size(); ++j) {
-            const std::string c = tag + "L" + std::to_string(j);
-            d->curves.push_back(c + " " + tag + "P" + std::to_string(j) + " " + tag + "P"
+            const std::string c = "QL" + tag + "N" + std::to_string(j);
+            d->curves.push_back(c + " P" + tag + "N" + std::to_string(j) + " P" + tag + "N"
                                 + std::to_string((j + 1) % corners.size()) + " " + s);
             line += " " + c;
         }
@@ -284,6 +284,17 @@ Drawn comb()
     return polygon({{0, 0, 0}, {5, 0, 0}, {5, 3, 0}, {4, 3, 0}, {4, 1, 0}, {3, 1, 0}, {3, 3, 0}, {2, 3, 0}, {2, 1, 0},
                     {1, 1, 0}, {1, 3, 0}, {0, 3, 0}},
                    {0.3, 0.35, 0.4, 0.3, 0.45, 0.3, 0.35, 0.3, 0.4, 0.3, 0.35, 0.3});
+}
+
+// A 5 m slab at step 0.5 m about a 0.3 m plate at step 5 mm: the slab graded down to the plate.
+// Generated nodes a millimetre apart were coincident in kilometres, and nodes of one name a
+// tenth of a millimetre apart one node.
+Drawn graded_plate()
+{
+    Drawn d = polygon({{0, 0, 0}, {5, 0, 0}, {5, 5, 0}, {0, 5, 0}}, {0.5});
+    add_hole(&d, 1, {}, 0, {{2.35, 2.35, 0}, {2.35, 2.65, 0}, {2.65, 2.65, 0}, {2.65, 2.35, 0}}, 0.005);
+    d.region += "R2 PLANE QLH1N3 QLH1N2 QLH1N1 QLH1N0 REF 0.25\n";
+    return d;
 }
 
 // The surfaces the library meshes from curves in space: a quarter cylinder, a sphere's zone.
@@ -426,6 +437,7 @@ struct Tally {
     int outlines = 0;
     int same[2] = {}, reordered[2] = {};  // [0]: x1024 and x1/1024, [1]: x1000 and x1/1000
     int rounding = 0;  // outlines whose metres' mesh rounding alone changes
+    int meshed_in_metres[2] = {};  // refused, meshed
     std::vector<std::string> faults, notes;
 };
 
@@ -442,11 +454,14 @@ bool turns_on_rounding(const std::string& name, const Drawn& d, const MeshRun& m
     return false;
 }
 
-void compare_in_units(const std::string& name, const Drawn& d, Tally* tally)
+void compare_in_units(const std::string& name, const Drawn& d, Tally* tally, bool must_mesh)
 {
     const double size = extent(d);
     const MeshRun metres = mesh(name + "_m", sur_in(d, 1));
     ++tally->outlines;
+    ++tally->meshed_in_metres[metres.result == 0 ? 1 : 0];
+    if (must_mesh && metres.result != 0)
+        tally->faults.push_back(name + " is refused in metres:\n" + last_lines(metres.messages));
     Likeness worst[2] = {Likeness::same, Likeness::same};
     int rounding = -1;  // unknown until a decimal unit differs
     for (double unit : {1024.0, 1.0 / 1024, 1000.0, 1e-3}) {
@@ -490,23 +505,24 @@ TEST(PlaneScale, OutlinesMeshNodeForNodeAlikeInEveryUnit)
                             {0.3, 0.25, 0.5, 0.2, 0.35, 0.4})},
         {"quarter_cylinder", quarter_cylinder()},
         {"sphere_zone", sphere_zone()},
+        {"graded_plate", graded_plate()},
     };
     Tally tally;
     for (const auto& [name, d] : table)
-        compare_in_units(name, d, &tally);
+        compare_in_units(name, d, &tally, true);
     // Seeded outlines of the sweep's kinds; PLANE_SCALE_COUNT and PLANE_SCALE_SEED run more.
     const int count = std::getenv("PLANE_SCALE_COUNT") ? std::atoi(std::getenv("PLANE_SCALE_COUNT")) : 16;
     std::mt19937 rng(std::getenv("PLANE_SCALE_SEED") ? static_cast<unsigned>(std::atoi(std::getenv("PLANE_SCALE_SEED"))) : 127u);
     for (int i = 0; i < count; ++i)
-        compare_in_units("random" + std::to_string(i) + "_kind" + std::to_string(i % 8), random_outline(i % 8, rng), &tally);
+        compare_in_units("random" + std::to_string(i) + "_kind" + std::to_string(i % 8), random_outline(i % 8, rng), &tally, false);
     std::string faults, notes;
     for (const std::string& f : tally.faults)
         faults += f + "\n";
     for (const std::string& n : tally.notes)
         notes += n + "\n";
-    std::printf("%d outlines; node for node, elements listed alike: %d at x1024 and x1/1024, %d at x1000 and x1/1000; "
+    std::printf("%d outlines (%d refused in metres); node for node, elements listed alike: %d at x1024 and x1/1024, %d at x1000 and x1/1000; "
                 "elements listed in another order: %d and %d; a mesh that rounding alone changes: %d\n%s",
-                tally.outlines, tally.same[0], tally.same[1], tally.reordered[0], tally.reordered[1], tally.rounding,
+                tally.outlines, tally.meshed_in_metres[0], tally.same[0], tally.same[1], tally.reordered[0], tally.reordered[1], tally.rounding,
                 notes.c_str());
     EXPECT_EQ(tally.same[0], tally.outlines);
     EXPECT_TRUE(tally.faults.empty()) << faults;
