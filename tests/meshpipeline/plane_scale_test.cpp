@@ -315,6 +315,16 @@ Drawn sphere_zone()
             "R1 SPHERE XC 0 YC 0 ZC 0 EDGE C1 EDGE C2 EDGE C3 EDGE C4 REF 0.2\n"};
 }
 
+// A surface of revolution: a frustum between arcs of radius 2 and 1, each profile of two lines.
+Drawn frustum()
+{
+    const double c45 = std::sqrt(0.5);
+    return {{{"P1", {2, 0, 0}}, {"P7", {2 * c45, 2 * c45, 0}}, {"P2", {0, 2, 0}}, {"P3", {0, 1, 1}}, {"P8", {c45, c45, 1}},
+             {"P4", {1, 0, 1}}, {"P5", {0, 1.5, 0.5}}, {"P6", {1.5, 0, 0.5}}},
+            {"C1 P1 P7 P2 0.25", "C3 P3 P8 P4 0.25", "QL2 P2 P5 0.25", "QL5 P5 P3 0.25", "QL4 P4 P6 0.25", "QL6 P6 P1 0.25"},
+            "R1 REV EDGE C1 EDGE QL2 QL5 EDGE C3 EDGE QL4 QL6 REF 0.2\n"};
+}
+
 // Random outlines of the kinds the sweep bench draws: strips, combs, rectangles with holes, arc
 // tops cut with a short piece, stars with reflex corners, L shapes, triangles, convex polygons.
 Drawn random_outline(int kind, std::mt19937& rng)
@@ -506,6 +516,7 @@ TEST(PlaneScale, OutlinesMeshNodeForNodeAlikeInEveryUnit)
         {"quarter_cylinder", quarter_cylinder()},
         {"sphere_zone", sphere_zone()},
         {"graded_plate", graded_plate()},
+        {"frustum", frustum()},
     };
     Tally tally;
     for (const auto& [name, d] : table)
