@@ -1,6 +1,7 @@
 // One outline drawn in metres, millimetres and kilometres meshes in each unit, soundly and
-// alike: as many elements within a few, the same area. Short pieces of arcs were refused in
-// metres and kilometres and meshed in millimetres, by tolerances fixed in units of length.
+// alike: node for node at any power of two of the metres, and at x1000 but where rounding alone
+// decides. Short pieces of arcs were refused in metres and kilometres and meshed in millimetres,
+// by tolerances fixed in units of length; a graded slab was refused in kilometres.
 
 #include <gtest/gtest.h>
 
