@@ -1,5 +1,6 @@
 #include "meshgen/geometry_helpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -55,7 +56,9 @@ double anglexyz(double p1x, double p1y, double p1z, double p2x, double p2y, doub
     }
     double d12 = std::sqrt((p2x - p1x) * (p2x - p1x) + (p2y - p1y) * (p2y - p1y) + (p2z - p1z) * (p2z - p1z));
     double d13 = std::sqrt((p3x - p1x) * (p3x - p1x) + (p3y - p1y) * (p3y - p1y) + (p3z - p1z) * (p3z - p1z));
-    if (d12 < SQRT_EPSILON || d13 < SQRT_EPSILON)
+    // A side of no length leaves no angle: judged against the model's size, whatever the unit
+    // (the sides may differ by any factor: a unit normal against a cross product).
+    if (d12 < model_length(SQRT_EPSILON) || d13 < model_length(SQRT_EPSILON))
         return 1e6;
     double d23sq = (p3x - p2x) * (p3x - p2x) + (p3y - p2y) * (p3y - p2y) + (p3z - p2z) * (p3z - p2z);
     double c = (d12 / d13 + d13 / d12 - d23sq / (d12 * d13)) / 2.0;

@@ -15,6 +15,7 @@ int MAX_NODEL_3D = 1000000;
 char infile[PATH_CAPACITY] = "";
 char log_path[PATH_CAPACITY] = "";
 
+double model_extent = 1;
 int singular_elements_repaired = 0;
 int node_limit_reached = 0;
 HoleCutChoice hole_cut;

@@ -30,6 +30,12 @@ constexpr int PATH_CAPACITY = 512;
 extern char infile[PATH_CAPACITY];
 extern char log_path[PATH_CAPACITY];
 
+// The largest side of the box around the input's points, set once a run has read them (1 until
+// then, and in stages run on their own): round-off in coordinates is judged against it, so that
+// one model meshes alike in metres, millimetres and kilometres.
+extern double model_extent;
+inline double model_length(double fraction) { return fraction * model_extent; }
+
 // 1 at the start of the pipeline; cleared when singular elements remain unrepaired.
 extern int singular_elements_repaired;
 

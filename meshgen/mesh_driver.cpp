@@ -166,6 +166,25 @@ enum class Attempt { meshed, failed, final };
 // the generator cannot divide; one step on them can. Said in the log with every step changed.
 std::string eased_subregion;
 
+// The largest side of the points' box; 1 for none or a single point.
+double extent_of(int num_points, const Point* points)
+{
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (int i = 1; i <= num_points; ++i) {
+        const double c[3] = {points[i].x, points[i].y, points[i].z};
+        for (int k = 0; k < 3; ++k)
+            if (std::fabs(c[k]) < 1e15) {
+                lo[k] = std::min(lo[k], c[k]);
+                hi[k] = std::max(hi[k], c[k]);
+            }
+    }
+    double extent = 0;
+    for (int k = 0; k < 3; ++k)
+        if (hi[k] >= lo[k])
+            extent = std::max(extent, hi[k] - lo[k]);
+    return extent > 0 ? extent : 1.0;
+}
+
 double drawn_length(const Curve& c, int num_points, const Point* points)
 {
     double length = 0;
@@ -274,6 +293,7 @@ Attempt mesh_once(RunArrays& run, char* title)
         print_message("Reading input data unsuccessful.\n");
         return Attempt::final;
     }
+    model_extent = extent_of(run.num_points, run.points);
     // Messages quote the steps as read; the pipeline fits pieces of curves to their own steps.
     const StepsAsRead steps(run.num_curves, run.curves);
     failed_subregion.clear();
@@ -395,14 +415,17 @@ void check_node_coincidence(int n, const Point* nodes, bool full_check)
     // Stable: equal distances keep their order, as the neighbour-swapping sort left them.
     std::stable_sort(by_distance.begin(), by_distance.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    // The pairs the sorted sweep compares are those within 1e-6 in distance from the origin;
+    // The pairs the sorted sweep compares are those within `window` in distance from the origin;
     // on a surface centred at the origin that is every pair. Candidates come from a grid of
-    // cells as wide as the tolerance instead, and are reported in the sweep's order.
+    // cells as wide as the tolerance instead, and are reported in the sweep's order. Both are
+    // the model's size times what they are for a model of size 1, so that a kilometre model's
+    // millimetre elements are not reported where its metre drawing's are not.
+    const double window = model_length(1e-6), tolerance = model_length(COINCIDENCE_TOLERANCE);
     std::vector<int> position(static_cast<size_t>(n) + 1, 0);
     for (int k = 1; k <= n; ++k)
         position[static_cast<size_t>(by_distance[static_cast<size_t>(k - 1)].second)] = k;
-    auto cell_of = [](double c) -> long long {
-        double q = std::floor(c / COINCIDENCE_TOLERANCE);
+    auto cell_of = [tolerance](double c) -> long long {
+        double q = std::floor(c / tolerance);
         if (!(q > -4e18))
             return -(1LL << 62);
         if (!(q < 4e18))
@@ -441,9 +464,9 @@ void check_node_coincidence(int n, const Point* nodes, bool full_check)
                 if (pb <= pa)
                     continue;
                 const double db = by_distance[static_cast<size_t>(pb - 1)].first;
-                if (!(std::fabs(da - db) < 1e-6))
+                if (!(std::fabs(da - db) < window))
                     continue;
-                if (distance(nodes[a], nodes[b]) < COINCIDENCE_TOLERANCE)
+                if (distance(nodes[a], nodes[b]) < tolerance)
                     pairs.emplace_back(pa, pb);
             }
         }
@@ -476,6 +499,7 @@ void mesher_main(int argc, char** argv)
     // Until this run's input is accepted there is no log: messages go to standard output.
     log_path[0] = '\0';
     node_limit_reached = 0;
+    model_extent = 1;
     set_failure_advice("");
     if (argc != 2 || argv == nullptr || argv[1] == nullptr) {
         to_stdout("\n Usage: ...>tessalin.exe  *.sur\n");

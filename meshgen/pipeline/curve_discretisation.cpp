@@ -69,7 +69,7 @@ void end_tangent(const Point& pa, const Point& pb, const Point& pc, double out[3
         double along = dot(am, u);
         for (int i = 0; i < 3; ++i)
             R[i] = 2 * (A[i] + along * u[i]) - M[i];
-        if (dist3(R, B) >= 1e-8) {
+        if (dist3(R, B) >= 1e-8 * ab) {
             double mid[3] = {(A[0] + C[0]) / 2, (A[1] + C[1]) / 2, (A[2] + C[2]) / 2};
             double alpha = anglexyz(A[0], A[1], A[2], B[0], B[1], B[2], R[0], R[1], R[2]);
             double beta = anglexyz(B[0], B[1], B[2], A[0], A[1], A[2], mid[0], mid[1], mid[2]);
@@ -124,7 +124,7 @@ void set_xyz(Point& p, const double v[3])
 void zero_small(double v[3])
 {
     for (int i = 0; i < 3; ++i)
-        if (std::fabs(v[i]) < SQRT_EPSILON)
+        if (std::fabs(v[i]) < model_length(SQRT_EPSILON))
             v[i] = 0.0;
 }
 
@@ -427,8 +427,11 @@ void computeDirectionalCos(int n, const int* ids, const Point* pts, const Segmen
         double v[3] = {(s1.length * s0.dx + s0.length * s1.dx) / w, (s1.length * s0.dy + s0.length * s1.dy) / w,
                        (s1.length * s0.dz + s0.length * s1.dz) / w};
         double l = (w > 0) ? norm(v) : 0.0;
-        if (!(l > 1e-6)) {
-            print_formatted(" Warning: in computeDirectionalCos: length=%g < toler=%g\n", l, 1e-6);
+        // Two segments that turn back on each other leave no direction; judged against their
+        // lengths, whatever the unit.
+        const double toler = 1e-6 * w / 2;
+        if (!(l > toler)) {
+            print_formatted(" Warning: in computeDirectionalCos: length=%g < toler=%g\n", l, toler);
             tangents[i] = {0, 0, 0, 0};
             continue;
         }

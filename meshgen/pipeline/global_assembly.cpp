@@ -198,7 +198,7 @@ private:
 };
 
 // The global nodes present when a PLANE subregion is merged, by name and by original name, and
-// by place for the matches that must lie within 1e-4 (every interior node of a split region
+// by place for the matches that must lie within a hundred-millionth of the model's size (every interior node of a split region
 // carries one name, so a scan of that name's nodes would grow with the whole mesh). Each local
 // node finds the first global node a scan in global order would find.
 class PlaneNameIndex {
@@ -213,7 +213,7 @@ public:
     }
 
     // First l with: the node's internal-point name as its original name; or the node's name or
-    // original name shared and (a P-node of the subregion, or within 1e-4).
+    // original name shared and (a P-node of the subregion, or within NEAR).
     int first_match(const Point& node, bool by_name_alone) const
     {
         int best = 0;
@@ -264,13 +264,15 @@ public:
     }
 
 private:
-    static constexpr double NEAR = 1e-4;
+    // The same node reached from two subregions: apart by round-off only, whatever the unit,
+    // and far less than any step of a graded mesh.
+    const double NEAR = model_length(1e-8);
     static const std::set<int>* find(const std::unordered_map<std::string, std::set<int>>& map, const char* key)
     {
         auto it = map.find(key);
         return it == map.end() ? nullptr : &it->second;
     }
-    static long long cell(double v)
+    long long cell(double v) const
     {
         double c = std::floor(v / NEAR);
         return c > 4e18 ? 4000000000000000000LL : c < -4e18 ? -4000000000000000000LL : static_cast<long long>(c);

@@ -390,7 +390,7 @@ int transform_2edged_SPHEREs(int* num_points, Point* points, int* num_curves, Cu
         double R = std::sqrt((C1.x - X[0]) * (C1.x - X[0]) + (C1.y - X[1]) * (C1.y - X[1]) + (C1.z - X[2]) * (C1.z - X[2]));
         double M[3] = {(A.x + B.x) / 2 - X[0], (A.y + B.y) / 2 - X[1], (A.z + B.z) / 2 - X[2]};
         double lm = std::sqrt(M[0] * M[0] + M[1] * M[1] + M[2] * M[2]);
-        if (lm < 1e-6) {
+        if (lm < 1e-6 * R) {
             print_formatted(" SPHERE subregion %s input data error:\n   it is too 'opened'. \n", pt.name);
             return 0;
         }

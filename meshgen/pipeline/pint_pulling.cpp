@@ -152,7 +152,7 @@ int PINT_out(int num_points, Point* points, int num_curves, Curve* curves, int n
             continue;
         for (int l = 1; l <= num_nodes; ++l) {
             Point& node = nodes3D[l];
-            if (distance(node, p) < 1e-4) {
+            if (distance(node, p) < model_length(1e-5)) {
                 copy_name(node.name, p.name);
                 node.x = p.x, node.y = p.y, node.z = p.z;
                 p.is_PINT = 4;

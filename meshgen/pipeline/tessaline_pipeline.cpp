@@ -643,7 +643,7 @@ bool finish_mesh(PipelineRun& run)
         }
         double* v[3] = {&node.x, &node.y, &node.z};
         for (double* c : v)
-            if (std::fabs(*c) < SQRT_EPSILON)
+            if (std::fabs(*c) < model_length(SQRT_EPSILON))
                 *c = 0.0;
     }
     return true;

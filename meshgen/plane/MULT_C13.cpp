@@ -26,7 +26,7 @@ int finalize_connector_candidates(int* num_division_candidates, int num_points, 
         int work_points = num_points, work_curves = num_curves;
         if (icand % 50 == 0)
             print_formatted("Processing candidate %i...\n", icand);
-        if (d.step_start < 1e-8 || d.step_end < 1e-8)
+        if (d.step_start < model_length(1e-9) || d.step_end < model_length(1e-9))
             print_formatted("*** Error in MULT_C13: step(s) too small: ***\n***  DK[icand=%i].step_start=%g  "
                             "step_end=%g  ***\n\n ",
                             icand, d.step_start, d.step_end);

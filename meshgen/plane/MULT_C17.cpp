@@ -1,5 +1,6 @@
 // The plane frame of a subregion with holes: its chains in (u,v), closed polygons sampled
 // along the boundary curves at about their steps, and the way back from (u,v) to the plane.
+// Round-off about zero is judged against the model's size (`model_length`).
 
 #include <cmath>
 #include <cstdlib>
@@ -48,7 +49,8 @@ void point_to_plane_uv(const Point* points, int o, int x, const Point& p, const 
     *v = r * std::sin(phi);
     Vec3 w = E.cross(P - O);
     double lw = w.length();
-    if (lw < 1e-7 * r) {
+    // The sine of the angle at O: on the u axis, whatever the unit and the length of E.
+    if (lw < 1e-7 * r * E.length()) {
         *v = 0;
         return;
     }
@@ -89,8 +91,8 @@ int parameterize_boundary_and_holes(const Point* points, const Patch& patch, dou
                 point_to_plane_uv(points, frame->origin, frame->axis, points[cu.point], frame->e, frame->normal, &cu.u,
                                   &cu.v);
             }
-            cu.u = snap(cu.u, 10 * SQRT_EPSILON);
-            cu.v = snap(cu.v, 10 * SQRT_EPSILON);
+            cu.u = snap(cu.u, model_length(10 * SQRT_EPSILON));
+            cu.v = snap(cu.v, model_length(10 * SQRT_EPSILON));
         }
     }
     return 1;
@@ -269,10 +271,10 @@ int small_step_boundaries_parameterization(const Point* points, const Patch& pat
         int h = 0;
         for (int m = 1; m <= count - 1; ++m) {
             FinePolygonPoint r = raw[static_cast<size_t>(m)];
-            r.u = snap(r.u, 2.220446049250313e-15);
-            r.v = snap(r.v, 2.220446049250313e-15);
+            r.u = snap(r.u, model_length(2.220446049250313e-15));
+            r.v = snap(r.v, model_length(2.220446049250313e-15));
             const FinePolygonPoint& nx = raw[static_cast<size_t>(m) + 1];
-            if (std::hypot(nx.u - r.u, nx.v - r.v) < 2.220446049250313e-14)
+            if (std::hypot(nx.u - r.u, nx.v - r.v) < model_length(2.220446049250313e-14))
                 continue;
             poly[static_cast<size_t>(++h)] = r;
         }
@@ -298,9 +300,10 @@ void plane_uv_to_xyz(Point* points, int target, const PlaneFrame& frame, double 
     const Vec3 ev = n.cross(eu);
     Vec3 p = O + eu * u + ev * v;
     Point& t = points[target];
-    t.x = std::fabs(p.x) < 1e-10 ? 0.0 : p.x;
-    t.y = std::fabs(p.y) < 1e-10 ? 0.0 : p.y;
-    t.z = std::fabs(p.z) < 1e-10 ? 0.0 : p.z;
+    const double zero = model_length(1e-10);
+    t.x = std::fabs(p.x) < zero ? 0.0 : p.x;
+    t.y = std::fabs(p.y) < zero ? 0.0 : p.y;
+    t.z = std::fabs(p.z) < zero ? 0.0 : p.z;
 }
 
 }  // namespace tessaline

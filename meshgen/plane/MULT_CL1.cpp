@@ -18,9 +18,12 @@ namespace tessaline {
 
 namespace {
 
-constexpr double COINCIDENT = 1e-6;
+// Points the mesher places closer than this fraction of the model's size coincide (a connector
+// through a point): the model's own size, so that a kilometre model's millimetre steps pass as
+// its metre drawing's do.
+constexpr double COINCIDENT_FRACTION = 1e-7;
 // Cells much wider than the distance looked for: a query mostly touches one cell.
-constexpr double COINCIDENCE_CELL = 1e-4;
+constexpr double COINCIDENCE_CELL_FRACTION = 1e-4;
 constexpr int MAX_T_STEPS = 1998;
 
 bool is_pint(const Point& p) { return std::strncmp(p.name, "PINT", 4) == 0; }
@@ -76,13 +79,14 @@ void reset_coincidence_cache() { coincidence_cache = CoincidenceCache{}; }
 
 bool first_coincident_pair(int n, const Point* points, int* first, int* second, int known_points)
 {
+    const double COINCIDENT = model_length(COINCIDENT_FRACTION), COINCIDENCE_CELL = model_length(COINCIDENCE_CELL_FRACTION);
     CoincidenceCache& cache = coincidence_cache;
     auto close = [&](int i, int j) {
         const Point& p = points[i];
         const Point& q = points[j];
         return std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z)) < COINCIDENT;
     };
-    if (known_points < 1 || cache.table != points || cache.known_points != known_points) {
+    if (known_points < 1 || cache.table != points || cache.known_points != known_points || cache.buckets.h != COINCIDENCE_CELL) {
         cache = CoincidenceCache{};
         cache.buckets.h = COINCIDENCE_CELL;
         cache.table = points;
@@ -129,7 +133,7 @@ int transform_segment_to_QL_lin_step(int patch, int start, int end, double step_
 {
     const Patch& pt = patches[patch];
     const double f = pt.ref <= 0.1 ? 1.3 : (pt.ref <= 0.2 ? 1.1 : 0.9);
-    if (step_start < 1e-8 || step_end < 1e-8) {
+    if (step_start < model_length(1e-9) || step_end < model_length(1e-9)) {
         print_formatted("*** Error upon entry to MULT_CL1: step(s) too small: ***\n***  step_start=%g  step_end=%g  "
                         "***\n\n ",
                         step_start, step_end);

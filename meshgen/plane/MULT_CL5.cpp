@@ -16,12 +16,13 @@ namespace {
 
 int last_cut = 0;
 
-// The first pair (in index order) of distinct points closer than 1e-6, PINT points left out.
+// The first pair (in index order) of distinct points closer than a ten-millionth of the model's
+// size, PINT points left out.
 bool report_coincident_points(int num_points, const Point* points)
 {
-    constexpr double tol = 1e-6;
+    const double tol = model_length(1e-7);
     std::unordered_map<unsigned long long, std::vector<int>> cells;
-    auto cell = [](double v) { return static_cast<long long>(std::floor(v / tol)); };
+    auto cell = [tol](double v) { return static_cast<long long>(std::floor(v / tol)); };
     auto key = [](long long i, long long j, long long k) {
         unsigned long long h = static_cast<unsigned long long>(i) * 0x9E3779B97F4A7C15ULL;
         h ^= static_cast<unsigned long long>(j) * 0xC2B2AE3D27D4EB4FULL + (h << 6) + (h >> 2);

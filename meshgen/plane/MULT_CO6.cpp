@@ -197,11 +197,12 @@ int divide_arc_to_2_on_MC_boundary(int patch, int curve, int* num_points, Point*
     auto position = [&](int k) {
         double t = dir * sweep * k / N;
         Vec3 p = C + e1 * (R * std::cos(t)) + e2 * (R * std::sin(t));
-        if (std::fabs(p.x) < 1e-10)
+        const double zero = model_length(1e-10);
+        if (std::fabs(p.x) < zero)
             p.x = 0;
-        if (std::fabs(p.y) < 1e-10)
+        if (std::fabs(p.y) < zero)
             p.y = 0;
-        if (std::fabs(p.z) < 1e-10)
+        if (std::fabs(p.z) < zero)
             p.z = 0;
         return p;
     };

@@ -70,7 +70,7 @@ int preprocess_nonzero_PINTs(int* num_points, Point* points, int* num_curves, Cu
         }
         if (std::strcmp(p.subregion, patch.name) != 0)
             continue;
-        if (std::fabs(a * p.x + b * p.y + c * p.z - d) > 10 * SQRT_EPSILON) {
+        if (std::fabs(a * p.x + b * p.y + c * p.z - d) > model_length(10 * SQRT_EPSILON)) {
             print_formatted("Input data error: point %s doesn't belong to the\n same plane as subregion %s whereas "
                             "declared as such.\n",
                             p.name, patch.name);

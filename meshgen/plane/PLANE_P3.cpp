@@ -21,6 +21,7 @@ namespace {
 std::vector<PointUV> point_uv_table;
 int pint_count = 0;
 
+// The sine of the angle at A below which a point lies on the line AB.
 constexpr double ZERO_CROSS_PRODUCT_RECOGNITION_TOL = 1e-6;
 constexpr double PINT_PLANE_ANGLE = 0.10471975511965977;  // 6 degrees
 constexpr double SIDE_ANGLE = 0.017453292519943295;       // 1 degree
@@ -55,7 +56,8 @@ void plane_frame_uv(const Vec3& A, const Vec3& B, const Vec3& n, const Vec3& P, 
     *v = std::sin(alpha) * J;
     Vec3 s = (B - A).cross(P - A);
     double ls = s.length();
-    if (ls < 1e-7 * J) {
+    // The sine of the angle at A: on the line AB, whatever the unit and the length of AB.
+    if (ls < 1e-7 * J * (B - A).length()) {
         *v = 0;
         return;
     }
@@ -106,7 +108,7 @@ int parameterize_plane_patch(Patch& patch, int num_new_points, Point* new_points
             continue;
         Vec3 q = (B - A).cross(Vec3::of(p) - A);
         double lq = q.length();
-        if (lq < ZERO_CROSS_PRODUCT_RECOGNITION_TOL) {
+        if (lq < ZERO_CROSS_PRODUCT_RECOGNITION_TOL * (B - A).length() * (Vec3::of(p) - A).length()) {
             print_formatted("The cross-product=%g < ZERO_CROSS_PRODUCT_RECOGNITION_TOL(=%g):\n", lq,
                             ZERO_CROSS_PRODUCT_RECOGNITION_TOL);
         } else {
@@ -191,7 +193,7 @@ void rotate_UV_mesh_to_3D(const Patch& patch, const Point* new_points, double a,
         double* out[3] = {&nodes3d[i].x, &nodes3d[i].y, &nodes3d[i].z};
         const double val[3] = {p.x, p.y, p.z};
         for (int k = 0; k < 3; ++k)
-            *out[k] = std::fabs(val[k]) < 1e-10 ? 0.0 : val[k];
+            *out[k] = std::fabs(val[k]) < model_length(1e-10) ? 0.0 : val[k];
         copy_name(nodes3d[i].name, nodes[i].name);
         nodes3d[i].index = i;
     }

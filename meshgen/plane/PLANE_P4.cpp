@@ -14,6 +14,7 @@ namespace tessaline {
 
 namespace {
 
+// The sine of the angle at A below which T lies on the line AB.
 constexpr double ZERO_CROSS_PRODUCT_RECOGNITION_TOL = 1e-6;
 constexpr double OFF_PLANE_ANGLE = 0.10471975511965977;  // 6 degrees
 
@@ -43,7 +44,7 @@ PlaneVerdict locate_in_plane_patch(const Patch& pt, const Point* new_points, int
     const Vec3 T = Vec3::of(new_points[test_point]);
     const Vec3 normal{pt.plane[0], pt.plane[1], pt.plane[2]};
     const Vec3 q = (B - A).cross(T - A);
-    if (q.length() < ZERO_CROSS_PRODUCT_RECOGNITION_TOL) {
+    if (q.length() < ZERO_CROSS_PRODUCT_RECOGNITION_TOL * (B - A).length() * (T - A).length()) {
         print_formatted("The cross-product=%g < ZERO_CROSS_PRODUCT_RECOGNITION_TOL(=%g):\n", q.length(),
                         ZERO_CROSS_PRODUCT_RECOGNITION_TOL);
         print_formatted("point[iph=%i]=%s ", test_point, new_points[test_point].name);
@@ -62,8 +63,8 @@ PlaneVerdict locate_in_plane_patch(const Patch& pt, const Point* new_points, int
     for (int m = 3; m <= n + 1; ++m) {
         const int ip = m <= n ? pt.points_id[m] : test_point;
         const Vec3 Q = Vec3::of(new_points[ip]);
-        if (tree && ((Q - A).length() < 1e-8 || (Q - B).length() < 1e-8)) {
-            const bool at_a = (Q - A).length() < 1e-8;
+        if (tree && ((Q - A).length() < model_length(1e-9) || (Q - B).length() < model_length(1e-9))) {
+            const bool at_a = (Q - A).length() < model_length(1e-9);
             print_formatted(at_a ? "Error in PLANE_PT: dist between %s[ip1=%i] and %s[ipi=%i] =%g \n"
                                  : "Error in PLANE_PT: dist between %s[ip2=%i] and %s[ipi=%i] =%g \n",
                             new_points[at_a ? ia : ib].name, at_a ? ia : ib, new_points[ip].name, ip,

@@ -36,7 +36,8 @@ struct GeneratorOutput {
     }
 };
 
-double snap(double x) { return std::fabs(x) < 1e-14 ? 0.0 : x; }
+// Round-off about zero, judged against the model's size.
+double snap(double x) { return std::fabs(x) < model_length(1e-14) ? 0.0 : x; }
 
 // Odd boundary entries become generator points; each pair of segments one straight entity
 // whose single midpoint stands for the even entry.

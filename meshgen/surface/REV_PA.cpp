@@ -167,7 +167,8 @@ int add_new_arcs(const Patch& patch, const int* efc, int num_curves, Curve* curv
     const double c1[3] = {arc_params[1].Xc, arc_params[1].Yc, arc_params[1].Zc};
     const double c3[3] = {arc_params[3].Xc, arc_params[3].Yc, arc_params[3].Zc};
     double d[3] = {c3[0] - c1[0], c3[1] - c1[1], c3[2] - c1[2]};
-    const bool concentric = length3(d) < 1e-5;  // a flat ring: the arcs' normal is the axis
+    // A flat ring: the arcs' normal is the axis. Lengths here are judged against the model's size.
+    const bool concentric = length3(d) < model_length(1e-6);
     if (concentric)
         std::copy(n, n + 3, d);
     const Curve& bottom = curves[std::abs(patch.curves_id[efc[1]])];
@@ -185,7 +186,7 @@ int add_new_arcs(const Patch& patch, const int* efc, int num_curves, Curve* curv
         double Pr[3], Pl[3];
         xyz(new_points[ir], Pr);
         xyz(new_points[il], Pl);
-        if (std::fabs(dot3(n, Pr) - dot3(n, Pl)) > 1e-4) {
+        if (std::fabs(dot3(n, Pr) - dot3(n, Pl)) > model_length(1e-5)) {
             print_formatted(" Input data error for REV subregion %s:\n the 'left' and the 'right' edges' curves\n "
                             "don't have identical projections on the axis of rotation.\n",
                             patch.name);
@@ -197,7 +198,7 @@ int add_new_arcs(const Patch& patch, const int* efc, int num_curves, Curve* curv
         const double vr[3] = {Pr[0] - O[0], Pr[1] - O[1], Pr[2] - O[2]};
         const double vl[3] = {Pl[0] - O[0], Pl[1] - O[1], Pl[2] - O[2]};
         const double rr = length3(vr), rl = length3(vl);
-        if (std::fabs(rr - rl) > 1e-4) {
+        if (std::fabs(rr - rl) > model_length(1e-5)) {
             print_formatted(" Input data error for REV subregion %s:\n some 'vertically corresponding' point(s) \n on "
                             "the 'left' and on the 'right' edges\n are not placed at equal distances from\n the axis "
                             "of rotation.\n",
@@ -303,7 +304,7 @@ int adjust_coordinates(const Point* new_points, const Curve* curves, const Patch
     }
     double d[3] = {c3[0] - c1[0], c3[1] - c1[1], c3[2] - c1[2]};
     double a = length3(d);
-    if (a < 1e-6) {
+    if (a < model_length(1e-7)) {
         for (int c = 0; c < 3; ++c)
             c3[c] = c1[c] + axis[c];
         std::copy(axis, axis + 3, d);

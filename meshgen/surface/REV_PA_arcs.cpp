@@ -112,7 +112,7 @@ bool same_circle(const ArcParameters& a, const ArcParameters& b)
 void pair_angles(const ArcParameters& a, const ArcParameters& b, const Point& Pa, const Point& Pb, double* angle_a,
                  double* angle_b)
 {
-    if (distance3(a.Xc, a.Yc, a.Zc, b.Xc, b.Yc, b.Zc) < 1e-5) {
+    if (distance3(a.Xc, a.Yc, a.Zc, b.Xc, b.Yc, b.Zc) < model_length(1e-6)) {
         *angle_a = anglexyz(a.Xc, a.Yc, a.Zc, a.Xc + a.A, a.Yc + a.B, a.Zc + a.C, Pa.x, Pa.y, Pa.z);
         *angle_b = anglexyz(b.Xc, b.Yc, b.Zc, b.Xc + b.A, b.Yc + b.B, b.Zc + b.C, Pb.x, Pb.y, Pb.z);
     } else {

@@ -133,9 +133,10 @@ int project_2D_mesh_onto_transfinite_surface(int nn, const QuadGenNode* nodes, i
             return 0;
         }
         Point& p = nodes3d[i];
-        p.x = std::fabs(x) < 1e-10 ? 0.0 : x;
-        p.y = std::fabs(y) < 1e-10 ? 0.0 : y;
-        p.z = std::fabs(z) < 1e-10 ? 0.0 : z;
+        const double zero = model_length(1e-10);
+        p.x = std::fabs(x) < zero ? 0.0 : x;
+        p.y = std::fabs(y) < zero ? 0.0 : y;
+        p.z = std::fabs(z) < zero ? 0.0 : z;
         p.u = nodes[i].u;
         p.v = nodes[i].v;
         copy_name(p.name, nodes[i].name);

@@ -15,7 +15,7 @@
 namespace tessaline::surface {
 
 namespace {
-double snap(double x) { return std::fabs(x) < 1e-14 ? 0.0 : x; }
+double snap(double x) { return std::fabs(x) < model_length(1e-14) ? 0.0 : x; }
 }  // namespace
 
 int boundary_generator_input(const char* mesher, int n, const PointUV* boundary, std::vector<QuadGenPoint>& points,

@@ -98,7 +98,7 @@ private:
 
 double zero_small(double x)
 {
-    return std::fabs(x) < 1e-12 ? 0.0 : x;
+    return std::fabs(x) < model_length(1e-12) ? 0.0 : x;
 }
 
 }  // namespace

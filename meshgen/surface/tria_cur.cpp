@@ -217,7 +217,7 @@ int Project_2D_mesh_on_the_triangular_patch(int num_nodes, const QuadGenNode* no
         for (int c = 0; c < 3; ++c) {
             xyz[c] = 0.5 * (v * P[3][c] + u * P[4][c]) / (1 - w) + 0.5 * (w * P[2][c] + u * P[1][c]) / (1 - v)
                      + 0.5 * (v * P[6][c] + w * P[5][c]) / (1 - u) - 0.5 * (w * As[c] + u * Bs[c] + v * Cs[c]);
-            if (std::fabs(xyz[c]) < 1e-10)
+            if (std::fabs(xyz[c]) < model_length(1e-10))
                 xyz[c] = 0;
         }
         Point& out = nodes3d[i];

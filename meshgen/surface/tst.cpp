@@ -64,13 +64,14 @@ int testPointProjectionOnCell(double x, double y, double z, int num_cells, const
                 for (double& q : n)
                     q /= a_norm;
                 const double coef_A = av_edge;  // (av_edge n) . n
-                if (std::fabs(coef_A) <= 1e-5) {
-                    print_formatted(" Check input data scaling.\n (coef_A = %g <=1e-5)\n", coef_A);
+                // Judged against the model's size: an edge of a millionth of it is no edge.
+                if (std::fabs(coef_A) <= model_length(1e-6)) {
+                    print_formatted(" Check input data scaling.\n (coef_A = %g <=%g)\n", coef_A, model_length(1e-6));
                     return 0;
                 }
                 const double cx = (A.x + B.x + C.x) / 3, cy = (A.y + B.y + C.y) / 3, cz = (A.z + B.z + C.z) / 3;
                 double num = (cx - x) * n[0] + (cy - y) * n[1] + (cz - z) * n[2];
-                if (std::fabs(num) < 1e-12)
+                if (std::fabs(num) < model_length(1e-12))
                     num = 0;
                 const double t_coef = num / coef_A;
                 const double f[3] = {x + t_coef * av_edge * n[0], y + t_coef * av_edge * n[1],
