@@ -57,6 +57,8 @@ TEST(MeshCheckEndToEnd, OutlinesWithUnequalStepsMeshSoundly)
         {"reflex_l_shape.sur",
          polygon_region({{0, 0, 0}, {L_w, 0, 0}, {L_w, L_y, 0}, {L_x, L_y, 0}, {L_x, L_h, 0}, {0, L_h, 0}},
                         L_w * L_y + L_x * (L_h - L_y))},
+        // Gave an element 254 mm long and 14 um wide between two nodes the mesher placed.
+        {"sliver_strip.sur", polygon_region({{0, 0, 0}, {17.3, 0, 0}, {17.3, 0.51, 0}, {0, 0.51, 0}}, 17.3 * 0.51)},
     };
     for (const Case& c : cases) {
         MeshRun r;
