@@ -760,6 +760,11 @@ int main(int argc, char** argv)
                 if (err.empty() && short_edge && strip) {
                     const auto [shortest, longest] = shortest_edge(mesh);
                     std::printf("case %d: an edge of %.3g beside one of %.3g in its element\n", i, shortest, longest);
+                    if (keep != nullptr) {
+                        std::filesystem::create_directories(keep);
+                        std::filesystem::copy_file(sur, std::filesystem::path(keep) / ("case" + std::to_string(i) + ".sur"),
+                                                   std::filesystem::copy_options::overwrite_existing);
+                    }
                 }
             }
             if (err.empty()) {
