@@ -12,7 +12,8 @@
 // The strip set is one 17.3 x 0.51 strip, its sides' steps between a quarter of its width and
 // three times it, the long sides' steps 1:1.5 to 1:3 apart; a mesh with an edge under 1 % of
 // its element's mean is named with its shortest edge and that element's longest.
-// MESHSWEEP_KIND=k sweeps only kind k of the set (still counted as kind k).
+// MESHSWEEP_KIND=k sweeps only kind k of the set (still counted as kind k); MESHSWEEP_HOLES=n
+// gives every holed rectangle of the kinds set n holes (1 to 11).
 // MESHSWEEP_KEEP=folder keeps the .sur files of the broken and failed cases there, and of those
 // slower than MESHSWEEP_SLOW seconds when that is set.
 // MESHSWEEP_PEER=gmsh meshes each refused and each broken case with Gmsh as well (Debian package
@@ -471,7 +472,9 @@ Case make_kinds_case(int kind, std::mt19937& rng)
             b.region_line += " " + b.line(names[k], names[(k + 1) % 4], step * (1 + 0.5 * u(rng)));
         c.region.boundaries.push_back(m3dcheck::polygon(corners));
         c.region.area = w * h;
-        const int holes = 1 + static_cast<int>(u(rng) * 11);
+        int holes = 1 + static_cast<int>(u(rng) * 11);
+        if (const char* forced = std::getenv("MESHSWEEP_HOLES"))
+            holes = std::clamp(std::atoi(forced), 1, 11);
         const int cols = 4, rows = 3;
         const double cw = w / cols, ch = h / rows;
         std::vector<int> cells(cols * rows);
