@@ -787,6 +787,10 @@ int main(int argc, char** argv)
                 if (verdict.empty()) {
                     ++peer_only_fails_of_kind[kind];
                     std::printf("case %d (kind %d): sound; %s\n", i, kind, theirs.c_str());
+                    if (keep != nullptr) {
+                        std::filesystem::create_directories(keep);
+                        std::ofstream(std::filesystem::path(keep) / ("case" + std::to_string(i) + ".geo")) << c.geo;
+                    }
                 } else {
                     verdict += "; " + theirs;
                 }
