@@ -13,7 +13,9 @@
 // three times it, the long sides' steps 1:1.5 to 1:3 apart; a mesh with an edge under 1 % of
 // its element's mean is named with its shortest edge and that element's longest.
 // MESHSWEEP_KIND=k sweeps only kind k of the set (still counted as kind k); MESHSWEEP_HOLES=n
-// gives every holed rectangle of the kinds set n holes (1 to 11).
+// gives every holed rectangle of the kinds set n holes (1 to 11); MESHSWEEP_CASES=i,j,... meshes
+// only those cases of the sweep (the others are drawn and passed over, so each is as in the
+// whole sweep).
 // MESHSWEEP_KEEP=folder keeps the .sur files of the broken and failed cases there, and of those
 // slower than MESHSWEEP_SLOW seconds when that is set.
 // MESHSWEEP_PEER=gmsh meshes each refused and each broken case with Gmsh as well (Debian package
@@ -691,6 +693,7 @@ int main(int argc, char** argv)
     const std::string set = argc > 4 ? argv[4] : "holes";
     const bool plain = set == "plain", kinds = set == "kinds", strip = set == "strip";
     const char* only_kind = std::getenv("MESHSWEEP_KIND");
+    const char* only_cases = std::getenv("MESHSWEEP_CASES");
     void* lib = dlopen(library.c_str(), RTLD_NOW);
     if (lib == nullptr) {
         std::fprintf(stderr, "cannot load %s: %s\n", library.c_str(), dlerror());
@@ -724,6 +727,8 @@ int main(int argc, char** argv)
                  : plain ? make_plain_case(kind, rng)
                          : make_case(kind, rng);
         const Case as_drawn = c;  // judging the library's mesh adds its curved pieces' area to c
+        if (only_cases != nullptr && std::string(",").append(only_cases).append(",").find("," + std::to_string(i) + ",") == std::string::npos)
+            continue;
         const std::string sur = (dir / ("case" + std::to_string(i) + ".sur")).string();
         std::ofstream(sur) << c.sur;
         std::filesystem::remove(dir / ("case" + std::to_string(i) + ".m3d"));
