@@ -819,7 +819,7 @@ int main(int argc, char** argv)
     std::printf("\n%d %soutlines (seed %u): %d sound (%d with an edge under 1 %% of its element's mean), %d broken "
                 "returned as success, %d refused with a message, %d internal errors; the library's check repaired %d "
                 "and refused %d; %.1f s\n",
-                count, plain ? "plain " : kinds ? "kinds " : strip ? "strip " : "", seed, sound, short_edges, broken, refused, internal, repaired, check_refused, seconds);
+                sound + broken + refused + internal, plain ? "plain " : kinds ? "kinds " : strip ? "strip " : "", seed, sound, short_edges, broken, refused, internal, repaired, check_refused, seconds);
     std::printf("refused or internal by kind (0..3): %d %d %d %d; meshed with one step on a subregion's sides %d; "
                 "slowest case %d, %.1f s\n",
                 refused_of_kind[0], refused_of_kind[1], refused_of_kind[2], refused_of_kind[3], one_step, worst_case,
