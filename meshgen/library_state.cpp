@@ -73,29 +73,59 @@ void print_message(const char* text)
     std::fflush(stdout);
 }
 
-void print_formatted(const char* format, ...)
+namespace {
+
+std::string formatted(const char* format, va_list args)
 {
-    va_list args;
-    va_start(args, format);
     va_list copy;
     va_copy(copy, args);
     char small[1024];
     int needed = std::vsnprintf(small, sizeof small, format, args);
-    va_end(args);
     if (needed < 0) {
         va_end(copy);
-        return;
+        return {};
     }
     if (static_cast<size_t>(needed) < sizeof small) {
         va_end(copy);
-        print_message(small);
-        return;
+        return small;
     }
     std::string text(static_cast<size_t>(needed) + 1, '\0');
     std::vsnprintf(text.data(), text.size(), format, copy);
     va_end(copy);
     text.resize(static_cast<size_t>(needed));
+    return text;
+}
+
+}  // namespace
+
+void print_formatted(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string text = formatted(format, args);
+    va_end(args);
     print_message(text.c_str());
+}
+
+void print_unlogged(const char* text)
+{
+    if (text == nullptr)
+        return;
+    if (message_callback != nullptr) {
+        print_message(text);
+        return;
+    }
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+void print_unlogged_formatted(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string text = formatted(format, args);
+    va_end(args);
+    print_unlogged(text.c_str());
 }
 
 void abort_meshing()

@@ -78,6 +78,11 @@ void print_message(const char* text);
 void hold_messages(std::vector<std::string>* into);
 // printf-style convenience over print_message.
 void print_formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Lines that never reach the log (the banner, the path checks before there is one, the few
+// diagnostics): through the sink when a callback is installed, never past it; else on standard
+// output alone.
+void print_unlogged(const char* text);
+void print_unlogged_formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Ends the run at once; GenerateQuads turns the signal into the result 1.
 [[noreturn]] void abort_meshing();

@@ -32,18 +32,6 @@ namespace {
 
 const std::string RULE(91, '*');
 
-// The banner: through the callback when one is installed, else on standard output (there is
-// no log yet).
-void to_stdout(const char* text)
-{
-    if (message_callback != nullptr) {
-        message_callback(text);
-        return;
-    }
-    std::fputs(text, stdout);
-    std::fflush(stdout);
-}
-
 bool accepted_extension(const char* path)
 {
     const char* dot = std::strrchr(path, '.');
@@ -124,13 +112,11 @@ std::FILE* create_log(const char* path)
     std::string reason;
     std::FILE* file = open_output(path, false, reason);
     if (file == nullptr && !refuse_input_as_output(path).empty()) {
-        std::printf(" Cannot write the log file %s: %s.\n", path, reason.c_str());
-        std::fflush(stdout);
+        print_unlogged_formatted(" Cannot write the log file %s: %s.\n", path, reason.c_str());
         abort_meshing();
     }
     if (file == nullptr && !reason.empty() && reason != "it is not a regular file") {
-        std::printf(" Cannot write the log file %s: %s.\n", path, reason.c_str());
-        std::fflush(stdout);
+        print_unlogged_formatted(" Cannot write the log file %s: %s.\n", path, reason.c_str());
     }
     return file;
 }
@@ -489,12 +475,12 @@ void check_node_coincidence(int n, const Point* nodes, bool full_check)
 void mesher_main(int argc, char** argv)
 {
     const std::clock_t started = std::clock();
-    to_stdout("\n");
-    to_stdout(" ****************** Tessaline 4.0       ***********\n");
-    to_stdout(" *  Generator of quadrilateral finite element meshes *\n");
-    to_stdout(" *                on curved surfaces.                *\n");
-    to_stdout(" R***************************************************R\n");
-    to_stdout("\n");
+    print_unlogged("\n");
+    print_unlogged(" ****************** Tessaline 4.0       ***********\n");
+    print_unlogged(" *  Generator of quadrilateral finite element meshes *\n");
+    print_unlogged(" *                on curved surfaces.                *\n");
+    print_unlogged(" R***************************************************R\n");
+    print_unlogged("\n");
 
     // Until this run's input is accepted there is no log: messages go to standard output.
     log_path[0] = '\0';
@@ -502,15 +488,14 @@ void mesher_main(int argc, char** argv)
     model_extent = 1;
     set_failure_advice("");
     if (argc != 2 || argv == nullptr || argv[1] == nullptr) {
-        to_stdout("\n Usage: ...>tessalin.exe  *.sur\n");
+        print_unlogged("\n Usage: ...>tessalin.exe  *.sur\n");
         abort_meshing();
     }
     const char* path = argv[1];
     if (std::strrchr(path, '.') == nullptr)
         abort_meshing();
     if (!accepted_extension(path) || std::strlen(path) >= PATH_CAPACITY) {
-        std::printf(" File: %s is not a valid input data file.\n", path);
-        std::fflush(stdout);
+        print_unlogged_formatted(" File: %s is not a valid input data file.\n", path);
         abort_meshing();
     }
     std::memcpy(infile, path, std::strlen(path) + 1);
@@ -520,8 +505,7 @@ void mesher_main(int argc, char** argv)
     if (probe != nullptr) {
         std::fclose(probe);
     } else {
-        std::printf(" No such file: %s\n", infile);
-        std::fflush(stdout);
+        print_unlogged_formatted(" No such file: %s\n", infile);
         abort_meshing();
     }
 

@@ -92,7 +92,7 @@ void remove_stale_temporaries(const std::string& folder, const std::string& name
     }
     for (const std::string& file : found)
         if (!remove_if_unlocked(folder + file))
-            std::printf(" The leftover %s%s of an earlier run is kept: its folder takes no file locks, so it cannot"
+            print_unlogged_formatted(" The leftover %s%s of an earlier run is kept: its folder takes no file locks, so it cannot"
                         " be told from the file of a run still going.\n",
                         folder.c_str(), file.c_str());
 }

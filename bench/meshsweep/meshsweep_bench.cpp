@@ -3,16 +3,31 @@
 // each meshed through the loaded library as the program does, every written mesh judged by
 // the independent checker. Counts meshes returned as success that are broken, refusals,
 // internal errors, and how often the library's own check had to repair or refuse.
-//   meshsweep_bench [count=300] [seed=108] [library=<bin>/libTessaline.so] [set=holes|plain|kinds]
+//   meshsweep_bench [count=300] [seed=108] [library=<bin>/libTessaline.so] [set=holes|plain|kinds|strip]
 // The plain set holds convex polygons with steps to 1:10 and rectangles with a short piece of a
 // side in place of the stars, L shapes, triangles and holed rectangles. The kinds set holds thin
 // strips whose long sides' steps differ 1:1.8 to 1:2.4 and exceed the width, combs, rectangles
 // with up to eleven holes (squares, triangles, round), and outlines whose top is an arc cut with
 // a piece of 5 to 40 mm.
+// The strip set is one 17.3 x 0.51 strip, its sides' steps between a quarter of its width and
+// three times it, the long sides' steps 1:1.5 to 1:3 apart; a mesh with an edge under 1 % of
+// its element's mean is named with its shortest edge and that element's longest.
+// MESHSWEEP_KIND=k sweeps only kind k of the set (still counted as kind k); MESHSWEEP_HOLES=n
+// gives every holed rectangle of the kinds set n holes (1 to 11); MESHSWEEP_CASES=i,j,... meshes
+// only those cases of the sweep (the others are drawn and passed over, so each is as in the
+// whole sweep).
 // MESHSWEEP_KEEP=folder keeps the .sur files of the broken and failed cases there, and of those
 // slower than MESHSWEEP_SLOW seconds when that is set.
+// MESHSWEEP_PEER=gmsh meshes each refused and each broken case with Gmsh as well (Debian package
+// gmsh; the same outline, each curve cut into about as many pieces as its step gives,
+// Frontal-Delaunay with full-quad Blossom recombination) and judges its mesh by the same
+// checker: the cases refused by the library that Gmsh meshes cleanly, by kind. gmsh-all meshes
+// every case with Gmsh, and also counts the cases Gmsh fails that the library meshes.
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,7 +38,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,6 +67,7 @@ struct Case {
     // An arc side (bulging out): its area likewise taken from the mesh.
     bool arc_side = false;
     Round arc;
+    std::string geo;  // the same outline for Gmsh
 };
 
 std::string num(double v)
@@ -73,22 +91,32 @@ double polygon_area(const std::vector<m3dcheck::Vec>& p)
 struct Builder {
     std::string points, curves, region_line, holes;
     int np = 0, nc = 0;
+    // The same points and curves by name, for the Gmsh outline.
+    std::map<std::string, std::array<double, 2>> at;
+    struct Drawn {
+        std::vector<std::string> through;  // ends, or start, middle and end of an arc
+        double step = 0;
+    };
+    std::map<std::string, Drawn> drawn;
     std::string point(double x, double y)
     {
         const std::string name = "P" + std::to_string(++np);
         points += name + " " + num(x) + " " + num(y) + " 0\n";
+        at[name] = {x, y};
         return name;
     }
     std::string line(const std::string& a, const std::string& b, double step)
     {
         const std::string name = "QL" + std::to_string(++nc);
         curves += name + " " + a + " " + b + " STEP " + num(step) + "\n";
+        drawn[name] = {{a, b}, step};
         return name;
     }
     std::string arc(const std::string& a, const std::string& m, const std::string& b, double step)
     {
         const std::string name = "C" + std::to_string(++nc);
         curves += name + " " + a + " " + m + " " + b + " STEP " + num(step) + "\n";
+        drawn[name] = {{a, m, b}, step};
         return name;
     }
     std::string text(const std::string& title) const
@@ -96,7 +124,103 @@ struct Builder {
         return title + "\nSTEP LINEAR\nPOINTS\n" + points + "CURVES\n" + curves + "SUBREGIONS\n" + region_line
                + " REF 0.25\n" + holes + "END\n";
     }
+    std::string geo() const;
 };
+
+// Words of a line after the first `skip`.
+std::vector<std::string> words(const std::string& line, int skip)
+{
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    std::string w;
+    for (int k = 0; in >> w; ++k)
+        if (k >= skip)
+            out.push_back(w);
+    return out;
+}
+
+// Gmsh's full-quad recombination halves every piece of a curve, so each curve is cut into an
+// even number of pieces near its length over its step; an arc is drawn as two circle arcs
+// through its middle point (Gmsh takes none of half a turn or more).
+std::string Builder::geo() const
+{
+    std::string g = "Mesh.Algorithm = 6;\nMesh.RecombinationAlgorithm = 3;\n";
+    std::map<std::string, int> id;
+    int next_point = 0, next_curve = 0;
+    char buf[256];
+    for (const auto& [name, p] : at) {
+        id[name] = ++next_point;
+        std::snprintf(buf, sizeof buf, "Point(%d) = {%.17g, %.17g, 0};\n", next_point, p[0], p[1]);
+        g += buf;
+    }
+    const auto pieces = [](double length, double step) { return 2 * std::max(1L, std::lround(length / step / 2)) + 1; };
+    // Each drawn curve as Gmsh curves from its first point to its last.
+    std::map<std::string, std::vector<int>> as_gmsh;
+    for (const auto& [name, d] : drawn) {
+        const auto& a = at.at(d.through.front());
+        const auto& b = at.at(d.through.back());
+        if (d.through.size() == 2) {
+            ++next_curve;
+            std::snprintf(buf, sizeof buf, "Line(%d) = {%d, %d};\nTransfinite Curve{%d} = %ld;\n", next_curve,
+                          id[d.through[0]], id[d.through[1]], next_curve,
+                          pieces(std::hypot(b[0] - a[0], b[1] - a[1]), d.step));
+            g += buf;
+            as_gmsh[name] = {next_curve};
+            continue;
+        }
+        const auto& m = at.at(d.through[1]);
+        const double det = 2 * ((m[0] - a[0]) * (b[1] - a[1]) - (m[1] - a[1]) * (b[0] - a[0]));
+        const double am = (m[0] - a[0]) * (m[0] + a[0]) + (m[1] - a[1]) * (m[1] + a[1]);
+        const double ab = (b[0] - a[0]) * (b[0] + a[0]) + (b[1] - a[1]) * (b[1] + a[1]);
+        const double cx = (am * (b[1] - a[1]) - ab * (m[1] - a[1])) / det;
+        const double cy = (ab * (m[0] - a[0]) - am * (b[0] - a[0])) / det;
+        const int centre = ++next_point;
+        std::snprintf(buf, sizeof buf, "Point(%d) = {%.17g, %.17g, 0};\n", centre, cx, cy);
+        g += buf;
+        const double radius = std::hypot(a[0] - cx, a[1] - cy);
+        for (int half = 0; half < 2; ++half) {
+            const auto& p = half == 0 ? a : m;
+            const auto& q = half == 0 ? m : b;
+            const double turn = std::fabs(std::remainder(std::atan2(q[1] - cy, q[0] - cx) - std::atan2(p[1] - cy, p[0] - cx),
+                                                         2 * M_PI));
+            ++next_curve;
+            std::snprintf(buf, sizeof buf, "Circle(%d) = {%d, %d, %d};\nTransfinite Curve{%d} = %ld;\n", next_curve,
+                          id[d.through[static_cast<size_t>(half)]], centre, id[d.through[static_cast<size_t>(half) + 1]],
+                          next_curve, pieces(radius * turn, d.step));
+            g += buf;
+            as_gmsh[name].push_back(next_curve);
+        }
+    }
+    // Loops: each curve turned to follow the one before it.
+    std::vector<std::vector<std::string>> loops {words(region_line, 2)};
+    std::istringstream hole_lines(holes);
+    for (std::string line; std::getline(hole_lines, line);)
+        if (!words(line, 1).empty())
+            loops.push_back(words(line, 1));
+    std::string surface;
+    for (size_t l = 0; l < loops.size(); ++l) {
+        const auto& loop = loops[l];
+        const auto first = [&](const std::string& c) { return drawn.at(c).through.front(); };
+        const auto last = [&](const std::string& c) { return drawn.at(c).through.back(); };
+        std::string here = loop.size() > 1 && (first(loop[0]) == first(loop[1]) || first(loop[0]) == last(loop[1]))
+                               ? first(loop[0])
+                               : last(loop[0]);
+        here = here == first(loop[0]) ? last(loop[0]) : first(loop[0]);  // the start of the loop
+        std::string ids;
+        for (const std::string& c : loop) {
+            const bool forward = first(c) == here;
+            std::vector<int> parts = as_gmsh.at(c);
+            if (!forward)
+                std::reverse(parts.begin(), parts.end());
+            for (int part : parts)
+                ids += (ids.empty() ? "" : ", ") + std::to_string(forward ? part : -part);
+            here = forward ? last(c) : first(c);
+        }
+        g += "Curve Loop(" + std::to_string(l + 1) + ") = {" + ids + "};\n";
+        surface += (l ? ", " : "") + std::to_string(l + 1);
+    }
+    return g + "Plane Surface(1) = {" + surface + "};\nRecombine Surface{1};\n";
+}
 
 double pick_step(std::mt19937& rng, double scale)
 {
@@ -182,6 +306,7 @@ Case make_case(int kind, std::mt19937& rng)
         b.holes = hole + "\n";
     }
     c.sur = b.text("sweep case");
+    c.geo = b.geo();
     return c;
 }
 
@@ -223,7 +348,51 @@ Case make_plain_case(int kind, std::mt19937& rng)
     c.region.boundaries.push_back(m3dcheck::polygon(corners));
     c.region.area = polygon_area(corners);
     c.sur = b.text("sweep case");
+    c.geo = b.geo();
     return c;
+}
+
+Case make_strip_case(std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> u(0, 1);
+    Case c;
+    Builder b;
+    const double length = 17.3, width = 0.51;
+    const auto side_step = [&] { return width * std::exp(std::log(0.25) + (std::log(3.0) - std::log(0.25)) * u(rng)); };
+    const double fine = side_step(), coarse = fine * (1.5 + 1.5 * u(rng));
+    const bool fine_below = u(rng) < 0.5;
+    const std::vector<m3dcheck::Vec> corners = {{0, 0, 0}, {length, 0, 0}, {length, width, 0}, {0, width, 0}};
+    const double steps[4] = {fine_below ? fine : coarse, side_step(), fine_below ? coarse : fine, side_step()};
+    std::vector<std::string> names;
+    for (const auto& p : corners)
+        names.push_back(b.point(p[0], p[1]));
+    b.region_line = "R1 PLANE";
+    for (size_t k = 0; k < 4; ++k)
+        b.region_line += " " + b.line(names[k], names[(k + 1) % 4], steps[k]);
+    c.region.boundaries.push_back(m3dcheck::polygon(corners));
+    c.region.area = length * width;
+    c.sur = b.text("sweep case");
+    c.geo = b.geo();
+    return c;
+}
+
+// The shortest edge of the mesh and the longest edge of its element.
+std::pair<double, double> shortest_edge(const m3dcheck::Mesh& mesh)
+{
+    std::pair<double, double> found {1e300, 0};
+    for (const auto& el : mesh.elements) {
+        double lo = 1e300, hi = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            const auto& p = mesh.nodes[static_cast<size_t>(el[k])];
+            const auto& n = mesh.nodes[static_cast<size_t>(el[(k + 1) % 4])];
+            const double l = std::hypot(n[0] - p[0], n[1] - p[1]);
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+        }
+        if (lo < found.first)
+            found = {lo, hi};
+    }
+    return found;
 }
 
 // Nodes of the mesh on a circle, in order of angle.
@@ -305,7 +474,9 @@ Case make_kinds_case(int kind, std::mt19937& rng)
             b.region_line += " " + b.line(names[k], names[(k + 1) % 4], step * (1 + 0.5 * u(rng)));
         c.region.boundaries.push_back(m3dcheck::polygon(corners));
         c.region.area = w * h;
-        const int holes = 1 + static_cast<int>(u(rng) * 11);
+        int holes = 1 + static_cast<int>(u(rng) * 11);
+        if (const char* forced = std::getenv("MESHSWEEP_HOLES"))
+            holes = std::clamp(std::atoi(forced), 1, 11);
         const int cols = 4, rows = 3;
         const double cw = w / cols, ch = h / rows;
         std::vector<int> cells(cols * rows);
@@ -351,6 +522,7 @@ Case make_kinds_case(int kind, std::mt19937& rng)
             b.holes += hole + "\n";
         }
         c.sur = b.text("sweep case");
+    c.geo = b.geo();
         return c;
     } else {  // arc top cut with a short piece
         const double w = 6 + 6 * u(rng), h = 2 + 3 * u(rng), radius = w * (0.6 + 0.4 * u(rng));
@@ -378,6 +550,7 @@ Case make_kinds_case(int kind, std::mt19937& rng)
         c.arc_side = true;
         c.arc = {centre, radius};
         c.sur = b.text("sweep case");
+    c.geo = b.geo();
         return c;
     }
     std::vector<std::string> names;
@@ -389,6 +562,7 @@ Case make_kinds_case(int kind, std::mt19937& rng)
     c.region.boundaries.push_back(m3dcheck::polygon(corners));
     c.region.area = polygon_area(corners);
     c.sur = b.text("sweep case");
+    c.geo = b.geo();
     return c;
 }
 
@@ -419,6 +593,96 @@ std::string degenerate(const m3dcheck::Mesh& mesh, bool* short_edge)
     return "";
 }
 
+// Gmsh's mesh of the case: empty when it is sound by the same checker, else why not.
+std::string gmsh_verdict(Case c, const std::filesystem::path& dir, int i)
+{
+    const std::string geo = (dir / ("peer" + std::to_string(i) + ".geo")).string();
+    const std::string msh = (dir / ("peer" + std::to_string(i) + ".msh")).string();
+    std::ofstream(geo) << c.geo;
+    std::filesystem::remove(msh);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        const rlimit cpu {60, 60};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        execlp("gmsh", "gmsh", "-2", geo.c_str(), "-format", "msh2", "-o", msh.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "Gmsh failed";
+    // Quadrilaterals only, numbered afresh over the nodes they use.
+    std::ifstream in(msh);
+    std::map<long, m3dcheck::Vec> all;
+    std::map<long, int> used;
+    m3dcheck::Mesh mesh;
+    std::vector<std::array<long, 4>> quads;
+    int triangles = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "$Nodes") {
+            long n = 0, id = 0;
+            in >> n;
+            for (long k = 0; k < n; ++k) {
+                m3dcheck::Vec p {};
+                in >> id >> p[0] >> p[1] >> p[2];
+                all[id] = p;
+            }
+        } else if (line == "$Elements") {
+            long n = 0;
+            in >> n;
+            std::getline(in, line);
+            for (long k = 0; k < n && std::getline(in, line); ++k) {
+                std::istringstream e(line);
+                long id = 0, type = 0, tags = 0, skip = 0;
+                e >> id >> type >> tags;
+                for (long t = 0; t < tags; ++t)
+                    e >> skip;
+                triangles += type == 2 ? 1 : 0;
+                if (type == 3) {
+                    std::array<long, 4> q {};
+                    for (long& v : q)
+                        e >> v;
+                    quads.push_back(q);
+                }
+            }
+        }
+    }
+    if (quads.empty())
+        return "Gmsh wrote no quadrilaterals";
+    if (triangles > 0)
+        return "Gmsh left " + std::to_string(triangles) + " triangles";
+    double signed_area = 0;
+    for (const auto& q : quads) {
+        std::array<int, 4> el {};
+        for (size_t k = 0; k < 4; ++k) {
+            auto [it, added] = used.emplace(q[k], static_cast<int>(mesh.nodes.size()));
+            if (added) {
+                mesh.nodes.push_back(all[q[k]]);
+                mesh.node_names.push_back("N");
+            }
+            el[k] = it->second;
+        }
+        for (size_t k = 0; k < 4; ++k) {
+            const auto& a = mesh.nodes[static_cast<size_t>(el[k])];
+            const auto& b = mesh.nodes[static_cast<size_t>(el[(k + 1) % 4])];
+            signed_area += a[0] * b[1] - b[0] * a[1];
+        }
+        mesh.elements.push_back(el);
+        mesh.element_names.push_back("R1");
+    }
+    // Gmsh winds its elements by the surface's own normal.
+    if (signed_area < 0)
+        for (auto& el : mesh.elements)
+            std::swap(el[1], el[3]);
+    curved_area_from_mesh(c, mesh);
+    const m3dcheck::Report r = m3dcheck::check(mesh, c.region);
+    bool short_edge = false;
+    return r.ok() ? degenerate(mesh, &short_edge) : "Gmsh: " + r.errors.front();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -427,7 +691,9 @@ int main(int argc, char** argv)
     const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 108u;
     const std::string library = argc > 3 ? argv[3] : std::string(TRELVO_BIN_DIR) + "/libTessaline.so";
     const std::string set = argc > 4 ? argv[4] : "holes";
-    const bool plain = set == "plain", kinds = set == "kinds";
+    const bool plain = set == "plain", kinds = set == "kinds", strip = set == "strip";
+    const char* only_kind = std::getenv("MESHSWEEP_KIND");
+    const char* only_cases = std::getenv("MESHSWEEP_CASES");
     void* lib = dlopen(library.c_str(), RTLD_NOW);
     if (lib == nullptr) {
         std::fprintf(stderr, "cannot load %s: %s\n", library.c_str(), dlerror());
@@ -441,12 +707,28 @@ int main(int argc, char** argv)
         std::filesystem::temp_directory_path() / ("meshsweep-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::mt19937 rng(seed);
+    const char* peer_option = std::getenv("MESHSWEEP_PEER");
+    const std::string peer = peer_option ? peer_option : "";
+    if (!peer.empty() && std::system("gmsh --version >/dev/null 2>&1") != 0) {
+        std::fprintf(stderr, "Gmsh not found (Debian package gmsh)\n");
+        return 2;
+    }
+    // By kind: refused (or broken) by the library and meshed cleanly by Gmsh; and with gmsh-all,
+    // the cases Gmsh fails, of them those the library meshes soundly.
+    int peer_clean_of_kind[4] = {}, peer_failed_of_kind[4] = {}, peer_only_fails_of_kind[4] = {};
     int refused_of_kind[4] = {}, worst_case = -1, one_step = 0;
     double worst_seconds = 0;
     int sound = 0, broken = 0, refused = 0, internal = 0, repaired = 0, check_refused = 0, short_edges = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < count; ++i) {
-        Case c = kinds ? make_kinds_case(i % 4, rng) : plain ? make_plain_case(i % 4, rng) : make_case(i % 4, rng);
+        const int kind = only_kind != nullptr ? std::atoi(only_kind) % 4 : i % 4;
+        Case c = strip   ? make_strip_case(rng)
+                 : kinds ? make_kinds_case(kind, rng)
+                 : plain ? make_plain_case(kind, rng)
+                         : make_case(kind, rng);
+        const Case as_drawn = c;  // judging the library's mesh adds its curved pieces' area to c
+        if (only_cases != nullptr && std::string(",").append(only_cases).append(",").find("," + std::to_string(i) + ",") == std::string::npos)
+            continue;
         const std::string sur = (dir / ("case" + std::to_string(i) + ".sur")).string();
         std::ofstream(sur) << c.sur;
         std::filesystem::remove(dir / ("case" + std::to_string(i) + ".m3d"));
@@ -472,7 +754,7 @@ int main(int argc, char** argv)
             if (messages.find("cannot be meshed soundly") != std::string::npos)
                 ++check_refused;
             (is_internal ? internal : refused) += 1;
-            ++refused_of_kind[i % 4];
+            ++refused_of_kind[kind];
             verdict = is_internal ? "internal error" : "refused";
         } else {
             m3dcheck::Mesh mesh;
@@ -483,6 +765,15 @@ int main(int argc, char** argv)
                 bool short_edge = false;
                 err = r.ok() ? degenerate(mesh, &short_edge) : r.errors.front();
                 short_edges += err.empty() && short_edge ? 1 : 0;
+                if (err.empty() && short_edge && strip) {
+                    const auto [shortest, longest] = shortest_edge(mesh);
+                    std::printf("case %d: an edge of %.3g beside one of %.3g in its element\n", i, shortest, longest);
+                    if (keep != nullptr) {
+                        std::filesystem::create_directories(keep);
+                        std::filesystem::copy_file(sur, std::filesystem::path(keep) / ("case" + std::to_string(i) + ".sur"),
+                                                   std::filesystem::copy_options::overwrite_existing);
+                    }
+                }
             }
             if (err.empty()) {
                 ++sound;
@@ -491,15 +782,36 @@ int main(int argc, char** argv)
                 verdict = "broken: " + err;
             }
         }
+        if (peer == "gmsh-all" || (peer == "gmsh" && !verdict.empty())) {
+            const std::string theirs = gmsh_verdict(as_drawn, dir, i);
+            if (theirs.empty() && !verdict.empty()) {
+                ++peer_clean_of_kind[kind];
+                verdict += "; Gmsh meshes it cleanly";
+            } else if (!theirs.empty()) {
+                ++peer_failed_of_kind[kind];
+                if (verdict.empty()) {
+                    ++peer_only_fails_of_kind[kind];
+                    std::printf("case %d (kind %d): sound; %s\n", i, kind, theirs.c_str());
+                    if (keep != nullptr) {
+                        std::filesystem::create_directories(keep);
+                        std::ofstream(std::filesystem::path(keep) / ("case" + std::to_string(i) + ".geo")) << c.geo;
+                    }
+                } else {
+                    verdict += "; " + theirs;
+                }
+            }
+        }
         const char* slow = std::getenv("MESHSWEEP_SLOW");
         if (verdict.empty() && slow != nullptr && case_seconds > std::atof(slow))
             verdict = "slow: " + std::to_string(case_seconds) + " s";
         if (!verdict.empty()) {
-            std::printf("case %d (kind %d): %s\n", i, i % 4, verdict.c_str());
+            std::printf("case %d (kind %d): %s\n", i, kind, verdict.c_str());
             if (keep != nullptr) {
                 std::filesystem::create_directories(keep);
                 std::filesystem::copy_file(sur, std::filesystem::path(keep) / ("case" + std::to_string(i) + ".sur"),
                                            std::filesystem::copy_options::overwrite_existing);
+                if (!peer.empty())
+                    std::ofstream(std::filesystem::path(keep) / ("case" + std::to_string(i) + ".geo")) << c.geo;
             }
         }
     }
@@ -507,11 +819,21 @@ int main(int argc, char** argv)
     std::printf("\n%d %soutlines (seed %u): %d sound (%d with an edge under 1 %% of its element's mean), %d broken "
                 "returned as success, %d refused with a message, %d internal errors; the library's check repaired %d "
                 "and refused %d; %.1f s\n",
-                count, plain ? "plain " : kinds ? "kinds " : "", seed, sound, short_edges, broken, refused, internal, repaired, check_refused, seconds);
+                sound + broken + refused + internal, plain ? "plain " : kinds ? "kinds " : strip ? "strip " : "", seed, sound, short_edges, broken, refused, internal, repaired, check_refused, seconds);
     std::printf("refused or internal by kind (0..3): %d %d %d %d; meshed with one step on a subregion's sides %d; "
                 "slowest case %d, %.1f s\n",
                 refused_of_kind[0], refused_of_kind[1], refused_of_kind[2], refused_of_kind[3], one_step, worst_case,
                 worst_seconds);
+    if (!peer.empty()) {
+        std::printf("refused or broken by the library, meshed cleanly by Gmsh, by kind (0..3): %d %d %d %d\n",
+                    peer_clean_of_kind[0], peer_clean_of_kind[1], peer_clean_of_kind[2], peer_clean_of_kind[3]);
+        if (peer == "gmsh-all")
+            std::printf("failed by Gmsh, by kind (0..3): %d %d %d %d; of them meshed soundly by the library: "
+                        "%d %d %d %d\n",
+                        peer_failed_of_kind[0], peer_failed_of_kind[1], peer_failed_of_kind[2], peer_failed_of_kind[3],
+                        peer_only_fails_of_kind[0], peer_only_fails_of_kind[1], peer_only_fails_of_kind[2],
+                        peer_only_fails_of_kind[3]);
+    }
     std::filesystem::remove_all(dir);
     return broken == 0 ? 0 : 1;
 }

@@ -51,28 +51,23 @@ int sequnce_unit_vector(int n, const int32_t* curve_ids, const Point* new_points
                 chain.push_back(cv.nodes_id[m]);
     }
     const int len = static_cast<int>(chain.size());
-    int p = 0, q = 0;
-    double best = -1;
-    for (int a = 0; a < len; ++a)
-        for (int b = a + 1; b < len; ++b) {
-            double d = (Vec3::of(new_points[chain[b]]) - Vec3::of(new_points[chain[a]])).length();
-            if (d > best) {
-                best = d;
-                p = a;
-                q = b;
-            }
-        }
     *nx = *ny = *nz = 0;
-    if (len < 3 || best <= 0)
+    if (len < 3)
         return 1;
-    const Vec3 B = Vec3::of(new_points[chain[p]]);
-    const Vec3 prev = Vec3::of(new_points[chain[(p + len - 1) % len]]);
-    const Vec3 next = Vec3::of(new_points[chain[(p + 1) % len]]);
-    const Vec3 tangent = ((B - prev) + (next - B)) * 0.5;
-    Vec3 normal = tangent.cross(Vec3::of(new_points[chain[q]]) - B);
-    double l = normal.length();
-    if (l > 0)
-        normal = normal * (1.0 / l);
+    // The sense the loop turns in around its whole area (Newell's normal): one corner and the
+    // farthest point from it misjudge a loop whose far corner is sharp, and a hole walked the
+    // wrong way round is meshed over.
+    const Vec3 origin = Vec3::of(new_points[chain[0]]);  // sums of small numbers, wherever the loop lies
+    Vec3 normal;
+    for (int a = 0; a < len; ++a) {
+        const Vec3 p = Vec3::of(new_points[chain[a]]) - origin;
+        const Vec3 q = Vec3::of(new_points[chain[(a + 1) % len]]) - origin;
+        normal = normal + Vec3 {(p.y - q.y) * (p.z + q.z), (p.z - q.z) * (p.x + q.x), (p.x - q.x) * (p.y + q.y)};
+    }
+    const double l = normal.length();
+    if (!(l > 0))
+        return 1;
+    normal = normal * (1.0 / l);
     *nx = normal.x;
     *ny = normal.y;
     *nz = normal.z;

@@ -27,13 +27,7 @@ void qg_stdout(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    // With a callback installed every line goes through it, never past it.
-    if (message_callback != nullptr) {
-        print_message(text);
-        return;
-    }
-    std::fputs(text, stdout);
-    std::fflush(stdout);
+    print_unlogged(text);
 }
 
 int qg_grow_nodes(int needed, int* num_nodes_allocated, QuadGenNode** nodes)

@@ -34,7 +34,7 @@ void qg_set_name(char (&field)[N], const char* text)
     qg_copy_name(field, N, text);
 }
 
-// printf-style text on standard output only (the few diagnostic lines that skip the sink).
+// printf-style text that skips the log: standard output, or the callback when one is installed.
 void qg_stdout(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Grows the node array by a third of its capacity until `needed` fits; new records are zero.

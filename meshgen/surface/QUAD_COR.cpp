@@ -91,7 +91,7 @@ int generate_nodes_and_elements_in_corners(const Patch& patch, int* nn, QuadGenN
         if (!cut)
             return missing(input_points[c].name);
         interior(cut);
-        std::printf("\nMAX_NODES_declared_in_quad_gen_dot_h=%i\n\n", max_nodes_declared);
+        print_unlogged_formatted("\nMAX_NODES_declared_in_quad_gen_dot_h=%i\n\n", max_nodes_declared);
         const int E = append(pointsUV[2 * c - 1].name, corner_uv[k][0], corner_uv[k][1], QG_NODE_POINT);
         if (!E)
             return 0;

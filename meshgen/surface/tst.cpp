@@ -160,8 +160,8 @@ int testPointProjectionOnCell(double x, double y, double z, int num_cells, const
                     v[q][1] = ft.triangle == 1 ? c.vertex[1] : c.vertex[2];
                     v[q][2] = ft.triangle == 1 ? c.vertex[2] : c.vertex[3];
                 }
-                std::printf(" First  cell vertices:   %8i  %8i  %8i\n", v[0][0], v[0][1], v[0][2]);
-                std::printf(" Second cell vertices:   %8i  %8i  %8i\n", v[1][0], v[1][1], v[1][2]);
+                print_unlogged_formatted(" First  cell vertices:   %8i  %8i  %8i\n", v[0][0], v[0][1], v[0][2]);
+                print_unlogged_formatted(" Second cell vertices:   %8i  %8i  %8i\n", v[1][0], v[1][1], v[1][2]);
                 bool shared = false;
                 for (int a : v[0])
                     for (int b : v[1])

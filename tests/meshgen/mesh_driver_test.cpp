@@ -132,8 +132,8 @@ TEST(MeshDriver, PathChecks)
         if (!c.accepted) {
             char expected[1024];
             std::snprintf(expected, sizeof expected, c.printed, path.c_str());
-            EXPECT_NE(out.find(expected), std::string::npos) << c.name << out;
-            EXPECT_EQ(out.find("Problem name"), std::string::npos);
+            EXPECT_TRUE(messages.contains(expected)) << c.name << messages.text();
+            EXPECT_EQ(out, "") << c.name;
         } else {
             EXPECT_TRUE(messages.contains("\nProblem name: " + path + "\n\n"));
         }
@@ -142,19 +142,17 @@ TEST(MeshDriver, PathChecks)
     testing::internal::CaptureStdout();
     EXPECT_EQ(generate(scratch_folder() + "/missing.sur"), 1);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find(" No such file: " + scratch_folder() + "/missing.sur\n"), std::string::npos) << out;
+    EXPECT_TRUE(messages.contains(" No such file: " + scratch_folder() + "/missing.sur\n")) << messages.text();
     // With a callback installed the banner goes through it alone.
     EXPECT_TRUE(messages.contains(" ****************** Tessaline 4.0       ***********\n"));
-    EXPECT_EQ(out.find("Tessaline 4.0"), std::string::npos) << out;
+    EXPECT_EQ(out, "");
 
     // Not a plain file behind the name: a folder, a device.
     std::filesystem::create_directory(scratch_folder() + "/folder.sur");
     std::filesystem::create_symlink("/dev/zero", scratch_folder() + "/zero.sur");
     for (const char* name : {"/folder.sur", "/zero.sur"}) {
-        testing::internal::CaptureStdout();
         EXPECT_EQ(generate(scratch_folder() + name), 1);
-        out = testing::internal::GetCapturedStdout();
-        EXPECT_NE(out.find(" No such file: " + scratch_folder() + name), std::string::npos) << out;
+        EXPECT_TRUE(messages.contains(" No such file: " + scratch_folder() + name)) << messages.text();
     }
 
     testing::internal::CaptureStdout();
@@ -164,6 +162,75 @@ TEST(MeshDriver, PathChecks)
     out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(messages.contains("\n Usage: ...>tessalin.exe  *.sur\n"));
     EXPECT_EQ(MessageCapture::text().substr(MessageCapture::text().size() - 20), "Fatal error occurred");
+}
+
+// With a callback installed, every line of a failing run reaches it and nothing reaches the
+// process's standard output or error (a window program has no console to show them on); without
+// one the same lines are printed, as the command-line tool shows them.
+TEST(MeshDriver, WithACallbackNothingPassesIt)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = scratch_folder() + "/unlogged";
+    fs::create_directories(folder);
+    const std::string good = folder + "/good.sur", missing = folder + "/missing.sur", text = folder + "/model.txt";
+    write_file("unlogged/good.sur", GOOD);
+    write_file("unlogged/model.txt", GOOD);
+    // A log whose folder is gone, and a log that is the input itself.
+    const std::string lost = folder + "/lost.sur", same = folder + "/same.sur";
+    write_file("unlogged/lost.sur", GOOD);
+    fs::create_symlink(folder + "/gone/lost.LOG", folder + "/lost.LOG");
+    write_file("unlogged/same.sur", GOOD);
+    fs::create_hard_link(same, folder + "/same.LOG");
+    // An arc whose middle point lies on its chord: a property of the input, not an internal fault.
+    const std::string flat = folder + "/flat.sur";
+    write_file("unlogged/flat.sur",
+               "Flat arc\nPOINTS\nP1 0 0 0\nP2 4 0 0\nP3 4 2 0\nP4 2 2 0\nP5 0 2 0\nCURVES\nQL1 P1 P2 STEP 0.5\n"
+               "QL2 P2 P3 STEP 0.5\nC3 P3 P4 P5 STEP 0.5\nQL4 P5 P1 STEP 0.5\n"
+               "SUBREGIONS\nR1 PLANE QL1 QL2 C3 QL4 REF 0.25\nEND\n");
+    struct Case {
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {missing, " No such file: " + missing + "\n"},
+        {text, " File: " + text + " is not a valid input data file.\n"},
+        {lost, " Cannot write the log file " + folder + "/lost.LOG: No such file or directory.\n"},
+        {same, " Cannot write the log file " + folder + "/same.LOG: it is the input file " + same},
+        {flat, "Draw it as a straight line, or give it a middle point off that chord."},
+        {"", "\n Usage: ...>tessalin.exe  *.sur\n"},
+    };
+    static std::string received;
+    SetMessageCallback([](const char* message) { received += message; });
+    for (const Case& c : cases) {
+        received.clear();
+        std::fflush(stdout);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        std::string path = c.path;
+        char* argv[] = {const_cast<char*>("tessaline"), path.data(), nullptr};
+        const int result = GenerateQuads(path.empty() ? 1 : 2, argv);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const std::string out = testing::internal::GetCapturedStdout(), err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, 1) << c.path;
+        EXPECT_EQ(out, "") << c.path;
+        EXPECT_EQ(err, "") << c.path;
+        EXPECT_NE(received.find(" *  Generator of quadrilateral finite element meshes *\n"), std::string::npos);
+        EXPECT_NE(received.find(c.expected), std::string::npos) << c.path << "\n" << received;
+        EXPECT_EQ(received.find("nternal error"), std::string::npos) << c.path << "\n" << received;
+        EXPECT_EQ(received.substr(received.size() - 20), "Fatal error occurred") << c.path;
+    }
+    SetMessageCallback(nullptr);
+
+    // Without a callback the command-line tool's reader sees them on standard output.
+    for (const Case& c : {cases[0], cases[1], cases[2]}) {
+        testing::internal::CaptureStdout();
+        std::string path = c.path;
+        char* argv[] = {const_cast<char*>("tessaline"), path.data(), nullptr};
+        EXPECT_EQ(GenerateQuads(2, argv), 1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(" ****************** Tessaline 4.0       ***********\n"), std::string::npos);
+        EXPECT_NE(out.find(c.expected), std::string::npos) << out;
+    }
 }
 
 TEST(MeshDriver, LogBesideTheInput)

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,11 +59,94 @@ TEST(MeshCheckEndToEnd, OutlinesWithUnequalStepsMeshSoundly)
         {"reflex_l_shape.sur",
          polygon_region({{0, 0, 0}, {L_w, 0, 0}, {L_w, L_y, 0}, {L_x, L_y, 0}, {L_x, L_h, 0}, {0, L_h, 0}},
                         L_w * L_y + L_x * (L_h - L_y))},
+        // Gave an element 254 mm long and 14 um wide between two nodes the mesher placed.
+        {"sliver_strip.sur", polygon_region({{0, 0, 0}, {17.3, 0, 0}, {17.3, 0.51, 0}, {0, 0.51, 0}}, 17.3 * 0.51)},
     };
     for (const Case& c : cases) {
         MeshRun r;
         mesh_and_check(c.file, fixture(c.file), c.region, &r);
         expect_no_degenerate_elements(c.file, r.mesh);
+    }
+}
+
+namespace {
+
+// The outline and holes of a fixture of straight sides and arcs (start, middle, end), read by
+// the test itself: the rectangle, each hole a polygon or a circle of four arcs.
+m3dcheck::Region region_of_fixture(const std::string& sur, const m3dcheck::Mesh& mesh)
+{
+    std::istringstream in(sur);
+    std::map<std::string, Vec> points;
+    std::map<std::string, std::vector<std::string>> curves;
+    std::vector<std::vector<std::string>> loops;
+    std::string section, line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;)
+            w.push_back(word);
+        if (w.size() == 1) {
+            section = w[0];
+        } else if (section == "POINTS" && w.size() >= 4) {
+            points[w[0]] = {std::stod(w[1]), std::stod(w[2]), std::stod(w[3])};
+        } else if (section == "CURVES") {
+            curves[w[0]] = std::vector<std::string>(w.begin() + 1, std::find(w.begin(), w.end(), "STEP"));
+        } else if (section == "SUBREGIONS") {
+            const auto end = std::find(w.begin(), w.end(), "REF");
+            loops.emplace_back(w.begin() + (w[1] == "PLANE" ? 2 : 1), end);
+        }
+    }
+    m3dcheck::Region region;
+    for (size_t l = 0; l < loops.size(); ++l) {
+        std::vector<m3dcheck::Segment> loop;
+        std::vector<Vec> corners;
+        Vec centre {};
+        for (const std::string& c : loops[l]) {
+            const auto& on = curves.at(c);
+            const Vec a = points.at(on.front()), b = points.at(on.back());
+            corners.push_back(a);
+            if (on.size() == 2) {
+                loop.push_back(m3dcheck::line(a, b));
+                continue;
+            }
+            const Vec m = points.at(on[1]);
+            const double det = 2 * ((m[0] - a[0]) * (b[1] - a[1]) - (m[1] - a[1]) * (b[0] - a[0]));
+            const double am = (m[0] - a[0]) * (m[0] + a[0]) + (m[1] - a[1]) * (m[1] + a[1]);
+            const double ab = (b[0] - a[0]) * (b[0] + a[0]) + (b[1] - a[1]) * (b[1] + a[1]);
+            centre = {(am * (b[1] - a[1]) - ab * (m[1] - a[1])) / det, (ab * (m[0] - a[0]) - am * (b[0] - a[0])) / det, 0};
+            loop.push_back(m3dcheck::arc(a, b, centre));
+        }
+        region.boundaries.push_back(loop);
+        double area = 0;
+        if (loop.front().arc) {
+            area = -circle_polygon_area(mesh, centre, std::hypot(corners[0][0] - centre[0], corners[0][1] - centre[1]));
+        } else {
+            for (size_t k = 0; k < corners.size(); ++k)
+                area += 0.5 * (corners[k][0] * corners[(k + 1) % corners.size()][1]
+                               - corners[(k + 1) % corners.size()][0] * corners[k][1]);
+            area = l == 0 ? std::fabs(area) : -std::fabs(area);
+        }
+        region.area += area;
+    }
+    return region;
+}
+
+}  // namespace
+
+// Rectangles with eleven holes (triangles, squares, round) where a retried cut gave a mesh
+// lying over a round hole, returned as sound.
+TEST(MeshCheckEndToEnd, ElevenHolesNeverMeshedOver)
+{
+    for (const char* file : {"eleven_holes_round_covered.sur", "eleven_holes_round_covered_2.sur"}) {
+        const std::string sur = fixture(file);
+        MeshRun r = mesh(file, sur);
+        ASSERT_EQ(r.result, 0) << file << "\n"
+                               << r.messages.substr(r.messages.size() > 3000 ? r.messages.size() - 3000 : 0);
+        const m3dcheck::Region region = region_of_fixture(sur, r.mesh);
+        ASSERT_EQ(region.boundaries.size(), 12u);
+        const m3dcheck::Report report = m3dcheck::check(r.mesh, region);
+        EXPECT_TRUE(report.ok()) << file << "\n" << report.text();
+        expect_no_degenerate_elements(file, r.mesh);
     }
 }
 

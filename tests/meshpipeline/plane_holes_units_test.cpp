@@ -401,6 +401,32 @@ struct SplitCase {
     }
 };
 
+// The sense a loop turns in (which way round a hole is walked when its subregion is split): a
+// pentagon whose farthest corners meet sharp ones, walked either way, near the origin and a
+// thousand kilometres from it.
+TEST(HoleSense, ALoopTurnsAsItsAreaDoes)
+{
+    const double corners[5][2] = {{2.08, 1.17}, {5.48, 6.75}, {8.0, 7.87}, {4.52, 9.5}, {3.17, 3.0}};
+    for (const double shift : {0.0, 1e6}) {
+        MeshModel m;
+        MessageCapture messages;
+        for (int k = 0; k < 5; ++k)
+            m.point(("P" + std::to_string(k + 1)).c_str(), corners[k][0] + shift, corners[k][1] + shift);
+        for (int k = 0; k < 5; ++k) {
+            const std::string a = "P" + std::to_string(k + 1), b = "P" + std::to_string((k + 1) % 5 + 1);
+            m.curve(("QL" + std::to_string(k + 1)).c_str(), {a.c_str(), b.c_str()}, 20);
+        }
+        m.patch("R1", PATCH_PLANE, {{"QL1", "QL2", "QL3", "QL4", "QL5"}});
+        ASSERT_EQ(m.discretise(), 1) << messages.text();
+        const int32_t ahead[6] = {0, 1, 2, 3, 4, 5}, back[6] = {0, -5, -4, -3, -2, -1};
+        double nx = 0, ny = 0, nz = 0;
+        ASSERT_EQ(sequnce_unit_vector(5, ahead, m.new_points.data(), m.curves, &nx, &ny, &nz), 1);
+        EXPECT_NEAR(nz, 1, 1e-9) << shift;
+        ASSERT_EQ(sequnce_unit_vector(5, back, m.new_points.data(), m.curves, &nx, &ny, &nz), 1);
+        EXPECT_NEAR(nz, -1, 1e-9) << shift;
+    }
+}
+
 TEST(HoleSplit, BothHalvesCurveListsForEitherHoleSense)
 {
     for (bool clockwise : {false, true}) {
