@@ -418,10 +418,12 @@ void TypingAfterEveryMenuWindow(bool windowManager)
         ASSERT_TRUE(screen.RunCommand("redraw"));
         std::vector<std::string> after = history(before.size() + 1);
         // What ran since: the item's own command (if it records one) and "redraw", besides the
-        // copies of the history (each copy holds the commands before its own).
+        // copies of the history (each copy holds the commands before its own) and the Escapes
+        // that closed menus and windows (one reaching the view is "unselectall").
         std::vector<std::string> ran(after.begin() + static_cast<std::ptrdiff_t>(std::min(before.size(), after.size())),
                                      after.end());
         std::erase(ran, "commandhistory");
+        std::erase(ran, "unselectall");
         EXPECT_TRUE(!ran.empty() && ran.back() == "redraw" && ran.size() <= 2u && !NewWindow(screen, alone))
             << screen.Judge("typed", AssertionFailure() << "typing \"redraw\" ran: " << ::testing::PrintToString(ran))
                    .message();
