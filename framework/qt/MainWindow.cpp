@@ -1,6 +1,7 @@
 #include "framework/qt/MainWindow.h"
 
 #include "framework/qt/ChildWindow.h"
+#include "framework/qt/MenuBarFocus.h"
 #include "framework/qt/StatusPane.h"
 
 #include <QAbstractEventDispatcher>
@@ -9,6 +10,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -51,6 +53,10 @@ CQtMainWindow::CQtMainWindow(QWidget* parent) : QMainWindow(parent)
     // A window manager maximises within moments; only when none did is the size ours to set.
     FitTimer->setInterval(100);
     connect(FitTimer, &QTimer::timeout, this, &CQtMainWindow::FitMaximisedToScreen);
+    new CMenuBarFocus(*menuBar(), [this]() -> QWidget* {
+        QMdiSubWindow* active = Mdi->activeSubWindow();
+        return active && active->widget() ? active->widget() : nullptr;
+    });
 }
 
 void CQtMainWindow::changeEvent(QEvent* event)

@@ -3,11 +3,13 @@
 // an OK with nothing selected says so, and supports and load arrows are drawn to the frame's
 // size without Graphic Scales.
 #include "tests/screen/screen_boxes.h"
+#include "tests/support/ScreenMenus.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -341,6 +343,108 @@ TEST(NewModelScreen, TheFirstClickAfterEveryMenuDialogSelects)
 TEST(NewModelScreen, TheFirstClickAfterEveryMenuDialogSelectsWithoutAWindowManager)
 {
     FirstClickAfterEveryMenuDialog(false);
+}
+
+// Items chosen as ScreenMenus chooses them: the menu opened by its key letter (Alt+letter), the
+// item clicked. Each window one opens is closed with Escape, and any box after it too.
+struct MenuWindow {
+    const char* Path;
+    bool OpensWindow;
+};
+const MenuWindow MenuWindows[] = {
+    {"View > Select by IDs > Nodes...", true},
+    {"Input Data > Load Cases...", true},
+    {"Settings > Vertical Axis...", true},
+    {"Analysis > Analysis Result > Support Reactions...", true},
+    {"Help > About Trelvo...", true},
+    {"View > Redraw", false},
+};
+
+std::vector<std::string> HistoryLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// After each window of the table, "redraw" typed runs, and nothing else does. Before, a menu
+// opened by its key letter left the menu bar with the keyboard when its item opened a window;
+// back in the model window every letter typed opened a menu by its key letter and ran what it met
+// there (Settings > Edit/Run Toolbar, Loads > Area Loads), where the user typed a command.
+void TypingAfterEveryMenuWindow(bool windowManager)
+{
+    RealScreen screen(WithWindowManager(windowManager));
+    std::optional<Portal> portal;
+    ASSERT_NO_FATAL_FAILURE(StartWithPortal(screen, portal));
+    const auto main = screen.MainWindow();
+    ASSERT_TRUE(main);
+    trelvo::test::ScreenMenus menus(screen);
+    const std::set<unsigned long> alone = WindowIds(screen);
+    // The command history as F4 copies it, once it holds more than `known` lines (F4 adds its own).
+    auto history = [&](std::size_t known) {
+        std::vector<std::string> lines;
+        screen.WaitUntil([&] {
+            screen.Key("F4");
+            lines = HistoryLines(screen.ClipboardText(std::chrono::seconds(2)).value_or(""));
+            return lines.size() > known;
+        });
+        return lines;
+    };
+    std::vector<std::string> before = history(0);
+    for (const MenuWindow& item : MenuWindows) {
+        SCOPED_TRACE(item.Path);
+        ASSERT_TRUE(menus.Choose(item.Path));
+        if (item.OpensWindow) {
+            ASSERT_TRUE(screen.WaitUntil([&] { return NewWindow(screen, alone).has_value(); }))
+                << screen.Judge("no-window", AssertionFailure() << "no window opened").message();
+            ASSERT_TRUE(screen.WaitUntil([&] {
+                if (const auto left = NewWindow(screen, alone)) {
+                    screen.Activate(*left);
+                    screen.Key("Escape");
+                    screen.WaitForNoWindow(*left, std::chrono::seconds(2));
+                    return false;
+                }
+                return true;
+            })) << screen.Judge("stayed", AssertionFailure() << "the window did not close").message();
+        }
+        EXPECT_TRUE(screen.WaitUntil([&] { return screen.HasKeyboard(*main); }, std::chrono::seconds(10)))
+            << screen.Judge("keyboard", AssertionFailure() << "the keyboard did not come back").message();
+        ASSERT_TRUE(screen.RunCommand("redraw"));
+        std::vector<std::string> after = history(before.size() + 1);
+        // What ran since: the item's own command (if it records one) and "redraw", besides the
+        // copies of the history (each copy holds the commands before its own) and the Escapes
+        // that closed menus and windows (one reaching the view is "unselectall").
+        std::vector<std::string> ran(after.begin() + static_cast<std::ptrdiff_t>(std::min(before.size(), after.size())),
+                                     after.end());
+        std::erase(ran, "commandhistory");
+        std::erase(ran, "unselectall");
+        EXPECT_TRUE(!ran.empty() && ran.back() == "redraw" && ran.size() <= 2u && !NewWindow(screen, alone))
+            << screen.Judge("typed", AssertionFailure() << "typing \"redraw\" ran: " << ::testing::PrintToString(ran))
+                   .message();
+        for (auto left = NewWindow(screen, alone); left; left = NewWindow(screen, alone)) {
+            screen.Activate(*left);
+            screen.Key("Escape");
+            if (!screen.WaitForNoWindow(*left, std::chrono::seconds(5)))
+                break;
+        }
+        before = after;
+    }
+}
+
+TEST(NewModelScreen, TypingAfterEveryMenuWindowRunsTheCommandTyped)
+{
+    TypingAfterEveryMenuWindow(true);
+}
+
+TEST(NewModelScreen, TypingAfterEveryMenuWindowRunsTheCommandTypedWithoutAWindowManager)
+{
+    TypingAfterEveryMenuWindow(false);
 }
 
 
