@@ -177,6 +177,16 @@ public:
     std::string LastTable;  // the text the last table copied
 };
 
+// The program's windows now, titles and places, for a failure's message.
+std::string WindowList(const RealScreen& screen)
+{
+    std::ostringstream out;
+    for (const auto& w : screen.Windows())
+        out << "\"" << w.Title << "\" at " << w.Rect.X << "," << w.Rect.Y << " " << w.Rect.Width << "x"
+            << w.Rect.Height << "; ";
+    return out.str();
+}
+
 // The middle one of the three buttons at the foot of a dialog (OK, Run, Cancel): Run.
 AssertionResult ClickRun(RealScreen& screen, const RealScreen::WindowInfo& dialog, const std::string& step)
 {
@@ -413,7 +423,13 @@ TEST(RunsScreen, ResponseSpectrumResultsComeBackWithTheModel)
     auto row = [&](int k) { return spectrum->Rect.Y + 19 + 28 * k; };
     for (int k : {0, 2, 4}) {
         screen.Click(fieldX, row(k));
-        ASSERT_TRUE(screen.WaitUntil([&] { return !screen.OpenPopups().empty(); })) << screen.SaveShot("no-list");
+        // Once in some hundred runs under load the dialog was gone by the first click, closed as
+        // by OK (its settings kept, no run): say where the click went and what was on the screen.
+        ASSERT_TRUE(screen.WaitUntil([&] { return !screen.OpenPopups().empty(); }))
+            << screen.SaveShot("no-list") << "\nclicked at " << fieldX << "," << row(k) << " in the dialog found at "
+            << spectrum->Rect.X << "," << spectrum->Rect.Y << " " << spectrum->Rect.Width << "x"
+            << spectrum->Rect.Height << "; windows now: " << WindowList(screen)
+            << "\nhistory:\n" << session.History("spectrumanalysis");
         screen.Key("Down");
         screen.Key("Return");
         ASSERT_TRUE(screen.WaitUntil([&] { return screen.OpenPopups().empty(); }));
