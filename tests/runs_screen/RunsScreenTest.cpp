@@ -177,6 +177,36 @@ public:
     std::string LastTable;  // the text the last table copied
 };
 
+// A spectrum list's next row chosen: the list opened by a click, Down, and Return while the list
+// is open. Under load the program may take the click's release late; the list then reads it as a
+// button let go over its own row and closes at once, Down chooses the next row in the closed
+// field, and a Return would be the dialog's OK.
+AssertionResult ChooseNextInList(RealScreen& screen, int x, int y, const std::string& step)
+{
+    screen.Click(x, y);
+    std::vector<RealScreen::WindowInfo> lists;
+    if (!screen.WaitUntil([&] { return !(lists = screen.OpenPopups()).empty(); }))
+        return screen.Judge(step + "-no-list", AssertionFailure() << "the list did not open");
+    // The open list's picture once it stands, then Down: shown as the highlight moved in the list,
+    // or the list gone.
+    const ScreenRect list = lists.front().Rect;
+    ScreenImage before = screen.Grab();
+    screen.WaitUntil([&] {
+        const ScreenImage now = screen.Grab();
+        const bool stands = now.Differing(before, list) == 0;
+        before = now;
+        return stands;
+    });
+    screen.Key("Down");
+    if (!screen.WaitUntil([&] { return screen.OpenPopups().empty() || screen.Grab().Differing(before, list) > 0; }))
+        return screen.Judge(step + "-no-down", AssertionFailure() << "Down moved nothing in the list");
+    if (!screen.OpenPopups().empty())
+        screen.Key("Return");
+    if (!screen.WaitUntil([&] { return screen.OpenPopups().empty(); }))
+        return screen.Judge(step + "-list-stayed", AssertionFailure() << "the list stayed open");
+    return AssertionSuccess();
+}
+
 // The program's windows now, titles and places, for a failure's message.
 std::string WindowList(const RealScreen& screen)
 {
@@ -421,19 +451,8 @@ TEST(RunsScreen, ResponseSpectrumResultsComeBackWithTheModel)
     screen.Activate(*spectrum);
     const int fieldX = spectrum->Rect.X + spectrum->Rect.Width * 2 / 3;
     auto row = [&](int k) { return spectrum->Rect.Y + 19 + 28 * k; };
-    for (int k : {0, 2, 4}) {
-        screen.Click(fieldX, row(k));
-        // Once in some hundred runs under load the dialog was gone by the first click, closed as
-        // by OK (its settings kept, no run): say where the click went and what was on the screen.
-        ASSERT_TRUE(screen.WaitUntil([&] { return !screen.OpenPopups().empty(); }))
-            << screen.SaveShot("no-list") << "\nclicked at " << fieldX << "," << row(k) << " in the dialog found at "
-            << spectrum->Rect.X << "," << spectrum->Rect.Y << " " << spectrum->Rect.Width << "x"
-            << spectrum->Rect.Height << "; windows now: " << WindowList(screen)
-            << "\nhistory:\n" << session.History("spectrumanalysis");
-        screen.Key("Down");
-        screen.Key("Return");
-        ASSERT_TRUE(screen.WaitUntil([&] { return screen.OpenPopups().empty(); }));
-    }
+    for (int k : {0, 2, 4})
+        ASSERT_TRUE(ChooseNextInList(screen, fieldX, row(k), "spectrum-list")) << "windows now: " << WindowList(screen);
     screen.Click(fieldX, row(1));
     screen.Key("ctrl+a");
     screen.Type("1");
@@ -770,14 +789,8 @@ TEST(RunsScreen, AMassAddedAfterASpectrumRunTakesItsCombinationsWithIt)
             // takes the library's first spectrum, and X the factor 1.
             const int fieldX = spectrum->Rect.X + spectrum->Rect.Width * 2 / 3;
             auto row = [&](int k) { return spectrum->Rect.Y + 19 + 28 * k; };
-            for (int k : {0, 2, 4}) {
-                screen.Click(fieldX, row(k));
-                ASSERT_TRUE(screen.WaitUntil([&] { return !screen.OpenPopups().empty(); }))
-                    << screen.SaveShot(step + "-no-list");
-                screen.Key("Down");
-                screen.Key("Return");
-                ASSERT_TRUE(screen.WaitUntil([&] { return screen.OpenPopups().empty(); }));
-            }
+            for (int k : {0, 2, 4})
+                ASSERT_TRUE(ChooseNextInList(screen, fieldX, row(k), step + "-list"));
             screen.Click(fieldX, row(1));
             screen.Key("ctrl+a");
             screen.Type("1");
