@@ -5,7 +5,6 @@
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/WinApp.h"
-#include "libs/zelFEM/CpqStructFile.h"
 
 void OnLockModel(CMainDoc& document)
 {
@@ -13,10 +12,8 @@ void OnLockModel(CMainDoc& document)
         AfxMessageBox("By running this command, results will no longer be protected.\nDo you want to continue?",
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    // The mark is saved with the model but changes no result: the results stay the model's.
-    const pqModelFingerprint before = ModelFingerprintOf(document);
+    // The mark is saved with the model but no run reads it: the results stand.
     document.ModelLocked = document.ModelLocked == 0 ? 1 : 0;
-    document.RestampKeptResults(before);
 }
 
 void OnUpdateLockModel(CMainDoc& document, CCmdUI* ui)
@@ -44,7 +41,7 @@ void OnUndo(CMainDoc& document)
     FollowCaseCounts(document, cases);
     FollowUnitsInGraphicScales(document, units);
     document.SetModifiedFlag(TRUE);
-    document.ClearResult();
+    document.SettleResults();
     document.CommandState.PickedNodes.clear();
     document.UpdateAllViews(nullptr, -1);
 }
@@ -57,7 +54,7 @@ void OnRedo(CMainDoc& document)
     FollowCaseCounts(document, cases);
     FollowUnitsInGraphicScales(document, units);
     document.SetModifiedFlag(TRUE);
-    document.ClearResult();
+    document.SettleResults();
     document.UpdateAllViews(nullptr, -1);
 }
 

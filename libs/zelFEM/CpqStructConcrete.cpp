@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "libs/zelFEM/CpqStructFile.h"
+#include "libs/zelFEM/AnalysisInputFingerprint.h"
 #include "libs/zelFEM/ConcreteColumnDesign.h"
 #include "libs/zelFEM/ConcretePlateDesign.h"
 #include "libs/zelFEM/CpqStruct.h"
@@ -354,9 +354,10 @@ void CheckBarIndexes(const CpqStruct& m, const pqBarDatabase& db)
 void CpqStruct::CalcRcBeamEnvelop()
 {
     BeamRcEnvelopes.clear();
+    m_envelopeCombinations = DesignCombinations(*this, true);
     if (!HasStaticSolution())
         return;
-    const std::vector<size_t> combos = DesignCombinations(*this, true);
+    const std::vector<size_t>& combos = m_envelopeCombinations;
     if (combos.empty())
         return;
     BeamRcEnvelopes.resize(Beams.size());
@@ -400,6 +401,14 @@ void CpqStruct::CalcRcBeamEnvelop()
     }
 }
 
+void CpqStruct::RefreshDesignEnvelopes()
+{
+    if (DesignCombinations(*this, true) == m_envelopeCombinations)
+        return;
+    CalcRcBeamEnvelop();
+    CalcRcWoodArmerMoment();
+}
+
 void CpqStruct::CalcRcWoodArmerMoment()
 {
     WoodArmerMoments.clear();
@@ -409,6 +418,7 @@ void CpqStruct::CalcRcWoodArmerMoment()
 
 int CpqStruct::ExecuteConcreteDesign()
 {
+    ClearStaleResults();  // never a design of static results of another state
     ClearConcreteResult();
     const int32_t code = ConcreteDesignOptions.DesignCode;
     if (!IsConcreteDesignCodeAvailable(code))
@@ -547,6 +557,6 @@ int CpqStruct::ExecuteConcreteDesign()
         list_msg(plates, "");
     }
     if (log) log->flush();
-    ResultStamps.Concrete = ModelFingerprintOf(*this);
+    ResultStamps.Concrete = AnalysisInputFingerprint(*this, pqResultFamily::Concrete);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <unordered_map>
 
+#include "libs/zelFEM/AnalysisInputFingerprint.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/FrequencyAnalysisAdapter.h"
 #include "libs/zelFEM/ModalCombination.h"
@@ -86,6 +87,7 @@ std::array<double, 3> ModalBaseShear(const pqResponseSpectrumResult& r, int d)
 
 void CpqStruct::ConvertInertiaForces()
 {
+    ClearStaleResults();  // never the responses of modes of another state
     if (EigenResults.empty())
         throw pqException("Run the frequency analysis before the response spectrum analysis.");
     const pqResponseSpectrumSettings& rs = ResponseSpectrumSettings;
@@ -186,6 +188,9 @@ void CpqStruct::ConvertInertiaForces()
         results.push_back(std::move(r));
     }
     ResponseSpectrumResults = std::move(results);
+    ResultStamps.Spectrum = AnalysisInputFingerprint(*this, pqResultFamily::Spectrum);
+    // A combination with a spectrum part holds the responses before these.
+    ClearStaleResults();
     list_msg("Response spectrum modal responses completed", "");
 }
 

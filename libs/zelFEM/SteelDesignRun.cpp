@@ -9,7 +9,7 @@
 #include <memory>
 #include <set>
 
-#include "libs/zelFEM/CpqStructFile.h"
+#include "libs/zelFEM/AnalysisInputFingerprint.h"
 #include "libs/zelFEM/SteelMemberDesign.h"
 #include "libs/zelFEM/pqUnitTable.h"
 #include "libs/zelFEM/solver/FeThreadPolicy.h"
@@ -387,6 +387,7 @@ void ShowEachCheckWhereItGoverns(const CpqStruct& m, const MemberDesignInput& d,
 
 int CpqStruct::ExecuteSteelDesign()
 {
+    ClearStaleResults();  // never a design of static results of another state
     ClearSteelResult();
     const RunContext c = Prepare(*this);
     const bool usePool = SteelDesignOptions.ChooseFromPool();
@@ -473,7 +474,7 @@ int CpqStruct::ExecuteSteelDesign()
         results.push_back(std::move(o.result));
     }
     SteelResults = std::move(results);
-    ResultStamps.Steel = ModelFingerprintOf(*this);
+    ResultStamps.Steel = AnalysisInputFingerprint(*this, pqResultFamily::Steel);
     tell(pqFormat("Steel design completed: %zu members designed, %d of them fail.", SteelResults.size(), failing));
     if (log)
         log->flush();
