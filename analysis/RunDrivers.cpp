@@ -454,7 +454,10 @@ bool RunFrequencyAnalysis(CMainDoc* document, bool checkpoint, bool forMassTable
     if (!OpenLog(doc))
         return false;
 
-    doc.ClearStaleResults();
+    // The masses of the mass table alone are no family's results: the rule is left to the
+    // command that shows them.
+    if (!forMassTable)
+        doc.ClearStaleResults();
     const pqModelFingerprint analysed = AnalysisInputFingerprint(doc, pqResultFamily::Frequency);
     const bool truss = IsTrussModel(doc);
     std::vector<pqRels> keptReleases;
@@ -485,7 +488,8 @@ bool RunFrequencyAnalysis(CMainDoc* document, bool checkpoint, bool forMassTable
         doc.CaseLoads = std::move(keptCaseLoads);
     if (doc.ResultStamps.Frequency)
         doc.ResultStamps.Frequency = analysed;
-    doc.ClearStaleResults();  // what was built on the modes before
+    if (!forMassTable)
+        doc.ClearStaleResults();  // what was built on the modes before
     CloseLog(doc, failure, !refused);
     if (checkpoint)
         doc.CheckPoint();

@@ -2,6 +2,9 @@
 #include "commands/CommandEntries.h"
 #include "commands/ModelSettingsCommands.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/WinApp.h"
@@ -78,7 +81,11 @@ void OnClearUndoRedo(CMainDoc& document)
 
 void OnClearResults(CMainDoc& document)
 {
-    document.NotifyModelChanged(0x3F80000);
+    // The one command that takes results whose input stands: the user asks for it.
+    const bool had = std::any_of(std::begin(pqResultFamilies), std::end(pqResultFamilies),
+                                 [&](pqResultFamily f) { return document.HasResults(f); });
+    document.ClearResult();
+    document.NotifyModelChanged(had ? -1 : 0x3F80000);
 }
 
 void OnModelIntegrity(CMainDoc& document)

@@ -423,7 +423,7 @@ bool CpqStruct::HasResults(pqResultFamily family) const
 {
     switch (family) {
     case pqResultFamily::Frequency:
-        return !EigenResults.empty();
+        return !EigenResults.empty() || !CalculatedMasses.empty();
     case pqResultFamily::Spectrum:
         return !ResponseSpectrumResults.empty();
     case pqResultFamily::Static:
