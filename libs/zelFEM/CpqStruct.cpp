@@ -471,14 +471,15 @@ void CpqStruct::ChangeUnits(const pqUnit& to)
 {
     ClearStaleResults();
     const pqUnit from = Units;
-    // A quantity whose results the new units do not convert would keep numbers of the old unit.
+    // A quantity whose unit changes and whose results the new units do not convert would keep
+    // numbers of the old unit; the options alone convert nothing.
     bool converts = true;
     bool changed = false;
-    for (int j = 0; j < UnitSlotCount; ++j) {
-        changed = changed || to.UnitIds[j] != from.UnitIds[j];
-        if (to.UnitOptions[j] != from.UnitOptions[j] || (to.UnitOptions[j] == 0 && to.UnitIds[j] != from.UnitIds[j]))
-            converts = false;
-    }
+    for (int j = 0; j < UnitSlotCount; ++j)
+        if (to.UnitIds[j] != from.UnitIds[j]) {
+            changed = true;
+            converts = converts && to.UnitOptions[j] != 0;
+        }
     ConvertUnits(from, to);
     Units = to;
     if (!converts) {

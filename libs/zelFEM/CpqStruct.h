@@ -236,9 +236,10 @@ public:
     unsigned ClearStaleResults();
     // Puts the units `to` in place of the model's: every value converts (ConvertUnits). The
     // static, frequency and spectrum results that were the model's convert with it and stay
-    // the model's, where `to` converts the results of every quantity that changes (its
-    // UnitOptions); otherwise every result goes. Design results, which hold their values in the
-    // units they were designed in, go whenever a unit changes.
+    // the model's, where `to` converts the results of every quantity whose unit changes (its
+    // UnitOptions); otherwise every result goes. A change of the options or precisions alone
+    // keeps them. Design results, which hold their values in the units they were designed in,
+    // go whenever a unit changes.
     void ChangeUnits(const pqUnit& to);
 
     bool HasStaticSolution() const;     // the first combination holds nodal displacements
