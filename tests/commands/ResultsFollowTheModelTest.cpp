@@ -391,3 +391,52 @@ TEST_F(ResultsFollowTheModel, ResultsKeptAcrossAnEditAreNeverSealedAsTheNewState
     EXPECT_NE(doc.LeftOutResults.find("static results computed for another state of the model"), std::string::npos)
         << doc.LeftOutResults;
 }
+
+// The routes that change only what no run reads, each on frame3d solved and saved, nothing
+// selected: the results stay, and the next opening takes them as the model's (before, the whole
+// lines these settings share with others made the saved results another state's).
+TEST_F(ResultsFollowTheModel, RoutesThatChangeNothingARunReadsKeepTheSavedResults)
+{
+    const struct Route {
+        const char* name;
+        UINT command;
+        const char* dialog;
+        AcceptEveryDialog::Values values;
+        std::function<bool(const CMainDoc&)> changed;
+    } routes[] = {
+        {"the toolbar's show-only-selected toggle", ID_TOGGLE_SHOW_ONLY_SELECTED, "", {},
+         [](const CMainDoc& d) { return d.DataOptions.SpreadsheetSelectedOnly != 0; }},
+        {"a result table's Show only selected box", ID_NODALDISPLACEMENT, "CResultsDlg",
+         {{"SpreadsheetSelectedOnly", "1"}}, [](const CMainDoc& d) { return d.DataOptions.SpreadsheetSelectedOnly != 0; }},
+        {"Data Options' undo levels", ID_DATAOPTION, "CDataSettingsDlg", {{"UndoLevels", "7"}},
+         [](const CMainDoc& d) { return d.DataOptions.UndoLevels == 7; }},
+        {"a load table OK on another case", ID_NODALLOADDATA, "CNodalLoadDataDlg", {{"Case", "2"}},
+         [](const CMainDoc& d) { return d.CurrentLoadCase == 2; }},
+        {"Response Spectrum OK without a spectrum combination", ID_SPECTRUMANALYSIS, "", {},
+         [](const CMainDoc&) { return true; }},
+    };
+    const std::string path = Solved("frame3d", SolveStatic);
+    const std::string saved = (Box.Root() / "route.trv").string();
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.name);
+        {
+            CMainDoc doc;
+            Open(doc, path);
+            ASSERT_TRUE(doc.HasStaticSolution());
+            Host.ValuesOf.clear();
+            if (*r.dialog)
+                Host.ValuesOf[r.dialog] = r.values;
+            Host.ClearScript();
+            Run(doc, r.command);
+            doc.SettleResults();  // as the main frame after every command
+            EXPECT_TRUE(r.changed(doc)) << "the route changed nothing";
+            EXPECT_TRUE(doc.HasStaticSolution());
+            doc.DataOptions.SaveResults = 1;
+            ASSERT_TRUE(doc.OnSaveDocument(saved.c_str()));
+        }
+        CMainDoc doc;
+        Open(doc, saved);
+        EXPECT_TRUE(doc.HasStaticSolution());
+        EXPECT_EQ(doc.LeftOutResults, "");
+    }
+}
