@@ -467,6 +467,12 @@ unsigned CpqStruct::ClearStaleResults()
     return cleared;
 }
 
+unsigned CpqStruct::ClearStaleResultsBeforeARun()
+{
+    ResultStamps = StampsTakingResultsAsTheModels(*this);
+    return ClearStaleResults();
+}
+
 void CpqStruct::ChangeUnits(const pqUnit& to)
 {
     ClearStaleResults();

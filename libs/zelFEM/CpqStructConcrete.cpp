@@ -418,7 +418,7 @@ void CpqStruct::CalcRcWoodArmerMoment()
 
 int CpqStruct::ExecuteConcreteDesign()
 {
-    ClearStaleResults();  // never a design of static results of another state
+    ClearStaleResultsBeforeARun();  // never a design of static results of another state
     ClearConcreteResult();
     const int32_t code = ConcreteDesignOptions.DesignCode;
     if (!IsConcreteDesignCodeAvailable(code))

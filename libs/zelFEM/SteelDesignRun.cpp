@@ -387,7 +387,7 @@ void ShowEachCheckWhereItGoverns(const CpqStruct& m, const MemberDesignInput& d,
 
 int CpqStruct::ExecuteSteelDesign()
 {
-    ClearStaleResults();  // never a design of static results of another state
+    ClearStaleResultsBeforeARun();  // never a design of static results of another state
     ClearSteelResult();
     const RunContext c = Prepare(*this);
     const bool usePool = SteelDesignOptions.ChooseFromPool();

@@ -57,6 +57,11 @@ TEST_F(MainDocTest, NotificationsClearTheResultsWhoseInputChanged)
 {
     doc.Nodes.push_back(MakeNode(1, 0, 0, 0));
     doc.SteelCriteria.push_back(NewRecordIn<pqSteelCrit>(doc.Units));
+    pqBm member;  // designed by the criterion
+    member.Id = 1;
+    member.Nodes[0] = member.Nodes[1] = 1;
+    member.SteelCrit = 1;
+    doc.Beams.push_back(member);
     GiveStaticResults();
     doc.EigenResults.resize(1);
     doc.PlateRcResults.resize(1);
