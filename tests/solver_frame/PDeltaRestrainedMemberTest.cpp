@@ -157,6 +157,38 @@ double OwnBuckling(const Strut& c) {
     return p / (1 + p / ga);
 }
 
+struct Ends {
+    const char* name;
+    End foot, head;
+};
+const Ends kEnds[] = {{"clamped", End::Fixed, End::Fixed},
+                      {"propped", End::Fixed, End::Pinned},
+                      {"propped by a release", End::Fixed, End::Released},
+                      {"released at the foot", End::Released, End::Fixed},
+                      {"pinned", End::Pinned, End::Pinned},
+                      {"hinged by releases", End::Released, End::Released},
+                      {"sway cantilever", End::Fixed, End::Free}};
+
+std::string CaseName(const Ends& e, const Strut& c, double f) {
+    return std::string(e.name) + ", load " + std::to_string(int(c.load)) + ", P/Pcr " + std::to_string(f)
+           + (c.shear ? ", shear" : "") + (c.aboutY ? ", about y" : "");
+}
+
+// End moments, end shears, station moments and deflections within 0.1 % of their largest value
+// (a couple at a clamped end goes straight into the support: round-off beside nothing there).
+void ExpectReadsAlike(const Reading& one, const Reading& pieces) {
+    const double mTol = 1e-3 * Largest(pieces.moment) + 1e-6;
+    const double wTol = 1e-3 * Largest(pieces.deflection) + 1e-12;
+    EXPECT_NEAR(one.footMoment, pieces.footMoment, mTol);
+    EXPECT_NEAR(one.headMoment, pieces.headMoment, mTol);
+    EXPECT_NEAR(one.footShear, pieces.footShear, mTol / kL);
+    EXPECT_NEAR(one.headShear, pieces.headShear, mTol / kL);
+    for (size_t i = 0; i < one.moment.size(); ++i) {
+        EXPECT_NEAR(one.moment[i], pieces.moment[i], mTol) << "station " << i;
+        EXPECT_NEAR(one.deflection[i], pieces.deflection[i], wTol) << "station " << i;
+    }
+}
+
 }  // namespace
 
 // The closed forms of the beam-column clamped at both ends under a uniform load:
@@ -220,19 +252,9 @@ TEST(PDeltaRestrainedMember, ProppedStrutAndShearFlexibleStrutAreTheBeamColumn) 
 // without shear deformation: end moments, end shears, station moments and deflections agree
 // within a fraction of a percent of their largest value.
 TEST(PDeltaRestrainedMember, OneMemberReadsAsEightPieces) {
-    struct Ends {
-        const char* name;
-        End foot, head;
-    };
-    const Ends ends[] = {{"clamped", End::Fixed, End::Fixed},
-                         {"propped", End::Fixed, End::Pinned},
-                         {"propped by a release", End::Fixed, End::Released},
-                         {"pinned", End::Pinned, End::Pinned},
-                         {"hinged by releases", End::Released, End::Released},
-                         {"sway cantilever", End::Fixed, End::Free}};
     const Strut::Load loads[] = {Strut::Uniform, Strut::Point, Strut::Partial, Strut::Moment};
     const double forces[] = {-2.0, 0.0, 0.3, 0.7, 0.9};  // of the member's own buckling load
-    for (const Ends& e : ends)
+    for (const Ends& e : kEnds)
         for (Strut::Load load : loads)
             for (double f : forces)
                 for (bool shear : {false, true})
@@ -244,20 +266,10 @@ TEST(PDeltaRestrainedMember, OneMemberReadsAsEightPieces) {
                         c.shear = shear;
                         c.aboutY = aboutY;
                         c.P = f * OwnBuckling(c);
-                        SCOPED_TRACE(std::string(e.name) + ", load " + std::to_string(int(load)) + ", P/Pcr "
-                                     + std::to_string(f) + (shear ? ", shear" : "") + (aboutY ? ", about y" : ""));
+                        SCOPED_TRACE(CaseName(e, c, f));
                         const Reading one = Read(c);
                         c.pieces = 8;
-                        const Reading eight = Read(c);
-                        const double mTol = 1e-3 * Largest(eight.moment), wTol = 1e-3 * Largest(eight.deflection);
-                        EXPECT_NEAR(one.footMoment, eight.footMoment, mTol);
-                        EXPECT_NEAR(one.headMoment, eight.headMoment, mTol);
-                        EXPECT_NEAR(one.footShear, eight.footShear, mTol / kL);
-                        EXPECT_NEAR(one.headShear, eight.headShear, mTol / kL);
-                        for (size_t i = 0; i < one.moment.size(); ++i) {
-                            EXPECT_NEAR(one.moment[i], eight.moment[i], mTol) << "station " << i;
-                            EXPECT_NEAR(one.deflection[i], eight.deflection[i], wTol) << "station " << i;
-                        }
+                        ExpectReadsAlike(one, Read(c));
                     }
 }
 
@@ -307,21 +319,10 @@ TEST(PDeltaRestrainedMember, PastItsOwnBucklingLoadIsRefusedNamingTheMember) {
 // shear deformation: the same verdict, refused past that load, else the same end forces,
 // station moments and deflections within 0.1 % of their largest value.
 TEST(PDeltaRestrainedMember, OneMemberAndSixteenPiecesGiveOneVerdict) {
-    struct Ends {
-        const char* name;
-        End foot, head;
-    };
-    const Ends ends[] = {{"clamped", End::Fixed, End::Fixed},
-                         {"propped", End::Fixed, End::Pinned},
-                         {"propped by a release", End::Fixed, End::Released},
-                         {"released at the foot", End::Released, End::Fixed},
-                         {"pinned", End::Pinned, End::Pinned},
-                         {"hinged by releases", End::Released, End::Released},
-                         {"sway cantilever", End::Fixed, End::Free}};
     const Strut::Load loads[] = {Strut::Uniform, Strut::Point, Strut::Partial, Strut::Moment, Strut::StartMoment};
     const double forces[] = {-2.0, 0.5, 0.9, 1.1, 1.3};  // of the member's own buckling load
     int turn = 0;
-    for (const Ends& e : ends)
+    for (const Ends& e : kEnds)
         for (Strut::Load load : loads)
             for (double f : forces)
                 for (bool shear : {false, true}) {
@@ -333,26 +334,14 @@ TEST(PDeltaRestrainedMember, OneMemberAndSixteenPiecesGiveOneVerdict) {
                     c.shearArea = 0.002;
                     c.aboutY = ++turn % 2 == 0;
                     c.P = f * OwnBuckling(c);
-                    SCOPED_TRACE(std::string(e.name) + ", load " + std::to_string(int(load)) + ", P/Pcr "
-                                 + std::to_string(f) + (shear ? ", shear" : "") + (c.aboutY ? ", about y" : ""));
+                    SCOPED_TRACE(CaseName(e, c, f));
                     std::string refusedOne, refusedSixteen;
                     const std::optional<Reading> one = ReadOrRefusal(c, refusedOne);
                     c.pieces = 16;
                     const std::optional<Reading> sixteen = ReadOrRefusal(c, refusedSixteen);
                     EXPECT_EQ(one.has_value(), f < 1) << refusedOne;
                     EXPECT_EQ(sixteen.has_value(), f < 1) << refusedSixteen;
-                    if (!one || !sixteen) continue;
-                    // A couple at a clamped end goes straight into the support: round-off beside nothing.
-                    const double mTol = 1e-3 * Largest(sixteen->moment) + 1e-6;
-                    const double wTol = 1e-3 * Largest(sixteen->deflection) + 1e-12;
-                    EXPECT_NEAR(one->footMoment, sixteen->footMoment, mTol);
-                    EXPECT_NEAR(one->headMoment, sixteen->headMoment, mTol);
-                    EXPECT_NEAR(one->footShear, sixteen->footShear, mTol / kL);
-                    EXPECT_NEAR(one->headShear, sixteen->headShear, mTol / kL);
-                    for (size_t i = 0; i < one->moment.size(); ++i) {
-                        EXPECT_NEAR(one->moment[i], sixteen->moment[i], mTol) << "station " << i;
-                        EXPECT_NEAR(one->deflection[i], sixteen->deflection[i], wTol) << "station " << i;
-                    }
+                    if (one && sixteen) ExpectReadsAlike(*one, *sixteen);
                 }
 }
 
