@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -352,6 +353,17 @@ TEST_F(Sap2000EveryWay, AByteOrderMarkBeforeTheUnitsIsPassedOver)
 {
     ImportEveryWay(MarkedCantilever, {{"TIP", {0, 0, 1}, 2, DIR_Z, -1.0 * 1000 / (3 * 2e8 * 8e-5)}});
     EXPECT_EQ(History().find("names no units"), std::string::npos) << History();
+}
+
+// The earlier rounds' cantilever file: two 3 m members, the second turned 90 degrees, 10 kN at
+// each tip; I33 0.0008 and I22 0.0002 m^4, E 2e8 kN/m^2: P L^3 / 3 E I about each.
+TEST_F(Sap2000EveryWay, TheCantileverFileBendsAboutTheAxesItNames)
+{
+    std::ifstream in(std::string(TRELVO_SOURCE_DIR) + "/tests/exchange/Sap2000Data/Sap2000Cantilever.s2k");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const double PL3 = 10 * 27.0, E = 2e8;
+    ImportEveryWay(text, {{"TIP", {0, 0, 20}, 2, DIR_Z, -PL3 / (3 * E * 0.0008)},
+                          {"TIP", {0, 0, 20}, 4, DIR_Z, -PL3 / (3 * E * 0.0002)}});
 }
 
 }  // namespace
