@@ -479,7 +479,11 @@ bool ReadLoads(Reader& rd, CpqStruct& m, double version)
         auto sub = [&](auto& list, const char* keyword) {
             if (ended)
                 return;
-            const std::string_view line = Trimmed(rd.Next());
+            // Empty and comment lines stand between the sub-sections as anywhere between sections.
+            const std::string* next = &rd.Next();
+            while (IsCommentOrEmpty(*next))
+                next = &rd.Next();
+            const std::string_view line = Trimmed(*next);
             if (EqualNoCase(line, keyword))
                 ReadSectionRecords(list, rd, keyword);
             else if (EqualNoCase(line, std::string("End ") + kLoad))

@@ -1,5 +1,7 @@
 #include "libs/zelTrelvoDlgs/AppendFileDialogs.h"
 
+#include <limits>
+
 #include "libs/zelTools/pqUnitTables.h"
 
 namespace {
@@ -37,6 +39,19 @@ bool CAppendFileDlg::OnAccept(CString* reason)
         if (reason)
             reason->Format("The first %s id must be %d or more: the model's %ss go up to %d.", KindNames[k],
                            FirstFreeIds[k], KindNames[k], FirstFreeIds[k] - 1);
+        return false;
+    }
+    long long spans[KindCount] = {-1, -1, -1, -1};
+    if (!FileIdSpans || !FileIdSpans(CString(FilePath).Trim(), spans))
+        return true;  // a file that cannot be read is reported when the append reads it
+    constexpr long long largest = std::numeric_limits<int32_t>::max();
+    for (int k = 0; k < KindCount; ++k) {
+        if (spans[k] < 0 || StartIds[k] + spans[k] <= largest)
+            continue;
+        if (reason)
+            reason->Format("The first %s id must be %lld or less: the file's %ss would take ids up to %lld, and no "
+                           "id can pass %lld.",
+                           KindNames[k], largest - spans[k], KindNames[k], StartIds[k] + spans[k], largest);
         return false;
     }
     return true;
