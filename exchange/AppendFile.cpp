@@ -466,13 +466,17 @@ private:
 
 void AppendModelFile(CMainDoc& document)
 {
-    const int firstFree[4] = {LargestNodeId(document.Nodes) + 1, LargestBeamId(document.Beams) + 1,
-                              LargestShell4Id(document.Shell4s) + 1, LargestBrickId(document.Bricks) + 1};
+    const long long firstFree[4] = {
+        static_cast<long long>(LargestNodeId(document.Nodes)) + 1, static_cast<long long>(LargestBeamId(document.Beams)) + 1,
+        static_cast<long long>(LargestShell4Id(document.Shell4s)) + 1,
+        static_cast<long long>(LargestBrickId(document.Bricks)) + 1};
     AppendedFile file(document.Units);
     CAppendFileDlg dialog;
     dialog.UnitIds = document.Units.UnitIds;
-    for (int k = 0; k < 4; ++k)
-        dialog.StartIds[k] = dialog.FirstFreeIds[k] = firstFree[k];
+    for (int k = 0; k < 4; ++k) {
+        dialog.FirstFreeIds[k] = firstFree[k];
+        dialog.StartIds[k] = static_cast<int>(std::min<long long>(firstFree[k], std::numeric_limits<int32_t>::max()));
+    }
     dialog.Loads = 1;
     dialog.Merge = 1;
     dialog.FileIdSpans = [&](const CString& path, long long (&spans)[CAppendFileDlg::KindCount]) {

@@ -16,8 +16,8 @@ public:
     // The first id of the appended nodes, members, Shell4s and bricks.
     int StartIds[KindCount] = {1, 1, 1, 1};
     // The open model's first free ids: a start id below one is refused, since appended records
-    // go to the end of lists of ascending ids.
-    int FirstFreeIds[KindCount] = {1, 1, 1, 1};
+    // go to the end of lists of ascending ids. Past the largest id where the model holds it.
+    long long FirstFreeIds[KindCount] = {1, 1, 1, 1};
     // The ids the chosen file's nodes, members, Shell4s and bricks span (largest less smallest;
     // below 0 where it has none), when the file can be read: a start id that would carry them
     // past the largest id is refused.

@@ -1,7 +1,9 @@
 // File > Append File through the document's routing: a second model written to a file, read
 // back into a scratch document and joined to the open one, with scripted dialogs.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -343,6 +345,32 @@ TEST_F(AppendFileCommand, AStartIdAtOrBelowTheLargestIsRefused)
         EXPECT_FALSE(accepts(kind, start, &reason));
         EXPECT_EQ(reason, text);
     }
+}
+
+// A model that already holds the largest node id: the file's nodes have no room, and a file
+// without bricks goes in beside a model whose bricks end at the largest id.
+TEST_F(AppendFileCommand, AModelAtTheLargestIdTakesOnlyKindsTheFileLacks)
+{
+    constexpr long long largest = std::numeric_limits<int32_t>::max();
+    auto accepts = [&](long long nodeFree, long long brickFree, CString* reason) {
+        CAppendFileDlg dialog;
+        dialog.FilePath = "stair.trv";
+        const long long firstFree[4] = {nodeFree, 2, 2, brickFree};
+        for (int k = 0; k < 4; ++k) {
+            dialog.FirstFreeIds[k] = firstFree[k];
+            dialog.StartIds[k] = static_cast<int>(std::min(firstFree[k], largest));
+        }
+        dialog.FileIdSpans = [](const CString&, long long (&spans)[CAppendFileDlg::KindCount]) {
+            spans[CAppendFileDlg::Node] = 3;  // nodes 1..4, member 1, Shell4 1, no brick
+            spans[CAppendFileDlg::Member] = spans[CAppendFileDlg::Shell4] = 0;
+            return true;
+        };
+        return dialog.OnAccept(reason);
+    };
+    CString reason;
+    EXPECT_TRUE(accepts(5, largest + 1, &reason)) << reason.str();
+    EXPECT_FALSE(accepts(largest + 1, 1, &reason));
+    EXPECT_EQ(reason, "The model's nodes go up to 2147483647, the largest id: no id is left for appended nodes.");
 }
 
 // A member of section W1 with J 2.43e-7 m^4 in the open model, and one in the file with J 4.86e-7:
