@@ -271,6 +271,7 @@ std::string StationText(const CpqStruct& m, const MemberDesignInput& d, int32_t 
 std::string DeflectionSpanText(const DeflectionSpan& span)
 {
     // an end held by something that moves with the beam
+    static_assert(kSupportMovement == 0.1, "the words say a tenth");
     const char* const moving = "by more than a tenth of the deflection";
     if (span.rule == DEFLECTION_FROM_SUPPORT) {
         const int free = span.free[0] ? 0 : 1;

@@ -79,7 +79,7 @@ struct MemberDesignInput {
     double modelIx = 0.0, modelIy = 0.0;  // in^4 of the analysed section
     std::vector<DesignStation> stations;
     std::vector<DeflectionStation> total, live;
-    std::vector<MeasuredSpans> measured;     // at least one
+    std::vector<MeasuredSpans> measured;     // what DeflectionStation::spans points into
     double totalLimit = 240.0, liveLimit = 360.0;  // the allowed deflection is the span over these
     // Stations that share Cb, the shear spans and the signs of Pr and Mrx share their strengths (without B1 and
     // for all but single angles); false checks every station from the start.

@@ -415,6 +415,89 @@ TEST(RunsScreen, ReportsAreNamedAndTheDesignResultKeepsItsSize)
         std::cout << "shot: " << shot.string() << "\n";
 }
 
+// A span of two W18X50 members 120 + 120 in (slack_spring_span.trv: pinned at node 1, on a
+// roller at node 3, 0.3 kip/in down, Lb 240 in, Cb computed) with a tension-only spring of 1000
+// kip/in under node 2, which the analysis leaves slack. Steel Design > Design Result shows member
+// 1's ratio over the whole span, 0.8804, and its Member Report measures the deflection over 240
+// in from nodes 1 and 3 (0.55862 in) with Cb 1.1364: the spring holds nothing.
+TEST(RunsScreen, AMemberReportHoldsTheBeamOnlyWhereSomethingActs)
+{
+    RealScreen screen({.WindowManager = true, .Timers = {}});
+    ASSERT_TRUE(screen.Ready());
+    Session session(screen);
+    const fs::path model = screen.Box().Root() / "slack_spring_span.trv";
+    fs::copy_file(fs::path(TRELVO_TEST_DATA_DIR) / "slack_spring_span.trv", model);
+    const fs::path log = fs::path(model).replace_extension(".log");
+    ASSERT_TRUE(screen.OpenModel(model));
+    screen.Key("F10");
+    ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(log).find("Equilibrium of") != std::string::npos; }));
+    ASSERT_TRUE(session.Menus.Choose("Steel Design > Perform Design"));
+    ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(log).find("Steel design completed") != std::string::npos; }));
+    if (const auto solver = screen.WaitForWindow("Solver")) {
+        screen.Activate(*solver);
+        screen.Key("Return");
+        ASSERT_TRUE(screen.WaitForNoWindow("Solver"));
+    }
+
+    ASSERT_TRUE(session.Menus.Choose("Steel Design > Design Result..."));
+    const auto result = screen.WaitForWindow("Design Result");
+    ASSERT_TRUE(result) << screen.SaveShot("no-design-result");
+    // The table's first rows as a person reads them: member 1 and its ratio.
+    std::string table;
+    screen.WaitUntil([&] {
+        const ScreenRect top {result->Rect.X, result->Rect.Y, result->Rect.Width, result->Rect.Height / 3};
+        table = trelvo::test::ReadScreenText(screen.Grab(), top, screen.OutputDir() / "design-result-text.png")
+                    .value_or("");
+        return trelvo::test::TextHas(table, "0.880 Major flexure");
+    });
+    session.Shots.push_back(screen.SaveShot("design-result"));
+    EXPECT_TRUE(trelvo::test::TextHas(table, "0.880 Major flexure")) << table;
+
+    // Member Report (member 1, the first of the list): the middle of OK, Member Report and Cancel.
+    screen.Activate(*result);
+    std::vector<ScreenRect> buttons;
+    ASSERT_TRUE(screen.WaitUntil([&] {
+        buttons = screen.Grab().ItemsInRow({result->Rect.X, result->Rect.Bottom() - 36, result->Rect.Width, 34}, 20);
+        return buttons.size() == 3u;
+    })) << screen.Judge("design-result-buttons", AssertionFailure() << buttons.size() << " buttons").message();
+    screen.Click(buttons[1].CentreX(), buttons[1].CentreY());
+    const fs::path report = screen.Box().Root() / "slack_spring_span_M1.docx";
+    ASSERT_TRUE(screen.WaitUntil([&] { return fs::exists(report); }, 60s)) << screen.SaveShot("no-member-report");
+    std::string body;
+    ASSERT_TRUE(screen.WaitUntil([&] {
+        body.clear();
+        if (FILE* unzip = popen(("unzip -p '" + report.string() + "' word/document.xml 2>/dev/null").c_str(), "r")) {
+            char buffer[4096];
+            for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, unzip)) > 0;)
+                body.append(buffer, n);
+            pclose(unzip);
+        }
+        return body.find("</w:document>") != std::string::npos;
+    })) << report;
+    bool whole = body.find("deflection from the line through the supports at nodes 1 and 3") != std::string::npos;
+    // the values as the report prints them, each in its table cell
+    for (const char* figure : {"240", "1.1364", "0.55862", "0.88041"}) {
+        const bool found = std::regex_search(body, std::regex(std::string(">") + figure + "\\s*<"));
+        EXPECT_TRUE(found) << figure;
+        whole = whole && found;
+    }
+    EXPECT_TRUE(whole) << "the report's text: " << (screen.OutputDir() / "member-report.xml").string();
+    if (!whole)
+        WriteFile(screen.OutputDir() / "member-report.xml", body);
+    EXPECT_EQ(body.find("nodes 1 and 2"), std::string::npos);
+
+    std::optional<RealScreen::WindowInfo> again;
+    ASSERT_TRUE(screen.WaitUntil([&] {
+        again = screen.FindWindow("Design Result");
+        return again && again->Id != result->Id;
+    })) << screen.SaveShot("design-result-not-back");
+    screen.Activate(*again);
+    screen.Key("Escape");
+    ASSERT_TRUE(screen.WaitForNoWindow("Design Result"));
+    for (const fs::path& shot : session.Shots)
+        std::cout << "shot: " << shot.string() << "\n";
+}
+
 // modal_frame.trv: Frequency Analysis, Response Spectrum Analysis and Base Shears; then Save,
 // Close and Open: Base Shears says the same, and a Modal Combinations table opens instead of
 // saying that there are no results.
