@@ -302,20 +302,9 @@ std::vector<CalculationStep> DeflectionSteps(const CpqStruct& m, const MemberDes
     std::vector<CalculationStep> steps;
     if (list.empty())
         return steps;
-    // As the run: another section's deflections scale with its stiffness.
-    const double sy = own || s.Ix <= 0.0 ? 1.0 : d.modelIx / s.Ix;
-    const double sz = own || s.Iy <= 0.0 ? 1.0 : d.modelIy / s.Iy;
-    const DeflectionStation* at = &list.front();
-    double largest = -1.0, ratio = -1.0;
-    for (const DeflectionStation& st : list) {
-        const double v = std::hypot(st.dy * sy, st.dz * sz);
-        const double q = v / (d.measured.at(st.spans).y.length / limit);
-        if (q > ratio || (q == ratio && v > largest)) {
-            ratio = q;
-            largest = v;
-            at = &st;
-        }
-    }
+    const GoverningDeflection g = LargestDeflectionRatio(d, s, own, list, limit);
+    const DeflectionStation* at = g.at;
+    const double largest = g.deflection, ratio = g.ratio;
     const MeasuredSpans& spans = d.measured.at(at->spans);
     const double allowed = spans.y.length / limit;
     const double allowedRatio = d.base.allowedRatio;

@@ -580,30 +580,33 @@ SteelCheckInput StationInput(const MemberDesignInput& m, const pqSect_AISC& s, c
     return in;
 }
 
+GoverningDeflection LargestDeflectionRatio(const MemberDesignInput& m, const pqSect_AISC& s, bool own,
+                                           const std::vector<DeflectionStation>& list, double limit)
+{
+    // Deflections of another section under the same loads scale with its stiffness.
+    const double sy = own || s.Ix <= 0.0 ? 1.0 : m.modelIx / s.Ix;
+    const double sz = own || s.Iy <= 0.0 ? 1.0 : m.modelIy / s.Iy;
+    GoverningDeflection g;
+    for (const DeflectionStation& d : list) {
+        const double deflection = std::hypot(d.dy * sy, d.dz * sz);
+        const double ratio = deflection / (m.measured.at(d.spans).y.length / limit);
+        if (!g.at || ratio > g.ratio || (ratio == g.ratio && deflection > g.deflection))
+            g = {&d, deflection, ratio};
+    }
+    return g;
+}
+
 SectionCheck CheckSection(const MemberDesignInput& m, const pqSect_AISC& s, bool own, size_t first, bool stopAtFailure)
 {
     SectionCheck r;
     const double allowed = m.base.allowedRatio;
 
-    // Deflections of another section under the same loads scale with its stiffness.
-    const double sy = own || s.Ix <= 0.0 ? 1.0 : m.modelIx / s.Ix;
-    const double sz = own || s.Iy <= 0.0 ? 1.0 : m.modelIy / s.Iy;
-    // The deflection of the largest ratio: each station's against the span it was measured over.
-    auto largest = [&](const std::vector<DeflectionStation>& list, double limit, double& ratio) {
-        double v = 0.0;
-        ratio = 0.0;
-        for (const DeflectionStation& d : list) {
-            const double deflection = std::hypot(d.dy * sy, d.dz * sz);
-            const double q = deflection / (m.measured.at(d.spans).y.length / limit);
-            if (q > ratio || (q == ratio && deflection > v)) {
-                ratio = q;
-                v = deflection;
-            }
-        }
-        return v;
-    };
-    r.maxTotal = largest(m.total, m.totalLimit, r.worst[STEEL_CHECK_TOTAL_DEFLECTION - 1]);
-    r.maxLive = largest(m.live, m.liveLimit, r.worst[STEEL_CHECK_LIVE_DEFLECTION - 1]);
+    const GoverningDeflection total = LargestDeflectionRatio(m, s, own, m.total, m.totalLimit);
+    const GoverningDeflection live = LargestDeflectionRatio(m, s, own, m.live, m.liveLimit);
+    r.maxTotal = total.deflection;
+    r.maxLive = live.deflection;
+    r.worst[STEEL_CHECK_TOTAL_DEFLECTION - 1] = total.ratio;
+    r.worst[STEEL_CHECK_LIVE_DEFLECTION - 1] = live.ratio;
     if (stopAtFailure && Largest(r.worst + 6, 2) > allowed) {
         r.unity = Largest(r.worst + 6, 2);
         return r;

@@ -129,6 +129,17 @@ struct SectionCheck {
 // (the result then only says that the section fails).
 SectionCheck CheckSection(const MemberDesignInput& m, const pqSect_AISC& s, bool own, size_t first, bool stopAtFailure);
 
+// The deflection station of `list` with the largest ratio to its allowed deflection (the length
+// along local y of the span it was measured over, over `limit`) for section s (another section
+// than the member's own deflects by the ratio of the stiffnesses): the station (null for an
+// empty list), its deflection and its ratio.
+struct GoverningDeflection {
+    const DeflectionStation* at = nullptr;
+    double deflection = 0.0, ratio = 0.0;
+};
+GoverningDeflection LargestDeflectionRatio(const MemberDesignInput& m, const pqSect_AISC& s, bool own,
+                                           const std::vector<DeflectionStation>& list, double limit);
+
 // The check input of one station for section s.
 SteelCheckInput StationInput(const MemberDesignInput& m, const pqSect_AISC& s, const DesignStation& st);
 

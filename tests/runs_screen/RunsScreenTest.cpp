@@ -115,6 +115,26 @@ public:
                                   RealScreen::Both(RealScreen::ChangedFrom(before), RealScreen::ModelShown()));
     }
 
+    // Static Analysis (F10), then Steel Design > Perform Design, each waited for in the model's
+    // log (`log`); the Solver window closed.
+    AssertionResult DesignSteel(const fs::path& log)
+    {
+        Screen.Key("F10");
+        if (!Screen.WaitUntil([&] { return ReadFile(log).find("Equilibrium of") != std::string::npos; }))
+            return Screen.Judge("static-analysis", AssertionFailure() << "no equilibrium line in " << log);
+        if (auto chosen = Menus.Choose("Steel Design > Perform Design"); !chosen)
+            return chosen;
+        if (!Screen.WaitUntil([&] { return ReadFile(log).find("Steel design completed") != std::string::npos; }))
+            return Screen.Judge("steel-design", AssertionFailure() << "no end of the steel design in " << log);
+        if (const auto solver = Screen.WaitForWindow("Solver")) {
+            Screen.Activate(*solver);
+            Screen.Key("Return");
+            if (!Screen.WaitForNoWindow("Solver"))
+                return Screen.Judge("solver-window", AssertionFailure() << "the Solver window stayed");
+        }
+        return AssertionSuccess();
+    }
+
     // The copied command history (Copy Command History, F4).
     std::string History(const std::string& waitFor)
     {
@@ -217,8 +237,9 @@ std::string WindowList(const RealScreen& screen)
     return out.str();
 }
 
-// The middle one of the three buttons at the foot of a dialog (OK, Run, Cancel): Run.
-AssertionResult ClickRun(RealScreen& screen, const RealScreen::WindowInfo& dialog, const std::string& step)
+// The middle one of the three buttons at the foot of a dialog: Run of OK, Run and Cancel, Member
+// Report of OK, Member Report and Cancel.
+AssertionResult ClickMiddleButton(RealScreen& screen, const RealScreen::WindowInfo& dialog, const std::string& step)
 {
     screen.Activate(dialog);
     std::vector<ScreenRect> buttons;
@@ -311,15 +332,7 @@ TEST(RunsScreen, ReportsAreNamedAndTheDesignResultKeepsItsSize)
     const fs::path steel = screen.CopyExample("steel_frame.trv");
     const fs::path steelLog = fs::path(steel).replace_extension(".log");
     ASSERT_TRUE(screen.OpenModel(steel));
-    screen.Key("F10");
-    ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(steelLog).find("Equilibrium of") != std::string::npos; }));
-    ASSERT_TRUE(session.Menus.Choose("Steel Design > Perform Design"));
-    ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(steelLog).find("Steel design") != std::string::npos; }));
-    if (const auto solver = screen.WaitForWindow("Solver")) {
-        screen.Activate(*solver);
-        screen.Key("Return");
-        ASSERT_TRUE(screen.WaitForNoWindow("Solver"));
-    }
+    ASSERT_TRUE(session.DesignSteel(steelLog));
 
     ASSERT_TRUE(session.Menus.Choose("Steel Design > Design Result..."));
     auto result = screen.WaitForWindow("Design Result");
@@ -429,15 +442,7 @@ TEST(RunsScreen, AMemberReportHoldsTheBeamOnlyWhereSomethingActs)
     fs::copy_file(fs::path(TRELVO_TEST_DATA_DIR) / "slack_spring_span.trv", model);
     const fs::path log = fs::path(model).replace_extension(".log");
     ASSERT_TRUE(screen.OpenModel(model));
-    screen.Key("F10");
-    ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(log).find("Equilibrium of") != std::string::npos; }));
-    ASSERT_TRUE(session.Menus.Choose("Steel Design > Perform Design"));
-    ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(log).find("Steel design completed") != std::string::npos; }));
-    if (const auto solver = screen.WaitForWindow("Solver")) {
-        screen.Activate(*solver);
-        screen.Key("Return");
-        ASSERT_TRUE(screen.WaitForNoWindow("Solver"));
-    }
+    ASSERT_TRUE(session.DesignSteel(log));
 
     ASSERT_TRUE(session.Menus.Choose("Steel Design > Design Result..."));
     const auto result = screen.WaitForWindow("Design Result");
@@ -453,14 +458,8 @@ TEST(RunsScreen, AMemberReportHoldsTheBeamOnlyWhereSomethingActs)
     session.Shots.push_back(screen.SaveShot("design-result"));
     EXPECT_TRUE(trelvo::test::TextHas(table, "0.880 Major flexure")) << table;
 
-    // Member Report (member 1, the first of the list): the middle of OK, Member Report and Cancel.
-    screen.Activate(*result);
-    std::vector<ScreenRect> buttons;
-    ASSERT_TRUE(screen.WaitUntil([&] {
-        buttons = screen.Grab().ItemsInRow({result->Rect.X, result->Rect.Bottom() - 36, result->Rect.Width, 34}, 20);
-        return buttons.size() == 3u;
-    })) << screen.Judge("design-result-buttons", AssertionFailure() << buttons.size() << " buttons").message();
-    screen.Click(buttons[1].CentreX(), buttons[1].CentreY());
+    // Member Report, for member 1, the first of the list.
+    ASSERT_TRUE(ClickMiddleButton(screen, *result, "design-result-buttons"));
     const fs::path report = screen.Box().Root() / "slack_spring_span_M1.docx";
     ASSERT_TRUE(screen.WaitUntil([&] { return fs::exists(report); }, 60s)) << screen.SaveShot("no-member-report");
     std::string body;
@@ -514,7 +513,7 @@ TEST(RunsScreen, ResponseSpectrumResultsComeBackWithTheModel)
     ASSERT_TRUE(session.Menus.Choose("Analysis > Frequency Analysis..."));
     const auto options = screen.WaitForWindow("Frequency Analysis");
     ASSERT_TRUE(options) << screen.SaveShot("no-frequency-dialog");
-    ASSERT_TRUE(ClickRun(screen, *options, "frequency-buttons"));
+    ASSERT_TRUE(ClickMiddleButton(screen, *options, "frequency-buttons"));
     ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(log).find("Frequency (Hz)") != std::string::npos; }));
     if (const auto solver = screen.WaitForWindow("Solver")) {
         screen.Activate(*solver);
@@ -540,7 +539,7 @@ TEST(RunsScreen, ResponseSpectrumResultsComeBackWithTheModel)
     screen.Key("ctrl+a");
     screen.Type("1");
     session.Shots.push_back(screen.SaveShot("spectrum-dialog"));
-    ASSERT_TRUE(ClickRun(screen, *spectrum, "spectrum-buttons"));
+    ASSERT_TRUE(ClickMiddleButton(screen, *spectrum, "spectrum-buttons"));
     ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(log).find("Equilibrium of") != std::string::npos; }))
         << ReadFile(log);
     if (const auto solver = screen.WaitForWindow("Solver")) {
@@ -598,7 +597,7 @@ TEST(RunsScreen, ModeParticipationFactorsComeBackWithTheModel)
     ASSERT_TRUE(session.Menus.Choose("Analysis > Frequency Analysis..."));
     const auto options = session.OtherWindow();
     ASSERT_TRUE(options) << screen.SaveShot("no-frequency-dialog");
-    ASSERT_TRUE(ClickRun(screen, *options, "frequency-buttons"));
+    ASSERT_TRUE(ClickMiddleButton(screen, *options, "frequency-buttons"));
     ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(log).find("Frequency (Hz)") != std::string::npos; }));
     if (const auto solver = screen.WaitForWindow("Solver")) {
         screen.Activate(*solver);
@@ -848,7 +847,7 @@ TEST(RunsScreen, AMassAddedAfterASpectrumRunTakesItsCombinationsWithIt)
         ASSERT_TRUE(session.Menus.Choose("Analysis > Frequency Analysis..."));
         const auto options = screen.WaitForWindow("Frequency Analysis");
         ASSERT_TRUE(options) << screen.SaveShot(step + "-no-dialog");
-        ASSERT_TRUE(ClickRun(screen, *options, step + "-buttons"));
+        ASSERT_TRUE(ClickMiddleButton(screen, *options, step + "-buttons"));
         ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(log).find("Frequency (Hz)") != std::string::npos; }))
             << ReadFile(log);
         if (const auto solver = screen.WaitForWindow("Solver")) {
@@ -879,7 +878,7 @@ TEST(RunsScreen, AMassAddedAfterASpectrumRunTakesItsCombinationsWithIt)
             screen.Type("1");
         }
         session.Shots.push_back(screen.SaveShot(step + "-dialog"));
-        ASSERT_TRUE(ClickRun(screen, *spectrum, step + "-buttons"));
+        ASSERT_TRUE(ClickMiddleButton(screen, *spectrum, step + "-buttons"));
         ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(log).find("Equilibrium of") != std::string::npos; }))
             << ReadFile(log);
         if (const auto solver = screen.WaitForWindow("Solver")) {
