@@ -92,8 +92,8 @@ int main(int argc, char** argv)
                 Seconds(t0), added);
     // the spans as the analysis of the combination found them, the nodes that move judged
     const auto t1 = std::chrono::steady_clock::now();
-    const DesignSpans analysed = FindDesignSpans(m, &m.CombinationResults.at(0));
+    const DesignSpans fromAnalysis = FindDesignSpans(m, &m.CombinationResults.at(0));
     std::printf("design spans of the analysis: %zu members: %.3f s (%zu deflection spans along y)\n", m.Beams.size(),
-                Seconds(t1), analysed.sets[SPAN_DEFLECTION_Y].spans.size());
+                Seconds(t1), fromAnalysis.sets[SPAN_DEFLECTION_Y].spans.size());
     return 0;
 }
