@@ -31,7 +31,7 @@ void Validate(const SteelCheckInput& in)
     const bool needsTorsion = IsAiscChannel(s.Shape) || IsAiscTee(s.Shape) || s.Shape == AISC_2L;
     Require(!needsTorsion || in.Lcz > 0.0, "Lcz must be positive for section " + s.Name + ".");
     Require(in.allowedRatio > 0.0, "The allowed ratio must be positive.");
-    for (double v : {in.Pr, in.Mrx, in.Mry, in.Vrx, in.Vry, in.Cb, in.Cmx, in.Cmy})
+    for (double v : {in.Pr, in.Mrx, in.Mry, in.Vrx, in.Vry, in.Cb, in.Cmx, in.Cmy, in.Lvx, in.Lvy})
         Require(std::isfinite(v), "A required force is not a number.");
 }
 
@@ -231,8 +231,8 @@ SteelCheckResult CheckSteelMember(const SteelCheckInput& in, SteelTrace* trace)
     }
 
     TraceWriter vx = W(&SteelTrace::majorShear), vy = W(&SteelTrace::minorShear);
-    Finish(r.shearX, MajorShearStrength(c, vx), c, in.Vrx, vx, "major shear", F, allowed);
-    Finish(r.shearY, MinorShearStrength(c, vy), c, in.Vry, vy, "minor shear", F, allowed);
+    Finish(r.shearX, MajorShearStrength(c, in.Lvx, vx), c, in.Vrx, vx, "major shear", F, allowed);
+    Finish(r.shearY, MinorShearStrength(c, in.Lvy, vy), c, in.Vry, vy, "minor shear", F, allowed);
 
     const std::pair<double, const char*> all[] = {
         {r.interaction, "interaction"}, {r.shearX.ratio, "major shear"}, {r.shearY.ratio, "minor shear"}};

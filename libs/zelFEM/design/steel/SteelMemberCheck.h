@@ -30,6 +30,9 @@ struct SteelCheckInput {
     // Required forces: Pr compression positive; Mrx, Mry about the major and minor axes;
     // Vrx the shear that goes with Mrx (along the web), Vry the one that goes with Mry.
     double Pr = 0.0, Mrx = 0.0, Mry = 0.0, Vrx = 0.0, Vry = 0.0;
+    // G5 (round HSS): the distance from the largest Vrx (Vry) to zero shear; 0 where it is not
+    // known, which leaves G5-2b alone.
+    double Lvx = 0.0, Lvy = 0.0;
     double allowedRatio = 1.0;              // ratios above it fail, from 0.95 of it are near
     std::string forceUnit = "kip", lengthUnit = "in";
 };
