@@ -525,7 +525,7 @@ TEST(RunsScreen, AMemberReportTakesLbAndCbOfOneSegment)
     DesignResultAndMemberReport("braced_span.trv", "0.475 Major flexure", "braced_span_M51.docx",
                                 {"Unbraced length",
                                  "node 51 to the brace point at node 52, which cuts the criteria&apos;s Lb of 240 in",
-                                 "computed by F1-1"},
+                                 "Cb = 12.5 Mmax"},
                                 {"120", "1.2987", "0.47525"});
 }
 

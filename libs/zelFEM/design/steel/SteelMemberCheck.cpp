@@ -191,7 +191,7 @@ SteelCheckResult CheckSteelMember(const SteelCheckInput& in, SteelTrace* trace)
     const char* cbRule = cbGiven        ? "given in the steel criteria"
                          : in.cbFreeEnd ? "Cb = 1.0: the segment reaches an unbraced free end (F1)"
                                         : "Cb = 12.5 Mmax / (2.5 Mmax + 3 MA + 4 MB + 3 MC)";
-    major.add("Cb", cbRule, "", r.Cb, "", cbGiven ? "given" : in.cbFreeEnd ? "free end" : "computed by F1-1");
+    major.add("Cb", cbRule, "", r.Cb, "", cbGiven ? "given" : in.cbFreeEnd ? "free end" : "computed");
     double sum = 0.0;
     if (angle) {
         if (tr) tr->momentTransformation = true;
