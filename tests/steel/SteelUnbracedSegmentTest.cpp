@@ -2,7 +2,8 @@
 // code with the design. Simple W18X50 beams of 360 in with brace points (a support holding the
 // node sideways and against twist) at the thirds, at mid-span or nowhere; Lb given shorter than,
 // as long as or longer than the spans between brace points, or not at all; a uniform load or a
-// point load at 0.4 L. AISC 360-16 F1 and F2 over each segment: the segments are laid from each
+// point load at 0.4 L (or at 0.9 L, in the last, shorter segment of a span that is no multiple of
+// Lb, where that segment governs). AISC 360-16 F1 and F2 over each segment: the segments are laid from each
 // brace point in lengths Lb and end at the next brace point; each takes F1-1 over its own
 // moments and its own length for F2. A member's major flexure ratio is the largest, over the
 // segments it meets, of the largest moment it has there over phi Mn of that segment, and its
@@ -49,15 +50,15 @@ struct Beam {
     const char* name;
     std::vector<double> braces;  // fractions of L
     double Lb;                   // in; 0: not given
-    bool point;                  // 20 kips at 0.4 L, else 0.1 kip/in
+    double point;                // 20 kips at this fraction of L; 0: 0.1 kip/in instead
 };
 
 // The moment of the simple span at x, kip-in.
 double Moment(const Beam& b, double x)
 {
-    if (!b.point)
+    if (b.point == 0.0)
         return 0.1 * x * (L - x) / 2.0;
-    const double a = 0.4 * L;
+    const double a = b.point * L;
     return x <= a ? 20.0 * (L - a) * x / L : 20.0 * a * (L - x) / L;
 }
 
@@ -65,7 +66,7 @@ double Moment(const Beam& b, double x)
 double Largest(const Beam& b, double a, double c)
 {
     double m = std::max(std::abs(Moment(b, a)), std::abs(Moment(b, c)));
-    const double peak = b.point ? 0.4 * L : L / 2.0;
+    const double peak = b.point != 0.0 ? b.point * L : L / 2.0;
     if (peak > a && peak < c)
         m = std::max(m, std::abs(Moment(b, peak)));
     return m;
@@ -97,20 +98,23 @@ std::vector<Segment> Segments(const Beam& beam, const std::vector<double>& point
 TEST(SteelUnbracedSegment, EachSegmentTakesItsOwnLengthAndCb)
 {
     const Beam beams[] = {
-        {"thirds, Lb shorter", {1.0 / 3, 2.0 / 3}, 90.0, false},
-        {"thirds, Lb as long", {1.0 / 3, 2.0 / 3}, 120.0, false},
-        {"thirds, Lb longer", {1.0 / 3, 2.0 / 3}, 240.0, false},
-        {"thirds, Lb longer, point load", {1.0 / 3, 2.0 / 3}, 240.0, true},
-        {"thirds, Lb shorter, point load", {1.0 / 3, 2.0 / 3}, 90.0, true},
-        {"mid-span, Lb shorter", {0.5}, 100.0, false},
-        {"mid-span, Lb as long", {0.5}, 180.0, false},
-        {"mid-span, Lb longer", {0.5}, 240.0, false},
-        {"mid-span, Lb longer, point load", {0.5}, 240.0, true},
-        {"mid-span, no Lb", {0.5}, 0.0, true},
-        {"none, Lb shorter", {}, 150.0, false},
-        {"none, Lb shorter, point load", {}, 150.0, true},
-        {"none, Lb as long", {}, 360.0, true},
-        {"none, Lb longer", {}, 480.0, false},
+        {"thirds, Lb shorter", {1.0 / 3, 2.0 / 3}, 90.0, 0.0},
+        {"thirds, Lb as long", {1.0 / 3, 2.0 / 3}, 120.0, 0.0},
+        {"thirds, Lb longer", {1.0 / 3, 2.0 / 3}, 240.0, 0.0},
+        {"thirds, Lb longer, point load", {1.0 / 3, 2.0 / 3}, 240.0, 0.4},
+        {"thirds, Lb shorter, point load", {1.0 / 3, 2.0 / 3}, 90.0, 0.4},
+        {"mid-span, Lb shorter", {0.5}, 100.0, 0.0},
+        {"mid-span, Lb as long", {0.5}, 180.0, 0.0},
+        {"mid-span, Lb longer", {0.5}, 240.0, 0.0},
+        {"mid-span, Lb longer, point load", {0.5}, 240.0, 0.4},
+        {"mid-span, no Lb", {0.5}, 0.0, 0.4},
+        {"none, Lb shorter", {}, 150.0, 0.0},
+        {"none, Lb shorter, point load", {}, 150.0, 0.4},
+        {"none, Lb as long", {}, 360.0, 0.4},
+        {"none, Lb longer", {}, 480.0, 0.0},
+        // segments of 240 and 120 in; the last governs with Lb 120 in (F2-2, ratio about 0.15),
+        // where the criteria's 240 in would give F2-3 and about 0.27
+        {"none, Lb shorter, point load in the last segment", {}, 240.0, 0.9},
     };
     const pqSect_AISC w = Shape("W18X50");
     for (const Beam& beam : beams) {
@@ -126,10 +130,11 @@ TEST(SteelUnbracedSegment, EachSegmentTakesItsOwnLengthAndCb)
         const int members = static_cast<int>(points.size()) - 1;
         for (int i = 1; i <= members; ++i) {
             t.b.Beam(i, i, i + 1).Sect = sect;
-            if (!beam.point)
+            const double at = beam.point * L;
+            if (beam.point == 0.0)
                 t.b.LineLoad("W", i, DIR_Y, -100.0);
-            else if (points[i - 1] < 0.4 * L && 0.4 * L < points[i])
-                t.b.PointLoad("W", i, DIR_Y, (0.4 * L - points[i - 1]) / (points[i] - points[i - 1]), -20000.0);
+            else if (points[i - 1] < at && at < points[i])
+                t.b.PointLoad("W", i, DIR_Y, (at - points[i - 1]) / (points[i] - points[i - 1]), -20000.0);
         }
         t.b.Support(1, "111100");
         t.b.Support(members + 1, "011000");
