@@ -216,13 +216,14 @@ MemberOutcome DesignMember(const RunContext& c, const pqBm& b, const MemberSetup
     r.Id = b.Id;
     r.UnityRatio = own.unity;
     r.Length = d.length * c.toModel.Length();
-    r.Lb = d.Lb * c.toModel.Length();
     r.Passes = own.passes ? 1 : 0;
     for (int i = 0; i < 3; ++i) {
         r.Lc[i] = d.Lc[i] * c.toModel.Length();
         r.K[i] = d.K[i];
     }
+    // Lb and Cb of one and the same unbraced segment: the governing station's
     const DesignStation& at = d.stations[own.station];
+    r.Lb = at.Lb * c.toModel.Length();
     r.Cb = at.Cb;
     r.Cmx = at.Cmx;
     r.Cmy = at.Cmy;

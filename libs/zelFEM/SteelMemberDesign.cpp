@@ -12,6 +12,7 @@
 #include "libs/zelFEM/ElementGroups.h"
 #include "libs/zelFEM/design/steel/SteelLimits.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqFormat.h"
 #include "libs/zelTools/pqText.h"
 
 namespace steel {
@@ -184,8 +185,8 @@ void RatiosAgainst(const SteelCheckResult& r, const SteelCheckInput& in, double 
     out[5] = std::abs(in.Vry) / r.shearY.available;
 }
 
-// Strengths depend on the forces only through Cb, the shear spans and the signs of Pr and Mrx
-// unless B1 magnifies the moments; single angles transform their moments first.
+// Strengths depend on the forces only through Lb, Cb, the shear spans and the signs of Pr and
+// Mrx unless B1 magnifies the moments; single angles transform their moments first.
 class StrengthMemo {
 public:
     StrengthMemo(const MemberDesignInput& m, const pqSect_AISC& s)
@@ -201,7 +202,7 @@ public:
             b1 = std::max(r.B1x, r.B1y);
             return;
         }
-        const Key key {in.Cb, in.Lvx, in.Lvy, in.Pr >= 0.0, in.Mrx >= 0.0};
+        const Key key {in.Lb, in.Cb, in.Lvx, in.Lvy, in.Pr >= 0.0, in.Mrx >= 0.0};
         auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.key == key; });
         if (it == m_entries.end()) {
             Entry e {key, {}, {}};
@@ -221,7 +222,7 @@ public:
 
 private:
     struct Key {
-        double cb, lvx, lvy;
+        double lb, cb, lvx, lvy;
         bool compression, positive;
         bool operator==(const Key&) const = default;
     };
@@ -237,12 +238,14 @@ private:
 
 void SetForces(SteelCheckInput& in, const DesignStation& st)
 {
+    in.Lb = st.Lb;
     in.Pr = st.Pr;
     in.Mrx = st.Mrx;
     in.Mry = st.Mry;
     in.Vrx = st.Vrx;
     in.Vry = st.Vry;
     in.Cb = st.Cb;
+    in.cbFreeEnd = st.cbFreeEnd;
     in.Cmx = st.Cmx;
     in.Cmy = st.Cmy;
     in.Lvx = st.Lvx;
@@ -505,20 +508,73 @@ MemberDesignInput ReadMemberDesign(const CpqStruct& m, const pqBm& beam, const p
                 lists[k] = k == place ? st : stationsOf(span.members[k], c);
             return Interpolate(lists[k], t, kMz);
         };
-        std::vector<double> cbOf(lastSegment + 1, crit.Cb);
-        if (!d.cbGiven)
-            for (int k = firstOwn; k <= lastOwn; ++k) {
-                const double a = std::max(0.0, origin + k * step), b = std::min(spanLength, origin + (k + 1) * step);
-                // F1: Cb = 1.0 for a cantilever or overhang whose free end is unbraced.
-                if ((span.free[0] && a <= near) || (span.free[1] && b >= spanLength - near)) {
-                    cbOf[k] = 1.0;
+        // The largest moment of the design stations between span coordinates a and b: the peaks
+        // the equal steps of F1-1 may miss.
+        auto peakIn = [&](double a, double b) {
+            double peak = 0.0;
+            for (size_t k = 0; k < span.members.size(); ++k) {
+                const double from = span.starts[k] * fl, len = memberLength(k);
+                if (from > b + near || from + len < a - near)
                     continue;
+                if (lists[k].empty())
+                    lists[k] = k == place ? st : stationsOf(span.members[k], c);
+                for (const pqVMD& v : lists[k]) {
+                    const double u = from + (span.reversed[k] ? 1.0 - v.Values[kX] : v.Values[kX]) * len;
+                    if (u >= a - near && u <= b + near)
+                        peak = std::max(peak, std::abs(v.Values[kMz]));
                 }
-                std::vector<double> moments(kCbSteps + 1);
-                for (int i = 0; i <= kCbSteps; ++i)
-                    moments[i] = momentAt(a + (b - a) * i / kCbSteps);
-                cbOf[k] = ComputeCb(moments);
             }
+            return peak;
+        };
+        // The node at span coordinate u, or 0.
+        auto nodeAt = [&](double u) {
+            for (size_t k = 0; k < span.members.size(); ++k)
+                if (std::abs(u - span.starts[k] * fl) <= near) {
+                    const pqBm& b = m.Beams[span.members[k]];
+                    return b.Nodes[span.reversed[k] ? 1 : 0];
+                }
+            return std::abs(u - spanLength) <= near ? span.ends[1] : 0;
+        };
+        auto pointText = [&](double u) {
+            const int32_t n = nodeAt(u);
+            return n ? pqFormat("node %d", n) : pqFormat("%.4g in from node %d", u, span.ends[0]);
+        };
+        // Where segment [a, b] lies and why it is as long as it is: each takes its own length
+        // as Lb, cut short where the span ends before the criteria's Lb does.
+        auto segmentNote = [&](double a, double b) {
+            if (!lbGiven)
+                return pqFormat("the member, %s to %s (no Lb in the criteria)", pointText(a).c_str(), pointText(b).c_str());
+            if (b - a >= d.Lb - near)
+                return pointText(a) + " to " + pointText(b) + ": the criteria's Lb";
+            const std::string to = pqFormat("%s to the %s at node %d", pointText(a).c_str(),
+                                            span.free[1] ? "free end" : "brace point", span.ends[1]);
+            if (a <= near)
+                return to + pqFormat(", which cuts the criteria's Lb of %.4g in", d.Lb);
+            return to + pqFormat(": the rest of the span after Lb of %.4g in", d.Lb);
+        };
+        std::vector<double> cbOf(lastSegment + 1, crit.Cb), lbOf(lastSegment + 1, d.Lb);
+        std::vector<size_t> noteOf(lastSegment + 1, 0);
+        std::vector<bool> freeEndOf(lastSegment + 1, false);
+        for (int k = firstOwn; k <= lastOwn; ++k) {
+            const double a = std::max(0.0, origin + k * step), b = std::min(spanLength, origin + (k + 1) * step);
+            lbOf[k] = b - a;
+            const std::string note = segmentNote(a, b);
+            noteOf[k] = static_cast<size_t>(std::find(d.lbNotes.begin(), d.lbNotes.end(), note) - d.lbNotes.begin());
+            if (noteOf[k] == d.lbNotes.size())
+                d.lbNotes.push_back(note);
+            if (d.cbGiven)
+                continue;
+            // F1: Cb = 1.0 for a cantilever or overhang whose free end is unbraced.
+            if ((span.free[0] && a <= near) || (span.free[1] && b >= spanLength - near)) {
+                cbOf[k] = 1.0;
+                freeEndOf[k] = true;
+                continue;
+            }
+            std::vector<double> moments(kCbSteps + 1);
+            for (int i = 0; i <= kCbSteps; ++i)
+                moments[i] = momentAt(a + (b - a) * i / kCbSteps);
+            cbOf[k] = ComputeCb(moments, peakIn(a, b));
+        }
         for (size_t i = 0; i < st.size(); ++i) {
             const double* v = st[i].Values;
             DesignStation s;
@@ -530,7 +586,11 @@ MemberDesignInput ReadMemberDesign(const CpqStruct& m, const pqBm& beam, const p
             s.Mry = v[kMy] * fm;
             s.Vrx = v[kVy] * ff;
             s.Vry = v[kVz] * ff;
-            s.Cb = cbOf[segmentOf(s.x)];
+            const int segment = segmentOf(s.x);
+            s.Lb = lbOf[segment];
+            s.lbNote = noteOf[segment];
+            s.Cb = cbOf[segment];
+            s.cbFreeEnd = freeEndOf[segment];
             s.Cmx = cmx;
             s.Cmy = cmy;
             s.Lvx = lvx;
@@ -571,8 +631,11 @@ SteelCheckInput StationInput(const MemberDesignInput& m, const pqSect_AISC& s, c
     in.Mry = st.Mry;
     in.Vrx = st.Vrx;
     in.Vry = st.Vry;
+    in.Lb = st.Lb;
+    in.lbNote = st.lbNote < m.lbNotes.size() ? m.lbNotes[st.lbNote] : std::string();
     in.Cb = st.Cb;
     in.cbComputed = !m.cbGiven;
+    in.cbFreeEnd = st.cbFreeEnd;
     in.Cmx = st.Cmx;
     in.Cmy = st.Cmy;
     in.Lvx = st.Lvx;

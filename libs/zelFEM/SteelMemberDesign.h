@@ -27,7 +27,13 @@ struct DesignStation {
     size_t index = 0;         // position in that combination's station list
     double x = 0.0;           // from node 1
     double Pr = 0.0, Mrx = 0.0, Mry = 0.0, Vrx = 0.0, Vry = 0.0;
-    double Cb = 1.0;  // the criteria's, F1-1 over the unbraced segment, or 1.0 at a free end
+    // The unbraced segment the station lies in: its length, the Lb of F2 to F5, where it lies
+    // (MemberDesignInput::lbNotes) and its Cb: the criteria's, F1-1 over the segment, or 1.0
+    // where it reaches a free end.
+    double Lb = 0.0;
+    size_t lbNote = 0;
+    double Cb = 1.0;
+    bool cbFreeEnd = false;
     double Cmx = 1.0, Cmy = 1.0;
     double Lvx = 0.0, Lvy = 0.0;  // G5's shear spans in the combination (0: not known)
 };
@@ -72,7 +78,8 @@ struct MemberDesignInput {
     pqSect_AISC own;          // its table section
     SteelCheckInput base;     // material, method, lengths and flags; no section, no forces
     double length = 0.0;
-    double Lb = 0.0;
+    double Lb = 0.0;                     // the criteria's, or the member's length
+    std::vector<std::string> lbNotes;    // where each station's unbraced segment lies
     double Lc[3] = {0, 0, 0};
     double K[3] = {0, 0, 0};
     bool cbGiven = false;
@@ -81,7 +88,7 @@ struct MemberDesignInput {
     std::vector<DeflectionStation> total, live;
     std::vector<MeasuredSpans> measured;     // what DeflectionStation::spans points into
     double totalLimit = 240.0, liveLimit = 360.0;  // the allowed deflection is the span over these
-    // Stations that share Cb, the shear spans and the signs of Pr and Mrx share their strengths (without B1 and
+    // Stations that share Lb, Cb, the shear spans and the signs of Pr and Mrx share their strengths (without B1 and
     // for all but single angles); false checks every station from the start.
     bool reuseStrengths = true;
     std::vector<std::string> notes;  // log lines about the member's input

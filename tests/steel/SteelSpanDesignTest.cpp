@@ -27,31 +27,6 @@ double ElasticLtb(const pqSect_AISC& s, double Lb, double Cb)
     return std::min(Fy * s.Zx, Fcr * s.Sx);
 }
 
-// kN, m, mm and N, mm: the two metric unit sets the results are compared in.
-pqUnit Metric(bool newtonMillimetre)
-{
-    pqUnit u;
-    u.UnitIds[UNIT_LENGTH] = newtonMillimetre ? 2 : 4;
-    u.UnitIds[UNIT_DIMENSION] = 2;
-    u.UnitIds[UNIT_FORCE] = newtonMillimetre ? 17 : 18;
-    u.UnitIds[UNIT_LINEAR_FORCE] = newtonMillimetre ? 41 : 46;
-    u.UnitIds[UNIT_MOMENT] = newtonMillimetre ? 25 : 30;
-    u.UnitIds[UNIT_TRANSLATION] = 2;
-    u.UnitIds[UNIT_MODULUS] = 73;
-    u.UnitIds[UNIT_STRESS] = 73;
-    for (int& o : u.UnitOptions)
-        o = 1;
-    return u;
-}
-
-// Converts a designed model in lb and in to a metric unit set and designs it again.
-void DesignIn(SteelModel& t, const pqUnit& to)
-{
-    t.m.ConvertUnits(t.m.Units, to);
-    t.m.Units = to;
-    t.Design();
-}
-
 const steel::CalculationStep* Step(const std::vector<steel::CalculationStep>& steps, const std::string& text)
 {
     for (const steel::CalculationStep& s : steps)
@@ -110,7 +85,9 @@ TEST(SteelSpanDesign, TwoMemberCantileverTakesCbOneOverItsWholeSegment)
         const steel::CalculationStep* cb = Step(trace.majorFlexure, "Cb");
         ASSERT_TRUE(cb);
         EXPECT_EQ(cb->value, 1.0);
-        EXPECT_EQ(cb->note, "computed");
+        // the rule named, not F1-1's equation
+        EXPECT_EQ(cb->equation, "Cb = 1.0: the segment reaches an unbraced free end (F1)");
+        EXPECT_EQ(cb->note, "free end");
         if (c.tipReversed || c.tipFirst)
             continue;
 

@@ -185,8 +185,13 @@ SteelCheckResult CheckSteelMember(const SteelCheckInput& in, SteelTrace* trace)
     }
     TraceWriter major = W(&SteelTrace::majorFlexure);
     const bool cbGiven = in.Cb > 0.0 && !in.cbComputed;
-    major.add("Cb", cbGiven ? "given in the steel criteria" : "Cb = 12.5 Mmax / (2.5 Mmax + 3 MA + 4 MB + 3 MC)", "",
-              r.Cb, "", cbGiven ? "given" : "computed");
+    if (!in.lbNote.empty())
+        major.add("Unbraced length", "Lb", "", in.Lb, c.length, in.lbNote.c_str());
+    // the rule Cb comes from
+    const char* cbRule = cbGiven        ? "given in the steel criteria"
+                         : in.cbFreeEnd ? "Cb = 1.0: the segment reaches an unbraced free end (F1)"
+                                        : "Cb = 12.5 Mmax / (2.5 Mmax + 3 MA + 4 MB + 3 MC)";
+    major.add("Cb", cbRule, "", r.Cb, "", cbGiven ? "given" : in.cbFreeEnd ? "free end" : "computed");
     double sum = 0.0;
     if (angle) {
         if (tr) tr->momentTransformation = true;
