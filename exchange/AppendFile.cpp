@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,8 +14,8 @@
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/CpqStructFile.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqReadFile.h"
 #include "libs/zelTools/pqRecordLookups.h"
-#include "libs/zelTools/pqSafeFile.h"
 #include "libs/zelTools/pqText.h"
 #include "libs/zelTrelvoDlgs/AppendFileDialogs.h"
 
@@ -346,15 +345,15 @@ AppendMessages AppendModel(CMainDoc& open, CpqStruct& file, const AppendOptions&
 
 void ReadAppendedModel(const std::string& path, CMainDoc& scratch, const pqUnit& units)
 {
-    std::ifstream in(path);
-    if (!in)
+    pqInputFile in(path);
+    if (!in.IsOpen())
         throw pqException("Error opening file " + path);
     scratch.BatchMode = 1;
     scratch.DeleteContents();
     // The default hooks read no result file and ask nothing.
     pqModelFileExtras extras;
     pqModelFileHooks hooks;
-    ::ReadModelFile(in, scratch, extras, hooks);
+    ::ReadModelFile(in.Stream(), scratch, extras, hooks);
     scratch.ConvertUnits(scratch.Units, units);
     scratch.Units = units;
     SelectEverything(scratch);
@@ -401,13 +400,6 @@ void AppendModelFile(CMainDoc& document)
     options.Offset[2] = dialog.Dz;
 
     const std::string path = CString(dialog.FilePath).Trim().str();
-    std::string reason;
-    if (!pqIsReadableFile(path, &reason)) {
-        CString text;
-        text.Format("Error opening file %s", path.c_str());
-        AfxMessageBox(text, MB_OK);
-        return;
-    }
     auto scratch = std::make_unique<CMainDoc>();
     try {
         ReadAppendedModel(path, *scratch, document.Units);
