@@ -54,7 +54,9 @@ CMainApp::CMainApp() : CWinAppEx("Trelvo")
     VersionText = CString("Trelvo ") + TRELVO_VERSION + " (64-bit)";
     // The report windows read their pages and pictures as the program reads every file beside
     // a model.
-    SetFileReader([](const std::string& path, std::string* bytes) { return pqReadWholeFile(path, *bytes); });
+    SetFileReader([](const std::string& path, std::string* bytes) {
+        return bytes ? pqReadWholeFile(path, *bytes) : pqInputFile(path).IsOpen();
+    });
 }
 
 CMainApp::~CMainApp()

@@ -13,6 +13,7 @@ FileReader& Installed() {
 bool ReadPlainly(const std::string& path, std::string* bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
+  if (!bytes) return true;
   bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
 }

@@ -6,7 +6,8 @@
 #include <functional>
 #include <string>
 
-// The whole file's bytes in *bytes; false when it cannot or may not be read.
+// The whole file's bytes in *bytes (only whether it can be read, when bytes is null); false when
+// it cannot or may not be read.
 using FileReader = std::function<bool(const std::string& path, std::string* bytes)>;
 
 // Replaces the reader; an empty one restores the plain one.
