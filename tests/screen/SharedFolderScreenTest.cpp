@@ -150,7 +150,8 @@ TEST(SharedFolderScreen, TheWindowOpensItsFilesBesideTheModelTheSafeWayAndPipesT
     fs::remove_all(traces);
 
     // A pipe at every name the frame's run opened, and at every name the program looks for,
-    // but the model's: the window shows the model all the same.
+    // but the model's: the window shows the model all the same; a capture and a report, whose
+    // names are taken by pipes, say so; the program ends.
     for (int i = 0; i < 100; ++i)
         names.insert("m_" + std::to_string(i) + ".jpg");
     for (const char* name : {"m.rst", "m.dyn", "m.rcd", "m.rsd", "m.trv.trv", "m_pages"})
@@ -168,6 +169,31 @@ TEST(SharedFolderScreen, TheWindowOpensItsFilesBesideTheModelTheSafeWayAndPipesT
     ASSERT_TRUE(screen.OpenModel(model));
     EXPECT_TRUE(screen.WaitForView("shown-beside-pipes", RealScreen::ModelShown()));
     screen.SaveShot("shown-beside-pipes");
+    ASSERT_TRUE(screen.RunCommand("capture"));
+    const std::string noName = AnswerBox(screen, "capture-beside-pipes");
+    EXPECT_TRUE(trelvo::test::TextHas(noName, "No free image name")) << noName;
+    ASSERT_TRUE(screen.RunCommand("report"));
+    const auto dialog = screen.WaitForWindow("Text Report");
+    ASSERT_TRUE(dialog) << screen.Judge("report", AssertionFailure() << "no Text Report window").message();
+    screen.Activate(*dialog);
+    screen.Key("Return");
+    // Asked whether to go on past a report file it cannot write; yes, and the save is refused.
+    const std::string asked = AnswerBox(screen, "report-beside-pipes");
+    EXPECT_TRUE(trelvo::test::TextHas(asked, "m.htm cannot be opened for writing")) << asked;
+    const std::string refused = AnswerBox(screen, "report-refused-beside-pipes");
+    EXPECT_TRUE(trelvo::test::TextHas(refused, "m.htm: it is not a regular file")) << refused;
+    EXPECT_TRUE(fs::is_fifo(model.parent_path() / "m.htm"));
+    // The report's options changed the model: it is left unsaved (No, the button after Yes).
+    ASSERT_TRUE(screen.RunCommand("exit"));
+    const auto question = WindowTitled(screen, "Trelvo");
+    ASSERT_TRUE(question) << screen.Judge("exit", AssertionFailure() << "no question").message();
+    const std::string save = screen.CopyWindowText(
+        *question, [](const std::string& t) { return trelvo::test::TextHas(t, "Save changes"); });
+    EXPECT_TRUE(trelvo::test::TextHas(save, "Save changes to m.trv")) << save;
+    screen.Activate(*question);
+    screen.Key("Tab");
+    screen.Key("space");
+    EXPECT_TRUE(screen.WaitProgramExit(60s)) << screen.Judge("exit", AssertionFailure() << "still running").message();
 }
 
 }  // namespace
