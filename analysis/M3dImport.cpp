@@ -5,10 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "analysis/M3dOverlap.h"
+#include "libs/zelTools/pqReadFile.h"
 #include "libs/zelTools/pqText.h"
 
 namespace {
@@ -279,12 +279,12 @@ bool ReadM3dStream(std::istream& in, const std::string& name, M3dMesh& mesh, std
 
 bool ReadM3dFile(const std::string& path, M3dMesh& mesh, std::string* message)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    pqInputFile in(path);
+    if (!in.IsOpen()) {
         mesh = M3dMesh();
         if (message)
             *message = "Error opening file " + path;
         return false;
     }
-    return ReadM3dStream(in, path, mesh, message);
+    return ReadM3dStream(in.Stream(), path, mesh, message);
 }

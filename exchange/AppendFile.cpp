@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <memory>
@@ -17,8 +16,8 @@
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/CpqStructFile.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqReadFile.h"
 #include "libs/zelTools/pqRecordLookups.h"
-#include "libs/zelTools/pqSafeFile.h"
 #include "libs/zelTools/pqText.h"
 #include "libs/zelTrelvoDlgs/AppendFileDialogs.h"
 
@@ -389,15 +388,15 @@ AppendMessages AppendModel(CMainDoc& open, CpqStruct& file, const AppendOptions&
 
 void ReadAppendedModel(const std::string& path, CMainDoc& scratch, const pqUnit& units)
 {
-    std::ifstream in(path);
-    if (!in)
+    pqInputFile in(path);
+    if (!in.IsOpen())
         throw pqException("Error opening file " + path);
     scratch.BatchMode = 1;
     scratch.DeleteContents();
     // The default hooks read no result file and ask nothing.
     pqModelFileExtras extras;
     pqModelFileHooks hooks;
-    ::ReadModelFile(in, scratch, extras, hooks);
+    ::ReadModelFile(in.Stream(), scratch, extras, hooks);
     scratch.ConvertUnits(scratch.Units, units);
     scratch.Units = units;
     SelectEverything(scratch);
@@ -437,13 +436,6 @@ public:
         m_path = path;
         m_failure.clear();
         m_scratch = std::make_unique<CMainDoc>();
-        std::string reason;
-        if (!pqIsReadableFile(path, &reason)) {
-            CString text;
-            text.Format("Error opening file %s", path.c_str());
-            m_failure = text.str();
-            return false;
-        }
         try {
             ReadAppendedModel(path, *m_scratch, m_units);
         } catch (const std::exception& e) {

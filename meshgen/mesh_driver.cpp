@@ -8,7 +8,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <filesystem>
 #include <new>
 #include <string>
 #include <sys/stat.h>
@@ -500,8 +499,8 @@ void mesher_main(int argc, char** argv)
     }
     std::memcpy(infile, path, std::strlen(path) + 1);
     // Only a plain file is input: a device or pipe behind a .sur name could be read forever.
-    std::error_code error;
-    std::FILE* probe = std::filesystem::is_regular_file(infile, error) ? std::fopen(infile, "r") : nullptr;
+    std::string refused;
+    std::FILE* probe = open_input(infile, refused);
     if (probe != nullptr) {
         std::fclose(probe);
     } else {

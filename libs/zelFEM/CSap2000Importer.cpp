@@ -5,7 +5,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/CpqStructFile.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqReadFile.h"
 #include "libs/zelTools/pqText.h"
 #include "libs/zelTools/pqUnitTables.h"
 
@@ -1479,13 +1479,13 @@ bool CSap2000Importer::Process()
 {
     m_error.clear();
     m_notes.clear();
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in) {
+    pqInputFile in(m_path);
+    if (!in.IsOpen()) {
         m_error = "Error opening file " + m_path;
         return false;
     }
     try {
-        const std::vector<Table> tables = ReadTables(in);
+        const std::vector<Table> tables = ReadTables(in.Stream());
         std::vector<std::string> notes;
         CpqStruct parsed;
         Importer importer(tables, m_model, notes);
