@@ -3,12 +3,13 @@
 // each meshed through the loaded library as the program does, every written mesh judged by
 // the independent checker. Counts meshes returned as success that are broken, refusals,
 // internal errors, and how often the library's own check had to repair or refuse.
-//   meshsweep_bench [count=300] [seed=108] [library=<bin>/libTessaline.so] [set=holes|plain|kinds|strip]
+//   meshsweep_bench [count=300] [seed=108] [library=<bin>/libTessaline.so] [set=holes|plain|kinds|strip|touch]
 // The plain set holds convex polygons with steps to 1:10 and rectangles with a short piece of a
 // side in place of the stars, L shapes, triangles and holed rectangles. The kinds set holds thin
 // strips whose long sides' steps differ 1:1.8 to 1:2.4 and exceed the width, combs, rectangles
 // with up to eleven holes (squares, triangles, round), and outlines whose top is an arc cut with
 // a piece of 5 to 40 mm.
+// The touch set holds rectangles whose holes touch one another or the outline at single points.
 // The strip set is one 17.3 x 0.51 strip, its sides' steps between a quarter of its width and
 // three times it, the long sides' steps 1:1.5 to 1:3 apart; a mesh with an edge under 1 % of
 // its element's mean is named with its shortest edge and that element's longest.
@@ -566,6 +567,86 @@ Case make_kinds_case(int kind, std::mt19937& rng)
     return c;
 }
 
+// The touch set: outlines whose loops meet at single points, as openings that meet at a corner
+// draw them. Kind 0: a square and a triangular hole sharing a corner; 1: a diamond or triangle
+// standing on a point of the bottom side; 2: three holes in a row, each touching the next at a
+// corner; 3: a hole standing on the bottom side with a second hole touching its top.
+Case make_touch_case(int kind, std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> u(0, 1);
+    Case c;
+    Builder b;
+    const double scale = 2 + 3 * u(rng);
+    const double w = scale * 2, h = scale * (0.8 + 0.6 * u(rng));
+    const double step = scale * (0.03 + 0.07 * u(rng));
+    auto side_step = [&] { return step * (0.7 + 0.8 * u(rng)); };
+    // The outline, with a point on its bottom side at x = foot when foot > 0.
+    const double foot = kind == 1 || kind == 3 ? w * (0.3 + 0.4 * u(rng)) : 0;
+    std::vector<m3dcheck::Vec> corners = {{0, 0, 0}};
+    if (foot > 0)
+        corners.push_back({foot, 0, 0});
+    for (const m3dcheck::Vec& p : std::vector<m3dcheck::Vec> {{w, 0, 0}, {w, h, 0}, {0, h, 0}})
+        corners.push_back(p);
+    std::vector<std::string> names;
+    for (const auto& p : corners)
+        names.push_back(b.point(p[0], p[1]));
+    b.region_line = "R1 PLANE";
+    for (size_t k = 0; k < corners.size(); ++k)
+        b.region_line += " " + b.line(names[k], names[(k + 1) % names.size()], side_step());
+    c.region.boundaries.push_back(m3dcheck::polygon(corners));
+    c.region.area = polygon_area(corners);
+    // Holes given clockwise by their corners; a corner already drawn is named, not drawn again.
+    std::map<std::pair<double, double>, std::string> drawn;
+    for (size_t k = 0; k < corners.size(); ++k)
+        drawn[{corners[k][0], corners[k][1]}] = names[k];
+    int holes = 0;
+    auto hole = [&](const std::vector<m3dcheck::Vec>& poly) {
+        std::vector<std::string> hn;
+        for (const auto& p : poly) {
+            auto [it, added] = drawn.emplace(std::make_pair(p[0], p[1]), "");
+            if (added)
+                it->second = b.point(p[0], p[1]);
+            hn.push_back(it->second);
+        }
+        std::string line = "H" + std::to_string(++holes);
+        const double hs = step * (0.5 + 0.7 * u(rng));
+        for (size_t j = 0; j < poly.size(); ++j)
+            line += " " + b.line(hn[j], hn[(j + 1) % poly.size()], hs);
+        b.holes += line + "\n";
+        c.region.boundaries.push_back(m3dcheck::polygon(poly));
+        c.region.area += polygon_area(poly);  // clockwise: negative
+    };
+    const double r = std::min(w, h) * (0.12 + 0.1 * u(rng));
+    if (kind == 0) {
+        const double x = w * (0.25 + 0.2 * u(rng)), y = h * (0.25 + 0.1 * u(rng));
+        const m3dcheck::Vec shared {x + r, y + r, 0};
+        hole({{x - r, y - r, 0}, {x - r, y + r, 0}, shared, {x + r, y - r, 0}});
+        hole({shared, {x + r * (1 + 0.6 * u(rng)), y + r * (2 + 0.5 * u(rng)), 0},
+              {x + r * (2.2 + 0.6 * u(rng)), y + r * (1.2 + 0.5 * u(rng)), 0}});
+    } else if (kind == 1) {
+        const double top = r * (1.5 + u(rng));
+        if (u(rng) < 0.5)
+            hole({{foot, 0, 0}, {foot - r, top / 2, 0}, {foot, top, 0}, {foot + r, top / 2, 0}});
+        else
+            hole({{foot, 0, 0}, {foot - r * (0.5 + u(rng)), top, 0}, {foot + r * (0.5 + u(rng)), top, 0}});
+    } else if (kind == 2) {
+        double x = w * 0.12, y = h * (0.3 + 0.2 * u(rng));
+        const double s = std::min(w * 0.2, h * 0.3) * (0.7 + 0.3 * u(rng));
+        for (int k = 0; k < 3; ++k) {
+            hole({{x, y, 0}, {x + s / 2, y + s * (0.6 + 0.3 * u(rng)), 0}, {x + s, y, 0}, {x + s / 2, y - s * 0.5, 0}});
+            x += s;
+        }
+    } else {
+        const double top = r * (1.5 + u(rng));
+        hole({{foot, 0, 0}, {foot - r, top / 2, 0}, {foot, top, 0}, {foot + r, top / 2, 0}});
+        const double s = r * (0.5 + 0.4 * u(rng));
+        hole({{foot, top, 0}, {foot - s, top + s, 0}, {foot + s * (0.2 + u(rng)), top + 1.5 * s, 0}});
+    }
+    c.sur = b.text("sweep case");
+    c.geo = b.geo();
+    return c;
+}
+
 // Degenerate corners, which the checker lets pass. An edge under 1 % of its element's mean is
 // counted on its own (`short_edge`): a fault only where the corner Jacobians fail too.
 std::string degenerate(const m3dcheck::Mesh& mesh, bool* short_edge)
@@ -592,6 +673,19 @@ std::string degenerate(const m3dcheck::Mesh& mesh, bool* short_edge)
     }
     return "";
 }
+
+// The worst corner of a mesh in degrees from flat (0 or 180), in buckets.
+constexpr double CORNER_BUCKETS[] = {0.5, 1, 2, 3, 5, 10};
+constexpr int CORNER_BUCKET_COUNT = 7;
+int corner_bucket(double sine)
+{
+    const double degrees = std::asin(std::clamp(sine, -1.0, 1.0)) * 180 / M_PI;
+    int b = 0;
+    while (b < CORNER_BUCKET_COUNT - 1 && degrees >= CORNER_BUCKETS[b])
+        ++b;
+    return b;
+}
+int worst_corner_histogram[CORNER_BUCKET_COUNT] = {};
 
 // Gmsh's mesh of the case: empty when it is sound by the same checker, else why not.
 std::string gmsh_verdict(Case c, const std::filesystem::path& dir, int i)
@@ -691,7 +785,7 @@ int main(int argc, char** argv)
     const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 108u;
     const std::string library = argc > 3 ? argv[3] : std::string(TRELVO_BIN_DIR) + "/libTessaline.so";
     const std::string set = argc > 4 ? argv[4] : "holes";
-    const bool plain = set == "plain", kinds = set == "kinds", strip = set == "strip";
+    const bool plain = set == "plain", kinds = set == "kinds", strip = set == "strip", touch = set == "touch";
     const char* only_kind = std::getenv("MESHSWEEP_KIND");
     const char* only_cases = std::getenv("MESHSWEEP_CASES");
     void* lib = dlopen(library.c_str(), RTLD_NOW);
@@ -724,6 +818,7 @@ int main(int argc, char** argv)
         const int kind = only_kind != nullptr ? std::atoi(only_kind) % 4 : i % 4;
         Case c = strip   ? make_strip_case(rng)
                  : kinds ? make_kinds_case(kind, rng)
+                 : touch ? make_touch_case(kind, rng)
                  : plain ? make_plain_case(kind, rng)
                          : make_case(kind, rng);
         const Case as_drawn = c;  // judging the library's mesh adds its curved pieces' area to c
@@ -761,6 +856,13 @@ int main(int argc, char** argv)
             std::string err = m3dcheck::read_m3d((dir / ("case" + std::to_string(i) + ".m3d")).string(), &mesh);
             if (err.empty()) {
                 curved_area_from_mesh(c, mesh);
+                if (const char* bound = std::getenv("MESHSWEEP_BOUND"))
+                    c.region.min_corner_sine = std::atof(bound);
+                const m3dcheck::WorstCorner w = m3dcheck::worst_free_corner(mesh);
+                ++worst_corner_histogram[corner_bucket(w.sine)];
+                if (w.sine < m3dcheck::MIN_CORNER_SINE)
+                    std::printf("case %d (kind %d): element %d has a corner of %.3g degrees\n", i, kind, w.element + 1,
+                                w.degrees);
                 const m3dcheck::Report r = m3dcheck::check(mesh, c.region);
                 bool short_edge = false;
                 err = r.ok() ? degenerate(mesh, &short_edge) : r.errors.front();
@@ -819,11 +921,16 @@ int main(int argc, char** argv)
     std::printf("\n%d %soutlines (seed %u): %d sound (%d with an edge under 1 %% of its element's mean), %d broken "
                 "returned as success, %d refused with a message, %d internal errors; the library's check repaired %d "
                 "and refused %d; %.1f s\n",
-                sound + broken + refused + internal, plain ? "plain " : kinds ? "kinds " : strip ? "strip " : "", seed, sound, short_edges, broken, refused, internal, repaired, check_refused, seconds);
+                sound + broken + refused + internal, plain ? "plain " : kinds ? "kinds " : strip ? "strip " : touch ? "touch " : "", seed, sound, short_edges, broken, refused, internal, repaired, check_refused, seconds);
     std::printf("refused or internal by kind (0..3): %d %d %d %d; meshed with one step on a subregion's sides %d; "
                 "slowest case %d, %.1f s\n",
                 refused_of_kind[0], refused_of_kind[1], refused_of_kind[2], refused_of_kind[3], one_step, worst_case,
                 worst_seconds);
+    std::printf("meshes returned by their worst corner (degrees from flat): under 0.5: %d, 0.5-1: %d, 1-2: %d, "
+                "2-3: %d, 3-5: %d, 5-10: %d, 10 or more: %d\n",
+                worst_corner_histogram[0], worst_corner_histogram[1], worst_corner_histogram[2],
+                worst_corner_histogram[3], worst_corner_histogram[4], worst_corner_histogram[5],
+                worst_corner_histogram[6]);
     if (!peer.empty()) {
         std::printf("refused or broken by the library, meshed cleanly by Gmsh, by kind (0..3): %d %d %d %d\n",
                     peer_clean_of_kind[0], peer_clean_of_kind[1], peer_clean_of_kind[2], peer_clean_of_kind[3]);
