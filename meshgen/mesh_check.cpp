@@ -81,6 +81,8 @@ struct Region {
     std::vector<int> elements;
     bool planar = false;
     V3 normal {0, 0, 1};
+    // How many of its elements use each edge (by edge_key), once counted.
+    std::unordered_map<uint64_t, int> edge_uses;
 };
 
 std::vector<Region> group_regions(int num_elements, const Quad4Element* elements)
@@ -91,7 +93,7 @@ std::vector<Region> group_regions(int num_elements, const Quad4Element* elements
         std::string name(elements[e].name, strnlen(elements[e].name, sizeof elements[e].name));
         auto [it, added] = index.emplace(name, regions.size());
         if (added)
-            regions.push_back(Region {name, {}, false, {0, 0, 1}});
+            regions.push_back(Region {name, {}, false, {0, 0, 1}, {}});
         regions[it->second].elements.push_back(e);
     }
     return regions;
@@ -142,6 +144,58 @@ void corner_jacobians(const Region& r, const Point* nodes, const Quad4Element& e
     }
     for (int k = 0; k < 4; ++k)
         J[k] = dot(cross(p[(k + 1) % 4] - p[k], p[(k + 3) % 4] - p[k]), n);
+}
+
+void count_edge_uses(Region& r, const Quad4Element* elements)
+{
+    r.edge_uses.clear();
+    for (int e : r.elements) {
+        const int32_t* q = elements[e].nodes;
+        for (int k = 0; k < 4; ++k)
+            if (q[k] != q[(k + 1) % 4])
+                ++r.edge_uses[edge_key(q[k], q[(k + 1) % 4])];
+    }
+}
+
+// The smallest sine of the element's corner angles (negative for a corner turned the wrong
+// way), the outline's own sharp corners left out: both edges used once in the region and the
+// angle under a right angle. `corner` gets its position (0..3), -1 when none is judged.
+double smallest_corner_sine(const Region& r, const Point* nodes, const Quad4Element& e, int* corner = nullptr)
+{
+    V3 p[4];
+    for (int k = 0; k < 4; ++k)
+        p[k] = at(nodes[e.nodes[k]]);
+    V3 n = r.normal;
+    if (!r.planar) {
+        const V3 c = cross(p[2] - p[0], p[3] - p[1]);
+        const double l = norm(c);
+        if (!(l > 0))
+            return -1;
+        n = (1.0 / l) * c;
+    }
+    auto once = [&](int a, int b) {
+        const auto it = r.edge_uses.find(edge_key(a, b));
+        return it != r.edge_uses.end() && it->second == 1;
+    };
+    double lo = 1;
+    if (corner != nullptr)
+        *corner = -1;
+    for (int k = 0; k < 4; ++k) {
+        const V3 e1 = p[(k + 1) % 4] - p[k], e2 = p[(k + 3) % 4] - p[k];
+        const double lengths = norm(e1) * norm(e2);
+        if (!(lengths > 0))
+            return -1;
+        const double sine = dot(cross(e1, e2), n) / lengths;
+        const int32_t* q = e.nodes;
+        if (dot(e1, e2) > 0 && once(q[k], q[(k + 1) % 4]) && once(q[(k + 3) % 4], q[k]))
+            continue;
+        if (sine < lo) {
+            lo = sine;
+            if (corner != nullptr)
+                *corner = k;
+        }
+    }
+    return lo;
 }
 
 // The smallest corner Jacobian over the largest (negative when a corner turns the wrong way).
@@ -249,6 +303,14 @@ void element_faults(const Region& r, const Point* nodes, const Quad4Element* ele
         else if (lo <= MIN_CORNER_JACOBIAN_FRACTION * big)
             out.push_back(fault_at(
                 r, e, c, format("element %d is degenerate (a corner Jacobian %.2g of its largest)", e, lo / big)));
+        else if (int corner = -1; smallest_corner_sine(r, nodes, el, &corner) < MIN_CORNER_SINE) {
+            const V3 p = at(nodes[el.nodes[corner]]);
+            const V3 e1 = at(nodes[el.nodes[(corner + 1) % 4]]) - p, e2 = at(nodes[el.nodes[(corner + 3) % 4]]) - p;
+            const double degrees = std::acos(std::clamp(dot(e1, e2) / (norm(e1) * norm(e2)), -1.0, 1.0)) * 180 / M_PI;
+            out.push_back(fault_at(r, e, c,
+                                   format("element %d is degenerate (its corner at node %d is %.3g degrees)", e,
+                                          el.nodes[corner], degrees)));
+        }
     }
 }
 
@@ -415,6 +477,7 @@ std::vector<MeshFault> region_faults(Region& r, int num_nodes, const Point* node
 {
     std::vector<MeshFault> out;
     find_plane(r, nodes, elements);
+    count_edge_uses(r, elements);
     element_faults(r, nodes, elements, out);
     edge_faults(r, nodes, elements, out);
     coverage_faults(r, nodes, elements, outlines, out);
@@ -594,9 +657,11 @@ void smooth_bad_patches(Repair& rp, std::vector<Region>& regions)
     for (Region& r : regions) {
         if (!r.planar)
             continue;
+        count_edge_uses(r, rp.elements);
         std::vector<int> bad;
         for (int e : r.elements)
-            if (quality(r, rp.nodes, rp.elements[e]) <= MIN_CORNER_JACOBIAN_FRACTION)
+            if (quality(r, rp.nodes, rp.elements[e]) <= MIN_CORNER_JACOBIAN_FRACTION
+                || smallest_corner_sine(r, rp.nodes, rp.elements[e]) < MIN_CORNER_SINE)
                 bad.push_back(e);
         for (const NearPair& p : near_pairs(r, rp.num_nodes, rp.nodes, rp.elements))
             for (int e : r.elements) {
@@ -629,21 +694,39 @@ void smooth_bad_patches(Repair& rp, std::vector<Region>& regions)
         }
         std::sort(patch.begin(), patch.end());
         patch.erase(std::unique(patch.begin(), patch.end()), patch.end());
-        // The worst element about a node, by its corners and by its shortest edge: a sliver
-        // with sound corners is bad too.
-        auto worst = [&](int n) {
-            double w = 1e300;
-            for (int e : around[n])
-                w = std::min({w, quality(r, rp.nodes, rp.elements[e]), edge_ratio(rp.nodes, rp.elements[e])});
-            return w;
+        // The elements about a node, each by the worst of three measures, each taken as a
+        // multiple of the limit the check holds it to: its corner Jacobians, its flattest corner
+        // and its shortest edge (a sliver with sound corners is bad, and so is an element flat as
+        // a whole, whose Jacobians are all small alike); worst first. A move is taken only where
+        // this list gets better, the worst first: the worst element about the node never comes
+        // worse, and where it cannot be helped from this node, the next may be.
+        auto scores = [&](int n) {
+            std::vector<double> s;
+            for (int e : around[n]) {
+                const Quad4Element& el = rp.elements[e];
+                s.push_back(std::min({quality(r, rp.nodes, el) / MIN_CORNER_JACOBIAN_FRACTION,
+                                      edge_ratio(rp.nodes, el) / NEAR_NODE_FRACTION,
+                                      smallest_corner_sine(r, rp.nodes, el) / MIN_CORNER_SINE}));
+            }
+            std::sort(s.begin(), s.end());
+            return s;
+        };
+        auto better = [](const std::vector<double>& a, const std::vector<double>& b) {
+            for (size_t k = 0; k < a.size() && k < b.size(); ++k) {
+                if (a[k] > b[k] + 1e-9)
+                    return true;
+                if (a[k] < b[k] - 1e-9)
+                    return false;
+            }
+            return false;
         };
         std::vector<bool> moved(static_cast<size_t>(rp.num_nodes) + 1, false);
         for (int sweep = 0; sweep < 200; ++sweep) {
-            bool better = false;
+            bool any = false;
             for (int n : patch) {
                 Point& p = rp.nodes[n];
                 const V3 old = at(p);
-                const double before = worst(n);
+                const std::vector<double> before = scores(n);
                 V3 centres {0, 0, 0}, neighbours {0, 0, 0};
                 int nc = 0, nn = 0;
                 for (int e : around[n]) {
@@ -659,7 +742,7 @@ void smooth_bad_patches(Repair& rp, std::vector<Region>& regions)
                 if (nc == 0)
                     continue;
                 V3 best = old;
-                double best_q = before;
+                std::vector<double> best_s = before;
                 // Besides the means, short steps every way in the region's plane: a node crowded
                 // by a near neighbour may have to move off the line to the means.
                 std::vector<V3> targets {(1.0 / nc) * centres, (1.0 / nn) * neighbours};
@@ -677,14 +760,14 @@ void smooth_bad_patches(Repair& rp, std::vector<Region>& regions)
                 for (V3 target : targets) {
                     // In the region's plane only.
                     target = target - dot(target - old, r.normal) * r.normal;
-                    for (double f : {1.0, 0.5, 0.25, 0.1}) {
+                    for (double f : {1.0, 0.5, 0.25, 0.1, 0.03, 0.01}) {
                         const V3 t = old + f * (target - old);
                         p.x = t.x;
                         p.y = t.y;
                         p.z = t.z;
-                        const double q = worst(n);
-                        if (q > best_q + 1e-12) {
-                            best_q = q;
+                        std::vector<double> s = scores(n);
+                        if (better(s, best_s)) {
+                            best_s = std::move(s);
                             best = t;
                         }
                     }
@@ -692,12 +775,12 @@ void smooth_bad_patches(Repair& rp, std::vector<Region>& regions)
                 p.x = best.x;
                 p.y = best.y;
                 p.z = best.z;
-                if (best_q > before + 1e-12) {
-                    better = true;
+                if (better(best_s, before)) {
+                    any = true;
                     moved[static_cast<size_t>(n)] = true;
                 }
             }
-            if (!better)
+            if (!any)
                 break;
         }
         for (int n : patch)
