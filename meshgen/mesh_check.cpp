@@ -149,6 +149,7 @@ void corner_jacobians(const Region& r, const Point* nodes, const Quad4Element& e
 void count_edge_uses(Region& r, const Quad4Element* elements)
 {
     r.edge_uses.clear();
+    r.edge_uses.reserve(r.elements.size() * 2 + 16);
     for (int e : r.elements) {
         const int32_t* q = elements[e].nodes;
         for (int k = 0; k < 4; ++k)
@@ -186,14 +187,15 @@ double smallest_corner_sine(const Region& r, const Point* nodes, const Quad4Elem
         if (!(lengths > 0))
             return -1;
         const double sine = dot(cross(e1, e2), n) / lengths;
-        const int32_t* q = e.nodes;
-        if (dot(e1, e2) > 0 && once(q[k], q[(k + 1) % 4]) && once(q[(k + 3) % 4], q[k]))
+        if (!(sine < lo))
             continue;
-        if (sine < lo) {
-            lo = sine;
-            if (corner != nullptr)
-                *corner = k;
-        }
+        // Only a sharp corner can be the outline's own.
+        const int32_t* q = e.nodes;
+        if (sine < 0.5 && dot(e1, e2) > 0 && once(q[k], q[(k + 1) % 4]) && once(q[(k + 3) % 4], q[k]))
+            continue;
+        lo = sine;
+        if (corner != nullptr)
+            *corner = k;
     }
     return lo;
 }
@@ -472,6 +474,89 @@ void coverage_faults(const Region& r, const Point* nodes, const Quad4Element* el
         }
 }
 
+// A node of the region lying inside an edge it is not an end of (within 1e-4 of the edge's
+// length of it, away from its ends): the elements do not meet there, whatever their edges'
+// bookkeeping says. The nodes are bucketed in a grid about as fine as the mean edge.
+void hanging_node_faults(const Region& r, const Point* nodes, std::vector<MeshFault>& out)
+{
+    std::vector<std::pair<int, int>> edges;
+    std::vector<int> region_nodes;
+    double total = 0;
+    for (const auto& [key, count] : r.edge_uses) {
+        const int a = static_cast<int>(key >> 32), b = static_cast<int>(key & 0xffffffffu);
+        edges.emplace_back(a, b);
+        total += norm(at(nodes[b]) - at(nodes[a]));
+        region_nodes.push_back(a);
+        region_nodes.push_back(b);
+    }
+    if (edges.empty() || !(total > 0))
+        return;
+    std::sort(edges.begin(), edges.end());
+    std::sort(region_nodes.begin(), region_nodes.end());
+    region_nodes.erase(std::unique(region_nodes.begin(), region_nodes.end()), region_nodes.end());
+    V3 lo {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (int n : region_nodes) {
+        const V3 p = at(nodes[n]);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    double cell = total / static_cast<double>(edges.size());
+    auto cells_along = [&](double from, double to) { return static_cast<int64_t>((to - from) / cell) + 1; };
+    while (cells_along(lo.x, hi.x) * cells_along(lo.y, hi.y) * cells_along(lo.z, hi.z)
+           > 4 * static_cast<int64_t>(region_nodes.size()) + 64)
+        cell *= 2;
+    const int64_t nx = cells_along(lo.x, hi.x), ny = cells_along(lo.y, hi.y), nz = cells_along(lo.z, hi.z);
+    auto index = [&](double c, double from, int64_t n) {
+        return std::clamp(static_cast<int64_t>((c - from) / cell), int64_t {0}, n - 1);
+    };
+    auto cell_of = [&](const V3& p) { return (index(p.z, lo.z, nz) * ny + index(p.y, lo.y, ny)) * nx + index(p.x, lo.x, nx); };
+    std::vector<int64_t> start(static_cast<size_t>(nx * ny * nz) + 1, 0);
+    for (int n : region_nodes)
+        ++start[static_cast<size_t>(cell_of(at(nodes[n]))) + 1];
+    for (size_t k = 1; k < start.size(); ++k)
+        start[k] += start[k - 1];
+    std::vector<int> bucket(region_nodes.size());
+    std::vector<int64_t> fill(start.begin(), start.end() - 1);
+    for (int n : region_nodes)
+        bucket[static_cast<size_t>(fill[static_cast<size_t>(cell_of(at(nodes[n])))]++)] = n;
+    std::vector<bool> reported(region_nodes.size(), false);
+    for (const auto& [a, b] : edges) {
+        const V3 pa = at(nodes[a]), d = at(nodes[b]) - pa;
+        const double length = norm(d);
+        if (!(length > 0))
+            continue;
+        // The cells that the edge's box, widened by the distance judged, overlaps.
+        const double wide = 1e-4 * length;
+        const V3 q = pa + d;
+        const int64_t x0 = index(std::min(pa.x, q.x) - wide, lo.x, nx), x1 = index(std::max(pa.x, q.x) + wide, lo.x, nx);
+        const int64_t y0 = index(std::min(pa.y, q.y) - wide, lo.y, ny), y1 = index(std::max(pa.y, q.y) + wide, lo.y, ny);
+        const int64_t z0 = index(std::min(pa.z, q.z) - wide, lo.z, nz), z1 = index(std::max(pa.z, q.z) + wide, lo.z, nz);
+        for (int64_t z = z0; z <= z1; ++z)
+            for (int64_t y = y0; y <= y1; ++y)
+                for (int64_t x = x0; x <= x1; ++x) {
+                    const size_t c = static_cast<size_t>((z * ny + y) * nx + x);
+                    for (int64_t k = start[c]; k < start[c + 1]; ++k) {
+                        const int n = bucket[static_cast<size_t>(k)];
+                        if (n == a || n == b)
+                            continue;
+                        const V3 ap = at(nodes[n]) - pa;
+                        const double t = dot(ap, d) / (length * length);
+                        if (t <= 1e-3 || t >= 1 - 1e-3 || norm(ap - t * d) >= wide)
+                            continue;
+                        const size_t at_n = static_cast<size_t>(
+                            std::lower_bound(region_nodes.begin(), region_nodes.end(), n) - region_nodes.begin());
+                        if (reported[at_n])
+                            continue;
+                        reported[at_n] = true;
+                        out.push_back(fault_at(r, 0, at(nodes[n]),
+                                               format("node %d lies inside edge %d-%d, not a corner of the elements "
+                                                      "beside it",
+                                                      n, a, b)));
+                    }
+                }
+    }
+}
+
 std::vector<MeshFault> region_faults(Region& r, int num_nodes, const Point* nodes, const Quad4Element* elements,
                                      const std::vector<int>& placed, const std::vector<RegionOutline>* outlines)
 {
@@ -480,6 +565,7 @@ std::vector<MeshFault> region_faults(Region& r, int num_nodes, const Point* node
     count_edge_uses(r, elements);
     element_faults(r, nodes, elements, out);
     edge_faults(r, nodes, elements, out);
+    hanging_node_faults(r, nodes, out);
     coverage_faults(r, nodes, elements, outlines, out);
     for (const NearPair& p : near_pairs(r, num_nodes, nodes, elements))
         if (near_pair_fault(p, placed))
