@@ -152,6 +152,17 @@ enum class Attempt { meshed, failed, final };
 // the generator cannot divide; one step on them can. Said in the log with every step changed.
 std::string eased_subregion;
 
+// The largest coordinate of the points in size, unset ones left out.
+double reach_of(int num_points, const Point* points)
+{
+    double reach = 0;
+    for (int i = 1; i <= num_points; ++i)
+        for (double c : {points[i].x, points[i].y, points[i].z})
+            if (std::fabs(c) < 1e15)
+                reach = std::max(reach, std::fabs(c));
+    return reach;
+}
+
 // The largest side of the points' box; 1 for none or a single point.
 double extent_of(int num_points, const Point* points)
 {
@@ -280,6 +291,7 @@ Attempt mesh_once(RunArrays& run, char* title)
         return Attempt::final;
     }
     model_extent = extent_of(run.num_points, run.points);
+    model_reach = reach_of(run.num_points, run.points);
     // Messages quote the steps as read; the pipeline fits pieces of curves to their own steps.
     const StepsAsRead steps(run.num_curves, run.curves);
     failed_subregion.clear();
@@ -486,6 +498,7 @@ void mesher_main(int argc, char** argv)
     log_path[0] = '\0';
     node_limit_reached = 0;
     model_extent = 1;
+    model_reach = 0;
     set_failure_advice("");
     if (argc != 2 || argv == nullptr || argv[1] == nullptr) {
         print_unlogged("\n Usage: ...>tessalin.exe  *.sur\n");
