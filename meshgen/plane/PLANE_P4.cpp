@@ -1,6 +1,7 @@
 // PLANE_P4: whether a hole of a subregion just split lies inside one of the two halves, tested
 // in the half's own plane frame.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -102,8 +103,13 @@ int PLANE_P4(const Patch& patch, const Hole* save_holes, int hole, const Point* 
              std::vector<PointUV>& uv, int* inside)
 {
     const Hole& h = save_holes[hole];
-    const Curve& first = curves[std::abs(h.curves_id[1])];
-    const int ip = first.nodes_id[1];
+    // The test point: the first point of the hole's first curve, unless the subregion's own
+    // boundary passes through it (a hole that touches the outline or another hole there shares
+    // that point): then the first point of the next curve that it does not.
+    int ip = curves[std::abs(h.curves_id[1])].nodes_id[1];
+    const int32_t* boundary_end = patch.points_id + patch.num_points + 1;
+    for (int k = 1; k <= h.num_curves && std::find(patch.points_id + 1, boundary_end, ip) != boundary_end; ++k)
+        ip = corner_point(curves, h.curves_id[k]);
     double u = 0, v = 0;
     PlaneVerdict verdict = locate_in_plane_patch(patch, new_points, ip, uv, false, h.name, &u, &v);
     if (verdict == PlaneVerdict::undecided)
