@@ -42,6 +42,14 @@ double dasin(double x)
     return x > 0.0 ? r : -r;
 }
 
+double angle_between(double ax, double ay, double az, double bx, double by, double bz)
+{
+    const double la = std::sqrt(ax * ax + ay * ay + az * az), lb = std::sqrt(bx * bx + by * by + bz * bz);
+    if (!(la > 0) || !(lb > 0))
+        return 1e6;
+    return anglexyz(0, 0, 0, ax / la, ay / la, az / la, bx / lb, by / lb, bz / lb);
+}
+
 double anglexyz(double p1x, double p1y, double p1z, double p2x, double p2y, double p2z, double p3x, double p3y,
                 double p3z)
 {

@@ -81,7 +81,72 @@ double distance(const Point& a, const Point& b)
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
-void full_coincidence_check(int n, const Point* nodes)
+// Which close pairs of a checked mesh are sound: those an element holds both of (its shape was
+// judged), and those not closer than the check's fraction of the finer mean edge at the two.
+class SoundPairs {
+public:
+    SoundPairs(int n, int num_elements, const Quad4Element* elements)
+    {
+        if (elements == nullptr || num_elements < 1)
+            return;
+        step_.assign(static_cast<size_t>(n) + 1, 0.0);
+        std::vector<int> edges_at(static_cast<size_t>(n) + 1, 0);
+        start_.assign(static_cast<size_t>(n) + 2, 0);
+        for (int e = 1; e <= num_elements; ++e)
+            for (int k : elements[e].nodes)
+                if (k >= 1 && k <= n)
+                    ++start_[static_cast<size_t>(k) + 1];
+        for (size_t k = 1; k < start_.size(); ++k)
+            start_[k] += start_[k - 1];
+        list_.assign(static_cast<size_t>(start_.back()), 0);
+        std::vector<int> fill(start_.begin(), start_.end() - 1);
+        for (int e = 1; e <= num_elements; ++e)
+            for (int k : elements[e].nodes)
+                if (k >= 1 && k <= n)
+                    list_[static_cast<size_t>(fill[static_cast<size_t>(k)]++)] = e;
+        nodes_ = n;
+        elements_ = elements;
+    }
+    void measure(const Point* nodes)
+    {
+        if (elements_ == nullptr)
+            return;
+        std::vector<int> count(step_.size(), 0);
+        for (int a = 1; a <= nodes_; ++a)
+            for (int i = start_[static_cast<size_t>(a)]; i < start_[static_cast<size_t>(a) + 1]; ++i) {
+                const int32_t* q = elements_[list_[static_cast<size_t>(i)]].nodes;
+                for (int k = 0; k < 4; ++k)
+                    if (q[k] == a)
+                        for (int b : {q[(k + 1) % 4], q[(k + 3) % 4]})
+                            if (b >= 1 && b <= nodes_) {
+                                step_[static_cast<size_t>(a)] += distance(nodes[a], nodes[b]);
+                                ++count[static_cast<size_t>(a)];
+                            }
+            }
+        for (size_t a = 0; a < step_.size(); ++a)
+            step_[a] = count[a] > 0 ? step_[a] / count[a] : 0.0;
+    }
+    bool sound(int a, int b, double gap) const
+    {
+        if (elements_ == nullptr)
+            return false;
+        for (int i = start_[static_cast<size_t>(a)]; i < start_[static_cast<size_t>(a) + 1]; ++i) {
+            const int32_t* q = elements_[list_[static_cast<size_t>(i)]].nodes;
+            if (std::count(q, q + 4, b) > 0)
+                return true;
+        }
+        const double step = std::min(step_[static_cast<size_t>(a)], step_[static_cast<size_t>(b)]);
+        return !(gap < NEAR_NODE_FRACTION * step);
+    }
+
+private:
+    int nodes_ = 0;
+    const Quad4Element* elements_ = nullptr;
+    std::vector<int> start_, list_;
+    std::vector<double> step_;
+};
+
+void full_coincidence_check(int n, const Point* nodes, const SoundPairs& sound)
 {
     print_message("Performing full coincidence boundary check...\n");
     print_message(" (if total number of nodes <=30000, checking ALL nodes)\n");
@@ -97,7 +162,7 @@ void full_coincidence_check(int n, const Point* nodes)
                 continue;
             const double ri = std::sqrt(nodes[i].x * nodes[i].x + nodes[i].y * nodes[i].y + nodes[i].z * nodes[i].z);
             double relative = distance(nodes[h], nodes[i]) / ((rh + ri) / 2.0);
-            if (relative < COINCIDENCE_TOLERANCE)
+            if (relative < COINCIDENCE_TOLERANCE && !sound.sound(h, i, distance(nodes[h], nodes[i])))
                 report_pair(h, nodes[h], i, nodes[i], relative);
         }
     }
@@ -389,9 +454,11 @@ void make_log_path(const char* input_path, char* out)
     std::memcpy(out + keep, "LOG", 4);
 }
 
-void check_node_coincidence(int n, const Point* nodes, bool full_check)
+void check_node_coincidence(int n, const Point* nodes, bool full_check, int num_elements, const Quad4Element* elements)
 {
     print_message("\ncoincidence checking algorithm...\n");
+    SoundPairs sound(n, num_elements, elements);
+    sound.measure(nodes);
     std::vector<std::pair<double, int>> by_distance;
     if (!full_check) {
         try {
@@ -403,7 +470,7 @@ void check_node_coincidence(int n, const Point* nodes, bool full_check)
         }
     }
     if (full_check) {
-        full_coincidence_check(n, nodes);
+        full_coincidence_check(n, nodes, sound);
         return;
     }
     for (int i = 1; i <= n; ++i) {
@@ -464,7 +531,7 @@ void check_node_coincidence(int n, const Point* nodes, bool full_check)
                 const double db = by_distance[static_cast<size_t>(pb - 1)].first;
                 if (!(std::fabs(da - db) < window))
                     continue;
-                if (distance(nodes[a], nodes[b]) < tolerance)
+                if (distance(nodes[a], nodes[b]) < tolerance && !sound.sound(a, b, distance(nodes[a], nodes[b])))
                     pairs.emplace_back(pa, pb);
             }
         }
@@ -657,7 +724,7 @@ void mesher_main(int argc, char** argv)
     const int last_slot = node_slots - 1 > INT_MAX ? INT_MAX : static_cast<int>(node_slots - 1);
     const int num_nodes = std::clamp(run.num_nodes, 0, last_slot);
     const int num_elements = std::clamp(run.num_elements, 0, last_slot);
-    check_node_coincidence(num_nodes, run.nodes3D);
+    check_node_coincidence(num_nodes, run.nodes3D, false, num_elements, run.elements);
 
     if (!write_result_file(title, num_nodes, run.nodes3D, num_elements, run.elements)) {
         failed = true;

@@ -51,7 +51,7 @@ PlaneVerdict locate_in_plane_patch(const Patch& pt, const Point* new_points, int
         print_formatted("point[iph=%i]=%s ", test_point, new_points[test_point].name);
         print_message("already belongs to the OU-axis\n");
     } else {
-        double g = anglexyz(0, 0, 0, q.x, q.y, q.z, normal.x, normal.y, normal.z);
+        double g = angle_between(q.x, q.y, q.z, normal.x, normal.y, normal.z);
         if (!(g <= OFF_PLANE_ANGLE || std::fabs(g - PI) <= OFF_PLANE_ANGLE)) {
             print_formatted("Input error: %s %s doesn't belong \nto the same plane as subregion %s\n",
                             tree ? "tree" : "hole", what_name, pt.name);

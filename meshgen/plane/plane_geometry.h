@@ -172,7 +172,7 @@ bool orient_normal(int n, At at, const SpreadPoints& sp, double mean_segment, do
     bool between = sp.a < sp.b ? (sp.a < id && id < sp.b) : (id > sp.a || id < sp.b);
     if (between)
         w = w * -1.0;
-    double gamma = anglexyz(0, 0, 0, abcd[0], abcd[1], abcd[2], w.x, w.y, w.z);
+    double gamma = angle_between(abcd[0], abcd[1], abcd[2], w.x, w.y, w.z);
     if (std::fabs(gamma) > 0.01 && std::fabs(gamma - PI) > 0.01) {
         print_message(angle_heading);
         print_formatted("angle_unit_cross=%6.2lf - must be either 0. or 180. degrees.\n", gamma * 180.0 / PI);
