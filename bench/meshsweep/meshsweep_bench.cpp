@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -78,13 +79,14 @@ std::string num(double v)
     return b;
 }
 
+// From the first corner: far from the origin the products of coordinates would cancel.
 double polygon_area(const std::vector<m3dcheck::Vec>& p)
 {
     double a = 0;
     for (size_t k = 0; k < p.size(); ++k) {
         const auto& u = p[k];
         const auto& v = p[(k + 1) % p.size()];
-        a += u[0] * v[1] - v[0] * u[1];
+        a += (u[0] - p[0][0]) * (v[1] - p[0][1]) - (v[0] - p[0][0]) * (u[1] - p[0][1]);
     }
     return 0.5 * a;
 }
@@ -687,6 +689,61 @@ int corner_bucket(double sine)
 }
 int worst_corner_histogram[CORNER_BUCKET_COUNT] = {};
 
+// Every digit a double holds: a point moved far from the origin keeps its place.
+std::string exact(double v)
+{
+    char b[64];
+    std::snprintf(b, sizeof b, "%.17g", v);
+    return b;
+}
+
+// The same case moved by `place` along x and y and drawn `unit` times larger: its points and
+// steps in the .sur, and what the checker holds it to.
+Case moved(const Case& c, double place, double unit)
+{
+    Case m = c;
+    const auto at = [&](m3dcheck::Vec p) { return m3dcheck::Vec {p[0] * unit + place, p[1] * unit + place, p[2] * unit}; };
+    for (auto& loop : m.region.boundaries)
+        for (auto& seg : loop) {
+            seg.a = at(seg.a);
+            seg.b = at(seg.b);
+            seg.centre = at(seg.centre);
+        }
+    m.region.area *= unit * unit;
+    for (auto& h : m.round_holes) {
+        h.centre = at(h.centre);
+        h.radius *= unit;
+    }
+    m.arc.centre = at(m.arc.centre);
+    m.arc.radius *= unit;
+    const auto number = [](const std::string& w) {
+        double v = 0;
+        std::from_chars(w.data(), w.data() + w.size(), v);
+        return v;
+    };
+    std::istringstream in(c.sur);
+    std::string out, section;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> w = words(line, 0);
+        if (!w.empty() && (w[0] == "POINTS" || w[0] == "CURVES" || w[0] == "SUBREGIONS" || w[0] == "END"))
+            section = w[0];
+        else if (section == "POINTS" && w.size() >= 4) {
+            const m3dcheck::Vec p = at({number(w[1]), number(w[2]), number(w[3])});
+            line = w[0] + " " + exact(p[0]) + " " + exact(p[1]) + " " + exact(p[2]);
+        } else if (section == "CURVES") {
+            for (size_t k = 0; k + 1 < w.size(); ++k)
+                if (w[k] == "STEP")
+                    w[k + 1] = exact(number(w[k + 1]) * unit);
+            line.clear();
+            for (const std::string& word : w)
+                line += (line.empty() ? "" : " ") + word;
+        }
+        out += line + "\n";
+    }
+    m.sur = out;
+    return m;
+}
+
 // Gmsh's mesh of the case: empty when it is sound by the same checker, else why not.
 std::string gmsh_verdict(Case c, const std::filesystem::path& dir, int i)
 {
@@ -813,6 +870,52 @@ int main(int argc, char** argv)
     int refused_of_kind[4] = {}, worst_case = -1, one_step = 0;
     double worst_seconds = 0;
     int sound = 0, broken = 0, refused = 0, internal = 0, repaired = 0, check_refused = 0, short_edges = 0;
+    int errors_on_success = 0;
+    // MESHSWEEP_ALSO=1e5,1e6,mm,km meshes each case again moved that far along x and y, or drawn
+    // in millimetres or kilometres, and counts the cases whose verdict or element count differs.
+    struct Variant {
+        std::string tag;
+        double place, unit;
+        int verdicts = 0, counts = 0;
+    };
+    std::vector<Variant> variants;
+    if (const char* also = std::getenv("MESHSWEEP_ALSO"))
+        for (const std::string& tag : words(std::string(also) + ",", 0)) {
+            std::string rest = tag;
+            for (size_t at = rest.find(','); at != std::string::npos; at = rest.find(',')) {
+                const std::string t = rest.substr(0, at);
+                rest = rest.substr(at + 1);
+                if (t == "mm")
+                    variants.push_back({t, 0, 1000});
+                else if (t == "km")
+                    variants.push_back({t, 0, 0.001});
+                else if (!t.empty())
+                    variants.push_back({t, std::atof(t.c_str()), 1});
+            }
+        }
+    // A case meshed and judged: its verdict and element count.
+    const auto judge = [&](Case cc, const std::string& stem) {
+        const std::string file = (dir / (stem + ".sur")).string();
+        std::ofstream(file) << cc.sur;
+        std::filesystem::remove(dir / (stem + ".m3d"));
+        messages.clear();
+        std::vector<char> at(file.begin(), file.end());
+        at.push_back('\0');
+        char* a[2] = {nullptr, at.data()};
+        if (generate(2, a) != 0)
+            return std::make_pair(std::string(messages.find("nternal error") != std::string::npos ? "internal error"
+                                                                                                : "refused"),
+                                  size_t {0});
+        m3dcheck::Mesh mesh;
+        std::string err = m3dcheck::read_m3d((dir / (stem + ".m3d")).string(), &mesh);
+        if (err.empty()) {
+            curved_area_from_mesh(cc, mesh);
+            const m3dcheck::Report r = m3dcheck::check(mesh, cc.region);
+            bool short_edge = false;
+            err = r.ok() ? degenerate(mesh, &short_edge) : r.errors.front();
+        }
+        return std::make_pair(err.empty() ? std::string("sound") : "broken: " + err, mesh.elements.size());
+    };
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < count; ++i) {
         const int kind = only_kind != nullptr ? std::atoi(only_kind) % 4 : i % 4;
@@ -840,6 +943,13 @@ int main(int argc, char** argv)
         }
         if (messages.find("Mesh repaired") != std::string::npos)
             ++repaired;
+        // A run that gives a mesh calls nothing an error.
+        if (result == 0 && messages.find("rror") != std::string::npos) {
+            ++errors_on_success;
+            const size_t at = messages.find("rror");
+            std::printf("case %d (kind %d): meshed, and said: %s\n", i, kind,
+                        messages.substr(at > 60 ? at - 60 : 0, 160).c_str());
+        }
         if (result == 0 && messages.find("Meshed with one step on the sides") != std::string::npos)
             ++one_step;
         std::string verdict;
@@ -903,6 +1013,17 @@ int main(int argc, char** argv)
                 }
             }
         }
+        if (!variants.empty()) {
+            const auto base = judge(as_drawn, "case" + std::to_string(i) + "_base");
+            for (Variant& v : variants) {
+                const auto other = judge(moved(as_drawn, v.place, v.unit), "case" + std::to_string(i) + "_" + v.tag);
+                if (other != base) {
+                    ++(other.first.substr(0, 5) != base.first.substr(0, 5) ? v.verdicts : v.counts);
+                    std::printf("case %d (kind %d): %s with %zu elements, %s: %s with %zu elements\n", i, kind,
+                                base.first.c_str(), base.second, v.tag.c_str(), other.first.c_str(), other.second);
+                }
+            }
+        }
         const char* slow = std::getenv("MESHSWEEP_SLOW");
         if (verdict.empty() && slow != nullptr && case_seconds > std::atof(slow))
             verdict = "slow: " + std::to_string(case_seconds) + " s";
@@ -926,6 +1047,10 @@ int main(int argc, char** argv)
                 "slowest case %d, %.1f s\n",
                 refused_of_kind[0], refused_of_kind[1], refused_of_kind[2], refused_of_kind[3], one_step, worst_case,
                 worst_seconds);
+    for (const Variant& v : variants)
+        std::printf("%s: %d cases with another verdict, %d with another element count\n", v.tag.c_str(), v.verdicts,
+                    v.counts);
+    std::printf("runs that gave a mesh and printed \"error\": %d\n", errors_on_success);
     std::printf("meshes returned by their worst corner (degrees from flat): under 0.5: %d, 0.5-1: %d, 1-2: %d, "
                 "2-3: %d, 3-5: %d, 5-10: %d, 10 or more: %d\n",
                 worst_corner_histogram[0], worst_corner_histogram[1], worst_corner_histogram[2],

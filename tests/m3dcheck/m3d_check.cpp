@@ -338,11 +338,22 @@ Report check(const Mesh& mesh, const Region& region)
         double l = norm(v);
         return Vec{v[0] / l, v[1] / l, v[2] / l};
     }();
-    double size = 0;
+    // Lengths are judged against the region's own size, with the round-off of its place: the
+    // same outline far from the origin is judged alike.
+    Vec lo {1e300, 1e300, 1e300}, hi {-1e300, -1e300, -1e300};
+    double reach = 0;
     for (const auto& b : region.boundaries)
         for (const auto& s : b)
-            size = std::max({size, norm(s.a), norm(s.b), norm(sub(s.a, s.b))});
-    const double tol = region.tolerance * std::max(size, 1.0);
+            for (const Vec& p : {s.a, s.b})
+                for (size_t k = 0; k < 3; ++k) {
+                    lo[k] = std::min(lo[k], p[k]);
+                    hi[k] = std::max(hi[k], p[k]);
+                    reach = std::max(reach, std::fabs(p[k]));
+                }
+    double extent = 0;
+    for (size_t k = 0; k < 3; ++k)
+        extent = std::max(extent, hi[k] - lo[k]);
+    const double tol = region.tolerance * std::max(extent, 1.0) + 1e-13 * reach;
     if (mesh.elements.empty())
         error("no elements");
 
@@ -395,7 +406,7 @@ Report check(const Mesh& mesh, const Region& region)
     }
     if (!mesh.elements.empty())
         r.mean_scaled_jacobian = sj_sum / static_cast<double>(mesh.elements.size());
-    if (std::fabs(r.area - region.area) > 1e-6 * std::max(1.0, region.area))
+    if (std::fabs(r.area - region.area) > 1e-6 * std::max(std::fabs(region.area), std::min(1.0, extent * extent)))
         error(fmt("area %.12g, region %.12g", r.area, region.area));
 
     // Edges: interior ones twice in opposite directions, the rest on the boundary.
