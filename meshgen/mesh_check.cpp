@@ -500,11 +500,14 @@ void hanging_node_faults(const Region& r, const Point* nodes, std::vector<MeshFa
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
+    if (!std::isfinite(total) || !std::isfinite(lo.x + lo.y + lo.z + hi.x + hi.y + hi.z))
+        return;  // the element tests have said what is wrong
     double cell = total / static_cast<double>(edges.size());
-    auto cells_along = [&](double from, double to) { return static_cast<int64_t>((to - from) / cell) + 1; };
-    while (cells_along(lo.x, hi.x) * cells_along(lo.y, hi.y) * cells_along(lo.z, hi.z)
-           > 4 * static_cast<int64_t>(region_nodes.size()) + 64)
+    auto across = [&](double from, double to) { return std::floor((to - from) / cell) + 1; };
+    while (across(lo.x, hi.x) * across(lo.y, hi.y) * across(lo.z, hi.z)
+           > 4.0 * static_cast<double>(region_nodes.size()) + 64)
         cell *= 2;
+    auto cells_along = [&](double from, double to) { return static_cast<int64_t>(across(from, to)); };
     const int64_t nx = cells_along(lo.x, hi.x), ny = cells_along(lo.y, hi.y), nz = cells_along(lo.z, hi.z);
     auto index = [&](double c, double from, int64_t n) {
         return std::clamp(static_cast<int64_t>((c - from) / cell), int64_t {0}, n - 1);

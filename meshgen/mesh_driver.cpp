@@ -316,9 +316,71 @@ void ease_steps(RunArrays& run, const std::string& subregion, bool apply)
     }
 }
 
+// The messages of a run that another run may follow (the first, where its subregions have holes
+// or steps one step would change) and of the runs along other cuts, kept back until one of them
+// gives the mesh: a run that ends in a sound mesh shows no failure of a run before it. When none
+// does, the first run's failure is the one shown.
+class HeldMessages {
+public:
+    void start()
+    {
+        held_.clear();
+        hold_messages(&held_);
+    }
+    // Held so far, kept for release_after.
+    void stop() { hold_messages(nullptr); }
+    void discard()
+    {
+        hold_messages(nullptr);
+        held_.clear();
+    }
+    // Sent now and no longer held: the run cannot be followed by another.
+    void let_go()
+    {
+        hold_messages(nullptr);
+        send(held_);
+    }
+    // The first run's messages, shown only if no later run gives the mesh.
+    void keep_as_first()
+    {
+        first_ = std::move(held_);
+        held_.clear();
+    }
+    void send_first() { send(first_); }
+    void release_after(const HoleCutChoice& cut, const std::string& eased)
+    {
+        hold_messages(nullptr);
+        first_.clear();
+        if (!eased.empty())
+            print_formatted("\n Meshed with one step on the sides of subregion %s:\n", eased.c_str());
+        else
+            print_formatted("\n Meshed along cut %i of the ranked cuts between the holes and the outline (sides cut "
+                        "every %i steps):\n",
+                        cut.rank + 1, cut.piece_steps);
+        send(held_);
+    }
+    // An abort inside a held run still shows what led to it, the first run's failure first.
+    ~HeldMessages()
+    {
+        hold_messages(nullptr);
+        send(first_);
+        send(held_);
+    }
+
+private:
+    // One by one, as they were printed: a sink may judge each on its own.
+    static void send(std::vector<std::string>& texts)
+    {
+        for (const std::string& text : texts)
+            print_message(text.c_str());
+        texts.clear();
+    }
+    std::vector<std::string> held_, first_;
+};
+
 // One run from the input file to a checked mesh in `run`. `final` when the input itself was
 // refused: no other cut can help.
-Attempt mesh_once(RunArrays& run, char* title)
+Attempt mesh_once(RunArrays& run, char* title, HeldMessages* first_run)
 {
     const long long node_slots = node_slot_count();
     if (node_slots >= 1)
@@ -364,6 +426,12 @@ Attempt mesh_once(RunArrays& run, char* title)
         ease_steps(run, eased_subregion, true);
     else
         ease_steps(run, "", false);
+    // Nothing to follow a first run that fails: its messages go out as they come.
+    bool holed = false;
+    for (int i = 1; i <= run.num_patches; ++i)
+        holed = holed || run.patches[i].num_holes > 0;
+    if (first_run != nullptr && !holed && easable_subregions.empty())
+        first_run->let_go();
     // What each planar subregion must cover, as drawn: the stages change the patches.
     const std::vector<RegionOutline> outlines =
         outlines_from_input(run.num_points, run.points, run.num_curves, run.curves, run.num_patches, run.patches);
@@ -400,49 +468,6 @@ Attempt mesh_once(RunArrays& run, char* title)
     return Attempt::meshed;
 }
 
-// The messages of the runs along other cuts, kept back until one of them gives the mesh.
-class HeldMessages {
-public:
-    void start()
-    {
-        held_.clear();
-        hold_messages(&held_);
-    }
-    // Held so far, kept for release_after.
-    void stop() { hold_messages(nullptr); }
-    void discard()
-    {
-        hold_messages(nullptr);
-        held_.clear();
-    }
-    void release_after(const HoleCutChoice& cut, const std::string& eased)
-    {
-        hold_messages(nullptr);
-        if (!eased.empty())
-            print_formatted("\n Meshed with one step on the sides of subregion %s:\n", eased.c_str());
-        else
-            print_formatted("\n Meshed along cut %i of the ranked cuts between the holes and the outline (sides cut "
-                        "every %i steps):\n",
-                        cut.rank + 1, cut.piece_steps);
-        send_held();
-    }
-    // An abort inside a held run still shows what led to it.
-    ~HeldMessages()
-    {
-        hold_messages(nullptr);
-        send_held();
-    }
-
-private:
-    // One by one, as they were printed: a sink may judge each on its own.
-    void send_held()
-    {
-        for (const std::string& text : held_)
-            print_message(text.c_str());
-        held_.clear();
-    }
-    std::vector<std::string> held_;
-};
 
 }  // namespace
 
@@ -651,18 +676,22 @@ void mesher_main(int argc, char** argv)
         NoEasingAfter() { eased_subregion.clear(); }
         ~NoEasingAfter() { eased_subregion.clear(); }
     } no_easing_after;
+    held.start();
     for (int attempts = 1;; ++attempts) {
         hole_cut.alternatives = false;
         hole_cut.holed.clear();
         hole_cut.failed_at_holes = false;
-        const Attempt attempt = mesh_once(run, title);
+        const Attempt attempt = mesh_once(run, title, attempts == 1 ? &held : nullptr);
         held.stop();
         if (attempt == Attempt::meshed) {
             if (attempts > 1)
                 held.release_after(hole_cut, eased_subregion);
+            else
+                held.let_go();
             break;
         }
         if (attempts == 1) {
+            held.keep_as_first();
             first_advice = failure_advice();
             first_node_limit = node_limit_reached;
             // Only where one step changes anything.
@@ -689,6 +718,7 @@ void mesher_main(int argc, char** argv)
         }
         if (!another_cut && !ease) {
             held.discard();
+            held.send_first();
             if (attempts == 2 && easing_tried)
                 print_formatted("\n One step on the sides of subregion %s did not give a mesh either.\n",
                                 first_failed.c_str());
