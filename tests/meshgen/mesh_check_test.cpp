@@ -111,6 +111,7 @@ TEST(MeshCheck, FindsEachKindOfFault)
         // ratio (0.5) sees nothing; the sine of a corner does.
         {"an element flat as a whole",
          [](Grid& g) {
+             g.node(4).x = 1;
              g.node(4).y = 0.003;
              g.node(5).x = 2;
              g.node(5).y = 0.004;

@@ -387,7 +387,8 @@ TEST(MeshChecker, FindsFlatElementsAndNodesInsideEdges)
     flat.nodes[4] = {2, 0.004, 0};
     const auto found = m3dcheck::degenerate_elements(flat, {0, 0, 1}, m3dcheck::MIN_CORNER_SINE, &worst);
     ASSERT_FALSE(found.empty());
-    EXPECT_EQ(found.front().rfind("element 1 is degenerate: its corner at node 4 is 180 degrees", 0), 0u) << found.front();
+    EXPECT_EQ(found.front().rfind("element 1 is degenerate: its corner at node 2 is 180 degrees (sine 0.004)", 0), 0u)
+        << found.front();
     m3dcheck::Mesh hanging = grid();
     hanging.nodes[4] = {0.5, 1e-6, 0};
     const auto inside = m3dcheck::nodes_inside_edges(hanging);
