@@ -196,7 +196,10 @@ int mapXYZ_on_UV(double x0, double y0, double z0, double nx, double ny, double n
 
 int polypoin_records(int n, unsigned char* vertices, size_t record_size, const double q[2])
 {
-    constexpr double SMALL_TOL = 1e-7;
+    // Distances in the plane within 1e-7 of the model's size are nothing, and a polygon whose
+    // vertices all lie in line with the point within that, squared, has no inside: whatever the
+    // unit (a holed part drawn in km lies within 1e-7 of a unit).
+    const double SMALL_TOL = model_length(1e-7);
     auto U = [&](int k) -> double& { return *reinterpret_cast<double*>(vertices + record_size * k); };
     auto V = [&](int k) -> double& { return *reinterpret_cast<double*>(vertices + record_size * k + sizeof(double)); };
     auto next = [n](int k) { return k == n ? 1 : k + 1; };
@@ -216,7 +219,7 @@ int polypoin_records(int n, unsigned char* vertices, size_t record_size, const d
             c = k;
         }
     }
-    if (best * best < SMALL_TOL * SMALL_TOL) {
+    if (best < SMALL_TOL * model_length(1)) {
         print_formatted(" detvalm=%e  SMALL_TOL=%e\n", best * best, SMALL_TOL);
         print_message(" In 'polypoin': return E case 1\n");
         return 0;

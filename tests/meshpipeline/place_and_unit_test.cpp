@@ -320,8 +320,8 @@ m3dcheck::Region moved(m3dcheck::Region region, Vec by, double unit)
 }  // namespace
 
 // Seeded outlines with touching loops (more by TOUCHING_COUNT), each judged by the checker at the
-// origin, 1e6 away, and at 1024 and 1/1024 of its unit: sound everywhere, node for node at the
-// powers of two.
+// origin, 1e6 away, at 1024 and 1/1024 of its unit and in km: sound everywhere, node for node at
+// the powers of two. In km the inside test of a hole judged distances within a fixed 1e-7.
 TEST(PlaceAndUnit, LoopsThatTouchMeshAtEveryPlaceAndUnit)
 {
     const char* count_option = std::getenv("TOUCHING_COUNT");
@@ -338,13 +338,16 @@ TEST(PlaceAndUnit, LoopsThatTouchMeshAtEveryPlaceAndUnit)
             const char* name;
             Vec by;
             double unit;
-        } places[] = {{"1e6", {1e6, 1e6, 0}, 1}, {"x1024", {0, 0, 0}, 1024}, {"x1_1024", {0, 0, 0}, 1.0 / 1024}};
+        } places[] = {{"1e6", {1e6, 1e6, 0}, 1},
+                      {"x1024", {0, 0, 0}, 1024},
+                      {"x1_1024", {0, 0, 0}, 1.0 / 1024},
+                      {"km", {0, 0, 0}, 1e-3}};
         for (const auto& p : places) {
             MeshRun there = mesh(name + "_" + p.name, placed(t.sur, p.by, p.unit));
             ASSERT_EQ(there.result, 0) << name << " at " << p.name << "\n" << tail(there);
             const m3dcheck::Report at = m3dcheck::check(there.mesh, moved(t.region, p.by, p.unit));
             EXPECT_TRUE(at.ok()) << name << " at " << p.name << "\n" << at.text();
-            if (p.unit != 1)
+            if (p.unit == 1024 || p.unit == 1.0 / 1024)
                 EXPECT_EQ(same_mesh(origin.mesh, there.mesh, p.by, p.unit, 1e-12), "") << name << " at " << p.name;
         }
     }
