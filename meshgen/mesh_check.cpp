@@ -130,18 +130,24 @@ void find_plane(Region& r, const Point* nodes, const Quad4Element* elements)
     r.planar = true;
 }
 
+// The normal an element's corners are judged about: the region's (planar) or the element's own
+// (curved); none when the element has no area.
+V3 judging_normal(const Region& r, const V3 p[4])
+{
+    if (r.planar)
+        return r.normal;
+    const V3 c = cross(p[2] - p[0], p[3] - p[1]);
+    const double l = norm(c);
+    return l > 0 ? (1.0 / l) * c : V3 {0, 0, 0};
+}
+
 // Corner Jacobians about the region's normal (planar) or the element's own (curved).
 void corner_jacobians(const Region& r, const Point* nodes, const Quad4Element& e, double J[4])
 {
     V3 p[4];
     for (int k = 0; k < 4; ++k)
         p[k] = at(nodes[e.nodes[k]]);
-    V3 n = r.normal;
-    if (!r.planar) {
-        const V3 c = cross(p[2] - p[0], p[3] - p[1]);
-        const double l = norm(c);
-        n = l > 0 ? (1.0 / l) * c : V3 {0, 0, 0};
-    }
+    const V3 n = judging_normal(r, p);
     for (int k = 0; k < 4; ++k)
         J[k] = dot(cross(p[(k + 1) % 4] - p[k], p[(k + 3) % 4] - p[k]), n);
 }
@@ -166,14 +172,9 @@ double smallest_corner_sine(const Region& r, const Point* nodes, const Quad4Elem
     V3 p[4];
     for (int k = 0; k < 4; ++k)
         p[k] = at(nodes[e.nodes[k]]);
-    V3 n = r.normal;
-    if (!r.planar) {
-        const V3 c = cross(p[2] - p[0], p[3] - p[1]);
-        const double l = norm(c);
-        if (!(l > 0))
-            return -1;
-        n = (1.0 / l) * c;
-    }
+    const V3 n = judging_normal(r, p);
+    if (!(norm(n) > 0))
+        return -1;
     auto once = [&](int a, int b) {
         const auto it = r.edge_uses.find(edge_key(a, b));
         return it != r.edge_uses.end() && it->second == 1;
