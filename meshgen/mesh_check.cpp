@@ -164,6 +164,12 @@ void count_edge_uses(Region& r, const Quad4Element* elements)
     }
 }
 
+bool edge_used_once(const Region& r, int a, int b)
+{
+    const auto it = r.edge_uses.find(edge_key(a, b));
+    return it != r.edge_uses.end() && it->second == 1;
+}
+
 // The smallest sine of the element's corner angles (negative for a corner turned the wrong
 // way), the outline's own sharp corners left out: both edges used once in the region and the
 // angle under a right angle. `corner` gets its position (0..3), -1 when none is judged.
@@ -175,10 +181,6 @@ double smallest_corner_sine(const Region& r, const Point* nodes, const Quad4Elem
     const V3 n = judging_normal(r, p);
     if (!(norm(n) > 0))
         return -1;
-    auto once = [&](int a, int b) {
-        const auto it = r.edge_uses.find(edge_key(a, b));
-        return it != r.edge_uses.end() && it->second == 1;
-    };
     double lo = 1;
     if (corner != nullptr)
         *corner = -1;
@@ -192,7 +194,8 @@ double smallest_corner_sine(const Region& r, const Point* nodes, const Quad4Elem
             continue;
         // Only a sharp corner can be the outline's own.
         const int32_t* q = e.nodes;
-        if (sine < 0.5 && dot(e1, e2) > 0 && once(q[k], q[(k + 1) % 4]) && once(q[(k + 3) % 4], q[k]))
+        if (sine < 0.5 && dot(e1, e2) > 0 && edge_used_once(r, q[k], q[(k + 1) % 4])
+            && edge_used_once(r, q[(k + 3) % 4], q[k]))
             continue;
         lo = sine;
         if (corner != nullptr)
@@ -218,16 +221,54 @@ double quality(const Region& r, const Point* nodes, const Quad4Element& e)
     return lo / big;
 }
 
-// The element's shortest edge over its mean edge.
-double edge_ratio(const Point* nodes, const Quad4Element& e)
+// The worst of an element's corner Jacobian ratio, shortest edge and flattest corner, each as a
+// multiple of the limit the check holds it to: what quality, the shortest edge over the mean and
+// smallest_corner_sine give, reckoned alike from one reading of its corners (the smoothing asks it at every trial).
+double element_score(const Region& r, const Point* nodes, const Quad4Element& e)
 {
+    V3 p[4];
+    for (int k = 0; k < 4; ++k)
+        p[k] = at(nodes[e.nodes[k]]);
+    const V3 n = judging_normal(r, p);
+    const bool has_normal = norm(n) > 0;
+    double J[4], length[4];
+    for (int k = 0; k < 4; ++k) {
+        length[k] = norm(p[(k + 1) % 4] - p[k]);
+        J[k] = dot(cross(p[(k + 1) % 4] - p[k], p[(k + 3) % 4] - p[k]), n);
+    }
+    double ratio = -1;
+    if (distinct_nodes(e) == 4) {
+        double lo = J[0], big = std::fabs(J[0]);
+        for (int k = 1; k < 4; ++k) {
+            lo = std::min(lo, J[k]);
+            big = std::max(big, std::fabs(J[k]));
+        }
+        ratio = big > 0 ? lo / big : -1;
+    }
     double shortest = 1e300, sum = 0;
     for (int k = 0; k < 4; ++k) {
-        const double l = norm(at(nodes[e.nodes[(k + 1) % 4]]) - at(nodes[e.nodes[k]]));
-        shortest = std::min(shortest, l);
-        sum += l;
+        shortest = std::min(shortest, length[k]);
+        sum += length[k];
     }
-    return sum > 0 ? 4 * shortest / sum : 0.0;
+    const double edges = sum > 0 ? 4 * shortest / sum : 0.0;
+    double sine = has_normal ? 1 : -1;
+    for (int k = 0; k < 4 && has_normal; ++k) {
+        const double lengths = length[k] * length[(k + 3) % 4];
+        if (!(lengths > 0)) {
+            sine = -1;
+            break;
+        }
+        const double s = J[k] / lengths;
+        if (!(s < sine))
+            continue;
+        const int32_t* q = e.nodes;
+        const V3 e1 = p[(k + 1) % 4] - p[k], e2 = p[(k + 3) % 4] - p[k];
+        if (s < 0.5 && dot(e1, e2) > 0 && edge_used_once(r, q[k], q[(k + 1) % 4])
+            && edge_used_once(r, q[(k + 3) % 4], q[k]))
+            continue;
+        sine = s;
+    }
+    return std::min({ratio / MIN_CORNER_JACOBIAN_FRACTION, edges / NEAR_NODE_FRACTION, sine / MIN_CORNER_SINE});
 }
 
 struct EdgeUse {
@@ -790,16 +831,11 @@ void smooth_bad_patches(Repair& rp, std::vector<Region>& regions)
         // a whole, whose Jacobians are all small alike); worst first. A move is taken only where
         // this list gets better, the worst first: the worst element about the node never comes
         // worse, and where it cannot be helped from this node, the next may be.
-        auto scores = [&](int n) {
-            std::vector<double> s;
-            for (int e : around[n]) {
-                const Quad4Element& el = rp.elements[e];
-                s.push_back(std::min({quality(r, rp.nodes, el) / MIN_CORNER_JACOBIAN_FRACTION,
-                                      edge_ratio(rp.nodes, el) / NEAR_NODE_FRACTION,
-                                      smallest_corner_sine(r, rp.nodes, el) / MIN_CORNER_SINE}));
-            }
+        auto scores = [&](const std::vector<int>& elements, std::vector<double>& s) {
+            s.clear();
+            for (int e : elements)
+                s.push_back(element_score(r, rp.nodes, rp.elements[e]));
             std::sort(s.begin(), s.end());
-            return s;
         };
         auto better = [](const std::vector<double>& a, const std::vector<double>& b) {
             for (size_t k = 0; k < a.size() && k < b.size(); ++k) {
@@ -811,15 +847,23 @@ void smooth_bad_patches(Repair& rp, std::vector<Region>& regions)
             return false;
         };
         std::vector<bool> moved(static_cast<size_t>(rp.num_nodes) + 1, false);
+        std::vector<double> before, best_s, trial;  // kept between nodes: no allocation per trial
+        // A node left in place whose elements' nodes have not moved since would be left in place
+        // again: only nodes with a move about them since their last trial are tried.
+        std::vector<bool> unsettled(static_cast<size_t>(rp.num_nodes) + 1, true);
         for (int sweep = 0; sweep < 200; ++sweep) {
             bool any = false;
             for (int n : patch) {
+                if (!unsettled[static_cast<size_t>(n)])
+                    continue;
+                unsettled[static_cast<size_t>(n)] = false;
                 Point& p = rp.nodes[n];
                 const V3 old = at(p);
-                const std::vector<double> before = scores(n);
+                const std::vector<int>& about = around[n];
+                scores(about, before);
                 V3 centres {0, 0, 0}, neighbours {0, 0, 0};
                 int nc = 0, nn = 0;
-                for (int e : around[n]) {
+                for (int e : about) {
                     const int32_t* q = rp.elements[e].nodes;
                     centres = centres + element_centre(rp.nodes, rp.elements[e]);
                     ++nc;
@@ -832,7 +876,7 @@ void smooth_bad_patches(Repair& rp, std::vector<Region>& regions)
                 if (nc == 0)
                     continue;
                 V3 best = old;
-                std::vector<double> best_s = before;
+                best_s = before;
                 // Besides the means, short steps every way in the region's plane: a node crowded
                 // by a near neighbour may have to move off the line to the means.
                 std::vector<V3> targets {(1.0 / nc) * centres, (1.0 / nn) * neighbours};
@@ -855,9 +899,9 @@ void smooth_bad_patches(Repair& rp, std::vector<Region>& regions)
                         p.x = t.x;
                         p.y = t.y;
                         p.z = t.z;
-                        std::vector<double> s = scores(n);
-                        if (better(s, best_s)) {
-                            best_s = std::move(s);
+                        scores(about, trial);
+                        if (better(trial, best_s)) {
+                            std::swap(trial, best_s);
                             best = t;
                         }
                     }
@@ -865,6 +909,10 @@ void smooth_bad_patches(Repair& rp, std::vector<Region>& regions)
                 p.x = best.x;
                 p.y = best.y;
                 p.z = best.z;
+                if (best.x != old.x || best.y != old.y || best.z != old.z)
+                    for (int e : about)
+                        for (int m : rp.elements[e].nodes)
+                            unsettled[static_cast<size_t>(m)] = true;
                 if (better(best_s, before)) {
                     any = true;
                     moved[static_cast<size_t>(n)] = true;
