@@ -221,9 +221,9 @@ double quality(const Region& r, const Point* nodes, const Quad4Element& e)
     return lo / big;
 }
 
-// The worst of an element's corner Jacobian ratio, shortest edge and flattest corner, each as a
-// multiple of the limit the check holds it to: what quality, the shortest edge over the mean and
-// smallest_corner_sine give, reckoned alike from one reading of its corners (the smoothing asks it at every trial).
+// The worst of an element's corner Jacobian ratio, shortest edge over its mean and flattest
+// corner, each as a multiple of the limit the check holds it to: quality and smallest_corner_sine
+// reckoned alike from one reading of its corners (the smoothing asks it at every trial).
 double element_score(const Region& r, const Point* nodes, const Quad4Element& e)
 {
     V3 p[4];
