@@ -5,10 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "analysis/M3dOverlap.h"
+#include "libs/zelTools/pqReadFile.h"
 #include "libs/zelTools/pqText.h"
 
 namespace {
@@ -87,6 +87,11 @@ public:
 
     std::string Message() const
     {
+        // Other steps cannot open a fold between two plates: the model's angle there has to.
+        if (m_broken && m_folded)
+            return "The mesh file " + m_name + " holds a broken mesh at line " + std::to_string(m_line) + ": " + m_fault
+                   + ". Nothing was imported. Where the model's plates meet at so sharp an angle, open the angle "
+                     "between them or join them into one plate.";
         if (m_broken)
             return "The mesh file " + m_name + " holds a broken mesh at line " + std::to_string(m_line) + ": " + m_fault
                    + ". Nothing was imported. Mesh again with the steps of neighbouring sides closer to one "
@@ -161,10 +166,17 @@ private:
             if (smallest <= 1e-3 * largest)
                 return Broken(which + " is degenerate (nearly a triangle)");
         }
-        if (const auto pair = FindOverlappingElements(m_mesh)) {
+        bool fold = false;
+        if (const auto pair = FindOverlappingElements(m_mesh, &fold)) {
             m_line = m_elementLines[pair->second];
-            return Broken("element " + std::to_string(m_mesh.Elements[pair->second].Number) + " overlaps element "
-                          + std::to_string(m_mesh.Elements[pair->first].Number));
+            const std::string first = std::to_string(m_mesh.Elements[pair->first].Number);
+            const std::string second = std::to_string(m_mesh.Elements[pair->second].Number);
+            m_folded = fold;
+            if (fold)
+                return Broken("two plates nearly folded onto each other at element " + second
+                              + " (it and element " + first
+                              + " lie less than 10 degrees apart on one side of the side they share)");
+            return Broken("element " + second + " overlaps element " + first);
         }
         return true;
     }
@@ -201,6 +213,7 @@ private:
     long m_line = 0;
     std::string m_fault;
     bool m_broken = false;
+    bool m_folded = false;
 };
 
 // The stream's text in one read when it tells its length.
@@ -279,12 +292,12 @@ bool ReadM3dStream(std::istream& in, const std::string& name, M3dMesh& mesh, std
 
 bool ReadM3dFile(const std::string& path, M3dMesh& mesh, std::string* message)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    pqInputFile in(path);
+    if (!in.IsOpen()) {
         mesh = M3dMesh();
         if (message)
             *message = "Error opening file " + path;
         return false;
     }
-    return ReadM3dStream(in, path, mesh, message);
+    return ReadM3dStream(in.Stream(), path, mesh, message);
 }

@@ -227,8 +227,10 @@ std::optional<Pair> FindFold(const M3dMesh& mesh, const Corners& corners, const 
 
 }  // namespace
 
-std::optional<std::pair<std::size_t, std::size_t>> FindOverlappingElements(const M3dMesh& mesh)
+std::optional<std::pair<std::size_t, std::size_t>> FindOverlappingElements(const M3dMesh& mesh, bool* fold)
 {
+    if (fold != nullptr)
+        *fold = false;
     const std::size_t count = mesh.Elements.size();
     if (count < 2)
         return std::nullopt;
@@ -253,5 +255,7 @@ std::optional<std::pair<std::size_t, std::size_t>> FindOverlappingElements(const
         if (other < limit)
             return Pair {other, e};
     }
+    if (found && fold != nullptr)
+        *fold = true;
     return found;
 }

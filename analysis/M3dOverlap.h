@@ -16,4 +16,5 @@
 // nodes or nodes at the same points) less than 10 degrees apart; none when no two do. Every
 // element must name nodes the mesh holds and be convex in its own plane. Near-linear in the
 // number of elements however their sizes are graded.
-std::optional<std::pair<std::size_t, std::size_t>> FindOverlappingElements(const M3dMesh& mesh);
+// `fold` (when given) says which of the two it found: a fold, or an element stacked over others.
+std::optional<std::pair<std::size_t, std::size_t>> FindOverlappingElements(const M3dMesh& mesh, bool* fold = nullptr);

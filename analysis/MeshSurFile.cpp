@@ -3,17 +3,17 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "document/CMainDoc.h"
-#include "document/ModelFilePath.h"
 #include "document/ModelEngineFrame.h"
+#include "document/ModelFilePath.h"
 #include "framework/core/Dialog.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelTools/pqFormat.h"
 #include "libs/zelTools/pqMeshTopology.h"
+#include "libs/zelTools/pqReadFile.h"
 #include "libs/zelTools/pqSafeFile.h"
 #include "libs/zelTools/pqText.h"
 
@@ -642,16 +642,13 @@ void OnMeshLoadFile(CMainDoc& document)
     if (dialog.DoModal() != IDOK)
         return;
     const std::string path(dialog.GetPathName());
-    std::string reason;
-    std::ifstream in;
-    if (pqIsReadableFile(path, &reason))
-        in.open(path, std::ios::binary);
-    if (!in) {
+    pqInputFile in(path);
+    if (!in.IsOpen()) {
         ShowBox("Error loading file");
         return;
     }
     std::string message;
-    if (!LoadMeshSurStream(document.MeshModel, in, &message)) {
+    if (!LoadMeshSurStream(document.MeshModel, in.Stream(), &message)) {
         ShowBox(message);
         return;
     }

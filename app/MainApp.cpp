@@ -18,16 +18,18 @@
 #include "app/ReportDoc.h"
 #include "app/ReportView.h"
 #include "app/SplashWnd.h"
-#include "commands/DocumentCommands.h"
 #include "app/WebAddresses.h"
+#include "commands/DocumentCommands.h"
 #include "document/CMainDoc.h"
 #include "document/CommandEcho.h"
 #include "document/CommandIds.h"
 #include "document/ICommandBar.h"
 #include "framework/core/DialogHost.h"
+#include "framework/core/FileReader.h"
 #include "framework/core/View.h"
-#include "view/MainView.h"
+#include "libs/zelTools/pqReadFile.h"
 #include "libs/zelTrelvoDlgs/CAboutDlg.h"
+#include "view/MainView.h"
 
 #ifndef TRELVO_VERSION
 #define TRELVO_VERSION "0"
@@ -50,6 +52,11 @@ CMainApp* GetMainApp()
 CMainApp::CMainApp() : CWinAppEx("Trelvo")
 {
     VersionText = CString("Trelvo ") + TRELVO_VERSION + " (64-bit)";
+    // The report windows read their pages and pictures as the program reads every file beside
+    // a model.
+    SetFileReader([](const std::string& path, std::string* bytes) {
+        return bytes ? pqReadWholeFile(path, *bytes) : pqInputFile(path).IsOpen();
+    });
 }
 
 CMainApp::~CMainApp()
@@ -60,6 +67,7 @@ CMainApp::~CMainApp()
     services.GetDataFolder = nullptr;
     services.SetDataFolder = nullptr;
     services.CloseReportWindows = nullptr;
+    SetFileReader(nullptr);
 }
 
 CMainFrame* CMainApp::GetMainFrame() const

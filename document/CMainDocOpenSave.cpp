@@ -4,7 +4,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <sys/stat.h>
 #include <system_error>
@@ -12,8 +11,8 @@
 #include <vector>
 
 #include "document/CMainDoc.h"
-#include "document/ModelCommands.h"
 #include "document/CommandIds.h"
+#include "document/ModelCommands.h"
 #include "document/ModelFilePath.h"
 #include "document/ModelView.h"
 #include "document/ResultFiles.h"
@@ -22,6 +21,7 @@
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/CpqStructFile.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqReadFile.h"
 #include "libs/zelTools/pqSafeFile.h"
 
 namespace fs = std::filesystem;
@@ -104,13 +104,13 @@ bool EmptyResultFiles(const std::string& base, const std::string& model, std::st
 void CopyCompanion(const std::string& from, const std::string& to, const std::string& model)
 {
     struct stat st { };
-    if (::lstat(to.c_str(), &st) == 0 || !pqIsReadableFile(from, nullptr))
+    if (::lstat(to.c_str(), &st) == 0)
         return;
-    std::ifstream in(from, std::ios::binary);
+    pqInputFile in(from);
     pqSafeFile file;
-    if (!in || !file.Open(to, true, model))
+    if (!in.IsOpen() || !file.Open(to, true, model))
         return;
-    file.Stream() << in.rdbuf();
+    file.Stream() << in.Stream().rdbuf();
     file.Commit();
 }
 
@@ -161,18 +161,13 @@ int CMainDoc::LoadModelForBatch(const char* path)
     // A save or run that was killed left its temporary files beside the model; opening it is
     // the moment to clear them (a live process's stay).
     pqRemoveStaleTempFiles(ModelCompanionFiles(ModelBasePath, path));
-    std::string reason;
-    if (!pqIsReadableFile(path, &reason)) {
-        ErrorOpening(CString(std::string(path) + ": " + reason));
+    pqInputFile in(path);
+    if (!in.IsOpen()) {
+        ErrorOpening(CString(std::string(path) + ": " + in.Error()));
         return 0;
     }
     try {
-        std::ifstream in(path);
-        if (!in.is_open()) {
-            ErrorOpening(path);
-            return 0;
-        }
-        ReadModelFile(in);
+        ReadModelFile(in.Stream());
     } catch (const pqException& e) {
         AfxMessageBox(e.GetText().c_str());
         return 0;

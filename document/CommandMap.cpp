@@ -1,11 +1,11 @@
 #include "document/CommandMap.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <istream>
 #include <string>
 
 #include "framework/core/WinApp.h"
+#include "libs/zelTools/pqReadFile.h"
 
 namespace {
 
@@ -139,12 +139,9 @@ const CommandRecord* FindCommandById(const CommandKeywordMap& map, unsigned int 
 bool LoadCommandAliases(CommandKeywordMap& map, const CString& folder)
 {
     const CString path = folder + "cmds.txt";
-    std::error_code ec;
-    // A pipe or device would block or never end; only a plain file is read.
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(path.str(), ec))
-        in.open(path.str(), std::ios::binary);
-    if (!in.is_open()) {
+    pqInputFile file(path.str());
+    std::istream& in = file.Stream();
+    if (!file.IsOpen()) {
         CString message;
         message.Format("Error opening file %s", path);
         std::fprintf(stderr, "%s\n", message.c_str());

@@ -2,6 +2,8 @@
 
 #include "libs/zelFEM/AnalysisInputFingerprint.h"
 #include "libs/zelFEM/CpqStruct.h"
+#include "libs/zelFEM/CpqStructFile.h"
+#include "libs/zelTools/pqReadFile.h"
 #include "libs/zelTools/pqSafeFile.h"
 
 #include <algorithm>
@@ -156,21 +158,17 @@ bool FiniteValues(const T& r)
 class Reader
 {
 public:
-    // Only a regular file is opened: a FIFO of the result file's name would block the open.
-    explicit Reader(const std::string& path)
+    // What is not a regular file (a pipe would block the open) is no result file.
+    explicit Reader(const std::string& path) : m_file(path), m_in(m_file.Stream())
     {
-        if (!pqIsReadableFile(path, nullptr))
-            return;
-        m_in.open(path, std::ios::binary);
-        if (m_in) {
-            m_in.seekg(0, std::ios::end);
-            m_size = static_cast<uint64_t>(m_in.tellg());
+        if (m_file.IsOpen()) {
+            m_size = m_file.Size();
             TakeSupplement();
             m_in.seekg(0);
         }
     }
-    bool IsOpen() const { return static_cast<bool>(m_in); }
-    bool Exists() const { return m_in.is_open(); }
+    bool IsOpen() const { return m_file.IsOpen() && static_cast<bool>(m_in); }
+    bool Exists() const { return m_file.IsOpen(); }
     // The supplement after the records (empty in a file written before there was one, or with
     // the earlier tag), which the records' reading does not see.
     const std::string& Supplement() const { return m_supplement; }
@@ -268,7 +266,8 @@ private:
         m_size -= sizeof tail + length;
     }
 
-    std::ifstream m_in;
+    pqInputFile m_file;
+    std::istream& m_in;
     uint64_t m_size = 0;
     uint64_t m_pos = 0;
     std::string m_supplement;

@@ -2,18 +2,16 @@
 
 #include "docwriter/DocError.h"
 #include "docwriter/Document.h"
+#include "docwriter/PictureFile.h"
 #include "docwriter/TextUtil.h"
 
 #include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <cstdio>
-#include <memory>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -536,13 +534,6 @@ private:
     std::vector<std::unique_ptr<std::string>> parts_;
 };
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DocError("Picture " + path + ": the file cannot be opened");
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 void WriteDocx(const Document& doc, const std::string& path)
@@ -565,7 +556,8 @@ void WriteDocx(const Document& doc, const std::string& path)
     zip.Add("word/footer1.xml", std::move(footerPrimary));
     zip.Add("word/footer2.xml", std::move(footerFirst));
     zip.Add("word/_rels/document.xml.rels", b.Relationships());
-    for (const auto& [name, file] : b.Media()) zip.Add(name, ReadFile(file));
+    for (const auto& [name, file] : b.Media())
+        zip.Add(name, ReadPictureFile(file));
     zip.Close();
 }
 

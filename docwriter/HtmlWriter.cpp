@@ -2,6 +2,7 @@
 
 #include "docwriter/DocError.h"
 #include "docwriter/Document.h"
+#include "docwriter/PictureFile.h"
 #include "docwriter/SaveTarget.h"
 #include "docwriter/TextUtil.h"
 
@@ -224,6 +225,7 @@ public:
         // Refused here, before anything is written, when the pages folder is a planted link.
         pagesNamed_ = folder_ / (stem_ + "_pages");
         SetPagesAt(FollowSaveLinks(pagesNamed_.string()));
+        RefuseOtherUsersFolder(pages_.string(), "the pages of " + target_.string());
         for (const char* tag : {kNewPagesTag, kOldPagesTag})
             RemoveStaleTempFolders(pagesFolder_, pages_.filename().string(), tag, IsPageFileName);
         mainTemp_ = std::make_unique<SaveTemp>(folder_, target_.string(), target_.string(), doc_.SourceFile());
@@ -395,17 +397,24 @@ private:
     void MoveIntoPlace()
     {
         FinishSaveTemp(mainTemp_->Path(), target_.string(), target_.string(), doc_.SourceFile());
-        // Again: a link may have been planted while the report was written.
+        // Again: a link or another user's folder may have been put there while the report was written.
         SetPagesAt(FollowSaveLinks(pagesNamed_.string()));
+        RefuseOtherUsersFolder(pages_.string(), "the pages of " + target_.string());
         const fs::path& pages = pages_;
+        std::error_code ec;
+        const bool pagesThere = fs::exists(fs::symlink_status(pages, ec));
+        if (pagesTemp_ && pagesThere && !fs::is_directory(fs::symlink_status(pages, ec)))
+            throw DocError("Cannot save the pages of " + target_.string() + ": " + PagesShown()
+                           + " is there and is no folder of pages; it is left as it is (move it away or save the "
+                             "report under another name).");
+        PlacePictures();
         if (!pagesTemp_) {
             Rename(mainTemp_->Path(), target_);
             mainTemp_->Placed();
             RemoveStalePages(pages, pages == pagesNamed_);
             return;
         }
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(pages, ec))) {
+        if (!pagesThere) {
             ::fchmod(pagesTemp_->Descriptor(), NewFolderMode(doc_.SourceFile()));
             Rename(pagesTemp_->Path(), pages);
             try {
@@ -419,11 +428,19 @@ private:
             pagesTemp_.reset();
             return;
         }
-        if (!fs::is_directory(fs::symlink_status(pages, ec)))
-            throw DocError("Cannot save the pages of " + target_.string() + ": " + PagesShown()
-                           + " is there and is no folder of pages; it is left as it is (move it away or save the "
-                             "report under another name).");
         ReplacePagesIn(pages);
+    }
+
+    // The pictures take their names just before the pages do, each where its name's links lead
+    // now, with the owner, group and mode of the picture it replaces.
+    void PlacePictures()
+    {
+        for (const PictureTemp& picture : pictureFiles_) {
+            const std::string at = ResolveSaveTarget(picture.named.string());
+            FinishSaveTemp(picture.temp->Path(), at, at, doc_.SourceFile());
+            Rename(picture.temp->Path(), at);
+            picture.temp->Placed();
+        }
     }
 
     // The pages folder may hold the user's own files beside the pages: only the page files of
@@ -547,13 +564,20 @@ private:
         }
     }
 
+    // A picture is copied beside the report as the report itself is saved: into a temporary
+    // there, which takes the picture's name when the book does.
     void WritePicture(const Picture& pic)
     {
         const std::string name = stem_ + "_" + std::to_string(++pictures_) + ".png";
-        const fs::path target = folder_ / name;
-        std::error_code ec;
-        fs::copy_file(pic.path, target, fs::copy_options::overwrite_existing, ec);
-        if (ec) throw DocError("Cannot copy the picture " + pic.path + " to " + target.string() + ": " + ec.message() + ".");
+        const fs::path named = folder_ / name;
+        const std::string bytes = ReadPictureFile(pic.path);
+        const fs::path target = ResolveSaveTarget(named.string());
+        const fs::path at = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+        auto temp = std::make_unique<SaveTemp>(at, target.string(), target.string(), doc_.SourceFile());
+        PageFile file(temp->Path());
+        file.Write(bytes);
+        file.Close();
+        pictureFiles_.push_back({named, std::move(temp)});
         out_ += "<img src=\"" + Escape(PictureHref(name)) + "\" style=\"width:" + Num(pic.width) + "pt;height:" +
                 Num(pic.height) + "pt\" alt=\"\">";
     }
@@ -755,6 +779,11 @@ private:
     fs::path pages_;        // where its links lead
     fs::path pagesFolder_;  // the folder holding pages_, and the pages' temporary folders
     std::unique_ptr<SaveTempFolder> pagesTemp_;
+    struct PictureTemp {
+        fs::path named;  // "<stem>_N.png" beside the report
+        std::unique_ptr<SaveTemp> temp;
+    };
+    std::vector<PictureTemp> pictureFiles_;
     bool committed_ = false;
 
     int pageNumber_ = 1;

@@ -2,6 +2,7 @@
 
 #include "docwriter/DocError.h"
 #include "docwriter/Document.h"
+#include "docwriter/PictureFile.h"
 #include "docwriter/TextShaper.h"
 #include "docwriter/TextUtil.h"
 
@@ -24,6 +25,21 @@ void SetColor(cairo_t* cr, const Color& c)
 {
     cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
 }
+
+// A picture's bytes as cairo reads a PNG stream.
+struct PngBytes {
+    std::string bytes;
+    std::size_t at;
+    static cairo_status_t Read(void* closure, unsigned char* data, unsigned int length)
+    {
+        auto* png = static_cast<PngBytes*>(closure);
+        if (png->bytes.size() - png->at < length)
+            return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(data, png->bytes.data() + png->at, length);
+        png->at += length;
+        return CAIRO_STATUS_SUCCESS;
+    }
+};
 
 class PdfPainter {
 public:
@@ -143,7 +159,8 @@ private:
     {
         auto it = images_.find(path);
         if (it != images_.end()) return it->second;
-        cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+        PngBytes png {ReadPictureFile(path), 0};
+        cairo_surface_t* s = cairo_image_surface_create_from_png_stream(&PngBytes::Read, &png);
         if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
             std::string why = cairo_status_to_string(cairo_surface_status(s));
             cairo_surface_destroy(s);

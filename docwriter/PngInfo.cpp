@@ -1,11 +1,10 @@
 #include "docwriter/PngInfo.h"
 
 #include "docwriter/DocError.h"
+#include "docwriter/PictureFile.h"
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace dw {
@@ -26,9 +25,8 @@ std::uint32_t Be32(const unsigned char* p)
 
 PngInfo ReadPngInfo(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail(path, "the file cannot be opened");
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = ReadPictureFile(path);
+    const std::vector<unsigned char> data(bytes.begin(), bytes.end());
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (data.size() < 8 || std::memcmp(data.data(), kSignature, 8) != 0) Fail(path, "not a PNG file");
 

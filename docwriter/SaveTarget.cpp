@@ -32,20 +32,31 @@ std::string UserName(uid_t uid)
     return user ? std::string(user->pw_name) + " (" + std::to_string(uid) + ")" : std::to_string(uid);
 }
 
-// A link in a sticky folder that everyone may write to is followed only when it is the
-// writer's own or the folder owner's: another user may have planted it there to turn the save
-// against the writer's files (the kernel's rule for the links it follows itself).
-void RefusePlantedLink(const std::string& link, const struct stat& linkStat)
+fs::path FolderOf(const std::string& path)
 {
-    const fs::path folder = fs::path(link).parent_path().empty() ? fs::path(".") : fs::path(link).parent_path();
-    struct stat st { };
-    if (::stat(folder.c_str(), &st) != 0 || (st.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
+    return fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+}
+
+// True when what is at path (its lstat in st) lies in a sticky folder that everyone may write to
+// and is neither the writer's nor that folder's owner's: another user may have put it there to
+// turn the save against the writer (the kernel's rule for the links it follows itself).
+bool OtherUsersInSharedFolder(const std::string& path, const struct stat& st)
+{
+    struct stat folder { };
+    if (::stat(FolderOf(path).c_str(), &folder) != 0 || (folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
+        return false;
+    return st.st_uid != ::geteuid() && st.st_uid != folder.st_uid;
+}
+
+// A link in such a folder is followed only when it is the writer's own or the folder owner's.
+void RefusePlantedLink(const std::string& link, const struct stat& linkStat, bool reading)
+{
+    if (!OtherUsersInSharedFolder(link, linkStat))
         return;
-    if (linkStat.st_uid == ::geteuid() || linkStat.st_uid == st.st_uid)
-        return;
-    throw DocError("Cannot save through the link " + link + ": it belongs to user " + UserName(linkStat.st_uid)
-                   + " in the shared folder " + folder.string()
-                   + ", where a link of another user is never followed; remove it or save under another name.");
+    throw DocError(std::string(reading ? "Cannot read through the link " : "Cannot save through the link ") + link
+                   + ": it belongs to user " + UserName(linkStat.st_uid) + " in the shared folder "
+                   + FolderOf(link).string() + ", where a link of another user is never followed"
+                   + (reading ? "." : "; remove it or save under another name."));
 }
 
 }  // namespace
@@ -55,18 +66,18 @@ namespace {
 // Follows path's links, each checked by RefusePlantedLink, to what is no link (or nothing);
 // its lstat in *st, false when nothing is there (also, where tooLongIsNothing, for a name too
 // long to be there).
-bool FollowLinks(const std::string& path, std::string& at, struct stat& st, bool tooLongIsNothing)
+bool FollowLinks(const std::string& path, std::string& at, struct stat& st, bool tooLongIsNothing, bool reading = false)
 {
     at = path;
     for (int depth = 0; depth < 40; ++depth) {
         if (::lstat(at.c_str(), &st) != 0) {
             if (errno == ENOENT || (errno == ENAMETOOLONG && tooLongIsNothing))
                 return false;
-            throw DocError("Cannot save " + path + ": " + std::strerror(errno) + ".");
+            throw DocError((reading ? "Cannot read " : "Cannot save ") + path + ": " + std::strerror(errno) + ".");
         }
         if (!S_ISLNK(st.st_mode))
             return true;
-        RefusePlantedLink(at, st);
+        RefusePlantedLink(at, st, reading);
         std::vector<char> link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
         const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
         if (n < 0)
@@ -94,6 +105,24 @@ std::string FollowSaveLinks(const std::string& path)
     struct stat st { };
     FollowLinks(path, at, st, true);
     return at;
+}
+
+std::string FollowReadLinks(const std::string& path)
+{
+    std::string at;
+    struct stat st { };
+    FollowLinks(path, at, st, true, true);
+    return at;
+}
+
+void RefuseOtherUsersFolder(const std::string& path, const std::string& shown)
+{
+    struct stat st { };
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !OtherUsersInSharedFolder(path, st))
+        return;
+    throw DocError("Cannot save " + shown + ": the folder " + path + " belongs to user " + UserName(st.st_uid)
+                   + " in the shared folder " + FolderOf(path).string()
+                   + ", where a folder of another user is never written to; remove it or save under another name.");
 }
 
 std::string TempPattern(const fs::path& folder, const std::string& name, const std::string& tag)

@@ -19,6 +19,15 @@ std::string ResolveSaveTarget(const std::string& path);
 // link. What is there, if anything, is left for the caller to judge (a folder, for one).
 std::string FollowSaveLinks(const std::string& path);
 
+// Where a read of path lands through its symbolic links, each checked as a save checks them (a
+// link another user planted is refused with a DocError naming it); path itself when it is no link.
+std::string FollowReadLinks(const std::string& path);
+
+// Refuses, with a DocError naming shown, a folder at path that another user made in a sticky
+// folder everyone may write to (neither the writer's nor that folder owner's): what a save puts
+// in it would be theirs to read and replace. Anything else at path is left to the caller.
+void RefuseOtherUsersFolder(const std::string& path, const std::string& shown);
+
 // The mode of a new file or folder that a save makes beside source (the model it is made
 // from, "" for none): the umask's, and no more open than source; a folder may be opened by
 // whoever may read source.

@@ -55,6 +55,10 @@ TextShaper::TextShaper(const Document& doc) : doc_(doc)
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     pango_cairo_context_set_font_options(context_, options);
     cairo_font_options_destroy(options);
+    // At 72 units per inch a glyph's advance rounded to whole units is up to half a point off
+    // (a digit of 8 pt Arial, 4.45 pt, would measure 4): a column fitted to such widths is too
+    // narrow for its number in a word processor.
+    pango_context_set_round_glyph_positions(context_, FALSE);
     try {
         CheckReportFonts(context_);
     } catch (...) {

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <exception>
-#include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "document/CMainDoc.h"
@@ -15,8 +16,8 @@
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/CpqStructFile.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqReadFile.h"
 #include "libs/zelTools/pqRecordLookups.h"
-#include "libs/zelTools/pqSafeFile.h"
 #include "libs/zelTools/pqText.h"
 #include "libs/zelTrelvoDlgs/AppendFileDialogs.h"
 
@@ -120,6 +121,41 @@ struct TemporaryLists {
 struct Offsets {
     int32_t Node = 0, Beam = 0, Shell3 = 0, Shell4 = 0, Brick = 0;
 };
+
+// The smallest and the largest selected id of a list; none when nothing is selected.
+template <class Record>
+std::optional<std::pair<int32_t, int32_t>> SelectedIdRange(const IdSortedRecordVector<Record>& list)
+{
+    std::optional<std::pair<int32_t, int32_t>> range;
+    for (const Record& r : list) {
+        if (!IsRecordSelected(r))
+            continue;
+        if (!range)
+            range = std::make_pair(r.Id, r.Id);
+        range->first = std::min(range->first, r.Id);
+        range->second = std::max(range->second, r.Id);
+    }
+    return range;
+}
+
+long long IdSpan(const std::optional<std::pair<int32_t, int32_t>>& range)
+{
+    return range ? static_cast<long long>(range->second) - range->first : -1;
+}
+
+// The appended records take the ids from the start id over the span of the file's ids: past the
+// largest id they would wrap round, and the lists would no longer ascend.
+template <class Record>
+void RefuseIdsPastTheLargest(const IdSortedRecordVector<Record>& file, long long start, const char* kinds)
+{
+    constexpr long long largest = std::numeric_limits<int32_t>::max();
+    const long long span = IdSpan(SelectedIdRange(file));
+    if (span < 0 || start + span <= largest)
+        return;
+    throw pqException("The appended " + std::string(kinds) + " would take ids up to " + std::to_string(start + span)
+                      + ", and no id can pass " + std::to_string(largest) + ": the first of them must be "
+                      + std::to_string(largest - span) + " or less.");
+}
 
 void CopyWithOffsets(const CpqStruct& file, const Offsets& o, bool loads, TemporaryLists& t)
 {
@@ -251,10 +287,16 @@ AppendMessages AppendModel(CMainDoc& open, CpqStruct& file, const AppendOptions&
         if (options.StepDone)
             options.StepDone(step);
     };
+    const long long shell3Start = static_cast<long long>(LargestShell3Id(open.Shell3s)) + 1;
+    RefuseIdsPastTheLargest(file.Nodes, options.StartIds[0], "nodes");
+    RefuseIdsPastTheLargest(file.Beams, options.StartIds[1], "members");
+    RefuseIdsPastTheLargest(file.Shell3s, shell3Start, "Shell3s");
+    RefuseIdsPastTheLargest(file.Shell4s, options.StartIds[2], "Shell4s");
+    RefuseIdsPastTheLargest(file.Bricks, options.StartIds[3], "bricks");
     Offsets o;
     o.Node = options.StartIds[0] - SmallestSelectedNodeId(file.Nodes);
     o.Beam = options.StartIds[1] - SmallestSelectedBeamId(file.Beams);
-    o.Shell3 = LargestShell3Id(open.Shell3s) + 1 - SmallestSelectedShell3Id(file.Shell3s);
+    o.Shell3 = static_cast<int32_t>(shell3Start - SmallestSelectedShell3Id(file.Shell3s));
     o.Shell4 = options.StartIds[2] - SmallestSelectedShell4Id(file.Shell4s);
     o.Brick = options.StartIds[3] - SmallestSelectedBrickId(file.Bricks);
     done(7);
@@ -346,15 +388,15 @@ AppendMessages AppendModel(CMainDoc& open, CpqStruct& file, const AppendOptions&
 
 void ReadAppendedModel(const std::string& path, CMainDoc& scratch, const pqUnit& units)
 {
-    std::ifstream in(path);
-    if (!in)
+    pqInputFile in(path);
+    if (!in.IsOpen())
         throw pqException("Error opening file " + path);
     scratch.BatchMode = 1;
     scratch.DeleteContents();
     // The default hooks read no result file and ask nothing.
     pqModelFileExtras extras;
     pqModelFileHooks hooks;
-    ::ReadModelFile(in, scratch, extras, hooks);
+    ::ReadModelFile(in.Stream(), scratch, extras, hooks);
     scratch.ConvertUnits(scratch.Units, units);
     scratch.Units = units;
     SelectEverything(scratch);
@@ -378,16 +420,67 @@ bool RunAppend(CMainDoc& open, CpqStruct& file, const AppendOptions& options)
     return true;
 }
 
+namespace {
+
+// The chosen file read once, when the dialog first needs its ids, and kept for the append.
+class AppendedFile {
+public:
+    explicit AppendedFile(const pqUnit& units) : m_units(units) { }
+
+    // Reads `path` unless it is the one read last. False when it cannot be read; Failure() says why.
+    bool Read(const std::string& path)
+    {
+        if (m_read && m_path == path)
+            return m_failure.empty();
+        m_read = true;
+        m_path = path;
+        m_failure.clear();
+        m_scratch = std::make_unique<CMainDoc>();
+        try {
+            ReadAppendedModel(path, *m_scratch, m_units);
+        } catch (const std::exception& e) {
+            m_failure = e.what();
+        }
+        return m_failure.empty();
+    }
+    const std::string& Failure() const { return m_failure; }
+    CMainDoc& Model() { return *m_scratch; }
+
+private:
+    pqUnit m_units;
+    bool m_read = false;
+    std::string m_path;
+    std::string m_failure;
+    std::unique_ptr<CMainDoc> m_scratch;
+};
+
+}  // namespace
+
 void AppendModelFile(CMainDoc& document)
 {
-    const int firstFree[4] = {LargestNodeId(document.Nodes) + 1, LargestBeamId(document.Beams) + 1,
-                              LargestShell4Id(document.Shell4s) + 1, LargestBrickId(document.Bricks) + 1};
+    const long long firstFree[4] = {
+        static_cast<long long>(LargestNodeId(document.Nodes)) + 1, static_cast<long long>(LargestBeamId(document.Beams)) + 1,
+        static_cast<long long>(LargestShell4Id(document.Shell4s)) + 1,
+        static_cast<long long>(LargestBrickId(document.Bricks)) + 1};
+    AppendedFile file(document.Units);
     CAppendFileDlg dialog;
     dialog.UnitIds = document.Units.UnitIds;
-    for (int k = 0; k < 4; ++k)
-        dialog.StartIds[k] = dialog.FirstFreeIds[k] = firstFree[k];
+    for (int k = 0; k < 4; ++k) {
+        dialog.FirstFreeIds[k] = firstFree[k];
+        dialog.StartIds[k] = static_cast<int>(std::min<long long>(firstFree[k], std::numeric_limits<int32_t>::max()));
+    }
     dialog.Loads = 1;
     dialog.Merge = 1;
+    dialog.FileIdSpans = [&](const CString& path, long long (&spans)[CAppendFileDlg::KindCount]) {
+        if (!file.Read(path.str()))
+            return false;
+        const CpqStruct& m = file.Model();
+        spans[CAppendFileDlg::Node] = IdSpan(SelectedIdRange(m.Nodes));
+        spans[CAppendFileDlg::Member] = IdSpan(SelectedIdRange(m.Beams));
+        spans[CAppendFileDlg::Shell4] = IdSpan(SelectedIdRange(m.Shell4s));
+        spans[CAppendFileDlg::Brick] = IdSpan(SelectedIdRange(m.Bricks));
+        return true;
+    };
     if (dialog.DoModal() != IDOK)
         return;
 
@@ -400,22 +493,11 @@ void AppendModelFile(CMainDoc& document)
     options.Offset[1] = dialog.Dy;
     options.Offset[2] = dialog.Dz;
 
-    const std::string path = CString(dialog.FilePath).Trim().str();
-    std::string reason;
-    if (!pqIsReadableFile(path, &reason)) {
-        CString text;
-        text.Format("Error opening file %s", path.c_str());
-        AfxMessageBox(text, MB_OK);
+    if (!file.Read(CString(dialog.FilePath).Trim().str())) {
+        AfxMessageBox(file.Failure().c_str(), MB_OK);
         return;
     }
-    auto scratch = std::make_unique<CMainDoc>();
-    try {
-        ReadAppendedModel(path, *scratch, document.Units);
-    } catch (const std::exception& e) {
-        AfxMessageBox(e.what(), MB_OK);
-        return;
-    }
-    RunAppend(document, *scratch, options);
+    RunAppend(document, file.Model(), options);
 }
 
 std::vector<CommandMap::Entry> AppendFileCommandEntries()

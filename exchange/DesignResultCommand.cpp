@@ -1,7 +1,6 @@
 #include "exchange/DesignResultCommand.h"
 
 #include <exception>
-#include <fstream>
 #include <map>
 
 #include "document/CMainDoc.h"
@@ -11,6 +10,7 @@
 #include "exchange/OutputNotice.h"
 #include "exchange/SteelMemberReport.h"
 #include "framework/core/WinApp.h"
+#include "libs/zelTools/pqReadFile.h"
 #include "libs/zelTools/pqSteelTable.h"
 #include "libs/zelTools/pqText.h"
 #include "libs/zelTools/pqUnitTables.h"
@@ -56,8 +56,9 @@ bool AdoptChosenSections(CMainDoc& doc, const std::map<int32_t, CString>& choice
         newIds.emplace(name.c_str(), 0);
 
     const CString path = SteelTablePathOf(doc);
-    std::ifstream table(path.c_str(), std::ios::binary);
-    if (!table) {
+    pqInputFile file(path.str());
+    std::istream& table = file.Stream();
+    if (!file.IsOpen()) {
         AfxMessageBox("Error opening file " + path, MB_OK);
         return false;
     }

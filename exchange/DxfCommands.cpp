@@ -2,20 +2,20 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "document/CMainDoc.h"
-#include "document/ModelFilePath.h"
 #include "document/CommandIds.h"
 #include "document/ModelEngineFrame.h"
+#include "document/ModelFilePath.h"
 #include "exchange/DxfFile.h"
 #include "exchange/OutputNotice.h"
 #include "framework/core/Dialog.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqReadFile.h"
 #include "libs/zelTools/pqSafeFile.h"
 #include "libs/zelTools/pqUnitTables.h"
 #include "libs/zelTrelvoDlgs/DxfDialogs.h"
@@ -197,18 +197,15 @@ void ImportDxf(CMainDoc& document)
     CString path;
     if (!ChooseDxfPath(true, "Import from DXF", path))
         return;
-    std::string reason;
-    std::ifstream in;
-    if (pqIsReadableFile(path.str(), &reason))
-        in.open(path.str(), std::ios::binary);
-    if (!in.is_open()) {
+    pqInputFile in(path.str());
+    if (!in.IsOpen()) {
         ShowOpenError(path);
         return;
     }
     // The file is read first: its header may name the drawing's unit, which the dialog offers.
     DxfImport file;
     try {
-        file = ReadDxfEntities(in);
+        file = ReadDxfEntities(in.Stream());
     } catch (const pqException& e) {
         ShowReadError(path, e);
         return;

@@ -42,6 +42,14 @@ double dasin(double x)
     return x > 0.0 ? r : -r;
 }
 
+double angle_between(double ax, double ay, double az, double bx, double by, double bz)
+{
+    const double la = std::sqrt(ax * ax + ay * ay + az * az), lb = std::sqrt(bx * bx + by * by + bz * bz);
+    if (!(la > 0) || !(lb > 0))
+        return 1e6;
+    return anglexyz(0, 0, 0, ax / la, ay / la, az / la, bx / lb, by / lb, bz / lb);
+}
+
 double anglexyz(double p1x, double p1y, double p1z, double p2x, double p2y, double p2z, double p3x, double p3y,
                 double p3z)
 {
@@ -188,7 +196,10 @@ int mapXYZ_on_UV(double x0, double y0, double z0, double nx, double ny, double n
 
 int polypoin_records(int n, unsigned char* vertices, size_t record_size, const double q[2])
 {
-    constexpr double SMALL_TOL = 1e-7;
+    // Distances in the plane within 1e-7 of the model's size are nothing, and a polygon whose
+    // vertices all lie in line with the point within that, squared, has no inside: whatever the
+    // unit (a holed part drawn in km lies within 1e-7 of a unit).
+    const double SMALL_TOL = model_length(1e-7);
     auto U = [&](int k) -> double& { return *reinterpret_cast<double*>(vertices + record_size * k); };
     auto V = [&](int k) -> double& { return *reinterpret_cast<double*>(vertices + record_size * k + sizeof(double)); };
     auto next = [n](int k) { return k == n ? 1 : k + 1; };
@@ -208,7 +219,7 @@ int polypoin_records(int n, unsigned char* vertices, size_t record_size, const d
             c = k;
         }
     }
-    if (best * best < SMALL_TOL * SMALL_TOL) {
+    if (best < SMALL_TOL * model_length(1)) {
         print_formatted(" detvalm=%e  SMALL_TOL=%e\n", best * best, SMALL_TOL);
         print_message(" In 'polypoin': return E case 1\n");
         return 0;

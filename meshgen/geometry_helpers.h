@@ -17,6 +17,11 @@ constexpr double TWO_PI = 6.283185307179586;
 double anglexyz(double p1x, double p1y, double p1z, double p2x, double p2y, double p2z, double p3x, double p3y,
                 double p3z);
 
+// Angle between two directions in [0, pi], each taken as a unit vector first: a cross product
+// (a length squared) and a unit normal have an angle whatever the model's unit. 1e6 when either
+// has no length.
+double angle_between(double ax, double ay, double az, double bx, double by, double bz);
+
 // Counter-clockwise angle from P0->P1 to P0->P2 in the parameter plane, in [0, 2pi).
 double ccw_angle_2d(double u0, double v0, double u1, double v1, double u2, double v2);
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "meshgen/output_files.h"
+
 namespace tessaline {
 
 namespace {
@@ -734,7 +736,8 @@ int read_input_data(char* title, int* num_points, Point* points, int* num_curves
     *num_curves = 0;
     *num_patches = 0;
     title[0] = '\0';
-    std::FILE* file = std::fopen(infile, "rb");
+    std::string refused;
+    std::FILE* file = open_input(infile, refused);
     if (file == nullptr) {
         print_formatted("Cannot open input data file %s\n", infile);
         return 0;

@@ -16,6 +16,7 @@ char infile[PATH_CAPACITY] = "";
 char log_path[PATH_CAPACITY] = "";
 
 double model_extent = 1;
+double model_reach = 0;
 int singular_elements_repaired = 0;
 int node_limit_reached = 0;
 HoleCutChoice hole_cut;

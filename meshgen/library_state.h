@@ -35,6 +35,17 @@ extern char log_path[PATH_CAPACITY];
 // one model meshes alike in metres, millimetres and kilometres.
 extern double model_extent;
 inline double model_length(double fraction) { return fraction * model_extent; }
+// The largest distance of the input's points from the origin along any axis (0 until a run has
+// read them). Round-off in a value reckoned from coordinates grows with it: a model at a national
+// grid's eastings (1e5 to 1e6) carries about a million times the round-off it carries at the
+// origin, and is judged by it, so that it meshes as it does there.
+extern double model_reach;
+// How many times the round-off of the model's own size its place adds: 1 for a model about the
+// origin.
+inline double place_factor() { return model_reach > model_extent ? model_reach / model_extent : 1.0; }
+// A length of round-off at the model's place: `fraction` of its size, or of its distance from
+// the origin where that is larger.
+inline double place_length(double fraction) { return fraction * model_extent * place_factor(); }
 
 // 1 at the start of the pipeline; cleared when singular elements remain unrepaired.
 extern int singular_elements_repaired;

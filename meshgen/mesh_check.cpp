@@ -81,6 +81,8 @@ struct Region {
     std::vector<int> elements;
     bool planar = false;
     V3 normal {0, 0, 1};
+    // How many of its elements use each edge (by edge_key), once counted.
+    std::unordered_map<uint64_t, int> edge_uses;
 };
 
 std::vector<Region> group_regions(int num_elements, const Quad4Element* elements)
@@ -91,7 +93,7 @@ std::vector<Region> group_regions(int num_elements, const Quad4Element* elements
         std::string name(elements[e].name, strnlen(elements[e].name, sizeof elements[e].name));
         auto [it, added] = index.emplace(name, regions.size());
         if (added)
-            regions.push_back(Region {name, {}, false, {0, 0, 1}});
+            regions.push_back(Region {name, {}, false, {0, 0, 1}, {}});
         regions[it->second].elements.push_back(e);
     }
     return regions;
@@ -128,20 +130,78 @@ void find_plane(Region& r, const Point* nodes, const Quad4Element* elements)
     r.planar = true;
 }
 
+// The normal an element's corners are judged about: the region's (planar) or the element's own
+// (curved); none when the element has no area.
+V3 judging_normal(const Region& r, const V3 p[4])
+{
+    if (r.planar)
+        return r.normal;
+    const V3 c = cross(p[2] - p[0], p[3] - p[1]);
+    const double l = norm(c);
+    return l > 0 ? (1.0 / l) * c : V3 {0, 0, 0};
+}
+
 // Corner Jacobians about the region's normal (planar) or the element's own (curved).
 void corner_jacobians(const Region& r, const Point* nodes, const Quad4Element& e, double J[4])
 {
     V3 p[4];
     for (int k = 0; k < 4; ++k)
         p[k] = at(nodes[e.nodes[k]]);
-    V3 n = r.normal;
-    if (!r.planar) {
-        const V3 c = cross(p[2] - p[0], p[3] - p[1]);
-        const double l = norm(c);
-        n = l > 0 ? (1.0 / l) * c : V3 {0, 0, 0};
-    }
+    const V3 n = judging_normal(r, p);
     for (int k = 0; k < 4; ++k)
         J[k] = dot(cross(p[(k + 1) % 4] - p[k], p[(k + 3) % 4] - p[k]), n);
+}
+
+void count_edge_uses(Region& r, const Quad4Element* elements)
+{
+    r.edge_uses.clear();
+    r.edge_uses.reserve(r.elements.size() * 2 + 16);
+    for (int e : r.elements) {
+        const int32_t* q = elements[e].nodes;
+        for (int k = 0; k < 4; ++k)
+            if (q[k] != q[(k + 1) % 4])
+                ++r.edge_uses[edge_key(q[k], q[(k + 1) % 4])];
+    }
+}
+
+bool edge_used_once(const Region& r, int a, int b)
+{
+    const auto it = r.edge_uses.find(edge_key(a, b));
+    return it != r.edge_uses.end() && it->second == 1;
+}
+
+// The smallest sine of the element's corner angles (negative for a corner turned the wrong
+// way), the outline's own sharp corners left out: both edges used once in the region and the
+// angle under a right angle. `corner` gets its position (0..3), -1 when none is judged.
+double smallest_corner_sine(const Region& r, const Point* nodes, const Quad4Element& e, int* corner = nullptr)
+{
+    V3 p[4];
+    for (int k = 0; k < 4; ++k)
+        p[k] = at(nodes[e.nodes[k]]);
+    const V3 n = judging_normal(r, p);
+    if (!(norm(n) > 0))
+        return -1;
+    double lo = 1;
+    if (corner != nullptr)
+        *corner = -1;
+    for (int k = 0; k < 4; ++k) {
+        const V3 e1 = p[(k + 1) % 4] - p[k], e2 = p[(k + 3) % 4] - p[k];
+        const double lengths = norm(e1) * norm(e2);
+        if (!(lengths > 0))
+            return -1;
+        const double sine = dot(cross(e1, e2), n) / lengths;
+        if (!(sine < lo))
+            continue;
+        // Only a sharp corner can be the outline's own.
+        const int32_t* q = e.nodes;
+        if (sine < 0.5 && dot(e1, e2) > 0 && edge_used_once(r, q[k], q[(k + 1) % 4])
+            && edge_used_once(r, q[(k + 3) % 4], q[k]))
+            continue;
+        lo = sine;
+        if (corner != nullptr)
+            *corner = k;
+    }
+    return lo;
 }
 
 // The smallest corner Jacobian over the largest (negative when a corner turns the wrong way).
@@ -161,16 +221,54 @@ double quality(const Region& r, const Point* nodes, const Quad4Element& e)
     return lo / big;
 }
 
-// The element's shortest edge over its mean edge.
-double edge_ratio(const Point* nodes, const Quad4Element& e)
+// The worst of an element's corner Jacobian ratio, shortest edge over its mean and flattest
+// corner, each as a multiple of the limit the check holds it to: quality and smallest_corner_sine
+// reckoned alike from one reading of its corners (the smoothing asks it at every trial).
+double element_score(const Region& r, const Point* nodes, const Quad4Element& e)
 {
+    V3 p[4];
+    for (int k = 0; k < 4; ++k)
+        p[k] = at(nodes[e.nodes[k]]);
+    const V3 n = judging_normal(r, p);
+    const bool has_normal = norm(n) > 0;
+    double J[4], length[4];
+    for (int k = 0; k < 4; ++k) {
+        length[k] = norm(p[(k + 1) % 4] - p[k]);
+        J[k] = dot(cross(p[(k + 1) % 4] - p[k], p[(k + 3) % 4] - p[k]), n);
+    }
+    double ratio = -1;
+    if (distinct_nodes(e) == 4) {
+        double lo = J[0], big = std::fabs(J[0]);
+        for (int k = 1; k < 4; ++k) {
+            lo = std::min(lo, J[k]);
+            big = std::max(big, std::fabs(J[k]));
+        }
+        ratio = big > 0 ? lo / big : -1;
+    }
     double shortest = 1e300, sum = 0;
     for (int k = 0; k < 4; ++k) {
-        const double l = norm(at(nodes[e.nodes[(k + 1) % 4]]) - at(nodes[e.nodes[k]]));
-        shortest = std::min(shortest, l);
-        sum += l;
+        shortest = std::min(shortest, length[k]);
+        sum += length[k];
     }
-    return sum > 0 ? 4 * shortest / sum : 0.0;
+    const double edges = sum > 0 ? 4 * shortest / sum : 0.0;
+    double sine = has_normal ? 1 : -1;
+    for (int k = 0; k < 4 && has_normal; ++k) {
+        const double lengths = length[k] * length[(k + 3) % 4];
+        if (!(lengths > 0)) {
+            sine = -1;
+            break;
+        }
+        const double s = J[k] / lengths;
+        if (!(s < sine))
+            continue;
+        const int32_t* q = e.nodes;
+        const V3 e1 = p[(k + 1) % 4] - p[k], e2 = p[(k + 3) % 4] - p[k];
+        if (s < 0.5 && dot(e1, e2) > 0 && edge_used_once(r, q[k], q[(k + 1) % 4])
+            && edge_used_once(r, q[(k + 3) % 4], q[k]))
+            continue;
+        sine = s;
+    }
+    return std::min({ratio / MIN_CORNER_JACOBIAN_FRACTION, edges / NEAR_NODE_FRACTION, sine / MIN_CORNER_SINE});
 }
 
 struct EdgeUse {
@@ -249,6 +347,14 @@ void element_faults(const Region& r, const Point* nodes, const Quad4Element* ele
         else if (lo <= MIN_CORNER_JACOBIAN_FRACTION * big)
             out.push_back(fault_at(
                 r, e, c, format("element %d is degenerate (a corner Jacobian %.2g of its largest)", e, lo / big)));
+        else if (int corner = -1; smallest_corner_sine(r, nodes, el, &corner) < MIN_CORNER_SINE) {
+            const V3 p = at(nodes[el.nodes[corner]]);
+            const V3 e1 = at(nodes[el.nodes[(corner + 1) % 4]]) - p, e2 = at(nodes[el.nodes[(corner + 3) % 4]]) - p;
+            const double degrees = std::acos(std::clamp(dot(e1, e2) / (norm(e1) * norm(e2)), -1.0, 1.0)) * 180 / M_PI;
+            out.push_back(fault_at(r, e, c,
+                                   format("element %d is degenerate (its corner at node %d is %.3g degrees)", e,
+                                          el.nodes[corner], degrees)));
+        }
     }
 }
 
@@ -410,13 +516,101 @@ void coverage_faults(const Region& r, const Point* nodes, const Quad4Element* el
         }
 }
 
+// A node of the region lying inside an edge it is not an end of (within 1e-4 of the edge's
+// length of it, away from its ends): the elements do not meet there, whatever their edges'
+// bookkeeping says. The nodes are bucketed in a grid about as fine as the mean edge.
+void hanging_node_faults(const Region& r, const Point* nodes, std::vector<MeshFault>& out)
+{
+    std::vector<std::pair<int, int>> edges;
+    std::vector<int> region_nodes;
+    double total = 0;
+    for (const auto& [key, count] : r.edge_uses) {
+        const int a = static_cast<int>(key >> 32), b = static_cast<int>(key & 0xffffffffu);
+        edges.emplace_back(a, b);
+        total += norm(at(nodes[b]) - at(nodes[a]));
+        region_nodes.push_back(a);
+        region_nodes.push_back(b);
+    }
+    if (edges.empty() || !(total > 0))
+        return;
+    std::sort(edges.begin(), edges.end());
+    std::sort(region_nodes.begin(), region_nodes.end());
+    region_nodes.erase(std::unique(region_nodes.begin(), region_nodes.end()), region_nodes.end());
+    V3 lo {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (int n : region_nodes) {
+        const V3 p = at(nodes[n]);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    if (!std::isfinite(total) || !std::isfinite(lo.x + lo.y + lo.z + hi.x + hi.y + hi.z))
+        return;  // the element tests have said what is wrong
+    double cell = total / static_cast<double>(edges.size());
+    auto across = [&](double from, double to) { return std::floor((to - from) / cell) + 1; };
+    while (across(lo.x, hi.x) * across(lo.y, hi.y) * across(lo.z, hi.z)
+           > 4.0 * static_cast<double>(region_nodes.size()) + 64)
+        cell *= 2;
+    auto cells_along = [&](double from, double to) { return static_cast<int64_t>(across(from, to)); };
+    const int64_t nx = cells_along(lo.x, hi.x), ny = cells_along(lo.y, hi.y), nz = cells_along(lo.z, hi.z);
+    auto index = [&](double c, double from, int64_t n) {
+        return std::clamp(static_cast<int64_t>((c - from) / cell), int64_t {0}, n - 1);
+    };
+    auto cell_of = [&](const V3& p) { return (index(p.z, lo.z, nz) * ny + index(p.y, lo.y, ny)) * nx + index(p.x, lo.x, nx); };
+    std::vector<int64_t> start(static_cast<size_t>(nx * ny * nz) + 1, 0);
+    for (int n : region_nodes)
+        ++start[static_cast<size_t>(cell_of(at(nodes[n]))) + 1];
+    for (size_t k = 1; k < start.size(); ++k)
+        start[k] += start[k - 1];
+    std::vector<int> bucket(region_nodes.size());
+    std::vector<int64_t> fill(start.begin(), start.end() - 1);
+    for (int n : region_nodes)
+        bucket[static_cast<size_t>(fill[static_cast<size_t>(cell_of(at(nodes[n])))]++)] = n;
+    std::vector<bool> reported(region_nodes.size(), false);
+    for (const auto& [a, b] : edges) {
+        const V3 pa = at(nodes[a]), d = at(nodes[b]) - pa;
+        const double length = norm(d);
+        if (!(length > 0))
+            continue;
+        // The cells that the edge's box, widened by the distance judged, overlaps.
+        const double wide = 1e-4 * length;
+        const V3 q = pa + d;
+        const int64_t x0 = index(std::min(pa.x, q.x) - wide, lo.x, nx), x1 = index(std::max(pa.x, q.x) + wide, lo.x, nx);
+        const int64_t y0 = index(std::min(pa.y, q.y) - wide, lo.y, ny), y1 = index(std::max(pa.y, q.y) + wide, lo.y, ny);
+        const int64_t z0 = index(std::min(pa.z, q.z) - wide, lo.z, nz), z1 = index(std::max(pa.z, q.z) + wide, lo.z, nz);
+        for (int64_t z = z0; z <= z1; ++z)
+            for (int64_t y = y0; y <= y1; ++y)
+                for (int64_t x = x0; x <= x1; ++x) {
+                    const size_t c = static_cast<size_t>((z * ny + y) * nx + x);
+                    for (int64_t k = start[c]; k < start[c + 1]; ++k) {
+                        const int n = bucket[static_cast<size_t>(k)];
+                        if (n == a || n == b)
+                            continue;
+                        const V3 ap = at(nodes[n]) - pa;
+                        const double t = dot(ap, d) / (length * length);
+                        if (t <= 1e-3 || t >= 1 - 1e-3 || norm(ap - t * d) >= wide)
+                            continue;
+                        const size_t at_n = static_cast<size_t>(
+                            std::lower_bound(region_nodes.begin(), region_nodes.end(), n) - region_nodes.begin());
+                        if (reported[at_n])
+                            continue;
+                        reported[at_n] = true;
+                        out.push_back(fault_at(r, 0, at(nodes[n]),
+                                               format("node %d lies inside edge %d-%d, not a corner of the elements "
+                                                      "beside it",
+                                                      n, a, b)));
+                    }
+                }
+    }
+}
+
 std::vector<MeshFault> region_faults(Region& r, int num_nodes, const Point* nodes, const Quad4Element* elements,
                                      const std::vector<int>& placed, const std::vector<RegionOutline>* outlines)
 {
     std::vector<MeshFault> out;
     find_plane(r, nodes, elements);
+    count_edge_uses(r, elements);
     element_faults(r, nodes, elements, out);
     edge_faults(r, nodes, elements, out);
+    hanging_node_faults(r, nodes, out);
     coverage_faults(r, nodes, elements, outlines, out);
     for (const NearPair& p : near_pairs(r, num_nodes, nodes, elements))
         if (near_pair_fault(p, placed))
@@ -594,9 +788,11 @@ void smooth_bad_patches(Repair& rp, std::vector<Region>& regions)
     for (Region& r : regions) {
         if (!r.planar)
             continue;
+        count_edge_uses(r, rp.elements);
         std::vector<int> bad;
         for (int e : r.elements)
-            if (quality(r, rp.nodes, rp.elements[e]) <= MIN_CORNER_JACOBIAN_FRACTION)
+            if (quality(r, rp.nodes, rp.elements[e]) <= MIN_CORNER_JACOBIAN_FRACTION
+                || smallest_corner_sine(r, rp.nodes, rp.elements[e]) < MIN_CORNER_SINE)
                 bad.push_back(e);
         for (const NearPair& p : near_pairs(r, rp.num_nodes, rp.nodes, rp.elements))
             for (int e : r.elements) {
@@ -629,24 +825,45 @@ void smooth_bad_patches(Repair& rp, std::vector<Region>& regions)
         }
         std::sort(patch.begin(), patch.end());
         patch.erase(std::unique(patch.begin(), patch.end()), patch.end());
-        // The worst element about a node, by its corners and by its shortest edge: a sliver
-        // with sound corners is bad too.
-        auto worst = [&](int n) {
-            double w = 1e300;
-            for (int e : around[n])
-                w = std::min({w, quality(r, rp.nodes, rp.elements[e]), edge_ratio(rp.nodes, rp.elements[e])});
-            return w;
+        // The elements about a node, each by the worst of three measures, each taken as a
+        // multiple of the limit the check holds it to: its corner Jacobians, its flattest corner
+        // and its shortest edge (a sliver with sound corners is bad, and so is an element flat as
+        // a whole, whose Jacobians are all small alike); worst first. A move is taken only where
+        // this list gets better, the worst first: the worst element about the node never comes
+        // worse, and where it cannot be helped from this node, the next may be.
+        auto scores = [&](const std::vector<int>& elements, std::vector<double>& s) {
+            s.clear();
+            for (int e : elements)
+                s.push_back(element_score(r, rp.nodes, rp.elements[e]));
+            std::sort(s.begin(), s.end());
+        };
+        auto better = [](const std::vector<double>& a, const std::vector<double>& b) {
+            for (size_t k = 0; k < a.size() && k < b.size(); ++k) {
+                if (a[k] > b[k] + 1e-9)
+                    return true;
+                if (a[k] < b[k] - 1e-9)
+                    return false;
+            }
+            return false;
         };
         std::vector<bool> moved(static_cast<size_t>(rp.num_nodes) + 1, false);
+        std::vector<double> before, best_s, trial;  // kept between nodes: no allocation per trial
+        // A node left in place whose elements' nodes have not moved since would be left in place
+        // again: only nodes with a move about them since their last trial are tried.
+        std::vector<bool> unsettled(static_cast<size_t>(rp.num_nodes) + 1, true);
         for (int sweep = 0; sweep < 200; ++sweep) {
-            bool better = false;
+            bool any = false;
             for (int n : patch) {
+                if (!unsettled[static_cast<size_t>(n)])
+                    continue;
+                unsettled[static_cast<size_t>(n)] = false;
                 Point& p = rp.nodes[n];
                 const V3 old = at(p);
-                const double before = worst(n);
+                const std::vector<int>& about = around[n];
+                scores(about, before);
                 V3 centres {0, 0, 0}, neighbours {0, 0, 0};
                 int nc = 0, nn = 0;
-                for (int e : around[n]) {
+                for (int e : about) {
                     const int32_t* q = rp.elements[e].nodes;
                     centres = centres + element_centre(rp.nodes, rp.elements[e]);
                     ++nc;
@@ -659,7 +876,7 @@ void smooth_bad_patches(Repair& rp, std::vector<Region>& regions)
                 if (nc == 0)
                     continue;
                 V3 best = old;
-                double best_q = before;
+                best_s = before;
                 // Besides the means, short steps every way in the region's plane: a node crowded
                 // by a near neighbour may have to move off the line to the means.
                 std::vector<V3> targets {(1.0 / nc) * centres, (1.0 / nn) * neighbours};
@@ -677,14 +894,14 @@ void smooth_bad_patches(Repair& rp, std::vector<Region>& regions)
                 for (V3 target : targets) {
                     // In the region's plane only.
                     target = target - dot(target - old, r.normal) * r.normal;
-                    for (double f : {1.0, 0.5, 0.25, 0.1}) {
+                    for (double f : {1.0, 0.5, 0.25, 0.1, 0.03, 0.01}) {
                         const V3 t = old + f * (target - old);
                         p.x = t.x;
                         p.y = t.y;
                         p.z = t.z;
-                        const double q = worst(n);
-                        if (q > best_q + 1e-12) {
-                            best_q = q;
+                        scores(about, trial);
+                        if (better(trial, best_s)) {
+                            std::swap(trial, best_s);
                             best = t;
                         }
                     }
@@ -692,12 +909,16 @@ void smooth_bad_patches(Repair& rp, std::vector<Region>& regions)
                 p.x = best.x;
                 p.y = best.y;
                 p.z = best.z;
-                if (best_q > before + 1e-12) {
-                    better = true;
+                if (best.x != old.x || best.y != old.y || best.z != old.z)
+                    for (int e : about)
+                        for (int m : rp.elements[e].nodes)
+                            unsettled[static_cast<size_t>(m)] = true;
+                if (better(best_s, before)) {
+                    any = true;
                     moved[static_cast<size_t>(n)] = true;
                 }
             }
-            if (!better)
+            if (!any)
                 break;
         }
         for (int n : patch)

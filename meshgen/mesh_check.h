@@ -29,6 +29,12 @@ namespace tessaline {
 
 // A corner Jacobian at or below this fraction of the element's largest is degenerate.
 constexpr double MIN_CORNER_JACOBIAN_FRACTION = 1e-3;
+// A corner whose angle has a sine below this (about 1.7 degrees from 0 or 180) makes its
+// element degenerate, whatever the element's size or the lengths of its sides: an element
+// flat as a whole has all four corner Jacobians small alike, which their ratio cannot see.
+// The outline's own sharp corners (both edges on the region's boundary, under a right angle)
+// are what the input draws and are not judged.
+constexpr double MIN_CORNER_SINE = 0.03;
 // Nodes closer than this fraction of the local step (the mean length of the edges at the
 // node) are one node; an edge this short beside its element's mean edge marks a place to mend.
 constexpr double NEAR_NODE_FRACTION = 1e-2;

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <filesystem>
 #include <new>
 #include <string>
 #include <sys/stat.h>
@@ -81,7 +80,72 @@ double distance(const Point& a, const Point& b)
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
-void full_coincidence_check(int n, const Point* nodes)
+// Which close pairs of a checked mesh are sound: those an element holds both of (its shape was
+// judged), and those not closer than the check's fraction of the finer mean edge at the two.
+class SoundPairs {
+public:
+    SoundPairs(int n, int num_elements, const Quad4Element* elements)
+    {
+        if (elements == nullptr || num_elements < 1)
+            return;
+        step_.assign(static_cast<size_t>(n) + 1, 0.0);
+        std::vector<int> edges_at(static_cast<size_t>(n) + 1, 0);
+        start_.assign(static_cast<size_t>(n) + 2, 0);
+        for (int e = 1; e <= num_elements; ++e)
+            for (int k : elements[e].nodes)
+                if (k >= 1 && k <= n)
+                    ++start_[static_cast<size_t>(k) + 1];
+        for (size_t k = 1; k < start_.size(); ++k)
+            start_[k] += start_[k - 1];
+        list_.assign(static_cast<size_t>(start_.back()), 0);
+        std::vector<int> fill(start_.begin(), start_.end() - 1);
+        for (int e = 1; e <= num_elements; ++e)
+            for (int k : elements[e].nodes)
+                if (k >= 1 && k <= n)
+                    list_[static_cast<size_t>(fill[static_cast<size_t>(k)]++)] = e;
+        nodes_ = n;
+        elements_ = elements;
+    }
+    void measure(const Point* nodes)
+    {
+        if (elements_ == nullptr)
+            return;
+        std::vector<int> count(step_.size(), 0);
+        for (int a = 1; a <= nodes_; ++a)
+            for (int i = start_[static_cast<size_t>(a)]; i < start_[static_cast<size_t>(a) + 1]; ++i) {
+                const int32_t* q = elements_[list_[static_cast<size_t>(i)]].nodes;
+                for (int k = 0; k < 4; ++k)
+                    if (q[k] == a)
+                        for (int b : {q[(k + 1) % 4], q[(k + 3) % 4]})
+                            if (b >= 1 && b <= nodes_) {
+                                step_[static_cast<size_t>(a)] += distance(nodes[a], nodes[b]);
+                                ++count[static_cast<size_t>(a)];
+                            }
+            }
+        for (size_t a = 0; a < step_.size(); ++a)
+            step_[a] = count[a] > 0 ? step_[a] / count[a] : 0.0;
+    }
+    bool sound(int a, int b, double gap) const
+    {
+        if (elements_ == nullptr)
+            return false;
+        for (int i = start_[static_cast<size_t>(a)]; i < start_[static_cast<size_t>(a) + 1]; ++i) {
+            const int32_t* q = elements_[list_[static_cast<size_t>(i)]].nodes;
+            if (std::count(q, q + 4, b) > 0)
+                return true;
+        }
+        const double step = std::min(step_[static_cast<size_t>(a)], step_[static_cast<size_t>(b)]);
+        return !(gap < NEAR_NODE_FRACTION * step);
+    }
+
+private:
+    int nodes_ = 0;
+    const Quad4Element* elements_ = nullptr;
+    std::vector<int> start_, list_;
+    std::vector<double> step_;
+};
+
+void full_coincidence_check(int n, const Point* nodes, const SoundPairs& sound)
 {
     print_message("Performing full coincidence boundary check...\n");
     print_message(" (if total number of nodes <=30000, checking ALL nodes)\n");
@@ -97,7 +161,7 @@ void full_coincidence_check(int n, const Point* nodes)
                 continue;
             const double ri = std::sqrt(nodes[i].x * nodes[i].x + nodes[i].y * nodes[i].y + nodes[i].z * nodes[i].z);
             double relative = distance(nodes[h], nodes[i]) / ((rh + ri) / 2.0);
-            if (relative < COINCIDENCE_TOLERANCE)
+            if (relative < COINCIDENCE_TOLERANCE && !sound.sound(h, i, distance(nodes[h], nodes[i])))
                 report_pair(h, nodes[h], i, nodes[i], relative);
         }
     }
@@ -151,6 +215,17 @@ enum class Attempt { meshed, failed, final };
 // its mesh). Steps far apart on the long sides of a thin strip or a comb's teeth leave pieces
 // the generator cannot divide; one step on them can. Said in the log with every step changed.
 std::string eased_subregion;
+
+// The largest coordinate of the points in size, unset ones left out.
+double reach_of(int num_points, const Point* points)
+{
+    double reach = 0;
+    for (int i = 1; i <= num_points; ++i)
+        for (double c : {points[i].x, points[i].y, points[i].z})
+            if (std::fabs(c) < 1e15)
+                reach = std::max(reach, std::fabs(c));
+    return reach;
+}
 
 // The largest side of the points' box; 1 for none or a single point.
 double extent_of(int num_points, const Point* points)
@@ -240,9 +315,71 @@ void ease_steps(RunArrays& run, const std::string& subregion, bool apply)
     }
 }
 
+// The messages of a run that another run may follow (the first, where its subregions have holes
+// or steps one step would change) and of the runs along other cuts, kept back until one of them
+// gives the mesh: a run that ends in a sound mesh shows no failure of a run before it. When none
+// does, the first run's failure is the one shown.
+class HeldMessages {
+public:
+    void start()
+    {
+        held_.clear();
+        hold_messages(&held_);
+    }
+    // Held so far, kept for release_after.
+    void stop() { hold_messages(nullptr); }
+    void discard()
+    {
+        hold_messages(nullptr);
+        held_.clear();
+    }
+    // Sent now and no longer held: the run cannot be followed by another.
+    void let_go()
+    {
+        hold_messages(nullptr);
+        send(held_);
+    }
+    // The first run's messages, shown only if no later run gives the mesh.
+    void keep_as_first()
+    {
+        first_ = std::move(held_);
+        held_.clear();
+    }
+    void send_first() { send(first_); }
+    void release_after(const HoleCutChoice& cut, const std::string& eased)
+    {
+        hold_messages(nullptr);
+        first_.clear();
+        if (!eased.empty())
+            print_formatted("\n Meshed with one step on the sides of subregion %s:\n", eased.c_str());
+        else
+            print_formatted("\n Meshed along cut %i of the ranked cuts between the holes and the outline (sides cut "
+                        "every %i steps):\n",
+                        cut.rank + 1, cut.piece_steps);
+        send(held_);
+    }
+    // An abort inside a held run still shows what led to it, the first run's failure first.
+    ~HeldMessages()
+    {
+        hold_messages(nullptr);
+        send(first_);
+        send(held_);
+    }
+
+private:
+    // One by one, as they were printed: a sink may judge each on its own.
+    static void send(std::vector<std::string>& texts)
+    {
+        for (const std::string& text : texts)
+            print_message(text.c_str());
+        texts.clear();
+    }
+    std::vector<std::string> held_, first_;
+};
+
 // One run from the input file to a checked mesh in `run`. `final` when the input itself was
 // refused: no other cut can help.
-Attempt mesh_once(RunArrays& run, char* title)
+Attempt mesh_once(RunArrays& run, char* title, HeldMessages* first_run)
 {
     const long long node_slots = node_slot_count();
     if (node_slots >= 1)
@@ -280,6 +417,7 @@ Attempt mesh_once(RunArrays& run, char* title)
         return Attempt::final;
     }
     model_extent = extent_of(run.num_points, run.points);
+    model_reach = reach_of(run.num_points, run.points);
     // Messages quote the steps as read; the pipeline fits pieces of curves to their own steps.
     const StepsAsRead steps(run.num_curves, run.curves);
     failed_subregion.clear();
@@ -287,6 +425,12 @@ Attempt mesh_once(RunArrays& run, char* title)
         ease_steps(run, eased_subregion, true);
     else
         ease_steps(run, "", false);
+    // Nothing to follow a first run that fails: its messages go out as they come.
+    bool holed = false;
+    for (int i = 1; i <= run.num_patches; ++i)
+        holed = holed || run.patches[i].num_holes > 0;
+    if (first_run != nullptr && !holed && easable_subregions.empty())
+        first_run->let_go();
     // What each planar subregion must cover, as drawn: the stages change the patches.
     const std::vector<RegionOutline> outlines =
         outlines_from_input(run.num_points, run.points, run.num_curves, run.curves, run.num_patches, run.patches);
@@ -323,49 +467,6 @@ Attempt mesh_once(RunArrays& run, char* title)
     return Attempt::meshed;
 }
 
-// The messages of the runs along other cuts, kept back until one of them gives the mesh.
-class HeldMessages {
-public:
-    void start()
-    {
-        held_.clear();
-        hold_messages(&held_);
-    }
-    // Held so far, kept for release_after.
-    void stop() { hold_messages(nullptr); }
-    void discard()
-    {
-        hold_messages(nullptr);
-        held_.clear();
-    }
-    void release_after(const HoleCutChoice& cut, const std::string& eased)
-    {
-        hold_messages(nullptr);
-        if (!eased.empty())
-            print_formatted("\n Meshed with one step on the sides of subregion %s:\n", eased.c_str());
-        else
-            print_formatted("\n Meshed along cut %i of the ranked cuts between the holes and the outline (sides cut "
-                        "every %i steps):\n",
-                        cut.rank + 1, cut.piece_steps);
-        send_held();
-    }
-    // An abort inside a held run still shows what led to it.
-    ~HeldMessages()
-    {
-        hold_messages(nullptr);
-        send_held();
-    }
-
-private:
-    // One by one, as they were printed: a sink may judge each on its own.
-    void send_held()
-    {
-        for (const std::string& text : held_)
-            print_message(text.c_str());
-        held_.clear();
-    }
-    std::vector<std::string> held_;
-};
 
 }  // namespace
 
@@ -377,9 +478,11 @@ void make_log_path(const char* input_path, char* out)
     std::memcpy(out + keep, "LOG", 4);
 }
 
-void check_node_coincidence(int n, const Point* nodes, bool full_check)
+void check_node_coincidence(int n, const Point* nodes, bool full_check, int num_elements, const Quad4Element* elements)
 {
     print_message("\ncoincidence checking algorithm...\n");
+    SoundPairs sound(n, num_elements, elements);
+    sound.measure(nodes);
     std::vector<std::pair<double, int>> by_distance;
     if (!full_check) {
         try {
@@ -391,7 +494,7 @@ void check_node_coincidence(int n, const Point* nodes, bool full_check)
         }
     }
     if (full_check) {
-        full_coincidence_check(n, nodes);
+        full_coincidence_check(n, nodes, sound);
         return;
     }
     for (int i = 1; i <= n; ++i) {
@@ -452,7 +555,7 @@ void check_node_coincidence(int n, const Point* nodes, bool full_check)
                 const double db = by_distance[static_cast<size_t>(pb - 1)].first;
                 if (!(std::fabs(da - db) < window))
                     continue;
-                if (distance(nodes[a], nodes[b]) < tolerance)
+                if (distance(nodes[a], nodes[b]) < tolerance && !sound.sound(a, b, distance(nodes[a], nodes[b])))
                     pairs.emplace_back(pa, pb);
             }
         }
@@ -486,6 +589,7 @@ void mesher_main(int argc, char** argv)
     log_path[0] = '\0';
     node_limit_reached = 0;
     model_extent = 1;
+    model_reach = 0;
     set_failure_advice("");
     if (argc != 2 || argv == nullptr || argv[1] == nullptr) {
         print_unlogged("\n Usage: ...>tessalin.exe  *.sur\n");
@@ -500,8 +604,8 @@ void mesher_main(int argc, char** argv)
     }
     std::memcpy(infile, path, std::strlen(path) + 1);
     // Only a plain file is input: a device or pipe behind a .sur name could be read forever.
-    std::error_code error;
-    std::FILE* probe = std::filesystem::is_regular_file(infile, error) ? std::fopen(infile, "r") : nullptr;
+    std::string refused;
+    std::FILE* probe = open_input(infile, refused);
     if (probe != nullptr) {
         std::fclose(probe);
     } else {
@@ -571,18 +675,22 @@ void mesher_main(int argc, char** argv)
         NoEasingAfter() { eased_subregion.clear(); }
         ~NoEasingAfter() { eased_subregion.clear(); }
     } no_easing_after;
+    held.start();
     for (int attempts = 1;; ++attempts) {
         hole_cut.alternatives = false;
         hole_cut.holed.clear();
         hole_cut.failed_at_holes = false;
-        const Attempt attempt = mesh_once(run, title);
+        const Attempt attempt = mesh_once(run, title, attempts == 1 ? &held : nullptr);
         held.stop();
         if (attempt == Attempt::meshed) {
             if (attempts > 1)
                 held.release_after(hole_cut, eased_subregion);
+            else
+                held.let_go();
             break;
         }
         if (attempts == 1) {
+            held.keep_as_first();
             first_advice = failure_advice();
             first_node_limit = node_limit_reached;
             // Only where one step changes anything.
@@ -609,6 +717,7 @@ void mesher_main(int argc, char** argv)
         }
         if (!another_cut && !ease) {
             held.discard();
+            held.send_first();
             if (attempts == 2 && easing_tried)
                 print_formatted("\n One step on the sides of subregion %s did not give a mesh either.\n",
                                 first_failed.c_str());
@@ -644,7 +753,7 @@ void mesher_main(int argc, char** argv)
     const int last_slot = node_slots - 1 > INT_MAX ? INT_MAX : static_cast<int>(node_slots - 1);
     const int num_nodes = std::clamp(run.num_nodes, 0, last_slot);
     const int num_elements = std::clamp(run.num_elements, 0, last_slot);
-    check_node_coincidence(num_nodes, run.nodes3D);
+    check_node_coincidence(num_nodes, run.nodes3D, false, num_elements, run.elements);
 
     if (!write_result_file(title, num_nodes, run.nodes3D, num_elements, run.elements)) {
         failed = true;

@@ -278,20 +278,46 @@ std::FILE* open_output(const std::string& path, bool append, std::string& reason
     struct stat existing { };
     if (!append && ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
         return replace_output(target, reason);
-    // O_NONBLOCK: a FIFO put in the file's place since would otherwise hold the run.
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : 0),
-                          new_output_mode());
+    // A new file is made new (a file another user made there meanwhile is not written into),
+    // and only the file this run made is added to. O_NONBLOCK: a FIFO put in the file's place
+    // since would otherwise hold the run.
+    const int fd =
+        ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_CREAT | O_EXCL),
+               new_output_mode());
+    if (fd < 0 && !append && errno == EEXIST && ::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        return replace_output(target, reason);
     if (fd < 0) {
-        reason = std::strerror(errno);
+        reason = errno == EEXIST ? "it is not a regular file" : std::strerror(errno);
         return nullptr;
     }
     struct stat st { };
     std::FILE* file = nullptr;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         reason = "it is not a regular file";
-    else if (!append && ::ftruncate(fd, 0) != 0)
-        reason = std::strerror(errno);
     else if ((file = ::fdopen(fd, append ? "a" : "w")) == nullptr)
+        reason = std::strerror(errno);
+    if (file == nullptr)
+        ::close(fd);
+    return file;
+}
+
+std::FILE* open_input(const std::string& path, std::string& reason)
+{
+    const std::string source = resolve_output(path, reason);
+    if (source.empty())
+        return nullptr;
+    const int fd = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return nullptr;
+    }
+    // Checked on what was opened: the name may have changed since it was resolved.
+    struct stat st { };
+    std::FILE* file = nullptr;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        reason = "it is not a regular file";
+    else if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || (file = ::fdopen(fd, "rb")) == nullptr)
         reason = std::strerror(errno);
     if (file == nullptr)
         ::close(fd);

@@ -1,7 +1,7 @@
 #pragma once
 // The files a run writes beside its input (the mesh, the log, the error listing): where they
-// land and with what permission. The library stands alone, so it keeps this small writer of
-// its own.
+// land and with what permission; and the input itself, opened under the same rule for links.
+// The library stands alone, so it keeps this small writer and opener of its own.
 
 #include <cstdio>
 #include <string>
@@ -25,11 +25,17 @@ mode_t new_output_mode();
 std::string refuse_input_as_output(const std::string& path);
 
 // Opens path (links resolved as above) to be written afresh, or to be added to when append is
-// set: a new file takes new_output_mode(); an existing one written afresh is replaced by a new
-// file with its owner, group and mode (so that another hard link to it keeps its content), or
-// refused where they cannot be kept. Null with the reason when refused or when it cannot be
-// opened.
+// set (a file the run made: append never makes one): a new file takes new_output_mode() and is
+// made, never opened where someone made one meanwhile; an existing one written afresh is
+// replaced by a new file with its owner, group and mode (so that another hard link to it keeps
+// its content), or refused where they cannot be kept. Null with the reason when refused or
+// when it cannot be opened.
 std::FILE* open_output(const std::string& path, bool append, std::string& reason);
+
+// Opens path to be read (links resolved as above), without waiting: a pipe or a device behind
+// the name would hold the run for good. Null with the reason when it is no regular file or
+// cannot be opened.
+std::FILE* open_input(const std::string& path, std::string& reason);
 
 // Gives fd the owner, group and mode of target (a new one new_output_mode()); false with the
 // reason when the writer may not keep them: renaming its own file over another user's would

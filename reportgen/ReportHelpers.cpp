@@ -3,6 +3,7 @@
 #include "framework/core/DialogHost.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelTools/pqFormat.h"
+#include "libs/zelTools/pqSafeFile.h"
 
 #include <cerrno>
 #include <charconv>
@@ -57,7 +58,12 @@ std::string format_int(int value)
 bool is_file_writable(const CString& path)
 {
     namespace fs = std::filesystem;
-    fs::path p(to_system_string(path));
+    // Looked at where the save lands; a link the save refuses (another user's, in a shared
+    // folder) is left to the save, which names it.
+    std::string resolved;
+    if (!pqResolveWriteTarget(to_system_string(path), &resolved, nullptr))
+        return true;
+    fs::path p(resolved);
     std::error_code ec;
     fs::file_status st = fs::status(p, ec);
     if (ec) {
@@ -72,7 +78,7 @@ bool is_file_writable(const CString& path)
     // A FIFO or a device is no report file; opening one to look would block.
     if (!fs::is_regular_file(st))
         return false;
-    int fd = ::open(p.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = ::open(p.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct flock lock {};
     lock.l_type = F_WRLCK;
@@ -81,7 +87,8 @@ bool is_file_writable(const CString& path)
     ::close(fd);
     if (locked) return false;
     // A word processor that has the file open marks it with a lock file beside it.
-    fs::path marker = p.parent_path() / (".~lock." + p.filename().string() + "#");
+    const fs::path named(to_system_string(path));
+    fs::path marker = named.parent_path() / (".~lock." + named.filename().string() + "#");
     return !fs::exists(marker, ec);
 }
 

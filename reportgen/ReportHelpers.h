@@ -18,8 +18,9 @@ std::string format_fixed_unit(double value, int decimals, const CString& unit);
 std::string format_significant(double value, int digits);  // %.<digits>g
 std::string format_int(int value);
 
-// Whether the report file can be written: true for a path that does not exist (a missing
-// folder on the way counts as not existing); false for a folder, a file that cannot be opened
+// Whether the report file can be written, looked at where its links lead: true for a path that
+// does not exist (a missing folder on the way counts as not existing) or a link the save itself
+// refuses, naming it; false for a folder, a file that cannot be opened
 // for writing, one another process holds a write lock on, or one a word processor has marked
 // with its lock file ".~lock.<name>#" beside it. Other file-system errors are thrown as
 // std::filesystem::filesystem_error.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "libs/zelShared/pqglBeams.h"
 #include "libs/zelShared/pqglElements.h"
 #include "libs/zelTools/SectionPropertyCalculator.h"
+#include "libs/zelTools/pqReadFile.h"
 #include "libs/zelTools/pqSteelTable.h"
 #include "libs/zelTools/pqText.h"
 #include "libs/zelTools/pqUnitTables.h"
@@ -176,10 +176,10 @@ void DrawPiece(const SectionSolid& s, const double P[3], const double Q[3], cons
 std::vector<pqSect_AISC> ReadSteelSections(const CMainDoc& doc, double fLen)
 {
     std::vector<pqSect_AISC> out;
-    std::ifstream in(std::string(CWinApp::GetExecutableFolder().c_str()) + SteelSectionTableFile, std::ios::binary);
-    if (!in)
+    pqInputFile in(std::string(CWinApp::GetExecutableFolder().c_str()) + SteelSectionTableFile);
+    if (!in.IsOpen())
         return out;
-    const pqSteelSectionTable table(in);
+    const pqSteelSectionTable table(in.Stream());
     for (const pqSect& s : doc.Sections) {
         pqSect_AISC rec;
         if (!table.Find(s.Label, rec))

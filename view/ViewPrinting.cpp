@@ -14,10 +14,11 @@
 #include "framework/core/WinApp.h"
 #include "libs/zelShared/pqImage.h"
 #include "libs/zelTools/pqException.h"
-#include "libs/zelTrelvoDlgs/CEnvelopeReportDlg.h"
-#include "libs/zelTrelvoDlgs/CRcReportDlg.h"
+#include "libs/zelTools/pqReadFile.h"
 #include "libs/zelTools/pqRecord.h"
 #include "libs/zelTools/pqText.h"
+#include "libs/zelTrelvoDlgs/CEnvelopeReportDlg.h"
+#include "libs/zelTrelvoDlgs/CRcReportDlg.h"
 #include "view/MainView.h"
 #include "view/ViewCapture.h"
 
@@ -210,7 +211,8 @@ void CMainView::DrawImagePage(CDC* dc)
         if (!doc || PrintPageIndex < 0 || static_cast<size_t>(PrintPageIndex) >= doc->ViewImageList.size())
             return;
         const std::string path = doc->ModelBasePath + doc->ViewImageList[PrintPageIndex].first.GetString();
-        if (FAILED(loaded.Load(path.c_str())))
+        std::string bytes;
+        if (!pqReadWholeFile(path, bytes) || FAILED(loaded.LoadFromMemory(bytes)))
             return;
         image = &loaded;
     }

@@ -3,12 +3,13 @@
 // each meshed through the loaded library as the program does, every written mesh judged by
 // the independent checker. Counts meshes returned as success that are broken, refusals,
 // internal errors, and how often the library's own check had to repair or refuse.
-//   meshsweep_bench [count=300] [seed=108] [library=<bin>/libTessaline.so] [set=holes|plain|kinds|strip]
+//   meshsweep_bench [count=300] [seed=108] [library=<bin>/libTessaline.so] [set=holes|plain|kinds|strip|touch]
 // The plain set holds convex polygons with steps to 1:10 and rectangles with a short piece of a
 // side in place of the stars, L shapes, triangles and holed rectangles. The kinds set holds thin
 // strips whose long sides' steps differ 1:1.8 to 1:2.4 and exceed the width, combs, rectangles
 // with up to eleven holes (squares, triangles, round), and outlines whose top is an arc cut with
 // a piece of 5 to 40 mm.
+// The touch set holds rectangles whose holes touch one another or the outline at single points.
 // The strip set is one 17.3 x 0.51 strip, its sides' steps between a quarter of its width and
 // three times it, the long sides' steps 1:1.5 to 1:3 apart; a mesh with an edge under 1 % of
 // its element's mean is named with its shortest edge and that element's longest.
@@ -31,6 +32,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -77,13 +79,14 @@ std::string num(double v)
     return b;
 }
 
+// From the first corner: far from the origin the products of coordinates would cancel.
 double polygon_area(const std::vector<m3dcheck::Vec>& p)
 {
     double a = 0;
     for (size_t k = 0; k < p.size(); ++k) {
         const auto& u = p[k];
         const auto& v = p[(k + 1) % p.size()];
-        a += u[0] * v[1] - v[0] * u[1];
+        a += (u[0] - p[0][0]) * (v[1] - p[0][1]) - (v[0] - p[0][0]) * (u[1] - p[0][1]);
     }
     return 0.5 * a;
 }
@@ -566,6 +569,86 @@ Case make_kinds_case(int kind, std::mt19937& rng)
     return c;
 }
 
+// The touch set: outlines whose loops meet at single points, as openings that meet at a corner
+// draw them. Kind 0: a square and a triangular hole sharing a corner; 1: a diamond or triangle
+// standing on a point of the bottom side; 2: three holes in a row, each touching the next at a
+// corner; 3: a hole standing on the bottom side with a second hole touching its top.
+Case make_touch_case(int kind, std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> u(0, 1);
+    Case c;
+    Builder b;
+    const double scale = 2 + 3 * u(rng);
+    const double w = scale * 2, h = scale * (0.8 + 0.6 * u(rng));
+    const double step = scale * (0.03 + 0.07 * u(rng));
+    auto side_step = [&] { return step * (0.7 + 0.8 * u(rng)); };
+    // The outline, with a point on its bottom side at x = foot when foot > 0.
+    const double foot = kind == 1 || kind == 3 ? w * (0.3 + 0.4 * u(rng)) : 0;
+    std::vector<m3dcheck::Vec> corners = {{0, 0, 0}};
+    if (foot > 0)
+        corners.push_back({foot, 0, 0});
+    for (const m3dcheck::Vec& p : std::vector<m3dcheck::Vec> {{w, 0, 0}, {w, h, 0}, {0, h, 0}})
+        corners.push_back(p);
+    std::vector<std::string> names;
+    for (const auto& p : corners)
+        names.push_back(b.point(p[0], p[1]));
+    b.region_line = "R1 PLANE";
+    for (size_t k = 0; k < corners.size(); ++k)
+        b.region_line += " " + b.line(names[k], names[(k + 1) % names.size()], side_step());
+    c.region.boundaries.push_back(m3dcheck::polygon(corners));
+    c.region.area = polygon_area(corners);
+    // Holes given clockwise by their corners; a corner already drawn is named, not drawn again.
+    std::map<std::pair<double, double>, std::string> drawn;
+    for (size_t k = 0; k < corners.size(); ++k)
+        drawn[{corners[k][0], corners[k][1]}] = names[k];
+    int holes = 0;
+    auto hole = [&](const std::vector<m3dcheck::Vec>& poly) {
+        std::vector<std::string> hn;
+        for (const auto& p : poly) {
+            auto [it, added] = drawn.emplace(std::make_pair(p[0], p[1]), "");
+            if (added)
+                it->second = b.point(p[0], p[1]);
+            hn.push_back(it->second);
+        }
+        std::string line = "H" + std::to_string(++holes);
+        const double hs = step * (0.5 + 0.7 * u(rng));
+        for (size_t j = 0; j < poly.size(); ++j)
+            line += " " + b.line(hn[j], hn[(j + 1) % poly.size()], hs);
+        b.holes += line + "\n";
+        c.region.boundaries.push_back(m3dcheck::polygon(poly));
+        c.region.area += polygon_area(poly);  // clockwise: negative
+    };
+    const double r = std::min(w, h) * (0.12 + 0.1 * u(rng));
+    if (kind == 0) {
+        const double x = w * (0.25 + 0.2 * u(rng)), y = h * (0.25 + 0.1 * u(rng));
+        const m3dcheck::Vec shared {x + r, y + r, 0};
+        hole({{x - r, y - r, 0}, {x - r, y + r, 0}, shared, {x + r, y - r, 0}});
+        hole({shared, {x + r * (1 + 0.6 * u(rng)), y + r * (2 + 0.5 * u(rng)), 0},
+              {x + r * (2.2 + 0.6 * u(rng)), y + r * (1.2 + 0.5 * u(rng)), 0}});
+    } else if (kind == 1) {
+        const double top = r * (1.5 + u(rng));
+        if (u(rng) < 0.5)
+            hole({{foot, 0, 0}, {foot - r, top / 2, 0}, {foot, top, 0}, {foot + r, top / 2, 0}});
+        else
+            hole({{foot, 0, 0}, {foot - r * (0.5 + u(rng)), top, 0}, {foot + r * (0.5 + u(rng)), top, 0}});
+    } else if (kind == 2) {
+        double x = w * 0.12, y = h * (0.3 + 0.2 * u(rng));
+        const double s = std::min(w * 0.2, h * 0.3) * (0.7 + 0.3 * u(rng));
+        for (int k = 0; k < 3; ++k) {
+            hole({{x, y, 0}, {x + s / 2, y + s * (0.6 + 0.3 * u(rng)), 0}, {x + s, y, 0}, {x + s / 2, y - s * 0.5, 0}});
+            x += s;
+        }
+    } else {
+        const double top = r * (1.5 + u(rng));
+        hole({{foot, 0, 0}, {foot - r, top / 2, 0}, {foot, top, 0}, {foot + r, top / 2, 0}});
+        const double s = r * (0.5 + 0.4 * u(rng));
+        hole({{foot, top, 0}, {foot - s, top + s, 0}, {foot + s * (0.2 + u(rng)), top + 1.5 * s, 0}});
+    }
+    c.sur = b.text("sweep case");
+    c.geo = b.geo();
+    return c;
+}
+
 // Degenerate corners, which the checker lets pass. An edge under 1 % of its element's mean is
 // counted on its own (`short_edge`): a fault only where the corner Jacobians fail too.
 std::string degenerate(const m3dcheck::Mesh& mesh, bool* short_edge)
@@ -591,6 +674,74 @@ std::string degenerate(const m3dcheck::Mesh& mesh, bool* short_edge)
             *short_edge = true;
     }
     return "";
+}
+
+// The worst corner of a mesh in degrees from flat (0 or 180), in buckets.
+constexpr double CORNER_BUCKETS[] = {0.5, 1, 2, 3, 5, 10};
+constexpr int CORNER_BUCKET_COUNT = 7;
+int corner_bucket(double sine)
+{
+    const double degrees = std::asin(std::clamp(sine, -1.0, 1.0)) * 180 / M_PI;
+    int b = 0;
+    while (b < CORNER_BUCKET_COUNT - 1 && degrees >= CORNER_BUCKETS[b])
+        ++b;
+    return b;
+}
+int worst_corner_histogram[CORNER_BUCKET_COUNT] = {};
+
+// Every digit a double holds: a point moved far from the origin keeps its place.
+std::string exact(double v)
+{
+    char b[64];
+    std::snprintf(b, sizeof b, "%.17g", v);
+    return b;
+}
+
+// The same case moved by `place` along x and y and drawn `unit` times larger: its points and
+// steps in the .sur, and what the checker holds it to.
+Case moved(const Case& c, double place, double unit)
+{
+    Case m = c;
+    const auto at = [&](m3dcheck::Vec p) { return m3dcheck::Vec {p[0] * unit + place, p[1] * unit + place, p[2] * unit}; };
+    for (auto& loop : m.region.boundaries)
+        for (auto& seg : loop) {
+            seg.a = at(seg.a);
+            seg.b = at(seg.b);
+            seg.centre = at(seg.centre);
+        }
+    m.region.area *= unit * unit;
+    for (auto& h : m.round_holes) {
+        h.centre = at(h.centre);
+        h.radius *= unit;
+    }
+    m.arc.centre = at(m.arc.centre);
+    m.arc.radius *= unit;
+    const auto number = [](const std::string& w) {
+        double v = 0;
+        std::from_chars(w.data(), w.data() + w.size(), v);
+        return v;
+    };
+    std::istringstream in(c.sur);
+    std::string out, section;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> w = words(line, 0);
+        if (!w.empty() && (w[0] == "POINTS" || w[0] == "CURVES" || w[0] == "SUBREGIONS" || w[0] == "END"))
+            section = w[0];
+        else if (section == "POINTS" && w.size() >= 4) {
+            const m3dcheck::Vec p = at({number(w[1]), number(w[2]), number(w[3])});
+            line = w[0] + " " + exact(p[0]) + " " + exact(p[1]) + " " + exact(p[2]);
+        } else if (section == "CURVES") {
+            for (size_t k = 0; k + 1 < w.size(); ++k)
+                if (w[k] == "STEP")
+                    w[k + 1] = exact(number(w[k + 1]) * unit);
+            line.clear();
+            for (const std::string& word : w)
+                line += (line.empty() ? "" : " ") + word;
+        }
+        out += line + "\n";
+    }
+    m.sur = out;
+    return m;
 }
 
 // Gmsh's mesh of the case: empty when it is sound by the same checker, else why not.
@@ -691,7 +842,7 @@ int main(int argc, char** argv)
     const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 108u;
     const std::string library = argc > 3 ? argv[3] : std::string(TRELVO_BIN_DIR) + "/libTessaline.so";
     const std::string set = argc > 4 ? argv[4] : "holes";
-    const bool plain = set == "plain", kinds = set == "kinds", strip = set == "strip";
+    const bool plain = set == "plain", kinds = set == "kinds", strip = set == "strip", touch = set == "touch";
     const char* only_kind = std::getenv("MESHSWEEP_KIND");
     const char* only_cases = std::getenv("MESHSWEEP_CASES");
     void* lib = dlopen(library.c_str(), RTLD_NOW);
@@ -719,11 +870,58 @@ int main(int argc, char** argv)
     int refused_of_kind[4] = {}, worst_case = -1, one_step = 0;
     double worst_seconds = 0;
     int sound = 0, broken = 0, refused = 0, internal = 0, repaired = 0, check_refused = 0, short_edges = 0;
+    int errors_on_success = 0;
+    // MESHSWEEP_ALSO=1e5,1e6,mm,km meshes each case again moved that far along x and y, or drawn
+    // in millimetres or kilometres, and counts the cases whose verdict or element count differs.
+    struct Variant {
+        std::string tag;
+        double place, unit;
+        int verdicts = 0, counts = 0;
+    };
+    std::vector<Variant> variants;
+    if (const char* also = std::getenv("MESHSWEEP_ALSO"))
+        for (const std::string& tag : words(std::string(also) + ",", 0)) {
+            std::string rest = tag;
+            for (size_t at = rest.find(','); at != std::string::npos; at = rest.find(',')) {
+                const std::string t = rest.substr(0, at);
+                rest = rest.substr(at + 1);
+                if (t == "mm")
+                    variants.push_back({t, 0, 1000});
+                else if (t == "km")
+                    variants.push_back({t, 0, 0.001});
+                else if (!t.empty())
+                    variants.push_back({t, std::atof(t.c_str()), 1});
+            }
+        }
+    // A case meshed and judged: its verdict and element count.
+    const auto judge = [&](Case cc, const std::string& stem) {
+        const std::string file = (dir / (stem + ".sur")).string();
+        std::ofstream(file) << cc.sur;
+        std::filesystem::remove(dir / (stem + ".m3d"));
+        messages.clear();
+        std::vector<char> at(file.begin(), file.end());
+        at.push_back('\0');
+        char* a[2] = {nullptr, at.data()};
+        if (generate(2, a) != 0)
+            return std::make_pair(std::string(messages.find("nternal error") != std::string::npos ? "internal error"
+                                                                                                : "refused"),
+                                  size_t {0});
+        m3dcheck::Mesh mesh;
+        std::string err = m3dcheck::read_m3d((dir / (stem + ".m3d")).string(), &mesh);
+        if (err.empty()) {
+            curved_area_from_mesh(cc, mesh);
+            const m3dcheck::Report r = m3dcheck::check(mesh, cc.region);
+            bool short_edge = false;
+            err = r.ok() ? degenerate(mesh, &short_edge) : r.errors.front();
+        }
+        return std::make_pair(err.empty() ? std::string("sound") : "broken: " + err, mesh.elements.size());
+    };
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < count; ++i) {
         const int kind = only_kind != nullptr ? std::atoi(only_kind) % 4 : i % 4;
         Case c = strip   ? make_strip_case(rng)
                  : kinds ? make_kinds_case(kind, rng)
+                 : touch ? make_touch_case(kind, rng)
                  : plain ? make_plain_case(kind, rng)
                          : make_case(kind, rng);
         const Case as_drawn = c;  // judging the library's mesh adds its curved pieces' area to c
@@ -745,6 +943,13 @@ int main(int argc, char** argv)
         }
         if (messages.find("Mesh repaired") != std::string::npos)
             ++repaired;
+        // A run that gives a mesh calls nothing an error.
+        if (result == 0 && messages.find("rror") != std::string::npos) {
+            ++errors_on_success;
+            const size_t at = messages.find("rror");
+            std::printf("case %d (kind %d): meshed, and said: %s\n", i, kind,
+                        messages.substr(at > 60 ? at - 60 : 0, 160).c_str());
+        }
         if (result == 0 && messages.find("Meshed with one step on the sides") != std::string::npos)
             ++one_step;
         std::string verdict;
@@ -761,6 +966,13 @@ int main(int argc, char** argv)
             std::string err = m3dcheck::read_m3d((dir / ("case" + std::to_string(i) + ".m3d")).string(), &mesh);
             if (err.empty()) {
                 curved_area_from_mesh(c, mesh);
+                if (const char* bound = std::getenv("MESHSWEEP_BOUND"))
+                    c.region.min_corner_sine = std::atof(bound);
+                const m3dcheck::WorstCorner w = m3dcheck::worst_free_corner(mesh);
+                ++worst_corner_histogram[corner_bucket(w.sine)];
+                if (w.sine < m3dcheck::MIN_CORNER_SINE)
+                    std::printf("case %d (kind %d): element %d has a corner of %.3g degrees\n", i, kind, w.element + 1,
+                                w.degrees);
                 const m3dcheck::Report r = m3dcheck::check(mesh, c.region);
                 bool short_edge = false;
                 err = r.ok() ? degenerate(mesh, &short_edge) : r.errors.front();
@@ -801,6 +1013,17 @@ int main(int argc, char** argv)
                 }
             }
         }
+        if (!variants.empty()) {
+            const auto base = judge(as_drawn, "case" + std::to_string(i) + "_base");
+            for (Variant& v : variants) {
+                const auto other = judge(moved(as_drawn, v.place, v.unit), "case" + std::to_string(i) + "_" + v.tag);
+                if (other != base) {
+                    ++(other.first.substr(0, 5) != base.first.substr(0, 5) ? v.verdicts : v.counts);
+                    std::printf("case %d (kind %d): %s with %zu elements, %s: %s with %zu elements\n", i, kind,
+                                base.first.c_str(), base.second, v.tag.c_str(), other.first.c_str(), other.second);
+                }
+            }
+        }
         const char* slow = std::getenv("MESHSWEEP_SLOW");
         if (verdict.empty() && slow != nullptr && case_seconds > std::atof(slow))
             verdict = "slow: " + std::to_string(case_seconds) + " s";
@@ -819,11 +1042,20 @@ int main(int argc, char** argv)
     std::printf("\n%d %soutlines (seed %u): %d sound (%d with an edge under 1 %% of its element's mean), %d broken "
                 "returned as success, %d refused with a message, %d internal errors; the library's check repaired %d "
                 "and refused %d; %.1f s\n",
-                sound + broken + refused + internal, plain ? "plain " : kinds ? "kinds " : strip ? "strip " : "", seed, sound, short_edges, broken, refused, internal, repaired, check_refused, seconds);
+                sound + broken + refused + internal, plain ? "plain " : kinds ? "kinds " : strip ? "strip " : touch ? "touch " : "", seed, sound, short_edges, broken, refused, internal, repaired, check_refused, seconds);
     std::printf("refused or internal by kind (0..3): %d %d %d %d; meshed with one step on a subregion's sides %d; "
                 "slowest case %d, %.1f s\n",
                 refused_of_kind[0], refused_of_kind[1], refused_of_kind[2], refused_of_kind[3], one_step, worst_case,
                 worst_seconds);
+    for (const Variant& v : variants)
+        std::printf("%s: %d cases with another verdict, %d with another element count\n", v.tag.c_str(), v.verdicts,
+                    v.counts);
+    std::printf("runs that gave a mesh and printed \"error\": %d\n", errors_on_success);
+    std::printf("meshes returned by their worst corner (degrees from flat): under 0.5: %d, 0.5-1: %d, 1-2: %d, "
+                "2-3: %d, 3-5: %d, 5-10: %d, 10 or more: %d\n",
+                worst_corner_histogram[0], worst_corner_histogram[1], worst_corner_histogram[2],
+                worst_corner_histogram[3], worst_corner_histogram[4], worst_corner_histogram[5],
+                worst_corner_histogram[6]);
     if (!peer.empty()) {
         std::printf("refused or broken by the library, meshed cleanly by Gmsh, by kind (0..3): %d %d %d %d\n",
                     peer_clean_of_kind[0], peer_clean_of_kind[1], peer_clean_of_kind[2], peer_clean_of_kind[3]);

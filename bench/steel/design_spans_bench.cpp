@@ -1,6 +1,7 @@
 // The spans of the member design over a 3D frame: bays x bays of girders split at mid-span,
 // floor beams framing in there and columns under every corner, storeys high; then, on a smaller
-// frame analysed with line loads on every beam, the design stations with the moment peaks.
+// frame analysed with line loads on every beam, the design stations with the moment peaks and the
+// spans as its analysis found them.
 // Usage: design_spans_bench [bays] [storeys] [analysed bays]
 
 #include <chrono>
@@ -89,5 +90,10 @@ int main(int argc, char** argv)
         added += stations.AddedPositions(i).size();
     std::printf("design stations: %zu members, 4 segments: %.3f s (%zu stations added)\n", m.Beams.size(),
                 Seconds(t0), added);
+    // the spans as the analysis of the combination found them, the nodes that move judged
+    const auto t1 = std::chrono::steady_clock::now();
+    const DesignSpans fromAnalysis = FindDesignSpans(m, &m.CombinationResults.at(0));
+    std::printf("design spans of the analysis: %zu members: %.3f s (%zu deflection spans along y)\n", m.Beams.size(),
+                Seconds(t1), fromAnalysis.sets[SPAN_DEFLECTION_Y].spans.size());
     return 0;
 }

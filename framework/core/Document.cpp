@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include <unistd.h>
 
 #include "framework/core/Dialog.h"
 #include "framework/core/DocTemplate.h"
+#include "framework/core/FileReader.h"
 #include "framework/core/FrameWnd.h"
 #include "framework/core/View.h"
 #include "framework/core/WinApp.h"
@@ -87,8 +87,7 @@ BOOL CDocument::OnNewDocument() {
 }
 
 BOOL CDocument::OnOpenDocument(const char* path) {
-  std::ifstream in(path ? path : "", std::ios::binary);
-  if (!in) {
+  if (!ReadShownFile(path ? path : "", nullptr)) {
     ReportMessage(CString("Cannot open the file ") + (path ? path : "") + ".", MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }

@@ -37,12 +37,12 @@ BOOL CImage::CreateFromRGBA(const std::uint8_t* rgba, int width, int height) {
   return TRUE;
 }
 
-HRESULT CImage::Load(const char* path) {
+HRESULT CImage::LoadFromMemory(const std::string& bytes) {
   Destroy();
-  if (!path || !codec) return E_FAIL;
+  if (!codec) return E_FAIL;
   int width = 0, height = 0;
   std::vector<std::uint8_t> rgba;
-  if (!codec->Read(path, &width, &height, &rgba) || !SizeFits(width, height) ||
+  if (!codec->Decode(bytes, &width, &height, &rgba) || !SizeFits(width, height) ||
       rgba.size() != static_cast<std::size_t>(width) * height * 4)
     return E_FAIL;
   m_width = width;

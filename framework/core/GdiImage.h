@@ -1,10 +1,12 @@
 #pragma once
 // An image in memory, as printed pages and view captures use it: 32-bit pixels, rows top down.
-// It is drawn on any device context, stretched into a rectangle. Files are read through the
-// image codec the GUI backend installs; without one (headless) loading fails, as a missing
-// image does.
+// It is drawn on any device context, stretched into a rectangle. A picture file's bytes, which
+// the caller reads (it knows which files may be pipes or planted links), are decoded by the
+// image codec the GUI backend installs; without one (headless) loading fails, as a damaged
+// picture does.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "framework/core/CString.h"
@@ -25,8 +27,9 @@ class CImage {
   BOOL Create(int width, int height);
   // A copy of an RGBA buffer (rows top down, 4 bytes a pixel).
   BOOL CreateFromRGBA(const std::uint8_t* rgba, int width, int height);
-  // Reads a picture file (PNG, JPEG, BMP: what the codec knows); the image is left empty on failure.
-  HRESULT Load(const char* path);
+  // Decodes the bytes of a picture file (PNG, JPEG, BMP: what the codec knows); the image is
+  // left empty on failure.
+  HRESULT LoadFromMemory(const std::string& bytes);
   void Destroy();
 
   bool IsNull() const { return m_width <= 0 || m_height <= 0; }
@@ -48,11 +51,12 @@ class CImage {
   std::vector<std::uint8_t> m_rgba;
 };
 
-// Decodes picture files into RGBA (rows top down). The Qt backend installs one.
+// Decodes the bytes of picture files into RGBA (rows top down). The Qt backend installs one.
 class IImageCodec {
  public:
   virtual ~IImageCodec() = default;
-  virtual bool Read(const CString& path, int* width, int* height, std::vector<std::uint8_t>* rgba) = 0;
+  virtual bool Decode(const std::string& bytes, int* width, int* height,
+                      std::vector<std::uint8_t>* rgba) = 0;
 };
 
 // Not owned; null removes it.

@@ -1,6 +1,7 @@
 #include "framework/qt/HtmlView.h"
 
-#include <QFile>
+#include "framework/core/FileReader.h"
+
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -31,6 +32,16 @@ bool CQtHtmlView::Navigate(const QString& path)
     return true;
 }
 
+QVariant CQtHtmlView::loadResource(int type, const QUrl& name)
+{
+    if (!name.isLocalFile())
+        return QTextBrowser::loadResource(type, name);
+    std::string bytes;
+    if (!ReadShownFile(name.toLocalFile().toStdString(), &bytes))
+        return QVariant();
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
 QString CQtHtmlView::ShownFile() const
 {
     const QString shown = source().toLocalFile();
@@ -51,10 +62,10 @@ bool CQtHtmlView::SaveAs(const QString& path, QString* error) const
         return true;
     // The file as it is on disk, byte for byte: the shown document would lose what the
     // browser does not keep (comments, styles it does not know).
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(in.errorString());
-    const QByteArray bytes = in.readAll();
+    std::string read;
+    if (!ReadShownFile(from.toStdString(), &read))
+        return fail(QStringLiteral("The report %1 cannot be read.").arg(from));
+    const QByteArray bytes(read.data(), static_cast<qsizetype>(read.size()));
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return fail(out.errorString());

@@ -1,6 +1,7 @@
 #pragma once
 // The HTML view of report windows: a read-only browser over a local HTML file with its
-// own back/forward history, copy, select-all, save-as and printing.
+// own back/forward history, copy, select-all, save-as and printing. The page, the pages it links
+// to and its pictures are read through the program's file reader (FileReader.h).
 
 #include <QTextBrowser>
 
@@ -28,6 +29,9 @@ public:
     void PrintTo(QPrinter& printer) const;
     // Modal print preview of the shown document.
     void ShowPrintPreview();
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
 
 private:
     QString Path;

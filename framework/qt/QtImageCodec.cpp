@@ -1,8 +1,9 @@
 #include "framework/qt/QtImageCodec.h"
 
 #include "framework/core/GdiImage.h"
-#include "framework/qt/QtStrings.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QImageReader>
 
@@ -14,9 +15,11 @@ namespace {
 
 class QtImageCodec : public IImageCodec {
 public:
-    bool Read(const CString& path, int* width, int* height, std::vector<std::uint8_t>* rgba) override
+    bool Decode(const std::string& bytes, int* width, int* height, std::vector<std::uint8_t>* rgba) override
     {
-        QImageReader reader(ToQString(path));
+        QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        QBuffer buffer(&data);
+        QImageReader reader(&buffer);
         reader.setAutoTransform(true);
         const QImage read = reader.read();
         if (read.isNull())

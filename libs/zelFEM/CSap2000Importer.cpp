@@ -5,7 +5,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/CpqStructFile.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqReadFile.h"
 #include "libs/zelTools/pqText.h"
 #include "libs/zelTools/pqUnitTables.h"
 
@@ -30,6 +30,7 @@ constexpr double MembraneBendingFactor = 1e-6;
 
 struct Vector3 {
     double x = 0.0, y = 0.0, z = 0.0;
+    Vector3 operator+(const Vector3& o) const { return {x + o.x, y + o.y, z + o.z}; }
     Vector3 operator-(const Vector3& o) const { return {x - o.x, y - o.y, z - o.z}; }
     Vector3 operator*(double k) const { return {x * k, y * k, z * k}; }
 };
@@ -48,6 +49,46 @@ double Length(const Vector3& a)
 {
     return std::sqrt(Dot(a, a));
 }
+
+// Cosine and sine of an angle in degrees, exact at the quarter turns: a system turned by 90
+// degrees keeps its axes on the global ones, and its loads stay single records.
+std::pair<double, double> CosSinDegrees(double degrees)
+{
+    const double quarters = degrees / 90.0;
+    if (quarters == std::floor(quarters) && std::isfinite(quarters)) {
+        double q = std::fmod(quarters, 4.0);
+        if (q < 0.0)
+            q += 4.0;
+        static const std::pair<double, double> exact[4] = {{1.0, 0.0}, {0.0, 1.0}, {-1.0, 0.0}, {0.0, -1.0}};
+        return exact[static_cast<int>(q)];
+    }
+    const double r = degrees * RadiansPerDegree;
+    return {std::cos(r), std::sin(r)};
+}
+
+// A user coordinate system of the file (COORDINATE SYSTEMS): its origin and its axes in
+// global terms. It is turned about Z, then about its turned Y, then about its twice-turned X.
+struct CoordinateSystem {
+    std::string name;
+    std::string type = "Cartesian";
+    Vector3 origin;
+    std::array<Vector3, 3> axes {Vector3 {1.0, 0.0, 0.0}, Vector3 {0.0, 1.0, 0.0}, Vector3 {0.0, 0.0, 1.0}};
+
+    void Turn(double aboutZ, double aboutY, double aboutX)
+    {
+        const auto [cz, sz] = CosSinDegrees(aboutZ);
+        const auto [cy, sy] = CosSinDegrees(aboutY);
+        const auto [cx, sx] = CosSinDegrees(aboutX);
+        for (Vector3& a : axes) {
+            a = {a.x, cx * a.y - sx * a.z, sx * a.y + cx * a.z};
+            a = {cy * a.x + sy * a.z, a.y, -sy * a.x + cy * a.z};
+            a = {cz * a.x - sz * a.y, sz * a.x + cz * a.y, a.z};
+        }
+    }
+    // A direction given in the system, in global terms.
+    Vector3 Direction(const Vector3& v) const { return axes[0] * v.x + axes[1] * v.y + axes[2] * v.z; }
+    Vector3 Point(const Vector3& v) const { return origin + Direction(v); }
+};
 
 // One failure of the read, already worded for the user.
 struct ImportError {
@@ -133,6 +174,9 @@ std::vector<Table> ReadTables(std::istream& in)
         ++line;
         if (!raw.empty() && raw.back() == '\r')
             raw.pop_back();
+        // The byte order mark an editor may put before the first line.
+        if (line == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0)
+            raw.erase(0, 3);
         if (!continued) {
             const std::string t = Trim(raw);
             if (t.empty() || t[0] == '$')
@@ -330,6 +374,7 @@ bool FileUnits(const std::string& text, pqUnit& units)
 
 const char* const ReadTablesList[] = {
     "PROGRAM CONTROL",
+    "COORDINATE SYSTEMS",
     "JOINT COORDINATES",
     "CONNECTIVITY - FRAME",
     "CONNECTIVITY - AREA",
@@ -353,14 +398,28 @@ const char* const ReadTablesList[] = {
 };
 
 // Direction of a load: the global or local axis, its coordinate system and the sign that
-// Gravity (-Z) brings.
+// Gravity (-Z) brings; or, for an axis of a user system that lies along no global axis, that
+// axis in global terms: the load then goes by its global components.
 struct LoadDirection {
     int32_t direction = DIR_Z;
     int32_t system = COORD_GLOBAL;
     double sign = 1.0;
+    std::optional<Vector3> along;
 };
 
-LoadDirection ParseDirection(const Fields& f, bool moment)
+// The global axis a direction lies on, with its sense; none when it lies on none.
+std::optional<std::pair<int32_t, double>> GlobalAxisOf(const Vector3& v)
+{
+    const double c[3] = {v.x, v.y, v.z};
+    for (int k = 0; k < 3; ++k)
+        if (std::abs(c[k]) == 1.0 && c[(k + 1) % 3] == 0.0 && c[(k + 2) % 3] == 0.0)
+            return std::make_pair(static_cast<int32_t>(k), c[k]);
+    return std::nullopt;
+}
+
+// Gravity acts along the global -Z in every system, and 1, 2, 3 are the element's own axes;
+// X, Y and Z are those of the record's system.
+LoadDirection ParseDirection(const Fields& f, bool moment, const CoordinateSystem* user)
 {
     std::string dir = Upper(f.Text("Dir"));
     LoadDirection d;
@@ -375,6 +434,15 @@ LoadDirection ParseDirection(const Fields& f, bool moment)
         d.sign = -1.0;
     } else if (dir == "X" || dir == "Y" || dir == "Z") {
         d.direction = dir[0] - 'X';
+        if (user) {
+            const Vector3& axis = user->axes[d.direction];
+            if (const auto global = GlobalAxisOf(axis)) {
+                d.direction = global->first;
+                d.sign = global->second;
+            } else {
+                d.along = axis;
+            }
+        }
     } else if (dir == "1" || dir == "2" || dir == "3") {
         d.direction = dir[0] - '1';
         d.system = COORD_LOCAL;
@@ -410,6 +478,7 @@ public:
         out.Units = m_model.Units;
         ReadUnits();
         out.Units = m_fileUnits;
+        ReadCoordinateSystems();
         ReadJoints(out);
         ReadMaterials(out);
         ReadFrameSections(out);
@@ -467,6 +536,38 @@ private:
         return *id;
     }
 
+    void ReadCoordinateSystems()
+    {
+        ForEach("COORDINATE SYSTEMS", [&](const Fields& f) {
+            CoordinateSystem system;
+            system.name = f.Text("Name");
+            if (Upper(system.name) == "GLOBAL")
+                return;
+            if (m_systems.count(Upper(system.name)))
+                f.Fail("coordinate system " + system.name + " is defined twice");
+            system.type = f.TextOr("Type", "Cartesian");
+            system.origin = {f.NumberOr("X", 0.0), f.NumberOr("Y", 0.0), f.NumberOr("Z", 0.0)};
+            system.Turn(f.NumberOr("AboutZ", 0.0), f.NumberOr("AboutY", 0.0), f.NumberOr("AboutX", 0.0));
+            m_systems[Upper(system.name)] = system;
+        });
+    }
+
+    // The user system a record gives its values in (CoordSys); none for the global system and
+    // for an element's own axes.
+    const CoordinateSystem* UserSystem(const Fields& f) const
+    {
+        const std::string* name = f.Find("CoordSys");
+        if (!name || Upper(*name) == "GLOBAL" || Upper(*name) == "LOCAL")
+            return nullptr;
+        auto it = m_systems.find(Upper(*name));
+        if (it == m_systems.end())
+            f.Fail("coordinate system " + *name + " does not exist");
+        if (Upper(it->second.type) != "CARTESIAN")
+            f.Fail("coordinate system " + *name + " is of type " + it->second.type
+                   + "; only Cartesian systems can be read");
+        return &it->second;
+    }
+
     void ReadJoints(CpqStruct& out)
     {
         ForEach("JOINT COORDINATES", [&](const Fields& f) { m_joints.Add(f.Text("Joint")); });
@@ -482,9 +583,12 @@ private:
                 const std::string type = f.TextOr("CoordType", "Cartesian");
                 if (Upper(type) != "CARTESIAN")
                     f.Fail("unknown coordinate type \"" + type + "\"");
-                n.x = f.Number("XorR");
-                n.y = f.Number("Y");
-                n.z = f.Number("Z");
+                Vector3 p {f.Number("XorR"), f.Number("Y"), f.Number("Z")};
+                if (const CoordinateSystem* system = UserSystem(f))
+                    p = system->Point(p);
+                n.x = p.x;
+                n.y = p.y;
+                n.z = p.z;
             }
             out.Nodes.push_back(n);
         });
@@ -599,7 +703,7 @@ private:
 
     void ReadAreaSections(CpqStruct& out)
     {
-        std::vector<std::string> membranes, others, areaModifiers;
+        std::vector<std::string> membranes, others, areaModifiers, bent, unbent;
         ForEach("AREA SECTION PROPERTIES", [&](const Fields& f) {
             pqThick t;
             t.Id = static_cast<int32_t>(out.Thicknesses.size()) + 1;
@@ -613,6 +717,22 @@ private:
                 membranes.push_back(named);
             } else if (Upper(type).rfind("SHELL", 0) != 0 || Upper(type) == "SHELL-LAYERED") {
                 others.push_back(named);
+            }
+            m_bendingFactors.erase(t.Label);
+            if (Upper(type) != "MEMBRANE" && f.Find("BendThick")) {
+                // The model's thickness is one, the membrane's, which also gives the self weight and
+                // mass; the bending thickness goes into the shells' bending and transverse shear
+                // stiffness, which grow with its cube and with itself.
+                const double bend = f.Number("BendThick");
+                const std::string given = t.Label + " (Thickness=" + f.Text("Thickness") + ", BendThick="
+                                          + f.Text("BendThick") + ")";
+                if (bend > 0.0 && t.fThick > 0.0 && bend != t.fThick) {
+                    const double r = bend / t.fThick;
+                    m_bendingFactors[t.Label] = {r * r * r, r};
+                    bent.push_back(given);
+                } else if (bend != t.fThick) {
+                    unbent.push_back(given);
+                }
             }
             std::string modifiers;
             for (const char* key : {"F11Mod", "F22Mod", "F12Mod", "M11Mod", "M22Mod", "M12Mod", "V13Mod", "V23Mod",
@@ -631,6 +751,15 @@ private:
                     membranes);
         NameLeftOut("Area section", "Area sections",
                     ": imported as shells of the thickness given, bending and membrane stiffness both.", others);
+        NameLeftOut("Area section", "Area sections",
+                    ": the shells take Thickness for their membrane stiffness, self weight and mass, and bend by "
+                    "BendThick through their bending and transverse shear stiffness factors, (BendThick/Thickness)^3 "
+                    "and BendThick/Thickness.",
+                    bent);
+        NameLeftOut("The bending thickness of area section", "The bending thicknesses of area sections",
+                    std::string(unbent.size() == 1 ? " was" : " were")
+                        + " not imported: a thickness is not positive; the shells bend by Thickness.",
+                    unbent);
         NameLeftOut("The modifiers of area section", "The modifiers of area sections",
                     " were not imported: the shells have the full stiffness, self weight and mass of their "
                     "thickness.",
@@ -780,12 +909,19 @@ private:
             auto it = m_areaSections.find(name);
             if (it == m_areaSections.end())
                 f.Fail("area section " + name + " does not exist");
+            const auto bending = m_bendingFactors.find(name);
             auto assign = [&](auto& shell) {
                 shell.Thick = it->second.first;
                 shell.Mat = it->second.second;
                 if (m_membranes.count(name))
                     for (int k : {SH_F_MXX, SH_F_MYY, SH_F_MXY, SH_F_VXX, SH_F_VYY})
                         shell.StiffnessFactors[k] = MembraneBendingFactor;
+                if (bending != m_bendingFactors.end()) {
+                    for (int k : {SH_F_MXX, SH_F_MYY, SH_F_MXY})
+                        shell.StiffnessFactors[k] = bending->second.first;
+                    for (int k : {SH_F_VXX, SH_F_VYY})
+                        shell.StiffnessFactors[k] = bending->second.second;
+                }
             };
             if (pqShell4* s = FindById(out.Shell4s, id))
                 assign(*s);
@@ -842,21 +978,64 @@ private:
 
     void ReadJointLoads(CpqStruct& out)
     {
-        static const char* keys[6] = {"F1", "F2", "F3", "M1", "M2", "M3"};
+        static const char* keys[2][3] = {{"F1", "F2", "F3"}, {"M1", "M2", "M3"}};
         ForEach("JOINT LOADS - FORCE", [&](const Fields& f) {
             const int32_t node = NodeId(f, "Joint");
             pqCaseLoad& c = CaseOf(out, f);
-            for (int i = 0; i < 6; ++i) {
-                const double v = f.NumberOr(keys[i], 0.0);
-                if (v == 0.0)
-                    continue;
-                pqNdLoad l;
-                l.Id = node;
-                l.Direction = i;
-                l.Value = v;
-                c.NodalLoads.push_back(l);
+            const CoordinateSystem* system = UserSystem(f);
+            for (int group = 0; group < 2; ++group) {
+                Vector3 v {f.NumberOr(keys[group][0], 0.0), f.NumberOr(keys[group][1], 0.0),
+                           f.NumberOr(keys[group][2], 0.0)};
+                if (system)
+                    v = system->Direction(v);
+                const double components[3] = {v.x, v.y, v.z};
+                for (int k = 0; k < 3; ++k) {
+                    if (components[k] == 0.0)
+                        continue;
+                    pqNdLoad l;
+                    l.Id = node;
+                    l.Direction = 3 * group + k;
+                    l.Value = components[k];
+                    c.NodalLoads.push_back(l);
+                }
             }
         });
+    }
+
+    // A load along a user system's axis that lies on no global axis goes in as its global
+    // components, each scaled by `factor` besides.
+    template <class Load, class Scale>
+    static void AddLoad(std::vector<Load>& list, const Load& load, const LoadDirection& d, bool moment, double factor,
+                        Scale scale)
+    {
+        if (!d.along) {
+            list.push_back(load);
+            return;
+        }
+        const double components[3] = {d.along->x, d.along->y, d.along->z};
+        for (int k = 0; k < 3; ++k) {
+            if (components[k] == 0.0)
+                continue;
+            Load part = load;
+            part.CoordSystem = COORD_GLOBAL;
+            part.Direction = (moment ? 3 : 0) + k;
+            scale(part, components[k] * factor);
+            list.push_back(part);
+        }
+    }
+
+    // A force per length along `along` given on the frame's length projected across it, as a
+    // force per true length: the share of the frame that lies across the direction.
+    double ProjectedShare(CpqStruct& out, const pqBm& b, const Vector3& along)
+    {
+        const pqNd* i = FindById(out.Nodes, b.Nodes[0]);
+        const pqNd* j = FindById(out.Nodes, b.Nodes[1]);
+        const Vector3 axis = Vector3 {j->x, j->y, j->z} - Vector3 {i->x, i->y, i->z};
+        const double length = Length(axis);
+        if (!(length > 0.0))
+            return 1.0;
+        const double c = Dot(axis, along) / length;
+        return std::sqrt(std::max(0.0, 1.0 - c * c));
     }
 
     void ReadFrameLoads(CpqStruct& out)
@@ -866,7 +1045,7 @@ private:
             l.Id = Frame(out, f).Id;
             pqCaseLoad& c = CaseOf(out, f);
             const bool moment = Upper(f.TextOr("Type", "Force")) == "MOMENT";
-            const LoadDirection d = ParseDirection(f, moment);
+            const LoadDirection d = ParseDirection(f, moment, UserSystem(f));
             l.CoordSystem = d.system;
             l.Direction = d.direction;
             l.Value = d.sign * f.Number(moment ? "Moment" : "Force");
@@ -877,14 +1056,18 @@ private:
                 l.DistanceType = DISTANCE_RELATIVE;
                 l.Distance = f.Number("RelDist");
             }
-            c.PointLoads.push_back(l);
+            // A point load has no length to project.
+            if (d.along)
+                l.CoordSystem = COORD_GLOBAL;
+            AddLoad(c.PointLoads, l, d, moment, 1.0, [](pqPtLoad& p, double k) { p.Value *= k; });
         });
         ForEach("FRAME LOADS - DISTRIBUTED", [&](const Fields& f) {
             pqLnLoad l;
-            l.Id = Frame(out, f).Id;
+            const pqBm& frame = Frame(out, f);
+            l.Id = frame.Id;
             pqCaseLoad& c = CaseOf(out, f);
             const bool moment = Upper(f.TextOr("Type", "Force")) == "MOMENT";
-            const LoadDirection d = ParseDirection(f, moment);
+            const LoadDirection d = ParseDirection(f, moment, UserSystem(f));
             l.CoordSystem = d.system;
             l.Direction = d.direction;
             l.Value[0] = d.sign * f.Number(moment ? "MOverLA" : "FOverLA");
@@ -898,7 +1081,12 @@ private:
                 l.Distance[0] = f.Number("RelDistA");
                 l.Distance[1] = f.Number("RelDistB");
             }
-            c.LineLoads.push_back(l);
+            const bool projected = d.along && d.system == COORD_PROJECTED && !moment;
+            const double share = projected ? ProjectedShare(out, frame, *d.along) : 1.0;
+            AddLoad(c.LineLoads, l, d, moment, share, [](pqLnLoad& p, double k) {
+                p.Value[0] *= k;
+                p.Value[1] *= k;
+            });
         });
     }
 
@@ -946,6 +1134,18 @@ private:
         l.CoordSystem = d.system;
         l.Direction = d.direction;
         l.Value = value;
+        if (d.along) {
+            double share = 1.0;
+            if (d.system == COORD_PROJECTED) {
+                const std::optional<Vector3> normal = AreaNormal(out, id);
+                if (!normal)
+                    f.Fail("area " + f.Text("Area") + " has no area: the direction of its load cannot be had");
+                share = std::abs(Dot(*normal, *d.along));
+            }
+            l.CoordSystem = COORD_GLOBAL;
+            AddLoad(list, l, d, false, share, [](pqShellLoad& p, double k) { p.Value *= k; });
+            return;
+        }
         const bool alongPlane = d.system == COORD_LOCAL && d.direction != DIR_Z;
         if (!alongPlane && d.system != COORD_PROJECTED) {
             list.push_back(l);
@@ -972,14 +1172,49 @@ private:
         }
     }
 
+    // The areas whose local axes the file turns (by an angle or by advanced axes), which this
+    // import does not follow.
+    std::set<std::string> AreasWithTurnedAxes() const
+    {
+        std::set<std::string> areas;
+        for (const auto& [name, tables] : m_byName) {
+            if (name.rfind("AREA LOCAL AXES", 0) != 0)
+                continue;
+            for (const Table* t : tables)
+                for (const Record& r : t->records) {
+                    const Fields f(*t, r);
+                    if (!f.Find("Area"))
+                        continue;
+                    bool angle = true;  // an angle that is no number is named all the same
+                    try {
+                        angle = f.NumberOr("Angle", 0.0) != 0.0;
+                    } catch (const ImportError&) {
+                    }
+                    if (angle || f.Flag("AdvanceAxes"))
+                        areas.insert(f.Text("Area"));
+                }
+        }
+        return areas;
+    }
+
     void ReadAreaLoads(CpqStruct& out)
     {
+        const std::set<std::string> turned = AreasWithTurnedAxes();
+        std::vector<std::string> unturned;
         ForEach("AREA LOADS - UNIFORM", [&](const Fields& f) {
             const int32_t id = AreaId(f);
             pqCaseLoad& c = CaseOf(out, f);
-            const LoadDirection d = ParseDirection(f, false);
+            const LoadDirection d = ParseDirection(f, false, UserSystem(f));
+            const std::string& area = f.Text("Area");
+            if (d.system == COORD_LOCAL && d.direction != DIR_Z && turned.count(area)
+                && std::find(unturned.begin(), unturned.end(), area) == unturned.end())
+                unturned.push_back(area);
             AddAreaLoad(out, f, id, d, d.sign * f.Number("UnifLoad"), m_areaKind[id] == 3 ? c.Shell3Loads : c.Shell4Loads);
         });
+        NameLeftOut("The loads along local axes 1 and 2 of area", "The loads along local axes 1 and 2 of areas",
+                    " act along the areas' axes as they are before a turn: the turns of the areas' local axes "
+                    "(AREA LOCAL AXES) were not imported.",
+                    unturned);
         for (pqCaseLoad& c : out.CaseLoads) {
             auto byId = [](const auto& a, const auto& b) { return a.Id < b.Id; };
             std::stable_sort(c.NodalLoads.begin(), c.NodalLoads.end(), byId);
@@ -1141,6 +1376,25 @@ private:
                 comb.Terms.push_back({c.Label, 1.0});
                 out.LoadCombinations.push_back(comb);
             }
+        CutLongCombinationNames(out);
+    }
+
+    // The model file keeps a combination's name to ModelFileCombinationLabelLength characters: a longer
+    // one is cut here, so that the model is the one a save and an open give back.
+    void CutLongCombinationNames(CpqStruct& out)
+    {
+        std::vector<std::string> cut;
+        for (pqLoadComb& c : out.LoadCombinations) {
+            std::string kept = pqTruncateText(c.Label, ModelFileCombinationLabelLength);
+            if (kept.size() == c.Label.size())
+                continue;
+            cut.push_back(kept + "...");
+            c.Label = std::move(kept);
+        }
+        NameLeftOut("The name of load combination", "The names of load combinations",
+                    std::string(cut.size() == 1 ? " was" : " were") + " cut to "
+                        + std::to_string(ModelFileCombinationLabelLength) + " characters, as many as the model keeps.",
+                    cut);
     }
 
     void WriteSkippedNote()
@@ -1173,6 +1427,8 @@ private:
     std::map<std::string, std::array<double, BM_STIFFNESS_FACTOR_COUNT>> m_sectionFactors;
     std::vector<std::string> m_massModifiers, m_nonPositiveModifiers;
     std::set<std::string> m_membranes;
+    std::map<std::string, std::pair<double, double>> m_bendingFactors;  // bending, transverse shear
+    std::map<std::string, CoordinateSystem> m_systems;                  // by upper-case name
 };
 
 }  // namespace
@@ -1223,13 +1479,13 @@ bool CSap2000Importer::Process()
 {
     m_error.clear();
     m_notes.clear();
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in) {
+    pqInputFile in(m_path);
+    if (!in.IsOpen()) {
         m_error = "Error opening file " + m_path;
         return false;
     }
     try {
-        const std::vector<Table> tables = ReadTables(in);
+        const std::vector<Table> tables = ReadTables(in.Stream());
         std::vector<std::string> notes;
         CpqStruct parsed;
         Importer importer(tables, m_model, notes);

@@ -1,11 +1,11 @@
 // The model file on disk: saving it safely and rewriting one.
 #include "libs/zelFEM/CpqStructFile.h"
 
-#include <fstream>
 #include <iterator>
 #include <memory>
 
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqReadFile.h"
 #include "libs/zelTools/pqSafeFile.h"
 
 std::string ReadModelFileText(std::istream& in)
@@ -41,17 +41,14 @@ void SaveModelFile(const std::string& path, CpqStruct& model, const pqModelFileE
 
 void RewriteModelFile(const std::string& inPath, const std::string& outPath)
 {
-    std::string reason;
-    if (!pqIsReadableFile(inPath, &reason))
-        throw pqException("The model file " + inPath + " cannot be opened: " + reason);
-    std::ifstream in(inPath, std::ios::binary);
-    if (!in)
-        throw pqException("The model file " + inPath + " cannot be opened.");
+    pqInputFile in(inPath);
+    if (!in.IsOpen())
+        throw pqException("The model file " + inPath + " cannot be opened: " + in.Error());
     auto model = std::make_unique<CpqStruct>();
     pqModelFileExtras extras;
     pqModelFileHooks hooks;
     try {
-        ReadModelFile(in, *model, extras, hooks);
+        ReadModelFile(in.Stream(), *model, extras, hooks);
     } catch (const pqException& e) {
         throw pqException(inPath + ": " + e.GetText());
     }

@@ -45,6 +45,8 @@
 // The file version this program writes; older files are read with the adaptations of their
 // version (see CpqStructFile.cpp).
 constexpr double ModelFileVersion = 2026.07;
+// The characters of a load combination's label that the model file keeps.
+constexpr int ModelFileCombinationLabelLength = 127;
 
 // Inputs of the steel beam-column tools and the concrete calculation tools.
 struct pqSteelCheckToolInput {

@@ -3,6 +3,8 @@
 // older files carry what they carry. Not for use outside CpqStructFile*.cpp.
 #include <cstddef>
 
+#include "libs/zelFEM/CpqStructFile.h"
+
 namespace trvfile {
 
 // Versions of older files from which the reader expects what they carry.
@@ -19,7 +21,7 @@ inline constexpr double VersionReadsRstAlways = 2025.02;
 // read into memory without bound.
 inline constexpr std::size_t MaxLineLength = 1 << 20;
 
-inline constexpr int CombinationLabelLength = 127;
+inline constexpr int CombinationLabelLength = ModelFileCombinationLabelLength;
 inline constexpr int NameLength = 127;
 inline constexpr int CommentLength = 255;
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include "libs/zelFEM/CpqStructFileFormat.h"
 #include "libs/zelFEM/solver/FeThreadPolicy.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqReadFile.h"
 #include "libs/zelTools/pqRecordText.h"
 #include "libs/zelTools/pqText.h"
 
@@ -479,7 +479,11 @@ bool ReadLoads(Reader& rd, CpqStruct& m, double version)
         auto sub = [&](auto& list, const char* keyword) {
             if (ended)
                 return;
-            const std::string_view line = Trimmed(rd.Next());
+            // Empty and comment lines stand between the sub-sections as anywhere between sections.
+            const std::string* next = &rd.Next();
+            while (IsCommentOrEmpty(*next))
+                next = &rd.Next();
+            const std::string_view line = Trimmed(*next);
             if (EqualNoCase(line, keyword))
                 ReadSectionRecords(list, rd, keyword);
             else if (EqualNoCase(line, std::string("End ") + kLoad))
@@ -936,10 +940,11 @@ void ProbeViewImages(const CpqStruct& m, pqModelFileExtras& x)
 {
     if (!x.ViewImages.empty() || m.ModelBasePath.empty())
         return;
+    // Only regular files count: a pipe of such a name, which another user may make in a shared
+    // folder, would hold the open for good.
     for (int i = 0; i < 100; ++i) {
         const std::string suffix = "_" + std::to_string(i) + ".jpg";
-        std::ifstream probe(m.ModelBasePath + suffix, std::ios::binary);
-        if (probe.is_open())
+        if (pqInputFile(m.ModelBasePath + suffix).IsOpen())
             x.ViewImages.emplace_back(suffix, std::string());
     }
 }

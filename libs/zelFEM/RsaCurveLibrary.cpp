@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "libs/zelFEM/RsaCurve.h"
+#include "libs/zelTools/pqReadFile.h"
 #include "libs/zelTools/pqRecordText.h"
 #include "libs/zelTools/pqSafeFile.h"
 #include "libs/zelTools/pqText.h"
@@ -134,13 +135,13 @@ int CResponseSpectrumManager::LoadFile(const std::string& path)
             return 0;
         }
     }
-    std::ifstream in(path);
-    if (!in) {
+    pqInputFile in(path);
+    if (!in.IsOpen()) {
         m_error = "cannot open " + path;
         return 0;
     }
     try {
-        LibraryReader reader{in};
+        LibraryReader reader {in.Stream()};
         m_spectra = reader.ReadAll();
     } catch (const std::runtime_error& e) {
         m_error = path + ", " + e.what();

@@ -765,7 +765,8 @@ void RefuseNonFiniteResult(const fe::LoadSetResult& r) {
     auto finite = [](const std::vector<double>& v) {
         return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
     };
-    bool ok = finite(r.displacements) && finite(r.reactions) && finite(r.constraintForces);
+    bool ok = finite(r.displacements) && finite(r.reactions) && finite(r.constraintForces)
+              && finite(r.constraintMultipliers);
     std::atomic<bool> elementsOk {true};
     for (const auto* list : {&r.members, &r.elements, &r.springs}) {
         const long n = static_cast<long>(list->size());
@@ -790,7 +791,6 @@ void StoreCombinationResult(const CpqStruct& m, const fe::Model& fm, const Stati
                             fe::LoadSetResult& r, pqCombResult& out) {
     RefuseNonFiniteResult(r);
     out = pqCombResult{};
-    NodeIndex nodes(m);
 
     out.NodalDisplacements.resize(m.Nodes.size());
     for (size_t n = 0; n < m.Nodes.size(); ++n) {
@@ -858,17 +858,17 @@ void StoreCombinationResult(const CpqStruct& m, const fe::Model& fm, const Stati
         for (int d = 0; d < 6; ++d) v.Values[d] = r.reactions[6 * n + d] - springAtNode[6 * n + d];
     }
 
+    // Each row is its own constraint's force, not the sum of every tie at the node.
     out.ConstraintForces.resize(m.MultiDofConstraints.size());
     for (size_t i = 0; i < m.MultiDofConstraints.size(); ++i) {
         const pqMultiDofConstraint& c = m.MultiDofConstraints[i];
         pqMultiDofConstraintForce& v = out.ConstraintForces[i];
         v.Id = c.Id;
+        const bool solved = i < r.constraintMultipliers.size() && i < fm.constraints.size();
         for (int k = 0; k < 2; ++k) {
             v.Nodes[k] = c.Nodes[k];
             v.Dofs[k] = c.Dofs[k];
-            int n = nodes.Find(c.Nodes[k], "A multi-DOF constraint");
-            int dof = 6 * n + c.Dofs[k];
-            v.Forces[k] = r.constraintForces[dof] != 0 ? r.constraintForces[dof] : r.reactions[dof];
+            v.Forces[k] = solved ? r.constraintMultipliers[i] * fm.constraints[i].terms[k].coef : 0.0;
         }
     }
 

@@ -216,13 +216,14 @@ MemberOutcome DesignMember(const RunContext& c, const pqBm& b, const MemberSetup
     r.Id = b.Id;
     r.UnityRatio = own.unity;
     r.Length = d.length * c.toModel.Length();
-    r.Lb = d.Lb * c.toModel.Length();
     r.Passes = own.passes ? 1 : 0;
     for (int i = 0; i < 3; ++i) {
         r.Lc[i] = d.Lc[i] * c.toModel.Length();
         r.K[i] = d.K[i];
     }
+    // Lb and Cb of one and the same unbraced segment: the governing station's
     const DesignStation& at = d.stations[own.station];
+    r.Lb = at.Lb * c.toModel.Length();
     r.Cb = at.Cb;
     r.Cmx = at.Cmx;
     r.Cmy = at.Cmy;
@@ -266,49 +267,55 @@ std::string StationText(const CpqStruct& m, const MemberDesignInput& d, int32_t 
     return text;
 }
 
-// How the deflections over `span` were measured, naming the nodes they were measured from.
+// How the deflections over `span` were measured, naming the nodes they were measured from (and
+// the member an end rests on).
 std::string DeflectionSpanText(const DeflectionSpan& span)
 {
-    if (span.rule == DEFLECTION_FROM_SUPPORT)
-        return pqFormat("deflection relative to the support at node %d (cantilever or overhang)",
-                        span.ends[span.free[0] ? 1 : 0]);
+    // an end held by something that moves with the beam
+    static_assert(kSupportMovement == 0.1, "the words say a tenth");
+    const char* const moving = "by more than a tenth of the deflection";
+    if (span.rule == DEFLECTION_FROM_SUPPORT) {
+        const int free = span.free[0] ? 0 : 1;
+        std::string text = pqFormat("deflection relative to the support at node %d (cantilever or overhang", span.ends[1 - free]);
+        if (span.moves[free])
+            text += pqFormat("; node %d moves %s", span.ends[free], moving);
+        return text + ")";
+    }
     if (span.free[0] && span.free[1])
-        return pqFormat("deflection from the line through nodes %d and %d (neither end held)", span.ends[0],
-                        span.ends[1]);
-    return pqFormat("deflection from the line through the supports at nodes %d and %d", span.ends[0], span.ends[1]);
+        return pqFormat("deflection from the line through nodes %d and %d (neither end held%s)", span.ends[0],
+                        span.ends[1], span.moves[0] || span.moves[1] ? pqFormat(" firmly: they move %s", moving).c_str() : "");
+    std::string text =
+        pqFormat("deflection from the line through the supports at nodes %d and %d", span.ends[0], span.ends[1]);
+    for (int e = 0; e < 2; ++e)
+        if (span.restsOn[e])
+            text += pqFormat(", node %d on member %d", span.ends[e], span.restsOn[e]);
+    return text;
 }
 
 // The deflection check the run made over `list` for section s, as the report shows it: the
-// largest deflection with the combination and station it comes from, the allowed one and the
-// ratio. Empty when no combination is flagged for the check.
+// length and the nodes it was measured over, the largest ratio's deflection with the
+// combination and station it comes from, the allowed one and the ratio. Empty when no
+// combination is flagged for the check.
 std::vector<CalculationStep> DeflectionSteps(const CpqStruct& m, const MemberDesignInput& d, const pqSect_AISC& s,
-                                             bool own, const std::vector<DeflectionStation>& list, double allowed,
-                                             double limit, const char* what, const char* whatFirst)
+                                             bool own, const std::vector<DeflectionStation>& list, double limit,
+                                             const char* what, const char* whatFirst)
 {
     std::vector<CalculationStep> steps;
     if (list.empty())
         return steps;
-    // As the run: another section's deflections scale with its stiffness.
-    const double sy = own || s.Ix <= 0.0 ? 1.0 : d.modelIx / s.Ix;
-    const double sz = own || s.Iy <= 0.0 ? 1.0 : d.modelIy / s.Iy;
-    const DeflectionStation* at = &list.front();
-    double largest = -1.0;
-    for (const DeflectionStation& st : list) {
-        const double v = std::hypot(st.dy * sy, st.dz * sz);
-        if (v > largest) {
-            largest = v;
-            at = &st;
-        }
-    }
-    const double ratio = largest / allowed;
+    const GoverningDeflection g = LargestDeflectionRatio(d, s, own, list, limit);
+    const DeflectionStation* at = g.at;
+    const double largest = g.deflection, ratio = g.ratio;
+    const MeasuredSpans& spans = d.measured.at(at->spans);
+    const double allowed = spans.y.length / limit;
     const double allowedRatio = d.base.allowedRatio;
     const std::string limitText = pqFormat("L / %g", limit);
     // The rule the deflections were measured by and the nodes they were measured from, on the
     // line of the length it goes with; the sideways span too where it differs.
-    const DeflectionSpan& y = d.deflectionSpan;
-    const DeflectionSpan& z = d.sidewaysSpan;
+    const DeflectionSpan& y = spans.y;
+    const DeflectionSpan& z = spans.z;
     const bool fromSupport = y.rule == DEFLECTION_FROM_SUPPORT;
-    steps.push_back({fromSupport ? "Cantilever length" : "Span length", "L", "", d.deflectionLength, "in",
+    steps.push_back({fromSupport ? "Cantilever length" : "Span length", "L", "", y.length, "in",
                      DeflectionSpanText(y), STEP_INFO});
     if (z.rule != y.rule || z.ends[0] != y.ends[0] || z.ends[1] != y.ends[1] || z.free[0] != y.free[0]
         || z.free[1] != y.free[1])
@@ -531,10 +538,10 @@ steel::SteelTrace TraceSteelCheck(const CpqStruct& model, int32_t memberId, cons
     trace.loading = StationText(model, d, at->combination, at->x, "Forces of load combination ");
     ShowEachCheckWhereItGoverns(model, d, *at, inputAt, trace);
     const bool own = pqCompareNoCase(checked.Name, s.own.Name) == 0;
-    trace.totalDeflection = DeflectionSteps(model, d, checked, own, d.total, d.totalAllowed, c.settings.totalLimit,
-                                            "total-load", "Total-load");
+    trace.totalDeflection =
+        DeflectionSteps(model, d, checked, own, d.total, c.settings.totalLimit, "total-load", "Total-load");
     trace.liveDeflection =
-        DeflectionSteps(model, d, checked, own, d.live, d.liveAllowed, c.settings.liveLimit, "live-load", "Live-load");
+        DeflectionSteps(model, d, checked, own, d.live, c.settings.liveLimit, "live-load", "Live-load");
     return trace;
 }
 

@@ -2,6 +2,7 @@
 #include "libs/zelFEM/SteelMemberDesign.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "libs/zelFEM/ElementGroups.h"
 #include "libs/zelFEM/design/steel/SteelLimits.h"
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqFormat.h"
 #include "libs/zelTools/pqText.h"
 
 namespace steel {
@@ -77,6 +79,31 @@ double MemberCm(const std::vector<pqVMD>& st, int moment, int shear, double shea
     const double m2 = startLarger ? mStart : mEnd, m1 = startLarger ? mEnd : mStart;
     if (m2 == 0.0 || std::abs(m2) <= 1e-6 * largest) return 1.0;
     return 0.6 + 0.4 * (m1 / m2);
+}
+
+// G5's Lv: the distance along the member from its largest shear to the nearest point where the
+// shear is zero, or 0 where the shear keeps its sign along the member (its zero lies beyond).
+double ShearSpan(const std::vector<pqVMD>& st, int shear, double length)
+{
+    size_t top = 0;
+    for (size_t i = 0; i < st.size(); ++i)
+        if (std::abs(st[i].Values[shear]) > std::abs(st[top].Values[shear]))
+            top = i;
+    if (st.empty() || st[top].Values[shear] == 0.0)
+        return 0.0;
+    const double x0 = st[top].Values[kX], sign = st[top].Values[shear] > 0.0 ? 1.0 : -1.0;
+    double nearest = HUGE_VAL;
+    for (size_t i = 0; i + 1 < st.size(); ++i) {
+        const double a = sign * st[i].Values[shear], b = sign * st[i + 1].Values[shear];
+        if (a > 0.0 && b > 0.0)
+            continue;
+        if (a < 0.0 && b < 0.0)
+            continue;
+        const double xa = st[i].Values[kX], xb = st[i + 1].Values[kX];
+        const double x = a == b ? xa : xa + (xb - xa) * a / (a - b);
+        nearest = std::min(nearest, std::abs(x - x0));
+    }
+    return std::isfinite(nearest) && nearest > 0.0 ? nearest * length : 0.0;
 }
 
 int FlexureStateCode(const std::string& state)
@@ -158,8 +185,8 @@ void RatiosAgainst(const SteelCheckResult& r, const SteelCheckInput& in, double 
     out[5] = std::abs(in.Vry) / r.shearY.available;
 }
 
-// Strengths depend on the forces only through Cb and the signs of Pr and Mrx unless B1
-// magnifies the moments; single angles transform their moments first.
+// Strengths depend on the forces only through Lb, Cb, the shear spans and the signs of Pr and
+// Mrx unless B1 magnifies the moments; single angles transform their moments first.
 class StrengthMemo {
 public:
     StrengthMemo(const MemberDesignInput& m, const pqSect_AISC& s)
@@ -175,7 +202,7 @@ public:
             b1 = std::max(r.B1x, r.B1y);
             return;
         }
-        const Key key {in.Cb, in.Pr >= 0.0, in.Mrx >= 0.0};
+        const Key key {in.Lb, in.Cb, in.Lvx, in.Lvy, in.Pr >= 0.0, in.Mrx >= 0.0};
         auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.key == key; });
         if (it == m_entries.end()) {
             Entry e {key, {}, {}};
@@ -195,7 +222,7 @@ public:
 
 private:
     struct Key {
-        double cb;
+        double lb, cb, lvx, lvy;
         bool compression, positive;
         bool operator==(const Key&) const = default;
     };
@@ -211,14 +238,18 @@ private:
 
 void SetForces(SteelCheckInput& in, const DesignStation& st)
 {
+    in.Lb = st.Lb;
     in.Pr = st.Pr;
     in.Mrx = st.Mrx;
     in.Mry = st.Mry;
     in.Vrx = st.Vrx;
     in.Vry = st.Vry;
     in.Cb = st.Cb;
+    in.cbFreeEnd = st.cbFreeEnd;
     in.Cmx = st.Cmx;
     in.Cmy = st.Cmy;
+    in.Lvx = st.Lvx;
+    in.Lvy = st.Lvy;
 }
 
 // A member's place on a span, in working lengths: the span, its length and the span
@@ -236,10 +267,11 @@ int DeflectionRuleOf(const DesignSpan& span)
 }
 
 // The member's deflections in the combinations checked for them, along local y relative to the
-// supports of span y and along local z relative to those of span z. The stations hold them from
-// the chord between the member's ends: the ends' own displacements (along the member's local
-// axes) are added back first.
-void ReadDeflections(const CpqStruct& m, const pqBm& beam, size_t index, const SpanPlace (&spans)[2], double ft,
+// supports of span y and along local z relative to those of span z, each as that combination's
+// analysis found them (`spansOf`). The stations hold them from the chord between the member's
+// ends: the ends' own displacements (along the member's local axes) are added back first.
+template <class SpansOf>
+void ReadDeflections(const CpqStruct& m, const pqBm& beam, size_t index, const SpansOf& spansOf, double ft,
                      MemberDesignInput& d)
 {
     pqBmEx ex;
@@ -260,6 +292,25 @@ void ReadDeflections(const CpqStruct& m, const pqBm& beam, size_t index, const S
         const pqCombResult& r = m.CombinationResults[c];
         if (index >= r.MemberForces.size())
             continue;
+        const std::array<SpanPlace, 2> spans = spansOf(static_cast<int32_t>(c));
+        MeasuredSpans measured;
+        for (int k = 0; k < 2; ++k) {
+            DeflectionSpan& out = k == 0 ? measured.y : measured.z;
+            const DesignSpan& span = *spans[k].span;
+            out.rule = DeflectionRuleOf(span);
+            out.length = spans[k].length;
+            for (int e = 0; e < 2; ++e) {
+                out.ends[e] = span.ends[e];
+                out.free[e] = span.free[e];
+                out.restsOn[e] = span.restsOn[e];
+                out.moves[e] = span.moves[e];
+            }
+        }
+        const size_t measuredAt =
+            static_cast<size_t>(std::find(d.measured.begin(), d.measured.end(), measured) - d.measured.begin());
+        if (measuredAt == d.measured.size())
+            d.measured.push_back(measured);
+
         double own[2][2], ends[2][2];  // [node][local y, z]
         for (int k = 0; k < 2; ++k) {
             own[0][k] = along(r, beam.Nodes[0], k + 1);
@@ -281,7 +332,7 @@ void ReadDeflections(const CpqStruct& m, const pqBm& beam, size_t index, const S
                                                       : ends[1][k];
                 rel[k] = absolute - support;
             }
-            const DeflectionStation s {static_cast<int32_t>(c), x * d.length, rel[0] * ft, rel[1] * ft};
+            const DeflectionStation s {static_cast<int32_t>(c), x * d.length, rel[0] * ft, rel[1] * ft, measuredAt};
             if (lc.TotalDeflectionCheck)
                 d.total.push_back(s);
             if (lc.LiveDeflectionCheck)
@@ -371,49 +422,53 @@ MemberDesignInput ReadMemberDesign(const CpqStruct& m, const pqBm& beam, const p
     alone.length = d.length / fl;
     alone.ends[0] = beam.Nodes[0];
     alone.ends[1] = beam.Nodes[1];
-    auto placeOn = [&](int kind) {
+    // The member on its span of the kind as the analysis of combination c found it.
+    auto placeOn = [&](int32_t c, int kind) {
         SpanPlace p;
-        const DesignSpan* found = settings.spans ? settings.spans->Of(index, kind) : nullptr;
+        const DesignSpans* spans =
+            c >= 0 && static_cast<size_t>(c) < settings.spans.size() ? settings.spans[static_cast<size_t>(c)].get() : nullptr;
+        const DesignSpan* found = spans ? spans->Of(index, kind) : nullptr;
         p.span = found ? found : &alone;
-        p.place = found ? settings.spans->PlaceOf(index, kind) : 0;
+        p.place = found ? spans->PlaceOf(index, kind) : 0;
         p.length = p.span->length * fl;
         const double start = p.span->starts[p.place] * fl;
         p.u0 = p.span->reversed[p.place] ? start + d.length : start;
         p.u1 = p.span->reversed[p.place] ? start : start + d.length;
         return p;
     };
-    const SpanPlace braced = placeOn(SPAN_BRACED);
-    const DesignSpan& span = *braced.span;
-    const size_t place = braced.place;
-    const double spanLength = braced.length;
-    auto memberLength = [&](size_t k) {
-        return (k + 1 < span.members.size() ? span.starts[k + 1] : span.length) * fl - span.starts[k] * fl;
-    };
-    // Span coordinate of the point x from node 1 of span member k.
-    auto along = [&](size_t k, double x) {
-        return span.starts[k] * fl + (span.reversed[k] ? memberLength(k) - x : x);
-    };
-
-    // Unbraced segments: with Lb given, steps of Lb along the span from its start; without, the
-    // member itself.
-    const bool lbGiven = crit.Lb > 0.0;
-    const double origin = lbGiven ? 0.0 : span.starts[place] * fl;
-    const double step = lbGiven ? d.Lb : d.length;
-    const int lastSegment = std::max(0, static_cast<int>(std::ceil((spanLength - origin) / step - 1e-9)) - 1);
-    auto segmentOf = [&](double x) {
-        // a station on a segment boundary belongs to the segment inside this member
-        const double u = along(place, x), middle = along(place, d.length / 2.0);
-        const double inside = u + (middle - u) * 1e-9;
-        return std::clamp(static_cast<int>(std::floor((inside - origin) / step)), 0, lastSegment);
-    };
-    const double near = 1e-9 * spanLength;
-    const int firstOwn = std::min(segmentOf(0.0), segmentOf(d.length));
-    const int lastOwn = std::max(segmentOf(0.0), segmentOf(d.length));
 
     for (int32_t c : combinations) {
         std::vector<pqVMD> st = stationsOf(index, c);
         if (st.empty())
             continue;
+        const SpanPlace braced = placeOn(c, SPAN_BRACED);
+        const DesignSpan& span = *braced.span;
+        const size_t place = braced.place;
+        const double spanLength = braced.length;
+        auto memberLength = [&](size_t k) {
+            return (k + 1 < span.members.size() ? span.starts[k + 1] : span.length) * fl - span.starts[k] * fl;
+        };
+        // Span coordinate of the point x from node 1 of span member k.
+        auto along = [&](size_t k, double x) {
+            return span.starts[k] * fl + (span.reversed[k] ? memberLength(k) - x : x);
+        };
+
+        // Unbraced segments: with Lb given, steps of Lb along the span from its start; without,
+        // the member itself.
+        const bool lbGiven = crit.Lb > 0.0;
+        const double origin = lbGiven ? 0.0 : span.starts[place] * fl;
+        const double step = lbGiven ? d.Lb : d.length;
+        const int lastSegment = std::max(0, static_cast<int>(std::ceil((spanLength - origin) / step - 1e-9)) - 1);
+        auto segmentOf = [&](double x) {
+            // a station on a segment boundary belongs to the segment inside this member
+            const double u = along(place, x), middle = along(place, d.length / 2.0);
+            const double inside = u + (middle - u) * 1e-9;
+            return std::clamp(static_cast<int>(std::floor((inside - origin) / step)), 0, lastSegment);
+        };
+        const double near = 1e-9 * spanLength;
+        const int firstOwn = std::min(segmentOf(0.0), segmentOf(d.length));
+        const int lastOwn = std::max(segmentOf(0.0), segmentOf(d.length));
+
         // Shear (model units) times length (in) against moment (model units), as kip-in.
         const double vl = ff * d.length / fm;
         // A point load exactly at an end is no load between the ends: the end station's shear
@@ -433,6 +488,8 @@ MemberDesignInput ReadMemberDesign(const CpqStruct& m, const pqBm& beam, const p
                            : crit.Sway[1]   ? 1.0
                                             : MemberCm(inner, kMy, kVz, vl);
 
+        const double lvx = ShearSpan(st, kVy, d.length), lvy = ShearSpan(st, kVz, d.length);
+
         // F1-1 over a segment of the span from the moments of every member it covers, by
         // statics between the stations (without the loads, a parabola through them).
         std::vector<std::vector<pqVMD>> lists(span.members.size());
@@ -451,20 +508,73 @@ MemberDesignInput ReadMemberDesign(const CpqStruct& m, const pqBm& beam, const p
                 lists[k] = k == place ? st : stationsOf(span.members[k], c);
             return Interpolate(lists[k], t, kMz);
         };
-        std::vector<double> cbOf(lastSegment + 1, crit.Cb);
-        if (!d.cbGiven)
-            for (int k = firstOwn; k <= lastOwn; ++k) {
-                const double a = std::max(0.0, origin + k * step), b = std::min(spanLength, origin + (k + 1) * step);
-                // F1: Cb = 1.0 for a cantilever or overhang whose free end is unbraced.
-                if ((span.free[0] && a <= near) || (span.free[1] && b >= spanLength - near)) {
-                    cbOf[k] = 1.0;
+        // The largest moment of the design stations between span coordinates a and b: the peaks
+        // the equal steps of F1-1 may miss.
+        auto peakIn = [&](double a, double b) {
+            double peak = 0.0;
+            for (size_t k = 0; k < span.members.size(); ++k) {
+                const double from = span.starts[k] * fl, len = memberLength(k);
+                if (from > b + near || from + len < a - near)
                     continue;
+                if (lists[k].empty())
+                    lists[k] = k == place ? st : stationsOf(span.members[k], c);
+                for (const pqVMD& v : lists[k]) {
+                    const double u = from + (span.reversed[k] ? 1.0 - v.Values[kX] : v.Values[kX]) * len;
+                    if (u >= a - near && u <= b + near)
+                        peak = std::max(peak, std::abs(v.Values[kMz]));
                 }
-                std::vector<double> moments(kCbSteps + 1);
-                for (int i = 0; i <= kCbSteps; ++i)
-                    moments[i] = momentAt(a + (b - a) * i / kCbSteps);
-                cbOf[k] = ComputeCb(moments);
             }
+            return peak;
+        };
+        // The node at span coordinate u, or 0.
+        auto nodeAt = [&](double u) {
+            for (size_t k = 0; k < span.members.size(); ++k)
+                if (std::abs(u - span.starts[k] * fl) <= near) {
+                    const pqBm& b = m.Beams[span.members[k]];
+                    return b.Nodes[span.reversed[k] ? 1 : 0];
+                }
+            return std::abs(u - spanLength) <= near ? span.ends[1] : 0;
+        };
+        auto pointText = [&](double u) {
+            const int32_t n = nodeAt(u);
+            return n ? pqFormat("node %d", n) : pqFormat("%.4g in from node %d", u, span.ends[0]);
+        };
+        // Where segment [a, b] lies and why it is as long as it is: each takes its own length
+        // as Lb, cut short where the span ends before the criteria's Lb does.
+        auto segmentNote = [&](double a, double b) {
+            if (!lbGiven)
+                return pqFormat("the member, %s to %s (no Lb in the criteria)", pointText(a).c_str(), pointText(b).c_str());
+            if (b - a >= d.Lb - near)
+                return pointText(a) + " to " + pointText(b) + ": the criteria's Lb";
+            const std::string to = pqFormat("%s to the %s at node %d", pointText(a).c_str(),
+                                            span.free[1] ? "free end" : "brace point", span.ends[1]);
+            if (a <= near)
+                return to + pqFormat(", which cuts the criteria's Lb of %.4g in", d.Lb);
+            return to + pqFormat(": the rest of the span after Lb of %.4g in", d.Lb);
+        };
+        std::vector<double> cbOf(lastSegment + 1, crit.Cb), lbOf(lastSegment + 1, d.Lb);
+        std::vector<size_t> noteOf(lastSegment + 1, 0);
+        std::vector<bool> freeEndOf(lastSegment + 1, false);
+        for (int k = firstOwn; k <= lastOwn; ++k) {
+            const double a = std::max(0.0, origin + k * step), b = std::min(spanLength, origin + (k + 1) * step);
+            lbOf[k] = b - a;
+            const std::string note = segmentNote(a, b);
+            noteOf[k] = static_cast<size_t>(std::find(d.lbNotes.begin(), d.lbNotes.end(), note) - d.lbNotes.begin());
+            if (noteOf[k] == d.lbNotes.size())
+                d.lbNotes.push_back(note);
+            if (d.cbGiven)
+                continue;
+            // F1: Cb = 1.0 for a cantilever or overhang whose free end is unbraced.
+            if ((span.free[0] && a <= near) || (span.free[1] && b >= spanLength - near)) {
+                cbOf[k] = 1.0;
+                freeEndOf[k] = true;
+                continue;
+            }
+            std::vector<double> moments(kCbSteps + 1);
+            for (int i = 0; i <= kCbSteps; ++i)
+                moments[i] = momentAt(a + (b - a) * i / kCbSteps);
+            cbOf[k] = ComputeCb(moments, peakIn(a, b));
+        }
         for (size_t i = 0; i < st.size(); ++i) {
             const double* v = st[i].Values;
             DesignStation s;
@@ -476,34 +586,39 @@ MemberDesignInput ReadMemberDesign(const CpqStruct& m, const pqBm& beam, const p
             s.Mry = v[kMy] * fm;
             s.Vrx = v[kVy] * ff;
             s.Vry = v[kVz] * ff;
-            s.Cb = cbOf[segmentOf(s.x)];
+            const int segment = segmentOf(s.x);
+            s.Lb = lbOf[segment];
+            s.lbNote = noteOf[segment];
+            s.Cb = cbOf[segment];
+            s.cbFreeEnd = freeEndOf[segment];
             s.Cmx = cmx;
             s.Cmy = cmy;
+            s.Lvx = lvx;
+            s.Lvy = lvy;
             d.stations.push_back(s);
         }
     }
 
-    const SpanPlace deflection[2] = {placeOn(SPAN_DEFLECTION_Y), placeOn(SPAN_DEFLECTION_Z)};
-    ReadDeflections(m, beam, index, deflection, toWork[UNIT_TRANSLATION], d);
-    for (int k = 0; k < 2; ++k) {
-        DeflectionSpan& out = k == 0 ? d.deflectionSpan : d.sidewaysSpan;
-        out.rule = DeflectionRuleOf(*deflection[k].span);
-        out.length = deflection[k].length;
-        for (int e = 0; e < 2; ++e) {
-            out.ends[e] = deflection[k].span->ends[e];
-            out.free[e] = deflection[k].span->free[e];
-        }
-    }
-    d.deflectionRule = d.deflectionSpan.rule;
-    d.deflectionLength = d.deflectionSpan.length;
-    d.totalAllowed = d.deflectionLength / settings.totalLimit;
-    d.liveAllowed = d.deflectionLength / settings.liveLimit;
+    ReadDeflections(m, beam, index,
+                    [&](int32_t c) {
+                        return std::array<SpanPlace, 2> {placeOn(c, SPAN_DEFLECTION_Y), placeOn(c, SPAN_DEFLECTION_Z)};
+                    },
+                    toWork[UNIT_TRANSLATION], d);
+    d.totalLimit = settings.totalLimit;
+    d.liveLimit = settings.liveLimit;
     return d;
 }
 
 void ReadModelForDesign(const CpqStruct& m, DesignSettings& settings)
 {
-    settings.spans = std::make_shared<const DesignSpans>(FindDesignSpans(m));
+    const DesignSpanFinder finder(m);
+    const auto drawn = std::make_shared<const DesignSpans>(finder.Find());
+    settings.spans.assign(m.LoadCombinations.size(), drawn);
+    for (size_t c = 0; c < m.LoadCombinations.size() && c < m.CombinationResults.size(); ++c) {
+        const pqLoadComb& lc = m.LoadCombinations[c];
+        if (lc.SteelDesign || lc.TotalDeflectionCheck || lc.LiveDeflectionCheck)
+            settings.spans[c] = std::make_shared<const DesignSpans>(finder.Find(&m.CombinationResults[c]));
+    }
     settings.loadStations = std::make_shared<const DesignLoadStations>(m);
 }
 SteelCheckInput StationInput(const MemberDesignInput& m, const pqSect_AISC& s, const DesignStation& st)
@@ -516,11 +631,32 @@ SteelCheckInput StationInput(const MemberDesignInput& m, const pqSect_AISC& s, c
     in.Mry = st.Mry;
     in.Vrx = st.Vrx;
     in.Vry = st.Vry;
+    in.Lb = st.Lb;
+    in.lbNote = st.lbNote < m.lbNotes.size() ? m.lbNotes[st.lbNote] : std::string();
     in.Cb = st.Cb;
     in.cbComputed = !m.cbGiven;
+    in.cbFreeEnd = st.cbFreeEnd;
     in.Cmx = st.Cmx;
     in.Cmy = st.Cmy;
+    in.Lvx = st.Lvx;
+    in.Lvy = st.Lvy;
     return in;
+}
+
+GoverningDeflection LargestDeflectionRatio(const MemberDesignInput& m, const pqSect_AISC& s, bool own,
+                                           const std::vector<DeflectionStation>& list, double limit)
+{
+    // Deflections of another section under the same loads scale with its stiffness.
+    const double sy = own || s.Ix <= 0.0 ? 1.0 : m.modelIx / s.Ix;
+    const double sz = own || s.Iy <= 0.0 ? 1.0 : m.modelIy / s.Iy;
+    GoverningDeflection g;
+    for (const DeflectionStation& d : list) {
+        const double deflection = std::hypot(d.dy * sy, d.dz * sz);
+        const double ratio = deflection / (m.measured.at(d.spans).y.length / limit);
+        if (!g.at || ratio > g.ratio || (ratio == g.ratio && deflection > g.deflection))
+            g = {&d, deflection, ratio};
+    }
+    return g;
 }
 
 SectionCheck CheckSection(const MemberDesignInput& m, const pqSect_AISC& s, bool own, size_t first, bool stopAtFailure)
@@ -528,19 +664,12 @@ SectionCheck CheckSection(const MemberDesignInput& m, const pqSect_AISC& s, bool
     SectionCheck r;
     const double allowed = m.base.allowedRatio;
 
-    // Deflections of another section under the same loads scale with its stiffness.
-    const double sy = own || s.Ix <= 0.0 ? 1.0 : m.modelIx / s.Ix;
-    const double sz = own || s.Iy <= 0.0 ? 1.0 : m.modelIy / s.Iy;
-    auto largest = [&](const std::vector<DeflectionStation>& list) {
-        double v = 0.0;
-        for (const DeflectionStation& d : list)
-            v = std::max(v, std::hypot(d.dy * sy, d.dz * sz));
-        return v;
-    };
-    r.maxTotal = largest(m.total);
-    r.maxLive = largest(m.live);
-    r.worst[STEEL_CHECK_TOTAL_DEFLECTION - 1] = m.total.empty() ? 0.0 : r.maxTotal / m.totalAllowed;
-    r.worst[STEEL_CHECK_LIVE_DEFLECTION - 1] = m.live.empty() ? 0.0 : r.maxLive / m.liveAllowed;
+    const GoverningDeflection total = LargestDeflectionRatio(m, s, own, m.total, m.totalLimit);
+    const GoverningDeflection live = LargestDeflectionRatio(m, s, own, m.live, m.liveLimit);
+    r.maxTotal = total.deflection;
+    r.maxLive = live.deflection;
+    r.worst[STEEL_CHECK_TOTAL_DEFLECTION - 1] = total.ratio;
+    r.worst[STEEL_CHECK_LIVE_DEFLECTION - 1] = live.ratio;
     if (stopAtFailure && Largest(r.worst + 6, 2) > allowed) {
         r.unity = Largest(r.worst + 6, 2);
         return r;

@@ -5,10 +5,14 @@
 
 namespace {
 
+// Relative to the larger magnitude alone: a property's size is its unit's (a torsion constant of
+// 2.43e-7 m^4 is 2.43e5 mm^4), so only the ratio tells the same in every unit system; a 0 equals
+// only a 0.
 bool Near(double a, double b, double tolerance)
 {
-    const double scale = std::max({1.0, std::fabs(a), std::fabs(b)});
-    return std::fabs(a - b) <= tolerance * scale;
+    if (a == b)
+        return true;
+    return std::fabs(a - b) <= tolerance * std::max(std::fabs(a), std::fabs(b));
 }
 
 template <std::size_t N>

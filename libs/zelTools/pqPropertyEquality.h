@@ -2,9 +2,9 @@
 
 // Whether two property records of one kind hold the same properties, as Append File decides
 // when a label of the appended file is already in the model. Numbers are equal when they
-// differ by at most `tolerance` times the larger magnitude, and by at most `tolerance` itself
-// when both magnitudes are below 1; integers must be equal; the id and the label are never
-// compared.
+// differ by at most `tolerance` times the larger magnitude, whatever their size (so a 0 equals
+// only a 0, and the verdict is the same in every unit system); integers must be equal; the id
+// and the label are never compared.
 
 #include "libs/zelTools/pqPropertyRecords.h"
 

@@ -55,22 +55,25 @@ std::string GroupName(gid_t gid)
 // temporary folder) is followed only when it is the writer's own or the folder owner's: any
 // user could have planted it there to turn the write against the writer's own files. This is
 // the rule the kernel applies to the links it follows; the links are resolved here, so it
-// must be applied here too.
-bool PlantedLink(const std::string& link, const struct stat& linkStat, std::string& error)
+// must be applied here too, to reads as to writes.
+enum class LinkUse { Write, Read };
+
+bool PlantedLink(const std::string& link, const struct stat& linkStat, LinkUse use, std::string& error)
 {
     struct stat folder {};
     if (::stat(FolderOf(link).c_str(), &folder) != 0 || (folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
         return false;
     if (linkStat.st_uid == ::geteuid() || linkStat.st_uid == folder.st_uid)
         return false;
-    error = "Cannot write through the link " + link + ": it belongs to user " + UserName(linkStat.st_uid)
-            + " in the shared folder " + FolderOf(link)
-            + ", where a link of another user is never followed; remove it or save under another name";
+    error = std::string(use == LinkUse::Write ? "Cannot write" : "Cannot read") + " through the link " + link
+            + ": it belongs to user " + UserName(linkStat.st_uid) + " in the shared folder " + FolderOf(link)
+            + ", where a link of another user is never followed"
+            + (use == LinkUse::Write ? "; remove it or save under another name" : "");
     return true;
 }
 
 // Follows symbolic links to the name that holds the data (which need not exist yet).
-bool ResolveLinks(std::string path, std::string& resolved, std::string& error)
+bool ResolveLinks(std::string path, std::string& resolved, std::string& error, LinkUse use = LinkUse::Write)
 {
     for (int depth = 0; depth < 40; ++depth) {
         struct stat st {};
@@ -78,7 +81,7 @@ bool ResolveLinks(std::string path, std::string& resolved, std::string& error)
             resolved = path;
             return true;
         }
-        if (PlantedLink(path, st, error))
+        if (PlantedLink(path, st, use, error))
             return false;
         std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
         const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size() - 1);
@@ -482,6 +485,19 @@ bool pqResolveWriteTarget(const std::string& path, std::string* resolved, std::s
     return false;
 }
 
+bool pqResolveReadSource(const std::string& path, std::string* resolved, std::string* error)
+{
+    std::string from, text;
+    if (ResolveLinks(path, from, text, LinkUse::Read)) {
+        if (resolved)
+            *resolved = from;
+        return true;
+    }
+    if (error)
+        *error = text;
+    return false;
+}
+
 bool pqIsSameFile(const std::string& a, const std::string& b)
 {
     struct stat sa {}, sb {};
@@ -534,25 +550,6 @@ int pqRemoveStaleTempFiles(const std::vector<std::string>& targets)
     for (const std::string& target : targets)
         removed += RemoveStaleTempsIn(FolderOf(target), TempPrefix(target));
     return removed;
-}
-
-bool pqIsReadableFile(const std::string& path, std::string* reason)
-{
-    struct stat st {};
-    std::string why;
-    if (::stat(path.c_str(), &st) != 0)
-        why = std::strerror(errno);
-    else if (S_ISDIR(st.st_mode))
-        why = std::strerror(EISDIR);
-    else if (!S_ISREG(st.st_mode))
-        why = "not a regular file";
-    else if (::access(path.c_str(), R_OK) != 0)
-        why = std::strerror(errno);
-    if (why.empty())
-        return true;
-    if (reason)
-        *reason = why;
-    return false;
 }
 
 bool pqRemoveFileIfPresent(const std::string& path)

@@ -78,6 +78,8 @@ bool pqReplaceFile(const std::string& temp, const std::string& target, std::stri
 // The file a write of path lands in: its links followed as a pqSafeFile follows them, a link
 // planted by another user in a shared sticky folder refused (false with *error naming it).
 bool pqResolveWriteTarget(const std::string& path, std::string* resolved, std::string* error);
+// The same for a read (pqReadFile.h): the file path's links lead to, a planted one refused.
+bool pqResolveReadSource(const std::string& path, std::string* resolved, std::string* error);
 
 // True when a and b name the same existing file (links followed): the same device and inode.
 bool pqIsSameFile(const std::string& a, const std::string& b);
@@ -93,10 +95,6 @@ mode_t pqNewFileMode(const std::string& model);
 // "model.log" only "model.log.~save-<pid>-XXXXXX", never those of another file), as far as no
 // process holds them locked; the number removed.
 int pqRemoveStaleTempFiles(const std::vector<std::string>& targets);
-
-// True when path names a regular file (links followed) that can be opened for reading;
-// otherwise false with the reason ("Is a directory", "not a regular file" ...).
-bool pqIsReadableFile(const std::string& path, std::string* reason);
 
 // Why writing to path failed: the text of seen (an errno) when it tells, else the file-size
 // limit reached (EFBIG's text) or a full file system (ENOSPC's), as far as path shows them now;

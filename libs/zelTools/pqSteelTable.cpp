@@ -1,14 +1,14 @@
 #include "libs/zelTools/pqSteelTable.h"
 
 #include "libs/zelTools/pqException.h"
+#include "libs/zelTools/pqReadFile.h"
 #include "libs/zelTools/pqRecordText.h"
 #include "libs/zelTools/pqText.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -227,9 +227,10 @@ std::shared_ptr<const pqSteelSectionTable> pqSteelSectionTable::Open(const std::
         const auto it = cache.find(path.string());
         if (it != cache.end() && it->second.time == time && it->second.size == size) return it->second.table;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (ec || !in) throw pqException("Error opening file " + path.string());
-    auto table = std::make_shared<const pqSteelSectionTable>(in, path.filename().string());
+    pqInputFile in(path.string());
+    if (ec || !in.IsOpen())
+        throw pqException("Error opening file " + path.string());
+    auto table = std::make_shared<const pqSteelSectionTable>(in.Stream(), path.filename().string());
     cache[path.string()] = {time, size, table};
     return table;
 }

@@ -272,9 +272,11 @@ int arc_geometry(const Curve& cv, const Point* points, const ArcTexts& texts, Ar
         double P[3] = {p.x, p.y, p.z};
         const double from_a[3] = {P[0] - A[0], P[1] - A[1], P[2] - A[2]};
         double dev = std::fabs(dot(g.n, from_a));
+        // Relative beyond a distance 1 from the origin, as a plane's points are, never to more
+        // than the model's size.
         double lp = norm(P);
         if (lp >= 1 - 2 * SQRT_EPSILON)
-            dev /= lp;
+            dev /= std::min(lp, std::max(model_extent, 1.0));
         if (dev > 1e-6) {
             print_formatted(" Check input data : not all points defining \n    arc curve %s belong to one and the same "
                             "plane.\n",

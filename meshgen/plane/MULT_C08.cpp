@@ -2,6 +2,7 @@
 // input points before holes and trees are processed, with the internal points declared in it.
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -103,8 +104,15 @@ int recognize_plane_patch_using_control_points(int num_points, Point* points, in
     for (int k = 1; k <= n; ++k)
         patch.points_id[k] = outer.vertices[static_cast<size_t>(k)];
     if (!orient_normal(n, pt, spread, perimeter / n, abcd, "MULT_CO8 internal error :\n",
-                       "Internal error in MULT_CO8:\n", false))
+                       "Internal error in MULT_CO8:\n", false)) {
+        char advice[300];
+        std::snprintf(advice, sizeof advice,
+                      "\nThe outline of subregion %s gives no clear turning sense in its plane: check that its points "
+                      "lie in one plane and that no three of its corners stand nearly in line.\n",
+                      patch.name_original[0] != '\0' ? patch.name_original : patch.name);
+        set_failure_advice(advice);
         return 0;
+    }
     for (int k = 0; k < 4; ++k)
         plane[k] = abcd[k];
     *is_plane = 1;

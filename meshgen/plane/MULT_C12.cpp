@@ -30,6 +30,23 @@ bool ends_a_tree_curve(int point, int num_patches, const Patch* patches, const C
     return false;
 }
 
+// Whether a loop of the subregion other than `loop` (0 the outline, h the hole h) has the
+// point as a corner: loops that touch there. A connector from such a point would run along the
+// other loop or leave a piece of no width; the point itself joins them.
+bool touching_point(int point, const Patch& pt, int loop, const Curve* curves)
+{
+    for (int l = 0; l <= pt.num_holes; ++l) {
+        if (l == loop)
+            continue;
+        const int n = l == 0 ? pt.num_curves : pt.holes[l].num_curves;
+        const int32_t* ids = l == 0 ? pt.curves_id : pt.holes[l].curves_id;
+        for (int k = 1; k <= n; ++k)
+            if (corner_point(curves, ids[k]) == point)
+                return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int build_possible_connectors(const Point* new_points, int patch, int num_patches, Patch* patches, int hole,
@@ -48,7 +65,7 @@ int build_possible_connectors(const Point* new_points, int patch, int num_patche
         }
         const int km1 = k == 1 ? nh : k - 1;
         const int ih = corner_point(curves, id);
-        if (ends_a_tree_curve(ih, num_patches, patches, curves))
+        if (ends_a_tree_curve(ih, num_patches, patches, curves) || touching_point(ih, pt, hole, curves))
             continue;
         const int ih_next = point_after_corner(curves, id);
         const int ih_prev = point_before_end(curves, h.curves_id[km1]);
@@ -57,6 +74,8 @@ int build_possible_connectors(const Point* new_points, int patch, int num_patche
             const int idb = pt.curves_id[ib];
             const int ibm1 = ib == 1 ? nb : ib - 1;
             const int b = corner_point(curves, idb);
+            if (touching_point(b, pt, 0, curves))
+                continue;
             const int b_next = point_after_corner(curves, idb);
             const int b_prev = point_before_end(curves, pt.curves_id[ibm1]);
             const Vec3 B = Vec3::of(new_points[b]);

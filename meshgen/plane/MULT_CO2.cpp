@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "meshgen/library_state.h"
@@ -128,6 +129,67 @@ bool walk_outer(const Patch& pt, int from, int to, int limit, std::vector<int>& 
     return true;
 }
 
+// The holes and trees saved from a subregion cut in two (hole `skip` left out) each to the half
+// that holds it.
+bool hand_out_holes_and_trees(Patch& pi, Patch& pp, const Hole* save_holes, int holes_before, int skip,
+                              Tree* save_trees, int trees_before, const Point* new_points, const Curve* curves)
+{
+    HoleRemovalState& state = hole_removal_state();
+    for (int h = 1; h <= holes_before; ++h) {
+        if (h == skip)
+            continue;
+        int inside_i = 0, inside_p = 0;
+        if (!PLANE_P4(pi, save_holes, h, new_points, curves, state.uv, &inside_i)) {
+            print_message("Error in MULT_CO2: unsuccessful return from PLANE_P4   (1)\n");
+            return false;
+        }
+        if (!PLANE_P4(pp, save_holes, h, new_points, curves, state.uv, &inside_p)) {
+            print_message("Error in MULT_CO2: unsuccessful return from PLANE_P4   (2)\n");
+            return false;
+        }
+        if (inside_i == inside_p) {
+            print_formatted("Error in MULT_CO2: for subregion %s hole %s: \ninside_i=%i inside_nPatch=%i\n", pi.name,
+                            save_holes[h].name, inside_i, inside_p);
+            if (inside_i == 0)
+                print_message("(test point belongs to neither of the new subregions)\n");
+            return false;
+        }
+        Patch& to = inside_i ? pi : pp;
+        to.holes[++to.num_holes] = save_holes[h];
+        print_formatted("%s inside %s\n", save_holes[h].name, pi.name);
+    }
+    for (int t = 1; t <= trees_before; ++t) {
+        int inside_i = 0, inside_p = 0;
+        if (!PLANE_PT(pi, save_trees, t, new_points, curves, state.uv, &inside_i)) {
+            print_message("Error in MULT_CO2: unsuccessful return from PLANE_PT   (1)\n");
+            return false;
+        }
+        if (!PLANE_PT(pp, save_trees, t, new_points, curves, state.uv, &inside_p)) {
+            print_message("Error in MULT_CO2: unsuccessful return from PLANE_PT   (2)\n");
+            return false;
+        }
+        if (inside_i && inside_p) {
+            print_message("Internal error(MULT_CO2): after PLANE_PT:\n both inside_i && inside_nPatch are TRUE (must be "
+                          "either or)\n");
+            return false;
+        }
+        if (!inside_i && !inside_p) {
+            print_formatted("Error in MULT_CO2: for subregion %s tree %s: \ninside_i=%i inside_nPatch=%i\n", pi.name,
+                            save_trees[t].name, inside_i, inside_p);
+            print_message("(test point belongs to neither of the new subregions)\n");
+            return false;
+        }
+        Patch& to = inside_i ? pi : pp;
+        if (++to.num_trees > MAX_TREES_PER_SUBREGION) {
+            print_formatted("Increase MAX_TREES_PER_SUBREGION(currently=%i)\n", MAX_TREES_PER_SUBREGION);
+            return false;
+        }
+        to.trees[to.num_trees] = save_trees[t];
+        print_formatted("%s inside %s\n", save_trees[t].name, pi.name);
+    }
+    return true;
+}
+
 }  // namespace
 
 int divide_PLANE_to_two_parts(int i, int j, const Hole* save_holes, Tree* save_trees, int* /*num_points*/,
@@ -157,8 +219,11 @@ int divide_PLANE_to_two_parts(int i, int j, const Hole* save_holes, Tree* save_t
     char name[32];
     std::snprintf(name, sizeof name, "Rpa%05i", p % 100000);
     start_split_piece(pp, pi, p, name);
-    if (std::fabs(pp.plane[0]) < SQRT_EPSILON && std::fabs(pp.plane[1]) < SQRT_EPSILON &&
-        std::fabs(pp.plane[2]) < SQRT_EPSILON) {
+    // The coefficients are the cross product of two of the outline's chords: a plane of no
+    // normal is judged against the model's size squared, so that a part drawn a thousand times
+    // smaller (in km) is still a plane.
+    const double no_normal = SQRT_EPSILON * model_length(1) * model_length(1);
+    if (std::fabs(pp.plane[0]) < no_normal && std::fabs(pp.plane[1]) < no_normal && std::fabs(pp.plane[2]) < no_normal) {
         print_formatted("Error in MULT_CO2 input: (a,b,c)=(%g,%g,%g)\n", pp.plane[0], pp.plane[1], pp.plane[2]);
         return 0;
     }
@@ -198,57 +263,62 @@ int divide_PLANE_to_two_parts(int i, int j, const Hole* save_holes, Tree* save_t
     pi.num_holes = pi.num_trees = 0;
     pp.num_holes = pp.num_trees = 0;
 
-    for (int h = 1; h <= holes_before; ++h) {
-        if (h == j)
+    if (!hand_out_holes_and_trees(pi, pp, save_holes, holes_before, j, save_trees, trees_before, new_points, curves))
+        return 0;
+    return 1;
+}
+
+int split_at_pinch_points(int patch, const Point* new_points, int* num_patches, Patch* patches, const Curve* curves)
+{
+    HoleRemovalState& state = hole_removal_state();
+    for (std::vector<int> todo {patch}; !todo.empty();) {
+        const int i = todo.back();
+        todo.pop_back();
+        Patch& pi = patches[i];
+        if (pi.num_edges != 1)
             continue;
-        int inside_i = 0, inside_p = 0;
-        if (!PLANE_P4(pi, save_holes, h, new_points, curves, state.uv, &inside_i)) {
-            print_message("Error in MULT_CO2: unsuccessful return from PLANE_P4   (1)\n");
+        // The first point the boundary passes a second time, by the curves' corners.
+        int first = 0, second = 0;
+        std::unordered_map<int, int> seen;
+        for (int k = 1; k <= pi.num_curves && second == 0; ++k) {
+            const auto [at, added] = seen.emplace(corner_point(curves, pi.curves_id[k]), k);
+            if (!added)
+                first = at->second, second = k;
+        }
+        if (second == 0)
+            continue;
+        if (*num_patches + 1 > MAX_SUBREGIONS) {
+            print_formatted("Increase MAX_SUBREGIONS (currently=%i)\n   (subregion %s split where its boundary touches "
+                            "itself)\n",
+                            MAX_SUBREGIONS, pi.name);
             return 0;
         }
-        if (!PLANE_P4(pp, save_holes, h, new_points, curves, state.uv, &inside_p)) {
-            print_message("Error in MULT_CO2: unsuccessful return from PLANE_P4   (2)\n");
+        const int p = ++*num_patches;
+        Patch& pp = patches[p];
+        char name[32];
+        std::snprintf(name, sizeof name, "Rpa%05i", p % 100000);
+        start_split_piece(pp, pi, p, name);
+        std::vector<int> loop, rest;
+        for (int k = 1; k <= pi.num_curves; ++k)
+            (k >= first && k < second ? loop : rest).push_back(pi.curves_id[k]);
+        std::rotate(rest.begin(), rest.begin() + (first - 1), rest.end());
+        const std::vector<Hole> holes(pi.holes, pi.holes + pi.num_holes + 1);
+        const int num_holes = pi.num_holes, num_trees = pi.num_trees;
+        Tree* trees = state.trees();
+        for (int t = 1; t <= num_trees; ++t)
+            trees[t] = pi.trees[t];
+        Patch& spare = state.spare();
+        spare = pi;
+        if (!set_boundary(pp, loop, curves) || !set_boundary(spare, rest, curves))
             return 0;
-        }
-        if (inside_i == inside_p) {
-            print_formatted("Error in MULT_CO2: for subregion %s hole %s: \ninside_i=%i inside_nPatch=%i\n", pi.name,
-                            save_holes[h].name, inside_i, inside_p);
-            if (inside_i == 0)
-                print_message("(test point belongs to neither of the new subregions)\n");
+        pi = spare;
+        pi.num_holes = pi.num_trees = 0;
+        print_formatted(" Subregion %s touches itself at point %s: cut there into %s and %s.\n", pi.name,
+                        new_points[corner_point(curves, loop.front())].name, pi.name, pp.name);
+        if (!hand_out_holes_and_trees(pi, pp, holes.data(), num_holes, 0, trees, num_trees, new_points, curves))
             return 0;
-        }
-        Patch& to = inside_i ? pi : pp;
-        to.holes[++to.num_holes] = save_holes[h];
-        print_formatted("%s inside %s\n", save_holes[h].name, pi.name);
-    }
-    for (int t = 1; t <= trees_before; ++t) {
-        int inside_i = 0, inside_p = 0;
-        if (!PLANE_PT(pi, save_trees, t, new_points, curves, state.uv, &inside_i)) {
-            print_message("Error in MULT_CO2: unsuccessful return from PLANE_PT   (1)\n");
-            return 0;
-        }
-        if (!PLANE_PT(pp, save_trees, t, new_points, curves, state.uv, &inside_p)) {
-            print_message("Error in MULT_CO2: unsuccessful return from PLANE_PT   (2)\n");
-            return 0;
-        }
-        if (inside_i && inside_p) {
-            print_message("Internal error(MULT_CO2): after PLANE_PT:\n both inside_i && inside_nPatch are TRUE (must be "
-                          "either or)\n");
-            return 0;
-        }
-        if (!inside_i && !inside_p) {
-            print_formatted("Error in MULT_CO2: for subregion %s tree %s: \ninside_i=%i inside_nPatch=%i\n", pi.name,
-                            save_trees[t].name, inside_i, inside_p);
-            print_message("(test point belongs to neither of the new subregions)\n");
-            return 0;
-        }
-        Patch& to = inside_i ? pi : pp;
-        if (++to.num_trees > MAX_TREES_PER_SUBREGION) {
-            print_formatted("Increase MAX_TREES_PER_SUBREGION(currently=%i)\n", MAX_TREES_PER_SUBREGION);
-            return 0;
-        }
-        to.trees[to.num_trees] = save_trees[t];
-        print_formatted("%s inside %s\n", save_trees[t].name, pi.name);
+        todo.push_back(i);
+        todo.push_back(p);
     }
     return 1;
 }

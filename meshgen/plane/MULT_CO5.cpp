@@ -118,6 +118,34 @@ int cut_straight_curve(int curve, int cut_above, int steps, const char* point_pa
     return 1;
 }
 
+namespace {
+
+// An outline that its cuts would give more pieces than it may hold: which side, at what step, and
+// the limit, with what to change.
+void report_too_many_pieces(const Patch& patch, int curve, const Curve* curves, int piece)
+{
+    const Curve& c = curves[std::abs(curve)];
+    double length = 0;
+    for (int k = 1; k <= patch.num_curves; ++k) {
+        const Curve& other = curves[std::abs(patch.curves_id[k])];
+        if (std::strncmp(other.name_original, c.name_original, sizeof other.name_original) == 0)
+            length += other.length;
+    }
+    const char* subregion = patch.name_original[0] != '\0' ? patch.name_original : patch.name;
+    print_formatted(" Side %s of subregion %s, %.6g long at step %.6g (%.0f steps), is cut every %i steps for its "
+                    "holes: its outline would hold more than %i curves (MAX_CURVES_PER_EDGE %i on each of %i edges).\n",
+                    c.name_original, subregion, length, c.step, c.step > 0 ? length / c.step : 0.0, piece,
+                    MAX_CURVES_PER_SUBREGION, MAX_CURVES_PER_EDGE, MAX_EDGES_PER_SUBREGION);
+    char advice[400];
+    std::snprintf(advice, sizeof advice,
+                  "\nSide %s of subregion %s has too many steps (%.0f at step %.6g) for the outline of a subregion with "
+                  "holes. Make its step larger, or split the side and the subregion into shorter ones.\n",
+                  c.name_original, subregion, c.step > 0 ? length / c.step : 0.0, c.step);
+    set_failure_advice(advice);
+}
+
+}  // namespace
+
 int divide_line_to_2_on_MC_boundary(int patch, int curve, int* num_points, Point* points, int* num_curves,
                                     Curve* curves, int num_patches, Patch* patches, int boundary, int* divided)
 {
@@ -132,8 +160,11 @@ int divide_line_to_2_on_MC_boundary(int patch, int curve, int* num_points, Point
             *divided = 0;
         return 1;
     }
-    if (!append_piece_to_boundary(patches[patch], boundary, curve, *num_curves, curves))
+    if (!append_piece_to_boundary(patches[patch], boundary, curve, *num_curves, curves)) {
+        if (boundary == 0)
+            report_too_many_pieces(patches[patch], curve, curves, piece);
         return 0;
+    }
     insert_split_curve_into_patches(curve, num_curves, curves, patch, num_patches, patches);
     *divided = 1;
     return 1;

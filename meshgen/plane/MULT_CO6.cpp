@@ -32,7 +32,7 @@ bool angle_about(const Vec3& C, const Vec3& A, const Vec3& X, const Vec3& n, dou
         *out = PI;
         return true;
     }
-    double g = anglexyz(0, 0, 0, w.x, w.y, w.z, n.x, n.y, n.z);
+    double g = angle_between(w.x, w.y, w.z, n.x, n.y, n.z);
     if (std::fabs(g - PI) <= 5.0 * PI / 180.0)
         ang = TWO_PI - ang;
     *out = ang;

@@ -135,6 +135,10 @@ HoleStep remove_hole(int i, int j, int* num_points, Point* new_points, int* num_
     }
     *num_points = pair.num_points_after;
     *num_curves = C + 2;
+    const int other = *num_patches;
+    if (!split_at_pinch_points(i, new_points, num_patches, patches, curves) ||
+        !split_at_pinch_points(other, new_points, num_patches, patches, curves))
+        return HoleStep::failed;
     return HoleStep::split;
 }
 

@@ -217,6 +217,10 @@ int finalize_connector_candidates(int* num_division_candidates, int num_points, 
 int divide_PLANE_to_two_parts(int patch, int hole, const Hole* save_holes, Tree* save_trees, int* num_points,
                               Point* new_points, int* num_patches, Patch* patches, const Curve* curves, int km1_1,
                               int k1, int c1, int c2, int km1_2, int k2, int ib1, int ib2);
+// A one-edged piece whose boundary passes twice through one point (a hole that touched the
+// outline, or another hole, there) is two loops joined at that point: each becomes a subregion of
+// its own, the piece's holes and trees going to the one that holds them; again until none does.
+int split_at_pinch_points(int patch, const Point* new_points, int* num_patches, Patch* patches, const Curve* curves);
 int PLANE_P4(const Patch& patch, const Hole* save_holes, int hole, const Point* new_points, const Curve* curves,
              std::vector<PointUV>& uv, int* inside);
 int PLANE_PT(const Patch& patch, const Tree* save_trees, int tree, const Point* new_points, const Curve* curves,

@@ -112,7 +112,7 @@ int parameterize_plane_patch(Patch& patch, int num_new_points, Point* new_points
             print_formatted("The cross-product=%g < ZERO_CROSS_PRODUCT_RECOGNITION_TOL(=%g):\n", lq,
                             ZERO_CROSS_PRODUCT_RECOGNITION_TOL);
         } else {
-            double g = anglexyz(0, 0, 0, q.x, q.y, q.z, a, b, c);
+            double g = angle_between(q.x, q.y, q.z, a, b, c);
             if (!(g <= PINT_PLANE_ANGLE || std::fabs(g - PI) <= PINT_PLANE_ANGLE))
                 continue;
         }

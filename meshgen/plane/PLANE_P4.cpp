@@ -1,6 +1,7 @@
 // PLANE_P4: whether a hole of a subregion just split lies inside one of the two halves, tested
 // in the half's own plane frame.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -50,7 +51,7 @@ PlaneVerdict locate_in_plane_patch(const Patch& pt, const Point* new_points, int
         print_formatted("point[iph=%i]=%s ", test_point, new_points[test_point].name);
         print_message("already belongs to the OU-axis\n");
     } else {
-        double g = anglexyz(0, 0, 0, q.x, q.y, q.z, normal.x, normal.y, normal.z);
+        double g = angle_between(q.x, q.y, q.z, normal.x, normal.y, normal.z);
         if (!(g <= OFF_PLANE_ANGLE || std::fabs(g - PI) <= OFF_PLANE_ANGLE)) {
             print_formatted("Input error: %s %s doesn't belong \nto the same plane as subregion %s\n",
                             tree ? "tree" : "hole", what_name, pt.name);
@@ -102,8 +103,13 @@ int PLANE_P4(const Patch& patch, const Hole* save_holes, int hole, const Point* 
              std::vector<PointUV>& uv, int* inside)
 {
     const Hole& h = save_holes[hole];
-    const Curve& first = curves[std::abs(h.curves_id[1])];
-    const int ip = first.nodes_id[1];
+    // The test point: the first point of the hole's first curve, unless the subregion's own
+    // boundary passes through it (a hole that touches the outline or another hole there shares
+    // that point): then the first point of the next curve that it does not.
+    int ip = curves[std::abs(h.curves_id[1])].nodes_id[1];
+    const int32_t* boundary_end = patch.points_id + patch.num_points + 1;
+    for (int k = 1; k <= h.num_curves && std::find(patch.points_id + 1, boundary_end, ip) != boundary_end; ++k)
+        ip = corner_point(curves, h.curves_id[k]);
     double u = 0, v = 0;
     PlaneVerdict verdict = locate_in_plane_patch(patch, new_points, ip, uv, false, h.name, &u, &v);
     if (verdict == PlaneVerdict::undecided)

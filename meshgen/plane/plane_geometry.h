@@ -2,6 +2,7 @@
 // The steps that both plane recognitions share: three well spread chain points, the plane
 // through them, the planarity test of a point and the orientation of the normal.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -110,12 +111,14 @@ inline bool store_unit_plane(const Vec3& A, const Vec3& B, const Vec3& C, Patch&
     return true;
 }
 
-// Distance from the unit-normal plane, relative to the distance from the origin beyond about 1.
+// Distance from the unit-normal plane, relative to the distance from the origin beyond about 1,
+// but never to more than the model's own size: at a site's coordinates (1e5 to 1e6) the distance
+// alone would take a sphere of a metre for a plane.
 inline double plane_deviation(const double abcd[4], const Point& p)
 {
     double e = std::fabs(abcd[0] * p.x + abcd[1] * p.y + abcd[2] * p.z - abcd[3]);
     double r = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
-    return r >= 1.0 - 2.0 * SQRT_EPSILON ? e / r : e;
+    return r >= 1.0 - 2.0 * SQRT_EPSILON ? e / std::min(r, std::max(model_extent, 1.0)) : e;
 }
 inline bool off_plane(const double abcd[4], const Point& p)
 {
@@ -169,7 +172,7 @@ bool orient_normal(int n, At at, const SpreadPoints& sp, double mean_segment, do
     bool between = sp.a < sp.b ? (sp.a < id && id < sp.b) : (id > sp.a || id < sp.b);
     if (between)
         w = w * -1.0;
-    double gamma = anglexyz(0, 0, 0, abcd[0], abcd[1], abcd[2], w.x, w.y, w.z);
+    double gamma = angle_between(abcd[0], abcd[1], abcd[2], w.x, w.y, w.z);
     if (std::fabs(gamma) > 0.01 && std::fabs(gamma - PI) > 0.01) {
         print_message(angle_heading);
         print_formatted("angle_unit_cross=%6.2lf - must be either 0. or 180. degrees.\n", gamma * 180.0 / PI);

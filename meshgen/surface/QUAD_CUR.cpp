@@ -194,7 +194,10 @@ int PatchRun::run()
     const int parameterized = parameterize((N13 - 1) * (N24 - 1), call.new_points, N13 * N24, trf_coords.data(),
                                            trf_coordsUV.data(), patch, pointsUV.data());
     print_message(" ...parameterize() completed.\n");
-    if (std::fabs(pointsUV[2].v) > 1e-12) {
+    // (u,v) are fractions of the surface's sides, reckoned from coordinates: their round-off
+    // grows with the model's place.
+    const double zero_uv = 1e-12 * place_factor(), edge_uv = 1e-10 * place_factor();
+    if (std::fabs(pointsUV[2].v) > zero_uv) {
         print_message(" In mechPatch():\n");
         print_formatted("    after parameterize():  pointsUV[%i].v =%g \n    whereas it must be 0.0  : "
                         "parameterization incorrect.\n",
@@ -203,7 +206,7 @@ int PatchRun::run()
     }
     for (int i = 1; i <= n; ++i) {
         const double u = pointsUV[static_cast<size_t>(i)].u, v = pointsUV[static_cast<size_t>(i)].v;
-        if (std::fabs(u) < 1e-10 || std::fabs(u - 1) < 1e-10 || std::fabs(v) < 1e-10 || std::fabs(v - 1) < 1e-10)
+        if (std::fabs(u) < edge_uv || std::fabs(u - 1) < edge_uv || std::fabs(v) < edge_uv || std::fabs(v - 1) < edge_uv)
             continue;
         print_message(" Internal error in QUAD_CUR : parameterization unsuccessful.\n\n");
         print_message(" Points UV:\n");

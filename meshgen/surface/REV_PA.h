@@ -26,8 +26,8 @@ struct EdgeData {
 
 // What the REV and REV2 twins of the arc and edge routines do apart: tolerances and texts.
 struct RevolutionTwin {
-    double plane_tolerance;
-    double radius_tolerance;
+    double plane_tolerance;   // the sine of the angle at the arc's first point: points in line
+    double radius_tolerance;  // of the model's size
     const char* plane_failure;     // %g anorm
     const char* init_failure;      // %i ierr
     const char* crout1_failure;    // %i ierr

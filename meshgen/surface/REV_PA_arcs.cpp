@@ -262,13 +262,18 @@ int geometric_parameters_of_arc(const RevolutionTwin& twin, const Curve& curve, 
     const Point& p2 = placed(curve, n / 2 + 1, new_points);
     const Point& p3 = placed(curve, n, new_points);
     const double x1 = p1.x, y1 = p1.y, z1 = p1.z, x2 = p2.x, y2 = p2.y, z2 = p2.z, x3 = p3.x, y3 = p3.y, z3 = p3.z;
-    double A = y1 * (z2 - z3) - y2 * (z1 - z3) + y3 * (z1 - z2);
-    double B = -(x1 * (z2 - z3) - x2 * (z1 - z3) + x3 * (z1 - z2));
-    double C = x1 * (y2 - y3) - x2 * (y1 - y3) + x3 * (y1 - y2);
-    double D = x1 * (y2 * z3 - z2 * y3) - x2 * (y1 * z3 - z1 * y3) + x3 * (y1 * z2 - z1 * y2);
+    // The normal from the chords at the first point: products of the coordinates themselves
+    // cancel far from the origin. Points in line by the sine of the angle there, whatever the
+    // unit.
+    const double a[3] = {x2 - x1, y2 - y1, z2 - z1}, b[3] = {x3 - x1, y3 - y1, z3 - z1};
+    double A = a[1] * b[2] - a[2] * b[1];
+    double B = a[2] * b[0] - a[0] * b[2];
+    double C = a[0] * b[1] - a[1] * b[0];
+    double D = A * x1 + B * y1 + C * z1;
     out->A = A, out->B = B, out->C = C, out->D = D;
     const double anorm = std::sqrt(A * A + B * B + C * C);
-    if (anorm < twin.plane_tolerance) {
+    const double chords = std::sqrt((a[0] * a[0] + a[1] * a[1] + a[2] * a[2]) * (b[0] * b[0] + b[1] * b[1] + b[2] * b[2]));
+    if (!(anorm > twin.plane_tolerance * chords)) {
         print_formatted(twin.plane_failure, anorm);
         print_formatted(" Probable reason: points of arc curve %s inlined.\n", curve.name);
         return 0;
@@ -308,7 +313,7 @@ int geometric_parameters_of_arc(const RevolutionTwin& twin, const Curve& curve, 
     out->Yc = y1 + crout_rhs[2];
     out->Zc = z1 + crout_rhs[3];
     out->radius = distance3(x1, y1, z1, out->Xc, out->Yc, out->Zc);
-    if (out->radius < twin.radius_tolerance) {
+    if (out->radius < model_length(twin.radius_tolerance)) {
         print_formatted(" Arc ('C'-type) curve %s:  radius=%g - too small.\n", curve.name, out->radius);
         print_message(" Check input data.\n");
         return 0;

@@ -60,8 +60,11 @@ int try_quad(int N13, const GridPoint* trf, const PointUV* uv, int h, int m, dou
         }
         const double lo = std::min({b1, b2, b3}), hi = std::max({b1, b2, b3});
         if (lo >= -1e-5 && hi <= 1.00001) {
+            // From the first corner by the other two weights: the weights sum to one whatever
+            // the rounding of the first, so a grid far from the origin loses nothing to it.
             auto mix = [&](double GridPoint::*f) {
-                double r = b1 * trf[c[0]].*f + b2 * trf[c[1]].*f + b3 * trf[c[2]].*f;
+                const double o = trf[c[0]].*f;
+                double r = o + b2 * (trf[c[1]].*f - o) + b3 * (trf[c[2]].*f - o);
                 return std::fabs(r) < 1e-12 ? 0.0 : r;
             };
             *x = mix(&GridPoint::x), *y = mix(&GridPoint::y), *z = mix(&GridPoint::z);

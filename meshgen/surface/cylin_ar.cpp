@@ -201,7 +201,7 @@ int find_cylinder_arcs(const Patch& patch, int n, const Point* new_points, const
         const double d2[3] = {second->x - C[0], second->y - C[1], second->z - C[2]};
         const double w[3] = {d1[1] * d2[2] - d1[2] * d2[1], d1[2] * d2[0] - d1[0] * d2[2],
                              d1[0] * d2[1] - d1[1] * d2[0]};
-        const double angle = anglexyz(0, 0, 0, w[0], w[1], w[2], a[0], a[1], a[2]);
+        const double angle = angle_between(w[0], w[1], w[2], a[0], a[1], a[2]);
         if (!(angle < 0.05 || std::fabs(angle - M_PI) < 0.05))
             continue;
         if (static_cast<int>(arcs.size()) >= MAX_CYLINDER_ARCS) {

@@ -269,7 +269,7 @@ struct AtV {
 AtV interpolate(const std::vector<BoundarySample>& t, int k, double v)
 {
     const BoundarySample &a = t[static_cast<size_t>(k)], &b = t[static_cast<size_t>(k + 1)];
-    const double lambda = std::fabs(b.v - a.v) <= 1e-10 ? 0.5 : (v - a.v) / (b.v - a.v);
+    const double lambda = std::fabs(b.v - a.v) <= model_length(1e-10) ? 0.5 : (v - a.v) / (b.v - a.v);
     AtV r;
     r.theta = a.theta + lambda * (b.theta - a.theta);
     r.u = a.u + lambda * (b.u - a.u);
@@ -297,14 +297,16 @@ struct BoundaryRecords {
     {
         std::sort(by_v.begin(), by_v.end(), [](const Entry& a, const Entry& b) { return a.v < b.v; });
     }
-    // The first record in search order within 1e-10 of (u, v); nullptr when none.
+    // The first record in search order within 1e-10 of the model's size of (u, v), both lengths;
+    // nullptr when none.
     const BoundarySample* find(double u, double v) const
     {
+        const double near = model_length(1e-10);
         auto it =
-            std::lower_bound(by_v.begin(), by_v.end(), v - 1e-10, [](const Entry& e, double x) { return e.v < x; });
+            std::lower_bound(by_v.begin(), by_v.end(), v - near, [](const Entry& e, double x) { return e.v < x; });
         const Entry* best = nullptr;
-        for (; it != by_v.end() && it->v <= v + 1e-10; ++it)
-            if (std::fabs(v - it->v) < 1e-10 && std::fabs(u - it->s->u) < 1e-10 && (!best || it->order < best->order))
+        for (; it != by_v.end() && it->v <= v + near; ++it)
+            if (std::fabs(v - it->v) < near && std::fabs(u - it->s->u) < near && (!best || it->order < best->order))
                 best = &*it;
         return best ? best->s : nullptr;
     }
@@ -494,7 +496,7 @@ int deparameterize_REV2_mesh(int nn, const QuadGenNode* nodes, Point* nodes3d, c
         p.u = node.u;
         p.v = node.v;
         for (double* c : {&p.x, &p.y, &p.z})
-            if (std::fabs(*c) < 1e-12)
+            if (std::fabs(*c) < model_length(1e-12))
                 *c = 0;
     }
     return 1;

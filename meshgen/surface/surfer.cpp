@@ -44,7 +44,7 @@ void relative_lengths(int n, const GridPoint* p, double* s)
     s[1] = 0;
     for (int i = 1; i < n; ++i)
         s[i + 1] = s[i] + dist(p[i + 1], p[i]);
-    if (s[n] > 1e-9) {
+    if (s[n] > model_length(1e-9)) {
         const double total = s[n];
         for (int i = 1; i <= n; ++i)
             s[i] /= total;
@@ -152,12 +152,12 @@ void computeGridArcLengthCoords(int N13, int N24, const GridPoint* trf_coords, P
     for (int o = 1; o <= N24; ++o) {
         const double last = uv[idx(N13, o)].u;
         for (int t = 1; t <= N13; ++t)
-            uv[idx(t, o)].u = last > 1e-7 ? uv[idx(t, o)].u / last : 0.5;
+            uv[idx(t, o)].u = last > model_length(1e-7) ? uv[idx(t, o)].u / last : 0.5;
     }
     for (int t = 1; t <= N13; ++t) {
         const double last = uv[idx(t, N24)].v;
         for (int o = 1; o <= N24; ++o)
-            uv[idx(t, o)].v = last > 1e-7 ? uv[idx(t, o)].v / last : 0.5;
+            uv[idx(t, o)].v = last > model_length(1e-7) ? uv[idx(t, o)].v / last : 0.5;
     }
 }
 

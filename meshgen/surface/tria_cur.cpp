@@ -184,9 +184,12 @@ int Project_2D_mesh_on_the_triangular_patch(int num_nodes, const QuadGenNode* no
         const QuadGenNode& node = nodes[i];
         if (node.kind != QG_NODE_INTERIOR)
             continue;
-        if (std::fabs(D) <= 1e-8) {
+        // Twice the area against the product of two sides: the sine of the angle at B, whatever
+        // the unit.
+        const double sides = std::hypot(A[0] - B[0], A[1] - B[1]) * std::hypot(C[0] - B[0], C[1] - B[1]);
+        if (!(std::fabs(D) > 1e-8 * sides)) {
             print_formatted(" In barycentric()  (file tria_cur):\n a triangle has too small area: %g <= 1e-8\n",
-                            std::fabs(D));
+                            std::fabs(D) / sides);
             print_message(" Check the input data.\n");
             return 0;
         }

@@ -71,7 +71,7 @@ int testPointProjectionOnCell(double x, double y, double z, int num_cells, const
                 }
                 const double cx = (A.x + B.x + C.x) / 3, cy = (A.y + B.y + C.y) / 3, cz = (A.z + B.z + C.z) / 3;
                 double num = (cx - x) * n[0] + (cy - y) * n[1] + (cz - z) * n[2];
-                if (std::fabs(num) < model_length(1e-12))
+                if (std::fabs(num) < place_length(1e-12))
                     num = 0;
                 const double t_coef = num / coef_A;
                 const double f[3] = {x + t_coef * av_edge * n[0], y + t_coef * av_edge * n[1],
@@ -105,10 +105,11 @@ int testPointProjectionOnCell(double x, double y, double z, int num_cells, const
                     return 0;
                 if (std::max({b[0], b[1], b[2]}) > 1 + tol || std::min({b[0], b[1], b[2]}) < -tol)
                     continue;
-                if (run == 1 && std::fabs(t_coef) > ZERO_TOL) {
+                // The foot's distance over the edge: its round-off grows with the model's place.
+                if (run == 1 && std::fabs(t_coef) > ZERO_TOL * place_factor()) {
                     print_formatted(" In testPointProjectionOnCell() during the 1-st run: fabs(t_coef)=%g > "
                                     "ZERO_TOL=%g:\n this projection to be ignored.\n",
-                                    std::fabs(t_coef), ZERO_TOL);
+                                    std::fabs(t_coef), ZERO_TOL * place_factor());
                     continue;
                 }
                 if (++st.nTrias_adjacent > n_3_max_arrays_size) {
@@ -149,7 +150,7 @@ int testPointProjectionOnCell(double x, double y, double z, int num_cells, const
                 }
         }
         const double d1 = st.found[1].distance;
-        if (nf >= 2 && d1 >= 1e-10) {
+        if (nf >= 2 && d1 >= place_length(1e-10)) {
             const double d2 = st.found[2].distance;
             if (std::fabs(d1 - d2) < 0.2 * (d1 + d2) / 2) {
                 int v[2][3];

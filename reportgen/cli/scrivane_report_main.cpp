@@ -8,12 +8,11 @@
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/CpqStructFile.h"
 #include "libs/zelTools/pqException.h"
-#include "libs/zelTools/pqSafeFile.h"
+#include "libs/zelTools/pqReadFile.h"
 #include "reportgen/ReportGenerator.h"
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -82,18 +81,12 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     DialogHost::UseBatchHost();
     try {
-        // Asked before opening: opening a FIFO would wait for a writer that never comes.
-        std::string why;
-        if (!pqIsReadableFile(modelPath, &why)) {
-            std::cerr << "scrivane_report: cannot open " << modelPath << ": " << why << '\n';
+        pqInputFile file(modelPath);
+        if (!file.IsOpen()) {
+            std::cerr << "scrivane_report: cannot open " << modelPath << ": " << file.Error() << '\n';
             return 1;
         }
-        std::ifstream file(modelPath);
-        if (!file) {
-            std::cerr << "scrivane_report: cannot open " << modelPath << '\n';
-            return 1;
-        }
-        std::istringstream in(ReadModelFileText(file));
+        std::istringstream in(ReadModelFileText(file.Stream()));
         CpqStruct model;
         pqModelFileExtras extras;
         model.ModelBasePath = BasePathOf(modelPath);

@@ -65,9 +65,14 @@ TEST(DocErrors, PicturesMissingNotPngOrTruncated)
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::ofstream(folder + "/cut.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     std::ofstream(folder + "/text.png") << "not a picture";
+    fs::remove(folder + "/pipe.png");
+    ASSERT_EQ(mkfifo((folder + "/pipe.png").c_str(), 0600), 0);
     struct Case {
         std::string file, reason;
-    } cases[] = {{"absent.png", "cannot be opened"}, {"text.png", "not a PNG"}, {"cut.png", "truncated"}};
+    } cases[] = {{"absent.png", "cannot be opened"},
+                 {"text.png", "not a PNG"},
+                 {"cut.png", "truncated"},
+                 {"pipe.png", "not a regular file"}};
     for (const Case& c : cases) {
         std::string e = ErrorOf([&] { b.InsertImage(folder + "/" + c.file); });
         EXPECT_NE(e.find(c.file), std::string::npos) << e;

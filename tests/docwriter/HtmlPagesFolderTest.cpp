@@ -1,6 +1,8 @@
 // The pages folder of a book as the report file itself is treated: a link another user planted
-// in a shared sticky folder is never followed, the user's own link is written through and stays,
-// the folder is no more open than the model, and what a killed save left is removed by the next.
+// in a shared sticky folder is never followed, nor is a folder another user made there written
+// into, the user's own link is written through and stays, the folder is no more open than the
+// model, and what a killed save left is removed by the next. The pictures beside the book are
+// saved as the report file is.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,6 +141,138 @@ TEST_F(HtmlPagesFolder, ALinkPlantedByAnotherUserIsNotFollowedAndTheUsersOwnStay
             EXPECT_EQ(Names(shared), (std::set<std::string> {"m.htm", "m_pages"})) << "nothing left over";
         }
     }
+}
+
+// A folder m_pages that another user made in a shared sticky folder (open to all, so that the
+// pages would land where they read and replace them) is refused before anything is written,
+// for a book and for one page (which would remove the page files there); the writer's own
+// folder, the sticky folder owner's, and another user's in a folder without the sticky bit
+// take the pages.
+TEST_F(HtmlPagesFolder, AFolderAnotherUserMadeInASharedFolderIsRefused)
+{
+    if (!trelvo::test::RunsAsRoot())
+        GTEST_SKIP() << "only root can make folders of other users";
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t pagesOwner;
+        bool refused;
+    } cases[] = {
+        {"another user's folder in a shared sticky folder", 01777, 0, 4242, true},
+        {"the writer's own folder there", 01777, 0, 0, false},
+        {"the sticky folder owner's", 01777, 4343, 4343, false},
+        {"another user's folder in a folder without the sticky bit", 0777, 0, 4242, false},
+    };
+    const fs::path shared = dir / "shared";
+    const fs::path report = shared / "m.htm", pages = shared / "m_pages";
+    for (const Case& c : cases) {
+        for (const int rows : {3, 60}) {
+            SCOPED_TRACE(std::string(c.what) + ", rows " + std::to_string(rows));
+            fs::remove_all(shared);
+            fs::create_directories(pages);
+            std::ofstream(pages / "page2.htm") << "theirs";
+            ASSERT_EQ(::chmod(pages.c_str(), 0777), 0);
+            ASSERT_EQ(::chown(pages.c_str(), c.pagesOwner, c.pagesOwner), 0);
+            ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+            ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+            const std::string error = SaveReport(report, rows);
+            if (c.refused) {
+                EXPECT_NE(error.find("Cannot save the pages of " + report.string() + ": the folder " + pages.string()
+                                     + " belongs to user 4242"),
+                          std::string::npos)
+                    << error;
+                EXPECT_EQ(Names(shared), std::set<std::string> {"m_pages"}) << "nothing written";
+                EXPECT_EQ(Names(pages), std::set<std::string> {"page2.htm"});
+                EXPECT_EQ(Slurp(pages / "page2.htm"), "theirs");
+                continue;
+            }
+            EXPECT_EQ(error, "");
+            EXPECT_NE(Slurp(report).find("row 1<"), std::string::npos);
+            if (rows == 60) {
+                EXPECT_NE(Slurp(pages / "page2.htm").find("m - page 2"), std::string::npos);
+            }
+        }
+    }
+}
+
+// The pictures of a book, "m_1.png" ..., are saved as the report file is: written to temporaries
+// beside them, which take their names with the book; the user's own link is written through and
+// stays; a pipe or anything else that is no file of that name refuses the report, as do a link
+// another user planted in a shared sticky folder and (for a writer who may not keep them as
+// theirs) another user's picture; a refused report leaves every file as it was and no temporary.
+TEST_F(HtmlPagesFolder, PicturesAreSavedAsTheReportFileIs)
+{
+    const std::string first = dwtest::MakePng((dir / "one.png").string(), 30, 20);
+    const std::string second = dwtest::MakePng((dir / "two.png").string(), 20, 30);
+    const auto save = [&](const fs::path& folder) {
+        dw::Document doc;
+        try {
+            dw::DocumentBuilder b(doc);
+            b.Writeln("Pictures");
+            b.InsertImage(first);
+            b.InsertImage(second);
+            doc.Save((folder / "m.htm").string());
+        } catch (const dw::DocError& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    const auto leftovers = [](const fs::path& folder) {
+        std::set<std::string> names;
+        for (const std::string& name : Names(folder))
+            if (name[0] == '.')
+                names.insert(name);
+        return names;
+    };
+
+    const fs::path plain = dir / "plain";
+    fs::create_directories(plain / "elsewhere");
+    fs::create_symlink("elsewhere/mine.png", plain / "m_1.png");
+    ASSERT_EQ(save(plain), "");
+    EXPECT_TRUE(fs::is_symlink(plain / "m_1.png"));
+    EXPECT_EQ(Slurp(plain / "elsewhere" / "mine.png"), Slurp(first));
+    EXPECT_EQ(Slurp(plain / "m_2.png"), Slurp(second));
+    EXPECT_NE(Slurp(plain / "m.htm").find("<img src=\"m_2.png\""), std::string::npos);
+    EXPECT_EQ(leftovers(plain), std::set<std::string> {});
+
+    const fs::path piped = dir / "piped";
+    fs::create_directories(piped);
+    std::ofstream(piped / "m_1.png") << "earlier picture";
+    ASSERT_EQ(::mkfifo((piped / "m_2.png").c_str(), 0600), 0);
+    const std::string error = save(piped);
+    EXPECT_NE(error.find((piped / "m_2.png").string() + ": it is not a regular file"), std::string::npos) << error;
+    EXPECT_EQ(Names(piped), (std::set<std::string> {"m_1.png", "m_2.png"})) << "nothing written";
+    EXPECT_EQ(Slurp(piped / "m_1.png"), "earlier picture");
+    EXPECT_TRUE(fs::is_fifo(piped / "m_2.png"));
+
+    if (!trelvo::test::RunsAsRoot())
+        GTEST_SKIP() << "only root can make files of other users";
+    const fs::path shared = dir / "shared";
+    fs::create_directories(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    std::ofstream(dir / "notes.txt") << "mine";
+    fs::create_symlink(dir / "notes.txt", shared / "m_1.png");
+    ASSERT_EQ(::lchown((shared / "m_1.png").c_str(), 4242, 4242), 0);
+    const std::string planted = save(shared);
+    EXPECT_NE(planted.find("Cannot save through the link " + (shared / "m_1.png").string()), std::string::npos)
+        << planted;
+    EXPECT_EQ(Slurp(dir / "notes.txt"), "mine");
+    EXPECT_EQ(Names(shared), std::set<std::string> {"m_1.png"}) << "nothing written";
+
+    // A user of the shared folder, not root, meets another user's picture there.
+    fs::remove(shared / "m_1.png");
+    std::ofstream(shared / "m_2.png") << "theirs";
+    ASSERT_EQ(::chown((shared / "m_2.png").c_str(), 4242, 4242), 0);
+    const trelvo::test::OtherUserRun run = trelvo::test::RunAsUser(4343, 4343, {}, [&](std::string& text) {
+        text = save(shared);
+        return 0;
+    });
+    EXPECT_NE(run.Text.find("Cannot save over " + (shared / "m_2.png").string() + ": it belongs to user 4242"),
+              std::string::npos)
+        << run.Text;
+    EXPECT_EQ(Slurp(shared / "m_2.png"), "theirs");
+    EXPECT_EQ(Names(shared), std::set<std::string> {"m_2.png"}) << "nothing written";
 }
 
 // The user's own link to a folder that is not there yet: the book's pages make it.

@@ -292,3 +292,21 @@ TEST(TableFit, RowsKeptTogetherMoveToTheNextPageAsOne)
     EXPECT_EQ(xml->Count("//w:tr[w:trPr/w:tblHeader]/w:tc/w:p[w:pPr/w:keepNext]"), 2);
     EXPECT_EQ(xml->Count("//w:tr[last()]//w:keepNext"), 0);
 }
+
+// Widths are measured at the font's own advances, not rounded to whole points: in Arial
+// (Liberation Sans, whose digit is 1139/2048 em, hyphen 682/2048 and full stop 569/2048) at 8 pt
+// a digit is 4.449 pt, not 4, and "-2666666.666667" 62.73 pt, not 57. A column fitted to the
+// rounded width was too narrow for the number in a word processor, which broke it after its
+// sign.
+TEST(TableFit, TextIsMeasuredAtTheFontsOwnAdvances)
+{
+    Document doc;
+    Font arial;
+    arial.name = "Arial";
+    arial.size = 8;
+    const std::uint32_t font = doc.fonts.Intern(arial);
+    TextShaper shaper(doc);
+    const double digit = 8.0 * 1139 / 2048, hyphen = 8.0 * 682 / 2048, stop = 8.0 * 569 / 2048;
+    EXPECT_NEAR(shaper.TextWidth("0", font), digit, 0.005);
+    EXPECT_NEAR(shaper.TextWidth("-2666666.666667", font), 13 * digit + hyphen + stop, 0.02);
+}

@@ -1,7 +1,9 @@
 // File > Append File through the document's routing: a second model written to a file, read
 // back into a scratch document and joined to the open one, with scripted dialogs.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -15,6 +17,7 @@
 #include "exchange/DxfCommands.h"
 #include "libs/zelFEM/CpqStructFile.h"
 #include "libs/zelTrelvoDlgs/AppendFileDialogs.h"
+#include "tests/support/ConsistentUnits.h"
 #include "tests/support/DocumentCommandFixture.h"
 #include "libs/zelFEM/StructBuilder.h"
 
@@ -145,6 +148,10 @@ protected:
     static void AddOneOfEach(CpqStruct& m)
     {
         m.Sections = {Labelled<pqSect>(1, "W1")};
+        AddCriteria(m);
+    }
+    static void AddCriteria(CpqStruct& m)
+    {
         m.Thicknesses = {Labelled<pqThick>(1, "T1")};
         m.BeamRcCriteria = {Labelled<pqBmRcCrit>(1, "B1")};
         m.ColumnRcCriteria = {Labelled<pqColRcCrit>(1, "C1")};
@@ -337,6 +344,218 @@ TEST_F(AppendFileCommand, AStartIdAtOrBelowTheLargestIsRefused)
     for (const auto& [kind, start, text] : rows) {
         EXPECT_FALSE(accepts(kind, start, &reason));
         EXPECT_EQ(reason, text);
+    }
+}
+
+// A model that already holds the largest node id: the file's nodes have no room, and a file
+// without bricks goes in beside a model whose bricks end at the largest id.
+TEST_F(AppendFileCommand, AModelAtTheLargestIdTakesOnlyKindsTheFileLacks)
+{
+    constexpr long long largest = std::numeric_limits<int32_t>::max();
+    auto accepts = [&](long long nodeFree, long long brickFree, CString* reason) {
+        CAppendFileDlg dialog;
+        dialog.FilePath = "stair.trv";
+        const long long firstFree[4] = {nodeFree, 2, 2, brickFree};
+        for (int k = 0; k < 4; ++k) {
+            dialog.FirstFreeIds[k] = firstFree[k];
+            dialog.StartIds[k] = static_cast<int>(std::min(firstFree[k], largest));
+        }
+        dialog.FileIdSpans = [](const CString&, long long (&spans)[CAppendFileDlg::KindCount]) {
+            spans[CAppendFileDlg::Node] = 3;  // nodes 1..4, member 1, Shell4 1, no brick
+            spans[CAppendFileDlg::Member] = spans[CAppendFileDlg::Shell4] = 0;
+            return true;
+        };
+        return dialog.OnAccept(reason);
+    };
+    CString reason;
+    EXPECT_TRUE(accepts(5, largest + 1, &reason)) << reason.str();
+    EXPECT_FALSE(accepts(largest + 1, 1, &reason));
+    EXPECT_EQ(reason, "The model's nodes go up to 2147483647, the largest id: no id is left for appended nodes.");
+}
+
+// A member of section W1 with J 2.43e-7 m^4 in the open model, and one in the file with J 4.86e-7:
+// the clash is named whatever the units of either; equal ones in different units are no clash.
+TEST_F(AppendFileCommand, ASectionClashIsNamedInEveryUnitSystem)
+{
+    struct Units {
+        const char* force;
+        const char* length;
+        double perNewton, perMetre;
+    };
+    const Units nm {"N", "m", 1, 1}, nmm {"N", "mm", 1, 1000}, lbin {"lb", "in", 0.2248089431, 39.37007874015748};
+    struct Row {
+        Units open, file;
+        double openJ, fileJ;  // m^4
+        bool clash;
+    };
+    const Row rows[] = {
+        {nm, nm, 2.43e-7, 4.86e-7, true},     {nmm, nmm, 2.43e-7, 4.86e-7, true}, {lbin, lbin, 2.43e-7, 4.86e-7, true},
+        {nm, nmm, 2.43e-7, 4.86e-7, true},    {nmm, lbin, 2.43e-7, 4.86e-7, true},
+        {nm, nmm, 2.43e-7, 2.43e-7, false},   {lbin, nm, 2.43e-7, 2.43e-7, false}, {nm, nm, 2.43e-7, 2.43e-7, false},
+    };
+    // A section of the given J (everything else fixed) in a model of the given units.
+    auto model = [](CpqStruct& m, const Units& u, double j) {
+        m.Units = trelvo::test::ConsistentUnits(u.force, u.length, "C");
+        ClearProperties(m);
+        const double l2 = u.perMetre * u.perMetre, stress = u.perNewton / l2;
+        pqMat steel = Labelled<pqMat>(1, "Steel");
+        steel.E = 2e11 * stress, steel.Density = 0, steel.fc = 3e7 * stress, steel.fy = steel.fys = 4e8 * stress;
+        m.Materials = {steel};
+        pqSect w = Labelled<pqSect>(1, "W1");
+        w.A = 0.005 * l2, w.Ax = w.Ay = 0.002 * l2, w.Ix = 8e-5 * l2 * l2, w.Iy = 1e-5 * l2 * l2, w.J = j * l2 * l2;
+        w.Width = 0.2 * u.perMetre, w.Depth = 0.4 * u.perMetre;
+        m.Sections = {w};
+        AddCriteria(m);
+        m.BeamRcCriteria[0].TopCover = m.BeamRcCriteria[0].BottomCover = 0.05 * u.perMetre;
+        StructBuilder b(m);
+        b.Node(1, 0, 0, 0);
+        b.Node(2, 3 * u.perMetre, 0, 0);
+        b.Beam(1, 1, 2);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.open.length) + " <- " + row.file.length + ", J " + std::to_string(row.fileJ));
+        Doc.DeleteContents();
+        model(Doc, row.open, row.openJ);
+        CpqStruct file;
+        model(file, row.file, row.fileJ);
+        {
+            std::ofstream out(FilePath);
+            pqModelFileExtras extras;
+            pqModelFileHooks hooks;
+            WriteModelFile(out, file, extras, hooks);
+        }
+        Settle();
+        Append({{"Loads", "0"}, {"Merge", "0"}});
+        const std::vector<std::string> clash = {
+            "The following sections in the input file have the same labels but different properties than those in "
+            "the current model:\n   W1\n\n"};
+        EXPECT_EQ(Messages(), row.clash ? clash : std::vector<std::string> {});
+        ASSERT_EQ(Doc.Beams.size(), 2u);
+        EXPECT_EQ(Doc.Beams[1].Sect, 1) << "the open model's W1";
+    }
+}
+
+// The example frame appended to itself: the dialog refuses a first id that would carry the
+// file's ids past the largest id (2147483647), kind by kind, and keeps the values to be mended;
+// a first id that ends exactly on it is taken.
+TEST_F(AppendFileCommand, StartIdsThatWouldPassTheLargestIdAreRefused)
+{
+    const std::string frame = std::string(TRELVO_SOURCE_DIR) + "/examples/frame3d.trv";
+    ASSERT_EQ(Doc.LoadModelForBatch(frame.c_str()), 1);
+    // One Shell4 and one brick besides, in a copy with two of each, ids 5 and 9 apart.
+    CMainDoc other;
+    ASSERT_EQ(other.LoadModelForBatch(frame.c_str()), 1);
+    const int32_t nodes[4] = {other.Nodes[0].Id, other.Nodes[1].Id, other.Nodes[2].Id, other.Nodes[3].Id};
+    for (int id : {3, 8}) {
+        pqShell4 s;
+        s.Id = id;
+        std::copy(nodes, nodes + 4, s.Nodes);
+        other.Shell4s.push_back(s);
+    }
+    for (int id : {2, 11}) {
+        pqBrick b;
+        b.Id = id;
+        for (int k = 0; k < 8; ++k)
+            b.Nodes[k] = nodes[k % 4];
+        other.Bricks.push_back(b);
+    }
+    {
+        std::ofstream out(FilePath);
+        other.WriteModelFile(out);
+    }
+    Settle();
+    const long long largest = 2147483647;
+    const long long nodeSpan = other.Nodes.back().Id - other.Nodes.front().Id;
+    const long long memberSpan = other.Beams.back().Id - other.Beams.front().Id;
+    struct Row {
+        const char* field;
+        long long start;
+        std::string reason;
+    };
+    const std::vector<Row> rows = {
+        {"NodeStart", 2147483600, "The first node id must be " + std::to_string(largest - nodeSpan)
+                                      + " or less: the file's nodes would take ids up to "
+                                      + std::to_string(2147483600 + nodeSpan) + ", and no id can pass 2147483647."},
+        {"MemberStart", largest - memberSpan + 1,
+         "The first member id must be " + std::to_string(largest - memberSpan)
+             + " or less: the file's members would take ids up to 2147483648, and no id can pass 2147483647."},
+        {"Shell4Start", largest - 4, "The first Shell4 id must be 2147483642 or less: the file's Shell4s would take "
+                                     "ids up to 2147483648, and no id can pass 2147483647."},
+        {"BrickStart", largest, "The first brick id must be 2147483638 or less: the file's bricks would take ids up "
+                                "to 2147483656, and no id can pass 2147483647."},
+    };
+    ASSERT_GT(2147483600 + nodeSpan, largest) << "the example's nodes are too few to pass the largest id";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.field);
+        Host.ClearScript();
+        Host.ClearRecords();
+        Host.ExpectOk("CAppendFileDlg", {{"FilePath", FilePath.string().c_str()},
+                                         {row.field, std::to_string(row.start).c_str()}});
+        try {
+            Doc.OnCmdMsg(ID_APPEND, CN_COMMAND, nullptr, nullptr);
+            ADD_FAILURE() << "the dialog took the first id " << row.start;
+        } catch (const DialogScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find(row.reason), std::string::npos) << e.what();
+        }
+        ExpectNoEdit();
+    }
+
+    // Up to the largest id exactly: the nodes end on it and the list ascends.
+    Host.ClearScript();
+    Host.ClearRecords();
+    Append({{"NodeStart", std::to_string(largest - nodeSpan).c_str()}, {"Merge", "0"}});
+    ExpectOneEdit(-1);
+    EXPECT_EQ(Doc.Nodes.back().Id, largest);
+    EXPECT_TRUE(std::is_sorted(Doc.Nodes.begin(), Doc.Nodes.end(),
+                               [](const pqNd& a, const pqNd& b) { return a.Id < b.Id; }));
+}
+
+// Past the dialog (a caller of its own, the Shell3s whose first id the dialog does not ask):
+// the append itself refuses, and the model stays as it was.
+TEST_F(AppendFileCommand, TheAppendItselfRefusesIdsPastTheLargest)
+{
+    pqShell3 top;
+    top.Id = 2147483640;
+    top.Nodes[0] = 1, top.Nodes[1] = 2, top.Nodes[2] = 3;
+    Doc.Shell3s.push_back(top);
+    Settle();
+    CMainDoc scratch;
+    {
+        CpqStruct file;
+        StructBuilder b(file);
+        for (int id = 1; id <= 4; ++id)
+            b.Node(id, id, 0, 0);
+        for (int id : {1, 9}) {
+            pqShell3 s;
+            s.Id = id;
+            s.Nodes[0] = 1, s.Nodes[1] = 2, s.Nodes[2] = 3;
+            file.Shell3s.push_back(s);
+        }
+        std::ofstream out(FilePath);
+        pqModelFileExtras extras;
+        pqModelFileHooks hooks;
+        WriteModelFile(out, file, extras, hooks);
+    }
+    ReadAppendedModel(FilePath.string(), scratch, Doc.Units);
+    struct Row {
+        int32_t nodeStart;
+        const char* history;
+    };
+    const Row rows[] = {
+        {2147483645, "The appended nodes would take ids up to 2147483648, and no id can pass 2147483647: the first of "
+                     "them must be 2147483644 or less."},
+        {101, "The appended Shell3s would take ids up to 2147483649, and no id can pass 2147483647: the first of them "
+              "must be 2147483639 or less."},
+    };
+    for (const Row& row : rows) {
+        AppendOptions options;
+        options.StartIds[0] = row.nodeStart;
+        EXPECT_FALSE(RunAppend(Doc, scratch, options));
+        ExpectNoEdit();
+        std::string history;
+        for (const CString& line : Doc.CommandState.History)
+            history += line.str() + "\n";
+        EXPECT_NE(history.find(row.history), std::string::npos) << history;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -238,6 +239,14 @@ TEST_F(Sap2000Import, DamagedFilesChangeNothing)
          replaced("Joint=2   GlobalX=3   GlobalY=0   GlobalZ=0",
                   "Joint=2   CoordType=Cylindrical   XorR=3   Y=0   Z=0"),
          "Error in table \"JOINT COORDINATES\" at line 6: unknown coordinate type \"Cylindrical\"."},
+        {"unknown coordinate system", replaced("Frame=1   LoadPat=TIP   CoordSys=GLOBAL", "Frame=1   LoadPat=TIP   CoordSys=CSYS9"),
+         "Error in table \"FRAME LOADS - POINT\" at line 35: coordinate system CSYS9 does not exist."},
+        {"cylindrical system",
+         replaced("TABLE:  \"JOINT COORDINATES\"\n   Joint=1   GlobalX=0   GlobalY=0   GlobalZ=0",
+                  "TABLE:  \"COORDINATE SYSTEMS\"\n   Name=CYL   Type=Cylindrical   X=0   Y=0   Z=0\n"
+                  "TABLE:  \"JOINT COORDINATES\"\n   Joint=1   CoordSys=CYL   XorR=0   Y=0   Z=0"),
+         "Error in table \"JOINT COORDINATES\" at line 7: coordinate system CYL is of type Cylindrical; only "
+         "Cartesian systems can be read."},
         {"unknown units", replaced("KN, m, C", "KN, furlong, C"),
          "Error in table \"PROGRAM CONTROL\" at line 2: unknown units \"KN, furlong, C\"."},
         // Values that fit metres but overflow inches: the model could hold them but never save.
@@ -255,6 +264,55 @@ TEST_F(Sap2000Import, DamagedFilesChangeNothing)
         EXPECT_EQ(Messages()[1].rfind(c.message, 0), 0u) << Messages()[1];
         ExpectNoEdit();
     }
+}
+
+// What the model cannot follow is named in the history: loads along the local axes 1 and 2 of an
+// area whose axes the file turns, a bending thickness that is not positive; a combination name
+// longer than the model file keeps is cut here, as an open of the saved model would cut it.
+TEST_F(Sap2000Import, WhatTheModelCannotFollowIsNamed)
+{
+    std::ifstream in(Fixture("Sap2000Cantilever.s2k"));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string longName(130, 'C');
+    text.replace(text.find("END TABLE DATA"), 14, R"(TABLE:  "CONNECTIVITY - AREA"
+   Area=A1   NumJoints=4   Joint1=1   Joint2=2   Joint3=4   Joint4=3
+   Area=A2   NumJoints=4   Joint1=1   Joint2=2   Joint3=4   Joint4=3
+   Area=A3   NumJoints=4   Joint1=1   Joint2=2   Joint3=4   Joint4=3
+TABLE:  "AREA SECTION PROPERTIES"
+   Section=FLAT   Material=STEEL   Type=Shell-Thin   Thickness=0.2   BendThick=0
+TABLE:  "AREA SECTION ASSIGNMENTS"
+   Area=A1   Section=FLAT
+TABLE:  "AREA LOCAL AXES ASSIGNMENTS 1 - TYPICAL"
+   Area=A1   Angle=30   AdvanceAxes=No
+   Area=A2   Angle=0   AdvanceAxes=Yes
+   Area=A3   Angle=0   AdvanceAxes=No
+TABLE:  "AREA LOADS - UNIFORM"
+   Area=A1   LoadPat=TIP   CoordSys=Local   Dir=1   UnifLoad=1
+   Area=A1   LoadPat=TIP   CoordSys=Local   Dir=2   UnifLoad=1
+   Area=A2   LoadPat=TIP   CoordSys=Local   Dir=2   UnifLoad=1
+   Area=A3   LoadPat=TIP   CoordSys=Local   Dir=1   UnifLoad=1
+   Area=A3   LoadPat=TIP   CoordSys=Local   Dir=3   UnifLoad=1
+TABLE:  "COMBINATION DEFINITIONS"
+   ComboName=)" + longName + R"(   ComboType="Linear Add"   CaseName=TIP   ScaleFactor=1
+END TABLE DATA)");
+    Import(Written("notes.s2k", text));
+    ASSERT_EQ(Messages().size(), 1u) << Messages().back();
+    const std::string history = History();
+    for (const std::string& named :
+         {std::string("The loads along local axes 1 and 2 of areas A1, A2 act along the areas' axes as they are "
+                      "before a turn"),
+          std::string("The bending thickness of area section FLAT (Thickness=0.2, BendThick=0) was not imported"),
+          "The name of load combination " + longName.substr(0, 127) + "... was cut to 127 characters"})
+        EXPECT_NE(history.find(named), std::string::npos) << named << "\n" << history;
+    ASSERT_EQ(Doc.LoadCombinations.size(), 2u);
+    EXPECT_EQ(Doc.LoadCombinations[1].Label, longName.substr(0, 127));
+    EXPECT_EQ(Doc.Shell4s[0].StiffnessFactors[SH_F_MXX], 1.0);
+    // The model as saved and opened again.
+    const std::string saved = ModelText();
+    CMainDoc reopened;
+    std::istringstream back(saved);
+    reopened.ReadModelFile(back);
+    EXPECT_EQ(reopened.LoadCombinations, Doc.LoadCombinations);
 }
 
 TEST_F(Sap2000Import, NoCancelAndUndoLeaveOrBringBackTheOldModel)

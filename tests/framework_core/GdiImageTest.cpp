@@ -8,11 +8,12 @@
 
 namespace {
 
-// Serves one 2 x 1 picture (red, blue) for any path but "missing.png".
+// Serves one 2 x 1 picture (red, blue) for any bytes but "damaged".
 class TwoPixelCodec : public IImageCodec {
  public:
-  bool Read(const CString& path, int* width, int* height, std::vector<std::uint8_t>* rgba) override {
-    if (path == CString("missing.png")) return false;
+  bool Decode(const std::string& bytes, int* width, int* height,
+              std::vector<std::uint8_t>* rgba) override {
+    if (bytes == "damaged") return false;
     *width = 2;
     *height = 1;
     *rgba = {255, 0, 0, 255, 0, 0, 255, 255};
@@ -49,17 +50,17 @@ TEST(GdiImage, DrawnStretchedIntoItsRectangleOnAPage) {
 TEST(GdiImage, LoadsThroughTheInstalledCodecAndFailsWithoutOne) {
   CImage image;
   SetImageCodec(nullptr);
-  EXPECT_TRUE(FAILED(image.Load("picture.png")));
+  EXPECT_TRUE(FAILED(image.LoadFromMemory("picture")));
   EXPECT_TRUE(image.IsNull());
 
   TwoPixelCodec codec;
   SetImageCodec(&codec);
-  EXPECT_EQ(image.Load("picture.png"), S_OK);
+  EXPECT_EQ(image.LoadFromMemory("picture"), S_OK);
   EXPECT_EQ(image.GetWidth(), 2);
   EXPECT_EQ(image.GetPixel(0, 0), RGB(255, 0, 0));
   EXPECT_EQ(image.GetPixel(1, 0), RGB(0, 0, 255));
   // A failed load leaves no stale picture behind.
-  EXPECT_TRUE(FAILED(image.Load("missing.png")));
+  EXPECT_TRUE(FAILED(image.LoadFromMemory("damaged")));
   EXPECT_TRUE(image.IsNull());
   SetImageCodec(nullptr);
 }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -34,25 +35,28 @@ QString WritePicture(const QTemporaryDir& dir, const char* name)
     return path;
 }
 
-TEST(QtPictures, LoadedFromFileAndStretchedOntoAPage)
+// A picture file's bytes, as the program reads them before they are decoded.
+std::string FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+TEST(QtPictures, DecodedFromAFilesBytesAndStretchedOntoAPage)
 {
     guitest::App();
     fwqt::InstallQtImageCodec();
     QTemporaryDir dir;
     CImage image;
-    ASSERT_EQ(image.Load(WritePicture(dir, "capture.jpg").toUtf8().constData()), S_OK);  // as captures are kept
+    ASSERT_EQ(image.LoadFromMemory(FileBytes(WritePicture(dir, "capture.jpg"))), S_OK);  // as captures are kept
     EXPECT_EQ(image.GetWidth(), 120);
     EXPECT_EQ(image.GetHeight(), 60);
-    ASSERT_EQ(image.Load(WritePicture(dir, "capture.png").toUtf8().constData()), S_OK);
+    ASSERT_EQ(image.LoadFromMemory(FileBytes(WritePicture(dir, "capture.png"))), S_OK);
     EXPECT_EQ(image.GetPixel(119, 0), RGB(0, 0, 255));
 
-    // A file that is no picture fails and leaves the image empty.
-    QFile bad(dir.filePath("bad.png"));
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("\x89PNG not really");
-    bad.close();
+    // Bytes that are no picture fail and leave the image empty.
     CImage broken;
-    EXPECT_TRUE(FAILED(broken.Load(dir.filePath("bad.png").toUtf8().constData())));
+    EXPECT_TRUE(FAILED(broken.LoadFromMemory("\x89PNG not really")));
     EXPECT_TRUE(broken.IsNull());
 
     QImage page(400, 300, QImage::Format_RGB32);

@@ -154,6 +154,156 @@ double min_edge_ratio(const Mesh& mesh)
     return worst;
 }
 
+namespace {
+
+std::map<std::pair<int, int>, int> undirected_edge_counts(const Mesh& mesh)
+{
+    std::map<std::pair<int, int>, int> count;
+    for (const auto& e : mesh.elements)
+        for (size_t k = 0; k < 4; ++k) {
+            const int a = e[k], b = e[(k + 1) % 4];
+            ++count[{std::min(a, b), std::max(a, b)}];
+        }
+    return count;
+}
+
+// The sine of each corner of one element about `normal` (the element's own mean plane when it
+// is 0), negative where the corner turns the wrong way; and whether the outline forces it.
+struct Corner {
+    double sine, degrees;
+    bool forced;
+};
+std::array<Corner, 4> corners_of(const Mesh& mesh, const std::array<int, 4>& el, Vec normal,
+                                 const std::map<std::pair<int, int>, int>& uses)
+{
+    Vec p[4];
+    for (size_t k = 0; k < 4; ++k)
+        p[k] = mesh.nodes[static_cast<size_t>(el[k])];
+    Vec n = normal;
+    if (norm(n) == 0)
+        n = cross(sub(p[2], p[0]), sub(p[3], p[1]));
+    const double ln = norm(n);
+    std::array<Corner, 4> out{};
+    for (size_t k = 0; k < 4; ++k) {
+        Vec e1 = sub(p[(k + 1) % 4], p[k]), e2 = sub(p[(k + 3) % 4], p[k]);
+        if (ln > 0) {
+            const Vec u = {n[0] / ln, n[1] / ln, n[2] / ln};
+            const double a = dot(e1, u), b = dot(e2, u);
+            e1 = {e1[0] - a * u[0], e1[1] - a * u[1], e1[2] - a * u[2]};
+            e2 = {e2[0] - b * u[0], e2[1] - b * u[1], e2[2] - b * u[2]};
+        }
+        const double lengths = norm(e1) * norm(e2);
+        Corner& c = out[k];
+        c.sine = lengths > 0 && ln > 0 ? dot(cross(e1, e2), n) / ln / lengths : -1.0;
+        c.degrees = lengths > 0 ? std::acos(std::clamp(dot(e1, e2) / lengths, -1.0, 1.0)) * 180.0 / M_PI : 0.0;
+        if (c.sine < 0)
+            c.degrees = 360.0 - c.degrees;
+        const int at = el[k], next = el[(k + 1) % 4], prev = el[(k + 3) % 4];
+        const auto once = [&](int a, int b) {
+            const auto it = uses.find({std::min(a, b), std::max(a, b)});
+            return it != uses.end() && it->second == 1;
+        };
+        c.forced = once(at, next) && once(prev, at) && c.degrees < 90.0;
+    }
+    return out;
+}
+
+}  // namespace
+
+WorstCorner worst_free_corner(const Mesh& mesh, Vec normal)
+{
+    const auto uses = undirected_edge_counts(mesh);
+    WorstCorner worst;
+    for (size_t e = 0; e < mesh.elements.size(); ++e) {
+        const auto c = corners_of(mesh, mesh.elements[e], normal, uses);
+        for (size_t k = 0; k < 4; ++k)
+            if (!c[k].forced && c[k].sine < worst.sine)
+                worst = {c[k].sine, static_cast<int>(e), mesh.elements[e][k], c[k].degrees};
+    }
+    return worst;
+}
+
+std::vector<std::string> degenerate_elements(const Mesh& mesh, Vec normal, double bound, double* worst)
+{
+    std::vector<std::string> found;
+    const auto uses = undirected_edge_counts(mesh);
+    *worst = 1;
+    for (size_t e = 0; e < mesh.elements.size(); ++e) {
+        const auto& el = mesh.elements[e];
+        const auto c = corners_of(mesh, el, normal, uses);
+        bool reported = false;
+        for (size_t k = 0; k < 4; ++k) {
+            if (c[k].forced)
+                continue;
+            *worst = std::min(*worst, c[k].sine);
+            // A corner turned the wrong way is the convexity test's to report.
+            if (!reported && c[k].sine >= 0 && c[k].sine < bound) {
+                found.push_back("element " + std::to_string(e + 1) + " is degenerate: its corner at node " +
+                                std::to_string(el[k] + 1) + fmt(" is %.3g degrees (sine %.3g)", c[k].degrees, c[k].sine));
+                reported = true;
+            }
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> nodes_inside_edges(const Mesh& mesh)
+{
+    std::vector<std::string> found;
+    const auto uses = undirected_edge_counts(mesh);
+    if (uses.empty())
+        return found;
+    double mean = 0;
+    for (const auto& [edge, count] : uses)
+        mean += norm(sub(mesh.nodes[static_cast<size_t>(edge.second)], mesh.nodes[static_cast<size_t>(edge.first)]));
+    const double cell = std::max(mean / static_cast<double>(uses.size()), 1e-300);
+    std::map<std::array<long long, 3>, std::vector<int>> grid;
+    const auto cell_of = [&](const Vec& p) {
+        return std::array<long long, 3>{static_cast<long long>(std::floor(p[0] / cell)),
+                                        static_cast<long long>(std::floor(p[1] / cell)),
+                                        static_cast<long long>(std::floor(p[2] / cell))};
+    };
+    for (size_t i = 0; i < mesh.nodes.size(); ++i)
+        grid[cell_of(mesh.nodes[i])].push_back(static_cast<int>(i));
+    for (const auto& [edge, count] : uses) {
+        const Vec& a = mesh.nodes[static_cast<size_t>(edge.first)];
+        const Vec& b = mesh.nodes[static_cast<size_t>(edge.second)];
+        const Vec d = sub(b, a);
+        const double length = norm(d);
+        if (!(length > 0))
+            continue;
+        std::array<long long, 3> lo = cell_of(a), hi = cell_of(b);
+        for (size_t c = 0; c < 3; ++c)
+            if (lo[c] > hi[c])
+                std::swap(lo[c], hi[c]);
+        if ((hi[0] - lo[0] + 1) * (hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1) > 1000)
+            continue;  // an edge far longer than the mean: none in a sound mesh
+        for (long long x = lo[0] - 1; x <= hi[0] + 1; ++x)
+            for (long long y = lo[1] - 1; y <= hi[1] + 1; ++y)
+                for (long long z = lo[2] - 1; z <= hi[2] + 1; ++z) {
+                    const auto it = grid.find({x, y, z});
+                    if (it == grid.end())
+                        continue;
+                    for (int n : it->second) {
+                        if (n == edge.first || n == edge.second)
+                            continue;
+                        const Vec ap = sub(mesh.nodes[static_cast<size_t>(n)], a);
+                        const double t = dot(ap, d) / (length * length);
+                        if (t <= 1e-3 || t >= 1 - 1e-3)
+                            continue;
+                        const double off = norm(sub(ap, {t * d[0], t * d[1], t * d[2]}));
+                        if (off < 1e-4 * length) {
+                            char buf[200];
+                            std::snprintf(buf, sizeof buf, "node %d lies inside edge %d-%d (%.3g of its length off it)",
+                                          n + 1, edge.first + 1, edge.second + 1, off / length);
+                            found.push_back(buf);
+                        }
+                    }
+                }
+    }
+    return found;
+}
+
 int boundary_edges_on(const Mesh& mesh, const Segment& segment, double tolerance)
 {
     std::map<std::pair<int, int>, int> count;
@@ -188,15 +338,29 @@ Report check(const Mesh& mesh, const Region& region)
         double l = norm(v);
         return Vec{v[0] / l, v[1] / l, v[2] / l};
     }();
-    double size = 0;
+    // Lengths are judged against the region's own size, with the round-off of its place: the
+    // same outline far from the origin is judged alike.
+    Vec lo {1e300, 1e300, 1e300}, hi {-1e300, -1e300, -1e300};
+    double reach = 0;
     for (const auto& b : region.boundaries)
         for (const auto& s : b)
-            size = std::max({size, norm(s.a), norm(s.b), norm(sub(s.a, s.b))});
-    const double tol = region.tolerance * std::max(size, 1.0);
+            for (const Vec& p : {s.a, s.b})
+                for (size_t k = 0; k < 3; ++k) {
+                    lo[k] = std::min(lo[k], p[k]);
+                    hi[k] = std::max(hi[k], p[k]);
+                    reach = std::max(reach, std::fabs(p[k]));
+                }
+    double extent = 0;
+    for (size_t k = 0; k < 3; ++k)
+        extent = std::max(extent, hi[k] - lo[k]);
+    const double tol = region.tolerance * std::max(extent, 1.0) + 1e-13 * reach;
     if (mesh.elements.empty())
         error("no elements");
 
-    // Elements: four distinct nodes, strictly convex, counter-clockwise about the normal.
+    // Elements: four distinct nodes, strictly convex, counter-clockwise about the normal, and no
+    // corner flatter than the bound save the outline's own sharp corners.
+    for (const std::string& e : degenerate_elements(mesh, n, region.min_corner_sine, &r.min_corner_sine))
+        error(e);
     double sj_sum = 0;
     r.min_scaled_jacobian = 1e300;
     r.min_angle = 1e300;
@@ -230,6 +394,7 @@ Report check(const Mesh& mesh, const Region& region)
         if (!(sj_min > 0))
             error("element " + std::to_string(e + 1) + " is not strictly convex and counter-clockwise" +
                   fmt(" (scaled Jacobian %g)", sj_min));
+
         r.min_scaled_jacobian = std::min(r.min_scaled_jacobian, sj_min);
         sj_sum += sj_min;
         // Area about the normal.
@@ -241,11 +406,12 @@ Report check(const Mesh& mesh, const Region& region)
     }
     if (!mesh.elements.empty())
         r.mean_scaled_jacobian = sj_sum / static_cast<double>(mesh.elements.size());
-    if (std::fabs(r.area - region.area) > 1e-6 * std::max(1.0, region.area))
+    if (std::fabs(r.area - region.area) > 1e-6 * std::max(std::fabs(region.area), std::min(1.0, extent * extent)))
         error(fmt("area %.12g, region %.12g", r.area, region.area));
 
     // Edges: interior ones twice in opposite directions, the rest on the boundary.
-    std::map<int, int> boundary_next;  // boundary edges as from -> to
+    std::map<int, std::vector<int>> boundary_out;  // boundary edges as from -> to
+    std::map<int, int> boundary_in;
     for (const auto& [edge, list] : directed) {
         if (list.size() > 1)
             error("edge " + std::to_string(edge.first + 1) + "-" + std::to_string(edge.second + 1) +
@@ -263,28 +429,55 @@ Report check(const Mesh& mesh, const Region& region)
         if (!on)
             error("one-element edge " + std::to_string(edge.first + 1) + "-" + std::to_string(edge.second + 1) +
                   " is not on the boundary");
-        if (boundary_next.count(edge.first))
-            error("boundary branches at node " + std::to_string(edge.first + 1));
-        boundary_next[edge.first] = edge.second;
+        boundary_out[edge.first].push_back(edge.second);
+        ++boundary_in[edge.second];
     }
-    std::map<int, char> seen;
-    for (const auto& [start, next] : boundary_next) {
-        if (seen.count(start))
-            continue;
-        int at = start;
-        int steps = 0;
-        while (!seen.count(at) && steps <= static_cast<int>(boundary_next.size())) {
-            seen[at] = 1;
-            auto it = boundary_next.find(at);
-            if (it == boundary_next.end()) {
-                error("boundary loop open at node " + std::to_string(at + 1));
-                break;
+    // Loops that touch at a point leave and enter it as often; anything else branches.
+    for (const auto& [node, out] : boundary_out)
+        if (boundary_in[node] != static_cast<int>(out.size()))
+            error("boundary branches at node " + std::to_string(node + 1));
+    // Each loop walked on its own: where loops touch, the next edge of a loop is the first one
+    // counter-clockwise from the edge it came in by (the one across the loop's own outside, on
+    // its right; the region lies on the left).
+    const Vec ex = [&] {
+        Vec a = std::fabs(n[0]) < 0.9 ? Vec {1, 0, 0} : Vec {0, 1, 0};
+        a = cross(n, a);
+        const double l = norm(a);
+        return Vec {a[0] / l, a[1] / l, a[2] / l};
+    }();
+    const Vec ey = cross(n, ex);
+    auto direction = [&](int from, int to) {
+        const Vec d = sub(mesh.nodes[static_cast<size_t>(to)], mesh.nodes[static_cast<size_t>(from)]);
+        return std::atan2(dot(d, ey), dot(d, ex));
+    };
+    std::map<std::pair<int, int>, bool> walked;
+    for (const auto& [start, outs] : boundary_out)
+        for (int first : outs) {
+            if (walked[{start, first}])
+                continue;
+            int from = start, to = first;
+            for (size_t steps = 0; !walked[{from, to}] && steps <= directed.size(); ++steps) {
+                walked[{from, to}] = true;
+                const auto it = boundary_out.find(to);
+                if (it == boundary_out.end()) {
+                    error("boundary loop open at node " + std::to_string(to + 1));
+                    break;
+                }
+                const double back = direction(to, from);
+                int next = -1;
+                double least = 1e300;
+                for (int candidate : it->second) {
+                    double turn = direction(to, candidate) - back;
+                    while (turn <= 0)
+                        turn += 2 * M_PI;
+                    if (turn < least)
+                        least = turn, next = candidate;
+                }
+                from = to;
+                to = next;
             }
-            at = it->second;
-            ++steps;
+            ++r.boundary_loops;
         }
-        ++r.boundary_loops;
-    }
     if (r.boundary_loops != static_cast<int>(region.boundaries.size()))
         error("boundary loops " + std::to_string(r.boundary_loops) + ", region " +
               std::to_string(region.boundaries.size()));
@@ -333,6 +526,9 @@ Report check(const Mesh& mesh, const Region& region)
             }
         }
     }
+
+    for (const std::string& e : nodes_inside_edges(mesh))
+        error(e);
 
     // Nodes: none coincident, none unused, boundary nodes on their lines.
     std::unordered_map<long long, std::vector<int>> grid;

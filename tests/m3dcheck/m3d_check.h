@@ -10,6 +10,11 @@ namespace m3dcheck {
 
 using Vec = std::array<double, 3>;
 
+// The sine of a corner angle below which an element is degenerate (about 1.7 degrees, or as
+// near 180): its own size does not enter. A corner whose two edges both lie on the boundary and
+// that is sharper than a right angle is the outline's own and is not judged.
+constexpr double MIN_CORNER_SINE = 0.03;
+
 // A piece of a boundary or of a line that must be made of element edges.
 struct Segment {
     Vec a{}, b{};
@@ -28,6 +33,7 @@ struct Region {
     std::vector<std::pair<std::string, Vec>> named_points;
     double area = 0;                      // with arcs: the area of the boundary nodes' polygon
     double tolerance = 1e-7;              // relative to the region's size
+    double min_corner_sine = MIN_CORNER_SINE;
 };
 
 struct Mesh {
@@ -43,6 +49,7 @@ struct Report {
     double area = 0;
     double min_scaled_jacobian = 0, mean_scaled_jacobian = 0;
     double min_angle = 0, max_angle = 0;  // degrees
+    double min_corner_sine = 0;           // over the corners the outline does not force
     int boundary_loops = 0;
     bool ok() const { return errors.empty(); }
     std::string text() const;  // errors, one a line
@@ -57,6 +64,21 @@ Report check(const Mesh& mesh, const Region& region);
 // the element's mean edge: small values are degenerate elements and near-coincident nodes.
 double min_corner_jacobian_ratio(const Mesh& mesh, Vec normal = {0, 0, 1});
 double min_edge_ratio(const Mesh& mesh);
+// The smallest sine of a corner angle over the corners the outline does not force (see
+// MIN_CORNER_SINE), about the normal (its own mean plane for each element when normal is 0),
+// and where it is.
+struct WorstCorner {
+    double sine = 1;
+    int element = -1, node = -1;  // 0-based
+    double degrees = 90;
+};
+WorstCorner worst_free_corner(const Mesh& mesh, Vec normal = {0, 0, 1});
+// Elements with a corner whose sine is below `bound` (corners the outline forces left out), one
+// line each; the smallest sine in `worst`.
+std::vector<std::string> degenerate_elements(const Mesh& mesh, Vec normal, double bound, double* worst);
+// Nodes lying inside an edge of an element they are not a corner of (within a small fraction of
+// the edge's length, away from its ends): the mesh does not conform there. One line each.
+std::vector<std::string> nodes_inside_edges(const Mesh& mesh);
 // Number of one-element edges lying on a segment.
 int boundary_edges_on(const Mesh& mesh, const Segment& segment, double tolerance);
 
@@ -85,6 +107,7 @@ struct SurfaceRegion {
     double boundary_tolerance = 1e-7;
     int boundary_loops = 1;
     int winding = 0;  // +1 / -1: elements run counter-clockwise / clockwise about the outward normal; 0 either
+    double min_corner_sine = MIN_CORNER_SINE;
 };
 
 // Elements judged in their own mean plane: strictly convex, wound as their neighbours and as

@@ -168,6 +168,11 @@ Report check_surface(const Mesh& mesh, const SurfaceRegion& region)
     }
     if (!mesh.elements.empty())
         r.mean_scaled_jacobian = sj_sum / static_cast<double>(mesh.elements.size());
+    // Each element judged in its own mean plane.
+    for (const std::string& e : degenerate_elements(mesh, {0, 0, 0}, region.min_corner_sine, &r.min_corner_sine))
+        error(e);
+    for (const std::string& e : nodes_inside_edges(mesh))
+        error(e);
 
     std::map<int, int> boundary_next;
     for (const auto& [edge, element] : directed) {

@@ -229,6 +229,11 @@ TEST(ManualReference, DescriptionsSayWhatTheCommandDoes)
         {"statistics", "total weight", "results"},
         {"zoomobject", "typed in its dialog", "picked"},
         {"selectbyunitcheckratios", "the larger of the steel unity check ratio and the concrete design ratio", "steel design unity check ratio lies"},
+        // the view's own factors: 1.25 in, 0.8 out
+        {"z2x", "1.25 times", "twice"},
+        {"z.5x", "0.8 times", "by half"},
+        {"selectthickness", "Shell3s and Shell4s", "the Shell4s"},
+        {"surfaceload", "Shell4s", "shells"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyword);

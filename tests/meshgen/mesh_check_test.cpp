@@ -107,6 +107,22 @@ TEST(MeshCheck, FindsEachKindOfFault)
              g.node(5).y = 0.0009;
          },
          "element 1 is degenerate"},
+        // Its corners 0.11 to 0.23 degrees from 0 and 180: every Jacobian small alike, so their
+        // ratio (0.5) sees nothing; the sine of a corner does.
+        {"an element flat as a whole",
+         [](Grid& g) {
+             g.node(4).x = 1;
+             g.node(4).y = 0.003;
+             g.node(5).x = 2;
+             g.node(5).y = 0.004;
+         },
+         "element 1 is degenerate (its corner at node 4 is 180 degrees)"},
+        {"a node inside its neighbour's edge",
+         [](Grid& g) {
+             g.node(5).x = 0.5;
+             g.node(5).y = 1e-6;
+         },
+         "node 5 lies inside edge 1-2"},
         {"an element missing", [](Grid& g) { g.num_elements = 3; }, "a gap in the mesh"},
         {"an element covered twice",
          [](Grid& g) {

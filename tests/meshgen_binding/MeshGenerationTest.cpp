@@ -338,10 +338,13 @@ TEST_F(MeshGeneration, PlatesMeetOnALineButNoElementCoversAnother)
     } cases[] = {
         {"a slab over a wall (T)", m3d(tee, teePlates), 6, ""},
         {"a slab between walls above and below (X)", m3d(junction, plates), 8, ""},
+        // What it found and what can help: other steps cannot open the angle between two plates.
         {"a fold", m3d(fold, {{1, 2, 5, 4}, {2, 5, 6, 3}}), 0,
-         "holds a broken mesh at line 12: element 2 overlaps element 1."},
+         "holds a broken mesh at line 12: two plates nearly folded onto each other at element 2 (it and element 1 "
+         "lie less than 10 degrees apart on one side of the side they share). Nothing was imported. Where the "
+         "model's plates meet at so sharp an angle, open the angle between them or join them into one plate."},
         {"a fold on a cylinder", m3d(curvedFold, {{1, 2, 5, 4}, {2, 5, 6, 3}}), 0,
-         "holds a broken mesh at line 12: element 2 overlaps element 1."},
+         "holds a broken mesh at line 12: two plates nearly folded onto each other at element 2"},
         {"an element stacked over a grid", m3d(stacked, stackedQuads), 0,
          "holds a broken mesh at line 27: element 7 overlaps element 1."},
     };

@@ -278,3 +278,129 @@ TEST(MeshCheckEndToEnd, WhatTheOutlineForcesMeshes)
         }
     }
 }
+
+// Outlines whose check smoothing flattened an element to mend another (corners within a fraction
+// of a degree of 0 and 180, a node lying inside its neighbour's edge) and called the mesh sound.
+// Each meshes with the steps as given, no corner under the checker's bound.
+TEST(MeshCheckEndToEnd, NoElementFlatAsAWhole)
+{
+    for (const char* file : {"flat_trapezium.sur", "flat_strip_30x1.sur", "flat_l_shape.sur", "flat_round_hole.sur"}) {
+        const std::string sur = fixture(file);
+        MeshRun r = mesh(file, sur);
+        ASSERT_EQ(r.result, 0) << file << "\n"
+                               << r.messages.substr(r.messages.size() > 3000 ? r.messages.size() - 3000 : 0);
+        const m3dcheck::Report report = m3dcheck::check(r.mesh, region_of_fixture(sur, r.mesh));
+        EXPECT_TRUE(report.ok()) << file << "\n" << report.text();
+        EXPECT_GE(report.min_corner_sine, m3dcheck::MIN_CORNER_SINE) << file;
+        EXPECT_EQ(r.messages.find("Meshed with one step"), std::string::npos) << file;
+    }
+}
+
+// A square and a triangular hole sharing a corner, and a diamond hole standing on a point of the
+// outline: the pieces that meet at the shared point are cut apart there.
+TEST(MeshCheckEndToEnd, LoopsThatTouchAtAPointMesh)
+{
+    const struct {
+        const char* file;
+        const char* point;
+    } cases[] = {{"touching_holes.sur", "P7"}, {"hole_on_outline.sur", "P2"}};
+    for (const auto& c : cases) {
+        const std::string sur = fixture(c.file);
+        MeshRun r = mesh(c.file, sur);
+        ASSERT_EQ(r.result, 0) << c.file << "\n"
+                               << r.messages.substr(r.messages.size() > 3000 ? r.messages.size() - 3000 : 0);
+        const m3dcheck::Region region = region_of_fixture(sur, r.mesh);
+        const m3dcheck::Report report = m3dcheck::check(r.mesh, region);
+        EXPECT_TRUE(report.ok()) << c.file << "\n" << report.text();
+        EXPECT_EQ(report.boundary_loops, static_cast<int>(region.boundaries.size())) << c.file;
+        EXPECT_NE(r.messages.find(std::string("touches itself at point ") + c.point), std::string::npos) << c.file;
+        EXPECT_EQ(r.messages.find("rror"), std::string::npos) << c.file;
+    }
+}
+
+namespace {
+
+std::string two_plates(const char* title, double big_step, double small_side, double small_step)
+{
+    char text[1200];
+    std::snprintf(text, sizeof text,
+                  "%s\nSTEP LINEAR\nPOINTS\nP1 0 0 0\nP2 100 0 0\nP3 100 50 0\nP4 0 50 0\nP5 110 0 0\n"
+                  "P6 %.17g 0 0\nP7 %.17g %.17g 0\nP8 110 %.17g 0\nCURVES\n"
+                  "QL1 P1 P2 STEP %g\nQL2 P2 P3 STEP %g\nQL3 P3 P4 STEP %g\nQL4 P4 P1 STEP %g\n"
+                  "QL5 P5 P6 STEP %g\nQL6 P6 P7 STEP %g\nQL7 P7 P8 STEP %g\nQL8 P8 P5 STEP %g\n"
+                  "SUBREGIONS\nR1 PLANE QL1 QL2 QL3 QL4 REF 0.25\nR2 PLANE QL5 QL6 QL7 QL8 REF 0.25\nEND\n",
+                  title, 110 + small_side, 110 + small_side, small_side, small_side, big_step, big_step, big_step,
+                  big_step, small_step, small_step, small_step, small_step);
+    return text;
+}
+
+}  // namespace
+
+// A sound mesh is called no error, whatever lies beside what: a 2 mm plate at 0.1 mm beside a
+// 100 m slab printed "Output data error" for nearly two thousand pairs of its nodes, and a 1 mm
+// plate at 0.05 mm ended in "Internal error in MULT_CO8". A side whose cuts overfill the outline
+// of a holed subregion is named with its step and the limit.
+TEST(MeshCheckEndToEnd, MessagesTellTheTruth)
+{
+    for (const auto& [name, sur] : {std::make_pair("fine_plate_beside_a_slab", two_plates("Fine", 5, 0.002, 1e-4)),
+                                    std::make_pair("finer_plate_beside_a_slab", two_plates("Finer", 5, 0.001, 5e-5))}) {
+        MeshRun r = mesh(name, sur);
+        ASSERT_EQ(r.result, 0) << name << "\n" << r.messages.substr(r.messages.size() > 3000 ? r.messages.size() - 3000 : 0);
+        EXPECT_NE(r.messages.find("the mesh is sound"), std::string::npos) << name;
+        EXPECT_EQ(r.messages.find("rror"), std::string::npos) << name << "\n" << r.messages.substr(0, 3000);
+    }
+    const std::string strip = "A long holed strip\nSTEP LINEAR\nPOINTS\nP1 0 0 0\nP2 100 0 0\nP3 100 2 0\nP4 0 2 0\n"
+                              "P5 50 0.5 0\nP6 51 0.5 0\nP7 51 1.5 0\nP8 50 1.5 0\nCURVES\nQL1 P1 P2 STEP 0.01\n"
+                              "QL2 P2 P3 STEP 0.1\nQL3 P3 P4 STEP 0.1\nQL4 P4 P1 STEP 0.1\nQL5 P5 P8 STEP 0.1\n"
+                              "QL6 P8 P7 STEP 0.1\nQL7 P7 P6 STEP 0.1\nQL8 P6 P5 STEP 0.1\nSUBREGIONS\n"
+                              "R1 PLANE QL1 QL2 QL3 QL4 REF 0.25\nH1 QL5 QL6 QL7 QL8\nEND\n";
+    MeshRun r = mesh("long_holed_strip", strip);
+    EXPECT_NE(r.result, 0);
+    EXPECT_NE(r.messages.find(" Side QL1 of subregion R1, 100 long at step 0.01 (10000 steps), is cut every 4 steps "
+                              "for its holes: its outline would hold more than 2000 curves (MAX_CURVES_PER_EDGE 500 on "
+                              "each of 4 edges).\n"),
+              std::string::npos)
+        << r.messages.substr(r.messages.size() > 2000 ? r.messages.size() - 2000 : 0);
+    EXPECT_NE(r.messages.find("Side QL1 of subregion R1 has too many steps (10000 at step 0.01)"), std::string::npos);
+}
+
+// The independent checker finds what the mesher's check now refuses, by code of its own: an
+// element flat as a whole (its Jacobians all small alike) and a node inside its neighbour's
+// edge, on a 2 x 2 grid of unit squares spoiled by hand; the outline's own sharp corner passes.
+TEST(MeshChecker, FindsFlatElementsAndNodesInsideEdges)
+{
+    auto grid = [] {
+        m3dcheck::Mesh m;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                m.nodes.push_back({static_cast<double>(c), static_cast<double>(r), 0});
+                m.node_names.push_back("N");
+            }
+        m.elements = {{0, 1, 4, 3}, {1, 2, 5, 4}, {3, 4, 7, 6}, {4, 5, 8, 7}};
+        m.element_names.assign(4, "R1");
+        return m;
+    };
+    double worst = 0;
+    EXPECT_TRUE(m3dcheck::degenerate_elements(grid(), {0, 0, 1}, m3dcheck::MIN_CORNER_SINE, &worst).empty());
+    m3dcheck::Mesh flat = grid();
+    flat.nodes[3] = {1, 0.003, 0};
+    flat.nodes[4] = {2, 0.004, 0};
+    const auto found = m3dcheck::degenerate_elements(flat, {0, 0, 1}, m3dcheck::MIN_CORNER_SINE, &worst);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.front().rfind("element 1 is degenerate: its corner at node 2 is 180 degrees (sine 0.004)", 0), 0u)
+        << found.front();
+    m3dcheck::Mesh hanging = grid();
+    hanging.nodes[4] = {0.5, 1e-6, 0};
+    const auto inside = m3dcheck::nodes_inside_edges(hanging);
+    ASSERT_FALSE(inside.empty());
+    EXPECT_EQ(inside.front().rfind("node 5 lies inside edge 1-2", 0), 0u) << inside.front();
+    // A sliver of an outline meshed as one element: its tip of 1.4 degrees is the outline's own
+    // corner and passes; its other corners (the flattest 177.7 degrees) are judged.
+    m3dcheck::Mesh sharp;
+    sharp.nodes = {{0, 0, 0}, {2, 0, 0}, {2, 0.01, 0}, {1, 0.025, 0}};
+    sharp.node_names.assign(4, "N");
+    sharp.elements = {{0, 1, 2, 3}};
+    sharp.element_names = {"R1"};
+    EXPECT_TRUE(m3dcheck::degenerate_elements(sharp, {0, 0, 1}, m3dcheck::MIN_CORNER_SINE, &worst).empty());
+    EXPECT_NEAR(worst, 0.04, 0.001);
+}

@@ -189,11 +189,12 @@ TEST(PlaneHoles, FailuresStopWithTheirMessagesAndNoMesh)
         {"no_connector_pair",
          "Tiny hole\nSTEP LINEAR\n" + square(1.49, 1.49, 1.51, 1.51, 0) + outer + hole_curves(0.005) +
              "SUBREGIONS\nR1 PLANE QL1 QL2 QL3 QL4 REF 0.25\nH1 QLH1 QLH2 QLH3 QLH4\nEND\n",
-         {"No possible connector pairs \nfrom corner of hole[1]=H1 (patch[1]=R1)  (Total num_holes =1)\n",
+         // The first run's failure is held while another cut may give the mesh, then shown.
+         {" Other cuts between the holes and the outline of their subregion are tried.\n",
+          "   cut 1, sides cut every 2 steps ...\n",
+          "No possible connector pairs \nfrom corner of hole[1]=H1 (patch[1]=R1)  (Total num_holes =1)\n",
           "Unsuccessful completion of MC_planar_processing():\n   num_possible_connector_pairs=0\n",
           "Consider step size variations.\n", "Unsuccessful return from MC_planar_processing() into TESSALIN\n",
-          " Other cuts between the holes and the outline of their subregion are tried.\n",
-          "   cut 1, sides cut every 2 steps ...\n",
           " No other cut between the holes and the outline gave a mesh either (1 tried).\n",
           "The holes could not be joined to the outline of their subregion with these steps."}},
         {"hole_in_bilinear",

@@ -130,7 +130,12 @@ TEST(PlaneRecognition, ControlPointsPlanarityAndNarrowSubregions)
         const char* message;
     } cases[] = {
         {0, 2e-6, 1, 1, 0, "Patch R1 is not plane.\n"},
-        {1000, 2e-6, 1, 1, 1, "NOT been diverted"},  // 1e-6 relative at distance 1000
+        {0, 5e-7, 1, 1, 1, "NOT been diverted"},
+        // Far from the origin the distance is judged against the model's size, not the distance
+        // from the origin: the same verdicts 1000 away (a sphere of a metre 5e5 away would
+        // otherwise pass for a plane).
+        {1000, 2e-6, 1, 1, 0, "Patch R1 is not plane.\n"},
+        {1000, 5e-7, 1, 1, 1, "NOT been diverted"},
     };
     for (const Case& c : cases) {
         MeshModel m;

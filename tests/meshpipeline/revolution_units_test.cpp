@@ -97,17 +97,31 @@ TEST(RevolutionUnits, ArcCircleFailuresPrintTheirLines)
          0,
          " Error in geometricParametersOfArcs():  anorm=0\n",
          " Error in geometricParametersOfArc_in_REV2s():  anorm=0\n"},
-        // An unnormalised normal of length 1e-9: above REV's 1e-12, below REV2's square root of
-        // the machine epsilon.
+        // Points in line by the sine of the angle at the first point (5e-10 here): above REV's
+        // 1e-12, below REV2's square root of the machine epsilon.
         {"normal 1e-9",
          {{0, 0, 0}, {1, 5e-10, 0}, {2, 0, 0}},
          1,
          0,
          "",
          " Error in geometricParametersOfArc_in_REV2s():  anorm=1e-09\n"},
-        // Long and nearly straight: the plane passes, the system's condition does not.
-        {"condition",
+        // The same shape drawn a million times larger is as nearly straight: the same verdicts.
+        {"normal 1e-9, a million times larger",
+         {{0, 0, 0}, {1e6, 5e-4, 0}, {2e6, 0, 0}},
+         1,
+         0,
+         "",
+         " Error in geometricParametersOfArc_in_REV2s():  anorm=1000\n"},
+        // Long and nearly straight is in line: 1e-19 is no angle, whatever the size.
+        {"long and nearly straight",
          {{0, 0, 0}, {1e6, 1e-13, 0}, {2e6, 0, 0}},
+         0,
+         0,
+         " Error in geometricParametersOfArcs():  anorm=2e-07\n Probable reason: points of arc curve C1 inlined.\n",
+         " Error in geometricParametersOfArc_in_REV2s():  anorm=2e-07\n"},
+        // A round arc, but far too large for the system's scaling: the condition stops it.
+        {"condition",
+         {{0, 0, 0}, {1e13, 1e13, 0}, {2e13, 0, 0}},
          0,
          0,
          " Error in generatePointsOnArcs():   cannot factorize the matrix in w_crout2():  ierr=0   cond=",

@@ -399,9 +399,17 @@ TEST(ModelFileRead, LoadSetsFollowTheVersion)
                               "End [Load Block]\n");
     EXPECT_EQ(now->Model->CaseLoads[1].BrickThermalLoads.size(), 1u);
 
+    // Empty and comment lines between the sub-sections are passed over as between sections.
+    std::string spaced = LoadSet(true, true);
+    for (const char* before : {"[Point Load Block]\n", "[Line Load Block]\n", "[Brick Thermal Load Block]\n"})
+        spaced.insert(spaced.find(before), "\n// wind loads follow\n  \t\n\t// indented\n");
+    auto spacedRead = ReadFromString(Current() + cases + "[Load Block]\n\n" + spaced + "// last\n" +
+                                     LoadSet(true, true) + "\n//\nEnd [Load Block]\n");
+    EXPECT_EQ(WriteToString(*spacedRead), WriteToString(*now));
+
     // A missing or mistyped header: the line at its place is named, never taken in silence
     // with the sub-sections after it.
-    for (const char* wrong : {"1 0 1 2 48 -2\n", "[Point Load Blok]\n", "\n"}) {
+    for (const char* wrong : {"1 0 1 2 48 -2\n", "[Point Load Blok]\n"}) {
         std::string set = LoadSet(true, true);
         set.replace(set.find("[Point Load Block]\n"), std::string("[Point Load Block]\n").size(), wrong);
         const std::string error =
@@ -409,6 +417,12 @@ TEST(ModelFileRead, LoadSetsFollowTheVersion)
         EXPECT_TRUE(StartsWith(error, "input error, line = 15: [Point Load Block] or \"End [Load Block]\" was expected"))
             << error;
     }
+    // An empty line in place of the header: the line after it is the one named.
+    std::string headless = LoadSet(true, true);
+    headless.replace(headless.find("[Point Load Block]\n"), std::string("[Point Load Block]\n").size(), "\n");
+    EXPECT_EQ(ReadError(Current() + cases + "[Load Block]\n" + headless + LoadSet(true, true) + "End [Load Block]\n"),
+              "input error, line = 16: [Point Load Block] or \"End [Load Block]\" was expected, not "
+              "\"End [Point Load Block]\"");
 }
 
 TEST(ModelFileRead, ReportLineRepairOfOlderFiles)

@@ -115,6 +115,26 @@ public:
                                   RealScreen::Both(RealScreen::ChangedFrom(before), RealScreen::ModelShown()));
     }
 
+    // Static Analysis (F10), then Steel Design > Perform Design, each waited for in the model's
+    // log (`log`); the Solver window closed.
+    AssertionResult DesignSteel(const fs::path& log)
+    {
+        Screen.Key("F10");
+        if (!Screen.WaitUntil([&] { return ReadFile(log).find("Equilibrium of") != std::string::npos; }))
+            return Screen.Judge("static-analysis", AssertionFailure() << "no equilibrium line in " << log);
+        if (auto chosen = Menus.Choose("Steel Design > Perform Design"); !chosen)
+            return chosen;
+        if (!Screen.WaitUntil([&] { return ReadFile(log).find("Steel design completed") != std::string::npos; }))
+            return Screen.Judge("steel-design", AssertionFailure() << "no end of the steel design in " << log);
+        if (const auto solver = Screen.WaitForWindow("Solver")) {
+            Screen.Activate(*solver);
+            Screen.Key("Return");
+            if (!Screen.WaitForNoWindow("Solver"))
+                return Screen.Judge("solver-window", AssertionFailure() << "the Solver window stayed");
+        }
+        return AssertionSuccess();
+    }
+
     // The copied command history (Copy Command History, F4).
     std::string History(const std::string& waitFor)
     {
@@ -217,8 +237,9 @@ std::string WindowList(const RealScreen& screen)
     return out.str();
 }
 
-// The middle one of the three buttons at the foot of a dialog (OK, Run, Cancel): Run.
-AssertionResult ClickRun(RealScreen& screen, const RealScreen::WindowInfo& dialog, const std::string& step)
+// The middle one of the three buttons at the foot of a dialog: Run of OK, Run and Cancel, Member
+// Report of OK, Member Report and Cancel.
+AssertionResult ClickMiddleButton(RealScreen& screen, const RealScreen::WindowInfo& dialog, const std::string& step)
 {
     screen.Activate(dialog);
     std::vector<ScreenRect> buttons;
@@ -311,15 +332,7 @@ TEST(RunsScreen, ReportsAreNamedAndTheDesignResultKeepsItsSize)
     const fs::path steel = screen.CopyExample("steel_frame.trv");
     const fs::path steelLog = fs::path(steel).replace_extension(".log");
     ASSERT_TRUE(screen.OpenModel(steel));
-    screen.Key("F10");
-    ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(steelLog).find("Equilibrium of") != std::string::npos; }));
-    ASSERT_TRUE(session.Menus.Choose("Steel Design > Perform Design"));
-    ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(steelLog).find("Steel design") != std::string::npos; }));
-    if (const auto solver = screen.WaitForWindow("Solver")) {
-        screen.Activate(*solver);
-        screen.Key("Return");
-        ASSERT_TRUE(screen.WaitForNoWindow("Solver"));
-    }
+    ASSERT_TRUE(session.DesignSteel(steelLog));
 
     ASSERT_TRUE(session.Menus.Choose("Steel Design > Design Result..."));
     auto result = screen.WaitForWindow("Design Result");
@@ -415,6 +428,107 @@ TEST(RunsScreen, ReportsAreNamedAndTheDesignResultKeepsItsSize)
         std::cout << "shot: " << shot.string() << "\n";
 }
 
+// A steel model of this folder (`fixture`) opened, analysed and designed, and Steel Design >
+// Design Result read as a person reads it: its first row must show `ratioWords` (the ratio of the
+// first member and its governing check). Then its Member Report for that member, the first of
+// the list: the report's text (word/document.xml of the .docx written beside the model, named
+// `report`), every one of `texts` in it and each of `figures` a cell of its own.
+void DesignResultAndMemberReport(const std::string& fixture, const std::string& ratioWords, const std::string& report,
+                                 const std::vector<std::string>& texts, const std::vector<std::string>& figures)
+{
+    RealScreen screen({.WindowManager = true, .Timers = {}});
+    ASSERT_TRUE(screen.Ready());
+    Session session(screen);
+    const fs::path model = screen.Box().Root() / fixture;
+    fs::copy_file(fs::path(TRELVO_TEST_DATA_DIR) / fixture, model);
+    const fs::path log = fs::path(model).replace_extension(".log");
+    ASSERT_TRUE(screen.OpenModel(model));
+    ASSERT_TRUE(session.DesignSteel(log));
+
+    ASSERT_TRUE(session.Menus.Choose("Steel Design > Design Result..."));
+    const auto result = screen.WaitForWindow("Design Result");
+    ASSERT_TRUE(result) << screen.SaveShot("no-design-result");
+    std::string table;
+    screen.WaitUntil([&] {
+        const ScreenRect top {result->Rect.X, result->Rect.Y, result->Rect.Width, result->Rect.Height / 3};
+        table = trelvo::test::ReadScreenText(screen.Grab(), top, screen.OutputDir() / "design-result-text.png")
+                    .value_or("");
+        return trelvo::test::TextHas(table, ratioWords);
+    });
+    session.Shots.push_back(screen.SaveShot("design-result"));
+    EXPECT_TRUE(trelvo::test::TextHas(table, ratioWords)) << table;
+
+    ASSERT_TRUE(ClickMiddleButton(screen, *result, "design-result-buttons"));
+    const fs::path written = screen.Box().Root() / report;
+    ASSERT_TRUE(screen.WaitUntil([&] { return fs::exists(written); }, 60s)) << screen.SaveShot("no-member-report");
+    std::string body;
+    ASSERT_TRUE(screen.WaitUntil([&] {
+        body.clear();
+        if (FILE* unzip = popen(("unzip -p '" + written.string() + "' word/document.xml 2>/dev/null").c_str(), "r")) {
+            char buffer[4096];
+            for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, unzip)) > 0;)
+                body.append(buffer, n);
+            pclose(unzip);
+        }
+        return body.find("</w:document>") != std::string::npos;
+    })) << written;
+    // kept beside the shots for a person to read
+    fs::copy_file(written, screen.OutputDir() / report, fs::copy_options::overwrite_existing);
+    bool whole = true;
+    for (const std::string& text : texts) {
+        const bool found = body.find(text) != std::string::npos;
+        EXPECT_TRUE(found) << text;
+        whole = whole && found;
+    }
+    // the values as the report prints them, each in its table cell
+    for (const std::string& figure : figures) {
+        const bool found = std::regex_search(body, std::regex(">" + figure + "\\s*<"));
+        EXPECT_TRUE(found) << figure;
+        whole = whole && found;
+    }
+    if (!whole) {
+        WriteFile(screen.OutputDir() / "member-report.xml", body);
+        ADD_FAILURE() << "the report's text: " << (screen.OutputDir() / "member-report.xml").string();
+    }
+
+    std::optional<RealScreen::WindowInfo> again;
+    ASSERT_TRUE(screen.WaitUntil([&] {
+        again = screen.FindWindow("Design Result");
+        return again && again->Id != result->Id;
+    })) << screen.SaveShot("design-result-not-back");
+    screen.Activate(*again);
+    screen.Key("Escape");
+    ASSERT_TRUE(screen.WaitForNoWindow("Design Result"));
+    for (const fs::path& shot : session.Shots)
+        std::cout << "shot: " << shot.string() << "\n";
+}
+
+// A span of two W18X50 members 120 + 120 in (slack_spring_span.trv: pinned at node 1, on a
+// roller at node 3, 0.3 kip/in down, Lb 240 in, Cb computed) with a tension-only spring of 1000
+// kip/in under node 2, which the analysis leaves slack. Steel Design > Design Result shows member
+// 1's ratio over the whole span, 0.8804, and its Member Report measures the deflection over 240
+// in from nodes 1 and 3 (0.55862 in) with Cb 1.1364: the spring holds nothing.
+TEST(RunsScreen, AMemberReportHoldsTheBeamOnlyWhereSomethingActs)
+{
+    DesignResultAndMemberReport("slack_spring_span.trv", "0.880 Major flexure", "slack_spring_span_M1.docx",
+                                {"deflection from the line through the supports at nodes 1 and 3"},
+                                {"240", "1.1364", "0.55862", "0.88041"});
+}
+
+// The same span (braced_span.trv: nodes 51, 52, 53, no spring), its mid-span node 52 held
+// sideways and against twist by a support, the criteria's Lb 240 in: the brace point cuts the
+// segment to 120 in, whose Cb is 1.2987 and whose phi Mn is phi Mp, 4545 kip-in: 2160 / 4545 =
+// 0.4752. Design Result shows 0.475 for member 51 and its Member Report gives Lb 120 in with
+// the reason and names Cb's rule.
+TEST(RunsScreen, AMemberReportTakesLbAndCbOfOneSegment)
+{
+    DesignResultAndMemberReport("braced_span.trv", "0.475 Major flexure", "braced_span_M51.docx",
+                                {"Unbraced length",
+                                 "node 51 to the brace point at node 52, which cuts the criteria&apos;s Lb of 240 in",
+                                 "Cb = 12.5 Mmax"},
+                                {"120", "1.2987", "0.47525"});
+}
+
 // modal_frame.trv: Frequency Analysis, Response Spectrum Analysis and Base Shears; then Save,
 // Close and Open: Base Shears says the same, and a Modal Combinations table opens instead of
 // saying that there are no results.
@@ -431,7 +545,7 @@ TEST(RunsScreen, ResponseSpectrumResultsComeBackWithTheModel)
     ASSERT_TRUE(session.Menus.Choose("Analysis > Frequency Analysis..."));
     const auto options = screen.WaitForWindow("Frequency Analysis");
     ASSERT_TRUE(options) << screen.SaveShot("no-frequency-dialog");
-    ASSERT_TRUE(ClickRun(screen, *options, "frequency-buttons"));
+    ASSERT_TRUE(ClickMiddleButton(screen, *options, "frequency-buttons"));
     ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(log).find("Frequency (Hz)") != std::string::npos; }));
     if (const auto solver = screen.WaitForWindow("Solver")) {
         screen.Activate(*solver);
@@ -457,7 +571,7 @@ TEST(RunsScreen, ResponseSpectrumResultsComeBackWithTheModel)
     screen.Key("ctrl+a");
     screen.Type("1");
     session.Shots.push_back(screen.SaveShot("spectrum-dialog"));
-    ASSERT_TRUE(ClickRun(screen, *spectrum, "spectrum-buttons"));
+    ASSERT_TRUE(ClickMiddleButton(screen, *spectrum, "spectrum-buttons"));
     ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(log).find("Equilibrium of") != std::string::npos; }))
         << ReadFile(log);
     if (const auto solver = screen.WaitForWindow("Solver")) {
@@ -515,7 +629,7 @@ TEST(RunsScreen, ModeParticipationFactorsComeBackWithTheModel)
     ASSERT_TRUE(session.Menus.Choose("Analysis > Frequency Analysis..."));
     const auto options = session.OtherWindow();
     ASSERT_TRUE(options) << screen.SaveShot("no-frequency-dialog");
-    ASSERT_TRUE(ClickRun(screen, *options, "frequency-buttons"));
+    ASSERT_TRUE(ClickMiddleButton(screen, *options, "frequency-buttons"));
     ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(log).find("Frequency (Hz)") != std::string::npos; }));
     if (const auto solver = screen.WaitForWindow("Solver")) {
         screen.Activate(*solver);
@@ -765,7 +879,7 @@ TEST(RunsScreen, AMassAddedAfterASpectrumRunTakesItsCombinationsWithIt)
         ASSERT_TRUE(session.Menus.Choose("Analysis > Frequency Analysis..."));
         const auto options = screen.WaitForWindow("Frequency Analysis");
         ASSERT_TRUE(options) << screen.SaveShot(step + "-no-dialog");
-        ASSERT_TRUE(ClickRun(screen, *options, step + "-buttons"));
+        ASSERT_TRUE(ClickMiddleButton(screen, *options, step + "-buttons"));
         ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(log).find("Frequency (Hz)") != std::string::npos; }))
             << ReadFile(log);
         if (const auto solver = screen.WaitForWindow("Solver")) {
@@ -796,7 +910,7 @@ TEST(RunsScreen, AMassAddedAfterASpectrumRunTakesItsCombinationsWithIt)
             screen.Type("1");
         }
         session.Shots.push_back(screen.SaveShot(step + "-dialog"));
-        ASSERT_TRUE(ClickRun(screen, *spectrum, step + "-buttons"));
+        ASSERT_TRUE(ClickMiddleButton(screen, *spectrum, step + "-buttons"));
         ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(log).find("Equilibrium of") != std::string::npos; }))
             << ReadFile(log);
         if (const auto solver = screen.WaitForWindow("Solver")) {

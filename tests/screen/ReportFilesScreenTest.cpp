@@ -1,8 +1,8 @@
 // Reports written from File > Text Report, seen as a person meets them: a long HTML report
-// leaves the user's own files in its pages folder and never follows a link another user planted
-// there in the pages folder's place, and a Word or PDF report that meets a full disk (here a
-// file-size limit) says so in a message, leaves no temporary, and the program goes on with the
-// model and its unsaved change.
+// leaves the user's own files in its pages folder, never follows a link another user planted
+// there in the pages folder's place nor writes into a folder another user made there, and a Word or PDF report that
+// meets a full disk (here a file-size limit) says so in a message, leaves no temporary, and the program goes on with
+// the model and its unsaved change.
 #include "tests/screen/screen_boxes.h"
 #include "tests/support/OtherUser.h"
 #include "tests/support/ScreenText.h"
@@ -174,6 +174,46 @@ TEST(ReportFilesScreen, APagesFolderLinkPlantedByAnotherUserIsNotFollowed)
     EXPECT_TRUE(fs::is_symlink(pages));
     EXPECT_FALSE(fs::exists(site / "page1.htm"));
     EXPECT_EQ(Bytes(site / "notes.txt"), "mine: notes.txt");
+}
+
+// In a shared sticky folder a folder m_pages that user 4242 made, open to all: the report is
+// refused with a message naming it before anything is written, and nothing lands there for
+// that user to read.
+TEST(ReportFilesScreen, APagesFolderAnotherUserMadeIsNotWrittenInto)
+{
+    if (!trelvo::test::RunsAsRoot())
+        GTEST_SKIP() << "only root can make folders of other users";
+    RealScreen::Options options;
+    options.WindowManager = true;
+    RealScreen screen(options);
+    ASSERT_TRUE(screen.Ready());
+    const fs::path made = ReportModel(screen, 0);
+    const fs::path shared = made.parent_path() / "shared";
+    fs::create_directories(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const fs::path model = shared / "m.trv", pages = shared / "m_pages";
+    fs::rename(made, model);
+    fs::create_directories(pages);
+    ASSERT_EQ(::chmod(pages.c_str(), 0777), 0);
+    ASSERT_EQ(::chown(pages.c_str(), 4242, 4242), 0);
+    ASSERT_TRUE(screen.OpenModel(model));
+    const auto main = screen.MainWindow();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(RunReport(screen));
+
+    const ProductBox read = ReadProductBox(screen, *main, "never written to", screen.OutputDir() / "message-read.png");
+    EXPECT_TRUE(read.Found) << screen.Judge("message", AssertionFailure() << "read \"" << read.Said << "\"").message();
+    ASSERT_TRUE(read.Box);
+    EXPECT_TRUE(trelvo::test::TextHas(read.Said, "m_pages")) << read.Said;
+    EXPECT_TRUE(trelvo::test::TextHas(read.Said, "4242")) << read.Said;
+    screen.SaveShot("refused");
+    screen.Activate(*read.Box);
+    screen.Key("Return");
+    EXPECT_TRUE(screen.WaitForNoWindow(*read.Box))
+        << screen.Judge("message-closed", AssertionFailure() << "the message stayed").message();
+    EXPECT_TRUE(fs::is_empty(pages));
+    EXPECT_FALSE(fs::exists(shared / "m.htm"));
+    EXPECT_TRUE(screen.WaitForView("after-refusal", RealScreen::ModelShown()));
 }
 
 // A file-size limit of 24 KB on the program, which a model's file keeps to and its Word or PDF

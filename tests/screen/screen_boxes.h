@@ -1,7 +1,7 @@
 #pragma once
 // Message boxes and the view behind them, as a person meets them: a box's text copied as a
 // person copies it (Ctrl+C), the model still drawn beside the window that is up, the status bar
-// read.
+// read, a mesh generated with its merge question answered.
 #include "tests/screen/screen_fixture.h"
 #include "tests/support/ScreenStatus.h"
 #include "tests/support/ScreenText.h"
@@ -83,5 +83,51 @@ inline std::vector<ScreenRect> BottomButtons(RealScreen& screen, const RealScree
 
 using trelvo::test::StatusBar;
 using trelvo::test::WaitForStatus;
+
+// The view changed from `before` where neither window covers it: the new mesh is drawn.
+inline RealScreen::ViewJudge ChangedBeside(const ScreenImage& before, std::vector<ScreenRect> covers)
+{
+    return [before, covers](const ScreenImage& s, const ScreenRect& v) -> ::testing::AssertionResult {
+        ScreenImage now = s, then = before;
+        for (const ScreenRect& c : covers) {
+            now.Fill(c);
+            then.Fill(c);
+        }
+        const int changed = now.Differing(then, v);
+        if (changed >= 300)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "only " << changed << " pixels of the view beside the windows changed";
+    };
+}
+
+// Generate Mesh: the dialog's Generate (the button after OK), then the merge question, with the
+// new mesh drawn behind it.
+inline std::string GenerateMesh(RealScreen& screen, const std::string& step)
+{
+    const ScreenImage before = screen.Grab();
+    EXPECT_TRUE(screen.RunCommand("meshgenerate"));
+    const auto dialog = screen.WaitForWindow("Generate Mesh");
+    if (!dialog) {
+        ADD_FAILURE() << "no Generate Mesh dialog";
+        return {};
+    }
+    screen.Activate(*dialog);
+    for (int i = 0; i < 6; ++i)
+        screen.Key("Tab");
+    screen.Key("space");
+    const auto box = WindowTitled(screen, "Trelvo");
+    const auto solver = WindowTitled(screen, "Solver");
+    if (box && solver) {
+        EXPECT_TRUE(screen.WaitForView(step + "-mesh-behind", ChangedBeside(before, {box->Rect, solver->Rect})));
+    }
+    const std::string question = AnswerBox(screen, step);
+    // The solver window with the mesher's lines.
+    if (solver) {
+        screen.Activate(*solver);
+        screen.Key("Return");
+        screen.WaitForNoWindow("Solver");
+    }
+    return question;
+}
 
 }  // namespace screentest

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,12 @@ enum class End { Fixed, Pinned, Released, Free };
 struct Strut {
     End foot = End::Fixed, head = End::Fixed;
     double P = 0;          // compression positive
-    bool shear = false;    // shear areas 0.0035 m2 and shear deformation on
+    bool shear = false;    // shear deformation on, with shear areas shearArea
+    double shearArea = 0.0035;
     int pieces = 1;
-    // Loads along the member, relative positions: across in local y, or local z when aboutY.
-    enum Load { Uniform, Point, Partial, Moment } load = Uniform;
+    // Loads along the member, relative positions: across in local y, or local z when aboutY;
+    // a couple of 3 kN m at 0.55 L, or of 4 kN m at the start.
+    enum Load { Uniform, Point, Partial, Moment, StartMoment } load = Uniform;
     bool aboutY = false;
 };
 
@@ -46,7 +49,7 @@ Builder MakeStrut(const Strut& c) {
     Builder t;
     t.m.materials[0].E = kEs;
     t.m.materials[0].nu = 0.3;
-    const double as = c.shear ? 0.0035 : 0;
+    const double as = c.shear ? c.shearArea : 0;
     t.Section(0.01, kI, kI, 2 * kI, as, as);
     t.m.options.shearDeformation = c.shear;
     std::vector<int> n;
@@ -72,6 +75,9 @@ Builder MakeStrut(const Strut& c) {
     case Strut::Moment:  // a couple about the bending axis at 0.55 L, between stations
         t.PointLoad(pieceOf(0.55), LoadAxes::Local, c.aboutY ? 4 : 5, 3000, 0.55 * m - pieceOf(0.55));
         break;
+    case Strut::StartMoment:
+        t.PointLoad(0, LoadAxes::Local, c.aboutY ? 4 : 5, 4000, 0);
+        break;
     case Strut::Partial: {
         // 1 kN/m at 0.25 L rising to 3 kN/m at 0.75 L.
         auto q = [](double x) { return 1000 + 2000 * (x - 0.25) / 0.5; };
@@ -96,10 +102,7 @@ struct Reading {
     double footMoment = 0, headMoment = 0, footShear = 0, headShear = 0;
 };
 
-Reading Read(const Strut& c) {
-    Builder t = MakeStrut(c);
-    const auto r = t.Run();
-    const LoadSetResult& comb = r.combinations.at(0);
+Reading ReadResult(const Strut& c, const LoadSetResult& comb) {
     const int mc = c.aboutY ? 4 : 5, wc = c.aboutY ? 2 : 1, vc = c.aboutY ? 2 : 1;
     Reading out;
     for (int i = 0; i <= 10; ++i) {
@@ -114,6 +117,24 @@ Reading Read(const Strut& c) {
     out.footShear = comb.members.front().endForces[vc];
     out.headShear = comb.members.back().endForces[6 + vc];
     return out;
+}
+
+Reading Read(const Strut& c) {
+    Builder t = MakeStrut(c);
+    const auto r = t.Run();
+    return ReadResult(c, r.combinations.at(0));
+}
+
+// The strut's reading, or nothing where the analysis refuses it (refusal then says why).
+std::optional<Reading> ReadOrRefusal(const Strut& c, std::string& refusal) {
+    Builder t = MakeStrut(c);
+    try {
+        const auto r = t.Run();
+        return ReadResult(c, r.combinations.at(0));
+    } catch (const Error& e) {
+        refusal = e.what();
+        return std::nullopt;
+    }
 }
 
 double Largest(const std::vector<double>& v) {
@@ -132,8 +153,40 @@ double OwnBuckling(const Strut& c) {
     else if (rotationHeld(c.foot) || rotationHeld(c.head)) f = 20.19 / (M_PI * M_PI);
     const double p = f * pe;
     if (!c.shear) return p;
-    const double ga = kEs / 2.6 * 0.0035;
+    const double ga = kEs / 2.6 * c.shearArea;
     return p / (1 + p / ga);
+}
+
+struct Ends {
+    const char* name;
+    End foot, head;
+};
+const Ends kEnds[] = {{"clamped", End::Fixed, End::Fixed},
+                      {"propped", End::Fixed, End::Pinned},
+                      {"propped by a release", End::Fixed, End::Released},
+                      {"released at the foot", End::Released, End::Fixed},
+                      {"pinned", End::Pinned, End::Pinned},
+                      {"hinged by releases", End::Released, End::Released},
+                      {"sway cantilever", End::Fixed, End::Free}};
+
+std::string CaseName(const Ends& e, const Strut& c, double f) {
+    return std::string(e.name) + ", load " + std::to_string(int(c.load)) + ", P/Pcr " + std::to_string(f)
+           + (c.shear ? ", shear" : "") + (c.aboutY ? ", about y" : "");
+}
+
+// End moments, end shears, station moments and deflections within 0.1 % of their largest value
+// (a couple at a clamped end goes straight into the support: round-off beside nothing there).
+void ExpectReadsAlike(const Reading& one, const Reading& pieces) {
+    const double mTol = 1e-3 * Largest(pieces.moment) + 1e-6;
+    const double wTol = 1e-3 * Largest(pieces.deflection) + 1e-12;
+    EXPECT_NEAR(one.footMoment, pieces.footMoment, mTol);
+    EXPECT_NEAR(one.headMoment, pieces.headMoment, mTol);
+    EXPECT_NEAR(one.footShear, pieces.footShear, mTol / kL);
+    EXPECT_NEAR(one.headShear, pieces.headShear, mTol / kL);
+    for (size_t i = 0; i < one.moment.size(); ++i) {
+        EXPECT_NEAR(one.moment[i], pieces.moment[i], mTol) << "station " << i;
+        EXPECT_NEAR(one.deflection[i], pieces.deflection[i], wTol) << "station " << i;
+    }
 }
 
 }  // namespace
@@ -199,19 +252,9 @@ TEST(PDeltaRestrainedMember, ProppedStrutAndShearFlexibleStrutAreTheBeamColumn) 
 // without shear deformation: end moments, end shears, station moments and deflections agree
 // within a fraction of a percent of their largest value.
 TEST(PDeltaRestrainedMember, OneMemberReadsAsEightPieces) {
-    struct Ends {
-        const char* name;
-        End foot, head;
-    };
-    const Ends ends[] = {{"clamped", End::Fixed, End::Fixed},
-                         {"propped", End::Fixed, End::Pinned},
-                         {"propped by a release", End::Fixed, End::Released},
-                         {"pinned", End::Pinned, End::Pinned},
-                         {"hinged by releases", End::Released, End::Released},
-                         {"sway cantilever", End::Fixed, End::Free}};
     const Strut::Load loads[] = {Strut::Uniform, Strut::Point, Strut::Partial, Strut::Moment};
     const double forces[] = {-2.0, 0.0, 0.3, 0.7, 0.9};  // of the member's own buckling load
-    for (const Ends& e : ends)
+    for (const Ends& e : kEnds)
         for (Strut::Load load : loads)
             for (double f : forces)
                 for (bool shear : {false, true})
@@ -223,21 +266,107 @@ TEST(PDeltaRestrainedMember, OneMemberReadsAsEightPieces) {
                         c.shear = shear;
                         c.aboutY = aboutY;
                         c.P = f * OwnBuckling(c);
-                        SCOPED_TRACE(std::string(e.name) + ", load " + std::to_string(int(load)) + ", P/Pcr "
-                                     + std::to_string(f) + (shear ? ", shear" : "") + (aboutY ? ", about y" : ""));
+                        SCOPED_TRACE(CaseName(e, c, f));
                         const Reading one = Read(c);
                         c.pieces = 8;
-                        const Reading eight = Read(c);
-                        const double mTol = 1e-3 * Largest(eight.moment), wTol = 1e-3 * Largest(eight.deflection);
-                        EXPECT_NEAR(one.footMoment, eight.footMoment, mTol);
-                        EXPECT_NEAR(one.headMoment, eight.headMoment, mTol);
-                        EXPECT_NEAR(one.footShear, eight.footShear, mTol / kL);
-                        EXPECT_NEAR(one.headShear, eight.headShear, mTol / kL);
-                        for (size_t i = 0; i < one.moment.size(); ++i) {
-                            EXPECT_NEAR(one.moment[i], eight.moment[i], mTol) << "station " << i;
-                            EXPECT_NEAR(one.deflection[i], eight.deflection[i], wTol) << "station " << i;
-                        }
+                        ExpectReadsAlike(one, Read(c));
                     }
+}
+
+// Struts past their own buckling load between held nodes, whose stiffness is finite again past
+// it (a clamped strut past k L = 2 pi, a released block condensed while indefinite, shear
+// deformation past Engesser's load and at or above GA): refused as the same strut cut into 16,
+// the one member named.
+TEST(PDeltaRestrainedMember, PastItsOwnBucklingLoadIsRefusedNamingTheMember) {
+    const double pe = M_PI * M_PI * kEI / (kL * kL), g = kEs / 2.6;
+    struct Case {
+        const char* name;
+        End foot, head;
+        double P;
+        double shearArea;  // 0: none
+    };
+    const Case cases[] = {
+        {"clamped", End::Fixed, End::Fixed, 1.1 * 4 * pe, 0},
+        {"hinged by releases", End::Released, End::Released, 1.2 * pe, 0},
+        {"fixed and released", End::Fixed, End::Released, 1.1 * 20.19 * kEI / (kL * kL), 0},
+        // GA is the clamped strut's Euler load: Engesser's load is half of it.
+        {"clamped with shear, past Engesser's load", End::Fixed, End::Fixed, 0.6 * 4 * pe, 4 * pe / g},
+        {"clamped with shear, above GA", End::Fixed, End::Fixed, 1.1 * 4 * pe, 4 * pe / g},
+    };
+    for (const Case& k : cases)
+        for (int pieces : {1, 16}) {
+            SCOPED_TRACE(std::string(k.name) + ", " + std::to_string(pieces) + " piece(s)");
+            Strut c;
+            c.foot = k.foot;
+            c.head = k.head;
+            c.P = k.P;
+            c.shear = k.shearArea > 0;
+            c.shearArea = k.shearArea;
+            c.pieces = pieces;
+            std::string refusal;
+            EXPECT_FALSE(ReadOrRefusal(c, refusal).has_value());
+            if (pieces == 1)
+                EXPECT_EQ(refusal, "The structure is unstable at member 1 under P-Delta: the axial forces reach a "
+                                   "buckling load (load combination pdelta)");
+            else
+                EXPECT_NE(refusal.find("under P-Delta: the axial forces reach a buckling load"), std::string::npos)
+                    << refusal;
+        }
+}
+
+// One member against the same member cut into 16 over end conditions, loads (couples among
+// them), axial forces from tension to past the member's own buckling load, with and without
+// shear deformation: the same verdict, refused past that load, else the same end forces,
+// station moments and deflections within 0.1 % of their largest value.
+TEST(PDeltaRestrainedMember, OneMemberAndSixteenPiecesGiveOneVerdict) {
+    const Strut::Load loads[] = {Strut::Uniform, Strut::Point, Strut::Partial, Strut::Moment, Strut::StartMoment};
+    const double forces[] = {-2.0, 0.5, 0.9, 1.1, 1.3};  // of the member's own buckling load
+    int turn = 0;
+    for (const Ends& e : kEnds)
+        for (Strut::Load load : loads)
+            for (double f : forces)
+                for (bool shear : {false, true}) {
+                    Strut c;
+                    c.foot = e.foot;
+                    c.head = e.head;
+                    c.load = load;
+                    c.shear = shear;
+                    c.shearArea = 0.002;
+                    c.aboutY = ++turn % 2 == 0;
+                    c.P = f * OwnBuckling(c);
+                    SCOPED_TRACE(CaseName(e, c, f));
+                    std::string refusedOne, refusedSixteen;
+                    const std::optional<Reading> one = ReadOrRefusal(c, refusedOne);
+                    c.pieces = 16;
+                    const std::optional<Reading> sixteen = ReadOrRefusal(c, refusedSixteen);
+                    EXPECT_EQ(one.has_value(), f < 1) << refusedOne;
+                    EXPECT_EQ(sixteen.has_value(), f < 1) << refusedSixteen;
+                    if (one && sixteen) ExpectReadsAlike(*one, *sixteen);
+                }
+}
+
+// With shear deformation a couple along the member steps the moment, not the shear force nor
+// the shear strain. The strut released at its start and fixed at its end, shear areas 0.2 A,
+// 4 kN m at its start, at half its buckling load (20.19 EI / L^2): M at 1.2 m in compression,
+// at 0.4 m in tension, as finite differences give them.
+TEST(PDeltaRestrainedMember, ShearDeflectionFollowsTheShearForceNotTheCouples) {
+    struct Case {
+        double P;
+        int station;  // of ten steps
+        double moment;
+    };
+    const double half = 0.5 * 20.19 * kEI / (kL * kL);
+    for (const Case& k : {Case{half, 3, -6154.5}, Case{-half, 1, -2940.1}}) {
+        SCOPED_TRACE(k.P);
+        Strut c;
+        c.foot = End::Released;
+        c.head = End::Fixed;
+        c.shear = true;
+        c.shearArea = 0.002;
+        c.load = Strut::StartMoment;
+        c.P = k.P;
+        EXPECT_NEAR(Read(c).moment[k.station], k.moment, 1e-4 * std::abs(k.moment));
+    }
 }
 
 // A sway portal under P-Delta, its columns loaded along them by wind and its beam by gravity,

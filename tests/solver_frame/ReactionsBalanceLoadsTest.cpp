@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "libs/zelFEM/AreaLoadConversion.h"
@@ -142,9 +143,10 @@ TEST(ReactionsBalanceLoads, StoreyHeldAtItsCoreBalances) {
     }
 }
 
-// Every example and every test model with supports: in every load case and combination the
-// reaction table sums to the applied loads (forces along DOFs the model keeps; moments where
-// no P-Delta moves the loads).
+// Every example and every test model with supports: in every load case and combination, as they
+// stand and switched to P-Delta, the reaction table sums to the applied loads (forces along
+// DOFs the model keeps; moments where no P-Delta moves the loads), and so does it with the net
+// of the Constraint Forces table, each of whose rows balances where its coefficients cancel.
 TEST(ReactionsBalanceLoads, EveryModelWithSupports) {
     namespace fs = std::filesystem;
     const fs::path root(TRELVO_SOURCE_DIR);
@@ -193,36 +195,80 @@ TEST(ReactionsBalanceLoads, EveryModelWithSupports) {
             for (const ConstraintTerm& term : con.terms) along[term.dof] += term.coef;
             for (double a : along) balanced = balanced && std::abs(a) < 1e-12;
         }
-        std::vector<const LoadSetResult*> sets;
-        for (const auto& c : r.cases) sets.push_back(&c);
-        for (const auto& c : r.combinations) sets.push_back(&c);
-        for (size_t i = 0; i < sets.size(); ++i) {
-            const LoadSetResult& c = *sets[i];
-            if (!c.unsolved.empty()) continue;
-            SCOPED_TRACE(c.name);
-            const bool pDelta = i >= r.cases.size() && fm.combinations[i - r.cases.size()].pDelta;
-            const auto sum = TableSum(fm, c.reactions);
-            // Moments: a constraint between DOFs along parallel lines apart (equal UZ at two
-            // nodes) holds a couple of its own too.
-            const auto ties = TableSum(fm, c.constraintForces);
-            double scale = 0, extent = 1;
-            for (int k = 0; k < 6; ++k) scale = std::max(scale, std::abs(c.appliedSum[k]));
-            for (double v : c.reactions) scale = std::max(scale, std::abs(v));
-            for (const auto* part : {&c.members, &c.elements})
-                for (const ElementResult& e : *part)
-                    for (double v : e.nodalForces) scale = std::max(scale, std::abs(v));
-            for (const Node& n : fm.nodes)
-                for (double x : n.x) extent = std::max(extent, std::abs(x));
-            const auto& held = fm.suppressedDofs;
-            for (int k = 0; k < 3; ++k)
-                if (!held[k]) EXPECT_NEAR(sum[k] + (balanced ? 0 : ties[k]), -c.appliedSum[k], 1e-9 * scale) << k;
-            // A moment about axis k comes of the forces along the other two.
-            for (int k = 0; k < 3 && !pDelta; ++k)
-                if (!held[3 + k] && !held[(k + 1) % 3] && !held[(k + 2) % 3])
-                    EXPECT_NEAR(sum[3 + k] + ties[3 + k], -c.appliedSum[3 + k], 1e-9 * scale * extent) << 3 + k;
-            EXPECT_LT(c.equilibriumError, 1e-8);
-            ++checked;
+        std::unordered_map<int, int> nodeOfId;
+        for (size_t n = 0; n < fm.nodes.size(); ++n) nodeOfId[fm.nodes[n].id] = static_cast<int>(n);
+        // The combinations as they stand, then every one switched to P-Delta.
+        auto check = [&](StaticResults& r, const std::vector<Combination>& combinations) {
+            std::vector<LoadSetResult*> sets;
+            for (auto& c : r.cases) sets.push_back(&c);
+            for (auto& c : r.combinations) sets.push_back(&c);
+            for (size_t i = 0; i < sets.size(); ++i) {
+                LoadSetResult& c = *sets[i];
+                if (!c.unsolved.empty()) continue;
+                SCOPED_TRACE(c.name);
+                const bool pDelta = i >= r.cases.size() && combinations[i - r.cases.size()].pDelta;
+                const auto sum = TableSum(fm, c.reactions);
+                // Moments: a constraint between DOFs along parallel lines apart (equal UZ at two
+                // nodes) holds a couple of its own too.
+                const auto ties = TableSum(fm, c.constraintForces);
+                double scale = 0, extent = 1;
+                for (int k = 0; k < 6; ++k) scale = std::max(scale, std::abs(c.appliedSum[k]));
+                for (double v : c.reactions) scale = std::max(scale, std::abs(v));
+                for (const auto* part : {&c.members, &c.elements})
+                    for (const ElementResult& e : *part)
+                        for (double v : e.nodalForces) scale = std::max(scale, std::abs(v));
+                for (const Node& n : fm.nodes)
+                    for (double x : n.x) extent = std::max(extent, std::abs(x));
+                const auto& held = fm.suppressedDofs;
+                for (int k = 0; k < 3; ++k) {
+                    if (!held[k]) {
+                        EXPECT_NEAR(sum[k] + (balanced ? 0 : ties[k]), -c.appliedSum[k], 1e-9 * scale) << k;
+                    }
+                }
+                // A moment about axis k comes of the forces along the other two.
+                auto momentHeld = [&](int k) { return !held[3 + k] && !held[(k + 1) % 3] && !held[(k + 2) % 3]; };
+                for (int k = 0; k < 3 && !pDelta; ++k) {
+                    if (momentHeld(k)) {
+                        EXPECT_NEAR(sum[3 + k] + ties[3 + k], -c.appliedSum[3 + k], 1e-9 * scale * extent) << 3 + k;
+                    }
+                }
+                EXPECT_LT(c.equilibriumError, 1e-8);
+                // The Constraint Forces table: a row whose coefficients cancel balances, and the
+                // rows' net with the reactions balances the loads.
+                pqCombResult table;
+                StoreCombinationResult(work, fm, map, c, table);
+                std::vector<double> rows(6 * fm.nodes.size(), 0.0);
+                for (size_t k = 0; k < table.ConstraintForces.size(); ++k) {
+                    const pqMultiDofConstraintForce& row = table.ConstraintForces[k];
+                    const std::vector<ConstraintTerm>& terms = fm.constraints[k].terms;
+                    if (row.Dofs[0] == row.Dofs[1] && std::abs(terms[0].coef + terms[1].coef) < 1e-12) {
+                        EXPECT_NEAR(row.Forces[0] + row.Forces[1], 0, 1e-9 * scale) << "constraint " << row.Id;
+                    }
+                    for (int e = 0; e < 2; ++e) rows[6 * nodeOfId.at(row.Nodes[e]) + row.Dofs[e]] += row.Forces[e];
+                }
+                const auto net = TableSum(fm, rows);
+                for (int k = 0; k < 3; ++k) {
+                    if (!held[k]) {
+                        EXPECT_NEAR(sum[k] + net[k], -c.appliedSum[k], 1e-9 * scale) << "rows " << k;
+                    }
+                }
+                for (int k = 0; k < 3 && !pDelta; ++k) {
+                    if (momentHeld(k)) {
+                        EXPECT_NEAR(sum[3 + k] + net[3 + k], -c.appliedSum[3 + k], 1e-9 * scale * extent) << "rows " << 3 + k;
+                    }
+                }
+                ++checked;
+            }
+        };
+        check(r, fm.combinations);
+        for (Combination& comb : fm.combinations) comb.pDelta = true;
+        try {
+            r = StaticSolver(fm).Run();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "under P-Delta: " << e.what();
+            continue;
         }
+        check(r, fm.combinations);
     }
     EXPECT_GT(checked, 10);
     EXPECT_GE(tied, 3);  // the diaphragm and constraint fixtures are among them

@@ -184,3 +184,33 @@ TEST(SteelFamilies, RoundHssAndPipe)
     Check(rp.flexureX, {"Mn", 1085.0, "Yielding"});
     Check(rp.shearX, {"Vn", 124.95, "Shear yielding"});
 }
+
+// G5 for a slender round HSS, HSS20.000X0.250 (A = 14.4, D/t = 20/0.233 = 85.84), Fy = 50:
+// G5-2b = 0.78 E / (D/t)^1.5 = 28.44 ksi, Vn = 28.44 (14.4) / 2 = 204.8 (phi Vn 184.3); with the
+// shear span Lv = 120 in, G5-2a = 1.60 E / (√(120/20) (D/t)^1.25) = 72.6 ksi, capped at 0.6 Fy =
+// 30: Vn = 216.0 (phi Vn 194.4); with Lv = 20000 in G5-2a is 5.6 ksi and G5-2b governs again.
+TEST(SteelFamilies, RoundHssShearTakesTheLargerBucklingStressWhereTheShearSpanIsKnown)
+{
+    pqSect_AISC s;
+    s.Name = "HSS20.000X0.250";
+    s.Shape = AISC_HSS_ROUND;
+    s.A = 14.4;
+    s.OD = 20.0;
+    s.t = 0.233;
+    s.Ix = s.Iy = 705;
+    s.Zx = s.Zy = 90.9;
+    s.Sx = s.Sy = 70.5;
+    s.rx = s.ry = 6.99;
+    s.J = 1410;
+    const struct {
+        double Lv, Vn;
+        const char* state;
+    } cases[] = {{0.0, 204.8, "Shear buckling"}, {120.0, 216.0, "Shear yielding"}, {20000.0, 204.8, "Shear buckling"}};
+    for (const auto& c : cases) {
+        SteelCheckInput in = Input(s, 50, 120, 120, 0);
+        in.Lvx = in.Lvy = c.Lv;
+        const SteelCheckResult r = CheckSteelMember(in);
+        Check(r.shearX, {"Vn", c.Vn, c.state});
+        Check(r.shearY, {"Vn", c.Vn, c.state});
+    }
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 
@@ -24,31 +25,6 @@ double ElasticLtb(const pqSect_AISC& s, double Lb, double Cb)
     const double Fcr = Cb * std::numbers::pi * std::numbers::pi * E / (r * r)
                        * std::sqrt(1.0 + 0.078 * s.J / (s.Sx * s.ho) * r * r);
     return std::min(Fy * s.Zx, Fcr * s.Sx);
-}
-
-// kN, m, mm and N, mm: the two metric unit sets the results are compared in.
-pqUnit Metric(bool newtonMillimetre)
-{
-    pqUnit u;
-    u.UnitIds[UNIT_LENGTH] = newtonMillimetre ? 2 : 4;
-    u.UnitIds[UNIT_DIMENSION] = 2;
-    u.UnitIds[UNIT_FORCE] = newtonMillimetre ? 17 : 18;
-    u.UnitIds[UNIT_LINEAR_FORCE] = newtonMillimetre ? 41 : 46;
-    u.UnitIds[UNIT_MOMENT] = newtonMillimetre ? 25 : 30;
-    u.UnitIds[UNIT_TRANSLATION] = 2;
-    u.UnitIds[UNIT_MODULUS] = 73;
-    u.UnitIds[UNIT_STRESS] = 73;
-    for (int& o : u.UnitOptions)
-        o = 1;
-    return u;
-}
-
-// Converts a designed model in lb and in to a metric unit set and designs it again.
-void DesignIn(SteelModel& t, const pqUnit& to)
-{
-    t.m.ConvertUnits(t.m.Units, to);
-    t.m.Units = to;
-    t.Design();
 }
 
 const steel::CalculationStep* Step(const std::vector<steel::CalculationStep>& steps, const std::string& text)
@@ -109,7 +85,9 @@ TEST(SteelSpanDesign, TwoMemberCantileverTakesCbOneOverItsWholeSegment)
         const steel::CalculationStep* cb = Step(trace.majorFlexure, "Cb");
         ASSERT_TRUE(cb);
         EXPECT_EQ(cb->value, 1.0);
-        EXPECT_EQ(cb->note, "computed");
+        // the rule named, not F1-1's equation
+        EXPECT_EQ(cb->equation, "Cb = 1.0: the segment reaches an unbraced free end (F1)");
+        EXPECT_EQ(cb->note, "free end");
         if (c.tipReversed || c.tipFirst)
             continue;
 
@@ -511,7 +489,8 @@ TEST(SteelSpanDesign, GirderWithAFloorBeamIsMeasuredFromItsSupports)
     }
     const steel::SteelTrace floor = TraceSteelCheck(t.m, 3, "W18X50");
     ASSERT_FALSE(floor.totalDeflection.empty());
-    EXPECT_EQ(floor.totalDeflection.front().note, "deflection from the line through the supports at nodes 4 and 2");
+    EXPECT_EQ(floor.totalDeflection.front().note,
+              "deflection from the line through the supports at nodes 4 and 2, node 2 on member 2");
 }
 
 // The largest moment wherever it lies between stations: a braced W18X50 simple span of 240 in
@@ -561,6 +540,190 @@ TEST(SteelSpanDesign, LargestMomentDoesNotDependOnTheOutputSegments)
             DesignIn(t, Metric(false));
             EXPECT_NEAR(t.Result(1).UnityRatio, c.ratio, 1e-6) << c.kind;
         }
+}
+
+// Only what acts in the analysis of a combination holds the beam. A simple span of two W18X50
+// members 120 + 120 in (pinned at node 1, on a roller at node 3), 0.3 kip/in down, Lb 240 in,
+// Cb computed, and at node 2 something the analysis leaves out: a tension-only spring of 1000
+// kip/in (slack: the node moves down), a tension-only post to a fixed base (pushed), a post
+// released along its axis at its top, a compression-only hanger from a support above (pulled).
+// The span is the whole 240 in: 5 w L^4 / (384 E I) = 0.55862 in against 1.0, Cb over the span
+// 1.1364, phi Mn = 1.1364 (2159.0) = 2453.4 kip-in against 2160: 0.88041. A tension-only spring
+// of 10^6 kip/in under the load upwards is pulled and acts: the node holds the beam, each half a
+// span of 120 in whose Cb, from the moments of a beam continuous over a support (0, 270, 270, 0
+// and -540 kip-in at the support), is 12.5 (540) / (2.5 (540) + 3 (270) + 4 (270)) = 2.0833. A
+// cantilever of 120 in on a slack tension-only spring, 5 kips down at its tip: Cb
+// 1.0 and the tip's P L^3 / (3 E I) = 0.12414 in from its support.
+TEST(SteelSpanDesign, OnlyWhatActsInTheAnalysisHoldsTheBeam)
+{
+    enum Kind { SlackSpring, PushedPost, ReleasedPost, PulledHanger, PulledSpring, Cantilever };
+    const struct {
+        Kind kind;
+        double span, deflection, cb, ratio;
+        const char* note;
+    } cases[] = {
+        {SlackSpring, 240.0, 0.55862, 12.5 / 11.0, 0.88041, "deflection from the line through the supports at nodes 1 and 3"},
+        {PushedPost, 240.0, 0.55862, 12.5 / 11.0, 0.88041, "deflection from the line through the supports at nodes 1 and 3"},
+        {ReleasedPost, 240.0, 0.55862, 12.5 / 11.0, 0.88041, "deflection from the line through the supports at nodes 1 and 3"},
+        {PulledHanger, 240.0, 0.55862, 12.5 / 11.0, 0.88041, "deflection from the line through the supports at nodes 1 and 3"},
+        {PulledSpring, 120.0, 0.0, 6750.0 / 3240.0, 0.0, "deflection from the line through the supports at nodes 1 and 2"},
+        {Cantilever, 120.0, 0.12414, 1.0, 0.0, "deflection relative to the support at node 1 (cantilever or overhang)"},
+    };
+    auto spring = [](SteelModel& t, double k) {
+        pqSpring s;
+        s.Id = 2;
+        s.K[1] = k;
+        std::snprintf(s.Nonlinear, sizeof s.Nonlinear, "020000");
+        t.m.NodalSprings.push_back(s);
+    };
+    for (const auto& c : cases) {
+        SteelModel t;
+        const int w = t.Section("W18X50");
+        t.b.Node(1, 0, 0, 0);
+        t.b.Node(2, 120, 0, 0);
+        t.b.Beam(1, 1, 2).Sect = w;
+        t.m.SteelCriteria[0].Cb = 0.0;
+        if (c.kind == Cantilever) {
+            t.b.Support(1, "111111");
+            spring(t, 1.0e6);
+            t.b.NodalLoad("W", 2, DIR_Y, -5000.0);
+        } else {
+            t.b.Node(3, 240, 0, 0);
+            t.b.Beam(2, 2, 3).Sect = w;
+            t.b.Support(1, "111100");
+            t.b.Support(3, "011000");
+            const double load = c.kind == PulledSpring ? 300.0 : -300.0;
+            t.b.LineLoad("W", 1, DIR_Y, load);
+            t.b.LineLoad("W", 2, DIR_Y, load);
+            t.m.SteelCriteria[0].Lb = 240.0;
+        }
+        switch (c.kind) {
+        case SlackSpring:
+        case PulledSpring:
+            spring(t, c.kind == SlackSpring ? 1.0e6 : 1.0e9);
+            break;
+        case PushedPost:
+            t.b.Node(4, 120, -120, 0);
+            t.b.Beam(3, 4, 2).Sect = w;
+            t.m.Beams.back().Nonlinear = NONLINEAR_TENSION_ONLY;
+            t.b.Support(4, "111111");
+            break;
+        case ReleasedPost: {
+            t.b.Node(4, 120, -120, 0);
+            t.b.Beam(3, 2, 4).Sect = w;
+            t.b.Support(4, "111111");
+            pqRels r;
+            r.Id = 3;
+            std::snprintf(r.StartRelease, sizeof r.StartRelease, "100000");
+            t.m.Releases.push_back(r);
+            break;
+        }
+        case PulledHanger:
+            t.b.Node(4, 120, 120, 0);
+            t.b.Beam(3, 2, 4).Sect = w;
+            t.m.Beams.back().Nonlinear = NONLINEAR_COMPRESSION_ONLY;
+            t.b.Support(4, "111111");
+            break;
+        case Cantilever:
+            break;
+        }
+        t.Combination("W", {{"W", 1.0}}).TotalDeflectionCheck = 1;
+        t.Solve();
+        t.Design();
+        const pqSteelResult& r = t.Result(1);
+        // the spring of 10^6 kip/in gives a little
+        const double cbWithin = c.kind == PulledSpring ? 2e-3 : 1e-4;
+        EXPECT_NEAR(r.Cb, c.cb, cbWithin) << c.kind;
+        const steel::SteelTrace trace = TraceSteelCheck(t.m, 1, "W18X50");
+        ASSERT_FALSE(trace.totalDeflection.empty());
+        EXPECT_EQ(trace.totalDeflection.front().value, c.span) << c.kind;
+        EXPECT_EQ(trace.totalDeflection.front().note, c.note) << c.kind;
+        const steel::CalculationStep* cb = Step(trace.majorFlexure, "Cb");
+        ASSERT_TRUE(cb);
+        EXPECT_NEAR(cb->value, c.cb, cbWithin) << c.kind;
+        if (c.deflection > 0.0)
+            ExpectWithin(r.Sections[0].Values[SV_TOTAL_DEFLECTION], c.deflection, 2e-5);
+        if (c.ratio == 0.0)
+            continue;
+        EXPECT_NEAR(r.UnityRatio, c.ratio, 5e-5) << c.kind;
+        DesignIn(t, Metric(false));
+        EXPECT_NEAR(t.Result(1).UnityRatio, c.ratio, 5e-5) << c.kind;
+        ExpectWithin(t.Result(1).Sections[0].Values[SV_TOTAL_DEFLECTION], c.deflection * 25.4, 2e-5);
+    }
+}
+
+// A plate hanging from the beam holds nothing up: the span of four W18X50 members of 60 in
+// (pinned at node 1, on a roller at node 5, 0.3 kip/in) with a steel plate 0.5 in thick and 60
+// in deep hanging below its middle half, its lower edge free. The deflection is measured from
+// the supports over 240 in and is at least what the analysis moves the mid-span node by.
+TEST(SteelSpanDesign, APlateHangingFromTheBeamHoldsNothingUp)
+{
+    SteelModel t;
+    const int w = t.Section("W18X50");
+    for (int i = 0; i < 5; ++i)
+        t.b.Node(i + 1, 60.0 * i, 0, 0);
+    for (int i = 1; i <= 4; ++i) {
+        t.b.Beam(i, i, i + 1).Sect = w;
+        t.b.LineLoad("W", i, DIR_Y, -300.0);
+    }
+    t.b.Support(1, "111100");
+    t.b.Support(5, "011000");
+    pqThick th;
+    th.Id = 1;
+    th.fThick = 0.5;
+    t.m.Thicknesses.push_back(th);
+    for (int i = 0; i < 3; ++i)
+        t.b.Node(10 + i, 60.0 + 60.0 * i, -60, 0);
+    t.b.Shell4(1, 2, 3, 11, 10);
+    t.b.Shell4(2, 3, 4, 12, 11);
+    t.Combination("W", {{"W", 1.0}}).TotalDeflectionCheck = 1;
+    t.m.SteelCriteria[0].Cb = 0.0;
+    t.Solve();
+    t.Design();
+    const double moved = -t.m.CombinationResults[0].NodalDisplacements.at(2).Values[1];  // node 3
+    EXPECT_GT(moved, 0.2);
+    for (int id : {2, 3}) {
+        const steel::SteelTrace trace = TraceSteelCheck(t.m, id, "W18X50");
+        ASSERT_FALSE(trace.totalDeflection.empty());
+        EXPECT_EQ(trace.totalDeflection.front().value, 240.0);
+        EXPECT_EQ(trace.totalDeflection.front().note, "deflection from the line through the supports at nodes 1 and 5");
+        EXPECT_GE(t.Result(id).Sections[0].Values[SV_TOTAL_DEFLECTION], moved * (1.0 - 1e-9));
+    }
+}
+
+// A round HSS20.000X0.250 (A 14.4, D/t 85.84) of 240 in takes G5-2a with its shear span: under
+// a uniform load on a simple span the shear runs from its largest at the supports to zero at
+// mid-span, Lv = 120 in, and G5-2a reaches 0.6 Fy: phi Vn = 0.9 (30) 14.4 / 2 = 194.4 kips. A
+// cantilever with a load at its tip keeps its shear along it: Lv is not known and G5-2b alone
+// gives phi Vn = 0.9 (28.44) 7.2 = 184.31 kips.
+TEST(SteelSpanDesign, RoundHssShearTakesItsShearSpan)
+{
+    for (const bool cantilever : {false, true}) {
+        SteelModel t;
+        t.b.Node(1, 0, 0, 0);
+        t.b.Node(2, 240, 0, 0);
+        t.b.Beam(1, 1, 2).Sect = t.Section("HSS20.000X0.250");
+        if (cantilever) {
+            t.b.Support(1, "111111");
+            t.b.NodalLoad("W", 2, DIR_Y, -1000.0);
+        } else {
+            t.b.Support(1, "111100");
+            t.b.Support(2, "011000");
+            t.b.LineLoad("W", 1, DIR_Y, -10.0);
+        }
+        t.Combination("W", {{"W", 1.0}});
+        t.Solve();
+        t.Design();
+        ExpectWithin(t.Result(1).Sections.at(0).Values[SV_VCX], cantilever ? 184310.0 : 194400.0, 2e-4);
+        const steel::SteelTrace trace = TraceSteelCheck(t.m, 1, "HSS20.000X0.250");
+        bool spanShown = false;
+        for (const steel::CalculationStep& s : trace.majorShear)
+            if (s.text == "Shear span") {
+                spanShown = true;
+                EXPECT_NEAR(s.value, 120.0, 1e-6);
+            }
+        EXPECT_EQ(spanShown, !cantilever);
+    }
 }
 
 }  // namespace

@@ -132,4 +132,29 @@ double InelasticLtb(const pqSect_AISC& s, double Lb, double Cb)
     return std::min(Mp, Cb * (Mp - (Mp - 0.7 * Fy * s.Sx) * (Lb - Lp) / (Lr - Lp)));
 }
 
+// kN, m, mm and N, mm: the two metric unit sets the results are compared in.
+pqUnit Metric(bool newtonMillimetre)
+{
+    pqUnit u;
+    u.UnitIds[UNIT_LENGTH] = newtonMillimetre ? 2 : 4;
+    u.UnitIds[UNIT_DIMENSION] = 2;
+    u.UnitIds[UNIT_FORCE] = newtonMillimetre ? 17 : 18;
+    u.UnitIds[UNIT_LINEAR_FORCE] = newtonMillimetre ? 41 : 46;
+    u.UnitIds[UNIT_MOMENT] = newtonMillimetre ? 25 : 30;
+    u.UnitIds[UNIT_TRANSLATION] = 2;
+    u.UnitIds[UNIT_MODULUS] = 73;
+    u.UnitIds[UNIT_STRESS] = 73;
+    for (int& o : u.UnitOptions)
+        o = 1;
+    return u;
+}
+
+// Converts a designed model in lb and in to a metric unit set and designs it again.
+void DesignIn(SteelModel& t, const pqUnit& to)
+{
+    t.m.ConvertUnits(t.m.Units, to);
+    t.m.Units = to;
+    t.Design();
+}
+
 }  // namespace

@@ -172,6 +172,7 @@ fs::path RealScreen::ProgramPath()
     if (auto ready = Ready(); !ready)
         return ready;
     ChildProcess::Launch launch;
+    launch.Args = m_options.Launcher;
     launch.Args.push_back(ProgramPath().string());
     launch.Args.insert(launch.Args.end(), args.begin(), args.end());
     launch.WorkingDir = workDir.empty() ? m_box.Root() : workDir;

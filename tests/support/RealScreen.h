@@ -53,6 +53,9 @@ public:
         // The size in bytes that no file the program writes may pass (ulimit -f; a full disk
         // as a report meets it); -1 for none.
         long long FileSizeLimit = -1;
+        // A command the program runs under, with its arguments, before the program's path (strace
+        // listing the files it opens); empty for none.
+        std::vector<std::string> Launcher = {};
     };
 
     struct WindowInfo {

@@ -20,10 +20,10 @@ using viewtest::LoggingView;
 // Reads picture files with Qt, as the GUI's codec does.
 class QtReader : public IImageCodec {
 public:
-    bool Read(const CString& path, int* width, int* height, std::vector<std::uint8_t>* rgba) override
+    bool Decode(const std::string& bytes, int* width, int* height, std::vector<std::uint8_t>* rgba) override
     {
         QImage image;
-        if (!image.load(QString::fromStdString(path.GetString())))
+        if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())))
             return false;
         image = image.convertToFormat(QImage::Format_RGBA8888);
         *width = image.width();

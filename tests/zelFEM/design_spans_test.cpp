@@ -1,10 +1,12 @@
-// The spans of the member design: what holds a beam at a node it runs through. A beam along x
-// of two members (nodes 1, 2, 3 at 0, 120, 240 in), pinned at node 1 and on a roller at node 3;
-// each case adds something at node 2 and says whether it cuts the spans there, along local y
-// (up), along local z (sideways) and for Cb.
+// The spans of the member design as the model is drawn: what holds a beam at a node it runs
+// through. A beam along x of two members (nodes 1, 2, 3 at 0, 120, 240 in), pinned at node 1
+// and on a roller at node 3; each case adds something at node 2 and says whether it cuts the
+// spans there, along local y (up), along local z (sideways) and for Cb. (What the analysis of a
+// combination leaves slack, and nodes that move with the beam, are the steel tests'.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "libs/zelFEM/CpqStruct.h"
@@ -66,16 +68,61 @@ TEST(DesignSpans, ANodeCutsASpanOnlyWhereSomethingHoldsItThere)
              s.K[1] = 1000.0;
              b.Model().NodalSprings.push_back(s);
          }, true, false, true},
-        {"a wall under it", [](StructBuilder& b) {
+        {"a post released along its axis at its top", [](StructBuilder& b) {
+             b.Node(4, 120, -120, 0);
+             b.Beam(3, 2, 4);
+             b.Support(4, "111111");
+             pqRels r;
+             r.Id = 3;
+             std::snprintf(r.StartRelease, sizeof r.StartRelease, "100000");
+             b.Model().Releases.push_back(r);
+         }, false, false, false},
+        {"a wall on its footing under it", [](StructBuilder& b) {
              b.Node(8, 0, -120, 0);
              b.Node(9, 120, -120, 0);
              b.Shell4(1, 1, 2, 9, 8);
+             b.Support(8, "111000");
+             b.Support(9, "111000");
          }, true, false, true},
-        {"a slab beside it", [](StructBuilder& b) {
+        {"a plate hanging from it", [](StructBuilder& b) {
+             b.Node(8, 0, -120, 0);
+             b.Node(9, 120, -120, 0);
+             b.Node(12, 240, -120, 0);
+             b.Shell4(1, 1, 2, 9, 8);
+             b.Shell4(2, 2, 3, 12, 9);
+         }, false, false, false},
+        {"bricks hanging from it", [](StructBuilder& b) {
+             b.Node(8, 120, 0, 60);
+             b.Node(9, 120, -60, 0);
+             b.Node(10, 120, -60, 60);
+             b.Node(11, 240, 0, 60);
+             b.Node(12, 240, -60, 0);
+             b.Node(13, 240, -60, 60);
+             b.Brick(1, {2, 3, 11, 8, 9, 12, 13, 10});
+         }, false, false, false},
+        {"bricks on a footing under it", [](StructBuilder& b) {
+             b.Node(8, 120, 0, 60);
+             b.Node(9, 120, -60, 0);
+             b.Node(10, 120, -60, 60);
+             b.Node(11, 240, 0, 60);
+             b.Node(12, 240, -60, 0);
+             b.Node(13, 240, -60, 60);
+             b.Brick(1, {2, 3, 11, 8, 9, 12, 13, 10});
+             for (int n : {9, 10, 12, 13})
+                 b.Support(n, "111000");
+         }, true, true, true},
+        {"a slab beside it held at its far edge", [](StructBuilder& b) {
              b.Node(10, 0, 0, 120);
              b.Node(11, 120, 0, 120);
              b.Shell4(1, 1, 2, 11, 10);
+             b.Support(10, "111000");
+             b.Support(11, "111000");
          }, false, true, false},
+        {"a slab beside it with a free far edge", [](StructBuilder& b) {
+             b.Node(10, 0, 0, 120);
+             b.Node(11, 120, 0, 120);
+             b.Shell4(1, 1, 2, 11, 10);
+         }, false, false, false},
     };
     for (const auto& c : cases) {
         CpqStruct m;

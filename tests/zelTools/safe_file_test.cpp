@@ -1,5 +1,6 @@
 // Saving through pqSafeFile: links are followed, only regular files are replaced, and the
-// temporary files of killed saves are cleared by the next save of the same file.
+// temporary files of killed saves are cleared by the next save of the same file; reading through
+// pqInputFile under the same rule for links, regular files only.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "libs/zelTools/pqReadFile.h"
 #include "libs/zelTools/pqSafeFile.h"
 #include "tests/support/LockHolder.h"
 #include "tests/support/OtherUser.h"
@@ -303,8 +305,8 @@ TEST_F(SafeFileTest, LinksOtherUsersPlantedInSharedFoldersAreNotFollowed)
         {"another user's link in a sticky folder only its group may write", 01775, 0, 4242, true},
     };
     for (const Case& c : cases) {
-        for (const int way : {0, 1}) {
-            SCOPED_TRACE(std::string(c.what) + (way == 0 ? ", pqSafeFile" : ", renamed over"));
+        for (const int way : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(c.what) + (way == 0 ? ", pqSafeFile" : way == 1 ? ", renamed over" : ", read"));
             const fs::path shared = dir / "shared";
             fs::remove_all(shared);
             fs::create_directories(shared);
@@ -319,6 +321,10 @@ TEST_F(SafeFileTest, LinksOtherUsersPlantedInSharedFoldersAreNotFollowed)
             bool saved = false;
             if (way == 0) {
                 saved = Save(link, "log", &error);
+            } else if (way == 2) {
+                std::string content;
+                saved = pqReadWholeFile(link.string(), content, &error);
+                EXPECT_EQ(content, saved ? "mine" : "");
             } else {
                 const std::string temp = pqMakeTempFileBeside(link.string(), &error);
                 if (!temp.empty()) {
@@ -328,7 +334,7 @@ TEST_F(SafeFileTest, LinksOtherUsersPlantedInSharedFoldersAreNotFollowed)
             }
             EXPECT_EQ(saved, c.followed) << error;
             EXPECT_TRUE(fs::is_symlink(link));
-            EXPECT_EQ(Read(victim), c.followed ? "log" : "mine");
+            EXPECT_EQ(Read(victim), c.followed && way != 2 ? "log" : "mine");
             if (!c.followed) {
                 EXPECT_NE(error.find(link.string()), std::string::npos) << error;
                 EXPECT_NE(error.find("4242"), std::string::npos) << error;
@@ -412,19 +418,45 @@ TEST_F(SafeFileTest, AnOutputNeverReplacesItsModel)
     EXPECT_EQ(Read(model), "log");
 }
 
-TEST_F(SafeFileTest, ReadableFileCheckTellsWhy)
+// Only a regular file is opened to be read, at once and saying why not otherwise: a pipe (whose
+// open would wait for a writer for good), a device behind a link, a folder, nothing.
+TEST_F(SafeFileTest, OnlyRegularFilesAreOpenedToBeRead)
 {
-    std::ofstream(dir / "model.trv") << "x";
+    std::ofstream(dir / "model.trv") << "model text";
+    fs::create_symlink("model.trv", dir / "link.trv");
     fs::create_directories(dir / "folder.trv");
     ASSERT_EQ(::mkfifo((dir / "fifo.trv").c_str(), 0600), 0);
-    std::string reason;
-    EXPECT_TRUE(pqIsReadableFile((dir / "model.trv").string(), &reason));
-    EXPECT_FALSE(pqIsReadableFile((dir / "folder.trv").string(), &reason));
-    EXPECT_EQ(reason, "Is a directory");
-    EXPECT_FALSE(pqIsReadableFile((dir / "fifo.trv").string(), &reason));
-    EXPECT_EQ(reason, "not a regular file");
-    EXPECT_FALSE(pqIsReadableFile((dir / "missing.trv").string(), &reason));
-    EXPECT_EQ(reason, "No such file or directory");
+    fs::create_symlink("fifo.trv", dir / "fifo-link.trv");
+    fs::create_symlink("/dev/zero", dir / "zero.trv");
+    const struct {
+        const char* name;
+        const char* reason;  // "" when it is read
+        bool missing;
+    } cases[] = {
+        {"model.trv", "", false},
+        {"link.trv", "", false},
+        {"folder.trv", "Is a directory", false},
+        {"fifo.trv", "not a regular file", false},
+        {"fifo-link.trv", "not a regular file", false},
+        {"zero.trv", "not a regular file", false},
+        {"missing.trv", "No such file or directory", true},
+        {"model.trv/inside", "Not a directory", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pqInputFile file((dir / c.name).string());
+        EXPECT_EQ(file.IsOpen(), *c.reason == '\0');
+        EXPECT_EQ(file.Error(), c.reason);
+        EXPECT_EQ(file.Missing(), c.missing);
+        std::string content;
+        if (file.IsOpen()) {
+            EXPECT_EQ(file.Size(), 10u);
+            EXPECT_TRUE(std::getline(file.Stream(), content));
+            EXPECT_EQ(content, "model text");
+        } else {
+            EXPECT_FALSE(std::getline(file.Stream(), content));
+        }
+    }
 }
 
 }  // namespace

@@ -78,12 +78,14 @@ BeamColumnPlane::BeamColumnPlane(double EI, double GA, double N, double L) : EI_
     beta_ = GA > 0 ? 1 + N / GA : 1;
     if (!(beta_ > 0) || !(EI > 0) || !(L > 0)) {
         finite_ = false;
+        clampedBuckled_ = N < 0 && !(beta_ > 0);
         return;
     }
     lambda_ = N / (EI * beta_);
     k_ = std::sqrt(std::abs(lambda_));
     kind_ = lambda_ < 0 && k_ > 0 ? -1 : lambda_ > 0 && k_ > 0 ? 1 : 0;
     u_ = k_ * L / 2;
+    clampedBuckled_ = kind_ < 0 && u_ >= M_PI;
     const double sh = S(L / 2), ch = C(L / 2);
     ks_ = EI * ch / sh;
     // (1/u - cot u) / k in compression, (coth u - 1/u) / k in tension: L / 6 without N; by
@@ -119,13 +121,15 @@ double BeamColumnPlane::C(double x) const {
 double BeamColumnPlane::RuleStep() const { return std::min(L_ / 4, k_ > 0 ? 1 / k_ : L_); }
 
 // Split into the symmetric and antisymmetric parts about the middle, each over the kernel
-// that stays finite up to the clamped member's buckling.
+// that stays finite up to the clamped member's buckling. With shear deformation the hinged
+// member's deflection is as in Deflections: its loads M + (beta - 1) Mc, its ends a and b.
 std::array<double, 2> BeamColumnPlane::FixedEndMoments(const std::vector<RulePoint>& rule, const std::vector<double>& M,
-                                                       double a, double b) const {
+                                                       const std::vector<double>& Mc, double a, double b) const {
     double is = 0, ic = 0;
     for (size_t p = 0; p < rule.size(); ++p) {
-        is += rule[p].w * S(rule[p].t - L_ / 2) * M[p];
-        ic += rule[p].w * C(rule[p].t - L_ / 2) * M[p];
+        const double load = M[p] + (beta_ - 1) * Mc[p];
+        is += rule[p].w * S(rule[p].t - L_ / 2) * load;
+        ic += rule[p].w * C(rule[p].t - L_ / 2) * load;
     }
     const double sh = S(L_ / 2), ch = C(L_ / 2);
     const double ta = is / (2 * EI_ * beta_ * sh) + (GA_ > 0 ? (b - a) * ch / sh / (2 * GA_) : 0);
@@ -138,24 +142,31 @@ std::array<double, 2> BeamColumnPlane::FixedEndMoments(const std::vector<RulePoi
 // blended: no division by sin k L, so that a member past k L = pi (a strut clamped at both
 // ends) reads as well as one below it. In tension the two-point problem, which is well posed
 // there, keeps the exponentials in hand.
+// With shear deformation the deflection is w = y - (M0 - Mc) / (GA beta) and a homogeneous
+// part that meets the ends, where y'' - lambda y = (M0 + (beta - 1) Mc) / (EI beta^2): the
+// section turns with M, and the shear strain follows the shear force, the slope of M0 - Mc.
 std::vector<double> BeamColumnPlane::Deflections(const std::vector<double>& stations, const std::vector<RulePoint>& rule,
                                                  const std::vector<double>& m0Rule, const std::vector<double>& m0Stations,
+                                                 const std::vector<double>& mcRule, const std::vector<double>& mcStations,
                                                  double t1, double t2) const {
     const size_t ns = stations.size();
     std::vector<double> w(ns, 0.0);
     if (ns < 3 || !finite_) return w;
     const double L = L_, EIb2 = EI_ * beta_ * beta_, GAb = GA_ * beta_;
-    const double mA = m0Stations.front(), mB = m0Stations.back();
+    std::vector<double> load(rule.size()), shearing(ns);
+    for (size_t p = 0; p < rule.size(); ++p) load[p] = m0Rule[p] + (beta_ - 1) * mcRule[p];
+    for (size_t i = 0; i < ns; ++i) shearing[i] = m0Stations[i] - mcStations[i];
+    const double mA = shearing.front(), mB = shearing.back();
     if (kind_ > 0) {
         std::vector<double> q(rule.size());
-        for (size_t p = 0; p < rule.size(); ++p) q[p] = m0Rule[p] / EI_;
+        for (size_t p = 0; p < rule.size(); ++p) q[p] = load[p] / EI_;
         const std::vector<double> wb = BeamColumnDeflections(lambda_, L, stations, rule, q);
         // sinh k y / sinh k L
         auto ratio = [&](double y) { return std::exp(k_ * (y - L)) * std::expm1(-2 * k_ * y) / std::expm1(-2 * k_ * L); };
         for (size_t i = 1; i + 1 < ns; ++i) {
             const double x = stations[i];
             w[i] = wb[i] / (beta_ * beta_);
-            if (GA_ > 0) w[i] -= (m0Stations[i] - mA * ratio(L - x) - mB * ratio(x)) / GAb;
+            if (GA_ > 0) w[i] -= (shearing[i] - mA * ratio(L - x) - mB * ratio(x)) / GAb;
         }
         return w;
     }
@@ -166,8 +177,8 @@ std::vector<double> BeamColumnPlane::Deflections(const std::vector<double>& stat
         p1[i] = p1[i - 1];
         p2[i] = p2[i - 1];
         for (; p < rule.size() && rule[p].interval == static_cast<int>(i); ++p) {
-            p1[i] += rule[p].w * C(rule[p].t) * m0Rule[p];
-            p2[i] += rule[p].w * S(rule[p].t) * m0Rule[p];
+            p1[i] += rule[p].w * C(rule[p].t) * load[p];
+            p2[i] += rule[p].w * S(rule[p].t) * load[p];
         }
     }
     const double all1 = p1.back(), all2 = p2.back();
@@ -176,8 +187,8 @@ std::vector<double> BeamColumnPlane::Deflections(const std::vector<double>& stat
         double fromStart = t1 * sx / beta_ + (sx * p1[i] - cx * p2[i]) / EIb2;
         double fromEnd = -t2 * sl / beta_ + (cx * (all2 - p2[i]) - sx * (all1 - p1[i])) / EIb2;
         if (GA_ > 0) {
-            fromStart -= (m0Stations[i] - cx * mA) / GAb;
-            fromEnd -= (m0Stations[i] - cl * mB) / GAb;
+            fromStart -= (shearing[i] - cx * mA) / GAb;
+            fromEnd -= (shearing[i] - cl * mB) / GAb;
         }
         w[i] = (1 - x / L) * fromStart + x / L * fromEnd;
         if (!std::isfinite(w[i])) w[i] = 0;

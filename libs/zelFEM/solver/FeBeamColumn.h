@@ -35,6 +35,10 @@ public:
     // False past the member's own buckling in shear (1 + N / GA not positive) or where the
     // stiffness is not a number (at the clamped member's buckling load).
     bool Finite() const { return finite_; }
+    // At or past the buckling load of the member clamped at both ends (k L = 2 pi, Engesser's
+    // load with shear deformation; any compression at or above GA): a finite stiffness there
+    // belongs to a member that no longer stands.
+    bool ClampedBuckled() const { return clampedBuckled_; }
     // m1 = a t1 + b t2, m2 = b t1 + a t2 with a = (Ka + Ks) / 2, b = (Ka - Ks) / 2: Ks for
     // single curvature (t1 = -t2), Ka for double curvature (t1 = t2).
     double Ks() const { return ks_; }
@@ -43,15 +47,19 @@ public:
     double RuleStep() const;
 
     // Fixed-end moments (m1, m2) of loads whose moment on the simply supported member is M at
-    // the rule's points, a just inside the start and b just inside the end.
+    // the rule's points, Mc the couples' share of it there (their running sum); a and b are
+    // M - Mc just inside the start and the end.
     std::array<double, 2> FixedEndMoments(const std::vector<RulePoint>& rule, const std::vector<double>& M,
-                                          double a, double b) const;
+                                          const std::vector<double>& Mc, double a, double b) const;
 
     // Deflections from the chord at the stations, from the moment M0 of the chord's end forces
     // and the loads (at the rule's points and at the stations) and the end slopes: the member
-    // as the analysis left it, so that the stations meet its end rotations.
+    // as the analysis left it, so that the stations meet its end rotations. Mc, the part of M0
+    // that the couples along the member bring (their running sum), strains no shear: the shear
+    // deflection follows M0 - Mc, whose slope is the shear force.
     std::vector<double> Deflections(const std::vector<double>& stations, const std::vector<RulePoint>& rule,
                                     const std::vector<double>& m0Rule, const std::vector<double>& m0Stations,
+                                    const std::vector<double>& mcRule, const std::vector<double>& mcStations,
                                     double t1, double t2) const;
 
 private:
@@ -64,6 +72,7 @@ private:
     int kind_ = 0;  // -1 compression, 0 none, 1 tension
     double ks_ = 0, ka_ = 0;
     bool finite_ = true;
+    bool clampedBuckled_ = false;
 };
 
 }  // namespace fe

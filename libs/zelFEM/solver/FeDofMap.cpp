@@ -161,9 +161,15 @@ void AddDiaphragmEquations(const Model& model, std::vector<Equation>& eqs) {
     }
 }
 
-void AddConstraintEquations(const Model& model, std::vector<Equation>& eqs) {
+// Each with a slot of its own past the supports' (firstSlot on): sum(coef * u) = best * slot,
+// best the largest coefficient, so that the slot weighs in the equation's scale as a support's
+// does in its own. scale[c] = 1 / best turns the slot into the constraint's own sum.
+void AddConstraintEquations(const Model& model, int firstSlot, std::vector<Equation>& eqs,
+                            std::vector<double>& scale) {
     const int nn = static_cast<int>(model.nodes.size());
-    for (const Constraint& c : model.constraints) {
+    scale.assign(model.constraints.size(), 0.0);
+    for (size_t ci = 0; ci < model.constraints.size(); ++ci) {
+        const Constraint& c = model.constraints[ci];
         Equation q{{}, -1, DofMap::Constrained};
         double best = 0;
         for (const ConstraintTerm& t : c.terms) {
@@ -178,6 +184,8 @@ void AddConstraintEquations(const Model& model, std::vector<Equation>& eqs) {
             }
         }
         if (q.terms.empty()) continue;
+        q.terms.emplace_back(firstSlot + static_cast<int>(ci), -best);
+        scale[ci] = 1 / best;
         eqs.push_back(std::move(q));
     }
 }
@@ -276,7 +284,9 @@ void DofMap::Build(const Model& model, std::span<const Element* const> elements)
     AddSuppressionEquations(model, eqs);
     AddSupportEquations(model, supportOfNode_, eqs);
     AddDiaphragmEquations(model, eqs);
-    AddConstraintEquations(model, eqs);
+    supportSlots_ = 6 * static_cast<int>(model.supports.size());
+    std::vector<double> constraintScale;
+    AddConstraintEquations(model, nFull + supportSlots_, eqs, constraintScale);
 
     Elimination el{std::vector<Sparse>(nFull), std::vector<char>(nFull, 0),
                    std::vector<std::vector<int>>(nFull)};
@@ -301,11 +311,12 @@ void DofMap::Build(const Model& model, std::span<const Element* const> elements)
         EliminateDof(slave, std::move(e), el, nFull);
         kind_[slave] = q.kind;
     }
-    NumberEquations(NeededDofs(used, el, nFull), el.isSlave, el.expr);
+    NumberEquations(NeededDofs(used, el, nFull), el.isSlave, el.expr, constraintScale);
 }
 
 void DofMap::NumberEquations(const std::vector<char>& needed, const std::vector<char>& isSlave,
-                             const std::vector<std::vector<std::pair<int, double>>>& expr) {
+                             const std::vector<std::vector<std::pair<int, double>>>& expr,
+                             const std::vector<double>& constraintScale) {
     const int nFull = static_cast<int>(needed.size());
     std::vector<int> eqOf(nFull, -1);
     eqDof_.clear();
@@ -318,14 +329,19 @@ void DofMap::NumberEquations(const std::vector<char>& needed, const std::vector<
     termStart_.assign(nFull + 1, 0);
     terms_.clear();
     slotTerms_.clear();
+    constraintTerms_.clear();
     for (int i = 0; i < nFull; ++i) {
         termStart_[i] = static_cast<int>(terms_.size());
         if (isSlave[i]) {
             for (auto& t : expr[i]) {
+                const int slot = t.first - nFull;
                 if (t.first < nFull) {
                     if (eqOf[t.first] >= 0) terms_.push_back({eqOf[t.first], t.second});
+                } else if (slot < supportSlots_) {
+                    slotTerms_.push_back({i, slot, t.second});
                 } else {
-                    slotTerms_.push_back({i, t.first - nFull, t.second});
+                    const int c = slot - supportSlots_;
+                    constraintTerms_.push_back({i, c, t.second * constraintScale[c]});
                 }
             }
         } else if (eqOf[i] >= 0) {

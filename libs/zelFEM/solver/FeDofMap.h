@@ -56,6 +56,13 @@ public:
     };
     std::span<const SlotTerm> SlotTerms() const { return slotTerms_; }
 
+    // How a DOF follows a multi-DOF constraint (slot: its index in Model::constraints) when the
+    // constraint is made to read sum(coef * u) = 1 instead of 0, the free DOFs held: the
+    // constraint's multiplier is the work of the nodes' residual forces over that motion, and
+    // its force on each of its DOFs the multiplier times the coefficient. A constraint that
+    // something else holds already (between two supported DOFs) has none: its multiplier is 0.
+    std::span<const SlotTerm> ConstraintTerms() const { return constraintTerms_; }
+
     // Removes equations (marked non-zero) whose DOFs carry no stiffness; they become unused.
     void DropEquations(const std::vector<char>& drop);
 
@@ -64,13 +71,16 @@ public:
 private:
     // Numbers the needed free DOFs and writes every DOF's expansion in the equations.
     void NumberEquations(const std::vector<char>& needed, const std::vector<char>& isSlave,
-                         const std::vector<std::vector<std::pair<int, double>>>& expr);
+                         const std::vector<std::vector<std::pair<int, double>>>& expr,
+                         const std::vector<double>& constraintScale);
 
     std::vector<Kind> kind_;
     std::vector<int> termStart_;
     std::vector<DofTerm> terms_;
     std::vector<int> eqDof_;
     std::vector<SlotTerm> slotTerms_;
+    std::vector<SlotTerm> constraintTerms_;
+    int supportSlots_ = 0;  // the constraints' slots follow the supports'
     std::vector<int> supportOfNode_;  // support index per node, -1 none
     std::vector<char> redundantSlots_;  // restrained components held by something else first
     std::vector<std::string> notes_;

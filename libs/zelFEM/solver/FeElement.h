@@ -35,7 +35,8 @@ public:
     virtual void Stiffness(const Model& model, unsigned state, Eigen::MatrixXd& k) const = 0;
 
     // Geometric stiffness from the forces of an earlier solution; false when the element has
-    // none.
+    // none. Throws fe::Error where those forces buckle the element between its nodes, a mode
+    // no node shows.
     virtual bool GeometricStiffness(const Model& model, const ElementResult& previous,
                                     Eigen::MatrixXd& kg) const {
         return false;

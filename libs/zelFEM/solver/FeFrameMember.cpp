@@ -303,6 +303,17 @@ void SectionForces(const LocalLoads& ll, const Vec6& fi, double x, double L, V3&
     M = -sm;
 }
 
+// The couples among a member's loads alone: with shear deformation their share of the moment
+// strains no shear (the shear force is the slope of the rest).
+LocalLoads CouplesOf(const LocalLoads& ll) {
+    LocalLoads c;
+    for (const auto& p : ll.points)
+        if (p.moment.squaredNorm() > 0) c.points.push_back({p.a, V3::Zero(), p.moment});
+    for (const auto& l : ll.lines)
+        if (l.m1.squaredNorm() + l.m2.squaredNorm() > 0) c.lines.push_back({l.a, l.b, V3::Zero(), V3::Zero(), l.m1, l.m2});
+    return c;
+}
+
 // Displacement and rotation at x of the member with its start held (no rigid-body motion),
 // under the start forces fi and the loads.
 void Deformation(const Setup& s, const LocalLoads& ll, const Vec6& fi, double x, V3& u, V3& th) {
@@ -437,7 +448,9 @@ struct AxialLoaded {
 struct HingedLoads {
     std::vector<RulePoint> rule;
     std::array<std::vector<double>, 2> m;
-    std::array<std::array<double, 2>, 2> ends{};  // moment just inside the start and the end
+    std::array<std::vector<double>, 2> couples;  // the couples' share of m
+    // m less its couples' share just inside the start and the end
+    std::array<std::array<double, 2>, 2> ends{};
     std::array<std::array<double, 2>, 2> shear{};
 };
 
@@ -459,16 +472,25 @@ HingedLoads HingedMoments(const Setup& s, const LocalLoads& ll, double step) {
         breaks.push_back(l.b);
     }
     h.rule = StationRule({0, L}, breaks, step);
-    for (auto& m : h.m) m.resize(h.rule.size());
-    V3 F, M;
+    for (int q = 0; q < 2; ++q) {
+        h.m[q].resize(h.rule.size());
+        h.couples[q].resize(h.rule.size());
+    }
+    const LocalLoads couples = CouplesOf(ll);
+    V3 F, M, Fc, Mc;
     for (size_t p = 0; p < h.rule.size(); ++p) {
         SectionForces(ll, fi, h.rule[p].t, L, F, M);
-        for (int q = 0; q < 2; ++q) h.m[q][p] = PlaneMoment(M, q);
+        SectionForces(couples, Vec6::Zero(), h.rule[p].t, L, Fc, Mc);
+        for (int q = 0; q < 2; ++q) {
+            h.m[q][p] = PlaneMoment(M, q);
+            h.couples[q][p] = PlaneMoment(Mc, q);
+        }
     }
     const double inside = 1e-12 * L;
     for (int e = 0; e < 2; ++e) {
         SectionForces(ll, fi, e == 0 ? inside : L - inside, L, F, M);
-        for (int q = 0; q < 2; ++q) h.ends[q][e] = PlaneMoment(M, q);
+        SectionForces(couples, Vec6::Zero(), e == 0 ? inside : L - inside, L, Fc, Mc);
+        for (int q = 0; q < 2; ++q) h.ends[q][e] = PlaneMoment(M, q) - PlaneMoment(Mc, q);
     }
     return h;
 }
@@ -504,6 +526,67 @@ bool CondenseReleases(const Setup& s, const Mat12& k, const Vec12& f0, AxialLoad
     return true;
 }
 
+// End slopes against the chord from a plane's DOFs (v1, r1, v2, r2).
+Eigen::Matrix<double, 2, 4> EndSlopes(const Plane& pl, double L) {
+    Eigen::Matrix<double, 2, 4> T;
+    T << 1 / L, pl.sign, -1 / L, 0, 1 / L, 0, -1 / L, pl.sign;
+    return T;
+}
+
+std::array<int, 4> PlaneDofs(const Plane& pl) { return {pl.v, pl.r, pl.v + 6, pl.r + 6}; }
+
+// The beam-column's stiffness on a plane's DOFs, with the string N / L of its chord.
+Eigen::Matrix4d PlaneStiffness(const BeamColumnPlane& bc, const Plane& pl, double N, double L) {
+    const double b11 = (bc.Ka() + bc.Ks()) / 2, b12 = (bc.Ka() - bc.Ks()) / 2;
+    const Eigen::Matrix<double, 2, 4> T = EndSlopes(pl, L);
+    Eigen::Matrix2d kb;
+    kb << b11, b12, b12, b11;
+    Eigen::Matrix4d kp = T.transpose() * kb * T;
+    const double string[4] = {N / L, 0, -N / L, 0};
+    for (int i : {0, 2})
+        for (int j = 0; j < 4; ++j) kp(i, j) += (i == 0 ? 1 : -1) * string[j];
+    return kp;
+}
+
+bool TranslationFree(const Model& model, const Eigen::RowVector3d& direction) {
+    for (int d = 0; d < 3; ++d)
+        if (!model.suppressedDofs[d] && std::abs(direction(d)) > 1e-9) return true;
+    return false;
+}
+
+// Whether the member buckles at N between its nodes, with them held: in a plane it can bend in
+// (one the model does not suppress), at or past the member's buckling clamped at both ends, or
+// where the DOFs its releases free lose their stiffness (the pencil of their block at N and
+// without N has an eigenvalue at or below 0). Such a mode moves no node, so the structure's
+// factorisation cannot see it, and the member's stiffness past it is finite and wrong.
+bool BucklesBetweenItsNodes(const Model& model, const Setup& s, double N) {
+    if (s.truss || !(N < 0)) return false;
+    for (int q = 0; q < 2; ++q) {
+        const Plane& pl = kPlanes[q];
+        const Eigen::RowVector3d across = s.R.row(pl.v), axis = s.R.row(q == 0 ? 2 : 1);
+        if (!TranslationFree(model, across) && !RotationFree(model, axis)) continue;
+        const BeamColumnPlane bc(PlaneEI(s, q), PlaneGA(s, q), N, s.L);
+        if (bc.ClampedBuckled()) return true;
+        if (!bc.Finite()) continue;
+        const std::array<int, 4> idx = PlaneDofs(pl);
+        std::vector<int> freed;
+        for (int i = 0; i < 4; ++i)
+            if (s.released[idx[i]]) freed.push_back(i);
+        if (freed.empty()) continue;
+        const Eigen::Matrix4d kp = PlaneStiffness(bc, pl, N, s.L);
+        const int n = static_cast<int>(freed.size());
+        Eigen::MatrixXd at(n, n), without(n, n);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                at(i, j) = kp(freed[i], freed[j]);
+                without(i, j) = s.k(idx[freed[i]], idx[freed[j]]);
+            }
+        const Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> pencil(at, without, Eigen::EigenvaluesOnly);
+        if (pencil.info() != Eigen::Success || !(pencil.eigenvalues().minCoeff() > 1e-9)) return true;
+    }
+    return false;
+}
+
 AxialLoaded MakeAxialLoaded(const Setup& s, const LocalLoads* ll, double N) {
     AxialLoaded a;
     if (s.truss) return a;
@@ -516,17 +599,9 @@ AxialLoaded MakeAxialLoaded(const Setup& s, const LocalLoads* ll, double N) {
         const Plane& pl = kPlanes[q];
         const BeamColumnPlane bc(PlaneEI(s, q), PlaneGA(s, q), N, L);
         if (!bc.Finite()) return a;
-        const double b11 = (bc.Ka() + bc.Ks()) / 2, b12 = (bc.Ka() - bc.Ks()) / 2;
-        // End slopes against the chord from the plane's DOFs (v1, r1, v2, r2).
-        Eigen::Matrix<double, 2, 4> T;
-        T << 1 / L, pl.sign, -1 / L, 0, 1 / L, 0, -1 / L, pl.sign;
-        Eigen::Matrix2d kb;
-        kb << b11, b12, b12, b11;
-        Eigen::Matrix4d kp = T.transpose() * kb * T;
-        const double string[4] = {N / L, 0, -N / L, 0};
-        for (int i : {0, 2})
-            for (int j = 0; j < 4; ++j) kp(i, j) += (i == 0 ? 1 : -1) * string[j];
-        const int idx[4] = {pl.v, pl.r, pl.v + 6, pl.r + 6};
+        const Eigen::Matrix<double, 2, 4> T = EndSlopes(pl, L);
+        const Eigen::Matrix4d kp = PlaneStiffness(bc, pl, N, L);
+        const std::array<int, 4> idx = PlaneDofs(pl);
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j) a.k(idx[i], idx[j]) = kp(i, j);
         if (!loaded) continue;
@@ -536,7 +611,8 @@ AxialLoaded MakeAxialLoaded(const Setup& s, const LocalLoads* ll, double N) {
                 step = std::min(step, BeamColumnPlane(PlaneEI(s, r), PlaneGA(s, r), N, L).RuleStep());
             hinged = HingedMoments(s, *ll, step);
         }
-        const auto m = bc.FixedEndMoments(hinged.rule, hinged.m[q], hinged.ends[q][0], hinged.ends[q][1]);
+        const auto m = bc.FixedEndMoments(hinged.rule, hinged.m[q], hinged.couples[q], hinged.ends[q][0],
+                                          hinged.ends[q][1]);
         const Eigen::Vector4d fp = T.transpose() * Eigen::Vector2d(m[0], m[1]);
         a.f0(idx[0]) = hinged.shear[q][0] + fp(0);
         a.f0(idx[1]) = fp(1);
@@ -576,26 +652,45 @@ void OwnBendingStations(const Setup& s, const LocalLoads& ll, const Vec6& fi, co
     std::array<BeamColumnPlane, 2> planes{BeamColumnPlane(s.EIz, s.GAy, N, L), BeamColumnPlane(s.EIy, s.GAz, N, L)};
     const double step = std::min(planes[0].RuleStep(), planes[1].RuleStep());
     const std::vector<RulePoint> rule = StationRule(xs, breaks, step);
-    std::array<std::vector<double>, 2> mRule{std::vector<double>(rule.size()), std::vector<double>(rule.size())};
+    const LocalLoads couples = CouplesOf(ll);
+    auto momentsAt = [&](double x, V3& F, V3& M, double* m, double* mc) {
+        V3 Fc, Mc;
+        SectionForces(ll, fc, x, L, F, M);
+        SectionForces(couples, Vec6::Zero(), x, L, Fc, Mc);
+        for (int q = 0; q < 2; ++q) {
+            m[q] = PlaneMoment(M, q);
+            mc[q] = PlaneMoment(Mc, q);
+        }
+    };
+    auto perPlane = [](size_t n) { return std::array<std::vector<double>, 2>{std::vector<double>(n), std::vector<double>(n)}; };
+    std::array<std::vector<double>, 2> mRule = perPlane(rule.size()), mcRule = perPlane(rule.size());
     std::vector<double> strain(rule.size());
     for (size_t p = 0; p < rule.size(); ++p) {
         V3 F, M;
-        SectionForces(ll, fc, rule[p].t, L, F, M);
-        for (int q = 0; q < 2; ++q) mRule[q][p] = PlaneMoment(M, q);
+        double m[2], mc[2];
+        momentsAt(rule[p].t, F, M, m, mc);
+        for (int q = 0; q < 2; ++q) {
+            mRule[q][p] = m[q];
+            mcRule[q][p] = mc[q];
+        }
         strain[p] = F.x() / s.EA + ll.thermalStrain;
     }
     std::vector<V3> F(ns), M0(ns);
-    std::array<std::vector<double>, 2> mSt{std::vector<double>(ns), std::vector<double>(ns)};
+    std::array<std::vector<double>, 2> mSt = perPlane(ns), mcSt = perPlane(ns);
     for (size_t i = 0; i < ns; ++i) {
-        SectionForces(ll, fc, xs[i], L, F[i], M0[i]);
-        for (int q = 0; q < 2; ++q) mSt[q][i] = PlaneMoment(M0[i], q);
+        double m[2], mc[2];
+        momentsAt(xs[i], F[i], M0[i], m, mc);
+        for (int q = 0; q < 2; ++q) {
+            mSt[q][i] = m[q];
+            mcSt[q][i] = mc[q];
+        }
     }
     std::array<std::vector<double>, 2> w{std::vector<double>(ns, 0.0), std::vector<double>(ns, 0.0)};
     if (bends)
         for (int q = 0; q < 2; ++q) {
             const Plane& pl = kPlanes[q];
             const double psi = chord(pl.v);
-            w[q] = planes[q].Deflections(xs, rule, mRule[q], mSt[q], pl.sign * ul(pl.r) - psi,
+            w[q] = planes[q].Deflections(xs, rule, mRule[q], mSt[q], mcRule[q], mcSt[q], pl.sign * ul(pl.r) - psi,
                                          pl.sign * ul(pl.r + 6) - psi);
         }
     // Axial strain to each station.
@@ -742,6 +837,9 @@ bool FrameMember::GeometricStiffness(const Model& model, const ElementResult& pr
     if (previous.endForces.size() != 12 || previous.state) return false;
     Setup s = MakeSetup(model, index_);
     const double N = AxialForce(previous);
+    // A tension-only member in compression goes out of action: it never stands buckled.
+    if (behaviour_ != Behaviour::TensionOnly && BucklesBetweenItsNodes(model, s, N))
+        throw Error("The structure is unstable at member " + std::to_string(id_), model.nodes[nodes_[0]].id);
     const AxialLoaded a = MakeAxialLoaded(s, nullptr, N);
     kg = s.B.transpose() * (a.ok ? Mat12(a.kc - s.kc) : LocalGeometric(s, N)) * s.B;
     return true;

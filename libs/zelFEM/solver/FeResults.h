@@ -34,6 +34,9 @@ struct LoadSetResult {
     std::vector<double> displacements;     // 6 per node, global (support axes not applied)
     std::vector<double> reactions;         // 6 per node: supports and springs, global
     std::vector<double> constraintForces;  // 6 per node: diaphragms and multi-DOF constraints
+    // One per Model::constraints: the constraint's own force on each of its DOFs is this times
+    // the term's coefficient (0 where something else holds the constraint already).
+    std::vector<double> constraintMultipliers;
     std::vector<ElementResult> members;
     std::vector<ElementResult> elements;
     std::vector<ElementResult> springs;  // Model::springs: nodalForces = forces on the springs

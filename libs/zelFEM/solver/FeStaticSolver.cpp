@@ -1181,6 +1181,7 @@ struct StaticSolver::Impl {
     // Splits the residual forces into reactions and constraint forces and checks that the
     // reactions balance the loads; logs the sums. A reaction exists only on a held DOF: at a
     // supported node the residual of its free DOFs (beyond its springs) is a constraint force.
+    // Each multi-DOF constraint's own multiplier, as a support's reaction is found.
     void ReactionsAndEquilibrium(const std::string& name, bool pDelta, const LoadVectors& f, const Iterate& s,
                                  LoadSetResult& out) {
         const int nFull = dofs.FullCount();
@@ -1214,6 +1215,9 @@ struct StaticSolver::Impl {
             }
         };
         const std::vector<double> support = SupportForces(r, springs);
+        out.constraintMultipliers.assign(model.constraints.size(), 0.0);
+        for (const DofMap::SlotTerm& t : dofs.ConstraintTerms())
+            out.constraintMultipliers[t.slot] += t.coef * (r[t.dof] - springs[t.dof]);
         for (int n = 0; n < nn; ++n) {
             double fa[6];
             bool any = false;

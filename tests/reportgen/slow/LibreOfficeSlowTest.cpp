@@ -68,16 +68,20 @@ TEST(LibreOffice, ConvertsTheSteelMemberReport)
 
 // A word processor lays the .docx out by itself: in LibreOffice's pages of every example's
 // report no number is broken over two lines and every heading stands on the page of what it
-// heads. One conversion of all of them, since each start of LibreOffice takes seconds.
+// heads. So also for a beam fixed at both ends in N and mm with six decimals, whose end moments
+// (-2666666.666667 N-mm) fill their column. One conversion of all of them, since each start of
+// LibreOffice takes seconds.
 TEST(LibreOffice, ExampleReportsKeepNumbersWholeAndHeadingsWithTheirTables)
 {
     if (Shell("command -v soffice").empty()) GTEST_SKIP() << "soffice is not installed";
     fs::path dir = fs::temp_directory_path() / ("scrivane-soffice-examples-" + std::to_string(getpid()));
     fs::create_directories(dir / "pdf");
-    const std::vector<std::string> examples = {"block", "frame3d", "modal_frame", "plate", "slab", "slab_rc", "steel_frame"};
+    const std::vector<std::string> examples = {"block", "frame3d", "modal_frame", "plate", "slab", "slab_rc", "steel_frame",
+                                               "fixed_beam_n_mm"};
     std::string docxs;
     for (const std::string& e : examples) {
-        ASSERT_EQ(std::system((std::string(SCRIVANE_REPORT) + " '" + EXAMPLES_DIR + "/" + e + ".trv' '" +
+        const std::string folder = e == "fixed_beam_n_mm" ? std::string(TRELVO_TEST_DATA_DIR) + "/slow" : EXAMPLES_DIR;
+        ASSERT_EQ(std::system((std::string(SCRIVANE_REPORT) + " '" + folder + "/" + e + ".trv' '" +
                                (dir / (e + ".docx")).string() + "' >/dev/null 2>&1")
                                   .c_str()),
                   0)

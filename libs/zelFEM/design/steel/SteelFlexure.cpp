@@ -385,7 +385,7 @@ Nominal MinorFlexureStrength(const Ctx& c, double /*Lb*/, double /*Cb*/, TraceWr
     throw pqException("Section " + c.s.Name + ": no flexural check for its shape.");
 }
 
-double ComputeCb(const std::vector<double>& m)
+double ComputeCb(const std::vector<double>& m, double largest)
 {
     if (m.size() < 2) return 1.0;
     auto at = [&](double x) {   // x in [0, 1] along Lb
@@ -393,7 +393,7 @@ double ComputeCb(const std::vector<double>& m)
         const size_t i = std::min(static_cast<size_t>(p), m.size() - 2);
         return std::abs(m[i] + (m[i + 1] - m[i]) * (p - i));
     };
-    double Mmax = 0.0;
+    double Mmax = std::abs(largest);
     for (double v : m) Mmax = std::max(Mmax, std::abs(v));
     if (Mmax <= 0.0) return 1.0;
     return 12.5 * Mmax / (2.5 * Mmax + 3.0 * at(0.25) + 4.0 * at(0.5) + 3.0 * at(0.75));   // F1-1

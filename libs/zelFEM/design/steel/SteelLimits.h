@@ -70,8 +70,9 @@ Nominal TensionStrength(const Ctx& c, TraceWriter t);
 // positive: Mrx ≥ 0, which puts the stem of a tee or double angle in tension.
 Nominal MajorFlexureStrength(const Ctx& c, double Lb, double Cb, bool positive, TraceWriter t);
 Nominal MinorFlexureStrength(const Ctx& c, double Lb, double Cb, TraceWriter t);
-Nominal MajorShearStrength(const Ctx& c, TraceWriter t);
-Nominal MinorShearStrength(const Ctx& c, TraceWriter t);
+// Lv: G5's distance from the largest shear to zero shear (0: not known).
+Nominal MajorShearStrength(const Ctx& c, double Lv, TraceWriter t);
+Nominal MinorShearStrength(const Ctx& c, double Lv, TraceWriter t);
 
 // F10: single angles about the principal axes w (major) and z (minor).
 Nominal AngleFlexureW(const Ctx& c, double Lb, double Cb, TraceWriter t);

@@ -31,7 +31,7 @@ void Validate(const SteelCheckInput& in)
     const bool needsTorsion = IsAiscChannel(s.Shape) || IsAiscTee(s.Shape) || s.Shape == AISC_2L;
     Require(!needsTorsion || in.Lcz > 0.0, "Lcz must be positive for section " + s.Name + ".");
     Require(in.allowedRatio > 0.0, "The allowed ratio must be positive.");
-    for (double v : {in.Pr, in.Mrx, in.Mry, in.Vrx, in.Vry, in.Cb, in.Cmx, in.Cmy})
+    for (double v : {in.Pr, in.Mrx, in.Mry, in.Vrx, in.Vry, in.Cb, in.Cmx, in.Cmy, in.Lvx, in.Lvy})
         Require(std::isfinite(v), "A required force is not a number.");
 }
 
@@ -185,8 +185,13 @@ SteelCheckResult CheckSteelMember(const SteelCheckInput& in, SteelTrace* trace)
     }
     TraceWriter major = W(&SteelTrace::majorFlexure);
     const bool cbGiven = in.Cb > 0.0 && !in.cbComputed;
-    major.add("Cb", cbGiven ? "given in the steel criteria" : "Cb = 12.5 Mmax / (2.5 Mmax + 3 MA + 4 MB + 3 MC)", "",
-              r.Cb, "", cbGiven ? "given" : "computed");
+    if (!in.lbNote.empty())
+        major.add("Unbraced length", "Lb", "", in.Lb, c.length, in.lbNote.c_str());
+    // the rule Cb comes from
+    const char* cbRule = cbGiven        ? "given in the steel criteria"
+                         : in.cbFreeEnd ? "Cb = 1.0: the segment reaches an unbraced free end (F1)"
+                                        : "Cb = 12.5 Mmax / (2.5 Mmax + 3 MA + 4 MB + 3 MC)";
+    major.add("Cb", cbRule, "", r.Cb, "", cbGiven ? "given" : in.cbFreeEnd ? "free end" : "computed");
     double sum = 0.0;
     if (angle) {
         if (tr) tr->momentTransformation = true;
@@ -231,8 +236,8 @@ SteelCheckResult CheckSteelMember(const SteelCheckInput& in, SteelTrace* trace)
     }
 
     TraceWriter vx = W(&SteelTrace::majorShear), vy = W(&SteelTrace::minorShear);
-    Finish(r.shearX, MajorShearStrength(c, vx), c, in.Vrx, vx, "major shear", F, allowed);
-    Finish(r.shearY, MinorShearStrength(c, vy), c, in.Vry, vy, "minor shear", F, allowed);
+    Finish(r.shearX, MajorShearStrength(c, in.Lvx, vx), c, in.Vrx, vx, "major shear", F, allowed);
+    Finish(r.shearY, MinorShearStrength(c, in.Lvy, vy), c, in.Vry, vy, "minor shear", F, allowed);
 
     const std::pair<double, const char*> all[] = {
         {r.interaction, "interaction"}, {r.shearX.ratio, "major shear"}, {r.shearY.ratio, "minor shear"}};

@@ -21,8 +21,10 @@ struct SteelCheckInput {
     DesignMethod method = METHOD_LRFD;
     double Lcx = 0.0, Lcy = 0.0, Lcz = 0.0; // effective lengths K·L about x, y and in torsion
     double Lb = 0.0;                        // laterally unbraced length; 0: braced continuously
+    std::string lbNote;                     // where Lb was taken, for the trace
     double Cb = 0.0;                        // > 0 used as given, else F1-1 from momentsAlongLb
     bool cbComputed = false;                // Cb > 0 was found by the caller from F1-1, not given
+    bool cbFreeEnd = false;                 // Cb is F1's 1.0 of a segment reaching a free end
     std::vector<double> momentsAlongLb;     // Mx at equal steps over Lb, ends included
     double Cmx = 1.0, Cmy = 1.0;
     bool applyB1 = false;
@@ -30,6 +32,9 @@ struct SteelCheckInput {
     // Required forces: Pr compression positive; Mrx, Mry about the major and minor axes;
     // Vrx the shear that goes with Mrx (along the web), Vry the one that goes with Mry.
     double Pr = 0.0, Mrx = 0.0, Mry = 0.0, Vrx = 0.0, Vry = 0.0;
+    // G5 (round HSS): the distance from the largest Vrx (Vry) to zero shear; 0 where it is not
+    // known, which leaves G5-2b alone.
+    double Lvx = 0.0, Lvy = 0.0;
     double allowedRatio = 1.0;              // ratios above it fail, from 0.95 of it are near
     std::string forceUnit = "kip", lengthUnit = "in";
 };
@@ -70,7 +75,8 @@ SteelCheckResult CheckSteelMember(const SteelCheckInput& in, SteelTrace* trace =
 int RatioStatus(double ratio, double allowed);
 const char* RatioVerdict(double ratio, double allowed);
 
-// F1-1 from moments at equal steps along the unbraced length, ends included (at least 2).
-double ComputeCb(const std::vector<double>& moments);
+// F1-1 from moments at equal steps along the unbraced length, ends included (at least 2), with
+// Mmax at least `largest` (the exact peak where the steps miss it).
+double ComputeCb(const std::vector<double>& moments, double largest = 0.0);
 
 }  // namespace steel

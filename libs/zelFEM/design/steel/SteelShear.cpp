@@ -38,7 +38,7 @@ Nominal Plates(const Ctx& c, double b, double t, int count, TraceWriter tr, cons
 
 }  // namespace
 
-Nominal MajorShearStrength(const Ctx& c, TraceWriter t)
+Nominal MajorShearStrength(const Ctx& c, double Lv, TraceWriter t)
 {
     const pqSect_AISC& s = c.s;
     const int code = s.Shape;
@@ -71,18 +71,29 @@ Nominal MajorShearStrength(const Ctx& c, TraceWriter t)
         return Make(Vn, cv, 0.90, 1.67);
     }
     if (IsAiscRoundHss(code)) {
-        // G5 with the length term left out (Lv unknown): the smaller of the two buckling stresses
+        // G5: the larger of the two buckling stresses; without Lv, G5-2b alone
         const double Dt = s.OD / s.t;
-        const double Fcr = std::min(0.78 * c.E / std::pow(Dt, 1.5), 0.6 * c.Fy);   // G5-2b
-        const double Vn = Fcr * s.A / 2.0;                                           // G5-1
-        t.add("Shear critical stress", "Fcr = 0.78 E / (D/t)^1.5 ≤ 0.6 Fy", "", Fcr, c.stress);
+        const double second = 0.78 * c.E / std::pow(Dt, 1.5);   // G5-2b
+        double Fcr = second;
+        if (Lv > 0.0) {
+            const double first = 1.60 * c.E / (std::sqrt(Lv / s.OD) * std::pow(Dt, 1.25));   // G5-2a
+            t.add("Shear span", "Lv, from the largest shear to zero shear", "", Lv, c.length);
+            t.add("Shear buckling stress by G5-2a", "Fcr = 1.60 E / (√(Lv/D) (D/t)^1.25)", "", first, c.stress);
+            Fcr = std::max(first, second);
+        } else {
+            t.add("Shear span not known (the shear keeps its sign along the member): G5-2b alone", "", "", 0.0, "");
+        }
+        t.add("Shear buckling stress by G5-2b", "Fcr = 0.78 E / (D/t)^1.5", "", second, c.stress);
+        Fcr = std::min(Fcr, 0.6 * c.Fy);
+        const double Vn = Fcr * s.A / 2.0;   // G5-1
+        t.add("Shear critical stress", "Fcr = max(G5-2a, G5-2b) ≤ 0.6 Fy", "", Fcr, c.stress);
         t.add("Nominal shear strength", "Vn = Fcr Ag / 2", "", Vn, c.force);
         return Make(Vn, Fcr < 0.6 * c.Fy ? 0.0 : 1.0, 0.90, 1.67);
     }
     throw pqException("Section " + s.Name + ": no shear check for its shape.");
 }
 
-Nominal MinorShearStrength(const Ctx& c, TraceWriter t)
+Nominal MinorShearStrength(const Ctx& c, double Lv, TraceWriter t)
 {
     const pqSect_AISC& s = c.s;
     const int code = s.Shape;
@@ -99,7 +110,7 @@ Nominal MinorShearStrength(const Ctx& c, TraceWriter t)
         t.add("Nominal shear strength", "Vn = 0.6 Fy Aw Cv2, Aw = 2 b t", "", Vn, c.force);
         return Make(Vn, cv, 0.90, 1.67);
     }
-    return MajorShearStrength(c, t);   // round: the same both ways
+    return MajorShearStrength(c, Lv, t);   // round: the same both ways
 }
 
 }  // namespace steel
