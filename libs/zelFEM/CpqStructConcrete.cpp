@@ -418,7 +418,6 @@ void CpqStruct::CalcRcWoodArmerMoment()
 
 int CpqStruct::ExecuteConcreteDesign()
 {
-    ClearStaleResultsBeforeARun();  // never a design of static results of another state
     ClearConcreteResult();
     const int32_t code = ConcreteDesignOptions.DesignCode;
     if (!IsConcreteDesignCodeAvailable(code))

@@ -87,7 +87,6 @@ std::array<double, 3> ModalBaseShear(const pqResponseSpectrumResult& r, int d)
 
 void CpqStruct::ConvertInertiaForces()
 {
-    ClearStaleResultsBeforeARun();  // never the responses of modes of another state
     if (EigenResults.empty())
         throw pqException("Run the frequency analysis before the response spectrum analysis.");
     const pqResponseSpectrumSettings& rs = ResponseSpectrumSettings;

@@ -394,7 +394,6 @@ void ShowEachCheckWhereItGoverns(const CpqStruct& m, const MemberDesignInput& d,
 
 int CpqStruct::ExecuteSteelDesign()
 {
-    ClearStaleResultsBeforeARun();  // never a design of static results of another state
     ClearSteelResult();
     const RunContext c = Prepare(*this);
     const bool usePool = SteelDesignOptions.ChooseFromPool();

@@ -103,7 +103,11 @@ protected:
         Doc.SetModifiedFlag(FALSE);
         View.Hints.clear();
     }
-    void Command() { ASSERT_TRUE(Doc.OnCmdMsg(ID_SRESULT, CN_COMMAND, nullptr, nullptr)); }
+    void Command()
+    {
+        ASSERT_TRUE(Doc.OnCmdMsg(ID_SRESULT, CN_COMMAND, nullptr, nullptr));
+        Doc.SettleResults();  // as the main frame after every command
+    }
     std::vector<CString> Messages(const HeadlessDialogHost& host) const
     {
         std::vector<CString> out;
@@ -228,7 +232,8 @@ TEST_F(DesignResult, BeamsTakeTheLightestPassingSectionsInMillimetres)
 }
 
 // Nothing changed: no notification, no checkpoint, the results being looked at stay. A pool
-// change alone is a steel input change: the analysis stays.
+// change alone is a steel input change only where the design chooses from the pool: the
+// analysis stays, and the steel results go only then.
 TEST_F(DesignResult, OnlyAChangeIsAnnounced)
 {
     struct Case {
@@ -257,7 +262,7 @@ TEST_F(DesignResult, OnlyAChangeIsAnnounced)
         Command();
         EXPECT_EQ(Doc.GetStateCount(), states + (c.announced ? 1 : 0));
         EXPECT_EQ(Doc.IsModified(), c.announced);
-        EXPECT_EQ(Doc.SteelResults.empty(), c.announced);
+        EXPECT_EQ(Doc.SteelResults.empty(), c.announced && Doc.SteelDesignOptions.ChooseFromPool());
         EXPECT_TRUE(Doc.HasStaticSolution());
         EXPECT_EQ(Doc.SteelSectionPool.size() > pool, c.announced);
     }
