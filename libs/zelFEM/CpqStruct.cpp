@@ -467,12 +467,6 @@ unsigned CpqStruct::ClearStaleResults()
     return cleared;
 }
 
-unsigned CpqStruct::ClearStaleResultsBeforeARun()
-{
-    ResultStamps = StampsTakingResultsAsTheModels(*this);
-    return ClearStaleResults();
-}
-
 void CpqStruct::ChangeUnits(const pqUnit& to)
 {
     ClearStaleResults();

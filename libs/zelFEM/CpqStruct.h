@@ -231,12 +231,9 @@ public:
     // computed from stands. Each family whose stamp is not the fingerprint of what its run reads
     // of the model now (AnalysisInputFingerprint.h), or that holds results without a stamp, is
     // cleared, in the order of pqResultFamilies, so that a family built on one cleared goes too.
-    // Returns the families cleared (pqResultFamilyBit). Every run calls it before and after;
-    // the document after every change and command.
+    // Returns the families cleared (pqResultFamilyBit). The document calls it after every
+    // change and command (a design reads only results the document let stand).
     unsigned ClearStaleResults();
-    // The same before a run that builds on other results, with the results made without a run
-    // (by hand: they carry no stamp) taken as the model's as it is, as a save takes them.
-    unsigned ClearStaleResultsBeforeARun();
     // Puts the units `to` in place of the model's: every value converts (ConvertUnits). The
     // static, frequency and spectrum results that were the model's convert with it and stay
     // the model's, where `to` converts the results of every quantity whose unit changes (its

@@ -248,11 +248,13 @@ TEST_F(DesignResult, OnlyAChangeIsAnnounced)
                          Case{"every name already pooled", false, 1, true, false},
                          Case{"pool additions alone", false, 1, false, true}}) {
         SCOPED_TRACE(c.what);
-        Design();
         Doc.SteelSectionPool = examplePool;
-        if (c.poolFilledFirst)
+        Design();
+        if (c.poolFilledFirst) {
             for (const pqSteelResult& r : Doc.SteelResults)
                 for (const pqSteelSectionResult& s : r.Sections) Doc.SteelSectionPool[Name(s)] = Name(s);
+            Design();  // of the filled pool, as a run after filling it would be
+        }
         const std::size_t pool = Doc.SteelSectionPool.size();
         const int states = Doc.GetStateCount();
         if (c.cancel)
