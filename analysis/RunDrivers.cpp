@@ -19,7 +19,7 @@
 #include "document/ModelFilePath.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/AreaLoadConversion.h"
-#include "libs/zelFEM/CpqStructFile.h"
+#include "libs/zelFEM/AnalysisInputFingerprint.h"
 #include "libs/zelTools/pqException.h"
 #include "libs/zelTools/pqSafeFile.h"
 
@@ -379,8 +379,10 @@ bool RunStaticAnalysis(CMainDoc* document, bool checkpoint)
     if (!OpenLog(doc))
         return false;
 
-    // The results belong to the model as the user has it, not as the run adapts it.
-    const pqModelFingerprint analysed = ModelFingerprintOf(doc);
+    // Never a run on results of another state (a combination's spectrum part); the results
+    // belong to the model as the user has it, not as the run adapts it.
+    doc.ClearStaleResults();
+    const pqModelFingerprint analysed = AnalysisInputFingerprint(doc, pqResultFamily::Static);
     const bool truss = IsTrussModel(doc);
     std::vector<pqRels> keptReleases;
     if (truss)
@@ -403,6 +405,7 @@ bool RunStaticAnalysis(CMainDoc* document, bool checkpoint)
         doc.CaseLoads = std::move(keptCaseLoads);
     if (doc.ResultStamps.Static)
         doc.ResultStamps.Static = analysed;
+    doc.ClearStaleResults();  // the designs of other static results
     CloseLog(doc, failure, !refused);
     if (checkpoint)
         doc.CheckPoint();
@@ -451,7 +454,11 @@ bool RunFrequencyAnalysis(CMainDoc* document, bool checkpoint, bool forMassTable
     if (!OpenLog(doc))
         return false;
 
-    const pqModelFingerprint analysed = ModelFingerprintOf(doc);
+    // The masses of the mass table alone are no family's results: the rule is left to the
+    // command that shows them.
+    if (!forMassTable)
+        doc.ClearStaleResults();
+    const pqModelFingerprint analysed = AnalysisInputFingerprint(doc, pqResultFamily::Frequency);
     const bool truss = IsTrussModel(doc);
     std::vector<pqRels> keptReleases;
     if (truss)
@@ -481,6 +488,8 @@ bool RunFrequencyAnalysis(CMainDoc* document, bool checkpoint, bool forMassTable
         doc.CaseLoads = std::move(keptCaseLoads);
     if (doc.ResultStamps.Frequency)
         doc.ResultStamps.Frequency = analysed;
+    if (!forMassTable)
+        doc.ClearStaleResults();  // what was built on the modes before
     CloseLog(doc, failure, !refused);
     if (checkpoint)
         doc.CheckPoint();

@@ -5,9 +5,11 @@
 #include "app/MainApp.h"
 #include "app/MenuBars.h"
 #include "app/SplashWnd.h"
+#include "document/CMainDoc.h"
 #include "document/CommandEcho.h"
 #include "document/CommandIds.h"
 #include "framework/core/WinApp.h"
+#include "view/AutoSave.h"
 #include "view/LoadCombinationSelector.h"
 #include "view/Preferences.h"
 
@@ -111,6 +113,24 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, CmdHandlerInfo* info)
 {
     CommandEcho(&CommandBar, "CMainFrame", id, code, info);
     return CMDIFrameWndEx::OnCmdMsg(id, code, extra, info);
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    };
+    BOOL handled = FALSE;
+    {
+        const Depth depth(CommandDepth);
+        handled = CMDIFrameWndEx::OnCommand(wParam, lParam);
+    }
+    if (CommandDepth == 0)
+        for (CMainDoc* document : AllModelDocuments())
+            document->SettleResults();
+    return handled;
 }
 
 bool CMainFrame::CommandBarHasDocument()

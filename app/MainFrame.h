@@ -25,6 +25,10 @@ public:
     const CommandMap& GetCommandMap() const override;
     // The command echo first, then the framework's routing.
     BOOL OnCmdMsg(UINT id, int code, void* extra, CmdHandlerInfo* info) override;
+    // Every command, however given (menu, key, button, typed, posted), ends here: once the
+    // outermost one is done, each model keeps only the results that still stand
+    // (CMainDoc::SettleResults), whatever the command or its dialogs changed.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     ICommandBar* GetCommandBar() override { return &CommandBar; }
 
     // IMainViewHost (MainFrameView.cpp)
@@ -96,4 +100,6 @@ private:
     CDockPane InputBar;
     CDockPane OutputBar;
     CAutoSave AutoSave;
+    // Commands running inside one another (a typed line runs its command through the frame).
+    int CommandDepth = 0;
 };

@@ -408,7 +408,7 @@ void OnSteelMaterials(CMainDoc& document)
     dialog.Materials = &document.Materials;
     dialog.ModelLocked = document.ModelLocked;
     if (dialog.DoModal() == IDOK)
-        document.NotifySteelInputChanged(SteelInputHint);
+        document.NotifyModelChanged(SteelInputHint);
 }
 
 void OnSteelModelCriteria(CMainDoc& document)
@@ -426,7 +426,7 @@ void OnSteelModelCriteria(CMainDoc& document)
     options.DesignCode = dialog.DesignCode >= 0 && dialog.DesignCode <= 2 ? dialog.DesignCode
                                                                           : document.SteelDesignOptions.DesignCode;
     document.SteelDesignOptions = options;
-    document.NotifySteelInputChanged(SteelOptionsHint);
+    document.NotifyModelChanged(SteelOptionsHint);
 }
 
 void OnSteelMemberCriteria(CMainDoc& document)
@@ -463,7 +463,7 @@ void OnSteelMemberCriteria(CMainDoc& document)
     document.CurrentSteelCriteria = CurrentIndexFrom(n, count);
     EndCriteriaAssignment(document, assign, assigned, !(document.SteelCriteria == before),
                           "No members are selected: no steel design criteria were assigned.",
-                          [&] { document.NotifySteelInputChanged(SteelCriteriaHint); });
+                          [&] { document.NotifyModelChanged(SteelCriteriaHint); });
 }
 
 void OnSteelExclude(CMainDoc& document)
@@ -480,7 +480,7 @@ void OnSteelExclude(CMainDoc& document)
             m.Flags &= ~RECORD_SELECTED;
         }
     EndExclusion(document, selected, changed, "No members are selected: no steel design exclusions were assigned.",
-                 [&] { document.NotifySteelInputChanged(SteelCriteriaHint); });
+                 [&] { document.NotifyModelChanged(SteelCriteriaHint); });
 }
 
 std::string SectionPoolText(const CMainDoc& document)
@@ -521,7 +521,7 @@ void OnSteelSectionPool(CMainDoc& document)
         return;
     document.SteelDesignOptions.Setting6 = dialog.PoolOption;
     SetSectionPoolFromText(document, dialog.Text.str());
-    document.NotifySteelInputChanged(SteelInputHint);
+    document.NotifyModelChanged(SteelInputHint);
 }
 
 void OnSteelMemberInput(CMainDoc& document)
@@ -533,7 +533,7 @@ void OnSteelMemberInput(CMainDoc& document)
     dialog.Members = &document.Beams;
     dialog.Criteria = &document.SteelCriteria;
     if (dialog.DoModal() == IDOK)
-        document.NotifySteelInputChanged(SteelInputHint);
+        document.NotifyModelChanged(SteelInputHint);
 }
 
 void OnSelectBySteelCriteria(CMainDoc& document)

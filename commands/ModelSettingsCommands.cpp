@@ -34,24 +34,6 @@ constexpr double RoundOffFloor = 1e-300;
 // The editor setting's value when the user never chose one: the desktop's default opener.
 constexpr const char* DefaultTextEditor = "Notepad.exe";
 
-// Differs, a NaN on either side included.
-bool Differs(double a, double b)
-{
-    return !(a == b);
-}
-
-// Results survive a change of units only where their quantity is converted with the input.
-bool UnitChangeClearsResults(const pqUnit& current, const pqUnit& next)
-{
-    for (int j = 0; j < UnitSlotCount; ++j)
-        if (next.UnitOptions[j] != current.UnitOptions[j])
-            return true;
-    for (int j = 0; j < UnitSlotCount; ++j)
-        if (next.UnitOptions[j] == 0 && next.UnitIds[j] != current.UnitIds[j])
-            return true;
-    return false;
-}
-
 void SaveDefaultUnits(const pqUnit& units)
 {
     CWinApp* app = AfxGetApp();
@@ -162,21 +144,15 @@ void OnUnits(CMainDoc& document)
         return;
     const pqUnit current = document.Units;
     const pqUnit next = dialog.Units;
-    const bool clearResults = UnitChangeClearsResults(current, next);
-    const std::shared_ptr<const CpqInputSnapshot> before = document.LatestInputSnapshot();
-    document.ConvertUnits(current, next);
+    // The results convert with the model, or go (CpqStruct::ChangeUnits).
+    document.ChangeUnits(next);
     double f[UnitSlotCount];
     GetConversionFactors(f, current, next);
-    document.Units = next;
     ConvertGraphicScales(document, f);
     if (!document.DefaultGridFollowsLengthUnit(current.UnitIds[UNIT_LENGTH]))
         ConvertDrawingGrid(document, f[UNIT_LENGTH]);
     document.CheckPoint();
     document.SetModifiedFlag(TRUE);
-    if (clearResults)
-        document.ClearResult();
-    else
-        document.RestampKeptResults(before);  // converted with the model
     document.UpdateAllViews(nullptr, -1);
     if (dialog.SaveAsDefault) {
         SaveDefaultUnits(next);
@@ -227,18 +203,11 @@ void OnDataOptions(CMainDoc& document)
     dialog.Options.RoundOffValue = std::max(dialog.Options.RoundOffValue, RoundOffFloor);
     if (dialog.DoModal() != IDOK)
         return;
-    const bool clearResults =
-        Differs(dialog.Options.FictitiousOzFactor, document.DataOptions.FictitiousOzFactor)
-        || Differs(dialog.Options.DiaphragmStiffnessFactor, document.DataOptions.DiaphragmStiffnessFactor);
     document.DataOptions = dialog.Options;
     document.SetUndoLevels(document.DataOptions.UndoLevels);
-    if (clearResults) {
-        document.NotifyModelChanged(SettingsHint);
-        return;
-    }
-    document.CheckPoint();
-    document.SetModifiedFlag(TRUE);
-    document.UpdateAllViews(nullptr, SettingsHint);
+    // The tolerance and the shell and diaphragm factors are read by the runs, the rest not:
+    // the results' stamps tell.
+    document.NotifyModelChanged(SettingsHint);
 }
 
 void OnViewLogFile(CMainDoc& document)

@@ -2,10 +2,12 @@
 #include "commands/CommandEntries.h"
 #include "commands/ModelSettingsCommands.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "document/CMainDoc.h"
 #include "document/CommandIds.h"
 #include "framework/core/WinApp.h"
-#include "libs/zelFEM/CpqStructFile.h"
 
 void OnLockModel(CMainDoc& document)
 {
@@ -13,10 +15,8 @@ void OnLockModel(CMainDoc& document)
         AfxMessageBox("By running this command, results will no longer be protected.\nDo you want to continue?",
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    // The mark is saved with the model but changes no result: the results stay the model's.
-    const pqModelFingerprint before = ModelFingerprintOf(document);
+    // The mark is saved with the model but no run reads it: the results stand.
     document.ModelLocked = document.ModelLocked == 0 ? 1 : 0;
-    document.RestampKeptResults(before);
 }
 
 void OnUpdateLockModel(CMainDoc& document, CCmdUI* ui)
@@ -44,7 +44,7 @@ void OnUndo(CMainDoc& document)
     FollowCaseCounts(document, cases);
     FollowUnitsInGraphicScales(document, units);
     document.SetModifiedFlag(TRUE);
-    document.ClearResult();
+    document.SettleResults();
     document.CommandState.PickedNodes.clear();
     document.UpdateAllViews(nullptr, -1);
 }
@@ -57,7 +57,7 @@ void OnRedo(CMainDoc& document)
     FollowCaseCounts(document, cases);
     FollowUnitsInGraphicScales(document, units);
     document.SetModifiedFlag(TRUE);
-    document.ClearResult();
+    document.SettleResults();
     document.UpdateAllViews(nullptr, -1);
 }
 
@@ -81,7 +81,11 @@ void OnClearUndoRedo(CMainDoc& document)
 
 void OnClearResults(CMainDoc& document)
 {
-    document.NotifyModelChanged(0x3F80000);
+    // The one command that takes results whose input stands: the user asks for it.
+    const bool had = std::any_of(std::begin(pqResultFamilies), std::end(pqResultFamilies),
+                                 [&](pqResultFamily f) { return document.HasResults(f); });
+    document.ClearResult();
+    document.NotifyModelChanged(had ? -1 : 0x3F80000);
 }
 
 void OnModelIntegrity(CMainDoc& document)

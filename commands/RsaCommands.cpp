@@ -96,19 +96,6 @@ bool AddMissingSpectra(pqResponseSpectrumSettings& rs, int index[3], std::vector
     return true;
 }
 
-void StoreSettingsOnly(CMainDoc& doc)
-{
-    if (doc.HasResponseSpectrumLoadCombination()) {
-        doc.NotifyModelChanged(0);
-        return;
-    }
-    doc.ChangeResetFlag = 0;
-    doc.SetModifiedFlag(TRUE);
-    doc.CheckPoint();
-    doc.ClearResponseSpectrumResult();
-    doc.UpdateAllViews(nullptr, 0);
-}
-
 void RunResponseSpectrum(CMainDoc& doc, const std::vector<pqSpectrum>& library)
 {
     pqResponseSpectrumSettings& rs = doc.ResponseSpectrumSettings;
@@ -234,7 +221,9 @@ void OnResponseSpectrumAnalysis(CMainDoc& document)
     rs.bUseDominantModeForSignage = dialog.UseDominantModeForSignage;
 
     if (result == IDOK) {
-        StoreSettingsOnly(document);
+        // The spectra chosen come into the model with a run; the results' stamps tell what
+        // the other settings take with them.
+        document.NotifyModelChanged(0);
         return;
     }
     // The settings stay when the run cannot start; closing must not lose them.

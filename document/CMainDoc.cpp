@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
-#include <optional>
 
 #include "document/ModelFilePath.h"
 #include "document/ModelRegistry.h"
@@ -13,7 +12,6 @@
 #include "framework/core/View.h"
 #include "framework/core/WinApp.h"
 #include "libs/zelFEM/CpqInputSnapshot.h"
-#include "libs/zelFEM/CpqStructFile.h"
 #include "libs/zelFEM/GeometryTools.h"
 #include "libs/zelTools/pqRecordText.h"
 
@@ -138,75 +136,45 @@ void CMainDoc::SetModifiedFlag(BOOL modified)
     CDocument::SetModifiedFlag(modified);
 }
 
-void CMainDoc::NotifyChanged(int hint, bool hadResults, void (CpqStruct::*clear)())
+void CMainDoc::NotifyChanged(int hint)
 {
     ChangeResetFlag = 0;
     SetModifiedFlag(TRUE);
-    const std::shared_ptr<const CpqInputSnapshot> before = m_latestSnapshot;
     CheckPoint();
-    if (hadResults)
+    if (ClearStaleResults() != 0)
         hint = -1;
-    (this->*clear)();
-    RestampKeptResults(before);
     UpdateAllViews(nullptr, static_cast<LPARAM>(hint));
 }
 
-void CMainDoc::RestampKeptResults(const std::shared_ptr<const CpqInputSnapshot>& before)
+unsigned CMainDoc::SettleResults()
 {
-    pqResultStamps& stamps = ResultStamps;
-    std::optional<pqModelFingerprint>* const families[] = {&stamps.Static, &stamps.Frequency, &stamps.Concrete,
-                                                           &stamps.Steel};
-    if (!before || std::none_of(std::begin(families), std::end(families), [](auto* s) { return s->has_value(); }))
-        return;
-    CpqStruct previous;
-    previous.LoadInputKeepingResults(*before);
-    RestampKeptResults(ModelFingerprintOf(previous));
-}
-
-void CMainDoc::RestampKeptResults(const pqModelFingerprint& before)
-{
-    pqResultStamps& stamps = ResultStamps;
-    std::optional<pqModelFingerprint>* const families[] = {&stamps.Static, &stamps.Frequency, &stamps.Concrete,
-                                                           &stamps.Steel};
-    const pqModelFingerprint now = ModelFingerprintOf(*this);
-    for (std::optional<pqModelFingerprint>* stamp : families)
-        if (*stamp == before)
-            *stamp = now;
+    const unsigned cleared = ClearStaleResults();
+    if (cleared != 0)
+        UpdateAllViews(nullptr, -1);
+    return cleared;
 }
 
 void CMainDoc::NotifyModelChanged(int hint)
 {
-    NotifyChanged(hint, HasStaticSolution() || !EigenResults.empty(), &CpqStruct::ClearResult);
+    NotifyChanged(hint);
 }
 
 void CMainDoc::NotifyFrequencyInputChanged(int hint)
 {
-    // Combinations with a spectrum part go with the modes (ClearFrequencyResult).
-    const bool had = !EigenResults.empty() || (HasResponseSpectrumLoadCombination() && HasStaticSolution());
-    NotifyChanged(hint, had, &CpqStruct::ClearFrequencyResult);
+    NotifyChanged(hint);
 }
 
 void CMainDoc::NotifyConcreteInputChanged(int hint)
 {
-    // Column designs (column and shear results without any beam result) go stale too.
-    const bool any =
-        !BeamRcResults.empty() || !PlateRcResults.empty() || !ColumnRcResults.empty() || !RcShearResults.empty();
-    NotifyChanged(hint, any, &CpqStruct::ClearConcreteResult);
-}
-
-void CMainDoc::NotifySteelInputChanged(int hint)
-{
-    NotifyChanged(hint, !SteelResults.empty(), &CpqStruct::ClearSteelResult);
+    NotifyChanged(hint);
 }
 
 int CMainDoc::LoadSnapshot(const std::shared_ptr<const CpqInputSnapshot>& snapshot)
 {
-    // Results stay when the snapshot restores the input they were computed from (an undo right
-    // after a run); on any other input they would be another model's.
-    const bool same = HasSameInput(*snapshot);
+    // Results stay where the snapshot gives back the input they were computed from (an undo
+    // of a change no run reads, or right after a run); on any other input they go.
     RestoreInputSnapshot(snapshot);
-    if (!same)
-        ClearResult();
+    ClearStaleResults();
     return 1;
 }
 

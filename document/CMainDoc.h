@@ -90,12 +90,17 @@ public:
     void OnLoadCasesChanged() override;
     void OnLoadCombinationsChanged() override;
 
-    // --- change notifications: modified mark, undo checkpoint, results of their kind
-    //     cleared (the hint widened to -1 when there were any), views updated -------------
+    // --- change notifications: modified mark, undo checkpoint, the results that no longer
+    //     stand cleared (the hint widened to -1 when any were), views updated. The three are
+    //     one: which results stand is decided from their stamps, not by the kind of change
+    //     the caller names. -------------------------------------------------------------
     void NotifyModelChanged(int hint);
     void NotifyFrequencyInputChanged(int hint);
     void NotifyConcreteInputChanged(int hint);
-    void NotifySteelInputChanged(int hint);
+    // The one rule of which results stand (CpqStruct::ClearStaleResults), run after every
+    // change notification, every command (the main frame) and every run: the families cleared
+    // rebuild every display list. Returns the families cleared.
+    unsigned SettleResults();
 
     // Turns every selected Shell4 but the source whose local z is more than 90 degrees from
     // the source's (node order reversed), deselecting them when asked; one notification when any
@@ -116,6 +121,7 @@ public:
     // file through a temporary file, so a failed save leaves the files as they were, and tells
     // the user what failed.
     BOOL OnOpenDocument(const char* path) override;
+    // A save that fails leaves ModelBasePath as it was.
     BOOL OnSaveDocument(const char* path) override;
     // The batch load: reads the model into this windowless document; 1 read, 0 failed (the
     // reason shown in a message box).
@@ -199,14 +205,8 @@ public:
     // The snapshot that the model's input was last stored to or loaded from (it may have
     // changed since); null before the first.
     std::shared_ptr<const CpqInputSnapshot> LatestInputSnapshot() const { return m_latestSnapshot; }
-    // Puts a snapshot's input back, keeping the results (they match it again).
+    // Puts a snapshot's input back, keeping the results (their stamps tell whether they stand).
     void RestoreInputSnapshot(const std::shared_ptr<const CpqInputSnapshot>& snapshot);
-    // After a change that keeps some results valid: those that belonged to the input of
-    // `before` (the state just before the change) are marked as the model's now; results
-    // already of another state stay so (ResultStamps).
-    void RestampKeptResults(const std::shared_ptr<const CpqInputSnapshot>& before);
-    // The same, given the fingerprint of the model just before the change.
-    void RestampKeptResults(const pqModelFingerprint& before);
 
 protected:
     int LoadSnapshot(const std::shared_ptr<const CpqInputSnapshot>& snapshot) override;
@@ -215,8 +215,9 @@ protected:
 private:
     // The steps that every change notification shares; `hadResults` and `clear` are the
     // member's own.
-    void NotifyChanged(int hint, bool hadResults, void (CpqStruct::*clear)());
+    void NotifyChanged(int hint);
     void ReadUnitsFromRegistry();
+    BOOL SaveTo(const char* path);
 
     // The snapshot that the model's input was last stored to or loaded from: the base that
     // the next snapshot shares unchanged lists with.

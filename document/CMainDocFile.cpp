@@ -143,29 +143,6 @@ bool CMainDoc::WriteModelFile(std::ostream& out)
     return true;
 }
 
-namespace {
-
-// Results read with the model belong to the model as read: a save without a change writes
-// that same mark with them.
-void StampReadResults(CpqStruct& model, const std::vector<std::pair<std::string, SavedResults>>& outcomes,
-                      const pqModelFingerprint& asRead)
-{
-    for (const auto& [extension, outcome] : outcomes) {
-        if (outcome != SavedResults::Read)
-            continue;
-        if (extension == ".rst")
-            model.ResultStamps.Static = asRead;
-        else if (extension == ".dyn")
-            model.ResultStamps.Frequency = asRead;
-        else if (extension == ".rcd")
-            model.ResultStamps.Concrete = asRead;
-        else if (extension == ".rsd")
-            model.ResultStamps.Steel = asRead;
-    }
-}
-
-}  // namespace
-
 bool CMainDoc::ReadModelFile(std::istream& in)
 {
     std::istringstream stream(ReadModelFileText(in));
@@ -185,15 +162,14 @@ bool CMainDoc::ReadModelFile(std::istream& in)
     SetUndoLevels(DataOptions.UndoLevels);
     BuildDrawingGrid();
 
-    // The fingerprint of the model as read tells whether the saved results are its own.
-    const pqModelFingerprint fingerprint = ModelFingerprintOf(*this);
+    // Each family read carries the stamp of its input; the model as read tells which stand.
     std::vector<std::pair<std::string, SavedResults>> outcomes;
     for (const char* extension : {".rst", ".dyn", ".rcd", ".rsd"}) {
         if (std::find(hooks.ResultFiles.begin(), hooks.ResultFiles.end(), extension) == hooks.ResultFiles.end())
             continue;
-        outcomes.emplace_back(extension, ReadSavedResults(*this, ModelBasePath, extension, info.Version, fingerprint));
+        outcomes.emplace_back(extension, ReadSavedResults(*this, ModelBasePath, extension, info.Version));
     }
-    StampReadResults(*this, outcomes, fingerprint);
+    SettleReadResults(*this, outcomes);
     LeftOutResults = LeftOutResultsText(ModelBasePath, outcomes);
     return true;
 }

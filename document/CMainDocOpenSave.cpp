@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <new>
-#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -201,6 +200,17 @@ BOOL CMainDoc::OnOpenDocument(const char* path)
 
 BOOL CMainDoc::OnSaveDocument(const char* path)
 {
+    // A save that fails leaves the model named as it was: its logs, reports and results go on
+    // beside the file it still is.
+    const std::string oldBase = ModelBasePath;
+    if (SaveTo(path))
+        return TRUE;
+    ModelBasePath = oldBase;
+    return FALSE;
+}
+
+BOOL CMainDoc::SaveTo(const char* path)
+{
     const CString oldBase = ModelBasePath;
     ModelBasePath = ModelBasePathOf(path).str();
     for (CView* view : GetViews())
@@ -242,23 +252,17 @@ BOOL CMainDoc::OnSaveDocument(const char* path)
     bool resultsOk = true;
     const std::string base = ModelBasePath;
     if (DataOptions.SaveResults != 0) {
-        using Writer = bool (*)(const CpqStruct&, const std::string&, std::string*, const std::string&,
-                                const pqModelFingerprint&);
-        // Each family goes with the mark of the model it was computed from: results kept across
-        // a change that altered them are then refused on opening, never taken as this text's.
-        struct Family {
-            const char* extension;
-            Writer write;
-            const std::optional<pqModelFingerprint>& stamp;
-        };
-        const Family families[] = {{".rst", WriteStaticResults, ResultStamps.Static},
-                                   {".dyn", WriteFrequencyResults, ResultStamps.Frequency},
-                                   {".rcd", WriteConcreteResults, ResultStamps.Concrete},
-                                   {".rsd", WriteSteelResults, ResultStamps.Steel}};
+        using Writer = bool (*)(const CpqStruct&, const std::string&, std::string*, const std::string&);
+        // Each family goes with the stamp of the input it was computed from (ResultStamps), which
+        // the next opening compares with the model as read.
+        const std::pair<const char*, Writer> families[] = {{".rst", WriteStaticResults},
+                                                           {".dyn", WriteFrequencyResults},
+                                                           {".rcd", WriteConcreteResults},
+                                                           {".rsd", WriteSteelResults}};
         std::string errors;
-        for (const auto& [extension, write, stamp] : families) {
+        for (const auto& [extension, write] : families) {
             std::string error;
-            if (!write(*this, base + extension, &error, path, stamp.value_or(pqModelFingerprint{}))) {
+            if (!write(*this, base + extension, &error, path)) {
                 resultsOk = false;
                 errors += "\n" + error;
             }

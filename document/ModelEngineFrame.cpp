@@ -21,7 +21,7 @@ void NotifyChange(CMainDoc& document, ModelChange change, int hint)
         document.NotifyConcreteInputChanged(hint);
         break;
     case ModelChange::Steel:
-        document.NotifySteelInputChanged(hint);
+        document.NotifyModelChanged(hint);
         break;
     }
 }

@@ -1,5 +1,6 @@
 #include "document/ResultFiles.h"
 
+#include "libs/zelFEM/AnalysisInputFingerprint.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/CpqStructFile.h"
 #include "libs/zelTools/pqReadFile.h"
@@ -41,24 +42,47 @@ private:
     std::ostream& m_out;
 };
 
-// The mark of the model a family was computed from; results made without one (by hand) are
+// The stamp of the input a family was computed from; results made without one (by hand) are
 // taken as the model's as it is.
-pqModelFingerprint StampOf(const CpqStruct& m, const std::optional<pqModelFingerprint>& stamp)
+pqModelFingerprint StampOf(const CpqStruct& m, pqResultFamily family)
 {
-    return stamp ? *stamp : ModelFingerprintOf(m);
+    if (const std::optional<pqModelFingerprint>& stamp = m.ResultStamps[family])
+        return *stamp;
+    return StampsTakingResultsAsTheModels(m)[family].value_or(AnalysisInputFingerprint(m, family));
 }
 
-// After the records, where readers of the records alone do not look: the fingerprint of the
-// model the results were computed from and what a family keeps beyond its records, then the
-// supplement's length and a tag, so that a reader finds it from the end of the file.
-constexpr char kSupplementTag[8] = {'T', 'r', 'v', 'M', 'o', 'd', 'e', 'l'};
+// After the records, where readers of the records alone do not look: the stamp of the input
+// the results were computed from and what a family keeps beyond its records, then the
+// supplement's length and a tag, so that a reader finds it from the end of the file. Files of
+// the earlier tag carry a mark of whole lines of the model file, which is no stamp: their
+// results are taken as unmarked.
+constexpr char kSupplementTag[8] = {'T', 'r', 'v', 'I', 'n', 'p', 'u', 't'};
+constexpr char kEarlierSupplementTag[8] = {'T', 'r', 'v', 'M', 'o', 'd', 'e', 'l'};
 constexpr size_t kSupplementTail = sizeof(uint32_t) + sizeof kSupplementTag;
+constexpr size_t kStampBytes = sizeof(pqModelFingerprint::Words);
 
-std::string Supplement(const pqModelFingerprint& fingerprint, const std::string& extra = std::string())
+std::string StampBytes(const std::optional<pqModelFingerprint>& stamp)
 {
-    std::string s(reinterpret_cast<const char*>(fingerprint.Words), sizeof fingerprint.Words);
-    s += extra;
-    return s;
+    const pqModelFingerprint none;
+    const pqModelFingerprint& f = stamp ? *stamp : none;
+    return std::string(reinterpret_cast<const char*>(f.Words), kStampBytes);
+}
+
+// An all-zero stamp stands for none.
+std::optional<pqModelFingerprint> StampFrom(const std::string& supplement, size_t at)
+{
+    if (supplement.size() < at + kStampBytes)
+        return std::nullopt;
+    pqModelFingerprint f;
+    std::memcpy(f.Words, supplement.data() + at, kStampBytes);
+    if (f == pqModelFingerprint {})
+        return std::nullopt;
+    return f;
+}
+
+std::string Supplement(const pqModelFingerprint& stamp, const std::string& extra = std::string())
+{
+    return StampBytes(stamp) + extra;
 }
 
 void WriteSupplement(Writer& w, const std::string& supplement)
@@ -145,8 +169,8 @@ public:
     }
     bool IsOpen() const { return m_file.IsOpen() && static_cast<bool>(m_in); }
     bool Exists() const { return m_file.IsOpen(); }
-    // The supplement after the records (empty in a file written before there was one), which
-    // the records' reading does not see.
+    // The supplement after the records (empty in a file written before there was one, or with
+    // the earlier tag), which the records' reading does not see.
     const std::string& Supplement() const { return m_supplement; }
     uint64_t Remaining() { return m_size - m_pos; }
 
@@ -220,10 +244,13 @@ private:
         if (m_size < sizeof tail + sizeof(pqModelFingerprint::Words))
             return;
         m_in.seekg(static_cast<std::streamoff>(m_size - sizeof tail));
-        if (!m_in.read(tail, sizeof tail) || std::memcmp(tail + sizeof(uint32_t), kSupplementTag, sizeof kSupplementTag) != 0) {
+        if (!m_in.read(tail, sizeof tail)) {
             m_in.clear();
             return;
         }
+        const bool current = std::memcmp(tail + sizeof(uint32_t), kSupplementTag, sizeof kSupplementTag) == 0;
+        if (!current && std::memcmp(tail + sizeof(uint32_t), kEarlierSupplementTag, sizeof kEarlierSupplementTag) != 0)
+            return;
         uint32_t length = 0;
         std::memcpy(&length, tail, sizeof length);
         if (length < sizeof(pqModelFingerprint::Words) || length > m_size - sizeof tail)
@@ -234,7 +261,8 @@ private:
             m_in.clear();
             return;
         }
-        m_supplement = std::move(supplement);
+        if (current)
+            m_supplement = std::move(supplement);
         m_size -= sizeof tail + length;
     }
 
@@ -339,12 +367,7 @@ bool WriteStaticResults(const CpqStruct& m, const std::string& path, std::string
 
 bool WriteStaticResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {
-    return WriteStaticResults(m, path, error, modelFile, StampOf(m, m.ResultStamps.Static));
-}
-
-bool WriteStaticResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile,
-                       const pqModelFingerprint& fingerprint)
-{
+    const pqModelFingerprint fingerprint = StampOf(m, pqResultFamily::Static);
     bool nothing = m.CombinationResults.empty() || m.CombinationResults.front().NodalDisplacements.empty();
     return WriteResultFile(path, modelFile, nothing, error, Supplement(fingerprint), [&](Writer& w) {
         w.Count(m.CombinationResults.size());
@@ -397,7 +420,7 @@ std::string MassRatios(const CpqStruct& m)
 // supplement has none for this many modes.
 void TakeMassRatios(const std::string& supplement, std::vector<pqEigenResult>& modes)
 {
-    const size_t start = sizeof(pqModelFingerprint::Words);
+    const size_t start = 2 * kStampBytes;
     int32_t count = 0;
     if (supplement.size() < start + sizeof count)
         return;
@@ -425,13 +448,12 @@ bool WriteFrequencyResults(const CpqStruct& m, const std::string& path, std::str
 
 bool WriteFrequencyResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {
-    return WriteFrequencyResults(m, path, error, modelFile, StampOf(m, m.ResultStamps.Frequency));
-}
-
-bool WriteFrequencyResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile,
-                       const pqModelFingerprint& fingerprint)
-{
-    return WriteResultFile(path, modelFile, m.EigenResults.empty(), error, Supplement(fingerprint, MassRatios(m)),
+    const pqModelFingerprint fingerprint = StampOf(m, pqResultFamily::Frequency);
+    // The spectrum's own stamp follows the modes': it may be gone while the modes stand.
+    const std::optional<pqModelFingerprint> spectrum =
+        m.ResponseSpectrumResults.empty() ? std::nullopt : std::optional(StampOf(m, pqResultFamily::Spectrum));
+    return WriteResultFile(path, modelFile, m.EigenResults.empty(), error,
+                           Supplement(fingerprint, StampBytes(spectrum) + MassRatios(m)),
                            [&](Writer& w) {
         w.Count(m.EigenResults.size());
         for (const pqEigenResult& e : m.EigenResults) {
@@ -571,12 +593,7 @@ bool WriteConcreteResults(const CpqStruct& m, const std::string& path, std::stri
 
 bool WriteConcreteResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {
-    return WriteConcreteResults(m, path, error, modelFile, StampOf(m, m.ResultStamps.Concrete));
-}
-
-bool WriteConcreteResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile,
-                       const pqModelFingerprint& fingerprint)
-{
+    const pqModelFingerprint fingerprint = StampOf(m, pqResultFamily::Concrete);
     bool nothing = m.BeamRcResults.empty() && m.ConcreteSections.empty() && m.PMSections.empty() &&
                    m.ColumnRcResults.empty() && m.RcShearResults.empty() && m.PlateRcResults.empty();
     return WriteResultFile(path, modelFile, nothing, error, Supplement(fingerprint), [&](Writer& w) {
@@ -683,12 +700,7 @@ bool WriteSteelResults(const CpqStruct& m, const std::string& path, std::string*
 
 bool WriteSteelResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile)
 {
-    return WriteSteelResults(m, path, error, modelFile, StampOf(m, m.ResultStamps.Steel));
-}
-
-bool WriteSteelResults(const CpqStruct& m, const std::string& path, std::string* error, const std::string& modelFile,
-                       const pqModelFingerprint& fingerprint)
-{
+    const pqModelFingerprint fingerprint = StampOf(m, pqResultFamily::Steel);
     return WriteResultFile(path, modelFile, m.SteelResults.empty(), error, Supplement(fingerprint), [&](Writer& w) {
         w.Count(m.SteelResults.size());
         for (const pqSteelResult& s : m.SteelResults) {
@@ -742,74 +754,83 @@ bool ReadSteelResults(CpqStruct& m, const std::string& path, double version, std
 
 // ------------------------------------------------------------------------ whose results
 
-ResultOwner OwnerOfResultFile(const std::string& path, const pqModelFingerprint& model)
-{
-    Reader r(path);
-    if (!r.Exists() || !r.IsOpen())
-        return ResultOwner::Missing;
-    if (r.Supplement().empty())
-        return ResultOwner::Unmarked;
-    pqModelFingerprint saved;
-    std::memcpy(saved.Words, r.Supplement().data(), sizeof saved.Words);
-    return saved == model ? ResultOwner::ThisModel : ResultOwner::OtherModel;
-}
-
 namespace {
 
 using ResultReader = bool (*)(CpqStruct&, const std::string&, double, std::string*);
 
-struct ResultFamily {
+struct ResultFile {
     const char* extension;
     const char* name;
     ResultReader read;
-    void (CpqStruct::*clear)();
+    pqResultFamily family;
 };
 
-const ResultFamily kFamilies[] = {
-    {".rst", "static results", ReadStaticResults, &CpqStruct::ClearStaticResult},
-    {".dyn", "frequency results", ReadFrequencyResults, &CpqStruct::ClearFrequencyResult},
-    {".rcd", "concrete design results", ReadConcreteResults, &CpqStruct::ClearConcreteResult},
-    {".rsd", "steel design results", ReadSteelResults, &CpqStruct::ClearSteelResult},
+const ResultFile kFiles[] = {
+    {".rst", "static results", ReadStaticResults, pqResultFamily::Static},
+    {".dyn", "frequency results", ReadFrequencyResults, pqResultFamily::Frequency},
+    {".rcd", "concrete design results", ReadConcreteResults, pqResultFamily::Concrete},
+    {".rsd", "steel design results", ReadSteelResults, pqResultFamily::Steel},
 };
 
-const ResultFamily* FamilyOf(const std::string& extension)
+const ResultFile* FileOf(const std::string& extension)
 {
-    for (const ResultFamily& f : kFamilies)
+    for (const ResultFile& f : kFiles)
         if (extension == f.extension)
             return &f;
     return nullptr;
 }
 
+// The response spectrum's part of ".dyn", which may go while the modes stand.
+constexpr const char* kSpectrumPart = ".dyn spectrum";
+
 }  // namespace
 
 SavedResults ReadSavedResults(CpqStruct& model, const std::string& basePath, const std::string& extension,
-                              double version, const pqModelFingerprint& fingerprint)
+                              double version)
 {
-    const ResultFamily* family = FamilyOf(extension);
-    if (family == nullptr)
+    const ResultFile* file = FileOf(extension);
+    if (file == nullptr)
         return SavedResults::Unreadable;
     const std::string path = basePath + extension;
-    SavedResults outcome = SavedResults::Read;
-    switch (OwnerOfResultFile(path, fingerprint)) {
-    case ResultOwner::ThisModel:
-        if (!family->read(model, path, version, nullptr))
-            outcome = SavedResults::Unreadable;
-        break;
-    case ResultOwner::OtherModel:
-        outcome = SavedResults::OtherModel;
-        break;
-    case ResultOwner::Unmarked:
-        // A whole file of an earlier version is left out for want of the mark; a damaged one
-        // is as unreadable as ever.
-        outcome = family->read(model, path, version, nullptr) ? SavedResults::Unmarked : SavedResults::Unreadable;
-        break;
-    case ResultOwner::Missing:
-        outcome = SavedResults::Unreadable;
-        break;
+    std::string supplement;
+    {
+        const Reader r(path);
+        if (!r.Exists() || !r.IsOpen()) {
+            model.ClearResults(file->family);
+            return SavedResults::Unreadable;
+        }
+        supplement = r.Supplement();
     }
-    if (outcome != SavedResults::Read)
-        (model.*family->clear)();
-    return outcome;
+    const bool read = file->read(model, path, version, nullptr);
+    const std::optional<pqModelFingerprint> stamp = StampFrom(supplement, 0);
+    if (!read || !stamp) {
+        model.ClearResults(file->family);
+        // A whole file of an earlier version is left out for want of the stamp; a damaged one
+        // is as unreadable as ever.
+        return read ? SavedResults::Unmarked : SavedResults::Unreadable;
+    }
+    model.ResultStamps[file->family] = stamp;
+    if (file->family == pqResultFamily::Frequency) {
+        model.ResultStamps.Spectrum = StampFrom(supplement, kStampBytes);
+        if (!model.ResultStamps.Spectrum)
+            model.ClearResponseSpectrumResult();
+    }
+    return SavedResults::Read;
+}
+
+void SettleReadResults(CpqStruct& model, std::vector<std::pair<std::string, SavedResults>>& outcomes)
+{
+    const unsigned cleared = model.ClearStaleResults();
+    for (auto& [extension, outcome] : outcomes) {
+        const ResultFile* file = FileOf(extension);
+        if (file && outcome == SavedResults::Read && (cleared & pqResultFamilyBit(file->family)))
+            outcome = SavedResults::OtherModel;
+    }
+    const bool modesRead = std::any_of(outcomes.begin(), outcomes.end(), [](const auto& o) {
+        return o.first == ".dyn" && o.second == SavedResults::Read;
+    });
+    if (modesRead && (cleared & pqResultFamilyBit(pqResultFamily::Spectrum)))
+        outcomes.emplace_back(kSpectrumPart, SavedResults::OtherModel);
 }
 
 std::string LeftOutResultsText(const std::string& basePath,
@@ -818,11 +839,13 @@ std::string LeftOutResultsText(const std::string& basePath,
     const std::string file = std::filesystem::path(basePath).filename().string();
     std::string text;
     for (const auto& [extension, outcome] : outcomes) {
-        const ResultFamily* family = FamilyOf(extension);
+        const bool spectrum = extension == kSpectrumPart;
+        const ResultFile* family = FileOf(spectrum ? ".dyn" : extension);
         if (family == nullptr || outcome == SavedResults::Read || outcome == SavedResults::Unreadable)
             continue;
         text += text.empty() ? "" : "\n";
-        text += file + extension + ": " + family->name;
+        text += file + (spectrum ? ".dyn" : extension) + ": "
+                + (spectrum ? "response spectrum results" : family->name);
         text += outcome == SavedResults::OtherModel
                     ? " computed for another state of the model (it was changed after they were saved)"
                     : " without the mark of the model they were computed for (saved by an earlier version)";

@@ -6,12 +6,13 @@
 // Little-endian record images with 32-bit counts, no header: the reader is told the version of
 // the model file the results belong to.
 //
-// After the records each file carries a supplement, found from the end of the file: the
-// fingerprint of the model file the results were computed from (pqModelFingerprint), what a
-// family keeps beyond its records (".dyn": the modes' effective mass ratios), the supplement's
-// length (uint32) and the tag "TrvModel". Files written before it have none; the record readers
-// read both kinds alike. Only a file whose fingerprint is the model's is taken as its results
-// on opening (ReadSavedResults).
+// After the records each file carries a supplement, found from the end of the file: the stamp
+// of the input the results were computed from (CpqStruct::ResultStamps, pqModelFingerprint),
+// what a family keeps beyond its records (".dyn": the response spectrum's own stamp, all zero
+// without one, then the modes' effective mass ratios), the supplement's length (uint32) and
+// the tag "TrvInput". Files written before it have none, or the earlier tag "TrvModel" with a
+// mark that is no stamp; the record readers read every kind alike, and their results are left
+// out as unmarked on opening.
 //
 // Writers replace their file only when everything was written (a failed write leaves the old
 // file), delete it when the model has nothing of that kind to store, and return false with
@@ -25,7 +26,6 @@
 #include <vector>
 
 class CpqStruct;
-struct pqModelFingerprint;
 
 bool WriteStaticResults(const CpqStruct& model, const std::string& path, std::string* error = nullptr);
 bool WriteFrequencyResults(const CpqStruct& model, const std::string& path, std::string* error = nullptr);
@@ -43,37 +43,26 @@ bool WriteConcreteResults(const CpqStruct& model, const std::string& path, std::
 bool WriteSteelResults(const CpqStruct& model, const std::string& path, std::string* error,
                        const std::string& modelFile);
 
-// The same, with the fingerprint of the model file the results were computed from (a save takes
-// the family's stamp, CpqStruct::ResultStamps); the writers above take the stamp, or that of the
-// file the model would write for results that carry none.
-bool WriteStaticResults(const CpqStruct& model, const std::string& path, std::string* error,
-                        const std::string& modelFile, const pqModelFingerprint& fingerprint);
-bool WriteFrequencyResults(const CpqStruct& model, const std::string& path, std::string* error,
-                           const std::string& modelFile, const pqModelFingerprint& fingerprint);
-bool WriteConcreteResults(const CpqStruct& model, const std::string& path, std::string* error,
-                          const std::string& modelFile, const pqModelFingerprint& fingerprint);
-bool WriteSteelResults(const CpqStruct& model, const std::string& path, std::string* error,
-                       const std::string& modelFile, const pqModelFingerprint& fingerprint);
-
 bool ReadStaticResults(CpqStruct& model, const std::string& path, double version, std::string* error = nullptr);
 bool ReadFrequencyResults(CpqStruct& model, const std::string& path, double version, std::string* error = nullptr);
 bool ReadConcreteResults(CpqStruct& model, const std::string& path, double version, std::string* error = nullptr);
 bool ReadSteelResults(CpqStruct& model, const std::string& path, double version, std::string* error = nullptr);
 
-// Whose results a result file holds: the model's of the fingerprint given, another state's of
-// it, nobody's known (a file without a fingerprint), or there is no such file to read.
-enum class ResultOwner { ThisModel, OtherModel, Unmarked, Missing };
-ResultOwner OwnerOfResultFile(const std::string& path, const pqModelFingerprint& model);
-
 // What became of a result file saved beside a model when the model was opened.
 enum class SavedResults { Read, OtherModel, Unmarked, Unreadable };
 
 // Reads the result file basePath + extension (".rst", ".dyn", ".rcd", ".rsd") into the model
-// only when it holds the results of the model as it is (its fingerprint); results of another
-// state of the model, or of none known, are never taken for its own. In every other case the
-// model's results of that family are cleared.
+// with the stamp it was saved with (ResultStamps; ".dyn" also the spectrum's). A file without
+// a stamp (of an earlier version: Unmarked) or one that cannot be read leaves that family
+// cleared. Whether the results read are the model's is the model's own rule, which the caller
+// runs once every file was read (SettleReadResults).
 SavedResults ReadSavedResults(CpqStruct& model, const std::string& basePath, const std::string& extension,
-                              double version, const pqModelFingerprint& fingerprint);
+                              double version);
+
+// After every result file was read: the results that are not the model's as read go
+// (CpqStruct::ClearStaleResults), and their files are marked OtherModel among the outcomes; a
+// response spectrum left out while its modes stand is added as a part of ".dyn".
+void SettleReadResults(CpqStruct& model, std::vector<std::pair<std::string, SavedResults>>& outcomes);
 
 // The files left out for belonging to another state of the model or to none known, a line each
 // ("m.rst: static results computed for another state of the model ..."); empty when none was.

@@ -139,7 +139,7 @@ void CMainDoc::OnDesignResult()
     if (sectionsChanged)
         NotifyModelChanged(-1);
     else if (poolChanged)
-        NotifySteelInputChanged(SteelInputHint);
+        NotifyModelChanged(SteelInputHint);
 }
 
 std::vector<CommandMap::Entry> DesignResultCommandEntries()

@@ -6,6 +6,7 @@
 #include <thread>
 #include <type_traits>
 
+#include "libs/zelFEM/AnalysisInputFingerprint.h"
 #include "libs/zelFEM/CpqInputSnapshot.h"
 
 CpqStruct::CpqStruct() = default;
@@ -379,21 +380,17 @@ void CpqStruct::ClearResponseSpectrumResult()
     ResponseSpectrumResults.clear();
     ResponseSpectrumCombinedResult = pqCombResult{};
     std::fill(std::begin(ResponseSpectrumBaseShear), std::end(ResponseSpectrumBaseShear), 0.0);
+    ResultStamps.Spectrum.reset();
 }
 
+// What was built on the modes (the spectrum, a combination with a spectrum part, its designs)
+// goes with them at the next ClearStaleResults.
 void CpqStruct::ClearFrequencyResult()
 {
     EigenResults.clear();
     CalculatedMasses.clear();
     ClearResponseSpectrumResult();
     ResultStamps.Frequency.reset();
-    // A combination with a spectrum part was built on the modes, and the designs on the
-    // combinations: none of them is this model's once the modes are gone.
-    if (HasResponseSpectrumLoadCombination()) {
-        ClearStaticResult();
-        ClearConcreteResult();
-        ClearSteelResult();
-    }
 }
 
 void CpqStruct::ClearConcreteResult()
@@ -420,6 +417,83 @@ void CpqStruct::ClearResult()
     ClearFrequencyResult();
     ClearConcreteResult();
     ClearSteelResult();
+}
+
+bool CpqStruct::HasResults(pqResultFamily family) const
+{
+    switch (family) {
+    case pqResultFamily::Frequency:
+        return !EigenResults.empty() || !CalculatedMasses.empty();
+    case pqResultFamily::Spectrum:
+        return !ResponseSpectrumResults.empty();
+    case pqResultFamily::Static:
+        return HasStaticSolution();
+    case pqResultFamily::Concrete:
+        return !BeamRcResults.empty() || !ConcreteSections.empty() || !PMSections.empty() || !ColumnRcResults.empty()
+               || !RcShearResults.empty() || !PlateRcResults.empty();
+    case pqResultFamily::Steel:
+        break;
+    }
+    return !SteelResults.empty();
+}
+
+void CpqStruct::ClearResults(pqResultFamily family)
+{
+    switch (family) {
+    case pqResultFamily::Frequency: ClearFrequencyResult(); break;
+    case pqResultFamily::Spectrum: ClearResponseSpectrumResult(); break;
+    case pqResultFamily::Static: ClearStaticResult(); break;
+    case pqResultFamily::Concrete: ClearConcreteResult(); break;
+    case pqResultFamily::Steel: ClearSteelResult(); break;
+    }
+}
+
+unsigned CpqStruct::ClearStaleResults()
+{
+    unsigned cleared = 0;
+    pqAnalysisInput input(*this);
+    for (const pqResultFamily family : pqResultFamilies) {
+        const std::optional<pqModelFingerprint>& stamp = ResultStamps[family];
+        if (!stamp && !HasResults(family))
+            continue;
+        // Asked after the families before it were settled: one built on a cleared one differs.
+        if (stamp && *stamp == input.Of(family))
+            continue;
+        ClearResults(family);
+        cleared |= pqResultFamilyBit(family);
+    }
+    if (HasResults(pqResultFamily::Static))
+        RefreshDesignEnvelopes();
+    return cleared;
+}
+
+void CpqStruct::ChangeUnits(const pqUnit& to)
+{
+    ClearStaleResults();
+    const pqUnit from = Units;
+    // A quantity whose unit changes and whose results the new units do not convert would keep
+    // numbers of the old unit; the options alone convert nothing.
+    bool converts = true;
+    bool changed = false;
+    for (int j = 0; j < UnitSlotCount; ++j)
+        if (to.UnitIds[j] != from.UnitIds[j]) {
+            changed = true;
+            converts = converts && to.UnitOptions[j] != 0;
+        }
+    ConvertUnits(from, to);
+    Units = to;
+    if (!converts) {
+        ClearResult();
+        return;
+    }
+    if (changed) {
+        ClearConcreteResult();
+        ClearSteelResult();
+    }
+    // The converted results are those of the converted model.
+    for (const pqResultFamily family : pqResultFamilies)
+        if (ResultStamps[family])
+            ResultStamps[family] = AnalysisInputFingerprint(*this, family);
 }
 
 bool CpqStruct::HasStaticSolution() const

@@ -183,6 +183,9 @@ public:
     // after reading static results, cleared with them, never stored.
     IdSortedRecordVector<pqMaxBmVMD> BeamRcEnvelopes;
     void CalcRcBeamEnvelop();
+    // The envelopes and Wood-Armer moments made again when the concrete design marks of the
+    // combinations changed since they were made (the static results they come from stand).
+    void RefreshDesignEnvelopes();
     // Member force envelopes of the envelope report over the combinations whose bit is set,
     // one per member in member order (stations as BeamRcEnvelopes); cleared with the static
     // results, never stored.
@@ -220,6 +223,24 @@ public:
     void ClearConcreteResult();
     void ClearSteelResult();
     void ClearResponseSpectrumResult();
+
+    // Whether the model holds results of the family; their clearing call.
+    bool HasResults(pqResultFamily family) const;
+    void ClearResults(pqResultFamily family);
+    // The one rule of which results stand: results stand exactly while the input they were
+    // computed from stands. Each family whose stamp is not the fingerprint of what its run reads
+    // of the model now (AnalysisInputFingerprint.h), or that holds results without a stamp, is
+    // cleared, in the order of pqResultFamilies, so that a family built on one cleared goes too.
+    // Returns the families cleared (pqResultFamilyBit). The document calls it after every
+    // change and command (a design reads only results the document let stand).
+    unsigned ClearStaleResults();
+    // Puts the units `to` in place of the model's: every value converts (ConvertUnits). The
+    // static, frequency and spectrum results that were the model's convert with it and stay
+    // the model's, where `to` converts the results of every quantity whose unit changes (its
+    // UnitOptions); otherwise every result goes. A change of the options or precisions alone
+    // keeps them. Design results, which hold their values in the units they were designed in,
+    // go whenever a unit changes.
+    void ChangeUnits(const pqUnit& to);
 
     bool HasStaticSolution() const;     // the first combination holds nodal displacements
     bool EigenSolution() const { return !EigenResults.empty(); }  // a frequency run's modes are there
@@ -400,4 +421,8 @@ public:
 protected:
     ISolverMessageSink* m_solverSink = nullptr;
     std::string m_counterString;
+
+private:
+    // The combinations the envelopes were made over.
+    std::vector<size_t> m_envelopeCombinations;
 };

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "libs/zelFEM/CpqStructFile.h"
+#include "libs/zelFEM/AnalysisInputFingerprint.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/RsaAdapter.h"
 #include "libs/zelFEM/StaticAnalysisAdapter.h"
@@ -103,7 +103,7 @@ int CpqStruct::ExecuteStatic()
     AddResponseSpectrumPart(*this);
     CalcRcBeamEnvelop();
     CalcRcWoodArmerMoment();
-    ResultStamps.Static = ModelFingerprintOf(*this);
+    ResultStamps.Static = AnalysisInputFingerprint(*this, pqResultFamily::Static);
     if (LoadCombinations.empty())
         list_msg("The model has no load combination: no static result is kept.", "");
     if (ProgressCallback)

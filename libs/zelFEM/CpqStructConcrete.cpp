@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "libs/zelFEM/CpqStructFile.h"
+#include "libs/zelFEM/AnalysisInputFingerprint.h"
 #include "libs/zelFEM/ConcreteColumnDesign.h"
 #include "libs/zelFEM/ConcretePlateDesign.h"
 #include "libs/zelFEM/CpqStruct.h"
@@ -354,9 +354,10 @@ void CheckBarIndexes(const CpqStruct& m, const pqBarDatabase& db)
 void CpqStruct::CalcRcBeamEnvelop()
 {
     BeamRcEnvelopes.clear();
+    m_envelopeCombinations = DesignCombinations(*this, true);
     if (!HasStaticSolution())
         return;
-    const std::vector<size_t> combos = DesignCombinations(*this, true);
+    const std::vector<size_t>& combos = m_envelopeCombinations;
     if (combos.empty())
         return;
     BeamRcEnvelopes.resize(Beams.size());
@@ -398,6 +399,14 @@ void CpqStruct::CalcRcBeamEnvelop()
             }
         }
     }
+}
+
+void CpqStruct::RefreshDesignEnvelopes()
+{
+    if (DesignCombinations(*this, true) == m_envelopeCombinations)
+        return;
+    CalcRcBeamEnvelop();
+    CalcRcWoodArmerMoment();
 }
 
 void CpqStruct::CalcRcWoodArmerMoment()
@@ -547,6 +556,6 @@ int CpqStruct::ExecuteConcreteDesign()
         list_msg(plates, "");
     }
     if (log) log->flush();
-    ResultStamps.Concrete = ModelFingerprintOf(*this);
+    ResultStamps.Concrete = AnalysisInputFingerprint(*this, pqResultFamily::Concrete);
     return 0;
 }

@@ -142,22 +142,13 @@ void WriteModelFile(std::ostream& out, CpqStruct& model, const pqModelFileExtras
 pqModelFileInfo ReadModelFile(std::istream& in, CpqStruct& model, pqModelFileExtras& extras,
                               pqModelFileHooks& hooks);
 
-// The whole of a model file as text, to be read from a string stream after its fingerprint was
-// taken; a stream that cannot be read throws pqException as ReadModelFile does.
+// The whole of a model file as text, to be read from a string stream; a stream that cannot be
+// read throws pqException as ReadModelFile does.
 std::string ReadModelFileText(std::istream& in);
 
 // The model file of a model as text, as WriteModelFile writes it with the document's parts at
 // their defaults; the model is left as it is.
 std::string ModelFileText(const CpqStruct& model);
-
-// The fingerprint (pqModelFingerprint.h) of the sections of a model file that results depend on
-// (not the version block, grid, views, report, groups, comments, colours, tools or mesh
-// regions), so that results saved for one state of a model are told from those of another,
-// however the file was changed. The same for a text and the text the writer gives again after
-// reading it (the writer's numbers do not depend on the locale); line ends and blanks at the end
-// of a line do not count, and sections are found as the reader finds them.
-pqModelFingerprint ModelFingerprintOfText(std::string_view modelFileText);
-pqModelFingerprint ModelFingerprintOf(const CpqStruct& model);
 
 // Writes to a temporary file beside `path` and renames it over `path` (see pqSafeFile.h: links
 // are followed, only a regular file is replaced), so that a failed write never leaves a

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "libs/zelFEM/CpqStructFile.h"
+#include "libs/zelFEM/AnalysisInputFingerprint.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/FrequencyAnalysisAdapter.h"
 #include "libs/zelFEM/StaticAnalysisAdapter.h"
@@ -155,7 +155,7 @@ int CpqStruct::ExecuteFrequency(bool forMassTable)
             modes.push_back(StoreMode(*this, mode, back));
         EigenResults = std::move(modes);
         CalculatedMasses.assign(calculatedInModelUnits.begin(), calculatedInModelUnits.end());
-        ResultStamps.Frequency = ModelFingerprintOf(*this);
+        ResultStamps.Frequency = AnalysisInputFingerprint(*this, pqResultFamily::Frequency);
     } catch (const fe::Error& e) {
         throw pqException(e.what());
     } catch (const std::bad_alloc&) {

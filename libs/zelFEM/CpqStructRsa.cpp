@@ -7,6 +7,7 @@
 #include <ostream>
 #include <unordered_map>
 
+#include "libs/zelFEM/AnalysisInputFingerprint.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/FrequencyAnalysisAdapter.h"
 #include "libs/zelFEM/ModalCombination.h"
@@ -186,6 +187,9 @@ void CpqStruct::ConvertInertiaForces()
         results.push_back(std::move(r));
     }
     ResponseSpectrumResults = std::move(results);
+    ResultStamps.Spectrum = AnalysisInputFingerprint(*this, pqResultFamily::Spectrum);
+    // A combination with a spectrum part holds the responses before these.
+    ClearStaleResults();
     list_msg("Response spectrum modal responses completed", "");
 }
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <set>
 
-#include "libs/zelFEM/CpqStructFile.h"
+#include "libs/zelFEM/AnalysisInputFingerprint.h"
 #include "libs/zelFEM/SteelMemberDesign.h"
 #include "libs/zelFEM/pqUnitTable.h"
 #include "libs/zelFEM/solver/FeThreadPolicy.h"
@@ -480,7 +480,7 @@ int CpqStruct::ExecuteSteelDesign()
         results.push_back(std::move(o.result));
     }
     SteelResults = std::move(results);
-    ResultStamps.Steel = ModelFingerprintOf(*this);
+    ResultStamps.Steel = AnalysisInputFingerprint(*this, pqResultFamily::Steel);
     tell(pqFormat("Steel design completed: %zu members designed, %d of them fail.", SteelResults.size(), failing));
     if (log)
         log->flush();

@@ -14,7 +14,6 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -31,17 +30,15 @@ bool HasSuffix(const std::string& path, const std::string& suffix)
     return path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// The result files beside the model, read as the program reads them on opening: a file that
-// is not this model's (as read), or cannot be read, leaves its results out (that family is
-// cleared).
+// The result files beside the model, read as the program reads them on opening: results that
+// are not this model's (as read, SettleReadResults), or cannot be read, are left out (that
+// family is cleared).
 class ResultFilesOfModel : public pqModelFileHooks {
 public:
     explicit ResultFilesOfModel(std::string basePath) : base_(std::move(basePath)) {}
     bool ReadResultFile(CpqStruct& model, const std::string& extension, double version) override
     {
-        if (!fingerprint_)  // the result files come after every section
-            fingerprint_ = ModelFingerprintOf(model);
-        const SavedResults outcome = ReadSavedResults(model, base_, extension, version, *fingerprint_);
+        const SavedResults outcome = ReadSavedResults(model, base_, extension, version);
         outcomes.emplace_back(extension, outcome);
         return outcome == SavedResults::Read;
     }
@@ -57,7 +54,6 @@ public:
 
 private:
     std::string base_;
-    std::optional<pqModelFingerprint> fingerprint_;
 };
 
 // The model's path without its extension, where its result files lie.
@@ -96,6 +92,7 @@ int main(int argc, char** argv)
         model.ModelBasePath = BasePathOf(modelPath);
         ResultFilesOfModel hooks(model.ModelBasePath);
         ReadModelFile(in, model, extras, hooks);
+        SettleReadResults(model, hooks.outcomes);
         const std::string leftOut = LeftOutResultsText(model.ModelBasePath, hooks.outcomes);
         if (!leftOut.empty()) {
             std::cerr << "scrivane_report: results saved with " << modelPath

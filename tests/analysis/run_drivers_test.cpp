@@ -15,6 +15,7 @@
 #include "analysis/RunDrivers.h"
 #include "analysis/SolverWindow.h"
 #include "analysis_fixture.h"
+#include "libs/zelFEM/AnalysisInputFingerprint.h"
 #include "libs/zelTools/pqException.h"
 
 namespace {
@@ -324,6 +325,7 @@ TEST_F(DriverRun, FrequencyFailureLadderClearsBeforeTheAbnormalEndBox)
         ScopedDialogHost use(host);
         host.Model = &Doc;
         Doc.EigenResults.assign(2, pqEigenResult{});
+        Doc.ResultStamps = StampsTakingResultsAsTheModels(Doc);  // as a run would stamp them
         SetAreaLoadConverter([&](CpqStruct&, int, bool, bool) -> bool {
             c.fail();
             return true;

@@ -94,6 +94,7 @@ TEST_F(ElementFlags, SelectedElementsOfTheTickedKindsAreWrittenAndDeselected)
         SCOPED_TRACE(c.what);
         Reset();
         SelectMore();
+        Doc.GravitySettings.Multiplier = -1;  // a self weight, from which an element may be excluded
         PutResults();
         Host.ExpectOk(c.dialog, c.script);
         Run(c.id);

@@ -97,12 +97,16 @@ TEST_F(ModelSettingsCommands, GeneralInformationKeepsResultsAndTakesACheckpoint)
 
 TEST_F(ModelSettingsCommands, AnalysisOptionsClearResultsAndMayRun)
 {
-    // OK with nothing changed still clears the results, and does not run.
+    // OK with nothing changed keeps the results, and does not run; a changed option the static
+    // run reads takes them.
     Solve();
     Host.ExpectOk("CRunOptionDlg");
     Run(ID_RUNOPTION);
-    EXPECT_FALSE(Doc.HasStaticSolution());
+    EXPECT_TRUE(Doc.HasStaticSolution());
     EXPECT_EQ(Doc.GetStateCount(), States + 1);
+    Host.ExpectOk("CRunOptionDlg", {{"Segments", "5"}});
+    Run(ID_RUNOPTION);
+    EXPECT_FALSE(Doc.HasStaticSolution());
 
     // "OK and Run": the options stored, one checkpoint, then the run.
     States = Doc.GetStateCount();
@@ -130,26 +134,39 @@ TEST_F(ModelSettingsCommands, AnalysisOptionsClearResultsAndMayRun)
     EXPECT_EQ(Boxes()[0], ResponseSpectrumRunNeeded);
 }
 
-TEST_F(ModelSettingsCommands, DataOptionsClearResultsOnlyForTheStiffnessFactors)
+// Only what a run reads takes the results: the tolerance where a diaphragm ties nodes by it,
+// not the undo levels, nor the diaphragm factor (diaphragms tie their nodes rigidly), nor the
+// shells' drilling factor in a frame without shells.
+TEST_F(ModelSettingsCommands, DataOptionsClearResultsOnlyWhereTheRunsReadThem)
 {
     struct Case {
         const char* field;
         const char* value;
+        bool diaphragm;
         bool resultsKept;
     } cases[] = {
-        {"ModelTolerance", "0.5", true},
-        {"UndoLevels", "50", true},
-        {"DiaphragmStiffnessFactor", "500", false},
-        {"FictitiousOzFactor", "0.0001", false},
+        {"ModelTolerance", "0.5", false, true},
+        {"ModelTolerance", "0.25", true, false},
+        {"UndoLevels", "50", true, true},
+        {"DiaphragmStiffnessFactor", "500", true, true},
+        {"FictitiousOzFactor", "0.0001", true, true},
     };
     for (const Case& c : cases) {
+        Doc.Diaphragms.clear();
+        if (c.diaphragm) {
+            pqDiaphragm floor;
+            floor.Id = 1;
+            floor.Type = DIAPHRAGM_XY;
+            floor.Nodes[0] = 101;
+            Doc.Diaphragms.push_back(floor);
+        }
         Solve();
         Host.ExpectOk("CDataSettingsDlg", {{c.field, c.value}});
         Run(ID_DATAOPTION);
         EXPECT_EQ(Doc.HasStaticSolution(), c.resultsKept) << c.field;
         EXPECT_EQ(Doc.GetStateCount(), States + 1) << c.field;
     }
-    EXPECT_EQ(Doc.DataOptions.ModelTolerance, 0.5);
+    EXPECT_EQ(Doc.DataOptions.ModelTolerance, 0.25);
     EXPECT_EQ(Doc.DataOptions.UndoLevels, 50);
     EXPECT_EQ(Doc.GetUndoLevels(), 50);
 

@@ -1,9 +1,9 @@
 // Results belong to the model they were computed from. Every command of the document that may
-// edit a model runs on solved examples: where it changed what an analysis reads (the model's
-// fingerprint), each family of results left must carry the mark of the model as it now is,
-// which a save writes and the next opening checks; results of the earlier state never stay
-// as the model's. And the changes that were found to keep stale results: the vertical axis,
-// masses after a response spectrum run, the frequency settings.
+// edit a model runs on solved examples, followed by what the main frame runs after every
+// command: each family of results left must carry the stamp of the input as it now is, which a
+// save writes and the next opening checks; results of the earlier state never stay as the
+// model's. And the changes that were found to keep stale results: the vertical axis, masses
+// after a response spectrum run, the frequency settings.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@
 #include "document/CommandIds.h"
 #include "document/CommandTable.h"
 #include "framework/core/DialogHost.h"
-#include "libs/zelFEM/CpqStructFile.h"
+#include "libs/zelFEM/AnalysisInputFingerprint.h"
 #include "libs/zelFEM/RsaCurve.h"
 #include "tests/support/HintView.h"
 #include "tests/support/Sandbox.h"
@@ -53,20 +54,24 @@ public:
 
 struct Family {
     const char* name;
-    bool (*present)(const CpqStruct&);
-    std::optional<pqModelFingerprint> pqResultStamps::*stamp;
+    pqResultFamily family;
 };
 
 const Family kFamilies[] = {
-    {"static", [](const CpqStruct& m) { return m.HasStaticSolution(); }, &pqResultStamps::Static},
-    {"frequency", [](const CpqStruct& m) { return !m.EigenResults.empty(); }, &pqResultStamps::Frequency},
-    {"concrete",
-     [](const CpqStruct& m) {
-         return !m.BeamRcResults.empty() || !m.PlateRcResults.empty() || !m.ColumnRcResults.empty();
-     },
-     &pqResultStamps::Concrete},
-    {"steel", [](const CpqStruct& m) { return !m.SteelResults.empty(); }, &pqResultStamps::Steel},
+    {"static", pqResultFamily::Static},
+    {"frequency", pqResultFamily::Frequency},
+    {"concrete", pqResultFamily::Concrete},
+    {"steel", pqResultFamily::Steel},
 };
+
+// What each family's run reads of the model now.
+std::vector<pqModelFingerprint> FingerprintsOf(const CpqStruct& m)
+{
+    std::vector<pqModelFingerprint> all;
+    for (pqResultFamily f : pqResultFamilies)
+        all.push_back(AnalysisInputFingerprint(m, f));
+    return all;
+}
 
 // Commands that write or read files elsewhere, start other programs or run analyses: no edit.
 const std::set<std::string> kNoEdit = {
@@ -140,10 +145,9 @@ protected:
     // Families shown as the model's while they carry the mark of another state of it.
     static std::string Stale(const CMainDoc& doc)
     {
-        const pqModelFingerprint now = ModelFingerprintOf(doc);
         std::string stale;
         for (const Family& f : kFamilies)
-            if (f.present(doc) && doc.ResultStamps.*f.stamp != now)
+            if (doc.HasResults(f.family) && doc.ResultStamps[f.family] != AnalysisInputFingerprint(doc, f.family))
                 stale += std::string(stale.empty() ? "" : ", ") + f.name;
         return stale;
     }
@@ -151,7 +155,7 @@ protected:
     {
         std::string kept;
         for (const Family& f : kFamilies)
-            if (f.present(doc))
+            if (doc.HasResults(f.family))
                 kept += std::string(kept.empty() ? "" : "+") + f.name;
         return kept;
     }
@@ -209,13 +213,14 @@ TEST_F(ResultsFollowTheModel, NoCommandLeavesResultsOfTheEarlierStateAsTheModels
             doc.SteelSectionTablePath = TRELVO_STEEL_TABLE;
             Host.ValuesOf["CVerticalAxisDlg"] = {{"Axis", doc.VerticalAxis ? "0" : "1"}};  // the other one
             doc.SelectAll(1, 0);
-            const pqModelFingerprint before = ModelFingerprintOf(doc);
+            const std::vector<pqModelFingerprint> before = FingerprintsOf(doc);
             Host.ClearScript();
             Try(doc, r.CommandId);
             StopSolverWindow(&doc);
+            doc.SettleResults();  // as the main frame after every command
             const std::string stale = Stale(doc);
             EXPECT_EQ(stale, "") << "results of the state before the command stay as the model's";
-            if (ModelFingerprintOf(doc) != before) {
+            if (FingerprintsOf(doc) != before) {
                 ++changed;
                 if (const std::string kept = Kept(doc); !kept.empty() && stale.empty())
                     std::cout << "[ kept    ] " << name << " " << r.Keyword.str() << ": " << kept << '\n';
@@ -385,4 +390,53 @@ TEST_F(ResultsFollowTheModel, ResultsKeptAcrossAnEditAreNeverSealedAsTheNewState
     EXPECT_FALSE(doc.HasStaticSolution());
     EXPECT_NE(doc.LeftOutResults.find("static results computed for another state of the model"), std::string::npos)
         << doc.LeftOutResults;
+}
+
+// The routes that change only what no run reads, each on frame3d solved and saved, nothing
+// selected: the results stay, and the next opening takes them as the model's (before, the whole
+// lines these settings share with others made the saved results another state's).
+TEST_F(ResultsFollowTheModel, RoutesThatChangeNothingARunReadsKeepTheSavedResults)
+{
+    const struct Route {
+        const char* name;
+        UINT command;
+        const char* dialog;
+        AcceptEveryDialog::Values values;
+        std::function<bool(const CMainDoc&)> changed;
+    } routes[] = {
+        {"the toolbar's show-only-selected toggle", ID_TOGGLE_SHOW_ONLY_SELECTED, "", {},
+         [](const CMainDoc& d) { return d.DataOptions.SpreadsheetSelectedOnly != 0; }},
+        {"a result table's Show only selected box", ID_NODALDISPLACEMENT, "CResultsDlg",
+         {{"SpreadsheetSelectedOnly", "1"}}, [](const CMainDoc& d) { return d.DataOptions.SpreadsheetSelectedOnly != 0; }},
+        {"Data Options' undo levels", ID_DATAOPTION, "CDataSettingsDlg", {{"UndoLevels", "7"}},
+         [](const CMainDoc& d) { return d.DataOptions.UndoLevels == 7; }},
+        {"a load table OK on another case", ID_NODALLOADDATA, "CNodalLoadDataDlg", {{"Case", "2"}},
+         [](const CMainDoc& d) { return d.CurrentLoadCase == 2; }},
+        {"Response Spectrum OK without a spectrum combination", ID_SPECTRUMANALYSIS, "", {},
+         [](const CMainDoc&) { return true; }},
+    };
+    const std::string path = Solved("frame3d", SolveStatic);
+    const std::string saved = (Box.Root() / "route.trv").string();
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.name);
+        {
+            CMainDoc doc;
+            Open(doc, path);
+            ASSERT_TRUE(doc.HasStaticSolution());
+            Host.ValuesOf.clear();
+            if (*r.dialog)
+                Host.ValuesOf[r.dialog] = r.values;
+            Host.ClearScript();
+            Run(doc, r.command);
+            doc.SettleResults();  // as the main frame after every command
+            EXPECT_TRUE(r.changed(doc)) << "the route changed nothing";
+            EXPECT_TRUE(doc.HasStaticSolution());
+            doc.DataOptions.SaveResults = 1;
+            ASSERT_TRUE(doc.OnSaveDocument(saved.c_str()));
+        }
+        CMainDoc doc;
+        Open(doc, saved);
+        EXPECT_TRUE(doc.HasStaticSolution());
+        EXPECT_EQ(doc.LeftOutResults, "");
+    }
 }

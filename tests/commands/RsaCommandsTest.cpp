@@ -12,6 +12,7 @@
 #include "document/CommandIds.h"
 #include "framework/core/DialogHost.h"
 #include "framework/core/View.h"
+#include "libs/zelFEM/AnalysisInputFingerprint.h"
 #include "libs/zelFEM/RsaCurve.h"
 #include "libs/zelFEM/RsaCurveLibrary.h"
 #include "libs/zelTrelvoDlgs/RsaLibraryDlg.h"
@@ -216,14 +217,22 @@ TEST_F(ResponseSpectrumCommands, DamagedLibraryStopsWithThePath)
     }
 }
 
+// OK stores the settings; the responses go with them, and so do the static results where a
+// combination holds a spectrum part; the modes are none of the spectrum's input and stay.
 TEST_F(ResponseSpectrumCommands, OkStoresTheSettingsAndClearsResults)
 {
+    const pqResponseSpectrumSettings settings = Doc.ResponseSpectrumSettings;
     for (bool rsCombination : {false, true}) {
         SCOPED_TRACE(rsCombination ? "with a response spectrum combination" : "without");
+        Doc.ResponseSpectrumSettings = settings;
+        Doc.ClearResult();
         PutModes();
         Doc.ResponseSpectrumResults.resize(1);
         SetModelSpectra(SiteA, SiteA, SiteB);
         Doc.LoadCombinations[0].RsFactor = rsCombination ? 1.0 : 0.0;
+        Doc.CombinationResults.assign(Doc.LoadCombinations.size(), pqCombResult {});
+        Doc.CombinationResults[0].NodalDisplacements.resize(1);
+        Doc.ResultStamps = StampsTakingResultsAsTheModels(Doc);
         Doc.SetModifiedFlag(FALSE);
         View.Hints.clear();
         Host.ClearRecords();
@@ -242,11 +251,12 @@ TEST_F(ResponseSpectrumCommands, OkStoresTheSettingsAndClearsResults)
         EXPECT_EQ(rs.bUseDominantModeForSignage, 0);
         EXPECT_EQ(rs.Spectra[2].Name, "Site B") << "OK copies no spectrum";
         EXPECT_TRUE(Doc.ResponseSpectrumResults.empty());
-        EXPECT_EQ(Doc.EigenSolution(), !rsCombination) << "only a response spectrum combination clears every result";
+        EXPECT_TRUE(Doc.EigenSolution());
+        EXPECT_EQ(Doc.HasStaticSolution(), !rsCombination);
         EXPECT_TRUE(Doc.IsModified());
         EXPECT_EQ(Doc.GetStateCount(), states + 1);
         ASSERT_EQ(View.Hints.size(), 1u);
-        EXPECT_EQ(View.Hints[0], rsCombination ? -1 : 0);
+        EXPECT_EQ(View.Hints[0], -1);
         EXPECT_TRUE(Boxes().empty());
     }
 }

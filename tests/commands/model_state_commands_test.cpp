@@ -99,7 +99,7 @@ TEST_F(ModelStateCommands, LockAsksOnlyWhenItUnlocksASolvedModel)
     }
 }
 
-TEST_F(ModelStateCommands, UndoAndRedoFollowTheLockAndClearResults)
+TEST_F(ModelStateCommands, UndoAndRedoFollowTheLockAndKeepResultsOnTheirInput)
 {
     const double x0 = Doc.Nodes.back().x;
     MoveLastNode(x0 + 1);
@@ -112,12 +112,13 @@ TEST_F(ModelStateCommands, UndoAndRedoFollowTheLockAndClearResults)
     EXPECT_FALSE(State(ID_REDO).m_enabled);
 
     Doc.CommandState.PickedNodes.resize(1);
-    Run(ID_UNDO);  // back over the run's checkpoint: same input, results still cleared
-    EXPECT_FALSE(Doc.HasStaticSolution());
+    Run(ID_UNDO);  // back over the run's checkpoint: the input they were computed from
+    EXPECT_TRUE(Doc.HasStaticSolution());
     EXPECT_TRUE(Doc.CommandState.PickedNodes.empty());
     EXPECT_EQ(View.Hints.back(), -1);
     Run(ID_UNDO);
     EXPECT_EQ(Doc.Nodes.back().x, x0);
+    EXPECT_FALSE(Doc.HasStaticSolution()) << "another input";
     EXPECT_TRUE(Doc.IsModified());
 
     Doc.CommandState.PickedNodes.resize(1);
@@ -180,7 +181,7 @@ TEST_F(ModelStateCommands, ResultsAndIntegrity)
     } cases[] = {
         {ID_CLEARRESULT, false, true, 0, false},
         {ID_INTEGRITY, true, false, 0, false},
-        {ID_CHECK_MODEL_INTEGRITY, false, true, 1, true},
+        {ID_CHECK_MODEL_INTEGRITY, true, true, 1, true},  // nothing to repair: the input stands
     };
     for (const Case& c : cases) {
         Solve();

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "framework/core/DialogHost.h"
+#include "libs/zelFEM/AnalysisInputFingerprint.h"
+#include "libs/zelFEM/pqUnitTable.h"
 #include "framework/core/Threads.h"
 #include "framework/core/WinApp.h"
 #include "maindoc_fixture.h"
@@ -48,42 +50,51 @@ TEST_F(MainDocTest, NotificationsWidenTheHintOnlyWhenTheirResultsExisted)
     EXPECT_TRUE(doc.EigenResults.empty());
 }
 
-TEST_F(MainDocTest, EachNotificationClearsOnlyItsKind)
+// Whichever notification a change ends with, the results whose input it changed go and the
+// others stay, as their stamps tell: a mass takes the modes, lambda the concrete design, a steel criterion the steel design, each leaving the static results; a notification
+// of nothing changed keeps them all (and the hint).
+TEST_F(MainDocTest, NotificationsClearTheResultsWhoseInputChanged)
 {
-    auto fill = [&] {
-        GiveStaticResults();
-        doc.EigenResults.resize(1);
-        doc.PlateRcResults.resize(1);
-        doc.SteelResults.resize(1);
-    };
-    fill();
+    doc.Nodes.push_back(MakeNode(1, 0, 0, 0));
+    doc.SteelCriteria.push_back(NewRecordIn<pqSteelCrit>(doc.Units));
+    pqBm member;  // designed by the criterion
+    member.Id = 1;
+    member.Nodes[0] = member.Nodes[1] = 1;
+    member.SteelCrit = 1;
+    doc.Beams.push_back(member);
+    GiveStaticResults();
+    doc.EigenResults.resize(1);
+    doc.PlateRcResults.resize(1);
+    doc.SteelResults.resize(1);
+    doc.ResultStamps = StampsTakingResultsAsTheModels(doc);
+
+    doc.NotifyConcreteInputChanged(8);
+    EXPECT_EQ(view.Hints.back(), 8);
+    EXPECT_EQ(doc.SteelResults.size(), 1u);
+
+    doc.Masses.push_back({1, 0, DIR_X, 2.0});
     doc.NotifyFrequencyInputChanged(4);
     EXPECT_EQ(view.Hints.back(), -1);
     EXPECT_TRUE(doc.EigenResults.empty());
     EXPECT_TRUE(doc.HasStaticSolution());
-    doc.NotifyFrequencyInputChanged(4);
-    EXPECT_EQ(view.Hints.back(), 4);
+    EXPECT_EQ(doc.PlateRcResults.size(), 1u);
 
-    doc.NotifyConcreteInputChanged(8);
-    EXPECT_EQ(view.Hints.back(), -1);
+    doc.ConcreteDesignOptions.LightweightFactor = 0.75;
+    doc.NotifyModelChanged(8);
     EXPECT_TRUE(doc.PlateRcResults.empty());
     EXPECT_EQ(doc.SteelResults.size(), 1u);
-    doc.NotifyConcreteInputChanged(8);
-    EXPECT_EQ(view.Hints.back(), 8);
-    // A design of columns alone is cleared as well.
-    doc.ColumnRcResults.resize(1);
-    doc.RcShearResults.resize(1);
-    doc.NotifyConcreteInputChanged(8);
-    EXPECT_EQ(view.Hints.back(), -1);
-    EXPECT_TRUE(doc.ColumnRcResults.empty());
-    EXPECT_TRUE(doc.RcShearResults.empty());
 
-    doc.NotifySteelInputChanged(16);
+    doc.SteelCriteria[0].Cb = 1.5;
+    doc.NotifyConcreteInputChanged(16);  // whichever notification: the stamps decide
     EXPECT_EQ(view.Hints.back(), -1);
     EXPECT_TRUE(doc.SteelResults.empty());
     EXPECT_TRUE(doc.HasStaticSolution());
-    doc.NotifySteelInputChanged(16);
-    EXPECT_EQ(view.Hints.back(), 16);
+
+    // Results made without a run carry no stamp: they are nobody's known, and go.
+    doc.SteelResults.resize(1);
+    doc.NotifyModelChanged(16);
+    EXPECT_TRUE(doc.SteelResults.empty());
+    EXPECT_TRUE(doc.HasStaticSolution());
 }
 
 TEST_F(MainDocTest, NotificationMarksModifiedResetsTheFlagAndCheckpoints)
@@ -179,6 +190,7 @@ TEST_F(MainDocTest, UndoKeepsResultsOnlyOnTheInputTheyCameFrom)
     doc.NotifyModelChanged(0);
     GiveStaticResults();  // the run
     doc.EigenResults.resize(1);
+    doc.ResultStamps = StampsTakingResultsAsTheModels(doc);
     doc.CheckPoint();     // its checkpoint
     doc.Nodes[0].Flags |= RECORD_SELECTED;  // selecting takes no checkpoint
 

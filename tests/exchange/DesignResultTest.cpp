@@ -103,7 +103,11 @@ protected:
         Doc.SetModifiedFlag(FALSE);
         View.Hints.clear();
     }
-    void Command() { ASSERT_TRUE(Doc.OnCmdMsg(ID_SRESULT, CN_COMMAND, nullptr, nullptr)); }
+    void Command()
+    {
+        ASSERT_TRUE(Doc.OnCmdMsg(ID_SRESULT, CN_COMMAND, nullptr, nullptr));
+        Doc.SettleResults();  // as the main frame after every command
+    }
     std::vector<CString> Messages(const HeadlessDialogHost& host) const
     {
         std::vector<CString> out;
@@ -228,7 +232,8 @@ TEST_F(DesignResult, BeamsTakeTheLightestPassingSectionsInMillimetres)
 }
 
 // Nothing changed: no notification, no checkpoint, the results being looked at stay. A pool
-// change alone is a steel input change: the analysis stays.
+// change alone is a steel input change only where the design chooses from the pool: the
+// analysis stays, and the steel results go only then.
 TEST_F(DesignResult, OnlyAChangeIsAnnounced)
 {
     struct Case {
@@ -243,11 +248,13 @@ TEST_F(DesignResult, OnlyAChangeIsAnnounced)
                          Case{"every name already pooled", false, 1, true, false},
                          Case{"pool additions alone", false, 1, false, true}}) {
         SCOPED_TRACE(c.what);
-        Design();
         Doc.SteelSectionPool = examplePool;
-        if (c.poolFilledFirst)
+        Design();
+        if (c.poolFilledFirst) {
             for (const pqSteelResult& r : Doc.SteelResults)
                 for (const pqSteelSectionResult& s : r.Sections) Doc.SteelSectionPool[Name(s)] = Name(s);
+            Design();  // of the filled pool, as a run after filling it would be
+        }
         const std::size_t pool = Doc.SteelSectionPool.size();
         const int states = Doc.GetStateCount();
         if (c.cancel)
@@ -257,7 +264,7 @@ TEST_F(DesignResult, OnlyAChangeIsAnnounced)
         Command();
         EXPECT_EQ(Doc.GetStateCount(), states + (c.announced ? 1 : 0));
         EXPECT_EQ(Doc.IsModified(), c.announced);
-        EXPECT_EQ(Doc.SteelResults.empty(), c.announced);
+        EXPECT_EQ(Doc.SteelResults.empty(), c.announced && Doc.SteelDesignOptions.ChooseFromPool());
         EXPECT_TRUE(Doc.HasStaticSolution());
         EXPECT_EQ(Doc.SteelSectionPool.size() > pool, c.announced);
     }

@@ -235,13 +235,13 @@ TEST(ScrivaneReport, ResultsOfAnotherStateOfTheModelAreLeftOut)
     EXPECT_NE(run.Text.find("not this model's"), std::string::npos) << run.Text;
     EXPECT_NE(run.Text.find("modal.rst: static results computed for another state of the model"), std::string::npos)
         << run.Text;
-    EXPECT_NE(run.Text.find("modal.dyn: frequency results computed for another state of the model"), std::string::npos)
-        << run.Text;
+    // The combinations' factors are no input of the modes: those stand.
+    EXPECT_EQ(run.Text.find("modal.dyn"), std::string::npos) << run.Text;
     EXPECT_NE(run.Text.find("the static analysis is run again"), std::string::npos) << run.Text;
     {
         docx_test::DocxReader reader(docx.string());
         auto doc = reader.Xml("word/document.xml");
-        EXPECT_EQ(doc->Count(Table("Eigenvalues")), 0);
+        EXPECT_EQ(doc->Count(Table("Eigenvalues")), 1);
         ExpectNumber(*doc, "Nodal Displacements", row, 2, 2 * saved);
     }
 

@@ -5,6 +5,7 @@
 #include "framework/core/FrameWnd.h"
 #include "framework/core/View.h"
 #include "framework/core/WinApp.h"
+#include "libs/zelFEM/AnalysisInputFingerprint.h"
 #include "libs/zelFEM/CpqStructFile.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/OtherUser.h"
@@ -69,7 +70,7 @@ void Analysed(CMainDoc& doc)
         doc.CombinationResults[0].NodalDisplacements.push_back(d);
     }
     doc.CombinationResults[0].MemberForces.clear();
-    doc.ResultStamps.Static = ModelFingerprintOf(doc);  // computed for the model as it is
+    doc.ResultStamps.Static = AnalysisInputFingerprint(doc, pqResultFamily::Static);  // computed for it
 }
 
 struct Boxes {
@@ -618,7 +619,7 @@ TEST(OpenSave, ASaveKilledAtAnyMomentNeverPairsAModelWithAnotherModelsResults)
     Analysed(after);
     after.Nodes[1].x = 5;
     after.CombinationResults[0].NodalDisplacements[1].Values[0] = 100;
-    after.ResultStamps.Static = ModelFingerprintOf(after);  // computed for the moved node
+    after.ResultStamps.Static = AnalysisInputFingerprint(after, pqResultFamily::Static);  // for the moved node
     before.DataOptions.SaveResults = after.DataOptions.SaveResults = 1;
 
     int newWithout = 0, newWith = 0, oldWith = 0;

@@ -43,7 +43,7 @@ std::string Records(const std::string& bytes)
 {
     uint32_t length = 0;
     std::memcpy(&length, bytes.data() + bytes.size() - 12, sizeof length);
-    EXPECT_EQ(bytes.substr(bytes.size() - 8), "TrvModel");
+    EXPECT_EQ(bytes.substr(bytes.size() - 8), "TrvInput");
     return bytes.substr(0, bytes.size() - 12 - length);
 }
 
@@ -512,91 +512,116 @@ TEST(ResultFiles, AFailedWriteKeepsTheOldFile)
     EXPECT_EQ(Bytes(path), "previous results");
 }
 
-// Each file carries the fingerprint of the model it was computed from: read back on opening only
-// for that model; for another state of it (a load, a node, a combination changed) or without a
-// fingerprint (an earlier version's file, which still reads) it is left out and named; a damaged
-// file is cleared as before, unnamed.
-TEST(ResultFiles, FilesBelongToTheModelTheyWereComputedFrom)
+// Each file carries the stamp of the input it was computed from: read back on opening only
+// where the model as read is still that input for its family; for a change the family's run
+// reads (a node for every family, a load case for the static results and the designs made of
+// them)
+// it is left out and named. A file without a stamp (an earlier version's, which still reads, or
+// one of the earlier mark of whole lines) is left out as unmarked; a damaged file is cleared as
+// before, unnamed.
+TEST(ResultFiles, FilesBelongToTheInputTheyWereComputedFrom)
 {
     auto fullPtr = FullModel();
     CpqStruct& full = *fullPtr;
     full.LoadCombinations[0].Label = "D";
     full.LoadCombinations[1].Label = "D+L";
     const std::string base = Scratch("owner");
-    const pqModelFingerprint own = ModelFingerprintOf(full);
     const char* const extensions[] = {".rst", ".dyn", ".rcd", ".rsd"};
-    auto writeAll = [&] {
-        ASSERT_TRUE(WriteStaticResults(full, base + ".rst"));
-        ASSERT_TRUE(WriteFrequencyResults(full, base + ".dyn"));
-        ASSERT_TRUE(WriteConcreteResults(full, base + ".rcd"));
-        ASSERT_TRUE(WriteSteelResults(full, base + ".rsd"));
-    };
-    writeAll();
-    for (const char* ext : extensions)
-        EXPECT_EQ(OwnerOfResultFile(base + ext, own), ResultOwner::ThisModel) << ext;
-    EXPECT_EQ(OwnerOfResultFile(base + ".none", own), ResultOwner::Missing);
-
-    struct Change {
-        const char* what;
-        void (*change)(CpqStruct&);
-    };
-    const Change changes[] = {
-        {"a node moved", [](CpqStruct& m) { m.Nodes[1].x += 0.001; }},
-        {"a combination's factor", [](CpqStruct& m) { m.LoadCombinations[1].Terms.push_back({"D", 2.0}); }},
-        {"a load", [](CpqStruct& m) { m.CaseLoads.resize(1); m.CaseLoads[0].NodalLoads.push_back(pqNdLoad{}); }},
-        {"a settlement", [](CpqStruct& m) { m.Supports[0].Displacement[2] = -0.01; }},
-    };
-    for (const Change& c : changes) {
-        auto m = EmptyLike(full);
-        c.change(*m);
-        const pqModelFingerprint other = ModelFingerprintOf(*m);
-        EXPECT_NE(other, own) << c.what;
+    ASSERT_TRUE(WriteStaticResults(full, base + ".rst"));
+    ASSERT_TRUE(WriteFrequencyResults(full, base + ".dyn"));
+    ASSERT_TRUE(WriteConcreteResults(full, base + ".rcd"));
+    ASSERT_TRUE(WriteSteelResults(full, base + ".rsd"));
+    auto open = [&](CpqStruct& m) {
         std::vector<std::pair<std::string, SavedResults>> outcomes;
-        for (const char* ext : extensions) {
-            EXPECT_EQ(OwnerOfResultFile(base + ext, other), ResultOwner::OtherModel) << c.what << ext;
-            outcomes.emplace_back(ext, ReadSavedResults(*m, base, ext, 2026.07, other));
-            EXPECT_EQ(outcomes.back().second, SavedResults::OtherModel) << c.what << ext;
-        }
-        EXPECT_FALSE(m->HasStaticSolution()) << c.what;
-        EXPECT_TRUE(m->EigenResults.empty() && m->SteelResults.empty() && m->BeamRcResults.empty()) << c.what;
-        const std::string text = LeftOutResultsText(base, outcomes);
-        EXPECT_NE(text.find("owner.rst: static results computed for another state of the model"), std::string::npos) << text;
-        EXPECT_NE(text.find("owner.rsd: steel design results computed for another state"), std::string::npos) << text;
-    }
+        for (const char* ext : extensions)
+            outcomes.emplace_back(ext, ReadSavedResults(m, base, ext, 2026.07));
+        SettleReadResults(m, outcomes);
+        return outcomes;
+    };
+    auto leftOut = [](const std::vector<std::pair<std::string, SavedResults>>& outcomes, SavedResults kind) {
+        std::string list;
+        for (const auto& [ext, outcome] : outcomes)
+            if (outcome == kind)
+                list += ext;
+        return list;
+    };
 
     // The model's own: read, nothing to say.
     {
         auto m = EmptyLike(full);
-        std::vector<std::pair<std::string, SavedResults>> outcomes;
-        for (const char* ext : extensions) {
-            outcomes.emplace_back(ext, ReadSavedResults(*m, base, ext, 2026.07, own));
-            EXPECT_EQ(outcomes.back().second, SavedResults::Read) << ext;
-        }
+        const auto outcomes = open(*m);
+        EXPECT_EQ(leftOut(outcomes, SavedResults::Read), ".rst.dyn.rcd.rsd");
         EXPECT_TRUE(m->HasStaticSolution());
         EXPECT_EQ(m->SteelResults.size(), 1u);
         EXPECT_EQ(LeftOutResultsText(base, outcomes), "");
     }
 
-    // Files of an earlier version, without the supplement: still whole, but nobody's known.
-    for (const char* ext : extensions)
-        Put(base + ext, Records(Bytes(base + ext)));
-    auto m = EmptyLike(full);
-    std::vector<std::pair<std::string, SavedResults>> outcomes;
-    for (const char* ext : extensions) {
-        EXPECT_EQ(OwnerOfResultFile(base + ext, own), ResultOwner::Unmarked) << ext;
-        outcomes.emplace_back(ext, ReadSavedResults(*m, base, ext, 2026.07, own));
-        EXPECT_EQ(outcomes.back().second, SavedResults::Unmarked) << ext;
+    struct Change {
+        const char* what;
+        void (*change)(CpqStruct&);
+        const char* leftOut;
+    };
+    const Change changes[] = {
+        {"a node moved", [](CpqStruct& m) { m.Nodes[1].x += 0.001; }, ".rst.dyn.rcd.rsd"},
+        {"a combination's term", [](CpqStruct& m) { m.LoadCombinations[1].Terms.push_back({"D", 2.0}); },
+         ".rst.rcd.rsd"},
+        {"a load case with a load",
+         [](CpqStruct& m) {
+             m.LoadCases.push_back(pqLoadCase {1, "L", "", 0});
+             m.CaseLoads.resize(1);
+             m.CaseLoads[0].NodalLoads.push_back(pqNdLoad {});
+         },
+         ".rst.rcd.rsd"},
+        {"a settlement", [](CpqStruct& m) { m.Supports[0].Displacement[2] = -0.01; }, ".rst.rcd.rsd"},
+        {"a combination's name", [](CpqStruct& m) { m.LoadCombinations[1].Label = "Other"; }, ""},
+    };
+    for (const Change& c : changes) {
+        auto m = EmptyLike(full);
+        c.change(*m);
+        const auto outcomes = open(*m);
+        EXPECT_EQ(leftOut(outcomes, SavedResults::OtherModel), c.leftOut) << c.what;
+        EXPECT_EQ(m->HasStaticSolution(), std::string(c.leftOut).find(".rst") == std::string::npos) << c.what;
+        const std::string text = LeftOutResultsText(base, outcomes);
+        if (std::string(c.leftOut).find(".rsd") != std::string::npos) {
+            EXPECT_NE(text.find("owner.rst: static results computed for another state of the model"),
+                      std::string::npos) << text;
+            EXPECT_NE(text.find("owner.rsd: steel design results computed for another state"), std::string::npos)
+                << text;
+        }
     }
-    EXPECT_FALSE(m->HasStaticSolution());
-    EXPECT_TRUE(m->EigenResults.empty());
-    EXPECT_NE(LeftOutResultsText(base, outcomes)
-                  .find("owner.dyn: frequency results without the mark of the model they were computed for "
-                        "(saved by an earlier version)"),
-              std::string::npos);
+
+    // Files of an earlier version, without the supplement or with the earlier mark of whole
+    // lines of the model file: still whole, but nobody's known.
+    for (const bool earlierMark : {false, true}) {
+        for (const char* ext : extensions) {
+            std::string records = Records(Bytes(base + ext));
+            if (earlierMark) {
+                const std::string mark(16, 'x');
+                const uint32_t length = 16;
+                records += mark + std::string(reinterpret_cast<const char*>(&length), 4) + "TrvModel";
+            }
+            Put(base + "_old" + ext, records);
+        }
+        auto m = EmptyLike(full);
+        std::vector<std::pair<std::string, SavedResults>> outcomes;
+        for (const char* ext : extensions) {
+            outcomes.emplace_back(ext, ReadSavedResults(*m, base + "_old", ext, 2026.07));
+            EXPECT_EQ(outcomes.back().second, SavedResults::Unmarked) << ext;
+        }
+        SettleReadResults(*m, outcomes);
+        EXPECT_FALSE(m->HasStaticSolution());
+        EXPECT_TRUE(m->EigenResults.empty());
+        EXPECT_NE(LeftOutResultsText(base + "_old", outcomes)
+                      .find("owner_old.dyn: frequency results without the mark of the model they were computed "
+                            "for (saved by an earlier version)"),
+                  std::string::npos);
+    }
     // A damaged file is cleared without a word, as before.
+    auto m = EmptyLike(full);
     const std::string rst = Bytes(base + ".rst");
     Put(base + ".rst", rst.substr(0, rst.size() / 2));
-    EXPECT_EQ(ReadSavedResults(*m, base, ".rst", 2026.07, own), SavedResults::Unreadable);
+    EXPECT_EQ(ReadSavedResults(*m, base, ".rst", 2026.07), SavedResults::Unreadable);
+    EXPECT_FALSE(m->HasStaticSolution());
     EXPECT_EQ(LeftOutResultsText(base, {{".rst", SavedResults::Unreadable}}), "");
 }
 

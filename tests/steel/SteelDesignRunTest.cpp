@@ -310,7 +310,8 @@ TEST(SteelDesignRun, UnityRatiosTheTraceAndTheResultFile)
     }
     // Written again for the same model: the records and the model's fingerprint after them.
     const std::string again = (t.box.Root() / "again.rsd").string();
-    ASSERT_TRUE(WriteSteelResults(back, again, nullptr, std::string(), ModelFingerprintOf(t.m)));
+    back.ResultStamps.Steel = t.m.ResultStamps.Steel;
+    ASSERT_TRUE(WriteSteelResults(back, again, nullptr, std::string()));
     std::ifstream f1(path, std::ios::binary), f2(again, std::ios::binary);
     std::stringstream s1, s2;
     s1 << f1.rdbuf();

@@ -25,6 +25,7 @@
 #include "document/CommandIds.h"
 #include "framework/core/DialogHost.h"
 #include "framework/core/View.h"
+#include "libs/zelFEM/AnalysisInputFingerprint.h"
 #include "tests/support/Sandbox.h"
 #include "libs/zelFEM/StructBuilder.h"
 
@@ -184,13 +185,15 @@ protected:
         EXPECT_EQ(Doc.GetStateCount(), States);
         EXPECT_EQ(ModelText(), before);
     }
-    // Static and frequency results to see which a command keeps.
+    // Static and frequency results to see which a command keeps, stamped as computed from the
+    // model as it is (as a run stamps them).
     void PutResults()
     {
         pqCombResult comb;
         comb.NodalDisplacements.resize(1);
         Doc.CombinationResults.assign(1, comb);
         Doc.EigenResults.resize(1);
+        Doc.ResultStamps = StampsTakingResultsAsTheModels(Doc);
         ASSERT_TRUE(Doc.HasStaticSolution());
     }
 

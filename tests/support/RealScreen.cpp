@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -132,8 +133,12 @@ RealScreen::~RealScreen()
 fs::path RealScreen::MakeOutputDir() const
 {
     const fs::path dir = fs::current_path() / "screen-output" / SafeFileName(TestName());
+    // A test that starts the program again (to open what it saved) keeps the pictures of the
+    // sessions before.
+    static std::set<fs::path> made;
     std::error_code ignored;
-    fs::remove_all(dir, ignored);
+    if (made.insert(dir).second)
+        fs::remove_all(dir, ignored);
     fs::create_directories(dir);
     return dir;
 }

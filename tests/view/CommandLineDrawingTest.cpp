@@ -2,6 +2,8 @@
 // a pick that makes nothing leaves alone.
 #include "tests/view/CommandLineFixture.h"
 
+#include "libs/zelFEM/AnalysisInputFingerprint.h"
+
 #include "view/CommandLine.h"
 
 namespace cmdtest {
@@ -97,6 +99,7 @@ TEST_F(DrawingTest, PicksThatMakeNothingKeepResultsAndTakeNoCheckpoint)
     AddNodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     Doc->CombinationResults.resize(1);
     Doc->CombinationResults[0].NodalDisplacements.resize(4);
+    Doc->ResultStamps = StampsTakingResultsAsTheModels(*Doc);  // as a run would stamp them
     ASSERT_TRUE(Doc->HasStaticSolution());
     Menu(ID_SHELL);
     const int states = Doc->GetStateCount();

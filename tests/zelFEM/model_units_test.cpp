@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "libs/zelFEM/AnalysisInputFingerprint.h"
 #include "libs/zelFEM/CpqStruct.h"
 #include "libs/zelFEM/pqUnitTable.h"
 #include "model_fixture.h"
@@ -158,6 +159,56 @@ TEST(ModelUnits, ResultsConvertOnlyForFlaggedSlots)
     EXPECT_NEAR(r.NodalDisplacements[0].Values[0], 25.4, 1e-12);
     EXPECT_DOUBLE_EQ(r.NodalDisplacements[0].Values[3], 1.0);  // rotation slot not flagged
     EXPECT_DOUBLE_EQ(r.SupportReactions[0].Values[0], 1.0);    // force slot not flagged
+}
+
+// A change of units keeps the results that convert with the model, as the model's (their
+// stamps are the converted model's, so the rule of which results stand keeps them), and takes
+// the rest: every result when a changed unit's results do not convert, the designs (whose
+// numbers stay in the units they were designed in) whenever a unit changes.
+TEST(ModelUnits, ChangeUnitsConvertsTheResultsThatStandOrClearsThem)
+{
+    struct Case {
+        const char* name;
+        bool length;     // m in place of in
+        bool option;     // with the length results' option set
+        bool precision;  // a precision alone
+        bool staticKept;
+        bool designsKept;
+    } cases[] = {
+        {"a precision alone", false, false, true, true, true},
+        {"the option alone", false, true, false, true, true},
+        {"length, its results converted", true, true, false, true, false},
+        {"length, its results not converted", true, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CpqStruct m;
+        BuildFullModel(m);
+        pqResult6Val d;
+        d.Id = 1;
+        for (double& v : d.Values)
+            v = 1.0;
+        m.CombinationResults[0].NodalDisplacements = {d};
+        m.BeamRcResults.resize(1);
+        m.SteelResults.resize(1);
+        m.ResultStamps = StampsTakingResultsAsTheModels(m);
+        ASSERT_TRUE(m.ResultStamps.Static && m.ResultStamps.Concrete && m.ResultStamps.Steel);
+
+        pqUnit to = m.Units;
+        if (c.length)
+            to.UnitIds[UNIT_LENGTH] = 4;
+        to.UnitOptions[UNIT_LENGTH] = c.option ? 1 : 0;
+        to.UnitOptions[UNIT_TRANSLATION] = c.option ? 1 : 0;
+        if (c.precision)
+            to.UnitPrecisions[UNIT_LENGTH] += 1;
+        m.ChangeUnits(to);
+        EXPECT_EQ(m.Units, to);
+        EXPECT_EQ(m.HasStaticSolution(), c.staticKept);
+        EXPECT_EQ(!m.BeamRcResults.empty(), c.designsKept);
+        EXPECT_EQ(!m.SteelResults.empty(), c.designsKept);
+        EXPECT_EQ(m.ClearStaleResults(), 0u) << "what was kept is the converted model's";
+        EXPECT_EQ(m.HasStaticSolution(), c.staticKept);
+    }
 }
 
 TEST(ModelUnits, DistributedSpringReactionsAndStationPositions)
