@@ -118,8 +118,7 @@ AssertionResult ClickButton(RealScreen& screen, const RealScreen::WindowInfo& wi
                 return false;
             text = ReadScreenText(screen.Grab(), buttons[read], screen.OutputDir() / (step + "-button.png")).value_or("");
             return TextHas(text, label);
-        },
-        20s);
+        });
     if (!found)
         return screen.Judge(step, AssertionFailure() << buttons.size() << " buttons; button " << read << " reads \""
                                                      << text << "\", not \"" << label << "\"");
