@@ -483,18 +483,24 @@ std::optional<RealScreen::WindowInfo> RealScreen::MainWindow() const
     return main;
 }
 
+ScreenImage RealScreen::GrabStill(const ScreenRect& area)
+{
+    ScreenImage last, now;
+    WaitUntil([&] {
+        now = Grab();
+        const bool stands = !last.IsEmpty() && now.Differing(last, area, 0) == 0;
+        last = now;
+        return stands;
+    });
+    return now;
+}
+
 bool RealScreen::ChooseFile(const WindowInfo& dialog, const std::string& path)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         Activate(dialog);
         // Drawn whole first (its field has the keyboard by then), then the path typed over it.
-        ScreenImage last;
-        WaitUntil([&] {
-            const ScreenImage now = Grab();
-            const bool stands = !last.Bounds().IsEmpty() && now.Differing(last, dialog.Rect) == 0;
-            last = now;
-            return stands;
-        });
+        GrabStill(dialog.Rect);
         Key("ctrl+a");
         Type(path);
         Key("Return");

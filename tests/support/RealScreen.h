@@ -173,6 +173,9 @@ public:
 
     // ---- the screen
     ScreenImage Grab() const;
+    // The screen once `area` stands: the same on two grabs in a row (a picture drawn whole, not
+    // one the program is still drawing).
+    ScreenImage GrabStill(const ScreenRect& area);
     // Finds the model view's area in the main window: the columns and rows that are mostly
     // its dark background. Done by OpenModel; again after the layout changed.
     ::testing::AssertionResult LocateView();

@@ -104,14 +104,7 @@ void ScreenMenus::CloseMenus()
 
 ScreenImage ScreenMenus::Drawn(const ScreenRect& popup) const
 {
-    ScreenImage last, now;
-    m_screen.WaitUntil([&] {
-        now = m_screen.Grab();
-        const bool stands = !last.IsEmpty() && now.Differing(last, popup, 0) == 0;
-        last = now;
-        return stands;
-    });
-    return now;
+    return m_screen.GrabStill(popup);
 }
 
 bool ScreenMenus::RowGreyed(const ScreenImage& screen, const ScreenRect& popup, int top, int itemHeight)
