@@ -53,7 +53,9 @@ function(trelvo_test name)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
   # A screen test is three busy processes (its X server, the program, the test reading the
-  # screen): counted as two processors, ctest -j N runs at most N/2 of them at once.
+  # screen): counted as two processors, ctest -j N runs at most N/2 of them at once. Their
+  # TIMEOUT ends a hang only: a sweep of the menus that takes a minute alone takes four beside
+  # a busy build.
   if("screen" IN_LIST T_LABELS)
     list(APPEND props PROCESSORS ${TRELVO_SCREEN_TEST_PROCESSORS})
   endif()
