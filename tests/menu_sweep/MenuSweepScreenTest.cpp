@@ -334,7 +334,10 @@ protected:
                                              [&](const Popup& b) { return b.Id == p.Id; }))
                                 sub = p;
                         return sub.has_value();
-                    });
+                    },
+                    // Some sub-menus in the File menu never show a new drop-down to this look
+                    // (the sweep's own fault, not the program's); waited for as long as before.
+                    3s);
                 if (!opened) {
                     CloseMenus();
                     return Outcome::Disabled;
