@@ -316,31 +316,22 @@ protected:
             const int x = popup->Rect.X + std::min(popup->Rect.Width / 3, 80);
             const int y = tops[static_cast<std::size_t>(row)] + Metrics.ItemHeight / 2;
             const bool last = depth + 1 == leaf.Rows.size();
-            // A greyed item, seen as a person sees it, is not chosen.
-            if (last
-                && ScreenMenus::RowGreyed(ScreenMenus(*Screen).Drawn(popup->Rect), popup->Rect,
-                                          tops[static_cast<std::size_t>(row)], Metrics.ItemHeight)) {
+            // A greyed item, seen as a person sees it, is not chosen; a greyed sub-menu opens none.
+            if (ScreenMenus::RowGreyed(ScreenMenus(*Screen).Drawn(popup->Rect), popup->Rect,
+                                       tops[static_cast<std::size_t>(row)], Metrics.ItemHeight)) {
                 CloseMenus();
                 return Outcome::Disabled;
             }
-            const std::vector<Popup> before = Screen->OpenPopups();
+            const std::vector<Popup> before = Screen->OverrideRedirectWindows();
             Screen->Click(x, y);
             if (!last) {
-                std::optional<Popup> sub;
-                const bool opened = Screen->WaitUntil(
-                    [&] {
-                        for (const Popup& p : Screen->OpenPopups())
-                            if (std::none_of(before.begin(), before.end(),
-                                             [&](const Popup& b) { return b.Id == p.Id; }))
-                                sub = p;
-                        return sub.has_value();
-                    },
-                    // Some sub-menus in the File menu never show a new drop-down to this look
-                    // (the sweep's own fault, not the program's); waited for as long as before.
-                    3s);
-                if (!opened) {
+                const std::optional<Popup> sub = ScreenMenus(*Screen).WaitForSubMenu(before, popup->Rect, y);
+                if (!sub) {
+                    ADD_FAILURE() << leaf.Path << ": the sub-menu at depth " << depth + 1
+                                  << " did not open (the program hangs?); shot "
+                                  << Screen->SaveShot(Shot(leaf.Path) + "-sub").string();
                     CloseMenus();
-                    return Outcome::Disabled;
+                    return Outcome::Lost;
                 }
                 popup = sub;
                 continue;

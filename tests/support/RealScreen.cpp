@@ -391,7 +391,7 @@ bool RealScreen::WaitForNoWindow(const WindowInfo& window, Duration timeout)
         timeout);
 }
 
-std::vector<RealScreen::WindowInfo> RealScreen::OpenPopups() const
+std::vector<RealScreen::WindowInfo> RealScreen::OverrideRedirectWindows() const
 {
     std::vector<WindowInfo> found;
     Display* display = m_server.Connection();
@@ -404,15 +404,19 @@ std::vector<RealScreen::WindowInfo> RealScreen::OpenPopups() const
         return found;
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes a {};
-        if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable || !a.override_redirect)
-            continue;
-        // Tool tips are override-redirect windows too, but never this tall with this many rows.
-        if (a.width < 40 || a.height < 30)
-            continue;
-        found.push_back({children[i], "", {a.x, a.y, a.width, a.height}});
+        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && a.override_redirect)
+            found.push_back({children[i], "", {a.x, a.y, a.width, a.height}});
     }
     if (children)
         XFree(children);
+    return found;
+}
+
+std::vector<RealScreen::WindowInfo> RealScreen::OpenPopups() const
+{
+    std::vector<WindowInfo> found = OverrideRedirectWindows();
+    // Tool tips are override-redirect windows too, but never this tall with this many rows.
+    std::erase_if(found, [](const WindowInfo& w) { return w.Rect.Width < 40 || w.Rect.Height < 30; });
     return found;
 }
 

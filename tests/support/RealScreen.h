@@ -135,6 +135,9 @@ public:
     // The menus' drop-downs open now: the mapped top windows the window manager is told to leave
     // alone (override-redirect), tool tips left out by their size. No titles.
     std::vector<WindowInfo> OpenPopups() const;
+    // Every mapped override-redirect top window, however small: a sub-menu of one row is as
+    // short as a tool tip, and told from one by where it lies. No titles.
+    std::vector<WindowInfo> OverrideRedirectWindows() const;
     // Whether the window is a modal dialog, as its _NET_WM_STATE says.
     bool IsModal(unsigned long window) const;
     // Whether the window is one the window manager is told to leave alone (override-redirect): a

@@ -93,13 +93,35 @@ std::size_t ScreenMenus::OpenMenuCount() const
 
 void ScreenMenus::CloseMenus()
 {
+    // While a drop-down is open every override-redirect window is one of the menus, a sub-menu of
+    // one row as short as it is; none open, a tip is no menu to close.
+    const auto open = [&] { return OpenMenuCount() > 0 ? m_screen.OverrideRedirectWindows().size() : 0; };
     // Each Escape closes one drop-down; one pressed before the last was taken would reach the
     // window under the menus.
-    for (std::size_t open = OpenMenuCount(); open > 0; open = OpenMenuCount()) {
+    for (std::size_t shown = open(); shown > 0; shown = open()) {
         m_screen.Key("Escape");
-        if (!m_screen.WaitUntil([&] { return OpenMenuCount() < open; }))
+        if (!m_screen.WaitUntil([&] { return open() < shown; }))
             return;
     }
+}
+
+std::optional<RealScreen::WindowInfo> ScreenMenus::WaitForSubMenu(const std::vector<RealScreen::WindowInfo>& before,
+                                                                  const ScreenRect& menu, int y)
+{
+    // Beside the row: on the menu's right, or on its left where the screen ends first; Qt lets
+    // the two edges overlap or part by a few pixels.
+    const auto beside = [&](const ScreenRect& r) {
+        return r.Y <= y && y < r.Bottom() && (std::abs(r.X - menu.Right()) <= 12 || std::abs(r.Right() - menu.X) <= 12);
+    };
+    std::optional<RealScreen::WindowInfo> sub;
+    m_screen.WaitUntil([&] {
+        for (const RealScreen::WindowInfo& w : m_screen.OverrideRedirectWindows())
+            if (beside(w.Rect)
+                && std::none_of(before.begin(), before.end(), [&](const auto& b) { return b.Id == w.Id; }))
+                sub = w;
+        return sub.has_value();
+    });
+    return sub;
 }
 
 ScreenImage ScreenMenus::Drawn(const ScreenRect& popup) const
@@ -235,29 +257,21 @@ std::optional<ScreenRect> ScreenMenus::OpenTopMenu(char mnemonic)
                 y += m.ItemHeight;
         }
         const bool last = depth + 1 == parts.size();
-        if (last && RowGreyed(Drawn(*rect), *rect, y, m.ItemHeight)) {
+        if (RowGreyed(Drawn(*rect), *rect, y, m.ItemHeight)) {
             const auto shot = m_screen.SaveShot("menu-" + parts[depth]);
             CloseMenus();
-            return ::testing::AssertionFailure() << path << " is greyed; shot " << shot;
+            return ::testing::AssertionFailure() << (last ? path : parts[depth]) << " is greyed; shot " << shot;
         }
-        const auto before = Popups(m_screen);
+        const auto before = m_screen.OverrideRedirectWindows();
         m_screen.Click(rect->X + std::min(rect->Width / 3, 80), y + m.ItemHeight / 2);
         if (!last) {
-            std::optional<ScreenRect> sub;
-            m_screen.WaitUntil(
-                [&] {
-                    for (const auto& p : Popups(m_screen))
-                        if (std::none_of(before.begin(), before.end(),
-                                         [&](const auto& b) { return b.first == p.first; }))
-                            sub = p.second;
-                    return sub.has_value();
-                });
+            const auto sub = WaitForSubMenu(before, *rect, y + m.ItemHeight / 2);
             if (!sub) {
                 const auto shot = m_screen.SaveShot("menu-" + parts[depth]);
                 CloseMenus();
                 return ::testing::AssertionFailure() << parts[depth] << " did not open its menu; shot " << shot;
             }
-            rect = sub;
+            rect = sub->Rect;
             popup = *at;
             continue;
         }

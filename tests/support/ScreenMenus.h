@@ -41,6 +41,11 @@ public:
     const std::optional<Metrics>& Measured() const { return m_metrics; }
     // Escape pressed until no drop-down is open, each one once the last closed its drop-down.
     void CloseMenus();
+    // The sub-menu that a click on the enabled row around y of the drop-down `menu` opens, once
+    // shown: a window new since `before` (OverrideRedirectWindows) and beside that row. A sub-menu
+    // of one row is as short as a tip; where it lies tells it. Nothing only after a hang.
+    std::optional<RealScreen::WindowInfo> WaitForSubMenu(const std::vector<RealScreen::WindowInfo>& before,
+                                                         const ScreenRect& menu, int y);
     // The drop-down's picture once it stands (two grabs alike): drawn whole, not half.
     ScreenImage Drawn(const ScreenRect& popup) const;
     // Whether the row of a drop-down whose top is `top` is drawn greyed, as a person sees a
