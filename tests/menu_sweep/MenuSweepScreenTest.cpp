@@ -371,12 +371,30 @@ protected:
         if (Main() && !Screen->ViewArea().IsEmpty() && Screen->Grab().Coloured(Screen->ViewArea()) >= 150)
             return;
         // The model's window no longer in front (Close, New): started again on the model.
-        if (!Main() || !Screen->LocateView()
-            || !Screen->WaitForView(Shot(leaf.Path) + "-model", RealScreen::ModelShown(), 5s)) {
+        if (!Main() || !Screen->LocateView() || !ModelStillShown()) {
             Notes += "\n  " + leaf.Path + " left no model drawn: started again";
             ASSERT_TRUE(Start());
             ++Restarts;
         }
+    }
+
+    // Whether the view shows the model: so on two grabs in a row (an animated view too), or not
+    // on a picture that stands.
+    bool ModelStillShown()
+    {
+        const ScreenRect view = Screen->ViewArea();
+        const RealScreen::ViewJudge shows = RealScreen::ModelShown();
+        ScreenImage last;
+        int shownInRow = 0;
+        bool stands = false;
+        Screen->WaitUntil([&] {
+            const ScreenImage now = Screen->Grab();
+            shownInRow = shows(now, view) ? shownInRow + 1 : 0;
+            stands = !last.IsEmpty() && now.Differing(last, view, 0) == 0;
+            last = now;
+            return shownInRow >= 2 || (stands && shownInRow == 0);
+        });
+        return shownInRow >= 2;
     }
 
     SweepSlice Slice;
