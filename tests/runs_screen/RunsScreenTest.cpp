@@ -88,8 +88,13 @@ public:
             ADD_FAILURE() << "no box at " << step << "; shot " << Screen.SaveShot(step + "-none");
             return {};
         }
-        const std::string text =
-            Screen.CopyWindowText(*box, [&](const std::string& t) { return !t.empty() && t != LastBox; });
+        // The last box's words may still be on the clipboard; once the program took the copy (it
+        // answers a ping only after), the clipboard holds this box's, though they be the same.
+        const std::string text = Screen.CopyWindowText(*box, [&](const std::string& t) {
+            if (t.empty())
+                return false;
+            return t != LastBox || (Screen.WaitUntilResponsive() && Screen.ClipboardText().value_or("") == t);
+        });
         LastBox = text;
         Shots.push_back(Screen.SaveShot(step));
         Screen.Key("Return");
