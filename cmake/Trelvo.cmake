@@ -27,6 +27,8 @@ if(TRELVO_FUZZ)
   set(TRELVO_NO_UNDEFINED)
 endif()
 
+set(TRELVO_SCREEN_TEST_PROCESSORS 2 CACHE STRING "Processors ctest counts for each screen test")
+
 # trelvo_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [TIMEOUT <s>]
 #             [ENVIRONMENT <VAR=value...>])
 # One test binary; each of its tests is its own CTest entry (found by listing the binary after
@@ -49,6 +51,13 @@ function(trelvo_test name)
   set(props TIMEOUT ${T_TIMEOUT})
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  # A screen test is three busy processes (its X server, the program, the test reading the
+  # screen): counted as two processors, ctest -j N runs at most N/2 of them at once. Their
+  # TIMEOUT ends a hang only: a sweep of the menus that takes a minute alone takes four beside
+  # a busy build.
+  if("screen" IN_LIST T_LABELS)
+    list(APPEND props PROCESSORS ${TRELVO_SCREEN_TEST_PROCESSORS})
   endif()
   if(T_ENVIRONMENT)
     list(APPEND props ENVIRONMENT "${T_ENVIRONMENT}")

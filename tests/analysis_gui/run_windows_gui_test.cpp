@@ -19,6 +19,7 @@
 #include "framework/qt/QtApplication.h"
 #include "framework/qt/QtDialogHost.h"
 #include "framework/qt/QtLongJobPump.h"
+#include "tests/support/GuiTestMain.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST(RunWindows, SolverWindowShowsItsLinesWhileAThreeSecondJobRuns)
     list->viewport()->installEventFilter(&counter);
 
     // The window is on the screen before the run holds the thread, however slow the server.
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(solver, 30000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(solver, guitest::DefaultWaitMs));
 
     // The run: 150 lines on this thread with 20 ms of work each (3 s on a quiet machine, longer
     // on a busy one), progress with every tenth line; looked at after line 75.

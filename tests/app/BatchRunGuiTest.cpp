@@ -57,13 +57,13 @@ TEST_P(BatchRunGui, TheTypedKeywordRunsOnTheOpenModelAndIsEchoedOnce)
     doc->SteelSectionTablePath = std::string(TRELVO_SOURCE_DIR) + "/data/aisc16.tbl";
     if (run.DesignsTheSolvedModel) {
         program.TypeLine("brun");
-        ASSERT_TRUE(program.WaitFor([&] { return doc->HasStaticSolution(); }, 30000));
+        ASSERT_TRUE(program.WaitFor([&] { return doc->HasStaticSolution(); }));
     }
     ASSERT_FALSE(run.Done(*doc));
     EXPECT_TRUE(MenuItemEnabled(program, run.Id));
 
     program.TypeLine(run.Keyword);
-    EXPECT_TRUE(program.WaitFor([&] { return run.Done(*doc); }, 30000)) << run.Keyword;
+    EXPECT_TRUE(program.WaitFor([&] { return run.Done(*doc); })) << run.Keyword;
     EXPECT_EQ(Count(doc->CommandState.History, run.Echoed), 1) << run.Keyword;
 }
 

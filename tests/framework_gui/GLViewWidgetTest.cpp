@@ -131,7 +131,7 @@ TEST(GLViewWidget, FrameOfRepaintNowIsShownAndGrabbed)
     view.SetClient(&client);
     view.resize(60, 40);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, guitest::DefaultWaitMs));
     guitest::ProcessEvents(50);
     auto shown = [&] {
         // What the window system was last given: the widget's framebuffer as it stands (bound

@@ -157,7 +157,9 @@ TEST(MainWindow, StatusPanesGiveWayInANarrowWindow)
     for (int width : {1280, 640, 400}) {
         SCOPED_TRACE(width);
         window.resize(width, 480);
-        QTest::qWait(50);
+        // The window takes its new size when the server says so, and lays out its panes then.
+        ASSERT_TRUE(guitest::WaitFor([&] { return window.width() == width; }));
+        guitest::ProcessEvents();
         std::vector<QLabel*> panes;
         for (int k = 0; k < 5; ++k) {
             panes.push_back(window.findChild<QLabel*>(QStringLiteral("StatusPane%1").arg(k)));

@@ -14,7 +14,6 @@
 namespace {
 
 using trelvo::test::RealScreen;
-using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 std::string Text(const fs::path& path)
@@ -40,12 +39,7 @@ TEST(CommandLinePathScreen, ARelativeNameOpensAndSavesTheStartFoldersFile)
     ASSERT_TRUE(screen.RunCommand("node"));
     ASSERT_TRUE(screen.RunCommand("1000,1000,1000"));
     screen.Key("Escape");
-    const auto before = fs::last_write_time(started / "frame3d.trv");
-    if (const auto main = screen.MainWindow())
-        screen.Activate(*main);
-    screen.Key("ctrl+s");
-    EXPECT_TRUE(screen.WaitUntil([&] { return fs::last_write_time(started / "frame3d.trv") != before; }, 30s))
-        << "Ctrl+S did not write the file of the start folder";
+    EXPECT_TRUE(screen.SaveModel(started / "frame3d.trv")) << "Ctrl+S did not write the file of the start folder";
     EXPECT_NE(Text(started / "frame3d.trv").find("1000"), std::string::npos);
     EXPECT_EQ(fs::last_write_time(installed), installedTime);
     EXPECT_EQ(Text(installed), installedText);
@@ -66,13 +60,12 @@ TEST(CommandLinePathScreen, ARelativeNameMissingFromTheStartFolderIsNamedInTheEr
                 if (w.Title == "Trelvo")
                     box = w;
             return box.has_value();
-        },
-        30s));
+        }));
     screen.SaveShot("missing-file");
     screen.Activate(*box);
     screen.Key("Return");
     // The start fails: the program ends.
-    EXPECT_TRUE(screen.WaitProgramExit(30s).has_value());
+    EXPECT_TRUE(screen.WaitProgramExit().has_value());
 }
 
 }  // namespace

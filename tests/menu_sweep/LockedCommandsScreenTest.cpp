@@ -9,7 +9,6 @@
 namespace {
 
 using trelvo::test::RealScreen;
-using namespace std::chrono_literals;
 
 TEST(LockedCommandsScreen, TypedMoveAndNodeAreRefusedInTheHistory)
 {
@@ -23,16 +22,10 @@ TEST(LockedCommandsScreen, TypedMoveAndNodeAreRefusedInTheHistory)
 
     const std::string refusals[] = {"Command: mv (Refused: the model is locked)",
                                     "Command: node (Refused: the model is locked)"};
-    std::string history;
-    screen.Key("F4");
-    EXPECT_TRUE(screen.WaitUntil(
-        [&] {
-            history = screen.ClipboardText(2s).value_or("");
-            return history.find(refusals[1]) != std::string::npos;
-        },
-        20s))
-        << "the copied history:\n"
-        << history;
+    const std::string history = screen.CopyWindowText(
+        *screen.MainWindow(), [&](const std::string& t) { return t.find(refusals[1]) != std::string::npos; },
+        RealScreen::DefaultTimeout, "F4");
+    EXPECT_NE(history.find(refusals[1]), std::string::npos) << "the copied history:\n" << history;
     for (const std::string& line : refusals)
         EXPECT_NE(history.find(line), std::string::npos) << line;
     // Neither started its own prompt: no coordinates or nodes were asked for.

@@ -103,32 +103,7 @@ const CMenuItemDesc& PopupAt(int top, const std::vector<int>& rows, std::size_t 
 
 using Popup = RealScreen::WindowInfo;
 
-// The highlighted row of a drop-down: the rows most of whose pixels are coloured.
-std::optional<std::pair<int, int>> HighlightRows(const ScreenImage& image, const ScreenRect& popup)
-{
-    int top = -1, bottom = -1;
-    const ScreenRect inner {popup.X + 4, popup.Y, popup.Width - 8, popup.Height};
-    for (int y = inner.Y; y < inner.Bottom(); ++y) {
-        const int coloured = image.Coloured({inner.X, y, inner.Width, 1}, 40);
-        if (coloured > inner.Width / 2) {
-            if (top < 0)
-                top = y;
-            bottom = y;
-        } else if (top >= 0) {
-            break;
-        }
-    }
-    if (top < 0)
-        return std::nullopt;
-    return std::make_pair(top, bottom);
-}
-
-// Heights of a drop-down's rows, the same in every menu of one style and font.
-struct RowMetrics {
-    int Margin = 0;  // from the drop-down's top to its first row
-    int ItemHeight = 0;
-    int SeparatorHeight = 0;
-};
+using RowMetrics = ScreenMenus::Metrics;
 
 // The rows' tops, hidden rows (the recent files not in use) left out, for a drop-down drawn
 // in rect.
@@ -218,25 +193,19 @@ protected:
 
     std::optional<RealScreen::WindowInfo> Main() { return Screen->MainWindow(); }
 
-    // Windows other than the main window: the dialogs and message boxes shown.
+    // Windows other than the main window and the menus: the dialogs and message boxes shown.
     std::vector<RealScreen::WindowInfo> Dialogs()
     {
         std::vector<RealScreen::WindowInfo> others;
         const auto main = Main();
         for (const RealScreen::WindowInfo& w : Screen->Windows())
-            if ((!main || w.Id != main->Id) && std::find(Modeless.begin(), Modeless.end(), w.Id) == Modeless.end())
+            if ((!main || w.Id != main->Id) && std::find(Modeless.begin(), Modeless.end(), w.Id) == Modeless.end()
+                && !Screen->IsPopup(w.Id))
                 others.push_back(w);
         return others;
     }
 
-    void CloseMenus()
-    {
-        for (int i = 0; i < 6 && !Screen->OpenPopups().empty(); ++i) {
-            Screen->Key("Escape");
-            Screen->WaitUntil([&] { return Screen->OpenPopups().size() < 2; }, 300ms);
-        }
-        Screen->WaitUntil([&] { return Screen->OpenPopups().empty(); }, 2s);
-    }
+    void CloseMenus() { ScreenMenus(*Screen).CloseMenus(); }
 
     // Looks at each dialog shown and closes it with Escape, those it opens in turn too.
     void CloseDialogs(const std::string& after)
@@ -250,8 +219,11 @@ protected:
             Check(d, after);
             Screen->Activate(d);
             Screen->Key("Escape");
-            const bool gone = Screen->WaitForNoWindow(d, 5s);
-            if (!gone && !Screen->IsModal(d.Id)) {
+            // A modal dialog must go; a window beside the model (the solver's messages) may stay,
+            // and is taken for one that does once Escape left it a while.
+            const bool modal = Screen->IsModal(d.Id);
+            const bool gone = Screen->WaitForNoWindow(d, modal ? RealScreen::DefaultTimeout : 5s);
+            if (!gone && !modal) {
                 // A window beside the model (the solver's messages) may stay; it blocks nothing.
                 Modeless.push_back(d.Id);
                 continue;
@@ -300,14 +272,13 @@ protected:
                 Screen->Activate(*main);
             Screen->Key(std::string("alt+") + ScreenMenus::Mnemonic(top.text));
             std::optional<Popup> shown;
-            if (Screen->WaitUntil(
-                    [&] {
-                        const auto popups = Screen->OpenPopups();
-                        if (popups.size() == 1)
-                            shown = popups.front();
-                        return shown.has_value();
-                    },
-                    10s))
+            Screen->WaitUntil([&] {
+                const auto popups = Screen->OpenPopups();
+                if (popups.size() == 1)
+                    shown = popups.front();
+                return shown.has_value() || !Dialogs().empty();
+            });
+            if (shown)
                 return shown;
             // A dialog that came late took the key: it is looked at and closed first.
             CloseMenus();
@@ -316,53 +287,13 @@ protected:
         return std::nullopt;
     }
 
-    // The item and separator heights, from the Window menu's first rows (New Window, Close,
-    // Close All, a separator, Cascade), which a model window always enables.
+    // The item and separator heights, measured on the Window menu.
     ::testing::AssertionResult Measure()
     {
-        int windowMenu = -1;
-        for (std::size_t i = 0; i < ModelMenu().items.size(); ++i)
-            if (ScreenMenus::Plain(ModelMenu().items[i].text) == "Window")
-                windowMenu = static_cast<int>(i);
-        if (windowMenu < 0)
-            return ::testing::AssertionFailure() << "no Window menu";
-        const int menu = Slice.Menu;
-        Slice.Menu = windowMenu;
-        const auto popup = OpenMenu();
-        Slice.Menu = menu;
-        if (!popup)
-            return Screen->Judge("measure", ::testing::AssertionFailure() << "the Window menu did not open");
-        std::vector<int> tops;
-        for (int i = 0; i < 8 && tops.size() < 4; ++i) {
-            std::optional<std::pair<int, int>> row;
-            Screen->WaitUntil(
-                [&] {
-                    row = HighlightRows(Screen->Grab(), popup->Rect);
-                    return row && (tops.empty() || row->first != tops.back());
-                },
-                2s);
-            if (row && (tops.empty() || row->first > tops.back())) {
-                tops.push_back(row->first);
-                if (std::getenv("TRELVO_SCREEN_SHOTS"))
-                    Screen->SaveShot("measure-" + std::to_string(tops.size()));
-            }
-            Screen->Key("Down");
-        }
-        CloseMenus();
-        if (tops.size() < 4)
-            return Screen->Judge("measure", ::testing::AssertionFailure()
-                                                << "the Window menu's highlight was not seen");
-        // The highlight may start a pixel into its row: heights come from differences only.
-        Metrics.ItemHeight = tops[2] - tops[1];
-        Metrics.SeparatorHeight = tops[3] - tops[2] - Metrics.ItemHeight;
-        Metrics.Margin = tops[0] - popup->Rect.Y;
-        if (Metrics.ItemHeight < 10 || Metrics.SeparatorHeight < 1
-            || std::abs(tops[1] - tops[0] - Metrics.ItemHeight) > 1)
-            return Screen->Judge("measure", ::testing::AssertionFailure()
-                                                << "rows measured as " << Metrics.ItemHeight << " and "
-                                                << Metrics.SeparatorHeight << " pixels from the highlight at "
-                                                << tops[0] << ", " << tops[1] << ", " << tops[2] << ", " << tops[3]
-                                                << " in " << popup->Rect);
+        ScreenMenus menus(*Screen);
+        if (auto measured = menus.Measure(); !measured)
+            return measured;
+        Metrics = *menus.Measured();
         return ::testing::AssertionSuccess();
     }
 
@@ -385,36 +316,38 @@ protected:
             const int x = popup->Rect.X + std::min(popup->Rect.Width / 3, 80);
             const int y = tops[static_cast<std::size_t>(row)] + Metrics.ItemHeight / 2;
             const bool last = depth + 1 == leaf.Rows.size();
-            const std::vector<Popup> before = Screen->OpenPopups();
+            // A greyed item, seen as a person sees it, is not chosen; a greyed sub-menu opens none.
+            if (ScreenMenus::RowGreyed(ScreenMenus(*Screen).Drawn(popup->Rect), popup->Rect,
+                                       tops[static_cast<std::size_t>(row)], Metrics.ItemHeight)) {
+                CloseMenus();
+                return Outcome::Disabled;
+            }
+            const std::vector<Popup> before = Screen->OverrideRedirectWindows();
             Screen->Click(x, y);
             if (!last) {
-                std::optional<Popup> sub;
-                const bool opened = Screen->WaitUntil(
-                    [&] {
-                        for (const Popup& p : Screen->OpenPopups())
-                            if (std::none_of(before.begin(), before.end(),
-                                             [&](const Popup& b) { return b.Id == p.Id; }))
-                                sub = p;
-                        return sub.has_value();
-                    },
-                    3s);
-                if (!opened) {
+                const std::optional<Popup> sub = ScreenMenus(*Screen).WaitForSubMenu(before, popup->Rect, y);
+                if (!sub) {
+                    ADD_FAILURE() << leaf.Path << ": the sub-menu at depth " << depth + 1
+                                  << " did not open (the program hangs?); shot "
+                                  << Screen->SaveShot(Shot(leaf.Path) + "-sub").string();
                     CloseMenus();
-                    return Outcome::Disabled;
+                    return Outcome::Lost;
                 }
                 popup = sub;
                 continue;
             }
             // Away from the menus and the toolbars, where no tip comes up.
             Screen->MoveTo(Screen->ViewArea().CentreX(), Screen->ViewArea().CentreY());
-            // An enabled item closes its menus at once; a greyed one leaves them open.
-            if (!Screen->WaitUntil([&] { return Screen->OpenPopups().empty(); }, 1500ms)) {
+            // An enabled item closes its menus.
+            if (!Screen->WaitUntil([&] { return Screen->OpenPopups().empty(); })) {
+                ADD_FAILURE() << leaf.Path << " left its menus open; shot "
+                              << Screen->SaveShot(Shot(leaf.Path) + "-open").string();
                 CloseMenus();
-                return Outcome::Disabled;
+                return Outcome::Lost;
             }
         }
-        // Its dialog, when it has one, is up by the time the program takes the next key;
-        // a short look here names the item that opened it.
+        // Its dialog, when it has one, is mostly up by now; a short look here names the item that
+        // opened it, and one that comes later is looked at before the next item opens its menu.
         Screen->WaitUntil([&] { return !Dialogs().empty(); }, 250ms);
         CloseDialogs(leaf.Path);
         return Outcome::Ran;
@@ -438,12 +371,30 @@ protected:
         if (Main() && !Screen->ViewArea().IsEmpty() && Screen->Grab().Coloured(Screen->ViewArea()) >= 150)
             return;
         // The model's window no longer in front (Close, New): started again on the model.
-        if (!Main() || !Screen->LocateView()
-            || !Screen->WaitForView(Shot(leaf.Path) + "-model", RealScreen::ModelShown(), 5s)) {
+        if (!Main() || !Screen->LocateView() || !ModelStillShown()) {
             Notes += "\n  " + leaf.Path + " left no model drawn: started again";
             ASSERT_TRUE(Start());
             ++Restarts;
         }
+    }
+
+    // Whether the view shows the model: so on two grabs in a row (an animated view too), or not
+    // on a picture that stands.
+    bool ModelStillShown()
+    {
+        const ScreenRect view = Screen->ViewArea();
+        const RealScreen::ViewJudge shows = RealScreen::ModelShown();
+        ScreenImage last;
+        int shownInRow = 0;
+        bool stands = false;
+        Screen->WaitUntil([&] {
+            const ScreenImage now = Screen->Grab();
+            shownInRow = shows(now, view) ? shownInRow + 1 : 0;
+            stands = !last.IsEmpty() && now.Differing(last, view, 0) == 0;
+            last = now;
+            return shownInRow >= 2 || (stands && shownInRow == 0);
+        });
+        return shownInRow >= 2;
     }
 
     SweepSlice Slice;

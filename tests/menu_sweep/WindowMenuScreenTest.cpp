@@ -8,7 +8,6 @@
 namespace {
 
 using trelvo::test::RealScreen;
-using namespace std::chrono_literals;
 
 // Chooses the Window menu's item that the Down key reaches after 'downs' presses.
 void ChooseFromWindowMenu(RealScreen& screen, int downs)
@@ -31,8 +30,7 @@ TEST(WindowMenuScreen, CascadeKeepsTheModelLargeAndTheListBringsItBack)
 
     // Enabled from the top: New Window, Close, Close All, Cascade.
     ChooseFromWindowMenu(screen, 3);
-    ASSERT_TRUE(
-        screen.WaitUntil([&] { return screen.LocateView() && screen.ViewArea().Height > main->Rect.Height / 3; }, 10s))
+    ASSERT_TRUE(screen.WaitUntil([&] { return screen.LocateView() && screen.ViewArea().Height > main->Rect.Height / 3; }))
         << "after Cascade the view is " << screen.ViewArea();
     EXPECT_TRUE(screen.WaitForView("cascade", RealScreen::ModelShown()));
 
@@ -40,10 +38,10 @@ TEST(WindowMenuScreen, CascadeKeepsTheModelLargeAndTheListBringsItBack)
     // window chosen from the list (after Tile Vertical) comes back over it.
     const trelvo::test::ScreenRect covered {main->Rect.X + 60, main->Rect.Y + 140, 500, 190};
     screen.Key("ctrl+n");
-    ASSERT_TRUE(screen.WaitUntil([&] { return screen.Grab().Coloured(covered) < 150; }, 10s))
+    ASSERT_TRUE(screen.WaitUntil([&] { return screen.Grab().Coloured(covered) < 150; }))
         << "the new model's window did not come in front";
     ChooseFromWindowMenu(screen, 6);
-    EXPECT_TRUE(screen.WaitUntil([&] { return screen.Grab().Coloured(covered) >= 150; }, 10s))
+    EXPECT_TRUE(screen.WaitUntil([&] { return screen.Grab().Coloured(covered) >= 150; }))
         << "the model's window did not come back from the Window menu's list";
     screen.SaveShot("list-chosen");
 }

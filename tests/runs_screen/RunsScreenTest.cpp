@@ -58,7 +58,7 @@ public:
 
     // The first window other than the main window and the ones named in `besides`.
     std::optional<RealScreen::WindowInfo> OtherWindow(const std::vector<std::string>& besides = {},
-                                                      RealScreen::Duration timeout = 30s)
+                                                      RealScreen::Duration timeout = RealScreen::DefaultTimeout)
     {
         std::optional<RealScreen::WindowInfo> found;
         Screen.WaitUntil(
@@ -88,8 +88,13 @@ public:
             ADD_FAILURE() << "no box at " << step << "; shot " << Screen.SaveShot(step + "-none");
             return {};
         }
-        const std::string text =
-            Screen.CopyWindowText(*box, [&](const std::string& t) { return !t.empty() && t != LastBox; });
+        // The last box's words may still be on the clipboard; once the program took the copy (it
+        // answers a ping only after), the clipboard holds this box's, though they be the same.
+        const std::string text = Screen.CopyWindowText(*box, [&](const std::string& t) {
+            if (t.empty())
+                return false;
+            return t != LastBox || (Screen.WaitUntilResponsive() && Screen.ClipboardText().value_or("") == t);
+        });
         LastBox = text;
         Shots.push_back(Screen.SaveShot(step));
         Screen.Key("Return");
@@ -138,17 +143,12 @@ public:
     // The copied command history (Copy Command History, F4).
     std::string History(const std::string& waitFor)
     {
-        std::string history;
-        if (const auto main = Screen.MainWindow())
-            Screen.Activate(*main);
-        Screen.WaitUntil(
-            [&] {
-                Screen.Key("F4");
-                history = Screen.ClipboardText(2s).value_or("");
-                return history.find(waitFor) != std::string::npos;
-            },
-            20s);
-        return history;
+        const auto main = Screen.MainWindow();
+        if (!main)
+            return {};
+        return Screen.CopyWindowText(
+            *main, [&](const std::string& t) { return t.find(waitFor) != std::string::npos; },
+            RealScreen::DefaultTimeout, "F4");
     }
 
     // The result table chosen from the menu, copied as a person copies it (Ctrl+C copies every
@@ -176,17 +176,16 @@ public:
                 if (copy.empty())
                     return false;
                 Screen.Click(copy.front().CentreX(), copy.front().CentreY());
-                text = Screen.ClipboardText(2s).value_or("");
+                text = Screen.ClipboardText().value_or("");
                 return text.find(heading) != std::string::npos && text != LastTable;
-            },
-            20s);
+            });
         if (text.find(heading) == std::string::npos)
             ADD_FAILURE() << "nothing copied at " << step << "; shot " << Screen.SaveShot(step + "-not-copied");
         LastTable = text;
         Shots.push_back(Screen.SaveShot(step));
         Screen.Activate(*table);
         Screen.Key("Escape");
-        Screen.WaitForNoWindow(*table, 10s);
+        Screen.WaitForNoWindow(*table);
         return text;
     }
 
@@ -295,8 +294,10 @@ TEST(RunsScreen, BatchSteelDesignTouchesOnlyTheModelItRunsOn)
     const std::string refusal = ": Run the static analysis before the steel design.";
     EXPECT_NE((first + second).find("frame3d.trv" + refusal), std::string::npos) << first << second;
     EXPECT_NE((first + second).find("modal_frame.trv" + refusal), std::string::npos) << first << second;
-    EXPECT_TRUE(screen.WaitForNoWindow("Solver", 10s)) << screen.SaveShot("solver-left");
-    EXPECT_FALSE(session.OtherWindow({}, 2s).has_value()) << screen.SaveShot("window-left");
+    EXPECT_TRUE(screen.WaitForNoWindow("Solver")) << screen.SaveShot("solver-left");
+    // The batch run on the program's main thread has ended (or shows a box) once it answers.
+    ASSERT_TRUE(screen.WaitUntilResponsive());
+    EXPECT_FALSE(session.OtherWindow({}, 0s).has_value()) << screen.SaveShot("window-left");
     EXPECT_EQ(ReadFile(frameLog), "an earlier run of frame3d\n");
     EXPECT_EQ(ReadFile(modalLog), modalAfterFrequency);
     EXPECT_TRUE(TemporaryFiles(frame.parent_path()).empty());
@@ -364,8 +365,7 @@ TEST(RunsScreen, ReportsAreNamedAndTheDesignResultKeepsItsSize)
                     && entry.path().filename().string().find("~save") == std::string::npos)
                     report = entry.path();
             return !report.empty();
-        },
-        60s))
+        }))
         << screen.SaveShot("no-member-report");
     // The example reports in Word, the format a new model starts with: a .docx, whose
     // interaction table names the equation its ratio comes from and prints no round-off.
@@ -393,12 +393,10 @@ TEST(RunsScreen, ReportsAreNamedAndTheDesignResultKeepsItsSize)
         again = screen.FindWindow("Design Result");
         return again && again->Id != result->Id;
     })) << screen.SaveShot("design-result-not-back");
-    screen.WaitUntil(
-        [&] {
-            again = screen.FindWindow("Design Result");
-            return again && again->Rect.Width == resized.Width && again->Rect.Height == resized.Height;
-        },
-        5s);
+    screen.WaitUntil([&] {
+        again = screen.FindWindow("Design Result");
+        return again && std::abs(again->Rect.Width - resized.Width) <= 2 && std::abs(again->Rect.Height - resized.Height) <= 2;
+    });
     session.Shots.push_back(screen.SaveShot("design-result-again"));
     EXPECT_NEAR(again->Rect.Width, resized.Width, 2);
     EXPECT_NEAR(again->Rect.Height, resized.Height, 2);
@@ -586,9 +584,8 @@ TEST(RunsScreen, ResponseSpectrumResultsComeBackWithTheModel)
     const std::string solved = session.ReadBox("base-shears-solved");
     EXPECT_NE(solved.find("Fx = 888.665 kN"), std::string::npos) << solved;
 
-    screen.Activate(*screen.MainWindow());
-    screen.Key("ctrl+s");
-    ASSERT_TRUE(screen.WaitUntil([&] { return fs::exists(dyn); })) << screen.SaveShot("not-saved");
+    ASSERT_TRUE(screen.SaveModel(model));
+    ASSERT_TRUE(fs::exists(dyn)) << screen.SaveShot("not-saved");
     ASSERT_TRUE(session.Menus.Choose("File > Close"));
     ASSERT_TRUE(screen.WaitUntil([&] {
         const auto main = screen.MainWindow();
@@ -641,9 +638,8 @@ TEST(RunsScreen, ModeParticipationFactorsComeBackWithTheModel)
     EXPECT_EQ(solved.find("No results"), std::string::npos) << solved;
     EXPECT_GE(std::count(solved.begin(), solved.end(), '\n'), 3) << solved;  // the heading and the modes
 
-    screen.Activate(*screen.MainWindow());
-    screen.Key("ctrl+s");
-    ASSERT_TRUE(screen.WaitUntil([&] { return fs::exists(dyn); })) << screen.SaveShot("not-saved");
+    ASSERT_TRUE(screen.SaveModel(model));
+    ASSERT_TRUE(fs::exists(dyn)) << screen.SaveShot("not-saved");
     ASSERT_TRUE(session.Menus.Choose("File > Close"));
     ASSERT_TRUE(screen.WaitUntil([&] {
         const auto main = screen.MainWindow();
@@ -679,9 +675,8 @@ TEST(RunsScreen, AnEditedModelOpensWithoutTheResultsOfItsOldSelf)
     const std::string reactions = "Analysis > Analysis Result > Support Reactions...";
     const std::string solved = session.CopyTable(reactions, "Node", "reactions-solved");
     ASSERT_EQ(solved.find("No results"), std::string::npos) << solved;
-    screen.Activate(*screen.MainWindow());
-    screen.Key("ctrl+s");
-    ASSERT_TRUE(screen.WaitUntil([&] { return fs::exists(rst); })) << screen.SaveShot("not-saved");
+    ASSERT_TRUE(screen.SaveModel(model));
+    ASSERT_TRUE(fs::exists(rst)) << screen.SaveShot("not-saved");
     ASSERT_TRUE(session.Menus.Choose("File > Close"));
     ASSERT_TRUE(screen.WaitUntil([&] {
         const auto main = screen.MainWindow();
@@ -752,8 +747,7 @@ TEST(RunsScreen, DeletingALoadCaseTakesItsTermsAndARefusedRunSaysWhy)
     })) << screen.Judge("load-cases-buttons", AssertionFailure() << buttons.size() << " buttons").message();
     session.Shots.push_back(screen.SaveShot("live-deleted"));
     screen.Click(buttons[0].CentreX(), buttons[0].CentreY());
-    ASSERT_TRUE(screen.WaitUntil([&] { return session.OtherWindow({"Load Cases"}, 2s).has_value(); }))
-        << screen.SaveShot("no-question");
+    ASSERT_TRUE(session.OtherWindow({"Load Cases"})) << screen.SaveShot("no-question");
     const std::string question = session.ReadBox("delete-question", {"Solver", "Load Cases"});
     EXPECT_NE(question.find("Load case Live is used by load combinations 1.2D+1.6L and 1.2D+1.0L+1.6WX.\n"),
               std::string::npos)
@@ -971,10 +965,8 @@ TEST(RunsScreen, AMassAddedAfterASpectrumRunTakesItsCombinationsWithIt)
     notSolvedStatus("status-mass");
     noReactions("reactions-mass");
 
-    screen.Activate(*screen.MainWindow());
-    screen.Key("ctrl+s");
-    ASSERT_TRUE(screen.WaitUntil([&] { return ReadFile(model).find("\n202 0 50 ") != std::string::npos; }))
-        << screen.SaveShot("not-saved");
+    ASSERT_TRUE(screen.SaveModel(model));
+    ASSERT_NE(ReadFile(model).find("\n202 0 50 "), std::string::npos) << screen.SaveShot("not-saved");
     ASSERT_TRUE(session.Menus.Choose("File > Close"));
     ASSERT_TRUE(screen.WaitUntil([&] {
         const auto main = screen.MainWindow();

@@ -112,10 +112,7 @@ TEST(AppendCaseLettersScreen, AnAppendedCombinationInOtherLettersAnalyses)
     screen.SaveShot("analysed");
 
     // Ctrl+S: the saved DL names the open model's cases.
-    const auto written = fs::last_write_time(model);
-    screen.Activate(*screen.MainWindow());
-    screen.Key("ctrl+s");
-    ASSERT_TRUE(screen.WaitUntil([&] { return fs::last_write_time(model) != written && fs::file_size(model) > 0; }));
+    ASSERT_TRUE(screen.SaveModel(model));
     CpqStruct saved;
     std::ifstream in(model);
     pqModelFileExtras extras;

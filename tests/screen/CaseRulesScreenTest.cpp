@@ -124,16 +124,7 @@ AssertionResult RunSession(const std::string& name, const std::map<std::string, 
     const auto files = WindowTitled(screen, title);
     if (!files)
         return screen.Judge(name + "-import-dialog", AssertionFailure() << "no file dialog");
-    // The path again when the first keys came before the dialog had the focus.
-    bool chosen = false;
-    for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
-        screen.Activate(*files);
-        screen.Key("ctrl+a");
-        screen.Type(std::string(TRELVO_SOURCE_DIR) + "/tests/exchange/Sap2000Data/Sap2000Import.s2k");
-        screen.Key("Return");
-        chosen = screen.WaitForNoWindow(title, 10s);
-    }
-    if (!chosen)
+    if (!screen.ChooseFile(*files, std::string(TRELVO_SOURCE_DIR) + "/tests/exchange/Sap2000Data/Sap2000Import.s2k"))
         return screen.Judge(name + "-import-dialog", AssertionFailure() << "the file dialog did not take the path");
     if (auto drawn = screen.WaitForView(name + "-imported", RealScreen::ChangedFrom(before)); !drawn)
         return drawn << " (" << name << ": the imported model was not drawn)";
@@ -148,12 +139,8 @@ AssertionResult RunSession(const std::string& name, const std::map<std::string, 
         out.ImportNotes = note.str();
 
     // Ctrl+S writes the imported model over the file.
-    const auto written = fs::last_write_time(model);
-    if (const auto main = screen.MainWindow())
-        screen.Activate(*main);
-    screen.Key("ctrl+s");
-    if (!screen.WaitUntil([&] { return fs::last_write_time(model) != written && fs::file_size(model) > 0; }))
-        return screen.Judge(name + "-save", AssertionFailure() << "Ctrl+S did not write " << model);
+    if (auto saved = screen.SaveModel(model); !saved)
+        return saved;
     out.SavedModel = Bytes(model);
     return AssertionSuccess();
 }

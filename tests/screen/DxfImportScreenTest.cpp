@@ -75,13 +75,8 @@ TEST(DxfImportScreen, TheSheetOfALayoutStaysOutAndTheHistorySaysSo)
         EXPECT_NE(history.find(part), std::string::npos) << part << "\nin:\n" << history;
 
     // The model as saved holds the portal frame's three members, not the sheet's border.
-    const auto savedBefore = fs::last_write_time(model);
-    screen.Activate(*screen.MainWindow());
-    screen.Key("ctrl+s");
-    ASSERT_TRUE(screen.WaitUntil([&] { return fs::last_write_time(model) != savedBefore; }))
-        << screen.SaveShot("not-saved");
-    ASSERT_TRUE(screen.WaitUntil([&] { return SavedMembers(model) == membersBefore + 3; }))
-        << SavedMembers(model) << " members saved, " << membersBefore << " before";
+    ASSERT_TRUE(screen.SaveModel(model));
+    EXPECT_EQ(SavedMembers(model), membersBefore + 3) << membersBefore << " before";
 }
 
 }  // namespace

@@ -79,10 +79,9 @@ AssertionResult CloseWith(RealScreen& screen, const std::string& title, const st
 AssertionResult Save(RealScreen& screen, const fs::path& model, const std::string& step)
 {
     const ino_t before = Inode(model);
-    if (const auto main = screen.MainWindow())
-        screen.Activate(*main);
-    screen.Key("ctrl+s");
-    if (!screen.WaitUntil([&] { return Inode(model) != before && Inode(model) != 0; }))
+    if (auto saved = screen.SaveModel(model); !saved)
+        return saved;
+    if (Inode(model) == before)
         return screen.Judge(step, AssertionFailure() << "Ctrl+S did not replace " << model);
     return AssertionSuccess();
 }

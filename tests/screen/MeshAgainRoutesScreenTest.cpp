@@ -118,8 +118,7 @@ AssertionResult ClickButton(RealScreen& screen, const RealScreen::WindowInfo& wi
                 return false;
             text = ReadScreenText(screen.Grab(), buttons[read], screen.OutputDir() / (step + "-button.png")).value_or("");
             return TextHas(text, label);
-        },
-        20s);
+        });
     if (!found)
         return screen.Judge(step, AssertionFailure() << buttons.size() << " buttons; button " << read << " reads \""
                                                      << text << "\", not \"" << label << "\"");
@@ -224,13 +223,14 @@ public:
     }
 
     // Ctrl+S to whatever window has the keyboard, as the user presses it right after answering;
-    // waits until the file changed.
+    // waits until the file changed and the save returned (its results are written after it).
     void SaveByKeys(const fs::path& model)
     {
         const std::string text = ReadText(model);
         Screen.Key("ctrl+s");
         EXPECT_TRUE(Screen.WaitUntil([&] { return ReadText(model) != text; }))
             << "Ctrl+S did not save; shot " << Screen.SaveShot("not-saved");
+        EXPECT_TRUE(Screen.WaitUntilResponsive());
     }
 
     // F10 to whatever window has the keyboard; whether the status bar came to say the model is

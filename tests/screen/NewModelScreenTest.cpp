@@ -310,13 +310,16 @@ void FirstClickAfterEveryMenuDialog(bool windowManager)
                 if (left->Id != dialog->Id) {
                     screen.Activate(*left);
                     screen.Key("Return");
+                    // One Return for each box: a second one while this box closes would reach the
+                    // window under it.
+                    screen.WaitForNoWindow(*left);
                 }
                 return false;
             }
             return true;
         })) << screen.Judge(command, AssertionFailure() << "the dialog did not close").message();
         // As a person sees the model window take the keyboard back before reaching for the mouse.
-        EXPECT_TRUE(screen.WaitUntil([&] { return screen.HasKeyboard(*main); }, std::chrono::seconds(10)))
+        EXPECT_TRUE(screen.WaitUntil([&] { return screen.HasKeyboard(*main); }))
             << screen
                    .Judge(std::string("keyboard-") + command,
                           AssertionFailure() << "the keyboard did not come back to the model window after \""
@@ -391,7 +394,7 @@ void TypingAfterEveryMenuWindow(bool windowManager)
         std::vector<std::string> lines;
         screen.WaitUntil([&] {
             screen.Key("F4");
-            lines = HistoryLines(screen.ClipboardText(std::chrono::seconds(2)).value_or(""));
+            lines = HistoryLines(screen.ClipboardText().value_or(""));
             return lines.size() > known;
         });
         return lines;
@@ -407,13 +410,13 @@ void TypingAfterEveryMenuWindow(bool windowManager)
                 if (const auto left = NewWindow(screen, alone)) {
                     screen.Activate(*left);
                     screen.Key("Escape");
-                    screen.WaitForNoWindow(*left, std::chrono::seconds(2));
+                    screen.WaitForNoWindow(*left);
                     return false;
                 }
                 return true;
             })) << screen.Judge("stayed", AssertionFailure() << "the window did not close").message();
         }
-        EXPECT_TRUE(screen.WaitUntil([&] { return screen.HasKeyboard(*main); }, std::chrono::seconds(10)))
+        EXPECT_TRUE(screen.WaitUntil([&] { return screen.HasKeyboard(*main); }))
             << screen.Judge("keyboard", AssertionFailure() << "the keyboard did not come back").message();
         ASSERT_TRUE(screen.RunCommand("redraw"));
         std::vector<std::string> after = history(before.size() + 1);
@@ -430,7 +433,7 @@ void TypingAfterEveryMenuWindow(bool windowManager)
         for (auto left = NewWindow(screen, alone); left; left = NewWindow(screen, alone)) {
             screen.Activate(*left);
             screen.Key("Escape");
-            if (!screen.WaitForNoWindow(*left, std::chrono::seconds(5)))
+            if (!screen.WaitForNoWindow(*left))
                 break;
         }
         before = after;
@@ -502,7 +505,7 @@ TEST_P(QuestionInsideADialog, GivesTheKeyboardAndTheFirstClickBackToTheModelWind
     screen.Key("Return");
     const auto box = WindowTitled(screen, "Trelvo");
     ASSERT_TRUE(box) << screen.SaveShot("no-question");
-    const std::string before = screen.ClipboardText(2s).value_or("");
+    const std::string before = screen.ClipboardText().value_or("");
     const std::string asked =
         screen.CopyWindowText(*box, [&](const std::string& t) { return !t.empty() && t != before; });
     EXPECT_TRUE(trelvo::test::TextHas(asked, "Create them?")) << asked;
@@ -516,7 +519,7 @@ TEST_P(QuestionInsideADialog, GivesTheKeyboardAndTheFirstClickBackToTheModelWind
     ASSERT_TRUE(screen.WaitForNoWindow(*box)) << screen.SaveShot("question-stayed");
     ASSERT_TRUE(screen.WaitForNoWindow(*patterns)) << screen.SaveShot("dialog-stayed");
 
-    EXPECT_TRUE(screen.WaitUntil([&] { return screen.HasKeyboard(*main); }, 10s))
+    EXPECT_TRUE(screen.WaitUntil([&] { return screen.HasKeyboard(*main); }))
         << screen.Judge("keyboard", AssertionFailure() << "the keyboard did not come back to the model window")
                .message();
     const ScreenImage selected = screen.Grab();

@@ -98,8 +98,7 @@ TEST(ReportFilesScreen, ALongHtmlReportLeavesTheUsersFilesInItsPagesFolder)
     // The book in place, then its first page in a report window: the program draws nothing
     // while it writes, so the dialog's picture stays until then; drawn again, the model's black
     // view shows where the dialog was, and the page is white.
-    ASSERT_TRUE(screen.WaitUntil([&] { return Bytes(pages / "page2.htm").find("m - page 2") != std::string::npos; },
-                                 std::chrono::seconds(120)));
+    ASSERT_TRUE(screen.WaitUntil([&] { return Bytes(pages / "page2.htm").find("m - page 2") != std::string::npos; }));
     const auto main = screen.MainWindow();
     ASSERT_TRUE(main);
     auto white = [](const Rgb& p) { return p.Min() > 245; };
@@ -108,8 +107,7 @@ TEST(ReportFilesScreen, ALongHtmlReportLeavesTheUsersFilesInItsPagesFolder)
         [&] {
             const ScreenImage now = screen.Grab();
             return now.Count(dialog, black) > dialog.Width * dialog.Height / 10 && now.Count(main->Rect, white) > 60000;
-        },
-        std::chrono::seconds(60)))
+        }))
         << screen.Judge("report", AssertionFailure() << "no report page").message();
     screen.SaveShot("report-shown");
     EXPECT_NE(Bytes(pages / "page2.htm").find("m - page 2"), std::string::npos);
@@ -167,8 +165,7 @@ TEST(ReportFilesScreen, APagesFolderLinkPlantedByAnotherUserIsNotFollowed)
     ASSERT_EQ(::lchown(pages.c_str(), ::geteuid(), ::getegid()), 0);
     screen.Activate(*main);
     ASSERT_TRUE(RunReport(screen));
-    EXPECT_TRUE(screen.WaitUntil([&] { return Bytes(site / "page2.htm").find("m - page 2") != std::string::npos; },
-                                 std::chrono::seconds(120)))
+    EXPECT_TRUE(screen.WaitUntil([&] { return Bytes(site / "page2.htm").find("m - page 2") != std::string::npos; }))
         << screen.Judge("book", AssertionFailure() << "no book through the link").message();
     EXPECT_TRUE(screen.WaitUntil([&] { return fs::exists(shared / "m.htm"); }));
     EXPECT_TRUE(fs::is_symlink(pages));
@@ -255,9 +252,8 @@ TEST(ReportFilesScreen, AReportThatMeetsAFullDiskSaysSoAndTheModelStays)
         EXPECT_FALSE(fs::exists(model.parent_path() / (std::string("m") + suffix)));
 
         // The model and its change are still there: saved now, the typed node is in the file.
-        screen.Activate(*main);
-        screen.Key("ctrl+s");
-        EXPECT_TRUE(screen.WaitUntil([&] { return Bytes(model).find("1.25 2 0") != std::string::npos; }))
+        ASSERT_TRUE(screen.SaveModel(model));
+        EXPECT_NE(Bytes(model).find("1.25 2 0"), std::string::npos)
             << screen.Judge("saved", AssertionFailure() << "the change was not saved").message();
         for (const std::string& name : FilesIn(model.parent_path()))
             EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;

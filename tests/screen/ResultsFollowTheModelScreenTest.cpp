@@ -43,16 +43,6 @@ void Solve(RealScreen& screen, const std::string& step)
     screen.Key("Escape");
 }
 
-::testing::AssertionResult Save(RealScreen& screen, const fs::path& model)
-{
-    const auto written = fs::last_write_time(model);
-    screen.Activate(*screen.MainWindow());
-    screen.Key("ctrl+s");
-    if (!screen.WaitUntil([&] { return fs::last_write_time(model) != written && fs::file_size(model) > 0; }))
-        return screen.Judge("save", ::testing::AssertionFailure() << "Ctrl+S did not write " << model);
-    return ::testing::AssertionSuccess();
-}
-
 // frame3d (Z up) solved, then Settings > Vertical Axis: Y and OK. The results go at once (before,
 // the status stayed "Solved" with the Z-up results, and a save made them the Y-up model's);
 // saved and opened again, the model comes without them.
@@ -75,7 +65,7 @@ TEST(ResultsFollowTheModelScreen, TheVerticalAxisTakesTheResultsWithIt)
         ASSERT_TRUE(screen.WaitForNoWindow("Vertical Axis"));
         const std::string status = WaitForStatus(screen, "axis-changed", NotSolved);
         EXPECT_TRUE(NotSolved(status)) << status;
-        ASSERT_TRUE(Save(screen, model));
+        ASSERT_TRUE(screen.SaveModel(model));
     }
     EXPECT_NE(Text(model).find("[Miscellaneous]"), std::string::npos);
     RealScreen screen(WithWindowManager());
@@ -100,7 +90,7 @@ TEST(ResultsFollowTheModelScreen, AHeaderPaddedWithBlanksKeepsItsSection)
         ASSERT_TRUE(screen.Ready());
         ASSERT_TRUE(screen.OpenModel(model));
         Solve(screen, "solved");
-        ASSERT_TRUE(Save(screen, model));
+        ASSERT_TRUE(screen.SaveModel(model));
     }
     std::string text = Text(model);
     const std::size_t header = text.find("\n[Load Block]\n");
@@ -117,10 +107,8 @@ TEST(ResultsFollowTheModelScreen, AHeaderPaddedWithBlanksKeepsItsSection)
     EXPECT_TRUE(Solved(status)) << status;
     for (const auto& w : screen.Windows())
         EXPECT_NE(w.Title, "Trelvo") << "a box came up on opening: " << screen.SaveShot("opened-box");
-    screen.Activate(*screen.MainWindow());
-    screen.Key("ctrl+s");
-    EXPECT_TRUE(screen.WaitUntil([&] { return Text(model).find("[Load Block] \t") == std::string::npos; }))
-        << screen.SaveShot("saved");
+    ASSERT_TRUE(screen.SaveModel(model));
+    EXPECT_EQ(Text(model).find("[Load Block] \t"), std::string::npos) << screen.SaveShot("saved");
     EXPECT_NE(Text(model).find(loads), std::string::npos) << "the loads were saved back";
 }
 

@@ -261,7 +261,9 @@ TEST(SeenScreen, SelectedNodesStandOutAndDeleteTakesWhatIsSeen)
 {
     RealScreen screen;
     ASSERT_TRUE(screen.OpenModel(screen.CopyExample("frame3d.trv")));
-    const ScreenImage unselected = screen.Grab();
+    // The reference once the view stands: loads are red too, and a picture taken before they
+    // were drawn would count them as selected.
+    const ScreenImage unselected = screen.GrabStill(screen.ViewArea());
     ASSERT_TRUE(screen.RunCommand("selectall"));
     ASSERT_TRUE(screen.WaitForView("all-selected", RedShown(unselected, 1000, 6)));
 
@@ -291,7 +293,7 @@ TEST(SeenScreen, SelectedNodesStandOutAndDeleteTakesWhatIsSeen)
     ASSERT_TRUE(member) << screen.Judge("member", AssertionFailure() << "no member to click").message();
     screen.Click(member->first, member->second);
     ASSERT_TRUE(screen.WaitForView("one-member", RedShown(unselected, 10, 1)));
-    const ScreenImage oneSelected = screen.Grab();
+    const ScreenImage oneSelected = screen.GrabStill(screen.ViewArea());
 
     auto remove = OpenWindow(screen, "delete", "Delete");
     ASSERT_TRUE(remove) << screen.Judge("delete", AssertionFailure() << "no Delete dialog").message();

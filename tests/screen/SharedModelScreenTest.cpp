@@ -13,7 +13,6 @@
 #include "tests/support/RealScreen.h"
 
 using trelvo::test::RealScreen;
-using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 TEST(SharedModelScreen, RootSavingAUsersModelLeavesItTheUsers)
@@ -34,13 +33,10 @@ TEST(SharedModelScreen, RootSavingAUsersModelLeavesItTheUsers)
     screen.Key("Escape");
     struct stat before { };
     ASSERT_EQ(::stat(model.c_str(), &before), 0);
-    if (const auto main = screen.MainWindow())
-        screen.Activate(*main);
-    screen.Key("ctrl+s");
+    ASSERT_TRUE(screen.SaveModel(model));
     struct stat after { };
-    EXPECT_TRUE(
-        screen.WaitUntil([&] { return ::stat(model.c_str(), &after) == 0 && after.st_ino != before.st_ino; }, 30s))
-        << "Ctrl+S did not replace the model";
+    ASSERT_EQ(::stat(model.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "Ctrl+S did not replace the model";
     std::ifstream in(model);
     std::stringstream text;
     text << in.rdbuf();

@@ -36,17 +36,12 @@ inline std::string WindowManagerName(const ::testing::TestParamInfo<bool>& info)
 // once it holds waitFor (or after a while, as it is).
 inline std::string History(RealScreen& screen, const std::string& waitFor)
 {
-    std::string history;
-    if (const auto main = screen.MainWindow())
-        screen.Activate(*main);
-    screen.WaitUntil(
-        [&] {
-            screen.Key("F4");
-            history = screen.ClipboardText(2s).value_or("");
-            return history.find(waitFor) != std::string::npos;
-        },
-        20s);
-    return history;
+    const auto main = screen.MainWindow();
+    if (!main)
+        return {};
+    return screen.CopyWindowText(
+        *main, [&](const std::string& t) { return t.find(waitFor) != std::string::npos; },
+        RealScreen::DefaultTimeout, "F4");
 }
 
 // The first window on the screen that is neither the main window nor one of `known`.

@@ -6,7 +6,8 @@
 class QApplication;
 
 namespace guitest {
-inline constexpr int DefaultWaitMs = 30000;
+// Only to end a hang: a busy machine may take minutes where a quiet one takes a moment.
+inline constexpr int DefaultWaitMs = 180000;
 
 QApplication& App();
 // Runs the event loop for a while without blocking on user input.

@@ -11,6 +11,9 @@
 #include <sstream>
 #include <thread>
 
+#include <poll.h>
+#include <sys/stat.h>
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -125,6 +128,10 @@ RealScreen::~RealScreen()
         const fs::path shot = SaveShot("at-end");
         std::cout << "Screen at the end of the test: " << shot.string() << "\n";
         std::cout << "Program output (" << (m_output / "program.log").string() << "):\n" << ProgramLog() << "\n";
+    } else if (m_server.Connection() && ProgramRunning() && MainWindow()) {
+        // Work under way is done before the program is stopped: a save it took has written every
+        // file when the test looks at them afterwards.
+        WaitUntilResponsive();
     }
     m_program.Stop();
     m_server.Stop();
@@ -272,6 +279,74 @@ std::optional<int> RealScreen::WaitProgramExit(Duration timeout)
     return m_program.WaitExit(timeout);
 }
 
+::testing::AssertionResult RealScreen::WaitUntilResponsive(Duration timeout)
+{
+    const auto main = MainWindow();
+    if (!main)
+        return ::testing::AssertionFailure() << "no main window to ping";
+    // A connection of its own: the answers go to the root window, whose other events the test's
+    // connection does not want. They are sent to the clients that want the root's structure
+    // events or its children's (the toolkit's choice varies).
+    Display* display = XOpenDisplay(m_server.Name().c_str());
+    if (!display)
+        return ::testing::AssertionFailure() << "no second connection to " << m_server.Name();
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, StructureNotifyMask | SubstructureNotifyMask);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    static long stamp = 0x7e57000;
+    const long asked = ++stamp;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = main->Id;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(ping);
+    event.xclient.data.l[1] = asked;
+    event.xclient.data.l[2] = static_cast<long>(main->Id);
+    XSendEvent(display, main->Id, False, NoEventMask, &event);
+    XFlush(display);
+    bool answered = false;
+    const auto end = Clock::now() + timeout;
+    while (!answered && Clock::now() < end) {
+        while (!answered && XPending(display) > 0) {
+            XEvent reply {};
+            XNextEvent(display, &reply);
+            answered = reply.type == ClientMessage && reply.xclient.message_type == protocols
+                       && reply.xclient.data.l[0] == static_cast<long>(ping) && reply.xclient.data.l[1] == asked;
+        }
+        pollfd readable {ConnectionNumber(display), POLLIN, 0};
+        if (!answered)
+            ::poll(&readable, 1, 100);
+    }
+    XCloseDisplay(display);
+    if (!answered)
+        return Judge("ping", ::testing::AssertionFailure() << "the program did not answer a ping"
+                                                        << (ProgramRunning() ? " (it hangs?)" : " (it ended)"));
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult RealScreen::SaveModel(const fs::path& model)
+{
+    auto stamp = [&] {
+        struct stat status {};
+        return ::stat(model.c_str(), &status) == 0
+                   ? std::make_pair(status.st_ino, status.st_mtim.tv_sec * 1000000000LL + status.st_mtim.tv_nsec)
+                   : std::make_pair(ino_t(0), 0LL);
+    };
+    const auto before = stamp();
+    const auto main = MainWindow();
+    if (!main)
+        return Judge("save", ::testing::AssertionFailure() << "no main window to save " << model);
+    Activate(*main);
+    Key("ctrl+s");
+    if (!WaitUntil([&] { return stamp() != before && stamp().first != 0; }))
+        return Judge("save", ::testing::AssertionFailure() << "Ctrl+S did not write " << model);
+    // The model file is written first, its results after it, all on the program's main thread:
+    // once that thread answers, the save has returned.
+    return WaitUntilResponsive();
+}
+
 std::string RealScreen::ProgramLog() const
 {
     std::ifstream in(m_output / "program.log");
@@ -322,7 +397,7 @@ bool RealScreen::WaitForNoWindow(const WindowInfo& window, Duration timeout)
         timeout);
 }
 
-std::vector<RealScreen::WindowInfo> RealScreen::OpenPopups() const
+std::vector<RealScreen::WindowInfo> RealScreen::OverrideRedirectWindows() const
 {
     std::vector<WindowInfo> found;
     Display* display = m_server.Connection();
@@ -335,15 +410,19 @@ std::vector<RealScreen::WindowInfo> RealScreen::OpenPopups() const
         return found;
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes a {};
-        if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable || !a.override_redirect)
-            continue;
-        // Tool tips are override-redirect windows too, but never this tall with this many rows.
-        if (a.width < 40 || a.height < 30)
-            continue;
-        found.push_back({children[i], "", {a.x, a.y, a.width, a.height}});
+        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && a.override_redirect)
+            found.push_back({children[i], "", {a.x, a.y, a.width, a.height}});
     }
     if (children)
         XFree(children);
+    return found;
+}
+
+std::vector<RealScreen::WindowInfo> RealScreen::OpenPopups() const
+{
+    std::vector<WindowInfo> found = OverrideRedirectWindows();
+    // Tool tips are override-redirect windows too, but never this tall with this many rows.
+    std::erase_if(found, [](const WindowInfo& w) { return w.Rect.Width < 40 || w.Rect.Height < 30; });
     return found;
 }
 
@@ -371,6 +450,13 @@ bool RealScreen::IsModal(unsigned long window) const
     if (data)
         XFree(data);
     return found;
+}
+
+bool RealScreen::IsPopup(unsigned long window) const
+{
+    Display* display = m_server.Connection();
+    XWindowAttributes attributes {};
+    return display && XGetWindowAttributes(display, window, &attributes) && attributes.override_redirect;
 }
 
 std::optional<RealScreen::WindowInfo> RealScreen::SplashWindow() const
@@ -407,14 +493,28 @@ std::optional<RealScreen::WindowInfo> RealScreen::MainWindow() const
     return main;
 }
 
+ScreenImage RealScreen::GrabStill(const ScreenRect& area)
+{
+    ScreenImage last, now;
+    WaitUntil([&] {
+        now = Grab();
+        const bool stands = !last.IsEmpty() && now.Differing(last, area, 0) == 0;
+        last = now;
+        return stands;
+    });
+    return now;
+}
+
 bool RealScreen::ChooseFile(const WindowInfo& dialog, const std::string& path)
 {
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
         Activate(dialog);
+        // Drawn whole first (its field has the keyboard by then), then the path typed over it.
+        GrabStill(dialog.Rect);
         Key("ctrl+a");
         Type(path);
         Key("Return");
-        if (WaitForNoWindow(dialog, std::chrono::seconds(10)))
+        if (WaitForNoWindow(dialog))
             return true;
     }
     return false;
@@ -425,6 +525,9 @@ void RealScreen::Activate(const WindowInfo& window)
     Display* display = m_server.Connection();
     if (!display)
         return;
+    Window before = 0;
+    int revert = 0;
+    XGetInputFocus(display, &before, &revert);
     if (HasWindowManager()) {
         // Asked of the window manager as a pager asks (source 2), which it always grants.
         XEvent event {};
@@ -441,8 +544,17 @@ void RealScreen::Activate(const WindowInfo& window)
         XSetInputFocus(display, window.Id, RevertToPointerRoot, CurrentTime);
     }
     XSync(display, False);
-    // The window knows it has the keyboard once X says so.
-    WaitUntil([&] { return HasKeyboard(window); }, std::chrono::seconds(5));
+    // The window knows it has the keyboard once X says so. A window manager may give it to
+    // another window instead (a modal dialog over this one), and takes its time on a busy machine;
+    // a window that went meanwhile never gets it.
+    WaitUntil([&] {
+        Window focus = 0;
+        XGetInputFocus(display, &focus, &revert);
+        XWindowAttributes attributes {};
+        const bool shown = XGetWindowAttributes(display, window.Id, &attributes) && attributes.map_state == IsViewable;
+        return focus == window.Id || !shown
+               || (HasWindowManager() && focus != before && focus != PointerRoot && focus != None);
+    });
 }
 
 bool RealScreen::HasKeyboard(const WindowInfo& window) const
@@ -611,14 +723,14 @@ void RealScreen::DragHolding(const std::string& key, int x0, int y0, int x1, int
 // ---- the clipboard
 
 std::string RealScreen::CopyWindowText(const WindowInfo& window, const std::function<bool(const std::string&)>& wanted,
-                                       Duration timeout)
+                                       Duration timeout, const std::string& key)
 {
     Activate(window);
     std::string text;
     WaitUntil(
         [&] {
-            Key("ctrl+c");
-            text = ClipboardText(std::chrono::seconds(2)).value_or("");
+            Key(key);
+            text = ClipboardText(timeout).value_or("");
             return wanted(text);
         },
         timeout);

@@ -40,7 +40,9 @@ namespace trelvo::test {
 class RealScreen {
 public:
     using Duration = std::chrono::milliseconds;
-    static constexpr Duration DefaultTimeout = std::chrono::seconds(30);
+    // Only to end a hang: every wait is on a condition, and a busy machine may take minutes to
+    // meet one that a quiet one meets at once.
+    static constexpr Duration DefaultTimeout = std::chrono::minutes(3);
 
     struct Options {
         bool WindowManager = false;  // openbox
@@ -103,8 +105,16 @@ public:
     // Makes each timer that Options::Timers holds fire once (SIGUSR1); only once the program has
     // started one of its timers (the splash, or auto-save when set): before, the signal ends it.
     ::testing::AssertionResult DriveHeldTimers();
+    // Ctrl+S to the main window, as a person saves: success once the model file was replaced and
+    // the program took the key, which it does when the save returned (the model, its results and
+    // companions written and closed; the result files come after the model file).
+    ::testing::AssertionResult SaveModel(const std::filesystem::path& model);
     // What the program wrote to its standard output and error.
     std::string ProgramLog() const;
+    // Until the program answers a ping (_NET_WM_PING to its main window) from its event loop: work
+    // its main thread was doing when asked (a save under way) has returned, or shows a modal window.
+    // Keys and clicks sent just before may still wait: the toolkit answers the ping first.
+    ::testing::AssertionResult WaitUntilResponsive(Duration timeout = DefaultTimeout);
 
     // ---- windows (found by title, among the windows on the screen)
     std::vector<WindowInfo> Windows() const;
@@ -128,11 +138,17 @@ public:
     // The menus' drop-downs open now: the mapped top windows the window manager is told to leave
     // alone (override-redirect), tool tips left out by their size. No titles.
     std::vector<WindowInfo> OpenPopups() const;
+    // Every mapped override-redirect top window, however small: a sub-menu of one row is as
+    // short as a tool tip, and told from one by where it lies. No titles.
+    std::vector<WindowInfo> OverrideRedirectWindows() const;
     // Whether the window is a modal dialog, as its _NET_WM_STATE says.
     bool IsModal(unsigned long window) const;
-    // A path typed over a file dialog's name field and Return pressed; typed again (three tries
-    // in all) where the first keys came before the dialog's field had the keyboard. Whether the
-    // dialog closed.
+    // Whether the window is one the window manager is told to leave alone (override-redirect): a
+    // menu's drop-down or a tip, which may carry a title too.
+    bool IsPopup(unsigned long window) const;
+    // A path typed over a file dialog's name field, once the dialog stands drawn, and Return
+    // pressed; typed once more where the first keys still came before its field had the
+    // keyboard. Whether the dialog closed.
     bool ChooseFile(const WindowInfo& dialog, const std::string& path);
 
     // ---- input, as X events to whatever has the keyboard or lies under the pointer
@@ -153,15 +169,19 @@ public:
 
     // What the program put on the clipboard (CLIPBOARD as UTF-8 text), asked of its owner as
     // a paste asks; nothing when no one owns it or the owner does not answer.
-    std::optional<std::string> ClipboardText(Duration timeout = std::chrono::seconds(10));
-    // A window's text as a person copies it: the window given the keyboard, then Ctrl+C pressed
-    // until the clipboard holds a text `wanted` takes (it may still hold an older copy, or the
-    // first keys may come before the window has the keyboard). The last text copied.
+    std::optional<std::string> ClipboardText(Duration timeout = DefaultTimeout);
+    // A window's text as a person copies it: the window given the keyboard, then `key` pressed
+    // and the clipboard asked of its owner (which answers once it took the keys before), until
+    // it holds a text `wanted` takes (it may still hold an older copy, or the first keys may come
+    // before the window has the keyboard). The last text copied.
     std::string CopyWindowText(const WindowInfo& window, const std::function<bool(const std::string&)>& wanted,
-                               Duration timeout = std::chrono::seconds(20));
+                               Duration timeout = DefaultTimeout, const std::string& key = "ctrl+c");
 
     // ---- the screen
     ScreenImage Grab() const;
+    // The screen once `area` stands: the same on two grabs in a row (a picture drawn whole, not
+    // one the program is still drawing).
+    ScreenImage GrabStill(const ScreenRect& area);
     // Finds the model view's area in the main window: the columns and rows that are mostly
     // its dark background. Done by OpenModel; again after the layout changed.
     ::testing::AssertionResult LocateView();

@@ -5,14 +5,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
 namespace trelvo::test {
 
 namespace {
-
-using namespace std::chrono_literals;
 
 const CMenuDesc& ModelMenu()
 {
@@ -94,11 +93,51 @@ std::size_t ScreenMenus::OpenMenuCount() const
 
 void ScreenMenus::CloseMenus()
 {
-    for (int i = 0; i < 6 && OpenMenuCount() > 0; ++i) {
+    // While a drop-down is open every override-redirect window is one of the menus, a sub-menu of
+    // one row as short as it is; none open, a tip is no menu to close.
+    const auto open = [&] { return OpenMenuCount() > 0 ? m_screen.OverrideRedirectWindows().size() : 0; };
+    // Each Escape closes one drop-down; one pressed before the last was taken would reach the
+    // window under the menus.
+    for (std::size_t shown = open(); shown > 0; shown = open()) {
         m_screen.Key("Escape");
-        m_screen.WaitUntil([&] { return OpenMenuCount() < 2; }, 300ms);
+        if (!m_screen.WaitUntil([&] { return open() < shown; }))
+            return;
     }
-    m_screen.WaitUntil([&] { return OpenMenuCount() == 0; }, 2s);
+}
+
+std::optional<RealScreen::WindowInfo> ScreenMenus::WaitForSubMenu(const std::vector<RealScreen::WindowInfo>& before,
+                                                                  const ScreenRect& menu, int y)
+{
+    // Beside the row: on the menu's right, or on its left where the screen ends first; Qt lets
+    // the two edges overlap or part by a few pixels.
+    const auto beside = [&](const ScreenRect& r) {
+        return r.Y <= y && y < r.Bottom() && (std::abs(r.X - menu.Right()) <= 12 || std::abs(r.Right() - menu.X) <= 12);
+    };
+    std::optional<RealScreen::WindowInfo> sub;
+    m_screen.WaitUntil([&] {
+        for (const RealScreen::WindowInfo& w : m_screen.OverrideRedirectWindows())
+            if (beside(w.Rect)
+                && std::none_of(before.begin(), before.end(), [&](const auto& b) { return b.Id == w.Id; }))
+                sub = w;
+        return sub.has_value();
+    });
+    return sub;
+}
+
+ScreenImage ScreenMenus::Drawn(const ScreenRect& popup) const
+{
+    return m_screen.GrabStill(popup);
+}
+
+bool ScreenMenus::RowGreyed(const ScreenImage& screen, const ScreenRect& popup, int top, int itemHeight)
+{
+    if (const auto highlight = HighlightRows(screen, popup);
+        highlight && highlight->first <= top + itemHeight / 2 && highlight->second >= top + itemHeight / 2)
+        return false;
+    // The words, right of the icons' column: an enabled item's are near black, a greyed one's
+    // light grey throughout.
+    const ScreenRect words {popup.X + 26, top + 2, popup.Width * 2 / 3 - 26, itemHeight - 4};
+    return screen.Count(words, [](const Rgb& p) { return p.Max() < 110; }) < 8;
 }
 
 std::optional<ScreenRect> ScreenMenus::OpenTopMenu(char mnemonic)
@@ -107,14 +146,12 @@ std::optional<ScreenRect> ScreenMenus::OpenTopMenu(char mnemonic)
         m_screen.Activate(*main);
     m_screen.Key(std::string("alt+") + mnemonic);
     std::optional<ScreenRect> shown;
-    m_screen.WaitUntil(
-        [&] {
-            const auto popups = Popups(m_screen);
-            if (popups.size() == 1)
-                shown = popups.front().second;
-            return shown.has_value();
-        },
-        10s);
+    m_screen.WaitUntil([&] {
+        const auto popups = Popups(m_screen);
+        if (popups.size() == 1)
+            shown = popups.front().second;
+        return shown.has_value();
+    });
     return shown;
 }
 
@@ -122,6 +159,8 @@ std::optional<ScreenRect> ScreenMenus::OpenTopMenu(char mnemonic)
 // a model window always enables.
 ::testing::AssertionResult ScreenMenus::Measure()
 {
+    if (m_metrics)
+        return ::testing::AssertionSuccess();
     const CMenuItemDesc* window = nullptr;
     for (const CMenuItemDesc& top : ModelMenu().items)
         if (Plain(top.text) == "Window")
@@ -131,23 +170,36 @@ std::optional<ScreenRect> ScreenMenus::OpenTopMenu(char mnemonic)
     const auto popup = OpenTopMenu(Mnemonic(window->text));
     if (!popup)
         return m_screen.Judge("menu-measure", ::testing::AssertionFailure() << "the Window menu did not open");
+    // Opened by its key, the menu highlights its first row; each Down moves the highlight one item
+    // on, over the separator. A row's top is taken once the highlight stands there on two grabs
+    // in a row (not a picture half drawn), and the next Down pressed only then: two Downs taken
+    // between two looks would skip a row.
     std::vector<int> tops;
-    for (int i = 0; i < 8 && tops.size() < 4; ++i) {
-        std::optional<std::pair<int, int>> row;
-        m_screen.WaitUntil(
-            [&] {
-                row = HighlightRows(m_screen.Grab(), *popup);
-                return row && (tops.empty() || row->first != tops.back());
-            },
-            2s);
-        if (row && (tops.empty() || row->first > tops.back()))
-            tops.push_back(row->first);
-        m_screen.Key("Down");
+    while (tops.size() < 4) {
+        if (!tops.empty())
+            m_screen.Key("Down");
+        std::optional<int> seen;
+        const bool moved = m_screen.WaitUntil([&] {
+            const auto row = HighlightRows(m_screen.Grab(), *popup);
+            const std::optional<int> top = row ? std::optional<int>(row->first) : std::nullopt;
+            const bool stands = top && top == seen && (tops.empty() || *top != tops.back());
+            seen = top;
+            return stands;
+        });
+        if (!moved)
+            break;
+        tops.push_back(*seen);
+        if (std::getenv("TRELVO_SCREEN_SHOTS"))
+            m_screen.SaveShot("menu-measure-" + std::to_string(tops.size()));
     }
     CloseMenus();
+    std::ostringstream seen;
+    for (int top : tops)
+        seen << " " << top;
     if (tops.size() < 4)
         return m_screen.Judge("menu-measure", ::testing::AssertionFailure()
-                                                  << "the Window menu's highlight was not seen");
+                                                  << "the Window menu's highlight was seen at" << seen.str()
+                                                  << " only, in " << *popup);
     Metrics m;
     // The highlight may start a pixel into its row: heights come from differences only.
     m.ItemHeight = tops[2] - tops[1];
@@ -156,7 +208,8 @@ std::optional<ScreenRect> ScreenMenus::OpenTopMenu(char mnemonic)
     if (m.ItemHeight < 10 || m.SeparatorHeight < 1 || std::abs(tops[1] - tops[0] - m.ItemHeight) > 1)
         return m_screen.Judge("menu-measure", ::testing::AssertionFailure()
                                                   << "menu rows measured as " << m.ItemHeight << " and "
-                                                  << m.SeparatorHeight << " pixels");
+                                                  << m.SeparatorHeight << " pixels from the highlight at"
+                                                  << seen.str() << " in " << *popup);
     m_metrics = m;
     return ::testing::AssertionSuccess();
 }
@@ -170,9 +223,8 @@ std::optional<ScreenRect> ScreenMenus::OpenTopMenu(char mnemonic)
             popup = &top;
     if (!popup || parts.size() < 2)
         return ::testing::AssertionFailure() << "no menu " << path;
-    if (!m_metrics)
-        if (auto measured = Measure(); !measured)
-            return measured;
+    if (auto measured = Measure(); !measured)
+        return measured;
     auto rect = OpenTopMenu(Mnemonic(popup->text));
     if (!rect)
         return m_screen.Judge("menu-" + parts[0], ::testing::AssertionFailure()
@@ -204,33 +256,30 @@ std::optional<ScreenRect> ScreenMenus::OpenTopMenu(char mnemonic)
             else if (!IsRecentFile(*r) || ++recentSeen <= recent - hidden)
                 y += m.ItemHeight;
         }
-        const auto before = Popups(m_screen);
+        const bool last = depth + 1 == parts.size();
+        if (RowGreyed(Drawn(*rect), *rect, y, m.ItemHeight)) {
+            const auto shot = m_screen.SaveShot("menu-" + parts[depth]);
+            CloseMenus();
+            return ::testing::AssertionFailure() << (last ? path : parts[depth]) << " is greyed; shot " << shot;
+        }
+        const auto before = m_screen.OverrideRedirectWindows();
         m_screen.Click(rect->X + std::min(rect->Width / 3, 80), y + m.ItemHeight / 2);
-        if (depth + 1 < parts.size()) {
-            std::optional<ScreenRect> sub;
-            m_screen.WaitUntil(
-                [&] {
-                    for (const auto& p : Popups(m_screen))
-                        if (std::none_of(before.begin(), before.end(),
-                                         [&](const auto& b) { return b.first == p.first; }))
-                            sub = p.second;
-                    return sub.has_value();
-                },
-                5s);
+        if (!last) {
+            const auto sub = WaitForSubMenu(before, *rect, y + m.ItemHeight / 2);
             if (!sub) {
                 const auto shot = m_screen.SaveShot("menu-" + parts[depth]);
                 CloseMenus();
                 return ::testing::AssertionFailure() << parts[depth] << " did not open its menu; shot " << shot;
             }
-            rect = sub;
+            rect = sub->Rect;
             popup = *at;
             continue;
         }
-        // An enabled item closes its menus at once; a greyed one leaves them open.
-        if (!m_screen.WaitUntil([&] { return OpenMenuCount() == 0; }, 3s)) {
+        // An enabled item closes its menus.
+        if (!m_screen.WaitUntil([&] { return OpenMenuCount() == 0; })) {
             const auto shot = m_screen.SaveShot("menu-" + parts[depth]);
             CloseMenus();
-            return ::testing::AssertionFailure() << path << " is greyed; shot " << shot;
+            return ::testing::AssertionFailure() << path << " left its menus open; shot " << shot;
         }
     }
     return ::testing::AssertionSuccess();
