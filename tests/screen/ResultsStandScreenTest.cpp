@@ -65,10 +65,10 @@ void Solve(RealScreen& screen, const std::string& step)
     return ::testing::AssertionSuccess();
 }
 
-// The Solver window of a run, closed when it stays up.
+// The Solver window a run leaves up, closed.
 void CloseSolver(RealScreen& screen)
 {
-    if (const auto solver = screen.WaitForWindow("Solver", std::chrono::seconds(5))) {
+    if (const auto solver = screen.WaitForWindow("Solver")) {
         screen.Activate(*solver);
         screen.Key("Return");
         screen.WaitForNoWindow("Solver");
@@ -324,10 +324,6 @@ TEST(ResultsStandScreen, AFailedSaveAsLeavesTheModelWhereItWas)
     const auto chooser = screen.WaitForWindow("Save As");
     ASSERT_TRUE(chooser) << screen.SaveShot("no-save-as");
     ASSERT_TRUE(screen.ChooseFile(*chooser, target.string())) << screen.SaveShot("path-not-taken");
-    if (const auto replace = screen.WaitForWindow("Save As", std::chrono::seconds(3)); replace && replace->Id != chooser->Id) {
-        screen.Activate(*replace);  // "already exists; replace it?"
-        screen.Key("Return");
-    }
     const std::string said = AnswerBox(screen, "refused");
     EXPECT_NE(said.find("x.trv"), std::string::npos) << said;
     EXPECT_FALSE(fs::exists(refusing / "x.log"));

@@ -66,7 +66,9 @@ std::string WindowTitle(Display* display, Window window)
     return title;
 }
 
-void CollectWindows(Display* display, Window window, std::vector<RealScreen::WindowInfo>& found)
+// Windows with a title; with `viewableOnly` false also those asked for but not shown yet.
+void CollectWindows(Display* display, Window window, std::vector<RealScreen::WindowInfo>& found,
+                    bool viewableOnly = true)
 {
     Window root = 0, parent = 0;
     Window* children = nullptr;
@@ -75,7 +77,8 @@ void CollectWindows(Display* display, Window window, std::vector<RealScreen::Win
         return;
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes {};
-        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+        if (!XGetWindowAttributes(display, children[i], &attributes)
+            || (viewableOnly && attributes.map_state != IsViewable))
             continue;
         const std::string title = WindowTitle(display, children[i]);
         if (!title.empty()) {
@@ -84,7 +87,7 @@ void CollectWindows(Display* display, Window window, std::vector<RealScreen::Win
             XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child);
             found.push_back({children[i], title, {x, y, attributes.width, attributes.height}});
         }
-        CollectWindows(display, children[i], found);
+        CollectWindows(display, children[i], found, viewableOnly);
     }
     if (children)
         XFree(children);
@@ -507,17 +510,47 @@ ScreenImage RealScreen::GrabStill(const ScreenRect& area)
 
 bool RealScreen::ChooseFile(const WindowInfo& dialog, const std::string& path)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    const auto shown = [&](unsigned long id) {
+        for (const auto& w : Windows())
+            if (w.Id == id)
+                return true;
+        return false;
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!shown(dialog.Id))
+            return true;
         Activate(dialog);
         // Drawn whole first (its field has the keyboard by then), then the path typed over it.
         GrabStill(dialog.Rect);
         Key("ctrl+a");
         Type(path);
+        WaitUntilResponsive();
+        // On a busy machine the field's list of completions, flickering as the path is typed, can
+        // leave the keyboard with no window; the dialog then writes the file it found in place of
+        // the typed path ("Sap2000Import.s2k.s2k"). Typed again with the keyboard back.
+        if (!HasKeyboard(dialog))
+            continue;
         Key("Return");
-        if (WaitForNoWindow(dialog))
+        // Answered twice: the program has acted on the Return by the second answer, and the X
+        // server has taken any window it hid on the way.
+        WaitUntilResponsive();
+        WaitUntilResponsive();
+        if (!shown(dialog.Id))
             return true;
+        // Still there: a box of its own says the name it read names nothing (made by now, shown
+        // once the window manager has placed it), or it read a folder and went into it.
+        std::vector<WindowInfo> made;
+        if (Display* display = m_server.Connection())
+            CollectWindows(display, DefaultRootWindow(display), made, false);
+        for (const auto& box : made)
+            if (box.Id != dialog.Id && box.Title == dialog.Title && WaitUntil([&] { return shown(box.Id); })) {
+                Activate(box);
+                Key("Return");
+                WaitForNoWindow(box);
+                WaitUntilResponsive();
+            }
     }
-    return false;
+    return !shown(dialog.Id);
 }
 
 void RealScreen::Activate(const WindowInfo& window)

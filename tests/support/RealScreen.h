@@ -147,8 +147,8 @@ public:
     // menu's drop-down or a tip, which may carry a title too.
     bool IsPopup(unsigned long window) const;
     // A path typed over a file dialog's name field, once the dialog stands drawn, and Return
-    // pressed; typed once more where the first keys still came before its field had the
-    // keyboard. Whether the dialog closed.
+    // pressed; typed again where the keyboard left the dialog meanwhile or the dialog said the
+    // name it read names nothing. Whether the dialog closed.
     bool ChooseFile(const WindowInfo& dialog, const std::string& path);
 
     // ---- input, as X events to whatever has the keyboard or lies under the pointer
