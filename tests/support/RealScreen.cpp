@@ -520,6 +520,9 @@ bool RealScreen::ChooseFile(const WindowInfo& dialog, const std::string& path)
         if (!shown(dialog.Id))
             return true;
         Activate(dialog);
+        // Keys that come while no window has the keyboard go to the window under the pointer:
+        // the dialog, not the model's command bar.
+        MoveTo(dialog.Rect.CentreX(), dialog.Rect.CentreY());
         // Drawn whole first (its field has the keyboard by then), then the path typed over it.
         GrabStill(dialog.Rect);
         Key("ctrl+a");
