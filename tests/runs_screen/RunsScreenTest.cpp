@@ -88,14 +88,7 @@ public:
             ADD_FAILURE() << "no box at " << step << "; shot " << Screen.SaveShot(step + "-none");
             return {};
         }
-        // The last box's words may still be on the clipboard; once the program took the copy (it
-        // answers a ping only after), the clipboard holds this box's, though they be the same.
-        const std::string text = Screen.CopyWindowText(*box, [&](const std::string& t) {
-            if (t.empty())
-                return false;
-            return t != LastBox || (Screen.WaitUntilResponsive() && Screen.ClipboardText().value_or("") == t);
-        });
-        LastBox = text;
+        const std::string text = Screen.CopyWindowText(*box, [](const std::string& t) { return !t.empty(); });
         Shots.push_back(Screen.SaveShot(step));
         Screen.Key("Return");
         // The next window looked for must not be this box on its way out.
@@ -165,6 +158,7 @@ public:
             return {};
         }
         Screen.Activate(*table);
+        Screen.EmptyClipboard();
         // The table's Copy button, at the left of the row above Close, copies every row when
         // none is chosen.
         std::string text;
@@ -177,11 +171,10 @@ public:
                     return false;
                 Screen.Click(copy.front().CentreX(), copy.front().CentreY());
                 text = Screen.ClipboardText().value_or("");
-                return text.find(heading) != std::string::npos && text != LastTable;
+                return text.find(heading) != std::string::npos;
             });
         if (text.find(heading) == std::string::npos)
             ADD_FAILURE() << "nothing copied at " << step << "; shot " << Screen.SaveShot(step + "-not-copied");
-        LastTable = text;
         Shots.push_back(Screen.SaveShot(step));
         Screen.Activate(*table);
         Screen.Key("Escape");
@@ -192,8 +185,6 @@ public:
     RealScreen& Screen;
     ScreenMenus Menus;
     std::vector<fs::path> Shots;
-    std::string LastBox;    // the text the last box copied
-    std::string LastTable;  // the text the last table copied
 };
 
 // A spectrum list's next row chosen: the list opened by a click, Down, and Return while the list
@@ -596,7 +587,6 @@ TEST(RunsScreen, ResponseSpectrumResultsComeBackWithTheModel)
     ASSERT_TRUE(session.Menus.Choose(baseShears));
     const std::string reopened = session.ReadBox("base-shears-reopened");
     EXPECT_EQ(reopened, solved);
-    session.LastBox.clear();
 
     // A table of the modal combination opens, as it did before the save.
     ASSERT_TRUE(session.Menus.Choose("Analysis > Analysis Result > Modal Combinations > Nodal Displacements..."));
@@ -646,7 +636,6 @@ TEST(RunsScreen, ModeParticipationFactorsComeBackWithTheModel)
         return main && main->Title.find("modal_frame") == std::string::npos;
     })) << screen.SaveShot("not-closed");
     ASSERT_TRUE(session.Open(model));
-    session.LastTable.clear();
     const std::string reopened = session.CopyTable(factors, "SX-Participation", "participation-reopened");
     EXPECT_EQ(reopened, solved);
     for (const fs::path& shot : session.Shots)
@@ -694,14 +683,12 @@ TEST(RunsScreen, AnEditedModelOpensWithoutTheResultsOfItsOldSelf)
     const auto dialog = session.OtherWindow();
     ASSERT_TRUE(dialog) << screen.SaveShot("no-file-dialog");
     ASSERT_TRUE(screen.ChooseFile(*dialog, model.string())) << screen.SaveShot("file-dialog-stays");
-    session.LastBox = session.LastTable;  // what the clipboard holds until the box is copied
     const std::string box = session.ReadBox("stale-results");
     EXPECT_NE(box.find("not this model's"), std::string::npos) << box;
     EXPECT_NE(box.find("frame3d.rst: static results computed for another state of the model"), std::string::npos)
         << box;
     EXPECT_NE(box.find("Run the analysis again"), std::string::npos) << box;
     ASSERT_TRUE(screen.WaitForView("opened-edited", RealScreen::ModelShown()));
-    session.LastTable.clear();
     const std::string opened = session.CopyTable(reactions, "Node", "reactions-opened");
     EXPECT_NE(opened.find("No results"), std::string::npos) << opened;
 
@@ -921,12 +908,7 @@ TEST(RunsScreen, AMassAddedAfterASpectrumRunTakesItsCombinationsWithIt)
         const std::string status = WaitForStatus(screen, step, trelvo::test::StatusNotSolved);
         EXPECT_TRUE(trelvo::test::StatusNotSolved(status)) << step << ": " << status;
     };
-    // The support reactions copied; the clipboard holds the command history first, so that a
-    // copy is never taken for the one before (two tables without results read the same).
-    const auto reactionsTable = [&](const std::string& step) {
-        session.LastTable = session.History("commandhistory");
-        return session.CopyTable(reactions, "Node", step);
-    };
+    const auto reactionsTable = [&](const std::string& step) { return session.CopyTable(reactions, "Node", step); };
     const auto noReactions = [&](const std::string& step) {
         const std::string table = reactionsTable(step);
         EXPECT_NE(table.find("No results"), std::string::npos) << step << ": " << table;

@@ -213,9 +213,7 @@ public:
             ADD_FAILURE() << Screen.Judge(step, AssertionFailure() << "no question").message();
             return {};
         }
-        const std::string text =
-            Screen.CopyWindowText(*box, [&](const std::string& t) { return !t.empty() && t != Last; });
-        Last = text;
+        const std::string text = Screen.CopyWindowText(*box, [](const std::string& t) { return !t.empty(); });
         Screen.SaveShot(step);
         EXPECT_TRUE(ClickYes(Screen, *box, step + "-yes"));
         EXPECT_TRUE(Screen.WaitForNoWindow(*box)) << step << ": the question stayed";
@@ -261,7 +259,6 @@ public:
 
     RealScreen& Screen;
     ScreenMenus Menus;
-    std::string Last;
 };
 
 // The program on a model the test wrote (or an example's copy), with a window manager.

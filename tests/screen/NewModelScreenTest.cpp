@@ -505,9 +505,7 @@ TEST_P(QuestionInsideADialog, GivesTheKeyboardAndTheFirstClickBackToTheModelWind
     screen.Key("Return");
     const auto box = WindowTitled(screen, "Trelvo");
     ASSERT_TRUE(box) << screen.SaveShot("no-question");
-    const std::string before = screen.ClipboardText().value_or("");
-    const std::string asked =
-        screen.CopyWindowText(*box, [&](const std::string& t) { return !t.empty() && t != before; });
+    const std::string asked = screen.CopyWindowText(*box, [](const std::string& t) { return !t.empty(); });
     EXPECT_TRUE(trelvo::test::TextHas(asked, "Create them?")) << asked;
     if (byMouse) {
         const std::vector<ScreenRect> buttons = BottomButtons(screen, *box, 2);

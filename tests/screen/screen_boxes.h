@@ -36,10 +36,7 @@ inline std::string AnswerBox(RealScreen& screen, const std::string& step, const 
     }
     EXPECT_TRUE(screen.WaitForView(step, ShownBeside(box->Rect)));
     screen.SaveShot(step);
-    // The clipboard may still hold what was copied before (the history, the last box).
-    const std::string before = screen.ClipboardText().value_or("");
-    const std::string text =
-        screen.CopyWindowText(*box, [&](const std::string& t) { return !t.empty() && t != before; });
+    const std::string text = screen.CopyWindowText(*box, [](const std::string& t) { return !t.empty(); });
     screen.Key(key);
     EXPECT_TRUE(screen.WaitForNoWindow(*box)) << step << ": the box stayed";
     return text;

@@ -388,16 +388,17 @@ bool RealScreen::WaitForNoWindow(const std::string& titlePart, Duration timeout)
     return WaitUntil([&] { return !FindWindow(titlePart); }, timeout);
 }
 
+bool RealScreen::IsShown(unsigned long window) const
+{
+    for (const auto& w : Windows())
+        if (w.Id == window)
+            return true;
+    return false;
+}
+
 bool RealScreen::WaitForNoWindow(const WindowInfo& window, Duration timeout)
 {
-    return WaitUntil(
-        [&] {
-            for (const auto& w : Windows())
-                if (w.Id == window.Id)
-                    return false;
-            return true;
-        },
-        timeout);
+    return WaitUntil([&] { return !IsShown(window.Id); }, timeout);
 }
 
 std::vector<RealScreen::WindowInfo> RealScreen::OverrideRedirectWindows() const
@@ -510,14 +511,8 @@ ScreenImage RealScreen::GrabStill(const ScreenRect& area)
 
 bool RealScreen::ChooseFile(const WindowInfo& dialog, const std::string& path)
 {
-    const auto shown = [&](unsigned long id) {
-        for (const auto& w : Windows())
-            if (w.Id == id)
-                return true;
-        return false;
-    };
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!shown(dialog.Id))
+        if (!IsShown(dialog.Id))
             return true;
         Activate(dialog);
         // Keys that come while no window has the keyboard go to the window under the pointer:
@@ -538,7 +533,7 @@ bool RealScreen::ChooseFile(const WindowInfo& dialog, const std::string& path)
         // server has taken any window it hid on the way.
         WaitUntilResponsive();
         WaitUntilResponsive();
-        if (!shown(dialog.Id))
+        if (!IsShown(dialog.Id))
             return true;
         // Still there: a box of its own says the name it read names nothing (made by now, shown
         // once the window manager has placed it), or it read a folder and went into it.
@@ -546,14 +541,14 @@ bool RealScreen::ChooseFile(const WindowInfo& dialog, const std::string& path)
         if (Display* display = m_server.Connection())
             CollectWindows(display, DefaultRootWindow(display), made, false);
         for (const auto& box : made)
-            if (box.Id != dialog.Id && box.Title == dialog.Title && WaitUntil([&] { return shown(box.Id); })) {
+            if (box.Id != dialog.Id && box.Title == dialog.Title && WaitUntil([&] { return IsShown(box.Id); })) {
                 Activate(box);
                 Key("Return");
                 WaitForNoWindow(box);
                 WaitUntilResponsive();
             }
     }
-    return !shown(dialog.Id);
+    return !IsShown(dialog.Id);
 }
 
 void RealScreen::Activate(const WindowInfo& window)
@@ -762,6 +757,7 @@ std::string RealScreen::CopyWindowText(const WindowInfo& window, const std::func
                                        Duration timeout, const std::string& key)
 {
     Activate(window);
+    EmptyClipboard();
     std::string text;
     WaitUntil(
         [&] {
@@ -771,6 +767,18 @@ std::string RealScreen::CopyWindowText(const WindowInfo& window, const std::func
         },
         timeout);
     return text;
+}
+
+void RealScreen::EmptyClipboard()
+{
+    Display* display = m_server.Connection();
+    if (!display)
+        return;
+    // The selection goes with the window that owned it.
+    const Window owner = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False), owner, CurrentTime);
+    XDestroyWindow(display, owner);
+    XSync(display, False);
 }
 
 std::optional<std::string> RealScreen::ClipboardText(Duration timeout)

@@ -121,6 +121,8 @@ public:
     std::optional<WindowInfo> FindWindow(const std::string& titlePart) const;
     std::optional<WindowInfo> WaitForWindow(const std::string& titlePart, Duration timeout = DefaultTimeout);
     bool WaitForNoWindow(const std::string& titlePart, Duration timeout = DefaultTimeout);
+    // Whether this very window is on the screen now.
+    bool IsShown(unsigned long window) const;
     // Until this very window is gone (another of the same title may be on its way in).
     bool WaitForNoWindow(const WindowInfo& window, Duration timeout = DefaultTimeout);
     // The program's main window: its largest window titled "Trelvo (...", as "Trelvo (64-bit)".
@@ -170,10 +172,13 @@ public:
     // What the program put on the clipboard (CLIPBOARD as UTF-8 text), asked of its owner as
     // a paste asks; nothing when no one owns it or the owner does not answer.
     std::optional<std::string> ClipboardText(Duration timeout = DefaultTimeout);
-    // A window's text as a person copies it: the window given the keyboard, then `key` pressed
-    // and the clipboard asked of its owner (which answers once it took the keys before), until
-    // it holds a text `wanted` takes (it may still hold an older copy, or the first keys may come
-    // before the window has the keyboard). The last text copied.
+    // Nobody owns the clipboard afterwards, so what it holds next was copied since: an older
+    // copy is never taken for a new one, though the two read the same.
+    void EmptyClipboard();
+    // A window's text as a person copies it: the window given the keyboard, the clipboard
+    // emptied, then `key` pressed and the clipboard asked of its owner (which answers once it
+    // took the keys before), until it holds a text `wanted` takes (the first keys may come before
+    // the window has the keyboard). The last text copied.
     std::string CopyWindowText(const WindowInfo& window, const std::function<bool(const std::string&)>& wanted,
                                Duration timeout = DefaultTimeout, const std::string& key = "ctrl+c");
 
