@@ -58,8 +58,9 @@ unsigned SolverWindowThread(CMainDoc* document, DWORD windowThread)
                 return;
             // The keyboard stays with the model window: Ctrl+S or F10 right after a run, or
             // after the question a mesh run asks, go to the model.
-            made->ShowWindow(SW_SHOWNOACTIVATE);
+            // Named before it is mapped: for that moment it would bear the program's name.
             made->SetWindowText("Solver");
+            made->ShowWindow(SW_SHOWNOACTIVATE);
             made->UpdateWindow();
             window = made.release();
         });

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <string>
 #include <thread>
 
 #include <QApplication>
@@ -50,6 +52,19 @@ public:
     }
 };
 
+// The title each window of the program bore as it was shown.
+class ShownTitles : public QObject {
+public:
+    std::map<std::string, std::string> Titles;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow())
+                Titles[w->objectName().toStdString()] = w->windowTitle().toStdString();
+        return false;
+    }
+};
+
 fwqt::CQtDialogForm* FormOf(const char* dialogClass)
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -67,7 +82,13 @@ TEST(RunWindows, SolverWindowShowsItsLinesWhileAThreeSecondJobRuns)
     fwqt::CQtLongJobPump pump;
     TestDoc doc;
     doc.AnalysisOptions.SolverType = SOLVER_SPARSE_64;
+    ShownTitles shown;
+    qApp->installEventFilter(&shown);
     StartSolverWindow(&doc);
+    qApp->removeEventFilter(&shown);
+    // Mapped with its name: never for a moment under the program's (a window a person or a
+    // script looks for among the boxes a run raises).
+    EXPECT_EQ(shown.Titles["CSolverDlg"], "Solver");
     auto progress = InstallProgressWindow(doc);
 
     fwqt::CQtDialogForm* solver = FormOf("CSolverDlg");
