@@ -85,7 +85,6 @@ TEST(RunWindows, SolverWindowShowsItsLinesWhileAThreeSecondJobRuns)
     ShownTitles shown;
     qApp->installEventFilter(&shown);
     StartSolverWindow(&doc);
-    qApp->removeEventFilter(&shown);
     // Mapped with its name: never for a moment under the program's (a window a person or a
     // script looks for among the boxes a run raises).
     EXPECT_EQ(shown.Titles["CSolverDlg"], "Solver");
@@ -136,6 +135,8 @@ TEST(RunWindows, SolverWindowShowsItsLinesWhileAThreeSecondJobRuns)
     EXPECT_TRUE(lastLineInSight) << "the list follows the newest line";
     EXPECT_GE(percentShown, 30);
     EXPECT_LE(percentShown, 60);
+    qApp->removeEventFilter(&shown);
+    EXPECT_EQ(shown.Titles["CProgressDlg"], "Progress");
 
     QuitProgressWindow(*progress);
     StopSolverWindow(&doc);
